@@ -253,6 +253,16 @@ private slots:
         auto *feed = s->findChild<QListView *>("activityFeed");
         QVERIFY(feed->width() < 760);
         QTRY_VERIFY(feed->visualRect(feed->model()->index(1, 0)).height() == 8 + 20 + 19 + 8);
+        // Narrow: the active people are chips with their online dot, in a line above the feed.
+        QWidget *chip = nullptr;
+        QVERIFY(waitUntil([&] {
+            for (QWidget *w : s->findChildren<QWidget *>("activePersonChip"))
+                if (w->isVisible())
+                    chip = w;
+            return chip != nullptr;
+        }));
+        QCOMPARE(chip->accessibleName(), QStringLiteral("Asha Rao"));
+        QVERIFY(chip->findChild<QWidget *>("activityOnlineAvatar"));
         s->showDetail(s->rows().first());
         if (sheet) {
             QVERIFY(waitUntil([&] { return s->window()->findChild<QWidget *>("activityDetailSheet"); }));

@@ -1311,26 +1311,57 @@ void ActivityMonitorScreen::render()
             w->setWordWrap(true);
             m_inline->addWidget(w);
         }
-        auto *strip = new QHBoxLayout;
-        strip->addWidget(lm_look::label(QStringLiteral("⚡ Active now · ") + QString::number(m_summary->online.size()),
-                                        lm_look::ui(12, 700), lm_look::ink, m_inline->parentWidget()));
+        // "Active now" over a line of people that scrolls sideways.
+        m_inline->addWidget(lm_look::label(QStringLiteral("⚡ Active now · ") + QString::number(m_summary->online.size()),
+                                           lm_look::ui(12, 700), lm_look::ink, m_inline->parentWidget()));
+        auto *stripScroll = new QScrollArea(m_inline->parentWidget());
+        stripScroll->setObjectName(QStringLiteral("activityActiveStrip"));
+        stripScroll->setFrameShape(QFrame::NoFrame);
+        stripScroll->setWidgetResizable(true);
+        stripScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        stripScroll->setFixedHeight(m_summary->online.isEmpty() ? 24 : 52);
+        stripScroll->setStyleSheet(QStringLiteral("QScrollArea{background:transparent;}"));
+        auto *stripBox = new QWidget;
+        stripBox->setObjectName(QStringLiteral("activityActiveStripBox"));
+        stripBox->setStyleSheet(QStringLiteral("QWidget#activityActiveStripBox{background:transparent;}"));
+        auto *strip = new QHBoxLayout(stripBox);
+        strip->setContentsMargins(0, 0, 0, 0);
+        strip->setSpacing(8);
+        stripScroll->setWidget(stripBox);
         if (m_summary->online.isEmpty())
             strip->addWidget(lm_look::label(QStringLiteral("Nobody in the last ") + QString::number(m_summary->onlineMinutes) +
                                                 QStringLiteral(" minutes."),
                                             lm_look::ui(12), lm_look::muted, m_inline->parentWidget()));
         for (const ActivePerson &person : m_summary->online) {
-            auto *chip = new QPushButton(displayName(person.username, person.name), m_inline->parentWidget());
+            // The avatar with its online dot, the name (at most 140 wide) over how long ago.
+            auto *chip = new QPushButton(m_inline->parentWidget());
             chip->setObjectName(QStringLiteral("activePersonChip"));
+            chip->setAccessibleName(displayName(person.username, person.name));
+            chip->setFixedHeight(44);
             const bool on = person.username == m_filters.username;
-            chip->setStyleSheet(QStringLiteral("QPushButton{border:none;border-radius:12px;padding:4px 10px;color:%1;background:%2;}")
-                                    .arg(on ? QStringLiteral("white") : QStringLiteral("#1E293B"),
-                                         on ? QStringLiteral("#004B93") : QStringLiteral("#E2E8F0")));
+            chip->setStyleSheet(QStringLiteral("QPushButton{border:none;border-radius:22px;background:%1;}")
+                                    .arg(on ? QStringLiteral("rgba(0,75,147,0.14)") : QStringLiteral("#EEF2F7")));
+            auto *ch = new QHBoxLayout(chip);
+            ch->setContentsMargins(6, 4, 12, 4);
+            ch->setSpacing(8);
+            ch->addWidget(new ActivityOnlineAvatar(personOf(person.username, person.name), 32, chip));
+            auto *texts = new QVBoxLayout;
+            texts->setSpacing(0);
+            auto *name = lm_look::label(displayName(person.username, person.name), lm_look::ui(12, 700),
+                                        on ? lm_look::brandBlue : lm_look::ink, chip);
+            name->setMaximumWidth(140);
+            name->setText(name->fontMetrics().elidedText(name->text(), Qt::ElideRight, 140));
+            texts->addWidget(name);
+            texts->addWidget(lm_look::label(ago(person.at), lm_look::ui(10.5), lm_look::muted, chip));
+            ch->addLayout(texts);
+            for (QWidget *w : chip->findChildren<QWidget *>())
+                w->setAttribute(Qt::WA_TransparentForMouseEvents);
             const QString user = person.username;
             connect(chip, &QPushButton::clicked, this, [this, user] { pickPerson(user); });
             strip->addWidget(chip);
         }
         strip->addStretch(1);
-        m_inline->addLayout(strip);
+        m_inline->addWidget(stripScroll);
         m_footer->setText(QStringLiteral("🕘 ") + recorderFooter(*m_summary));
     }
     // Body: the content at most 1440 wide and centred, 16 at the sides below that.
