@@ -323,6 +323,20 @@ private slots:
         }));
         QCOMPARE(order, (QStringList{"Login", "Viewed", "Deleted"}));
         QCOMPARE(fractions, (QList<qreal>{1.0, 1.0, 0.4}));
+        // "Failed only" turns on with a check, moving to its tinted look over 150 ms.
+        const auto shownToggle = [s]() -> QPushButton * {
+            for (QPushButton *b : s->findChildren<QPushButton *>("activityFailedOnly"))
+                if (b->isVisible())
+                    return b;
+            return nullptr;
+        };
+        QVERIFY(waitUntil([&] { return shownToggle(); }));
+        QCOMPARE(shownToggle()->text(), QStringLiteral("⚠ Failed only"));
+        QTest::mouseClick(shownToggle(), Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return shownToggle() && shownToggle()->text() == QStringLiteral("✔ Failed only"); }));
+        auto *anim = s->findChild<QAbstractAnimation *>("activityFailedOnlyAnimation");
+        QVERIFY(anim);
+        QCOMPARE(anim->duration(), 150);
     }
 
     void stalePollIsDroppedAndNoLatestIdLoadsWhole()

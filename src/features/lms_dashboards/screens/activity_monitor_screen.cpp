@@ -538,6 +538,17 @@ private:
     int m_size;
 };
 
+// The "Failed only" chip between off (0) and on (1).
+QString failedOnlyCss(qreal on)
+{
+    const auto mix = [on](int from, int to) { return int(from + (to - from) * on); };
+    const QColor fill(mix(255, 252), mix(255, 233), mix(255, 233));
+    const QColor border(mix(0xE2, 0xF0), mix(0xE8, 0xA0), mix(0xF0, 0xA0));
+    const QColor text(mix(0x64, 0xDC), mix(0x74, 0x26), mix(0x8B, 0x26));
+    return QStringLiteral("QPushButton{border:1px solid %1;border-radius:12px;padding:6px 12px;color:%2;background:%3;font-weight:%4;}")
+        .arg(border.name(), text.name(), fill.name(), on >= 0.5 ? QStringLiteral("700") : QStringLiteral("500"));
+}
+
 // One category of the last 24 hours: glyph, label and count over a 5-point bar in the
 // category's colour filled to its share of the largest count; selected, tinted behind.
 class ActivityCategoryBar : public QPushButton
@@ -1254,12 +1265,34 @@ void ActivityMonitorScreen::render()
                                    },
                                    m_chips->parentWidget());
     chipRow->addWidget(bar, 1);
-    auto *failedOnly = new QPushButton(QStringLiteral("⚠ Failed only"), m_chips->parentWidget());
+    // "Failed only": white with a grey mark when off, tinted red (10 % fill, 45 % border) with a
+    // check when on; the change takes 150 ms.
+    auto *failedOnly = new QPushButton(m_filters.errorsOnly ? QStringLiteral("✔ Failed only") : QStringLiteral("⚠ Failed only"),
+                                       m_chips->parentWidget());
     failedOnly->setObjectName(QStringLiteral("activityFailedOnly"));
     failedOnly->setCheckable(true);
     failedOnly->setChecked(m_filters.errorsOnly);
-    failedOnly->setStyleSheet(QStringLiteral("QPushButton{border:1px solid #FECACA;border-radius:12px;padding:6px 12px;color:#DC2626;background:white;}"
-                                             "QPushButton:checked{background:#DC2626;color:white;}"));
+    const qreal target = m_filters.errorsOnly ? 1.0 : 0.0;
+    failedOnly->setStyleSheet(failedOnlyCss(m_failedShown));
+    m_failedChip = failedOnly;
+    if (m_failedTarget != target) {
+        m_failedTarget = target;
+        if (!m_failedAnim) {
+            // Lives with the screen: the chip is built again on every redraw.
+            m_failedAnim = new QVariantAnimation(this);
+            m_failedAnim->setObjectName(QStringLiteral("activityFailedOnlyAnimation"));
+            m_failedAnim->setDuration(150);
+            connect(m_failedAnim, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
+                m_failedShown = v.toReal();
+                if (m_failedChip)
+                    m_failedChip->setStyleSheet(failedOnlyCss(m_failedShown));
+            });
+        }
+        m_failedAnim->stop();
+        m_failedAnim->setStartValue(m_failedShown);
+        m_failedAnim->setEndValue(target);
+        m_failedAnim->start();
+    }
     connect(failedOnly, &QPushButton::clicked, this, [this] {
         ActivityFilters f = m_filters;
         f.errorsOnly = !f.errorsOnly;

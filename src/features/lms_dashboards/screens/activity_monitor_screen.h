@@ -7,6 +7,7 @@
 #include "features/lms_dashboards/services/activity_records.h"
 
 #include <QAbstractListModel>
+#include <QPointer>
 #include <QSet>
 #include <QWidget>
 #include <optional>
@@ -157,6 +158,11 @@ private:
     QHBoxLayout *m_main = nullptr;
     QBoxLayout *m_toolLine = nullptr;
     QVariantAnimation *m_pulse = nullptr;
+    // The "Failed only" chip's look, 0 off to 1 on, moving to its target over 150 ms.
+    qreal m_failedShown = 0;
+    qreal m_failedTarget = 0;
+    QVariantAnimation *m_failedAnim = nullptr;
+    QPointer<QPushButton> m_failedChip;
     QVBoxLayout *m_sideColumn = nullptr;
     QVBoxLayout *m_inline = nullptr;
     QLabel *m_feedHeader = nullptr;
