@@ -302,6 +302,9 @@ private slots:
     // of the largest count; a code outside the table is left out.
     void dayPanelBars()
     {
+        // The side column scrolls: a short window keeps its height.
+        m_fx.close();
+        QVERIFY(m_fx.open(QSize(1280, 600), [](Navigator &n) { registerLmsDashboardsRoutes(n); }));
         m_backend->on("GET", "/api/auth/activity/summary/",
                       FakeBackend::json(200, activityJson(R"({"online":[],"last_24h":{"total":21,"errors":0,
                           "by_category":{"VIEW":5,"AUTH":5,"DELETE":2,"ELSEWHERE":9}}})")));
@@ -322,6 +325,7 @@ private slots:
             return order.size() == 3;
         }));
         QCOMPARE(order, (QStringList{"Login", "Viewed", "Deleted"}));
+        QCOMPARE(m_fx.window->height(), 600);
         QCOMPARE(fractions, (QList<qreal>{1.0, 1.0, 0.4}));
         // "Failed only" turns on with a check, moving to its tinted look over 150 ms.
         const auto shownToggle = [s]() -> QPushButton * {

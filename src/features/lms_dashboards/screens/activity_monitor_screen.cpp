@@ -768,6 +768,8 @@ ActivityMonitorScreen::ActivityMonitorScreen(QWidget *parent) : QWidget(parent)
         m_pulse = pulse;
     }
     m_stack->addWidget(skeleton); // 0
+    // The placeholder rows are clipped in a short window rather than making it taller.
+    m_stack->setMinimumHeight(120);
     auto *error = new QWidget;
     {
         auto *l = new QVBoxLayout(error);
@@ -844,11 +846,22 @@ ActivityMonitorScreen::ActivityMonitorScreen(QWidget *parent) : QWidget(parent)
     m_footer->setWordWrap(true);
     feedColumn->addWidget(m_footer);
     main->addLayout(feedColumn, 1);
-    m_side = new QWidget(page);
-    m_side->setFixedWidth(340);
-    m_sideColumn = new QVBoxLayout(m_side);
+    // The side column scrolls on its own, so its panels never make the window taller.
+    auto *side = new QScrollArea(page);
+    side->setObjectName(QStringLiteral("activitySide"));
+    side->setFixedWidth(340);
+    side->setFrameShape(QFrame::NoFrame);
+    side->setWidgetResizable(true);
+    side->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    side->setStyleSheet(QStringLiteral("QScrollArea{background:transparent;}"));
+    auto *sideInner = new QWidget;
+    sideInner->setObjectName(QStringLiteral("activitySideInner"));
+    sideInner->setStyleSheet(QStringLiteral("QWidget#activitySideInner{background:transparent;}"));
+    m_sideColumn = new QVBoxLayout(sideInner);
     m_sideColumn->setContentsMargins(0, 0, 0, 0);
     m_sideColumn->setSpacing(12);
+    side->setWidget(sideInner);
+    m_side = side;
     main->addWidget(m_side);
     col->addLayout(main, 1);
 
