@@ -15,6 +15,7 @@
 #include <QStringListModel>
 #include <algorithm>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -75,17 +76,28 @@ int main(int argc, char **argv)
     const int count = argc > 1 ? std::atoi(argv[1]) : 20000;
     const int rounds = argc > 2 ? std::atoi(argv[2]) : 5;
     const QList<QVariantMap> rows = directoryRows(count);
-    QList<double> filter, counts, sort, queueFilter, show;
+    QList<double> index, filter, counts, sort, queueFilter, show;
     QListView view;
     view.resize(900, 700);
     view.setUniformItemSizes(true);
     view.show();
     for (int round = 0; round < rounds; ++round) {
+        // As the directory's controller does: the search keys once per load, then each
+        // keystroke filters on them.
         QElapsedTimer t;
         t.start();
-        int kept = 0;
+        std::vector<customer_rules::SearchKey> keys;
+        keys.reserve(std::size_t(rows.size()));
         for (const QVariantMap &r : rows)
-            kept += customer_rules::matches(r, QStringLiteral("ALL"), QStringLiteral("pre"));
+            keys.push_back(customer_rules::searchKey(r));
+        index << t.nsecsElapsed() / 1e6;
+        t.restart();
+        int kept = 0;
+        QList<QVariantMap> shown;
+        for (qsizetype i = 0; i < rows.size(); ++i)
+            if (customer_rules::matches(keys[std::size_t(i)], QStringLiteral("ALL"), QStringLiteral("pre")))
+                shown.append(rows.at(i));
+        kept = int(shown.size());
         filter << t.nsecsElapsed() / 1e6;
         t.restart();
         const auto c = customer_rules::categoryCounts(rows);
@@ -119,8 +131,9 @@ int main(int argc, char **argv)
     const auto line = [](const char *what, const QList<double> &v) {
         std::printf("  %-40s %9.1f %9.1f\n", what, median(v), worst(v));
     };
+    line("directory search keys, once per load", index);
     line("directory filter, one keystroke", filter);
-    line("directory kind counts", counts);
+    line("directory kind counts, once per load", counts);
     line("pending queue sort (oldest first)", sort);
     line("pending queue filter (category + search)", queueFilter);
     line("directory list shown", show);

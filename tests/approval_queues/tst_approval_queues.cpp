@@ -10,12 +10,20 @@
 #include "features/approval_queues/approval_queues_routes.h"
 #include "features/approval_queues/models/client_queue_controller.h"
 #include "features/approval_queues/models/failure_text.h"
+#include "core/utils/date_utils.h"
 #include "features/approval_queues/models/queue_rules.h"
 #include "features/approval_queues/screens/client_queue_screen.h"
 #include "features/approval_queues/screens/client_review_screen.h"
+#include "features/approval_queues/screens/document_view.h"
 #include "features/clients/models/pending_clients_queue.h"
+#include "features/lms_dashboards/widgets/list_entrance.h"
+#include "core/widgets/sheet_host.h"
 
+#include <QApplication>
+#include <QBuffer>
+#include <QImage>
 #include <QDialog>
+#include <QWheelEvent>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
@@ -113,6 +121,44 @@ private slots:
                                     obj(R"({"lead_name":"7 May","requested_at":"2025-05-07T10:00:00"})")};
         queue_rules::sort(Queue::Approved, approved);
         QCOMPARE(names(approved), (QStringList{"7 May", "5 May", "neither"}));
+    }
+
+    // The sort reads the server's usual shapes itself: each must give date_utils' moment, and
+    // other texts (or none) fall back to it.
+    void sortMoment_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::newRow("date only (India midnight)") << "2025-03-02";
+        QTest::newRow("local time") << "2025-03-10T08:00:00";
+        QTest::newRow("space separator") << "2025-03-10 23:59:59";
+        QTest::newRow("milliseconds") << "2025-03-10T08:00:00.123";
+        QTest::newRow("microseconds") << "2025-03-10T08:00:00.123456Z";
+        QTest::newRow("one fraction digit") << "2025-03-10T08:00:00.5";
+        QTest::newRow("utc") << "2025-03-10T08:00:00Z";
+        QTest::newRow("india offset") << "2025-03-10T08:00:00+05:30";
+        QTest::newRow("negative compact offset") << "2025-03-10T08:00:00-0430";
+        QTest::newRow("hour offset") << "2025-12-31T23:30:00+01";
+        QTest::newRow("no seconds") << "2025-03-10T08:00";
+        QTest::newRow("padded") << "  2025-03-10T08:00:00Z ";
+        QTest::newRow("invalid day") << "2025-02-30T08:00:00";
+        QTest::newRow("hour 25") << "2025-03-10T25:00:00";
+        QTest::newRow("not a date") << "soon";
+        QTest::newRow("blank") << "";
+    }
+    void sortMoment()
+    {
+        QFETCH(QString, value);
+        const QJsonObject row{{"requested_at", value}};
+        const QDateTime expected = date_utils::timestampOf(row, {QStringLiteral("requested_at")});
+        const std::optional<qint64> got = queue_rules::momentMs(row, {QStringLiteral("requested_at")});
+        QCOMPARE(got.has_value(), expected.isValid());
+        if (got)
+            QCOMPARE(*got, expected.toMSecsSinceEpoch());
+        // A blank first key gives way to the next one.
+        const QJsonObject two{{"approved_at", value}, {"requested_at", "2025-01-01T00:00:00Z"}};
+        const QDateTime second = date_utils::timestampOf(two, {QStringLiteral("approved_at"), QStringLiteral("requested_at")});
+        QCOMPARE(queue_rules::momentMs(two, {QStringLiteral("approved_at"), QStringLiteral("requested_at")}).value_or(-1),
+                 second.toMSecsSinceEpoch());
     }
 
     void filtersAndSearch()
@@ -225,6 +271,82 @@ private slots:
         QCOMPARE(screen->shownState(), QStringLiteral("rows"));
         QCOMPARE(screen->countText(), QStringLiteral("Found 3 results"));
         QVERIFY(!child<QPushButton>(screen, "queueClear")->isVisibleTo(screen));
+    }
+
+    // Wide: a grid of cards at most 450 wide entering in turn, the filter hub a dialog. Narrow:
+    // a list whose cards all take 400 ms, the strip of categories (with associate-client) and
+    // the hub a bottom sheet. The hub follows the filters while open.
+    void queueLayoutsAndFilterHub_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("wide") << 1200;
+        QTest::newRow("narrow") << 800;
+    }
+    void queueLayoutsAndFilterHub()
+    {
+        QFETCH(int, width);
+        const bool wide = width >= 900;
+        m_backend->on("GET", "/api/admin-products/", FakeBackend::json(200, arr(kPending)));
+        QVERIFY(m_fx.open(QSize(width, 800), [](Navigator &n) { registerApprovalQueuesRoutes(n); }));
+        auto *screen = m_fx.push<ClientQueueScreen>(approval_queues_routes::pending);
+        QTRY_COMPARE(screen->shownState(), QStringLiteral("rows"));
+        QCOMPARE(screen->isWide(), wide);
+        QListView *list = screen->list();
+        QTRY_VERIFY(list->visualRect(list->model()->index(1, 0)).isValid());
+        const QRect first = list->visualRect(list->model()->index(0, 0));
+        const QRect second = list->visualRect(list->model()->index(1, 0));
+        if (wide) {
+            QCOMPARE(second.top(), first.top()); // side by side
+            QVERIFY(first.width() <= 450);
+            QCOMPARE(list->viewport()->mapTo(list, first.topLeft()).x(), 32); // 32 around the grid
+            QCOMPARE(second.left() - first.right() - 1, 32);                   // and between cards
+            QCOMPARE(screen->entrance()->durationMs(19), 2300);
+        } else {
+            QVERIFY(second.top() >= first.bottom());
+            QCOMPARE(screen->entrance()->durationMs(19), 400);
+        }
+        QCOMPARE(child<QPushButton>(screen, "category_ALL")->isVisibleTo(screen), wide);
+        if (wide) {
+            // The selected look moves to the tapped tab over 200 ms.
+            auto *tab = child<QPushButton>(screen, "category_client");
+            QCOMPARE(tab->property("fill").toReal(), 0.0);
+            click(screen, "category_client");
+            QVERIFY(tab->property("fill").toReal() < 1.0);
+            QTRY_COMPARE(tab->property("fill").toReal(), 1.0);
+            QTRY_COMPARE(child<QPushButton>(screen, "category_ALL")->property("fill").toReal(), 0.0);
+            click(screen, "category_ALL");
+        }
+        QCOMPARE(child<QPushButton>(screen, "strip_associate-client")->isVisibleTo(screen), !wide);
+        detach(screen->openFilterHub());
+        QTRY_VERIFY(screen->filterHub() && screen->filterHub()->isVisible());
+        QWidget *hub = screen->filterHub();
+        if (wide) {
+            QDialog *dialog = nullptr;
+            for (QWidget *w = hub; w && !dialog; w = w->parentWidget())
+                dialog = qobject_cast<QDialog *>(w);
+            QVERIFY(dialog);
+            QVERIFY(dialog->width() <= 500);
+        } else {
+            QVERIFY(SheetHost::of(hub));
+        }
+        click(hub, "hub_associate");
+        QCOMPARE(screen->controller()->filters().category, QStringLiteral("associate"));
+        QVERIFY(child<QPushButton>(hub, "hub_associate")->isChecked());
+        click(hub, "hubReset");
+        QCOMPARE(screen->controller()->filters().category, queue_rules::kAll);
+        QVERIFY(child<QPushButton>(hub, "hub_ALL")->isChecked()); // at once, hub still open
+        QVERIFY(screen->filterHub());
+        click(hub, "hubApply");
+        QTRY_VERIFY(!screen->filterHub());
+        // Pulling the list down past its top reloads.
+        const int loads = m_backend->requests("GET", "/api/admin-products/").size();
+        for (int i = 0; i < 3; ++i) {
+            const QPointF at(20, 20);
+            QWheelEvent wheel(at, list->viewport()->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(list->viewport(), &wheel);
+        }
+        QTRY_COMPARE(m_backend->requests("GET", "/api/admin-products/").size(), loads + 1);
     }
 
     void emptyQueueShowsItsEmptyState()
@@ -353,6 +475,82 @@ private slots:
         QVERIFY(waitForText(review, "Asha Rao"));
         QVERIFY(!review->hasActionBar());
         QVERIFY(!child<QWidget>(review, "reviewActionBar")->isVisibleTo(review));
+    }
+
+    // A document opens inside the application: "X.PDF?x=1" in the PDF view, a picture in the
+    // image view, each downloaded from the backend with the bearer.
+    void documentsOpenInTheApp()
+    {
+        m_backend->on("GET", "/api/admin/clients/7/product/DEMAT/",
+                      FakeBackend::json(200, obj(R"({"lead":{"name":"Asha Rao"},"product":{"name":"DEMAT","status":"PENDING"},
+                          "core_documents":[{"field_name":"pan_card","file_url":"/media/X.PDF?x=1"},{"field_name":"photo","file_url":"/media/p.png"}]})")));
+        QImage png(4, 4, QImage::Format_RGB32);
+        png.fill(Qt::red);
+        QByteArray pngBytes;
+        QBuffer buffer(&pngBytes);
+        buffer.open(QIODevice::WriteOnly);
+        png.save(&buffer, "PNG");
+        m_backend->on("GET", "/media/X.PDF", FakeBackend::bytes(200, "%PDF-1.4 not really", "application/pdf"));
+        m_backend->on("GET", "/media/p.png", FakeBackend::bytes(200, pngBytes, "image/png"));
+        QVERIFY(m_fx.open(QSize(1200, 800), [](Navigator &n) { registerApprovalQueuesRoutes(n); }));
+        auto *review = m_fx.push<ClientReviewScreen>(approval_queues_routes::review,
+                                                     {{"client_id", 7}, {"product", "DEMAT"}, {"status", "PENDING"}});
+        QVERIFY(waitForText(review, "Asha Rao"));
+        QCOMPARE(document_view::kindOf("http://x/X.PDF?x=1"), QStringLiteral("pdf"));
+        QCOMPARE(document_view::kindOf("http://x/scan"), QStringLiteral("image"));
+        click(review, "doc_pan_card");
+        QDialog *dialog = waitForDialog("documentView");
+        QVERIFY(dialog);
+        QVERIFY(dialog->findChild<QWidget *>("documentPdf"));
+        QVERIFY(m_backend->waitForRequests("GET", "/media/X.PDF", 1));
+        QCOMPARE(m_backend->requests("GET", "/media/X.PDF").first().query.toString(), QStringLiteral("x=1"));
+        QVERIFY(m_backend->requests("GET", "/media/X.PDF").first().header("Authorization").startsWith("Bearer "));
+        click(dialog, "documentClose");
+        QTRY_VERIFY(!m_fx.nav->canPop() || m_fx.nav->currentPage() == review);
+        QTRY_VERIFY(!waitForDialog("documentView", 50));
+        click(review, "doc_photo");
+        dialog = waitForDialog("documentView");
+        QVERIFY(dialog);
+        QVERIFY(!dialog->findChild<QWidget *>("documentPdf"));
+        QTRY_VERIFY(dialog->findChild<QWidget *>("documentImage")->isVisible());
+    }
+
+    // Over 900 the person and product stand in a column 350 wide beside the rest; a window of
+    // exactly 900 has the single column.
+    void reviewLayoutByWidth_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("wide");
+        QTest::newRow("901") << 901 << true;
+        QTest::newRow("900") << 900 << false;
+    }
+    void reviewLayoutByWidth()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, wide);
+        m_backend->on("GET", "/api/admin/clients/7/product/DEMAT/",
+                      FakeBackend::json(200, obj(R"({"lead":{"name":"Asha Rao"},"product":{"name":"DEMAT","status":"PENDING"},
+                          "groups":{"Bank":[{"id":1,"name":"ifsc","value":"HDFC0001"}]}})")));
+        QVERIFY(m_fx.open(QSize(width, 800), [](Navigator &n) { registerApprovalQueuesRoutes(n); }));
+        auto *review = m_fx.push<ClientReviewScreen>(approval_queues_routes::review,
+                                                     {{"client_id", 7}, {"product", "DEMAT"}, {"status", "PENDING"}});
+        QVERIFY(waitForText(review, "Asha Rao"));
+        QCOMPARE(review->isWide(), wide);
+        QWidget *name = nullptr;
+        QTRY_VERIFY((name = [&]() -> QWidget * {
+            for (QWidget *w : review->findChildren<QWidget *>("reviewName"))
+                if (w->isVisible())
+                    return w;
+            return nullptr;
+        }()));
+        QWidget *column = nullptr;
+        for (QWidget *w = name; w && !column; w = w->parentWidget())
+            if (w->objectName() == QLatin1String("reviewLeftColumn"))
+                column = w;
+        QCOMPARE(column != nullptr, wide);
+        if (column)
+            QCOMPARE(column->width(), 350);
+        QVERIFY(showsText(review, "HDFC0001"));
     }
 
     void oneReviewControllerPerClientAndProduct()

@@ -8,9 +8,16 @@
 #include "features/approval_queues/approval_queues_routes.h"
 #include "features/approval_queues/screens/ba_document_status_screen.h"
 #include "features/clients/models/ba_document_status.h"
+#include "core/widgets/snack_bar.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QJsonArray>
+#include <QAbstractScrollArea>
+#include <QListView>
+#include <QWheelEvent>
 #include <QJsonDocument>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 
@@ -21,6 +28,16 @@ class TstApprovalQueuesBaStatus : public QObject
     Q_OBJECT
     std::unique_ptr<FakeBackend> m_backend;
     WindowFixture m_fx;
+
+    // The title and text of the notice shown over w's window.
+    static QStringList notice(QWidget *w)
+    {
+        SnackBar *bar = SnackBar::current(w);
+        if (!bar)
+            return {};
+        auto *title = bar->findChild<QLabel *>(QStringLiteral("snackBarTitle"));
+        return {title ? title->text() : QString(), bar->text()};
+    }
 
 private slots:
     void init() { m_backend = signedInBackend(); }
@@ -70,11 +87,56 @@ private slots:
         QCOMPARE(s->count("NOT_RECORDED"), 0);
         QCOMPARE(s->count("FULLY_COMPLETE"), 1);
         QVERIFY(waitForText(s, "Fully Complete (1)"));
+        QCOMPARE(notice(s), (QStringList{"Document Status Updated", "Prakash Shah: Fully Complete"}));
+        // A refusal is a titled notice with the server's reason; the row stays as it was.
+        m_backend->on("POST", "/api/crm/ba-document-status/8/", FakeBackend::json(400, QJsonObject{{"error", "Remarks are required"}}));
+        await(s->edit(1, QVariantMap{{"document_status", "FULLY_COMPLETE"}, {"missing_documents", QStringList{}}, {"document_remarks", ""}}));
+        QCOMPARE(notice(s), (QStringList{"Update Failed", "Remarks are required"}));
+        QCOMPARE(s->count("PARTIALLY_COMPLETE"), 1);
         // A missing document's name finds its associates.
         typeText(s, "baSearch", "coi");
         QCOMPARE(s->visible().size(), 1);
         QCOMPARE(s->visible().first().value("name").toString(), QStringLiteral("Leela Pillai"));
         QCOMPARE(s->count("ALL"), 2); // counts ignore the search
+        // Pulling the list down past its top loads it again.
+        auto *rows = child<QAbstractScrollArea>(s, "baRows");
+        const int loads = m_backend->requests("GET", "/api/crm/ba-document-status/").size();
+        for (int i = 0; i < 3; ++i) {
+            const QPointF at(20, 20);
+            QWheelEvent wheel(at, rows->viewport()->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(rows->viewport(), &wheel);
+        }
+        QVERIFY(m_backend->waitForRequests("GET", "/api/crm/ba-document-status/", loads + 1));
+    }
+
+    // The cards are painted rows of one list: a tap on the Record button asks for the status, a
+    // tap elsewhere on the card opens the associate's record.
+    void cardButtonEditsAndTheCardOpens()
+    {
+        const QJsonObject list = QJsonDocument::fromJson(QByteArray(
+            "{\"can_edit\":true,\"options\":[\"COI\"],\"rows\":["
+            "{\"id\":7,\"name\":\"Prakash Shah\",\"ba_code\":\"BA007\",\"document_status\":\"\",\"document_remarks\":\"Called twice about the COI, no answer yet\"},"
+            "{\"id\":8,\"name\":\"Leela Pillai\",\"ba_code\":\"BA008\",\"document_status\":\"PARTIALLY_COMPLETE\",\"missing_documents\":[\"COI\",\"GST\"]}]}")).object();
+        m_backend->on("GET", "/api/crm/ba-document-status/", FakeBackend::json(200, list));
+        QVERIFY(m_fx.open(QSize(1200, 800), [](Navigator &n) { registerApprovalQueuesRoutes(n); }));
+        auto *s = m_fx.push<BaDocumentStatusScreen>(approval_queues_routes::baDocumentStatus);
+        QVERIFY(s);
+        auto *rows = child<QListView>(s, "baRows");
+        QTRY_VERIFY(rows->isVisible() && rows->model()->rowCount() == 2);
+        QTRY_VERIFY(rows->visualRect(rows->model()->index(1, 0)).isValid());
+        // The second card is taller: its missing documents are tags.
+        QVERIFY(rows->visualRect(rows->model()->index(0, 0)).height() > 0);
+        const QRect edit = s->editButtonRect(1);
+        QVERIFY(edit.isValid());
+        QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, edit.center());
+        QDialog *dialog = waitForDialog("baDocumentStatusDialog");
+        QVERIFY(dialog);
+        dialog->reject();
+        QTRY_VERIFY(!waitForDialog("baDocumentStatusDialog", 50));
+        const QRect card = rows->visualRect(rows->model()->index(0, 0));
+        QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, card.topLeft() + QPoint(30, 20));
+        QVERIFY(m_fx.waitForRoute(approval_queues_routes::customerDetail));
     }
 
     void failedLoadShowsTheServersMessage()

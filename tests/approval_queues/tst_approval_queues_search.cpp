@@ -10,12 +10,15 @@
 
 #include "core/async.h"
 #include "core/session/token_storage.h"
+#include "core/widgets/snack_bar.h"
+#include "core/widgets/spinner.h"
 #include "features/approval_queues/approval_queues_routes.h"
 #include "features/approval_queues/screens/customer_search_screen.h"
 
 #include <QComboBox>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -49,6 +52,13 @@ class TstApprovalQueuesSearch : public QObject
         if (!m_fx.open(QSize(1200, 800), [](Navigator &n) { registerApprovalQueuesRoutes(n); }))
             return nullptr;
         return m_fx.push<CustomerSearchScreen>(approval_queues_routes::customerSearch);
+    }
+
+    static QString snackTitle(QWidget *w)
+    {
+        SnackBar *bar = SnackBar::current(w);
+        auto *title = bar ? bar->findChild<QLabel *>(QStringLiteral("snackBarTitle")) : nullptr;
+        return title ? title->text() : QString();
     }
 
 private slots:
@@ -98,7 +108,8 @@ private slots:
         typeText(s, "customerQuery", "mee");
         QTRY_COMPARE(s->results().size(), 1);
         await(s->changeStatus(0, false, QStringLiteral("   ")));
-        QVERIFY(m_fx.waitForSnack(QStringLiteral("Reason Required")));
+        QVERIFY(m_fx.waitForSnack(QStringLiteral("Please give a reason for deactivating.")));
+        QCOMPARE(snackTitle(s), QStringLiteral("Reason Required"));
         QCOMPARE(m_backend->requests("POST", "/api/crm/customer-status/CLIENT/7/").size(), 0);
         const int searches = m_backend->requests("GET", "/api/crm/customer-search/").size();
         await(s->changeStatus(0, false, QStringLiteral(" KYC expired ")));
@@ -108,6 +119,8 @@ private slots:
         QCOMPARE(s->results().first().value("is_active").toBool(), false);
         QVERIFY(waitForText(s, "On hold — KYC expired"));
         QVERIFY(showsText(s, "INACTIVE"));
+        QCOMPARE(snackTitle(s), QStringLiteral("Client Deactivated"));
+        QCOMPARE(child<QLabel>(s, "customerAvatar")->text(), QStringLiteral("C")); // the kind's letter
         QCOMPARE(m_backend->requests("GET", "/api/crm/customer-search/").size(), searches); // nothing reloaded
     }
 
@@ -153,7 +166,18 @@ private slots:
         QVERIFY(s);
         QTRY_VERIFY(s->exportAllowed());
         s->typeBox()->setCurrentIndex(s->typeBox()->findData(QStringLiteral("CLIENT")));
-        await(s->exportData(CustomerSearchScreen::Export::ClientsExcel));
+        // While its export runs the button is disabled with its spinner shown; the others stay usable.
+        m_backend->hold("GET", "/api/export/clients/excel/");
+        QPushButton *button = s->exportButton(CustomerSearchScreen::Export::ClientsExcel);
+        QCoro::Task<> exporting = s->exportData(CustomerSearchScreen::Export::ClientsExcel);
+        QTRY_COMPARE(m_backend->requests("GET", "/api/export/clients/excel/").size(), 1);
+        QVERIFY(!button->isEnabled());
+        QVERIFY(button->findChild<Spinner *>("exportSpinner") && button->findChild<Spinner *>("exportSpinner")->isVisible());
+        QVERIFY(s->exportButton(CustomerSearchScreen::Export::ClientsPdf)->isEnabled());
+        m_backend->release("GET", "/api/export/clients/excel/");
+        await(std::move(exporting));
+        QVERIFY(button->isEnabled());
+        QVERIFY(!button->findChild<Spinner *>("exportSpinner")->isVisible());
         QCOMPARE(m_backend->requests("GET", "/api/export/clients/excel/").first().query.toString(), QStringLiteral("category=CLIENT"));
         QTRY_COMPARE(fakeFileSaver().saves.size(), 1);
         QCOMPARE(fakeFileSaver().saves.first().fileName, QStringLiteral("clients.xlsx"));

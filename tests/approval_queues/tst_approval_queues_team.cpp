@@ -13,6 +13,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLineEdit>
+#include <QListView>
 #include <QTest>
 #include <QTimer>
 
@@ -81,8 +82,16 @@ private slots:
         QVERIFY(s);
         QTRY_COMPARE(s->visible().size(), 2);
         QCOMPARE(s->countText(), QStringLiteral("2 Associates master-onboarded from your team's leads."));
-        QVERIFY(waitForText(s, "Lead Only"));
-        QVERIFY(showsText(s, "Onboarded"));
+        // The cards are painted: their texts come from the rows. A lead name stands in for a
+        // missing name; the day onboarded is the India day.
+        using Mode = TlAssociatesScreen::Mode;
+        QCOMPARE(TlAssociatesScreen::cardTexts(Mode::Onboarded, s->visible().at(1)), (QStringList{"Lead Only", "Onboarded", "--"}));
+        QCOMPARE(TlAssociatesScreen::cardTexts(Mode::Onboarded, QJsonObject{{"name", "X"}, {"onboarded_by", "Asha Rao"},
+                                                                            {"onboarded_at", "2026-12-01T20:00:00Z"}}),
+                 (QStringList{"X", "Asha Rao  •  02 Dec 2026", "--"}));
+        QCOMPARE(TlAssociatesScreen::cardTexts(Mode::Search, QJsonObject{{"ba_code", "BA7"}}), (QStringList{"(No name)", "Sales Manager: --", "BA7"}));
+        auto *rows = child<QListView>(s, "tlRows");
+        QTRY_VERIFY(rows->isVisible() && rows->model()->rowCount() == 2);
         typeText(s, "tlField", "ASHA");
         QCOMPARE(s->visible().size(), 1);
         QCOMPARE(s->countText(), QStringLiteral("1 Associate master-onboarded from your team's leads."));

@@ -126,6 +126,26 @@ private slots:
             QVERIFY(v.toObject().value("remaining").toDouble() >= 0);
     }
 
+    // Every lead the LMS onboarding list serves opens in its detail, on the path its type picks.
+    void onboardingListIdsOpenTheirDetail()
+    {
+        const QJsonArray rows = array("/api/lms/onboarding-list/", "root.admin");
+        QVERIFY(!rows.isEmpty());
+        for (const QJsonValue &v : rows) {
+            const QJsonObject row = v.toObject();
+            const QString type = row.value("client_type").toString();
+            const bool associateSide = type == "ASSOCIATE";
+            const QString path = QStringLiteral("/api/lms/%1/%2/").arg(associateSide ? "associate" : "client")
+                                     .arg(row.value("id").toInteger());
+            const Answer a = ask("GET", path, "root.admin");
+            QVERIFY2(a.status == 200, qPrintable(path));
+            const QJsonObject detail = QJsonDocument::fromJson(a.body).object();
+            QCOMPARE(detail.value("lead").toObject().value("name"), row.value("name"));
+            QCOMPARE(detail.value("lead").toObject().value("phone"), row.value("phone"));
+            QVERIFY(detail.value(associateSide ? "associate" : "client").isObject());
+        }
+    }
+
     void hierarchyAndActivityByRight()
     {
         const QJsonObject tl = object("GET", "/api/auth/admin/users-hierarchy/", "crm.multi");

@@ -8,14 +8,22 @@
 #include "core/app_error.h"
 #include "core/async.h"
 #include "core/widgets/asset_search_field.h"
+#include "core/widgets/pill.h"
+#include "core/widgets/sheet_host.h"
 #include "features/lms_dashboards/lms_dashboards_routes.h"
 #include "features/lms_dashboards/screens/activity_monitor_screen.h"
 
+#include <QAbstractAnimation>
+#include <QApplication>
+#include <QDialog>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 
 using namespace norvane::test;
 
@@ -122,6 +130,9 @@ private slots:
             QCOMPARE(activity_monitor::ago(now.addMSecs(qint64(-secs * 1000)), now), text);
         QCOMPARE(activity_monitor::ago({}, now), QString());
         QCOMPARE(activity_monitor::displayName("", "   "), QStringLiteral("Not signed in"));
+        // A name that is the login itself gives a person built from the login alone.
+        QCOMPARE(activity_monitor::personMap("asha", " asha ").value("full_name").toString(), QString());
+        QCOMPARE(activity_monitor::personMap("asha", " Asha Rao ").value("full_name").toString(), QStringLiteral("Asha Rao"));
         ActivitySummary s;
         s.byCategory = {{"VIEW", 5}, {"AUTH", 5}, {"DELETE", 2}, {"ELSEWHERE", 9}};
         const auto bars = activity_monitor::dayBars(s);
@@ -163,6 +174,11 @@ private slots:
         QVERIFY(s);
         QVERIFY(waitUntil([&] { return s->summary().has_value(); }));
         QCOMPARE(s->statTexts(), (QStringList{"12 ACTIONS · 24H", "1 ACTIVE NOW"}));
+        // A feed of 760 or more shows each row on one line.
+        auto *feed = s->findChild<QListView *>("activityFeed");
+        QTRY_VERIFY(feed->isVisible() && feed->model()->rowCount() > 1);
+        QVERIFY(feed->width() >= 760);
+        QTRY_COMPARE(feed->visualRect(feed->model()->index(1, 0)).height(), 64);
         await(s->poll());
         QCOMPARE(s->rows().first().id, 103);
         QCOMPARE(s->rows().at(2).id, 101);
@@ -170,11 +186,161 @@ private slots:
         QCOMPARE(m_backend->requests("GET", "/api/auth/activity/feed/").at(1).query.queryItemValue("since"), QStringLiteral("100"));
         await(s->poll());
         QVERIFY(s->freshIds().isEmpty());
+        // The live badge's dot pulses while live and rests once paused.
+        auto *badge = s->findChild<QToolButton *>("activityLiveBadge");
+        auto *pulse = badge->findChild<QAbstractAnimation *>("activityLivePulse");
+        QVERIFY(waitUntil([&] { return pulse->state() == QAbstractAnimation::Running; }));
+        QCOMPARE(badge->text(), QStringLiteral("LIVE"));
         // Pausing stops polling; the person chip names the person.
         s->toggleLive();
         QVERIFY(!s->isLive());
+        QCOMPARE(pulse->state(), QAbstractAnimation::Stopped);
+        QCOMPARE(badge->text(), QStringLiteral("PAUSED"));
+        QCOMPARE(badge->toolTip(), QStringLiteral("Paused -- tap to go live"));
         s->pickPerson("asha");
         QVERIFY(waitForText(s, "Only Asha Rao"));
+        // Its close mark shows everyone again.
+        QToolButton *clear = nullptr;
+        QVERIFY(waitUntil([&] {
+            for (QToolButton *b : s->findChildren<QToolButton *>("activityPersonClear"))
+                if (b->isVisible())
+                    clear = b;
+            return clear != nullptr;
+        }));
+        QCOMPARE(clear->toolTip(), QStringLiteral("Show everyone"));
+        QTest::mouseClick(clear, Qt::LeftButton);
+        QVERIFY(waitUntil([&] {
+            for (QWidget *w : s->findChildren<QWidget *>("activityPersonFilter"))
+                if (w->isVisible())
+                    return false;
+            return true;
+        }));
+    }
+
+    // Until the first summary: seven pulsing placeholder rows. A row's detail is a dialog from a
+    // window 700 wide, a bottom sheet below that.
+    void placeholderAndDetailByWidth_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("sheet");
+        QTest::newRow("699") << 699 << true;
+        QTest::newRow("700") << 700 << false;
+    }
+    void placeholderAndDetailByWidth()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, sheet);
+        m_fx.close();
+        QVERIFY(m_fx.open(QSize(width, 900), [](Navigator &n) { registerLmsDashboardsRoutes(n); }));
+        m_backend->hold("GET", "/api/auth/activity/summary/");
+        m_backend->on("GET", "/api/auth/activity/feed/", FakeBackend::json(200, QJsonObject{{"rows", rowsFrom(100, 2, false)}, {"latest_id", 100}}));
+        m_fx.pushRoute(lms_dashboards_routes::activityMonitor);
+        ActivityMonitorScreen *s = nullptr;
+        QVERIFY(waitUntil([&] { return (s = qobject_cast<ActivityMonitorScreen *>(m_fx.nav->currentPage())); }));
+        QVERIFY(waitUntil([&] {
+            int shown = 0;
+            for (QWidget *w : s->findChildren<QWidget *>("activitySkeletonRow"))
+                shown += w->isVisible() && w->height() == 68;
+            return shown == 7;
+        }));
+        auto *pulse = s->findChild<QAbstractAnimation *>("activitySkeletonPulse");
+        QVERIFY(pulse && pulse->state() == QAbstractAnimation::Running);
+        m_backend->release("GET", "/api/auth/activity/summary/");
+        QVERIFY(waitUntil([&] { return s->summary().has_value() && !s->rows().isEmpty(); }));
+        QCOMPARE(pulse->state(), QAbstractAnimation::Stopped);
+        QCOMPARE(m_fx.window->width(), width); // the screen fits a window this narrow
+        // A feed narrower than 760 stacks a row's title, person and record.
+        auto *feed = s->findChild<QListView *>("activityFeed");
+        QVERIFY(feed->width() < 760);
+        QTRY_VERIFY(feed->visualRect(feed->model()->index(1, 0)).height() == 8 + 20 + 19 + 8);
+        // Narrow: the active people are chips with their online dot, in a line above the feed.
+        QWidget *chip = nullptr;
+        QVERIFY(waitUntil([&] {
+            for (QWidget *w : s->findChildren<QWidget *>("activePersonChip"))
+                if (w->isVisible())
+                    chip = w;
+            return chip != nullptr;
+        }));
+        QCOMPARE(chip->accessibleName(), QStringLiteral("Asha Rao"));
+        QVERIFY(chip->findChild<QWidget *>("activityOnlineAvatar"));
+        s->showDetail(s->rows().first());
+        if (sheet) {
+            QVERIFY(waitUntil([&] { return s->window()->findChild<QWidget *>("activityDetailSheet"); }));
+            QVERIFY(SheetHost::of(s->window()->findChild<QWidget *>("activityDetailSheet")));
+        } else {
+            QVERIFY(waitForDialog("activityDetailDialog"));
+        }
+        // The detail: the identity box with how the request ended, then the WHAT and REQUEST facts.
+        ActivityRow failed = s->rows().first();
+        failed.status = 404;
+        failed.path = QStringLiteral("/api/leads/7/");
+        failed.method = QStringLiteral("GET");
+        if (auto *sheetHost = SheetHost::of(s->window()->findChild<QWidget *>("activityDetailSheet")))
+            sheetHost->dismiss();
+        if (QDialog *open = waitForDialog("activityDetailDialog", 50))
+            open->reject();
+        s->showDetail(failed);
+        QWidget *detail = nullptr;
+        QVERIFY(waitUntil([&] {
+            for (QWidget *w : QApplication::allWidgets())
+                if (w->objectName() == QLatin1String("activityDetail") && w->isVisible())
+                    detail = w;
+            return detail != nullptr;
+        }));
+        auto *result = detail->findChild<PillLabel *>("activityResultPill");
+        QVERIFY(result);
+        QCOMPARE(result->text(), QStringLiteral("✖ FAILED"));
+        QStringList headings;
+        for (QLabel *l : detail->findChildren<QLabel *>("activityFactGroup"))
+            headings << l->text();
+        QCOMPARE(headings, (QStringList{"WHAT", "REQUEST"}));
+        QVERIFY(showsText(detail, "GET /api/leads/7/"));
+        QVERIFY(showsText(detail, "404"));
+    }
+
+    // The last 24 hours: one bar per category with actions, highest first, filled to its share
+    // of the largest count; a code outside the table is left out.
+    void dayPanelBars()
+    {
+        // The side column scrolls: a short window keeps its height.
+        m_fx.close();
+        QVERIFY(m_fx.open(QSize(1280, 600), [](Navigator &n) { registerLmsDashboardsRoutes(n); }));
+        m_backend->on("GET", "/api/auth/activity/summary/",
+                      FakeBackend::json(200, activityJson(R"({"online":[],"last_24h":{"total":21,"errors":0,
+                          "by_category":{"VIEW":5,"AUTH":5,"DELETE":2,"ELSEWHERE":9}}})")));
+        m_backend->on("GET", "/api/auth/activity/feed/", FakeBackend::json(200, QJsonObject{{"rows", QJsonArray{}}, {"latest_id", 0}}));
+        auto *s = m_fx.push<ActivityMonitorScreen>(lms_dashboards_routes::activityMonitor);
+        QVERIFY(s);
+        QVERIFY(waitUntil([&] { return s->summary().has_value(); }));
+        QStringList order;
+        QList<qreal> fractions;
+        QVERIFY(waitUntil([&] {
+            order.clear();
+            fractions.clear();
+            for (QPushButton *b : s->findChildren<QPushButton *>())
+                if (b->objectName().startsWith("categoryBar_") && b->isVisible()) {
+                    order << b->text();
+                    fractions << b->property("fraction").toReal();
+                }
+            return order.size() == 3;
+        }));
+        QCOMPARE(order, (QStringList{"Login", "Viewed", "Deleted"}));
+        QCOMPARE(m_fx.window->height(), 600);
+        QCOMPARE(fractions, (QList<qreal>{1.0, 1.0, 0.4}));
+        // "Failed only" turns on with a check, moving to its tinted look over 150 ms.
+        const auto shownToggle = [s]() -> QPushButton * {
+            for (QPushButton *b : s->findChildren<QPushButton *>("activityFailedOnly"))
+                if (b->isVisible())
+                    return b;
+            return nullptr;
+        };
+        QVERIFY(waitUntil([&] { return shownToggle(); }));
+        QCOMPARE(shownToggle()->text(), QStringLiteral("⚠ Failed only"));
+        QTest::mouseClick(shownToggle(), Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return shownToggle() && shownToggle()->text() == QStringLiteral("✔ Failed only"); }));
+        auto *anim = s->findChild<QAbstractAnimation *>("activityFailedOnlyAnimation");
+        QVERIFY(anim);
+        QCOMPARE(anim->duration(), 150);
     }
 
     void stalePollIsDroppedAndNoLatestIdLoadsWhole()

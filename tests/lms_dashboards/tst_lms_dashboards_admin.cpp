@@ -9,16 +9,19 @@
 
 #include "core/async.h"
 #include "core/session/token_storage.h"
+#include "core/widgets/pill.h"
 #include "features/lms_dashboards/lms_dashboards_routes.h"
 #include "features/lms_dashboards/models/onboarding_list_model.h"
 #include "features/lms_dashboards/screens/lms_onboarding_screens.h"
 #include "features/lms_dashboards/screens/users_hierarchy_screen.h"
+#include "features/lms_dashboards/widgets/list_entrance.h"
 
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -103,6 +106,50 @@ private slots:
         QVERIFY(sent.header("Authorization").startsWith("Bearer "));
     }
 
+    // Above 950 the presentation panel stands beside the content; at 950 or less a banner heads
+    // it with the administrators' count. A tab switch moves the selection over 300 ms.
+    void hierarchyLayoutsAndTabs()
+    {
+        LoginRecord r;
+        r.accessToken = makeJwt(3600);
+        r.refreshToken = "x";
+        r.username = "root";
+        r.crmRole = QStringLiteral("ADMIN");
+        r.lmsRole = QStringLiteral("ADMIN");
+        await(TokenStorage::saveLogin(r));
+        m_backend->on("GET", "/api/auth/admin/users-hierarchy/",
+                      FakeBackend::json(200, adminJson(R"({"LMS":[],"CRM":[],"admins":[{"username":"a"},{"username":"b"},{"username":"c"}]})")));
+        m_fx.window->resize(800, 900);
+        auto *s = m_fx.push<AdminUsersHierarchyScreen>(lms_dashboards_routes::hierarchy);
+        QVERIFY(waitUntil([&] { return !s->isLoading() && s->findChild<QWidget *>("hierarchyTab_CRM"); }));
+        QVERIFY(waitUntil([&] { return !s->isWide(); }));
+        // Widgets of an earlier build are only deleted later: look at the shown ones.
+        const auto shown = [s](const char *name) -> QWidget * {
+            for (QWidget *w : s->findChildren<QWidget *>(name))
+                if (w->isVisible())
+                    return w;
+            return nullptr;
+        };
+        const auto shownPill = [&] { return qobject_cast<PillLabel *>(shown("hierarchyAdminsPill")); };
+        QVERIFY(waitUntil([&] { return shownPill(); }));
+        PillLabel *pill = shownPill();
+        QCOMPARE(pill->text(), QStringLiteral("3 Admins"));
+        QVERIFY(!shown("hierarchyPanel"));
+        m_fx.window->resize(1600, 900);
+        QVERIFY(waitUntil([&] { return s->isWide(); }));
+        QVERIFY(waitUntil([&] { return shown("hierarchyPanel"); }));
+        QVERIFY(waitUntil([&] { return !shownPill(); }));
+        QVERIFY(showsText(s, "Administrators")); // the card stays in the content
+        QTest::mouseClick(qobject_cast<QPushButton *>(shown("hierarchyTab_CRM")), Qt::LeftButton);
+        QCOMPARE(s->portal(), QStringLiteral("CRM"));
+        QVERIFY(waitUntil([&] { return shown("hierarchyTab_CRM"); }));
+        QWidget *crm = shown("hierarchyTab_CRM");
+        QVERIFY(crm->property("fill").toReal() < 1.0);
+        QVERIFY(waitUntil([&] { const qreal f = crm->property("fill").toReal(); return f > 0.05 && f < 0.95; }));
+        QVERIFY(waitUntil([&] { return crm->property("fill").toReal() == 1.0; }));
+        QCOMPARE(shown("hierarchyTab_LMS")->property("fill").toReal(), 0.0);
+    }
+
     void onboardingFilterAndSearch()
     {
         const QList<LMSLead> leads{leadOf(1, "Rahul", "9812", "CLIENT"), leadOf(2, "Priya", "7098", "ASSOCIATE_CLIENT"),
@@ -111,6 +158,26 @@ private slots:
         QCOMPARE(OnboardingListModel::filtered(leads, "ALL", "RA"), (QList<int>{0, 3}));
         QCOMPARE(OnboardingListModel::filtered(leads, "ASSOCIATE_CLIENT", ""), (QList<int>{1}));
         QCOMPARE(OnboardingListModel::filtered(leads, "ALL", "").size(), 4);
+    }
+
+    // Cards rise into place one after the other: 200 ms for the first, 50 ms more for each
+    // card before it, never past 700 ms.
+    void onboardingCardsEnterInTurn()
+    {
+        QJsonArray rows;
+        for (int i = 0; i < 14; ++i)
+            rows.append(QJsonObject{{"id", i + 1}, {"name", QString("Lead %1").arg(i)}, {"phone", "98"}, {"client_type", "CLIENT"}});
+        m_backend->on("GET", "/api/lms/onboarding-list/", FakeBackend::json(200, rows));
+        auto *list = m_fx.push<LmsOnboardingListScreen>(lms_dashboards_routes::lmsOnboarding);
+        QVERIFY(waitUntil([&] { return list->model()->shownCount() == 14; }));
+        const ListEntrance *e = list->entrance();
+        QCOMPARE(e->durationMs(0), 200);
+        QCOMPARE(e->durationMs(3), 350);
+        QCOMPARE(e->durationMs(11), 700);
+        QCOMPARE(e->durationMs(13), 700);
+        QVERIFY(e->progress(0) < 1);
+        QVERIFY(waitUntil([&] { return e->progress(0) == 1; }));
+        QVERIFY(waitUntil([&] { return e->progress(13) == 1; }));
     }
 
     void onboardingListLoadsAndOpens()

@@ -10,7 +10,10 @@
 #include "features/lms_dashboards/lms_dashboards_routes.h"
 #include "features/lms_dashboards/screens/product_master_screen.h"
 
+#include <QApplication>
 #include <QDialog>
+#include <QScrollArea>
+#include <QWheelEvent>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
@@ -64,6 +67,19 @@ private slots:
         QVERIFY(waitForText(s, "You can see it here; changing it needs the Manage Products permission."));
         QVERIFY(s->findChildren<QToolButton *>("pmMenu").isEmpty());
         QVERIFY(!s->findChild<QPushButton *>("pmAddCategory")->isVisible());
+        // Pulling the page down past its top loads the catalogue again.
+        auto *content = s->findChild<QWidget *>("productMasterContent");
+        QVERIFY(waitUntil([&] { return content->isVisible(); }));
+        auto *scroll = qobject_cast<QScrollArea *>(content->parentWidget()->parentWidget());
+        QVERIFY(scroll);
+        const int loads = m_backend->requests("GET", "/api/product-catalog/").size();
+        for (int i = 0; i < 3; ++i) {
+            const QPointF at(20, 20);
+            QWheelEvent wheel(at, scroll->viewport()->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(scroll->viewport(), &wheel);
+        }
+        QVERIFY(m_backend->waitForRequests("GET", "/api/product-catalog/", loads + 1));
     }
 
     void inUseProductOffersOnlyCloseAndSwitchOff()

@@ -158,11 +158,17 @@ private slots:
         m_fx.pushRoute("/base");
         QVERIFY(m_fx.waitForRoute("/base"));
         int closed = 0;
+        m_backend->hold("GET", "/api/leads/ai/insights/");
         AiInsightCard card([&closed] { ++closed; });
         card.resize(700, 600);
         card.show();
         QSignalSpy loaded(&card, &AiInsightCard::loaded);
+        // While loading the shimmer sweeps the header band too; it rests once loaded.
+        const QString resting = card.header()->styleSheet();
+        QVERIFY(waitUntil([&] { return card.header()->styleSheet() != resting; }));
+        m_backend->release("GET", "/api/leads/ai/insights/");
         QVERIFY(loaded.wait());
+        QCOMPARE(card.header()->styleSheet(), resting);
         QCOMPARE(card.findChildren<QWidget *>("aiSignal").size(), 4);
         QCOMPARE(card.findChildren<QWidget *>("aiTeamRow").size(), 6);
         QCOMPARE(AiInsightCard::reasonLine(card.data()->focus.first(), "USER"), QStringLiteral("Overdue"));

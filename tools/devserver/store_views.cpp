@@ -393,6 +393,28 @@ stub::Response leadTimeline(const ViewContext &c)
         c.status, QJsonObject{{QStringLiteral("lead"), c.ids.first()}, {QStringLiteral("timeline"), events}});
 }
 
+// The LMS onboarding list serves the master onboarding records' ids: such an id opens that
+// record's form (its own name, phone and e-mail, and the documents of its side).
+stub::Response masterOnboardingForm(const ViewContext &c, const QString &section)
+{
+    const std::optional<QJsonObject> record =
+        c.ids.isEmpty() ? std::nullopt : c.store.find(QStringLiteral("master_onboarding"), c.ids.first());
+    if (!record)
+        return notFound();
+    const QJsonObject form = record->value(QLatin1String("form")).toObject();
+    const QJsonValue email = form.value(QLatin1String("lead")).toObject().value(QLatin1String("email"));
+    const QJsonObject lead{{QStringLiteral("id"), record->value(QLatin1String("id"))},
+                           {QStringLiteral("name"), record->value(QLatin1String("name"))},
+                           {QStringLiteral("phone"), record->value(QLatin1String("mobile"))},
+                           {QStringLiteral("email"), email.isString() ? email : QJsonValue(QJsonValue::Null)},
+                           {QStringLiteral("client_type"), record->value(QLatin1String("onboarding_type"))}};
+    QJsonValue documents = form.value(section);
+    if (!documents.isObject())
+        documents = form.value(record->value(QLatin1String("onboarding_type")).toString().toLower());
+    return stub::Response::json(c.status, QJsonObject{{QStringLiteral("lead"), lead},
+                                                      {section, documents.isObject() ? documents : QJsonObject()}});
+}
+
 // GET lms/client/{id}/ and lms/associate/{id}/: the onboarding form of a lead, from its
 // record (its own name, phone and status) with what "<collection>_onboarding" holds for it
 // under the route's "extra" "section" ("client" or "associate").
@@ -400,9 +422,9 @@ stub::Response leadOnboarding(const ViewContext &c)
 {
     const std::optional<QJsonObject> lead =
         c.ids.isEmpty() ? std::nullopt : c.store.find(c.collection, c.ids.first());
-    if (!lead)
-        return notFound();
     const QString section = c.extra.value(QLatin1String("section")).toString(QStringLiteral("client"));
+    if (!lead)
+        return masterOnboardingForm(c, section);
     QJsonObject form{{QStringLiteral("products"), QJsonArray()}, {QStringLiteral("prefill"), QJsonObject()}};
     QJsonObject fields{{QStringLiteral("id"), lead->value(QLatin1String("id"))}};
     for (const char *key : {"name", "email", "phone", "source", "status", "client_type", "product_type"}) {

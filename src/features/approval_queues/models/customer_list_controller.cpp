@@ -10,7 +10,20 @@
 
 #include <QPointer>
 
-CustomerListController::CustomerListController() : m_session(net::sessionGeneration()) {}
+CustomerListController::CustomerListController()
+    : m_counts(customer_rules::categoryCounts({})), m_session(net::sessionGeneration())
+{
+}
+
+void CustomerListController::setRows(QList<QVariantMap> rows)
+{
+    m_rows = std::move(rows);
+    m_keys.clear();
+    m_keys.reserve(std::size_t(m_rows.size()));
+    for (const QVariantMap &r : std::as_const(m_rows))
+        m_keys.push_back(customer_rules::searchKey(r));
+    m_counts = customer_rules::categoryCounts(m_rows);
+}
 
 std::shared_ptr<CustomerListController> CustomerListController::obtain()
 {
@@ -29,7 +42,7 @@ bool CustomerListController::dropOtherSession()
     if (m_session == net::sessionGeneration())
         return false;
     m_session = net::sessionGeneration();
-    m_rows.clear();
+    setRows({});
     m_search.clear();
     m_category = QStringLiteral("ALL");
     applyFilters();
@@ -38,7 +51,7 @@ bool CustomerListController::dropOtherSession()
 
 QMap<QString, int> CustomerListController::categoryCounts() const
 {
-    return customer_rules::categoryCounts(m_rows);
+    return m_counts;
 }
 
 void CustomerListController::setCategory(const QString &category)
@@ -56,9 +69,9 @@ void CustomerListController::setSearch(const QString &text)
 void CustomerListController::applyFilters()
 {
     m_filtered.clear();
-    for (const QVariantMap &r : m_rows)
-        if (customer_rules::matches(r, m_category, m_search))
-            m_filtered.append(r);
+    for (qsizetype i = 0; i < m_rows.size(); ++i)
+        if (customer_rules::matches(m_keys[std::size_t(i)], m_category, m_search))
+            m_filtered.append(m_rows.at(i));
     emit changed();
 }
 
@@ -101,7 +114,7 @@ QCoro::Task<> CustomerListController::loadOnce()
     // Rows asked for in a session that has ended are never kept.
     if (got && session == net::sessionGeneration()) {
         m_session = session;
-        m_rows = std::move(*got);
+        setRows(std::move(*got));
     } else if (!got) {
         emit failed(QStringLiteral("Failed to fetch customers: ") + failure_text::readable(failure));
     }

@@ -4,11 +4,14 @@
 // One controller for the run, kept in the service locator; its rows belong to the session that
 // loaded them.
 
+#include "features/approval_queues/models/customer_rules.h"
+
 #include <QList>
 #include <QMap>
 #include <QObject>
 #include <QVariantMap>
 #include <memory>
+#include <vector>
 #include <qcoro/qcorotask.h>
 
 class CustomerListController : public QObject
@@ -45,7 +48,11 @@ private:
     QCoro::Task<> loadOnce();
     void applyFilters();
 
+    void setRows(QList<QVariantMap> rows);
+
     QList<QVariantMap> m_rows;
+    std::vector<customer_rules::SearchKey> m_keys; // one per row
+    QMap<QString, int> m_counts;                   // of m_rows
     QList<QVariantMap> m_filtered;
     QString m_category = QStringLiteral("ALL");
     QString m_search;

@@ -36,21 +36,30 @@ QString categoryLabel(const QString &chip)
     return OnboardingTypeOptions::label(QString(chip).replace(QLatin1Char('-'), QLatin1Char('_')));
 }
 
+SearchKey searchKey(const QVariantMap &row)
+{
+    SearchKey key;
+    key.kind = normalizeType(row.value(QStringLiteral("type")));
+    key.name = row.value(QStringLiteral("name")).toString().toLower();
+    key.codes = (row.value(QStringLiteral("code")).toString() + QLatin1Char(' ')
+                 + row.value(QStringLiteral("client_code")).toString())
+                    .toLower();
+    const QStringList products = row.value(QStringLiteral("products")).toStringList();
+    key.products = (products + ProductOptions::labelsOf(products)).join(QLatin1Char(',')).toLower();
+    return key;
+}
+
+bool matches(const SearchKey &key, const QString &category, const QString &search)
+{
+    if (category != u"ALL" && key.kind != category)
+        return false;
+    return search.isEmpty() || key.name.contains(search) || key.codes.contains(search)
+           || key.products.contains(search);
+}
+
 bool matches(const QVariantMap &row, const QString &category, const QString &search)
 {
-    if (category != u"ALL" && normalizeType(row.value(QStringLiteral("type"))) != category)
-        return false;
-    if (search.isEmpty())
-        return true;
-    if (row.value(QStringLiteral("name")).toString().toLower().contains(search))
-        return true;
-    const QString codes = row.value(QStringLiteral("code")).toString() + QLatin1Char(' ')
-                          + row.value(QStringLiteral("client_code")).toString();
-    if (codes.toLower().contains(search))
-        return true;
-    const QStringList products = row.value(QStringLiteral("products")).toStringList();
-    const QString productText = (products + ProductOptions::labelsOf(products)).join(QLatin1Char(','));
-    return productText.toLower().contains(search);
+    return matches(searchKey(row), category, search);
 }
 
 QMap<QString, int> categoryCounts(const QList<QVariantMap> &rows)

@@ -25,6 +25,17 @@ QStringList chipValues(); // ALL, CLIENT, ASSOCIATE-CLIENT, ASSOCIATE, ASSOCIATE
 QString categoryLabel(const QString &chip);
 // The search text (lower-cased) against name, codes, and product codes with their labels.
 bool matches(const QVariantMap &row, const QString &category, const QString &search);
+// What the filter reads of a row, lower-cased once when the rows arrive, so that a keystroke
+// only compares texts.
+struct SearchKey
+{
+    QString kind; // normalizeType
+    QString name;
+    QString codes;
+    QString products; // codes and labels
+};
+SearchKey searchKey(const QVariantMap &row);
+bool matches(const SearchKey &key, const QString &category, const QString &search);
 QMap<QString, int> categoryCounts(const QList<QVariantMap> &rows);
 QString rowTitle(const QVariantMap &row);
 QString rowSubtitle(const QVariantMap &row);

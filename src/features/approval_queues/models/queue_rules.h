@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace queue_rules {
 
@@ -24,6 +25,9 @@ QString failurePrefix(Queue queue);
 // Stable: pending oldest first by requested_at; approved newest first by approved_at, then
 // requested_at; rejected newest first by requested_at. Undated rows last.
 void sort(Queue queue, QList<QJsonObject> &rows);
+// The moment sort orders by: the first of keys holding a readable date, as milliseconds since
+// the epoch (date_utils::timestampOf's moment); none when no key has one.
+std::optional<qint64> momentMs(const QJsonObject &row, const QStringList &keys);
 
 // The search hint's fields, lower-cased substring: name and client code everywhere, the
 // product label (and code) where the hint names the product.

@@ -8,7 +8,9 @@
 #include <QWidget>
 #include <qcoro/qcorotask.h>
 
+class BaRowsModel;
 class LiveState;
+class QListView;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -31,8 +33,16 @@ public:
     QList<QJsonObject> visible() const;
     static QString statusOf(const QJsonObject &row); // NOT_RECORDED when empty
 
+    // The shown card's Record/Update button, in the list's viewport.
+    QRect editButtonRect(int shownRow) const;
+    void openRow(int shownRow);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void render();
+    bool passes(const QJsonObject &row, const QString &query) const;
 
     LiveState *m_live = nullptr;
     bool m_loading = true;
@@ -44,7 +54,9 @@ private:
     QLineEdit *m_search = nullptr;
     QStackedWidget *m_stack = nullptr;
     QLabel *m_errorLabel = nullptr;
-    QVBoxLayout *m_cards = nullptr;
+    BaRowsModel *m_model = nullptr;
+    QListView *m_list = nullptr;
+    QLabel *m_empty = nullptr;
     QList<QPushButton *> m_chips;
     QPushButton *m_refresh = nullptr;
 };

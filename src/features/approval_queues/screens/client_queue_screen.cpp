@@ -6,13 +6,17 @@
 #include "core/session/live_state.h"
 #include "core/utils/date_utils.h"
 #include "core/widgets/pill.h"
+#include "core/widgets/pull_to_refresh.h"
+#include "core/widgets/sheet_host.h"
 #include "core/widgets/snack_bar.h"
+#include "features/lms_dashboards/widgets/list_entrance.h"
 #include "features/approval_queues/approval_queues_routes.h"
 #include "features/approval_queues/models/client_queue_controller.h"
 #include "features/shell/widgets/portal_page_shell.h"
 
 #include <QAbstractListModel>
 #include <QComboBox>
+#include <QDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -23,6 +27,7 @@
 #include <QStackedWidget>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 using queue_rules::Queue;
 
@@ -50,6 +55,19 @@ private:
 };
 
 namespace {
+
+// A header tab between its plain (0) and selected (1) look: light fill, white border, bold label.
+QString tabCss(qreal fill)
+{
+    return QStringLiteral("QPushButton{color:white;background:rgba(255,255,255,%1);border:1px solid rgba(255,255,255,%2);"
+                          "border-radius:12px;padding:5px 14px;font-weight:%3;}")
+        .arg(int(30 + 40 * fill))
+        .arg(int(60 + 195 * fill))
+        .arg(fill >= 0.5 ? 700 : 400);
+}
+
+const QStringList kCategories{queue_rules::kAll, QStringLiteral("client"), QStringLiteral("associate"),
+                              QStringLiteral("associate-client")};
 
 QColor typeColor(Queue queue, const QString &type)
 {
@@ -87,15 +105,62 @@ QString footerText(Queue queue, const QJsonObject &row)
     return {};
 }
 
-class CardDelegate : public QStyledItemDelegate
+
+QString titleOf(Queue queue)
+{
+    switch (queue) {
+    case Queue::Pending: return QStringLiteral("Pending Client List");
+    case Queue::Approved: return QStringLiteral("Approved Clients");
+    case Queue::Rejected: return QStringLiteral("Rejected Clients");
+    }
+    return {};
+}
+
+QLabel *plain(const QString &t, const QString &style, QWidget *parent, const QString &name = {})
+{
+    auto *l = new QLabel(t, parent);
+    l->setTextFormat(Qt::PlainText);
+    l->setStyleSheet(style);
+    l->setWordWrap(true);
+    l->setAlignment(Qt::AlignCenter);
+    if (!name.isEmpty())
+        l->setObjectName(name);
+    return l;
+}
+
+} // namespace
+
+// Grid: cards at most 450 wide, 32 between them and around the grid. List: 16 at the sides,
+// 8 above and below, 20 under each card.
+constexpr int kGridGap = 32;
+constexpr int kGridMaxWidth = 450;
+constexpr int kGridHeight = 190;
+constexpr int kListHeight = 132;
+
+class QueueCardDelegate : public QStyledItemDelegate
 {
 public:
-    CardDelegate(Queue queue, QueueRowsModel *model, QObject *parent)
-        : QStyledItemDelegate(parent), m_queue(queue), m_model(model) {}
+    QueueCardDelegate(Queue queue, QueueRowsModel *model, QListView *view, ListEntrance *entrance)
+        : QStyledItemDelegate(view), m_queue(queue), m_model(model), m_view(view), m_entrance(entrance) {}
 
-    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const override
+    void setGrid(bool grid) { m_grid = grid; }
+
+    // The width of a grid card for the viewport's width: as many columns as cards of at most
+    // 450 need. The list puts half the gap on each side of a card and pads the viewport by the
+    // other half, so cards stand 32 apart and 32 from the edges.
+    static int gridCardWidth(int viewportWidth)
     {
-        return {option.rect.width(), 132};
+        const int cell = kGridMaxWidth + kGridGap;
+        const int columns = std::max(1, (viewportWidth + cell - 1) / cell);
+        return std::max(1, viewportWidth / columns - kGridGap - 1);
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const override
+    {
+        const int width = m_view->viewport()->width();
+        if (m_grid)
+            return {gridCardWidth(width), kGridHeight};
+        return {width, kListHeight + 8 + 20};
     }
 
     void paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override
@@ -103,9 +168,10 @@ public:
         const QJsonObject &row = m_model->at(index.row());
         const QString type = queue_rules::resolveType(row);
         const QColor tone = typeColor(m_queue, type);
+        m_entrance->begin(p, index.row());
         p->save();
         p->setRenderHint(QPainter::Antialiasing);
-        const QRect cardRect = option.rect.adjusted(8, 6, -8, -8);
+        const QRect cardRect = m_grid ? option.rect : option.rect.adjusted(16, 8, -16, -20);
         p->setPen(QPen(QColor(0xE2, 0xE8, 0xF0), 1));
         p->setBrush(option.state & QStyle::State_MouseOver ? QColor(0xF8, 0xFA, 0xFC) : QColor(Qt::white));
         p->drawRoundedRect(cardRect, 14, 14);
@@ -140,42 +206,25 @@ public:
         p->setPen(QColor(0x1E, 0x29, 0x3B));
         p->drawText(QRect(inner.left(), inner.top() + 48, inner.width(), 20), Qt::AlignLeft | Qt::AlignVCenter,
                     p->fontMetrics().elidedText(QStringLiteral("PRODUCT  ") + product, Qt::ElideRight, inner.width()));
+        // The footer sits at the card's foot in the grid, under the product in the list.
+        const int footerTop = m_grid ? cardRect.bottom() - 10 - 22 : inner.top() + 80;
         p->setPen(QPen(QColor(0xE2, 0xE8, 0xF0), 1));
-        p->drawLine(inner.left(), inner.top() + 74, inner.right(), inner.top() + 74);
+        p->drawLine(inner.left(), footerTop - 6, inner.right(), footerTop - 6);
         p->setPen(m_queue == Queue::Approved ? QColor(0xFF00B853) : QColor(0x64, 0x74, 0x8B));
-        p->drawText(QRect(inner.left(), inner.top() + 80, inner.width(), 20), Qt::AlignLeft | Qt::AlignVCenter,
+        p->drawText(QRect(inner.left(), footerTop, inner.width(), 20), Qt::AlignLeft | Qt::AlignVCenter,
                     footerText(m_queue, row));
         p->restore();
+        ListEntrance::end(p);
     }
 
 private:
     Queue m_queue;
     QueueRowsModel *m_model;
+    QListView *m_view;
+    ListEntrance *m_entrance;
+    bool m_grid = false;
 };
 
-QString titleOf(Queue queue)
-{
-    switch (queue) {
-    case Queue::Pending: return QStringLiteral("Pending Client List");
-    case Queue::Approved: return QStringLiteral("Approved Clients");
-    case Queue::Rejected: return QStringLiteral("Rejected Clients");
-    }
-    return {};
-}
-
-QLabel *plain(const QString &t, const QString &style, QWidget *parent, const QString &name = {})
-{
-    auto *l = new QLabel(t, parent);
-    l->setTextFormat(Qt::PlainText);
-    l->setStyleSheet(style);
-    l->setWordWrap(true);
-    l->setAlignment(Qt::AlignCenter);
-    if (!name.isEmpty())
-        l->setObjectName(name);
-    return l;
-}
-
-} // namespace
 
 ClientQueueScreen::ClientQueueScreen(Queue queue, QWidget *parent) : QWidget(parent), m_queue(queue)
 {
@@ -194,35 +243,39 @@ ClientQueueScreen::ClientQueueScreen(Queue queue, QWidget *parent) : QWidget(par
     header->setStyleSheet(QStringLiteral("#queueHeader{background:%1;} QLabel{color:white;}").arg(accent(queue)));
     auto *hl = new QVBoxLayout(header);
     hl->setContentsMargins(20, 14, 20, 14);
+    auto *top = new QHBoxLayout;
+    auto *titles = new QVBoxLayout;
     auto *caption = new QLabel(queue == Queue::Pending ? QStringLiteral("Approvals") : QStringLiteral("Management"), header);
     auto *title = new QLabel(titleOf(queue), header);
     title->setStyleSheet(QStringLiteral("color:white;font-size:20px;font-weight:800;"));
-    hl->addWidget(caption);
-    hl->addWidget(title);
-    auto *chips = new QHBoxLayout;
-    const QStringList categories{queue_rules::kAll, QStringLiteral("client"), QStringLiteral("associate"),
-                                 QStringLiteral("associate-client")};
-    for (const QString &c : categories) {
-        auto *chip = new QPushButton(c.toUpper(), header);
+    titles->addWidget(caption);
+    titles->addWidget(title);
+    top->addLayout(titles);
+    top->addStretch(1);
+    // The category tabs stand in the header when wide; the strip under it takes their place
+    // when narrow.
+    m_tabsBox = new QWidget(header);
+    auto *tabs = new QHBoxLayout(m_tabsBox);
+    tabs->setContentsMargins(0, 0, 0, 0);
+    for (const QString &c : kCategories) {
+        auto *chip = new QPushButton(c.toUpper(), m_tabsBox);
         chip->setObjectName(QStringLiteral("category_") + c);
+        chip->setProperty("category", c);
         chip->setCheckable(true);
-        chip->setStyleSheet(QStringLiteral("QPushButton{color:white;background:rgba(255,255,255,30);border:1px solid rgba(255,255,255,80);border-radius:12px;padding:4px 12px;}"
-                                           "QPushButton:checked{background:white;color:%1;font-weight:700;}").arg(accent(queue)));
+        chip->setProperty("fill", 0.0);
+        chip->setStyleSheet(tabCss(0));
         connect(chip, &QPushButton::clicked, this, [this, c] { m_controller->setCategoryFilter(c); });
         m_chips.append(chip);
-        chips->addWidget(chip);
+        tabs->addWidget(chip);
     }
-    m_type = new QComboBox(header);
-    m_type->setObjectName(QStringLiteral("typeFilter"));
-    m_type->setToolTip(QStringLiteral("Filter by Type"));
-    m_type->addItem(QStringLiteral("All Types"), QString());
-    m_type->addItem(QStringLiteral("Client"), QStringLiteral("client"));
-    m_type->addItem(QStringLiteral("Associate"), QStringLiteral("associate"));
-    m_type->addItem(QStringLiteral("Associate + Client"), QStringLiteral("associate-client"));
-    connect(m_type, &QComboBox::activated, this, [this](int i) { m_controller->setTypeFilter(m_type->itemData(i).toString()); });
-    chips->addStretch(1);
-    chips->addWidget(m_type);
-    hl->addLayout(chips);
+    top->addWidget(m_tabsBox);
+    auto *hub = new QPushButton(QStringLiteral("⚙ Filter Hub"), header);
+    hub->setObjectName(QStringLiteral("queueFilterHub"));
+    hub->setToolTip(QStringLiteral("Filter Hub"));
+    hub->setStyleSheet(QStringLiteral("QPushButton{color:white;background:rgba(255,255,255,40);border:none;border-radius:10px;padding:6px 12px;font-weight:700;}"));
+    connect(hub, &QPushButton::clicked, this, [this] { detach(openFilterHub()); });
+    top->addWidget(hub);
+    hl->addLayout(top);
     auto *searchRow = new QHBoxLayout;
     m_search = new QLineEdit(header);
     m_search->setObjectName(QStringLiteral("queueSearch"));
@@ -240,17 +293,42 @@ ClientQueueScreen::ClientQueueScreen(Queue queue, QWidget *parent) : QWidget(par
     searchRow->addWidget(m_clear);
     hl->addLayout(searchRow);
     col->addWidget(header);
+    auto *sub = new QHBoxLayout;
+    sub->setContentsMargins(20, 10, 16, 4);
     m_count = new QLabel(content);
     m_count->setObjectName(QStringLiteral("queueCount"));
-    m_count->setContentsMargins(20, 10, 20, 4);
     m_count->setStyleSheet(QStringLiteral("color:#334155;font-weight:700;"));
-    col->addWidget(m_count);
+    sub->addWidget(m_count);
+    sub->addStretch(1);
+    m_stripBox = new QWidget(content);
+    auto *strip = new QHBoxLayout(m_stripBox);
+    strip->setContentsMargins(0, 0, 0, 0);
+    strip->setSpacing(6);
+    for (const QString &c : kCategories) {
+        auto *chip = new QPushButton(c.toUpper(), m_stripBox);
+        chip->setObjectName(QStringLiteral("strip_") + c);
+        chip->setProperty("category", c);
+        chip->setCheckable(true);
+        chip->setStyleSheet(QStringLiteral("QPushButton{background:white;color:#64748B;border:1px solid #E2E8F0;border-radius:12px;padding:4px 10px;font-size:11px;}"
+                                           "QPushButton:checked{background:%1;color:white;border-color:%1;font-weight:700;}").arg(accent(queue)));
+        connect(chip, &QPushButton::clicked, this, [this, c] { m_controller->setCategoryFilter(c); });
+        m_chips.append(chip);
+        strip->addWidget(chip);
+    }
+    sub->addWidget(m_stripBox);
+    col->addLayout(sub);
     m_stack = new QStackedWidget(content);
     m_list = new QListView;
     m_list->setObjectName(QStringLiteral("queueRows"));
     m_list->setModel(m_model);
-    m_list->setItemDelegate(new CardDelegate(queue, m_model, m_list));
+    m_entrance = new ListEntrance(m_list, {400, 0, -1, 20});
+    connect(m_model, &QAbstractItemModel::modelReset, m_entrance, [this] { m_entrance->start(); });
+    m_delegate = new QueueCardDelegate(queue, m_model, m_list, m_entrance);
+    m_list->setItemDelegate(m_delegate);
     m_list->setUniformItemSizes(true);
+    m_list->setResizeMode(QListView::Adjust);
+    m_list->setStyleSheet(QStringLiteral("QListView{background:#F8FAFC;}"));
+    pull_to_refresh::attach(m_list, [this] { detach(m_controller->refreshData()); });
     m_list->setMouseTracking(true);
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setCursor(Qt::PointingHandCursor);
@@ -327,7 +405,127 @@ ClientQueueScreen::ClientQueueScreen(Queue queue, QWidget *parent) : QWidget(par
     root->setContentsMargins(0, 0, 0, 0);
     root->addWidget(new PortalPageShell(o, this));
     screen_openers::declare(this, QStringLiteral("first request"), [this] { detach(openRow(0)); });
+    screen_openers::declare(this, QStringLiteral("filter hub"), [this] { detach(openFilterHub()); });
+    applyLayout(false);
     render();
+}
+
+int ClientQueueScreen::s_tabAnimationMs = 200;
+
+void ClientQueueScreen::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    const bool wide = window()->width() >= 900;
+    if (wide != m_wide)
+        applyLayout(wide);
+}
+
+void ClientQueueScreen::applyLayout(bool wide)
+{
+    m_wide = wide;
+    m_tabsBox->setVisible(wide);
+    m_stripBox->setVisible(!wide);
+    m_delegate->setGrid(wide);
+    // Grid: from 30 below, 400 ms plus 100 ms per card before; list: from 20 below, 400 ms.
+    m_entrance->setTiming(wide ? ListEntrance::Timing{400, 100, -1, 30} : ListEntrance::Timing{400, 0, -1, 20});
+    m_list->setFlow(wide ? QListView::LeftToRight : QListView::TopToBottom);
+    m_list->setWrapping(wide);
+    m_list->setSpacing(wide ? kGridGap / 2 : 0);
+    m_list->setStyleSheet(wide ? QStringLiteral("QListView{background:#F8FAFC;padding:%1px;}").arg(kGridGap / 2)
+                               : QStringLiteral("QListView{background:#F8FAFC;}"));
+    // A grid card's width follows the list's width, so its size is asked each layout.
+    m_list->setUniformItemSizes(!wide);
+    m_list->doItemsLayout();
+}
+
+QCoro::Task<> ClientQueueScreen::openFilterHub()
+{
+    Navigator *nav = Navigator::of(this);
+    if (!nav || m_hub)
+        co_return;
+    QPointer<ClientQueueScreen> self(this);
+    auto *hub = new QWidget;
+    hub->setObjectName(QStringLiteral("filterHub"));
+    m_hub = hub;
+    auto *col = new QVBoxLayout(hub);
+    col->setContentsMargins(20, 16, 20, 20);
+    col->setSpacing(10);
+    auto *head = new QHBoxLayout;
+    auto *title = new QLabel(QStringLiteral("Filter Hub"), hub);
+    title->setStyleSheet(QStringLiteral("font-size:18px;font-weight:800;color:#1E293B;"));
+    head->addWidget(title);
+    head->addStretch(1);
+    auto *reset = new QPushButton(QStringLiteral("Reset All"), hub);
+    reset->setObjectName(QStringLiteral("hubReset"));
+    reset->setFlat(true);
+    connect(reset, &QPushButton::clicked, this, [this] { m_controller->clearFilters(); });
+    head->addWidget(reset);
+    col->addLayout(head);
+    auto *catTitle = new QLabel(QStringLiteral("Client Category"), hub);
+    catTitle->setStyleSheet(QStringLiteral("font-weight:700;color:#334155;"));
+    col->addWidget(catTitle);
+    auto *chips = new QHBoxLayout;
+    QList<QPushButton *> hubChips;
+    for (const QString &c : kCategories) {
+        auto *chip = new QPushButton(c.toUpper(), hub);
+        chip->setObjectName(QStringLiteral("hub_") + c);
+        chip->setCheckable(true);
+        chip->setStyleSheet(QStringLiteral("QPushButton{background:white;color:#334155;border:1px solid #E2E8F0;border-radius:12px;padding:5px 12px;}"
+                                           "QPushButton:checked{background:#004B93;color:white;border-color:#004B93;font-weight:700;}"));
+        connect(chip, &QPushButton::clicked, this, [this, c] { m_controller->setCategoryFilter(c); });
+        hubChips.append(chip);
+        chips->addWidget(chip);
+    }
+    chips->addStretch(1);
+    col->addLayout(chips);
+    auto *typeTitle = new QLabel(QStringLiteral("Filter by Type"), hub);
+    typeTitle->setStyleSheet(QStringLiteral("font-weight:700;color:#334155;"));
+    col->addWidget(typeTitle);
+    auto *type = new QComboBox(hub);
+    type->setObjectName(QStringLiteral("typeFilter"));
+    type->setToolTip(QStringLiteral("Select Type"));
+    type->addItem(QStringLiteral("All Types"), QString());
+    type->addItem(QStringLiteral("Client"), QStringLiteral("client"));
+    type->addItem(QStringLiteral("Associate"), QStringLiteral("associate"));
+    type->addItem(QStringLiteral("Associate + Client"), QStringLiteral("associate-client"));
+    connect(type, &QComboBox::activated, this, [this, type](int i) { m_controller->setTypeFilter(type->itemData(i).toString()); });
+    col->addWidget(type);
+    col->addSpacing(8);
+    auto *apply = new QPushButton(QStringLiteral("Apply Filters"), hub);
+    apply->setObjectName(QStringLiteral("hubApply"));
+    apply->setMinimumHeight(40);
+    apply->setStyleSheet(QStringLiteral("QPushButton{background:#004B93;color:white;border:none;border-radius:10px;font-weight:700;}"));
+    col->addWidget(apply);
+    // The hub follows the filters while it is open ("Reset All" shows at once).
+    const auto sync = [this, hubChips, type] {
+        const auto &f = m_controller->filters();
+        for (QPushButton *chip : hubChips)
+            chip->setChecked(chip->objectName() == QStringLiteral("hub_") + f.category);
+        type->setCurrentIndex(std::max(0, type->findData(f.type)));
+    };
+    sync();
+    connect(m_controller.get(), &ClientQueueController::changed, hub, sync);
+    if (m_wide) {
+        auto *dialog = new QDialog;
+        dialog->setObjectName(QStringLiteral("filterHubDialog"));
+        dialog->setWindowTitle(QStringLiteral("Filter Hub"));
+        dialog->setMaximumWidth(500);
+        dialog->resize(500, dialog->sizeHint().height());
+        auto *dl = new QVBoxLayout(dialog);
+        dl->setContentsMargins(0, 0, 0, 0);
+        hub->setParent(dialog);
+        dl->addWidget(hub);
+        connect(apply, &QPushButton::clicked, dialog, &QDialog::accept);
+        QCoro::Task<int> showing = nav->showDialog(dialog, QStringLiteral("filterHub"));
+        co_await std::move(showing);
+    } else {
+        SheetHost *sheet = SheetHost::open(this, hub);
+        connect(apply, &QPushButton::clicked, sheet, [sheet] { sheet->done(); });
+        QCoro::Task<QVariant> waiting = sheet->result();
+        co_await std::move(waiting);
+    }
+    if (self)
+        m_hub = nullptr;
 }
 
 bool ClientQueueScreen::isLoading() const
@@ -354,8 +552,30 @@ void ClientQueueScreen::render()
 {
     const auto &f = m_controller->filters();
     for (QPushButton *chip : m_chips)
-        chip->setChecked(chip->objectName() == QStringLiteral("category_") + f.category);
-    m_type->setCurrentIndex(std::max(0, m_type->findData(f.type)));
+        chip->setChecked(chip->property("category").toString() == f.category);
+    // The selected look moves between the header tabs over 200 ms.
+    for (QPushButton *tab : m_chips) {
+        if (!tab->objectName().startsWith(QLatin1String("category_")))
+            continue;
+        const qreal target = tab->isChecked() ? 1.0 : 0.0;
+        if (tab->property("target").isValid() && tab->property("target").toReal() == target)
+            continue;
+        const qreal from = tab->property("fill").toReal();
+        tab->setProperty("target", target);
+        delete tab->findChild<QVariantAnimation *>(QStringLiteral("tabAnimation"));
+        if (from == target)
+            continue;
+        auto *anim = new QVariantAnimation(tab);
+        anim->setObjectName(QStringLiteral("tabAnimation"));
+        anim->setDuration(s_tabAnimationMs);
+        anim->setStartValue(from);
+        anim->setEndValue(target);
+        connect(anim, &QVariantAnimation::valueChanged, tab, [tab](const QVariant &v) {
+            tab->setProperty("fill", v.toReal());
+            tab->setStyleSheet(tabCss(v.toReal()));
+        });
+        anim->start(QAbstractAnimation::DeleteWhenStopped);
+    }
     if (m_search->text() != f.search)
         m_search->setText(f.search);
     m_clear->setVisible(f.any());

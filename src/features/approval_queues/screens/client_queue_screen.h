@@ -5,11 +5,13 @@
 
 #include "features/approval_queues/models/queue_rules.h"
 
+#include <QPointer>
 #include <QWidget>
 #include <memory>
 #include <qcoro/qcorotask.h>
 
 class ClientQueueController;
+class ListEntrance;
 class LiveState;
 class QComboBox;
 class QLabel;
@@ -17,6 +19,7 @@ class QLineEdit;
 class QListView;
 class QPushButton;
 class QStackedWidget;
+class QueueCardDelegate;
 class QueueRowsModel;
 
 class ClientQueueScreen : public QWidget
@@ -32,9 +35,20 @@ public:
     QString shownState() const;
     QString countText() const;
     QCoro::Task<> openRow(int row);
+    // The filter hub: a dialog at most 500 wide when wide, a bottom sheet when narrow.
+    QCoro::Task<> openFilterHub();
+    QWidget *filterHub() const { return m_hub; }
+    bool isWide() const { return m_wide; }
+    const ListEntrance *entrance() const { return m_entrance; }
+    // How long the selected look takes to move between the header tabs.
+    static int s_tabAnimationMs;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void render();
+    void applyLayout(bool wide);
 
     queue_rules::Queue m_queue;
     std::shared_ptr<ClientQueueController> m_controller;
@@ -43,7 +57,12 @@ private:
     QListView *m_list = nullptr;
     QStackedWidget *m_stack = nullptr;
     QLineEdit *m_search = nullptr;
-    QComboBox *m_type = nullptr;
+    QWidget *m_tabsBox = nullptr;
+    QWidget *m_stripBox = nullptr;
+    QPointer<QWidget> m_hub;
+    QueueCardDelegate *m_delegate = nullptr;
+    ListEntrance *m_entrance = nullptr;
+    bool m_wide = false;
     QPushButton *m_clear = nullptr;
     QLabel *m_count = nullptr;
     QList<QPushButton *> m_chips;

@@ -6,9 +6,12 @@
 #include "core/send/send_guard.h"
 #include "core/session/live_state.h"
 #include "core/utils/media_auth.h"
+#include "features/approval_queues/screens/document_view.h"
 #include "core/widgets/confirm_dialog.h"
 #include "core/widgets/flow_layout.h"
+#include "core/widgets/effects.h"
 #include "core/widgets/snack_bar.h"
+#include "core/widgets/spinner.h"
 #include "core/service_locator.h"
 #include "features/approval_queues/models/client_queue_controller.h"
 #include "features/approval_queues/models/customer_list_controller.h"
@@ -26,6 +29,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
+#include <functional>
 
 namespace {
 
@@ -194,6 +198,19 @@ ClientReviewScreen::ClientReviewScreen(qint64 clientId, QString product, QString
         detach(m_controller->fetchDetail());
 }
 
+int ClientReviewScreen::s_entranceMs = 100;
+
+void ClientReviewScreen::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    const bool wide = window()->width() > 900;
+    if (wide == m_wide)
+        return;
+    m_wide = wide;
+    m_entered = false;
+    render();
+}
+
 bool ClientReviewScreen::isLoading() const
 {
     return m_controller->isLoading();
@@ -250,15 +267,23 @@ QList<QPair<QString, QString>> ClientReviewScreen::docsByName(const QJsonObject 
 
 void ClientReviewScreen::render()
 {
-    while (QLayoutItem *item = m_column->takeAt(0)) {
-        if (item->widget())
-            item->widget()->deleteLater();
-        delete item;
-    }
+    const std::function<void(QLayout *)> clear = [&clear](QLayout *layout) {
+        while (QLayoutItem *item = layout->takeAt(0)) {
+            if (item->widget()) {
+                item->widget()->hide();
+                item->widget()->deleteLater();
+            } else if (item->layout()) {
+                clear(item->layout());
+            }
+            delete item;
+        }
+    };
+    clear(m_column);
     QWidget *host = m_column->parentWidget();
     m_bar->setVisible(hasActionBar());
     if (m_controller->isLoading()) {
-        m_column->addWidget(text(QStringLiteral("Loading…"), QStringLiteral("color:#64748B;"), host), 0, Qt::AlignCenter);
+        m_column->addWidget(new Spinner(host), 1, Qt::AlignCenter);
+        m_entered = false;
         return;
     }
     const QJsonObject d = m_controller->detail();
@@ -272,6 +297,32 @@ void ClientReviewScreen::render()
                              QStringLiteral("background:qlineargradient(x1:0,y1:0,x2:1,y2:0,stop:0 #F59E0B,stop:1 #FBBF24);"
                                             "color:white;font-weight:800;font-size:16px;padding:14px;border-radius:12px;"),
                              host));
+    // Wide (over 900): the person and product in a column 350 wide, the rest beside it.
+    QVBoxLayout *left = m_column;
+    QVBoxLayout *right = m_column;
+    if (m_wide) {
+        auto *row = new QHBoxLayout;
+        row->setContentsMargins(20, 0, 20, 0);
+        row->setSpacing(24);
+        auto *leftBox = new QWidget(host);
+        leftBox->setObjectName(QStringLiteral("reviewLeftColumn"));
+        leftBox->setFixedWidth(350);
+        left = new QVBoxLayout(leftBox);
+        left->setContentsMargins(0, 0, 0, 0);
+        left->setSpacing(16);
+        row->addWidget(leftBox, 0, Qt::AlignTop);
+        right = new QVBoxLayout;
+        right->setSpacing(16);
+        row->addLayout(right, 1);
+        m_column->addLayout(row);
+    }
+    // Each card rises 30 into place as it fades in, once per record shown.
+    const bool enter = !m_entered;
+    m_entered = true;
+    const auto arrive = [enter](QWidget *w, int ms) {
+        if (enter && s_entranceMs)
+            effects::enter(w, 0, ms * s_entranceMs / 100, QPoint(0, 30));
+    };
     const QJsonObject lead = d.value(QStringLiteral("lead")).toObject();
     const QString type = resolveType(d);
     auto *person = card(host);
@@ -288,7 +339,8 @@ void ClientReviewScreen::render()
     pl->addWidget(text(QStringLiteral("Client Code: ")
                            + d.value(QStringLiteral("client")).toObject().value(QStringLiteral("client_code")).toString(),
                        QStringLiteral("color:#334155;"), person));
-    m_column->addWidget(person);
+    left->addWidget(person);
+    arrive(person, 400);
     const QJsonObject product = d.value(QStringLiteral("product")).toObject();
     const QString productStatus = product.value(QStringLiteral("status")).toString();
     auto *prod = card(host);
@@ -301,7 +353,10 @@ void ClientReviewScreen::render()
     const QString code = product.value(QStringLiteral("name")).toString();
     prl->addWidget(text(code.isEmpty() ? QString() : ProductOptions::fullLabel(code),
                         QStringLiteral("font-size:16px;font-weight:700;color:#312E81;"), prod, QStringLiteral("reviewProduct")));
-    m_column->addWidget(prod);
+    left->addWidget(prod);
+    arrive(prod, 500);
+    if (m_wide)
+        left->addStretch(1);
     QHash<QString, QString> byId;
     for (const QJsonValue &v : d.value(QStringLiteral("documents")).toArray()) {
         const QJsonObject doc = v.toObject();
@@ -311,6 +366,7 @@ void ClientReviewScreen::render()
             byId.insert(id, url);
     }
     const QJsonObject groups = d.value(QStringLiteral("groups")).toObject();
+    int groupIndex = 0;
     for (auto it = groups.begin(); it != groups.end(); ++it) {
         auto *g = card(host);
         auto *gl = new QVBoxLayout(g);
@@ -328,7 +384,7 @@ void ClientReviewScreen::render()
                 auto *link = new QPushButton(QStringLiteral("View File"), cell);
                 link->setFlat(true);
                 link->setStyleSheet(QStringLiteral("color:#2563EB;text-decoration:underline;text-align:left;"));
-                connect(link, &QPushButton::clicked, this, [this, url] { detach(media_auth::openRemoteDocument(this, url)); });
+                connect(link, &QPushButton::clicked, this, [this, url] { detach(document_view::open(this, url)); });
                 cl->addWidget(link);
             } else {
                 cl->addWidget(text(valueText(f.value(QStringLiteral("value"))), QStringLiteral("color:#1E293B;"), cell));
@@ -336,7 +392,8 @@ void ClientReviewScreen::render()
             flow->addWidget(cell);
         }
         gl->addWidget(flowHost);
-        m_column->addWidget(g);
+        right->addWidget(g);
+        arrive(g, 600 + 100 * groupIndex++);
     }
     QList<QPair<QString, QString>> core;
     for (const QJsonValue &v : d.value(QStringLiteral("core_fields")).toArray()) {
@@ -351,7 +408,7 @@ void ClientReviewScreen::render()
         cl->addWidget(text(QStringLiteral("Record Details"), QStringLiteral("font-weight:700;color:#004B93;"), c, QStringLiteral("recordDetails")));
         for (const auto &[name, value] : core)
             cl->addWidget(text(name.toUpper() + QStringLiteral(": ") + value, QStringLiteral("color:#1E293B;"), c));
-        m_column->addWidget(c);
+        right->addWidget(c);
     }
     const auto docs = docsByName(d);
     if (!docs.isEmpty()) {
@@ -364,12 +421,13 @@ void ClientReviewScreen::render()
                                          c);
             tile->setObjectName(QStringLiteral("doc_") + name);
             const QString address = url;
-            connect(tile, &QPushButton::clicked, this, [this, address] { detach(media_auth::openRemoteDocument(this, address)); });
+            connect(tile, &QPushButton::clicked, this, [this, address] { detach(document_view::open(this, address)); });
             cl->addWidget(tile);
         }
-        m_column->addWidget(c);
+        right->addWidget(c);
     }
-    m_column->addStretch(1);
+    right->addSpacing(100);
+    right->addStretch(1);
 }
 
 QCoro::Task<bool> ClientReviewScreen::approve()

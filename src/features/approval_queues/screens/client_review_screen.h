@@ -66,8 +66,15 @@ public:
     // "CLIENT", "ASSOCIATE", "ASSOCIATE_CLIENT" or "ASSOCIATE_AS_CLIENT".
     static QString resolveType(const QJsonObject &detail);
 
+    bool isWide() const { return m_wide; }
+    // The entrance's pace in percent of its durations (0: none, for tests that do not wait).
+    static int s_entranceMs;
+
 signals:
     void decided(bool approved);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     QCoro::Task<bool> decide(bool approve);
@@ -77,6 +84,8 @@ private:
     ClientReviewController *m_controller = nullptr;
     QString m_status;
     QVBoxLayout *m_column = nullptr;
+    bool m_wide = false;
+    bool m_entered = false; // the cards of the record shown have made their entrance
     QWidget *m_bar = nullptr;
     QLabel *m_refusal = nullptr;
     QPushButton *m_approve = nullptr;

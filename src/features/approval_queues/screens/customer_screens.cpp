@@ -9,6 +9,7 @@
 #include "core/widgets/copyable_code.h"
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/snack_bar.h"
+#include "features/approval_queues/screens/notices.h"
 #include "features/approval_queues/approval_queues_routes.h"
 #include "features/approval_queues/models/customer_list_controller.h"
 #include "features/approval_queues/models/customer_rules.h"
@@ -559,7 +560,7 @@ QCoro::Task<> CustomerFullDetailScreen::editDocumentStatus()
     if (!self || !m_live->isLive())
         co_return;
     if (!reply) {
-        SnackBar::show(this, QStringLiteral("Update Failed: ") + failure_text::readable(failure), SnackBar::Kind::Error);
+        aq_notice::updateFailed(this, failure);
         co_return;
     }
     QJsonObject merged = m_record.value(QStringLiteral("document_status")).toObject();
@@ -568,7 +569,6 @@ QCoro::Task<> CustomerFullDetailScreen::editDocumentStatus()
         merged.insert(it.key(), *it);
     m_record.insert(QStringLiteral("document_status"), merged);
     render();
-    SnackBar::show(this, QStringLiteral("Document Status Updated: ")
-                             + BaDocumentStatus::label(got.value(QStringLiteral("document_status")).toString()),
-                   SnackBar::Kind::Success);
+    aq_notice::success(this, QStringLiteral("Document Status Updated"),
+                       BaDocumentStatus::label(got.value(QStringLiteral("document_status")).toString()));
 }

@@ -8,7 +8,12 @@
 #include "core/send/send_guard.h"
 #include "core/session/live_state.h"
 #include "core/session/token_storage.h"
+#include "core/screen_openers.h"
+#include "core/widgets/pill.h"
 #include "core/widgets/snack_bar.h"
+#include "core/widgets/spinner.h"
+#include "core/widgets/tap_area.h"
+#include "features/approval_queues/screens/notices.h"
 #include "features/approval_queues/approval_queues_routes.h"
 #include "features/approval_queues/models/customer_rules.h"
 #include "features/approval_queues/models/failure_text.h"
@@ -17,7 +22,6 @@
 
 #include <QComboBox>
 #include <QDialog>
-#include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -29,6 +33,7 @@
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QToolButton>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace {
@@ -62,6 +67,64 @@ QLabel *line(const QString &t, const QString &style, QWidget *parent)
     l->setStyleSheet(style);
     l->setWordWrap(true);
     return l;
+}
+
+// The round avatar of a result: the first letter of its kind code.
+QLabel *kindAvatar(const QString &type, bool active, QWidget *parent)
+{
+    auto *a = new QLabel(type.left(1).toUpper(), parent);
+    a->setObjectName(QStringLiteral("customerAvatar"));
+    a->setFixedSize(40, 40);
+    a->setAlignment(Qt::AlignCenter);
+    a->setStyleSheet(QStringLiteral("background:%1;color:white;border-radius:20px;font-weight:700;font-size:16px;")
+                         .arg(active ? QStringLiteral("#004B93") : QStringLiteral("#BDBDBD")));
+    return a;
+}
+
+PillLabel *statusChip(bool active, QWidget *parent)
+{
+    const QColor c = active ? QColor(0x00, 0xB8, 0x53) : QColor(0xE5, 0x39, 0x35);
+    pill::Style style;
+    style.foreground = c;
+    style.background = QColor(c.red(), c.green(), c.blue(), 31);
+    style.border = QColor(c.red(), c.green(), c.blue(), 102);
+    style.height = 18;
+    style.padding = 6;
+    auto *chip = new PillLabel(active ? QStringLiteral("ACTIVE") : QStringLiteral("INACTIVE"), style, parent);
+    chip->setObjectName(QStringLiteral("customerStatusChip"));
+    QFont f = chip->font();
+    f.setPixelSize(10);
+    f.setBold(true);
+    chip->setFont(f);
+    return chip;
+}
+
+// Shows an 18-pixel spinner in place of the button's icon while busy.
+void setExportBusy(QPushButton *button, bool busy)
+{
+    button->setProperty("busy", busy);
+    auto *spinner = button->findChild<Spinner *>(QStringLiteral("exportSpinner"));
+    if (!spinner) {
+        spinner = new Spinner(18, 2, QColor(0x1D, 0x4E, 0xD8), button);
+        spinner->setObjectName(QStringLiteral("exportSpinner"));
+        spinner->setAttribute(Qt::WA_TransparentForMouseEvents);
+        spinner->hide();
+    }
+    const QIcon icon = button->property("exportIcon").value<QIcon>();
+    if (busy) {
+        QPixmap blank(button->iconSize());
+        blank.fill(Qt::transparent);
+        button->setIcon(QIcon(blank)); // keeps the text where it was
+        const int textWidth = button->fontMetrics().horizontalAdvance(button->text());
+        const int whole = button->iconSize().width() + 4 + textWidth;
+        const int x = std::max(4, (button->width() - whole) / 2 + (button->iconSize().width() - 18) / 2);
+        spinner->move(x, (button->height() - 18) / 2);
+        spinner->show();
+        spinner->raise();
+    } else {
+        spinner->hide();
+        button->setIcon(icon);
+    }
 }
 
 } // namespace
@@ -130,6 +193,10 @@ CustomerSearchScreen::CustomerSearchScreen(QWidget *parent) : QWidget(parent)
     for (int i = 0; i < 4; ++i) {
         auto *b = new QPushButton(names.at(i), m_exportPanel);
         b->setObjectName(QStringLiteral("export%1").arg(i));
+        const QIcon icon = style()->standardIcon(i % 2 == 0 ? QStyle::SP_FileDialogDetailedView : QStyle::SP_FileIcon);
+        b->setProperty("exportIcon", icon);
+        b->setIcon(icon);
+        b->setIconSize(QSize(18, 18));
         connect(b, &QPushButton::clicked, this, [this, i] { detach(exportData(static_cast<Export>(i))); });
         m_exports.append(b);
         buttons->addWidget(b);
@@ -156,7 +223,26 @@ CustomerSearchScreen::CustomerSearchScreen(QWidget *parent) : QWidget(parent)
     inner->addWidget(m_stack, 1);
     col->addLayout(inner, 1);
     updateExportButtons();
+    screen_openers::declare(this, QStringLiteral("status dialog"), [this] { detach(openFirstStatus()); });
     detach(loadPermissions());
+}
+
+QCoro::Task<> CustomerSearchScreen::openFirstStatus()
+{
+    QPointer<CustomerSearchScreen> self(this);
+    if (m_results.isEmpty()) {
+        const QSignalBlocker quiet(m_field);
+        m_field->setText(QStringLiteral("a"));
+        QCoro::Task<> searching = search();
+        co_await std::move(searching);
+    }
+    if (!self || !m_mayManage || m_results.isEmpty())
+        co_return;
+    if (auto *menu = findChild<QToolButton *>(QStringLiteral("changeStatus"))) {
+        const QList<QAction *> actions = menu->menu() ? menu->menu()->actions() : QList<QAction *>();
+        if (!actions.isEmpty())
+            actions.first()->trigger();
+    }
 }
 
 QCoro::Task<> CustomerSearchScreen::loadPermissions()
@@ -236,8 +322,12 @@ QCoro::Task<> CustomerSearchScreen::search()
     m_loading = false;
     if (got)
         m_results = std::move(*got);
-    else if (m_live->isLive())
-        SnackBar::show(this, failure_text::readable(failure), SnackBar::Kind::Error);
+    else if (m_live->isLive()) {
+        SnackBar::Options o;
+        o.kind = SnackBar::Kind::Error;
+        o.title = QStringLiteral("Error");
+        SnackBar::show(this, failure_text::readable(failure), o);
+    }
     renderResults();
 }
 
@@ -260,20 +350,25 @@ void CustomerSearchScreen::renderResults()
     for (int i = 0; i < m_results.size(); ++i) {
         const QVariantMap &r = m_results.at(i);
         const bool active = isActive(r);
-        auto *card = new QWidget(host);
+        const qint64 id = r.value(QStringLiteral("id")).toLongLong();
+        const QString type = r.value(QStringLiteral("type")).toString();
+        auto *card = new TapArea([this, id, type] {
+            if (Navigator *nav = Navigator::of(this))
+                detach(nav->push(approval_queues_routes::customerDetail,
+                                 {{approval_queues_routes::argId, id}, {approval_queues_routes::argType, type}}));
+        }, host);
         card->setObjectName(QStringLiteral("customerCard"));
-        card->setAttribute(Qt::WA_StyledBackground);
+        card->setCursor(Qt::PointingHandCursor);
         card->setStyleSheet(QStringLiteral("#customerCard{background:%1;border:1px solid #E2E8F0;border-radius:12px;}")
                                 .arg(active ? QStringLiteral("white") : QStringLiteral("#F5F5F5")));
         auto *cl = new QHBoxLayout(card);
+        cl->setSpacing(12);
+        cl->addWidget(kindAvatar(type, active, card), 0, Qt::AlignTop);
         auto *text = new QVBoxLayout;
         auto *title = new QHBoxLayout;
         title->addWidget(line(r.value(QStringLiteral("name")).toString(),
                               QStringLiteral("font-weight:700;font-size:14px;color:%1;").arg(active ? "#1E293B" : "#64748B"), card));
-        title->addWidget(line(active ? QStringLiteral("ACTIVE") : QStringLiteral("INACTIVE"),
-                              QStringLiteral("color:%1;font-weight:700;font-size:10px;border:1px solid %1;border-radius:6px;padding:1px 6px;")
-                                  .arg(active ? "#00B853" : "#E53935"),
-                              card));
+        title->addWidget(statusChip(active, card));
         title->addStretch(1);
         text->addLayout(title);
         QStringList lines{r.value(QStringLiteral("code")).toString()};
@@ -289,17 +384,9 @@ void CustomerSearchScreen::renderResults()
                                  QStringLiteral("color:#DC2626;font-style:italic;"), card));
         }
         cl->addLayout(text, 1);
-        cl->addWidget(line(r.value(QStringLiteral("type")).toString(), QStringLiteral("color:#1D4ED8;font-size:11px;"), card));
-        auto *open = new QPushButton(QStringLiteral("Open"), card);
-        open->setObjectName(QStringLiteral("openCustomer"));
-        const qint64 id = r.value(QStringLiteral("id")).toLongLong();
-        const QString type = r.value(QStringLiteral("type")).toString();
-        connect(open, &QPushButton::clicked, this, [this, id, type] {
-            if (Navigator *nav = Navigator::of(this))
-                detach(nav->push(approval_queues_routes::customerDetail,
-                                 {{approval_queues_routes::argId, id}, {approval_queues_routes::argType, type}}));
-        });
-        cl->addWidget(open);
+        auto *kind = new PillLabel(type, card);
+        kind->setObjectName(QStringLiteral("customerType"));
+        cl->addWidget(kind, 0, Qt::AlignVCenter);
         if (m_mayManage) {
             auto *menu = new QToolButton(card);
             menu->setObjectName(QStringLiteral("changeStatus"));
@@ -355,14 +442,23 @@ QCoro::Task<> CustomerSearchScreen::changeStatus(int row, bool activate, std::op
             field->setFixedHeight(60);
             dl->addWidget(field);
         }
-        auto *box = new QDialogButtonBox(dialog);
-        box->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole)->setObjectName(QStringLiteral("statusCancel"));
-        auto *ok = box->addButton(activate ? QStringLiteral("Activate") : QStringLiteral("Deactivate"), QDialogButtonBox::AcceptRole);
+        // "Cancel" as text, the choice filled in its colour.
+        auto *box = new QHBoxLayout;
+        box->addStretch(1);
+        auto *cancel = new QPushButton(QStringLiteral("Cancel"), dialog);
+        cancel->setObjectName(QStringLiteral("statusCancel"));
+        cancel->setAutoDefault(false);
+        cancel->setStyleSheet(QStringLiteral("QPushButton{background:transparent;color:#334155;border:none;padding:8px 14px;font-weight:600;}"));
+        auto *ok = new QPushButton(activate ? QStringLiteral("Activate") : QStringLiteral("Deactivate"), dialog);
         ok->setObjectName(QStringLiteral("statusConfirm"));
-        ok->setStyleSheet(QStringLiteral("background:%1;color:white;border-radius:8px;padding:6px 14px;").arg(activate ? "#00B853" : "#E53935"));
-        connect(box, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
-        connect(box, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
-        dl->addWidget(box);
+        ok->setDefault(true);
+        ok->setStyleSheet(QStringLiteral("QPushButton{background:%1;color:white;border:none;border-radius:8px;padding:8px 16px;font-weight:700;}")
+                              .arg(activate ? "#00B853" : "#E53935"));
+        connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
+        connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+        box->addWidget(cancel);
+        box->addWidget(ok);
+        dl->addLayout(box);
         Navigator *nav = Navigator::of(this);
         if (!nav) {
             delete dialog;
@@ -375,14 +471,17 @@ QCoro::Task<> CustomerSearchScreen::changeStatus(int row, bool activate, std::op
         reason = field ? field->toPlainText().trimmed() : QString();
     }
     if (!activate && reason.isEmpty()) {
-        SnackBar::show(this, QStringLiteral("Reason Required: Please give a reason for deactivating."), SnackBar::Kind::Warning);
+        SnackBar::Options o;
+        o.kind = SnackBar::Kind::Warning;
+        o.title = QStringLiteral("Reason Required");
+        SnackBar::show(this, QStringLiteral("Please give a reason for deactivating."), o);
         co_return;
     }
     bool whole = false;
     const qint64 id = r.value(QStringLiteral("id")).toString().toLongLong(&whole);
     const QString type = r.value(QStringLiteral("type")).toString();
     if (!whole || id <= 0 || !customer_rules::isCustomerKind(type)) {
-        SnackBar::show(this, QStringLiteral("Update Failed: this customer's record cannot be changed from here."), SnackBar::Kind::Error);
+        aq_notice::updateFailed(this, QStringLiteral("This customer's record cannot be changed from here."));
         co_return;
     }
     auto replyHolder = std::make_shared<QVariantMap>();
@@ -405,7 +504,7 @@ QCoro::Task<> CustomerSearchScreen::changeStatus(int row, bool activate, std::op
     if (!self || !m_live->isLive() || outcome.kind == send::Outcome::Kind::Ignored)
         co_return;
     if (!outcome.ok()) {
-        SnackBar::show(this, QStringLiteral("Update Failed: ") + failure_text::readable(outcome.message), SnackBar::Kind::Error);
+        aq_notice::updateFailed(this, outcome.message);
         co_return;
     }
     for (QVariantMap &row : m_results)
@@ -415,9 +514,9 @@ QCoro::Task<> CustomerSearchScreen::changeStatus(int row, bool activate, std::op
             row.insert(QStringLiteral("deactivation_reason"), replyHolder->value(QStringLiteral("deactivation_reason")).toString());
         }
     renderResults();
-    SnackBar::show(this, activate ? word + QStringLiteral(" Activated: ") + name + QStringLiteral(" can be worked on again.")
-                                  : word + QStringLiteral(" Deactivated: ") + name + QStringLiteral(" is on hold. Existing records are unchanged."),
-                   SnackBar::Kind::Success);
+    aq_notice::success(this, word + (activate ? QStringLiteral(" Activated") : QStringLiteral(" Deactivated")),
+                       activate ? name + QStringLiteral(" can be worked on again.")
+                                : name + QStringLiteral(" is on hold. Existing records are unchanged."));
 }
 
 QString CustomerSearchScreen::exportFileName(const QByteArray &contentDisposition, const QString &fallback,
@@ -451,7 +550,7 @@ QCoro::Task<> CustomerSearchScreen::exportData(Export which)
     const QString product = m_product->currentData().toString();
     const bool excel = which == Export::ClientsExcel || which == Export::AssociatesExcel;
     const bool clients = which == Export::ClientsExcel || which == Export::ClientsPdf;
-    button->setProperty("busy", true);
+    setExportBusy(button, true);
     button->setEnabled(false);
     std::optional<net::Response> got;
     QString failure;
@@ -483,8 +582,13 @@ QCoro::Task<> CustomerSearchScreen::exportData(Export which)
     }
     if (!self)
         co_return;
-    button->setProperty("busy", false);
+    setExportBusy(button, false);
     updateExportButtons();
-    if (!failure.isEmpty() && m_live->isLive())
-        SnackBar::show(this, QStringLiteral("Export failed: ") + failure_text::readable(failure), SnackBar::Kind::Error);
+    if (!failure.isEmpty() && m_live->isLive()) {
+        SnackBar::Options o;
+        o.kind = SnackBar::Kind::Error;
+        o.title = QStringLiteral("Export Failed");
+        o.durationMs = aq_notice::kFailureMs;
+        SnackBar::show(this, failure_text::readable(failure), o);
+    }
 }

@@ -47,6 +47,9 @@ public:
 
 private:
     QCoro::Task<> loadPermissions();
+    // The walk's way to the status dialog: a search when nothing is listed, then the first
+    // card's status entry.
+    QCoro::Task<> openFirstStatus();
     void renderResults();
     void updateExportButtons();
 

@@ -8,6 +8,7 @@
 #include "core/session/live_state.h"
 #include "core/session/token_storage.h"
 #include "core/utils/date_utils.h"
+#include "core/widgets/pill.h"
 #include "core/widgets/snack_bar.h"
 #include "features/approval_queues/models/failure_text.h"
 #include "features/lms_dashboards/widgets/lms_frame.h"
@@ -22,7 +23,11 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QScrollArea>
+#include <QAbstractListModel>
+#include <QListView>
+#include <QPainter>
+#include <QStackedWidget>
+#include <QStyledItemDelegate>
 #include <QTimer>
 #include <QUrlQuery>
 #include <QVBoxLayout>
@@ -39,6 +44,88 @@ QLabel *tlText(const QString &t, const QString &style, QWidget *parent, const QS
     return l;
 }
 } // namespace
+
+// The shown associates of the team pages.
+class TlRowsModel : public QAbstractListModel
+{
+public:
+    using QAbstractListModel::QAbstractListModel;
+    void set(TlAssociatesScreen::Mode mode, QList<QJsonObject> rows)
+    {
+        beginResetModel();
+        m_mode = mode;
+        m_rows = std::move(rows);
+        endResetModel();
+    }
+    QStringList textsAt(int row) const { return TlAssociatesScreen::cardTexts(m_mode, m_rows.at(row)); }
+    int rowCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : int(m_rows.size()); }
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (role == Qt::DisplayRole && index.isValid())
+            return textsAt(index.row()).first();
+        return {};
+    }
+
+private:
+    TlAssociatesScreen::Mode m_mode = TlAssociatesScreen::Mode::Search;
+    QList<QJsonObject> m_rows;
+};
+
+// One associate: name and line under it on the left, the code pill and "Tap to copy" on the right.
+class TlCardDelegate : public QStyledItemDelegate
+{
+public:
+    TlCardDelegate(TlRowsModel *model, QObject *parent) : QStyledItemDelegate(parent), m_model(model) {}
+
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const override
+    {
+        return {option.rect.width(), 64 + 8};
+    }
+
+    void paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        const QStringList t = m_model->textsAt(index.row());
+        p->save();
+        p->setRenderHint(QPainter::Antialiasing);
+        const QRect card = option.rect.adjusted(0, 0, -1, -8);
+        p->setPen(QPen(QColor(0xE2, 0xE8, 0xF0), 1));
+        p->setBrush(option.state & QStyle::State_MouseOver ? QColor(0xF8, 0xFA, 0xFC) : QColor(Qt::white));
+        p->drawRoundedRect(QRectF(card).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+        const QRect inner = card.adjusted(14, 10, -14, -10);
+        QFont f = p->font();
+        f.setPixelSize(11);
+        f.setBold(true);
+        p->setFont(f);
+        pill::Style code;
+        code.background = QColor(0xDF, 0xF7, 0xE9);
+        code.foreground = QColor(0x00, 0xB8, 0x53);
+        const QRect pillRect = pill::paint(p, QRect(inner.left(), inner.top(), inner.width(), 22), t.at(2), code, Qt::AlignRight);
+        f.setBold(false);
+        f.setPixelSize(10);
+        p->setFont(f);
+        p->setPen(QColor(0x94, 0xA3, 0xB8));
+        const int hintWidth = p->fontMetrics().horizontalAdvance(QStringLiteral("Tap to copy"));
+        p->drawText(QRect(inner.right() - hintWidth, inner.top() + 26, hintWidth + 1, 16), Qt::AlignRight | Qt::AlignVCenter,
+                    QStringLiteral("Tap to copy"));
+        const int textWidth = std::min(pillRect.left(), inner.right() - hintWidth) - 12 - inner.left();
+        f.setPixelSize(14);
+        f.setBold(true);
+        p->setFont(f);
+        p->setPen(QColor(0x1E, 0x29, 0x3B));
+        p->drawText(QRect(inner.left(), inner.top(), textWidth, 22), Qt::AlignLeft | Qt::AlignVCenter,
+                    p->fontMetrics().elidedText(t.at(0), Qt::ElideRight, textWidth));
+        f.setPixelSize(11);
+        f.setBold(false);
+        p->setFont(f);
+        p->setPen(QColor(0x64, 0x74, 0x8B));
+        p->drawText(QRect(inner.left(), inner.top() + 26, textWidth, 16), Qt::AlignLeft | Qt::AlignVCenter,
+                    p->fontMetrics().elidedText(t.at(1), Qt::ElideRight, textWidth));
+        p->restore();
+    }
+
+private:
+    TlRowsModel *m_model;
+};
 
 TlAssociatesScreen::TlAssociatesScreen(Mode mode, QWidget *parent) : QWidget(parent), m_mode(mode)
 {
@@ -78,14 +165,24 @@ TlAssociatesScreen::TlAssociatesScreen(Mode mode, QWidget *parent) : QWidget(par
     } else {
         connect(m_field, &QLineEdit::textChanged, this, &TlAssociatesScreen::render);
     }
-    auto *scroll = new QScrollArea(content);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto *cards = new QWidget;
-    m_cards = new QVBoxLayout(cards);
-    m_cards->setSpacing(8);
-    scroll->setWidget(cards);
-    col->addWidget(scroll, 1);
+    // A team's associates can be many: the cards are painted rows of one list.
+    m_stack = new QStackedWidget(content);
+    m_model = new TlRowsModel(this);
+    m_list = new QListView(m_stack);
+    m_list->setObjectName(QStringLiteral("tlRows"));
+    m_list->setModel(m_model);
+    m_list->setItemDelegate(new TlCardDelegate(m_model, m_list));
+    m_list->setUniformItemSizes(true);
+    m_list->setFrameShape(QFrame::NoFrame);
+    m_list->setMouseTracking(true);
+    m_list->setCursor(Qt::PointingHandCursor);
+    m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_list->setStyleSheet(QStringLiteral("QListView{background:transparent;}"));
+    connect(m_list, &QListView::clicked, this, [this](const QModelIndex &i) { copyCode(i.row()); });
+    m_stack->addWidget(m_list);
+    m_message = tlText({}, QStringLiteral("color:#64748B;qproperty-alignment:AlignCenter;"), m_stack, QStringLiteral("tlMessage"));
+    m_stack->addWidget(m_message);
+    col->addWidget(m_stack, 1);
     lms_frame::Options o;
     o.title = mode == Mode::Search ? QStringLiteral("Associate Code Search") : QStringLiteral("Onboarded BAs");
     QPointer<QWidget> keep(content);
@@ -211,11 +308,6 @@ bool TlAssociatesScreen::copyCode(int row)
 
 void TlAssociatesScreen::render()
 {
-    while (QLayoutItem *item = m_cards->takeAt(0)) {
-        if (item->widget())
-            item->widget()->deleteLater();
-        delete item;
-    }
     const QList<QJsonObject> shown = visible();
     if (m_mode == Mode::Onboarded) {
         const qsizetype n = shown.size();
@@ -224,12 +316,18 @@ void TlAssociatesScreen::render()
                                            .arg(n)
                                            .arg(n == 1 ? QString() : QStringLiteral("s")));
     }
-    QWidget *host = m_cards->parentWidget();
     const QString typed = m_field->text().trimmed();
+    const auto say = [this](const QString &text, const QString &colour, const QString &name) {
+        m_message->setText(text);
+        m_message->setObjectName(name);
+        m_message->setStyleSheet(QStringLiteral("color:%1;qproperty-alignment:AlignCenter;").arg(colour));
+        m_stack->setCurrentIndex(1);
+    };
+    m_model->set(m_mode, m_loading && m_rows.isEmpty() ? QList<QJsonObject>() : shown);
     if (m_loading && m_rows.isEmpty()) {
-        m_cards->addWidget(tlText(QStringLiteral("Loading…"), QStringLiteral("color:#004B93;qproperty-alignment:AlignCenter;"), host));
+        say(QStringLiteral("Loading…"), QStringLiteral("#004B93"), QStringLiteral("tlLoading"));
     } else if (!m_error.isEmpty()) {
-        m_cards->addWidget(tlText(m_error, QStringLiteral("color:#DC2626;qproperty-alignment:AlignCenter;"), host, QStringLiteral("tlError")));
+        say(m_error, QStringLiteral("#DC2626"), QStringLiteral("tlError"));
     } else if (shown.isEmpty() && (m_answered || m_mode == Mode::Onboarded)) {
         QString message;
         if (!typed.isEmpty())
@@ -237,46 +335,30 @@ void TlAssociatesScreen::render()
         else
             message = m_mode == Mode::Search ? QStringLiteral("No BAs found for your team yet.")
                                              : QStringLiteral("No Associate from your team has completed master onboarding yet.");
-        m_cards->addWidget(tlText(message, QStringLiteral("color:#64748B;qproperty-alignment:AlignCenter;"), host, QStringLiteral("tlEmpty")));
+        say(message, QStringLiteral("#64748B"), QStringLiteral("tlEmpty"));
     } else {
-        for (int i = 0; i < shown.size(); ++i) {
-            const QJsonObject &r = shown.at(i);
-            auto *card = new QPushButton(host);
-            card->setObjectName(QStringLiteral("tlCard"));
-            card->setCursor(Qt::PointingHandCursor);
-            card->setStyleSheet(QStringLiteral("#tlCard{background:white;border:1px solid #E2E8F0;border-radius:12px;text-align:left;}"));
-            auto *cl = new QHBoxLayout(card);
-            auto *left = new QVBoxLayout;
-            QString title = r.value(QStringLiteral("name")).toString();
-            QString sub;
-            if (m_mode == Mode::Search) {
-                const QString manager = r.value(QStringLiteral("sales_manager")).toString();
-                sub = QStringLiteral("Sales Manager: ") + (manager.isEmpty() ? QStringLiteral("--") : manager);
-            } else {
-                if (title.isEmpty())
-                    title = r.value(QStringLiteral("lead_name")).toString();
-                QStringList parts;
-                if (!r.value(QStringLiteral("onboarded_by")).toString().isEmpty())
-                    parts << r.value(QStringLiteral("onboarded_by")).toString();
-                const QDateTime at = QDateTime::fromString(r.value(QStringLiteral("onboarded_at")).toString(), Qt::ISODate);
-                if (at.isValid())
-                    parts << at.toLocalTime().toString(QStringLiteral("dd MMM yyyy"));
-                sub = parts.isEmpty() ? QStringLiteral("Onboarded") : parts.join(QStringLiteral("  •  "));
-            }
-            left->addWidget(tlText(title.isEmpty() ? QStringLiteral("(No name)") : title, QStringLiteral("font-weight:700;color:#1E293B;"), card));
-            left->addWidget(tlText(sub, QStringLiteral("color:#64748B;font-size:11px;"), card));
-            cl->addLayout(left, 1);
-            const QString code = r.value(QStringLiteral("ba_code")).toString();
-            auto *right = new QVBoxLayout;
-            right->addWidget(tlText(code.isEmpty() ? QStringLiteral("--") : code,
-                                    QStringLiteral("color:#00B853;background:#DFF7E9;border-radius:8px;padding:2px 8px;font-weight:700;"), card,
-                                    QStringLiteral("tlCode")));
-            right->addWidget(tlText(QStringLiteral("Tap to copy"), QStringLiteral("color:#94A3B8;font-size:10px;"), card));
-            cl->addLayout(right);
-            card->setMinimumHeight(64);
-            connect(card, &QPushButton::clicked, this, [this, i] { copyCode(i); });
-            m_cards->addWidget(card);
-        }
+        m_stack->setCurrentIndex(0);
     }
-    m_cards->addStretch(1);
+}
+
+QStringList TlAssociatesScreen::cardTexts(Mode mode, const QJsonObject &r)
+{
+    QString title = r.value(QStringLiteral("name")).toString();
+    QString sub;
+    if (mode == Mode::Search) {
+        const QString manager = r.value(QStringLiteral("sales_manager")).toString();
+        sub = QStringLiteral("Sales Manager: ") + (manager.isEmpty() ? QStringLiteral("--") : manager);
+    } else {
+        if (title.isEmpty())
+            title = r.value(QStringLiteral("lead_name")).toString();
+        QStringList parts;
+        if (!r.value(QStringLiteral("onboarded_by")).toString().isEmpty())
+            parts << r.value(QStringLiteral("onboarded_by")).toString();
+        const QDateTime at = QDateTime::fromString(r.value(QStringLiteral("onboarded_at")).toString(), Qt::ISODate);
+        if (at.isValid())
+            parts << date_utils::istDate(at).toString(QStringLiteral("dd MMM yyyy")); // the India day
+        sub = parts.isEmpty() ? QStringLiteral("Onboarded") : parts.join(QStringLiteral("  •  "));
+    }
+    const QString code = r.value(QStringLiteral("ba_code")).toString();
+    return {title.isEmpty() ? QStringLiteral("(No name)") : title, sub, code.isEmpty() ? QStringLiteral("--") : code};
 }

@@ -6,10 +6,14 @@
 
 #include <QJsonObject>
 #include <QList>
+#include <QStringList>
 #include <QWidget>
 #include <qcoro/qcorotask.h>
 
 class LiveState;
+class QListView;
+class QStackedWidget;
+class TlRowsModel;
 class QLabel;
 class QLineEdit;
 class QTimer;
@@ -26,6 +30,8 @@ public:
     bool isLoading() const { return m_loading; }
     QTimer *debounce() const { return m_debounce; }
     QList<QJsonObject> visible() const;
+    // A card's title, the line under it and the code shown ("--" without one).
+    static QStringList cardTexts(Mode mode, const QJsonObject &row);
     QString countText() const;
     // Copies the row's code; false (nothing copied, nothing shown) when it has none.
     bool copyCode(int row);
@@ -41,7 +47,10 @@ private:
     QLineEdit *m_field = nullptr;
     QLabel *m_caption = nullptr;
     QTimer *m_debounce = nullptr;
-    QVBoxLayout *m_cards = nullptr;
+    QStackedWidget *m_stack = nullptr;
+    QListView *m_list = nullptr;
+    TlRowsModel *m_model = nullptr;
+    QLabel *m_message = nullptr;
     QList<QJsonObject> m_rows;
     QString m_error;
     bool m_loading = false;

@@ -1,3 +1,4 @@
+#include "features/hrms_client/widgets/workforce_controls.h"
 #include "features/lms_dashboards/screens/activity_monitor_screen.h"
 
 #include "core/app_error.h"
@@ -11,6 +12,8 @@
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/pill.h"
 #include "core/widgets/pull_to_refresh.h"
+#include "core/widgets/sheet_drag_handle.h"
+#include "core/widgets/sheet_host.h"
 #include "core/widgets/snack_bar.h"
 #include "features/lead_meetings/widgets/lead_meetings_look.h"
 #include "features/lms_dashboards/widgets/layout_clear.h"
@@ -31,6 +34,11 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QHash>
+#include <QSet>
+#include <QElapsedTimer>
+#include <QPainterPath>
+#include <QVariantAnimation>
 
 namespace activity_monitor {
 
@@ -104,6 +112,17 @@ QString displayName(const QString &username, const QString &name)
     return QStringLiteral("Not signed in");
 }
 
+QJsonObject personMap(const QString &username, const QString &name)
+{
+    const QString full = name.trimmed() == username.trimmed() ? QString() : name.trimmed();
+    return {{QStringLiteral("username"), username}, {QStringLiteral("full_name"), full}};
+}
+
+person_name::Person personOf(const QString &username, const QString &name)
+{
+    return personMap(username, name);
+}
+
 QString recorderWarning(const ActivitySummary &s)
 {
     if (!s.enabled)
@@ -155,11 +174,75 @@ QColor portalColor(const QString &portal)
 class FeedDelegate : public QStyledItemDelegate
 {
 public:
-    FeedDelegate(ActivityFeedModel *model, QObject *parent) : QStyledItemDelegate(parent), m_model(model) {}
-
-    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    FeedDelegate(ActivityFeedModel *model, QAbstractItemView *view)
+        : QStyledItemDelegate(view), m_model(model), m_view(view)
     {
-        return {option.rect.width(), m_model->entry(index.row()).header ? 40 : 64};
+        m_frames = new QTimer(this);
+        m_frames->setInterval(16);
+        connect(m_frames, &QTimer::timeout, this, [this] {
+            m_view->viewport()->update();
+            for (auto it = m_fading.begin(); it != m_fading.end();)
+                it = it->elapsed() >= kFadeMs ? m_fading.erase(it) : std::next(it);
+            if (m_fading.isEmpty())
+                m_frames->stop();
+        });
+    }
+
+    static constexpr int kFadeMs = 600;
+    // A feed this wide shows each row on one line.
+    static constexpr int kWideTile = 760;
+
+    // The green of a fresh row (8 % over white), fading out over 600 ms once it is no longer fresh.
+    qreal freshTint(qint64 id) const
+    {
+        if (m_model->isFresh(id)) {
+            m_wasFresh.insert(id);
+            return 1;
+        }
+        if (m_wasFresh.remove(id)) {
+            m_fading[id].start();
+            m_frames->start();
+        }
+        const auto it = m_fading.constFind(id);
+        if (it == m_fading.constEnd())
+            return 0;
+        return std::max<qreal>(0, 1 - qreal(it->elapsed()) / kFadeMs);
+    }
+
+    // The rows of one day make one card: the first has the rounded top, the last the rounded
+    // bottom; neighbours share one divider.
+    static QPainterPath framePath(const QRectF &r, bool first, bool last, qreal radius)
+    {
+        QPainterPath path;
+        const qreal top = first ? radius : 0, bottom = last ? radius : 0;
+        path.moveTo(r.left(), r.top() + top);
+        if (first)
+            path.arcTo(QRectF(r.left(), r.top(), 2 * top, 2 * top), 180, -90);
+        path.lineTo(r.right() - top, r.top());
+        if (first)
+            path.arcTo(QRectF(r.right() - 2 * top, r.top(), 2 * top, 2 * top), 90, -90);
+        path.lineTo(r.right(), r.bottom() - bottom);
+        if (last)
+            path.arcTo(QRectF(r.right() - 2 * bottom, r.bottom() - 2 * bottom, 2 * bottom, 2 * bottom), 0, -90);
+        path.lineTo(r.left() + bottom, r.bottom());
+        if (last)
+            path.arcTo(QRectF(r.left(), r.bottom() - 2 * bottom, 2 * bottom, 2 * bottom), 270, -90);
+        path.closeSubpath();
+        return path;
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem &, const QModelIndex &index) const override
+    {
+        const int width = m_view->viewport()->width();
+        const ActivityFeedModel::Entry &e = m_model->entry(index.row());
+        if (e.header)
+            return {width, 40};
+        if (width - 4 >= kWideTile)
+            return {width, 64};
+        // Narrow: the title, the person, the record and the pills each take a line.
+        const ActivityRow &row = m_model->rowOf(e);
+        return {width, 8 + 20 + 19 + (row.record().isEmpty() && row.path.isEmpty() ? 0 : 17)
+                                         + (row.failed() || row.actingFor ? 22 : 0) + 8};
     }
 
     void paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override
@@ -178,12 +261,31 @@ public:
         }
         const ActivityRow &row = m_model->rowOf(e);
         const ActivityCategory &cat = activityCategoryOf(row.category);
-        const QRect card = r.adjusted(2, 2, -2, -2);
+        const int i = index.row();
+        const bool first = i == 0 || m_model->entry(i - 1).header;
+        const bool last = i + 1 >= m_model->rowCount() || m_model->entry(i + 1).header;
+        const QRect card = r.adjusted(2, 0, -2, 0);
+        const QRectF frame = QRectF(card).adjusted(0.5, first ? 0.5 : -0.5, -0.5, -0.5);
+        const QPainterPath path = framePath(frame, first, last, 12);
+        QColor back = option.state & QStyle::State_MouseOver ? QColor(0xF8, 0xFA, 0xFC) : QColor(Qt::white);
+        if (const qreal tint = freshTint(row.id); tint > 0) {
+            const qreal a = 0.08 * tint;
+            back = QColor(int(back.red() * (1 - a) + 0x0E * a), int(back.green() * (1 - a) + 0x9F * a),
+                          int(back.blue() * (1 - a) + 0x6E * a));
+        }
+        p->setPen(Qt::NoPen);
+        p->setBrush(back);
+        p->drawPath(path);
+        // Left, right and bottom edges on every tile, the top edge on the day's first.
         p->setPen(QPen(QColor(0xE3, 0xE9, 0xF2), 1));
-        p->setBrush(m_model->isFresh(row.id) ? QColor(0xEC, 0xFD, 0xF5)
-                    : option.state & QStyle::State_MouseOver ? QColor(0xF8, 0xFA, 0xFC)
-                                                             : QColor(Qt::white));
-        p->drawRoundedRect(card, 12, 12);
+        p->setBrush(Qt::NoBrush);
+        if (first || last) {
+            p->drawPath(path);
+        } else {
+            p->drawLine(frame.topLeft(), frame.bottomLeft());
+            p->drawLine(frame.topRight(), frame.bottomRight());
+            p->drawLine(frame.bottomLeft(), frame.bottomRight());
+        }
         const QRect tile(card.left() + 12, card.center().y() - 16, 32, 32);
         QColor tint = QColor::fromRgba(cat.color);
         tint.setAlphaF(0.12);
@@ -194,65 +296,311 @@ public:
         p->setFont(lm_look::ui(13, 700));
         p->drawText(tile, Qt::AlignCenter, cat.glyph);
         const int left = tile.right() + 12;
-        const QString when = ago(row.at);
-        p->setFont(lm_look::ui(11.5, 500));
-        const int whenW = p->fontMetrics().horizontalAdvance(when) + 8;
+        const bool wide = card.width() >= kWideTile;
+        // The time in India ("h:mm a") over how long ago, right-aligned.
+        const int timeW = 80;
+        const QRect timeBox(card.right() - 12 - (wide ? 14 : 0) - timeW, card.top(), timeW, card.height());
+        p->setFont(lm_look::ui(12, 600));
+        p->setPen(QColor(lm_look::ink));
+        p->drawText(QRect(timeBox.left(), card.center().y() - 18, timeW, 18), Qt::AlignRight | Qt::AlignVCenter,
+                    row.at.isValid() ? date_utils::formatIst(row.at, QStringLiteral("h:mm a")) : QString());
+        p->setFont(lm_look::ui(11, 500));
         p->setPen(QColor(lm_look::muted));
-        p->drawText(QRect(card.right() - 12 - whenW, card.top() + 10, whenW, 18), Qt::AlignRight | Qt::AlignVCenter, when);
-        int right = card.right() - 16 - whenW;
+        p->drawText(QRect(timeBox.left(), card.center().y(), timeW, 16), Qt::AlignRight | Qt::AlignVCenter, ago(row.at));
+        if (wide) {
+            p->setPen(QColor(lm_look::faint));
+            p->setFont(lm_look::ui(14, 400));
+            p->drawText(QRect(card.right() - 22, card.top(), 14, card.height()), Qt::AlignCenter, QStringLiteral("›"));
+        }
+        // Pills: the failure's status first, then "As root".
+        struct Pill
+        {
+            QString text;
+            pill::Style style;
+        };
+        QList<Pill> pills;
         if (row.failed()) {
             pill::Style st;
             st.background = QColor(0xFE, 0xE2, 0xE2);
             st.foreground = QColor(0xDC, 0x26, 0x26);
             st.height = 18;
-            p->setFont(lm_look::ui(10.5, 700));
-            const QRect pr = pill::paint(p, QRect(card.left(), card.top() + 10, right - card.left(), 18),
-                                         QString::number(*row.status), st, Qt::AlignRight);
-            right = pr.left() - 6;
+            pills.append({QStringLiteral("⚠ ") + QString::number(*row.status), st});
         }
         if (row.actingFor) {
             pill::Style st;
             st.background = QColor(0xFE, 0xF3, 0xC7);
             st.foreground = QColor(0xB4, 0x53, 0x09);
             st.height = 18;
-            p->setFont(lm_look::ui(10.5, 700));
-            const QRect pr = pill::paint(p, QRect(card.left(), card.top() + 10, right - card.left(), 18),
-                                         QStringLiteral("As root"), st, Qt::AlignRight);
-            right = pr.left() - 6;
+            pills.append({QStringLiteral("🛡 AS ROOT"), st});
         }
-        if (!row.portal.isEmpty()) {
+        const auto portalTag = [&](const QRect &area, Qt::Alignment align) {
+            if (row.portal.isEmpty())
+                return QRect();
             pill::Style st;
             const QColor pc = portalColor(row.portal);
             st.background = QColor(pc.red(), pc.green(), pc.blue(), 31);
             st.foreground = pc;
             st.height = 18;
-            p->setFont(lm_look::ui(10, 800));
-            const QRect pr = pill::paint(p, QRect(card.left(), card.top() + 10, right - card.left(), 18),
-                                         row.portal.toUpper(), st, Qt::AlignRight);
-            right = pr.left() - 6;
-        }
+            p->setFont(lm_look::ui(9.5, 800));
+            return pill::paint(p, area, row.portal.toUpper(), st, align);
+        };
         const QString who = displayName(row.username, row.name);
-        const QString title = who + QStringLiteral(" · ") + (row.action.isEmpty() ? cat.label : row.action);
-        p->setFont(lm_look::ui(13, 700));
-        p->setPen(QColor(lm_look::ink));
-        p->drawText(QRect(left, card.top() + 10, right - left, 20), Qt::AlignLeft | Qt::AlignVCenter,
-                    p->fontMetrics().elidedText(title, Qt::ElideRight, right - left));
-        QStringList bits;
-        if (!row.record().isEmpty())
-            bits << row.record();
-        if (!row.path.isEmpty() && row.record().isEmpty())
-            bits << row.method + QLatin1Char(' ') + row.path;
-        p->setFont(lm_look::ui(11.5, 500));
-        p->setPen(QColor(lm_look::muted));
-        const int w = card.right() - 12 - left;
-        p->drawText(QRect(left, card.top() + 32, w, 18), Qt::AlignLeft | Qt::AlignVCenter,
-                    p->fontMetrics().elidedText(bits.join(QStringLiteral("  ·  ")), Qt::ElideRight, w));
+        const QString title = row.action.isEmpty() ? cat.label : row.action;
+        const QString detail = row.record().isEmpty() ? (row.path.isEmpty() ? QString() : (row.method + QLatin1Char(' ') + row.path).trimmed())
+                                                      : row.record();
+        const auto paintPills = [&](int x, int y, int limit) {
+            p->setFont(lm_look::ui(10, 700));
+            for (const Pill &pl : pills) {
+                if (x >= limit)
+                    break;
+                const QRect r = pill::paint(p, QRect(x, y, limit - x, 18), pl.text, pl.style, Qt::AlignLeft);
+                x = r.right() + 6;
+            }
+            return x;
+        };
+        if (wide) {
+            // One line: title with its pills over the record; the person; the portal; the time.
+            const int portalLeft = timeBox.left() - 8 - 64;
+            const int personLeft = portalLeft - 8 - 200;
+            portalTag(QRect(portalLeft, card.center().y() - 9, 64, 18), Qt::AlignLeft);
+            const person_name::Person person = personMap(row.username, row.name);
+            const QRect avatar(personLeft, card.center().y() - 14, 28, 28);
+            p->setPen(Qt::NoPen);
+            p->setBrush(WfAvatar::colorFor(person));
+            p->drawEllipse(avatar);
+            p->setPen(Qt::white);
+            p->setFont(lm_look::ui(10.5, 700));
+            p->drawText(avatar, Qt::AlignCenter, person_name::personInitials(person));
+            p->setPen(QColor(lm_look::ink));
+            p->setFont(lm_look::ui(12.5, 600));
+            const int nameW = 200 - 36;
+            p->drawText(QRect(avatar.right() + 8, card.top(), nameW, card.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                        p->fontMetrics().elidedText(who, Qt::ElideRight, nameW));
+            const int textRight = personLeft - 12;
+            const int top = detail.isEmpty() ? card.center().y() - 10 : card.top() + 12;
+            p->setFont(lm_look::ui(13, 700));
+            p->setPen(QColor(lm_look::ink));
+            int pillsW = 0;
+            for (const Pill &pl : pills)
+                pillsW += pill::sizeFor(lm_look::ui(10, 700), pl.text, pl.style).width() + 6;
+            const int titleW = std::max(40, std::min(p->fontMetrics().horizontalAdvance(title) + 2, textRight - left - pillsW));
+            p->drawText(QRect(left, top, titleW, 20), Qt::AlignLeft | Qt::AlignVCenter, p->fontMetrics().elidedText(title, Qt::ElideRight, titleW));
+            paintPills(left + titleW + 6, top + 1, textRight);
+            if (!detail.isEmpty()) {
+                p->setFont(lm_look::ui(11.5, 500));
+                p->setPen(QColor(lm_look::muted));
+                p->drawText(QRect(left, top + 22, textRight - left, 18), Qt::AlignLeft | Qt::AlignVCenter,
+                            p->fontMetrics().elidedText(detail, Qt::ElideRight, textRight - left));
+            }
+        } else {
+            // Narrow: the title; the person with the portal; the record; the pills.
+            const int textRight = timeBox.left() - 8;
+            int y = card.top() + 8;
+            p->setFont(lm_look::ui(13, 700));
+            p->setPen(QColor(lm_look::ink));
+            p->drawText(QRect(left, y, textRight - left, 20), Qt::AlignLeft | Qt::AlignVCenter,
+                        p->fontMetrics().elidedText(title, Qt::ElideRight, textRight - left));
+            y += 20;
+            p->setFont(lm_look::ui(11.5, 600));
+            p->setPen(QColor(lm_look::muted));
+            const int whoW = std::min(p->fontMetrics().horizontalAdvance(who) + 2, textRight - left - 70);
+            p->drawText(QRect(left, y, whoW, 18), Qt::AlignLeft | Qt::AlignVCenter, p->fontMetrics().elidedText(who, Qt::ElideRight, whoW));
+            portalTag(QRect(left + whoW + 6, y, textRight - left - whoW - 6, 18), Qt::AlignLeft);
+            y += 19;
+            if (!detail.isEmpty()) {
+                p->setFont(lm_look::ui(11, 500));
+                p->setPen(QColor(lm_look::muted));
+                p->drawText(QRect(left, y, textRight - left, 16), Qt::AlignLeft | Qt::AlignVCenter,
+                            p->fontMetrics().elidedText(detail, Qt::ElideRight, textRight - left));
+                y += 17;
+            }
+            paintPills(left, y, textRight);
+        }
         p->restore();
     }
 
 private:
     ActivityFeedModel *m_model;
+    QAbstractItemView *m_view;
+    QTimer *m_frames = nullptr;
+    mutable QSet<qint64> m_wasFresh;
+    mutable QHash<qint64, QElapsedTimer> m_fading;
 };
+
+} // namespace activity_monitor
+
+// "LIVE" behind a green dot that pulses (1100 ms each way) while the feed is live, "PAUSED"
+// behind a pause glyph otherwise, on a capsule tinted with its colour.
+class ActivityLiveBadge : public QToolButton
+{
+public:
+    explicit ActivityLiveBadge(QWidget *parent) : QToolButton(parent)
+    {
+        setCursor(Qt::PointingHandCursor);
+        m_pulse = new QVariantAnimation(this);
+        m_pulse->setObjectName(QStringLiteral("activityLivePulse"));
+        m_pulse->setDuration(2200);
+        m_pulse->setKeyValueAt(0, 0.35);
+        m_pulse->setKeyValueAt(0.5, 1.0);
+        m_pulse->setKeyValueAt(1, 0.35);
+        m_pulse->setLoopCount(-1);
+        connect(m_pulse, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
+            m_dot = v.toReal();
+            update();
+        });
+    }
+    void setLive(bool live)
+    {
+        m_live = live;
+        setText(live ? QStringLiteral("LIVE") : QStringLiteral("PAUSED"));
+        if (live && isVisible() && m_pulse->state() != QAbstractAnimation::Running)
+            m_pulse->start();
+        else if (!live) {
+            m_pulse->stop();
+            m_dot = 1;
+        }
+        updateGeometry();
+        update();
+    }
+    QSize sizeHint() const override
+    {
+        QFont f = font();
+        f.setBold(true);
+        f.setLetterSpacing(QFont::AbsoluteSpacing, 1);
+        return {QFontMetrics(f).horizontalAdvance(text()) + 8 + 6 + 20, 22};
+    }
+
+protected:
+    void showEvent(QShowEvent *e) override
+    {
+        QToolButton::showEvent(e);
+        if (m_live && m_pulse->state() != QAbstractAnimation::Running)
+            m_pulse->start();
+    }
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QColor c = m_live ? QColor(0x0E, 0x9F, 0x6E) : QColor(0x64, 0x74, 0x8B);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(c.red(), c.green(), c.blue(), 31));
+        p.drawRoundedRect(QRectF(rect()), height() / 2.0, height() / 2.0);
+        const QRectF mark(10, (height() - 8) / 2.0, 8, 8);
+        if (m_live) {
+            QColor dot = c;
+            dot.setAlphaF(m_dot);
+            p.setBrush(dot);
+            p.drawEllipse(mark);
+        } else {
+            p.setBrush(c);
+            p.drawRect(QRectF(mark.left(), mark.top(), 2.5, 8));
+            p.drawRect(QRectF(mark.left() + 5, mark.top(), 2.5, 8));
+        }
+        QFont f = font();
+        f.setBold(true);
+        f.setLetterSpacing(QFont::AbsoluteSpacing, 1);
+        p.setFont(f);
+        p.setPen(c);
+        p.drawText(QRectF(mark.right() + 6, 0, width() - mark.right() - 6, height()), Qt::AlignLeft | Qt::AlignVCenter, text());
+    }
+
+private:
+    QVariantAnimation *m_pulse = nullptr;
+    bool m_live = false;
+    qreal m_dot = 1;
+};
+
+// The initials avatar of someone active, with a green dot ringed in white at its lower right.
+class ActivityOnlineAvatar : public WfAvatar
+{
+public:
+    ActivityOnlineAvatar(const person_name::Person &person, int size, QWidget *parent)
+        : WfAvatar(person, size, {}, parent), m_size(size)
+    {
+        setObjectName(QStringLiteral("activityOnlineAvatar"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *e) override
+    {
+        WfAvatar::paintEvent(e);
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const qreal d = m_size * 0.3;
+        const QRectF dot(m_size - d, m_size - d, d, d);
+        p.setPen(QPen(Qt::white, 2));
+        p.setBrush(QColor(0x0E, 0x9F, 0x6E));
+        p.drawEllipse(dot.adjusted(1, 1, -1, -1));
+    }
+
+private:
+    int m_size;
+};
+
+// The "Failed only" chip between off (0) and on (1).
+QString failedOnlyCss(qreal on)
+{
+    const auto mix = [on](int from, int to) { return int(from + (to - from) * on); };
+    const QColor fill(mix(255, 252), mix(255, 233), mix(255, 233));
+    const QColor border(mix(0xE2, 0xF0), mix(0xE8, 0xA0), mix(0xF0, 0xA0));
+    const QColor text(mix(0x64, 0xDC), mix(0x74, 0x26), mix(0x8B, 0x26));
+    return QStringLiteral("QPushButton{border:1px solid %1;border-radius:12px;padding:6px 12px;color:%2;background:%3;font-weight:%4;}")
+        .arg(border.name(), text.name(), fill.name(), on >= 0.5 ? QStringLiteral("700") : QStringLiteral("500"));
+}
+
+// One category of the last 24 hours: glyph, label and count over a 5-point bar in the
+// category's colour filled to its share of the largest count; selected, tinted behind.
+class ActivityCategoryBar : public QPushButton
+{
+public:
+    ActivityCategoryBar(const ActivityCategory &category, qint64 count, qreal fraction, bool selected, QWidget *parent)
+        : QPushButton(parent), m_category(category), m_count(count), m_fraction(std::clamp(fraction, 0.0, 1.0)), m_selected(selected)
+    {
+        setObjectName(QStringLiteral("categoryBar_") + category.code);
+        setText(category.label);
+        setProperty("fraction", m_fraction);
+        setCursor(Qt::PointingHandCursor);
+        setFlat(true);
+        setMinimumHeight(40);
+    }
+    qreal fraction() const { return m_fraction; }
+    QSize sizeHint() const override { return {200, 40}; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QColor c = QColor::fromRgba(m_category.color);
+        if (m_selected || underMouse()) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(QColor(c.red(), c.green(), c.blue(), m_selected ? 26 : 12));
+            p.drawRoundedRect(QRectF(rect()), 8, 8);
+        }
+        const QRect line = rect().adjusted(8, 4, -8, -14);
+        p.setFont(lm_look::ui(12.5, m_selected ? 700 : 500));
+        p.setPen(m_selected ? c : QColor(lm_look::ink));
+        p.drawText(line, Qt::AlignLeft | Qt::AlignVCenter, m_category.glyph + QStringLiteral("  ") + m_category.label);
+        p.setFont(lm_look::ui(12.5, 800));
+        p.setPen(QColor(lm_look::ink));
+        p.drawText(line, Qt::AlignRight | Qt::AlignVCenter, QString::number(m_count));
+        const QRectF track(8, height() - 11, width() - 16, 5);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(c.red(), c.green(), c.blue(), 26));
+        p.drawRoundedRect(track, 2.5, 2.5);
+        p.setBrush(c);
+        p.drawRoundedRect(QRectF(track.left(), track.top(), track.width() * m_fraction, track.height()), 2.5, 2.5);
+    }
+
+private:
+    ActivityCategory m_category;
+    qint64 m_count;
+    qreal m_fraction;
+    bool m_selected;
+};
+
+namespace activity_monitor {
 
 QToolButton *action(const QString &text, const QString &tip, const QString &name, QWidget *parent)
 {
@@ -342,8 +690,11 @@ ActivityMonitorScreen::ActivityMonitorScreen(QWidget *parent) : QWidget(parent)
     auto *titles = new QVBoxLayout;
     titles->setSpacing(2);
     // The frame's bar carries the title.
-    titles->addWidget(lm_look::label(QStringLiteral("Who is doing what across the company, as it happens"),
-                                     lm_look::ui(13, 600), 0xE6FFFFFF, bar));
+    auto *subtitle = lm_look::label(QStringLiteral("Who is doing what across the company, as it happens"),
+                                    lm_look::ui(13, 600), 0xE6FFFFFF, bar);
+    subtitle->setWordWrap(true);
+    subtitle->setMinimumWidth(120);
+    titles->addWidget(subtitle);
     bh->addLayout(titles, 1);
     m_stats = lm_look::label(QString(), lm_look::ui(12, 700), 0xFFFFFFFF, bar, QStringLiteral("activityStats"));
     m_stats->setTextFormat(Qt::RichText);
@@ -365,7 +716,8 @@ ActivityMonitorScreen::ActivityMonitorScreen(QWidget *parent) : QWidget(parent)
     tools->setStyleSheet(QStringLiteral("QFrame#activityToolbar{background:white;border-bottom:1px solid #E3E9F2;}"));
     auto *tc = new QVBoxLayout(tools);
     tc->setContentsMargins(16, 10, 16, 10);
-    auto *line = new QHBoxLayout;
+    auto *line = new QBoxLayout(QBoxLayout::LeftToRight);
+    m_toolLine = line;
     m_search = new AssetSearchField(QStringLiteral("Search a person, an action or an endpoint"),
                                     [this](const QString &t) { onSearchChanged(t); }, tools);
     m_search->setObjectName(QStringLiteral("activitySearch"));
@@ -383,21 +735,41 @@ ActivityMonitorScreen::ActivityMonitorScreen(QWidget *parent) : QWidget(parent)
     col->addWidget(tools);
     // Main area.
     auto *main = new QHBoxLayout;
+    m_main = main;
     main->setContentsMargins(16, 12, 16, 12);
     main->setSpacing(16);
     m_stack = new QStackedWidget(page);
     auto *skeleton = new QWidget;
     {
         auto *l = new QVBoxLayout(skeleton);
+        QList<QFrame *> bars;
         for (int i = 0; i < 7; ++i) {
             auto *b = new QFrame(skeleton);
-            b->setFixedHeight(60);
+            b->setObjectName(QStringLiteral("activitySkeletonRow"));
+            b->setFixedHeight(68);
             b->setStyleSheet(QStringLiteral("background:#E2E8F0;border-radius:12px;"));
             l->addWidget(b);
+            bars.append(b);
         }
         l->addStretch(1);
+        // The rows pulse while the first summary is on its way.
+        auto *pulse = new QVariantAnimation(skeleton);
+        pulse->setObjectName(QStringLiteral("activitySkeletonPulse"));
+        pulse->setDuration(900);
+        pulse->setKeyValueAt(0, 1.0);
+        pulse->setKeyValueAt(0.5, 0.45);
+        pulse->setKeyValueAt(1, 1.0);
+        pulse->setLoopCount(-1);
+        connect(pulse, &QVariantAnimation::valueChanged, skeleton, [bars](const QVariant &v) {
+            const QString css = QStringLiteral("background:rgba(226,232,240,%1);border-radius:12px;").arg(v.toDouble(), 0, 'f', 2);
+            for (QFrame *b : bars)
+                b->setStyleSheet(css);
+        });
+        m_pulse = pulse;
     }
     m_stack->addWidget(skeleton); // 0
+    // The placeholder rows are clipped in a short window rather than making it taller.
+    m_stack->setMinimumHeight(120);
     auto *error = new QWidget;
     {
         auto *l = new QVBoxLayout(error);
@@ -435,6 +807,8 @@ ActivityMonitorScreen::ActivityMonitorScreen(QWidget *parent) : QWidget(parent)
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setMouseTracking(true);
     m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_list->setResizeMode(QListView::Adjust); // a tile's form follows the feed's width
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_list->setStyleSheet(QStringLiteral("QListView{background:transparent;}"));
     connect(m_list, &QListView::clicked, this, [this](const QModelIndex &i) {
         const ActivityFeedModel::Entry &e = m_model->entry(i.row());
@@ -458,7 +832,7 @@ ActivityMonitorScreen::ActivityMonitorScreen(QWidget *parent) : QWidget(parent)
                                   QStringLiteral("activityFeedHeader"));
     feedTitles->addWidget(m_feedHeader);
     feedHead->addLayout(feedTitles, 1);
-    m_liveBadge = new QToolButton(page);
+    m_liveBadge = new ActivityLiveBadge(page);
     m_liveBadge->setObjectName(QStringLiteral("activityLiveBadge"));
     connect(m_liveBadge, &QToolButton::clicked, this, &ActivityMonitorScreen::toggleLive);
     feedHead->addWidget(m_liveBadge);
@@ -472,11 +846,22 @@ ActivityMonitorScreen::ActivityMonitorScreen(QWidget *parent) : QWidget(parent)
     m_footer->setWordWrap(true);
     feedColumn->addWidget(m_footer);
     main->addLayout(feedColumn, 1);
-    m_side = new QWidget(page);
-    m_side->setFixedWidth(340);
-    m_sideColumn = new QVBoxLayout(m_side);
+    // The side column scrolls on its own, so its panels never make the window taller.
+    auto *side = new QScrollArea(page);
+    side->setObjectName(QStringLiteral("activitySide"));
+    side->setFixedWidth(340);
+    side->setFrameShape(QFrame::NoFrame);
+    side->setWidgetResizable(true);
+    side->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    side->setStyleSheet(QStringLiteral("QScrollArea{background:transparent;}"));
+    auto *sideInner = new QWidget;
+    sideInner->setObjectName(QStringLiteral("activitySideInner"));
+    sideInner->setStyleSheet(QStringLiteral("QWidget#activitySideInner{background:transparent;}"));
+    m_sideColumn = new QVBoxLayout(sideInner);
     m_sideColumn->setContentsMargins(0, 0, 0, 0);
     m_sideColumn->setSpacing(12);
+    side->setWidget(sideInner);
+    m_side = side;
     main->addWidget(m_side);
     col->addLayout(main, 1);
 
@@ -734,28 +1119,91 @@ void ActivityMonitorScreen::showDetail(const ActivityRow &row)
     body->setObjectName(QStringLiteral("activityDetail"));
     auto *col = new QVBoxLayout(body);
     col->setContentsMargins(0, 0, 0, 0);
-    const auto line = [&](const QString &label, const QString &value) {
-        if (value.isEmpty())
-            return;
-        auto *l = lm_look::label(QStringLiteral("<b>%1</b>  %2").arg(label.toHtmlEscaped(), value.toHtmlEscaped()),
-                                 lm_look::ui(12.5), lm_look::ink, body);
-        l->setTextFormat(Qt::RichText);
-        l->setWordWrap(true);
-        l->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        col->addWidget(l);
+    col->setSpacing(10);
+    // Identity box: the avatar, the person (or "Not signed in") and how the request ended.
+    auto *identity = new QFrame(body);
+    identity->setObjectName(QStringLiteral("activityIdentity"));
+    identity->setStyleSheet(QStringLiteral("QFrame#activityIdentity{background:#F8FAFC;border:1px solid #E3E9F2;border-radius:12px;}"));
+    auto *ih = new QHBoxLayout(identity);
+    ih->setContentsMargins(12, 10, 12, 10);
+    const person_name::Person person = activity_monitor::personOf(row.username, row.name);
+    ih->addWidget(new WfAvatar(person, 40, {}, identity));
+    ih->addWidget(new WfIdentity(person, 14, QStringLiteral("Not signed in"), identity), 1);
+    if (row.status) {
+        const bool failed = *row.status >= 400;
+        pill::Style st;
+        const QColor c = failed ? QColor(0xDC, 0x26, 0x26) : QColor(0x0E, 0x9F, 0x6E);
+        st.foreground = c;
+        st.background = QColor(c.red(), c.green(), c.blue(), 31);
+        auto *result = new PillLabel(failed ? QStringLiteral("✖ FAILED") : QStringLiteral("✔ SUCCEEDED"), st, identity);
+        result->setObjectName(QStringLiteral("activityResultPill"));
+        ih->addWidget(result, 0, Qt::AlignVCenter);
+    }
+    col->addWidget(identity);
+    const auto note = [&](const QString &text, QRgb colour) {
+        auto *n = lm_look::label(text, lm_look::ui(12, 600), colour, body);
+        n->setWordWrap(true);
+        n->setStyleSheet(n->styleSheet() + QStringLiteral("background:%1;border-radius:10px;padding:8px 10px;").arg(lm_look::css(colour, 0.08)));
+        col->addWidget(n);
     };
-    line(QStringLiteral("Who"), row.name.isEmpty() ? row.username : row.name + QStringLiteral(" (") + row.username + QLatin1Char(')'));
-    line(QStringLiteral("Record"), row.record());
-    line(QStringLiteral("Portal"), row.portal);
-    line(QStringLiteral("Request"), (row.method + QLatin1Char(' ') + row.path).trimmed());
-    line(QStringLiteral("Result"), row.status ? QString::number(*row.status) + (row.failed() ? QStringLiteral(" (failed)") : QString()) : QString());
-    line(QStringLiteral("Took"), row.durationMs ? QString::number(*row.durationMs) + QStringLiteral(" ms") : QString());
-    line(QStringLiteral("Address"), row.ip);
-    line(QStringLiteral("Device"), row.device);
     if (row.actingFor)
-        line(QStringLiteral("Note"), QStringLiteral("A root user was signed in as this person."));
+        note(QStringLiteral("🛡 root was signed in as this person at the time -- the row names the account, not who was at the keyboard."),
+             0xFFB45309);
     if (row.attributedViaLink())
-        line(QStringLiteral("Note"), QStringLiteral("Opened through a signed link."));
+        note(QStringLiteral("🔗 Named from the signed link this document was opened with -- a PDF opens outside the app, with no session "
+                            "to read. That is whose session was given the link."),
+             0xFF004B93);
+    // Fact groups: a small heading over a card of label and value lines; nothing without facts.
+    struct Fact
+    {
+        QString label, value;
+        QRgb colour = lm_look::ink;
+    };
+    const auto group = [&](const QString &heading, const QList<Fact> &facts) {
+        QList<Fact> shown;
+        for (const Fact &f : facts)
+            if (!f.value.isEmpty())
+                shown.append(f);
+        if (shown.isEmpty())
+            return;
+        col->addWidget(lm_look::label(heading, lm_look::ui(10.5, 800), lm_look::muted, body, QStringLiteral("activityFactGroup")));
+        auto *card = new QFrame(body);
+        card->setObjectName(QStringLiteral("activityFacts"));
+        card->setStyleSheet(QStringLiteral("QFrame#activityFacts{background:white;border:1px solid #E3E9F2;border-radius:10px;}"));
+        auto *cl = new QVBoxLayout(card);
+        cl->setContentsMargins(12, 4, 12, 4);
+        cl->setSpacing(0);
+        for (int i = 0; i < shown.size(); ++i) {
+            if (i > 0) {
+                auto *line = new QFrame(card);
+                line->setFixedHeight(1);
+                line->setStyleSheet(QStringLiteral("background:#EEF2F7;"));
+                cl->addWidget(line);
+            }
+            auto *r = new QHBoxLayout;
+            r->setContentsMargins(0, 6, 0, 6);
+            auto *label = lm_look::label(shown.at(i).label, lm_look::ui(12), lm_look::muted, card);
+            label->setFixedWidth(92);
+            r->addWidget(label, 0, Qt::AlignTop);
+            auto *value = lm_look::label(shown.at(i).value, lm_look::ui(12.5, 600), shown.at(i).colour, card);
+            value->setWordWrap(true);
+            value->setTextInteractionFlags(Qt::TextSelectableByMouse);
+            r->addWidget(value, 1);
+            cl->addLayout(r);
+        }
+        col->addWidget(card);
+    };
+    group(QStringLiteral("WHAT"), {{QStringLiteral("Category"), cat.label},
+                                   {QStringLiteral("Record"), row.record()},
+                                   {QStringLiteral("Portal"), row.portal},
+                                   {QStringLiteral("Login"), row.username}});
+    group(QStringLiteral("REQUEST"),
+          {{QStringLiteral("Result"), row.status ? QString::number(*row.status) : QString(),
+            row.status && *row.status >= 400 ? lm_look::red : lm_look::ink},
+           {QStringLiteral("Took"), row.durationMs ? QString::number(*row.durationMs) + QStringLiteral(" ms") : QString()},
+           {QStringLiteral("Endpoint"), row.path.isEmpty() ? QString() : (row.method + QLatin1Char(' ') + row.path).trimmed()},
+           {QStringLiteral("IP"), row.ip},
+           {QStringLiteral("Device"), row.device}});
     auto *close = new QPushButton(QStringLiteral("Close"));
     close->setObjectName(QStringLiteral("activityDetailClose"));
     asset_ui::DialogOptions o;
@@ -766,6 +1214,36 @@ void ActivityMonitorScreen::showDetail(const ActivityRow &row)
     o.subtitle = row.at.isValid() ? date_utils::formatIst(row.at, QStringLiteral("d MMM yyyy, h:mm:ss a")) + QStringLiteral(" IST") : QString();
     o.tint = QColor::fromRgba(cat.color);
     o.width = 500;
+    if (window()->width() < 700) {
+        // A narrow window gets a bottom sheet that grows to its content.
+        delete close;
+        auto *sheetBody = new QWidget;
+        sheetBody->setObjectName(QStringLiteral("activityDetailSheet"));
+        auto *sc = new QVBoxLayout(sheetBody);
+        sc->setContentsMargins(20, 8, 20, 20);
+        sc->addWidget(new SheetDragHandle(0.3, 0.85, QColor(0xCB, 0xD5, 0xE1), sheetBody), 0, Qt::AlignHCenter);
+        auto *head = new QHBoxLayout;
+        auto *glyph = lm_look::label(cat.glyph, lm_look::ui(18), cat.color, sheetBody);
+        head->addWidget(glyph);
+        auto *titles = new QVBoxLayout;
+        titles->addWidget(lm_look::label(o.title, lm_look::ui(16, 800), lm_look::ink, sheetBody));
+        if (!o.subtitle.isEmpty())
+            titles->addWidget(lm_look::label(o.subtitle, lm_look::ui(12), lm_look::muted, sheetBody));
+        head->addLayout(titles, 1);
+        sc->addLayout(head);
+        body->setParent(sheetBody);
+        sc->addWidget(body);
+        // At most 85 % of the window's height; its content scrolls beyond that.
+        auto *scroll = new QScrollArea;
+        scroll->setObjectName(QStringLiteral("activityDetailScroll"));
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setWidgetResizable(true);
+        scroll->setWidget(sheetBody);
+        SheetOptions options;
+        options.maxHeightFactor = 0.85;
+        SheetHost::open(this, scroll, options);
+        return;
+    }
     QDialog *dialog = asset_ui::assetDialog(o);
     dialog->setObjectName(QStringLiteral("activityDetailDialog"));
     connect(close, &QPushButton::clicked, dialog, &QDialog::accept);
@@ -800,12 +1278,34 @@ void ActivityMonitorScreen::render()
                                    },
                                    m_chips->parentWidget());
     chipRow->addWidget(bar, 1);
-    auto *failedOnly = new QPushButton(QStringLiteral("⚠ Failed only"), m_chips->parentWidget());
+    // "Failed only": white with a grey mark when off, tinted red (10 % fill, 45 % border) with a
+    // check when on; the change takes 150 ms.
+    auto *failedOnly = new QPushButton(m_filters.errorsOnly ? QStringLiteral("✔ Failed only") : QStringLiteral("⚠ Failed only"),
+                                       m_chips->parentWidget());
     failedOnly->setObjectName(QStringLiteral("activityFailedOnly"));
     failedOnly->setCheckable(true);
     failedOnly->setChecked(m_filters.errorsOnly);
-    failedOnly->setStyleSheet(QStringLiteral("QPushButton{border:1px solid #FECACA;border-radius:12px;padding:6px 12px;color:#DC2626;background:white;}"
-                                             "QPushButton:checked{background:#DC2626;color:white;}"));
+    const qreal target = m_filters.errorsOnly ? 1.0 : 0.0;
+    failedOnly->setStyleSheet(failedOnlyCss(m_failedShown));
+    m_failedChip = failedOnly;
+    if (m_failedTarget != target) {
+        m_failedTarget = target;
+        if (!m_failedAnim) {
+            // Lives with the screen: the chip is built again on every redraw.
+            m_failedAnim = new QVariantAnimation(this);
+            m_failedAnim->setObjectName(QStringLiteral("activityFailedOnlyAnimation"));
+            m_failedAnim->setDuration(150);
+            connect(m_failedAnim, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
+                m_failedShown = v.toReal();
+                if (m_failedChip)
+                    m_failedChip->setStyleSheet(failedOnlyCss(m_failedShown));
+            });
+        }
+        m_failedAnim->stop();
+        m_failedAnim->setStartValue(m_failedShown);
+        m_failedAnim->setEndValue(target);
+        m_failedAnim->start();
+    }
     connect(failedOnly, &QPushButton::clicked, this, [this] {
         ActivityFilters f = m_filters;
         f.errorsOnly = !f.errorsOnly;
@@ -815,23 +1315,35 @@ void ActivityMonitorScreen::render()
     m_chips->addLayout(chipRow);
     layout_clear::clear(m_person);
     if (!m_filters.username.isEmpty()) {
-        auto *chip = new QPushButton(QStringLiteral("Only ") + nameFor(m_filters.username, m_summary, m_rows) +
-                                         QStringLiteral("  ✕"),
-                                     m_person->parentWidget());
+        // A capsule with the person's avatar, "Only <name>" and a close mark that shows everyone.
+        const QString name = nameFor(m_filters.username, m_summary, m_rows);
+        auto *chip = new QFrame(m_person->parentWidget());
         chip->setObjectName(QStringLiteral("activityPersonFilter"));
-        chip->setStyleSheet(QStringLiteral("QPushButton{background:#E1EAF3;color:#004B93;border:none;border-radius:12px;padding:4px 12px;}"));
-        connect(chip, &QPushButton::clicked, this, [this] { pickPerson(m_filters.username); });
+        chip->setStyleSheet(QStringLiteral("QFrame#activityPersonFilter{background:rgba(0,75,147,0.10);border:1px solid rgba(0,75,147,0.30);border-radius:14px;}"));
+        auto *ch = new QHBoxLayout(chip);
+        ch->setContentsMargins(4, 2, 6, 2);
+        ch->setSpacing(6);
+        ch->addWidget(new WfAvatar(personOf(m_filters.username, name == m_filters.username ? QString() : name), 22, {}, chip));
+        auto *only = lm_look::label(QStringLiteral("Only ") + name, lm_look::ui(12, 700), lm_look::brandBlue, chip);
+        only->setMaximumWidth(220);
+        only->setText(only->fontMetrics().elidedText(only->text(), Qt::ElideRight, 220));
+        ch->addWidget(only);
+        auto *clear = new QToolButton(chip);
+        clear->setObjectName(QStringLiteral("activityPersonClear"));
+        clear->setText(QStringLiteral("✕"));
+        clear->setToolTip(QStringLiteral("Show everyone"));
+        clear->setCursor(Qt::PointingHandCursor);
+        clear->setStyleSheet(QStringLiteral("QToolButton{border:none;color:#004B93;font-weight:700;}"));
+        connect(clear, &QToolButton::clicked, this, [this] { pickPerson(m_filters.username); });
+        ch->addWidget(clear);
         m_person->addWidget(chip, 0, Qt::AlignLeft);
     }
     // Feed header and live badge.
     m_feedHeader->setText(m_rows.isEmpty() ? QStringLiteral("Newest first")
                                            : QStringLiteral("Newest first  ·  %1 on screen  ·  tap a row for details").arg(m_rows.size()));
-    m_liveBadge->setText(m_liveFeed ? QStringLiteral("● LIVE") : QStringLiteral("❚❚ PAUSED"));
+    static_cast<ActivityLiveBadge *>(m_liveBadge)->setLive(m_liveFeed);
     m_liveBadge->setToolTip(m_liveFeed ? QStringLiteral("Updating every 5 seconds -- tap to pause")
                                        : QStringLiteral("Paused -- tap to go live"));
-    m_liveBadge->setStyleSheet(QStringLiteral("QToolButton{border:none;border-radius:11px;padding:3px 10px;font-weight:800;color:%1;background:%2;}")
-                                   .arg(m_liveFeed ? QStringLiteral("#0E9F6E") : QStringLiteral("#64748B"),
-                                        m_liveFeed ? QStringLiteral("rgba(14,159,110,0.12)") : QStringLiteral("rgba(100,116,139,0.12)")));
     m_liveBadge->setEnabled(m_summary.has_value());
     // Narrow windows carry the panels inside the feed.
     layout_clear::clear(m_inline);
@@ -845,30 +1357,80 @@ void ActivityMonitorScreen::render()
             w->setWordWrap(true);
             m_inline->addWidget(w);
         }
-        auto *strip = new QHBoxLayout;
-        strip->addWidget(lm_look::label(QStringLiteral("⚡ Active now · ") + QString::number(m_summary->online.size()),
-                                        lm_look::ui(12, 700), lm_look::ink, m_inline->parentWidget()));
+        // "Active now" over a line of people that scrolls sideways.
+        m_inline->addWidget(lm_look::label(QStringLiteral("⚡ Active now · ") + QString::number(m_summary->online.size()),
+                                           lm_look::ui(12, 700), lm_look::ink, m_inline->parentWidget()));
+        auto *stripScroll = new QScrollArea(m_inline->parentWidget());
+        stripScroll->setObjectName(QStringLiteral("activityActiveStrip"));
+        stripScroll->setFrameShape(QFrame::NoFrame);
+        stripScroll->setWidgetResizable(true);
+        stripScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        stripScroll->setFixedHeight(m_summary->online.isEmpty() ? 24 : 52);
+        stripScroll->setStyleSheet(QStringLiteral("QScrollArea{background:transparent;}"));
+        auto *stripBox = new QWidget;
+        stripBox->setObjectName(QStringLiteral("activityActiveStripBox"));
+        stripBox->setStyleSheet(QStringLiteral("QWidget#activityActiveStripBox{background:transparent;}"));
+        auto *strip = new QHBoxLayout(stripBox);
+        strip->setContentsMargins(0, 0, 0, 0);
+        strip->setSpacing(8);
+        stripScroll->setWidget(stripBox);
         if (m_summary->online.isEmpty())
             strip->addWidget(lm_look::label(QStringLiteral("Nobody in the last ") + QString::number(m_summary->onlineMinutes) +
                                                 QStringLiteral(" minutes."),
                                             lm_look::ui(12), lm_look::muted, m_inline->parentWidget()));
         for (const ActivePerson &person : m_summary->online) {
-            auto *chip = new QPushButton(displayName(person.username, person.name), m_inline->parentWidget());
+            // The avatar with its online dot, the name (at most 140 wide) over how long ago.
+            auto *chip = new QPushButton(m_inline->parentWidget());
             chip->setObjectName(QStringLiteral("activePersonChip"));
+            chip->setAccessibleName(displayName(person.username, person.name));
+            chip->setFixedHeight(44);
             const bool on = person.username == m_filters.username;
-            chip->setStyleSheet(QStringLiteral("QPushButton{border:none;border-radius:12px;padding:4px 10px;color:%1;background:%2;}")
-                                    .arg(on ? QStringLiteral("white") : QStringLiteral("#1E293B"),
-                                         on ? QStringLiteral("#004B93") : QStringLiteral("#E2E8F0")));
+            chip->setStyleSheet(QStringLiteral("QPushButton{border:none;border-radius:22px;background:%1;}")
+                                    .arg(on ? QStringLiteral("rgba(0,75,147,0.14)") : QStringLiteral("#EEF2F7")));
+            auto *ch = new QHBoxLayout(chip);
+            ch->setContentsMargins(6, 4, 12, 4);
+            ch->setSpacing(8);
+            ch->addWidget(new ActivityOnlineAvatar(personOf(person.username, person.name), 32, chip));
+            auto *texts = new QVBoxLayout;
+            texts->setSpacing(0);
+            auto *name = lm_look::label(displayName(person.username, person.name), lm_look::ui(12, 700),
+                                        on ? lm_look::brandBlue : lm_look::ink, chip);
+            name->setMaximumWidth(140);
+            name->setText(name->fontMetrics().elidedText(name->text(), Qt::ElideRight, 140));
+            texts->addWidget(name);
+            texts->addWidget(lm_look::label(ago(person.at), lm_look::ui(10.5), lm_look::muted, chip));
+            ch->addLayout(texts);
+            for (QWidget *w : chip->findChildren<QWidget *>())
+                w->setAttribute(Qt::WA_TransparentForMouseEvents);
             const QString user = person.username;
             connect(chip, &QPushButton::clicked, this, [this, user] { pickPerson(user); });
             strip->addWidget(chip);
         }
         strip->addStretch(1);
-        m_inline->addLayout(strip);
+        m_inline->addWidget(stripScroll);
         m_footer->setText(QStringLiteral("🕘 ") + recorderFooter(*m_summary));
     }
-    // Body.
+    // Body: the content at most 1440 wide and centred, 16 at the sides below that.
+    const int w = width() > 0 ? width() : 1280;
+    const int gutter = w > 1472 ? (w - 1440) / 2 : 16;
+    m_main->setContentsMargins(gutter, 12, gutter, 12);
+    // The search and the chips share one line from a content width of 1000, else two lines;
+    // the figures of the title bar wrap only then.
+    const bool oneLine = w - 2 * gutter >= 1000;
+    m_stats->setWordWrap(!oneLine);
+    m_toolLine->setDirection(oneLine ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+    if (oneLine)
+        m_search->setFixedWidth(380);
+    else {
+        m_search->setMinimumWidth(0);
+        m_search->setMaximumWidth(QWIDGETSIZE_MAX);
+    }
     m_model->setRows(&m_rows, m_fresh);
+    const bool placeholder = !m_summary && !m_error;
+    if (placeholder && m_pulse->state() != QAbstractAnimation::Running)
+        m_pulse->start();
+    else if (!placeholder)
+        m_pulse->stop();
     if (!m_summary) {
         m_stack->setCurrentIndex(m_error ? 1 : 0);
         if (m_error)
@@ -915,12 +1477,34 @@ void ActivityMonitorScreen::renderSide()
     const ActivitySummary &s = *m_summary;
     QFrame *active = panel(QStringLiteral("Active now · ") + QString::number(s.online.size()), m_side);
     for (const ActivePerson &p : s.online) {
-        auto *b = new QPushButton((p.name.isEmpty() ? p.username : p.name) + QStringLiteral("  ·  ") + p.portal, active);
+        // Avatar with its online dot, the name over the last action (or device), the time and portal.
+        auto *b = new QPushButton(active);
         b->setObjectName(QStringLiteral("activePerson"));
         b->setProperty("username", p.username);
+        b->setAccessibleName(displayName(p.username, p.name));
         b->setFlat(true);
-        b->setStyleSheet(QStringLiteral("QPushButton{text-align:left;border:none;padding:4px;}%1")
-                             .arg(p.username == m_filters.username ? QStringLiteral("QPushButton{color:#004B93;font-weight:700;}") : QString()));
+        b->setMinimumHeight(48);
+        const bool selected = p.username == m_filters.username;
+        b->setStyleSheet(selected ? QStringLiteral("QPushButton{background:rgba(0,75,147,0.08);border:1px solid rgba(0,75,147,0.35);border-radius:10px;}")
+                                  : QStringLiteral("QPushButton{border:none;border-radius:10px;}QPushButton:hover{background:#F1F5F9;}"));
+        auto *lh = new QHBoxLayout(b);
+        lh->setContentsMargins(6, 4, 6, 4);
+        lh->addWidget(new ActivityOnlineAvatar(personOf(p.username, p.name), 36, b));
+        auto *texts = new QVBoxLayout;
+        texts->setSpacing(0);
+        texts->addWidget(lm_look::label(displayName(p.username, p.name), lm_look::ui(12.5, 700), selected ? lm_look::brandBlue : lm_look::ink, b));
+        const QString doing = p.lastAction.isEmpty() ? p.device : p.lastAction;
+        if (!doing.isEmpty())
+            texts->addWidget(lm_look::label(doing, lm_look::ui(11), lm_look::muted, b));
+        lh->addLayout(texts, 1);
+        auto *side = new QVBoxLayout;
+        side->setSpacing(2);
+        side->addWidget(lm_look::label(ago(p.at), lm_look::ui(10.5), lm_look::muted, b), 0, Qt::AlignRight);
+        if (!p.portal.isEmpty())
+            side->addWidget(lm_look::label(p.portal.toUpper(), lm_look::ui(9.5, 800), portalColor(p.portal).rgba(), b), 0, Qt::AlignRight);
+        lh->addLayout(side);
+        for (QWidget *w : b->findChildren<QWidget *>())
+            w->setAttribute(Qt::WA_TransparentForMouseEvents);
         const QString user = p.username;
         connect(b, &QPushButton::clicked, this, [this, user] { pickPerson(user); });
         active->layout()->addWidget(b);
@@ -941,12 +1525,10 @@ void ActivityMonitorScreen::renderSide()
                                  s.errors >= 1 ? lm_look::red : lm_look::ink, figures));
     fh->addStretch(1);
     day->layout()->addWidget(figures);
-    for (const auto &[c, n] : dayBars(s)) {
-        auto *b = new QPushButton(c.glyph + QStringLiteral("  ") + c.label + QStringLiteral("  ·  ") + QString::number(n), day);
-        b->setObjectName(QStringLiteral("categoryBar_") + c.code);
-        b->setFlat(true);
-        b->setStyleSheet(QStringLiteral("QPushButton{text-align:left;border:none;padding:4px;color:%1;%2}")
-                             .arg(lm_look::css(c.color), c.code == m_filters.category ? QStringLiteral("font-weight:800;") : QString()));
+    const auto bars = dayBars(s);
+    const qreal scale = bars.isEmpty() ? 1 : qreal(std::max<qint64>(1, bars.first().second));
+    for (const auto &[c, n] : bars) {
+        auto *b = new ActivityCategoryBar(c, n, n / scale, c.code == m_filters.category, day);
         const QString code = c.code;
         connect(b, &QPushButton::clicked, this, [this, code] { pickCategory(code); });
         day->layout()->addWidget(b);

@@ -7,6 +7,7 @@
 #include "features/lms_dashboards/services/activity_records.h"
 
 #include <QAbstractListModel>
+#include <QPointer>
 #include <QSet>
 #include <QWidget>
 #include <optional>
@@ -16,7 +17,10 @@ class AssetSearchField;
 class LiveState;
 class LoadedStateView;
 class QLabel;
+class QBoxLayout;
+class QHBoxLayout;
 class QListView;
+class QVariantAnimation;
 class QPushButton;
 class QStackedWidget;
 class QTimer;
@@ -38,6 +42,9 @@ QString nameFor(const QString &username, const std::optional<ActivitySummary> &s
 QString ago(const QDateTime &at, const QDateTime &now);
 // The name when not blank, else the login, else "Not signed in".
 QString displayName(const QString &username, const QString &name);
+// The person the avatar and identity block show: "username" and "full_name" (the trimmed name,
+// or empty when it is the login itself).
+QJsonObject personMap(const QString &username, const QString &name);
 // The recorder's trouble, or empty.
 QString recorderWarning(const ActivitySummary &s);
 // "1200 rows stored  ·  kept 90 days  ·  since 3 Mar 2026".
@@ -148,6 +155,14 @@ private:
     QPushButton *m_clear = nullptr;
     QListView *m_list = nullptr;
     QWidget *m_side = nullptr;
+    QHBoxLayout *m_main = nullptr;
+    QBoxLayout *m_toolLine = nullptr;
+    QVariantAnimation *m_pulse = nullptr;
+    // The "Failed only" chip's look, 0 off to 1 on, moving to its target over 150 ms.
+    qreal m_failedShown = 0;
+    qreal m_failedTarget = 0;
+    QVariantAnimation *m_failedAnim = nullptr;
+    QPointer<QPushButton> m_failedChip;
     QVBoxLayout *m_sideColumn = nullptr;
     QVBoxLayout *m_inline = nullptr;
     QLabel *m_feedHeader = nullptr;

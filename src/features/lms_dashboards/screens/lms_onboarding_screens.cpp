@@ -10,6 +10,7 @@
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/pill.h"
 #include "core/widgets/pull_to_refresh.h"
+#include "features/lms_dashboards/widgets/list_entrance.h"
 #include "core/widgets/snack_bar.h"
 #include "features/lead_meetings/widgets/lead_meetings_look.h"
 #include "features/lms_dashboards/lms_dashboards_routes.h"
@@ -57,7 +58,8 @@ QString spaced(const QString &code)
 class CardDelegate : public QStyledItemDelegate
 {
 public:
-    CardDelegate(OnboardingListModel *model, QObject *parent) : QStyledItemDelegate(parent), m_model(model) {}
+    CardDelegate(OnboardingListModel *model, ListEntrance *entrance, QObject *parent)
+        : QStyledItemDelegate(parent), m_model(model), m_entrance(entrance) {}
 
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const override
     {
@@ -67,6 +69,7 @@ public:
     void paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
         const LMSLead &l = m_model->shownAt(index.row());
+        m_entrance->begin(p, index.row());
         p->save();
         p->setRenderHint(QPainter::Antialiasing);
         const QRect card = option.rect.adjusted(4, 4, -4, -6);
@@ -102,10 +105,12 @@ public:
         p->drawText(QRect(inner.left(), inner.top() + 56, inner.width(), 20), Qt::AlignLeft | Qt::AlignVCenter,
                     p->fontMetrics().elidedText(people, Qt::ElideRight, inner.width()));
         p->restore();
+        ListEntrance::end(p);
     }
 
 private:
     OnboardingListModel *m_model;
+    ListEntrance *m_entrance;
 };
 
 QWidget *centred(QWidget *child, QWidget *parent)
@@ -176,7 +181,10 @@ LmsOnboardingListScreen::LmsOnboardingListScreen(QWidget *parent) : QWidget(pare
     m_list = new QListView;
     m_list->setObjectName(QStringLiteral("onboardingLeads"));
     m_list->setModel(m_model);
-    m_list->setItemDelegate(new onb_ui::CardDelegate(m_model, m_list));
+    // Each card rises 20 into place over 200 ms plus 50 ms per card before it (at most 500 more).
+    m_entrance = new ListEntrance(m_list, {200, 50, 500, 20});
+    connect(m_model, &QAbstractItemModel::modelReset, m_entrance, [this] { m_entrance->start(); });
+    m_list->setItemDelegate(new onb_ui::CardDelegate(m_model, m_entrance, m_list));
     m_list->setUniformItemSizes(true);
     m_list->setMouseTracking(true);
     m_list->setFrameShape(QFrame::NoFrame);

@@ -13,6 +13,7 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+class ListEntrance;
 class LiveState;
 class LoadedStateView;
 class OnboardingListModel;
@@ -34,6 +35,7 @@ public:
     QString filter() const { return m_filter; }
     OnboardingListModel *model() const { return m_model; }
     QListView *list() const { return m_list; }
+    const ListEntrance *entrance() const { return m_entrance; }
     QCoro::Task<> openLead(int row);
 
 signals:
@@ -45,6 +47,7 @@ private:
     LiveState *m_live = nullptr;
     OnboardingListModel *m_model = nullptr;
     QListView *m_list = nullptr;
+    ListEntrance *m_entrance = nullptr;
     LoadedStateView *m_state = nullptr;
     QLineEdit *m_search = nullptr;
     QList<QWidget *> m_chips;

@@ -246,7 +246,8 @@ QWidget *PipelineDashboard::stageFlow(QWidget *parent)
     auto *box = new QWidget(parent);
     box->setObjectName(QStringLiteral("pipelineFlow"));
     auto *row = new QHBoxLayout(box);
-    row->setContentsMargins(0, 0, 0, 0);
+    // Room under the cards for their shadows.
+    row->setContentsMargins(0, 0, 0, m_wide ? 0 : 24);
     row->setSpacing(m_wide ? 0 : 16);
     const QList<pipe_page::Stage> &stages = pipe_page::stages();
     for (int i = 0; i < stages.size(); ++i) {
@@ -275,6 +276,10 @@ QWidget *PipelineDashboard::stageFlow(QWidget *parent)
                        Qt::AlignHCenter);
         col->addStretch(1);
         row->addWidget(card, m_wide ? 1 : 0);
+        // The stage's colour at 8 %, 10 down, blur 20.
+        QColor glow = QColor::fromRgba(s.color);
+        glow.setAlphaF(0.08);
+        effects::addShadow(card, effects::Shadow{20, QPoint(0, 10), glow, 24})->setObjectName(QStringLiteral("stageShadow"));
         effects::enter(card, 0, 400 + 80 * i, QPoint(0, 20));
         if (m_wide && i + 1 < stages.size()) {
             row->addSpacing(12);
@@ -288,7 +293,7 @@ QWidget *PipelineDashboard::stageFlow(QWidget *parent)
         return box;
     auto *scroll = new QScrollArea(parent);
     scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setFixedHeight(176);
+    scroll->setFixedHeight(200);
     scroll->setWidgetResizable(true);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidget(box);
@@ -306,6 +311,7 @@ QWidget *PipelineDashboard::conversionCard(QWidget *parent)
     card->setObjectName(QStringLiteral("conversionCard"));
     card->setProperty("gaugeColor", QColor::fromRgba(color));
     card->setStyleSheet(QStringLiteral("QFrame#conversionCard{background:white;border-radius:30px;}"));
+    effects::addShadow(card, effects::Shadow{30, QPoint(0, 15), QColor(0, 0, 0, 8), 30});
     auto *col = new QVBoxLayout(card);
     col->setContentsMargins(30, 30, 30, 30);
     auto *top = new QHBoxLayout;

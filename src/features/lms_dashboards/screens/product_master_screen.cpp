@@ -6,6 +6,7 @@
 #include "core/widgets/app_loader.h"
 #include "core/widgets/confirm_dialog.h"
 #include "core/widgets/dialog_run.h"
+#include "core/widgets/pull_to_refresh.h"
 #include "core/widgets/snack_bar.h"
 #include "features/lead_meetings/widgets/lead_meetings_look.h"
 #include "features/leads/models/product_options.h"
@@ -146,10 +147,14 @@ ProductMasterScreen::ProductMasterScreen(QWidget *parent) : QWidget(parent)
             co_await self->load();
     };
     QPointer<QWidget> guard(content);
-    o.builder = [guard](bool) -> QWidget * {
+    o.builder = [guard, self](bool) -> QWidget * {
         auto *scroll = new QScrollArea;
         scroll->setWidgetResizable(true);
         scroll->setFrameShape(QFrame::NoFrame);
+        pull_to_refresh::attach(scroll, [self] {
+            if (self)
+                detach(self->load());
+        });
         if (guard) {
             if (auto *old = qobject_cast<QScrollArea *>(guard->parentWidget() ? guard->parentWidget()->parentWidget() : nullptr))
                 old->takeWidget();
@@ -282,60 +287,81 @@ QCoro::Task<> ProductMasterScreen::addCategory()
     co_await std::move(running);
 }
 
-QCoro::Task<> ProductMasterScreen::renameCategory(CatalogCategoryRow row)
+QCoro::Task<> ProductMasterScreen::renameEntry(QString title, QString current, QString note,
+                                               std::function<QCoro::Task<>(QJsonObject)> update)
 {
-    QCoro::Task<std::optional<QStringList>> asking = pm_ui::formDialog(
-        this, QStringLiteral("Rename category"), {{QStringLiteral("Name"), row.label, {}}},
-        QStringLiteral("Only the wording changes -- nothing stored is touched."), QStringLiteral("Save"));
+    QCoro::Task<std::optional<QStringList>> asking =
+        pm_ui::formDialog(this, title, {{QStringLiteral("Name"), current, {}}}, note, QStringLiteral("Save"));
     const std::optional<QStringList> got = co_await std::move(asking);
     if (!got)
         co_return;
     const QString name = got->first();
-    const qint64 id = row.id;
-    QCoro::Task<bool> running = run([id, name] { return ProductCatalogService::updateCategory(id, {{QStringLiteral("label"), name}}); },
+    QCoro::Task<bool> running = run([update, name] { return update({{QStringLiteral("label"), name}}); },
                                     QStringLiteral("Renamed to ") + name);
     co_await std::move(running);
 }
 
-QCoro::Task<> ProductMasterScreen::toggleCategory(CatalogCategoryRow row)
+QCoro::Task<> ProductMasterScreen::switchEntry(QString label, bool active, int liveProducts, QString hides,
+                                               std::function<QCoro::Task<>(QJsonObject)> update, QString offText)
 {
     QPointer<ProductMasterScreen> self(this);
-    const int live = row.activeProductCount();
-    if (row.isActive && live > 0) {
+    // Switching off what still offers products asks first.
+    if (active && liveProducts > 0) {
         QCoro::Task<bool> asking = confirm_dialog::ask(
-            this, QStringLiteral("Switch off ") + row.label + QStringLiteral("?"),
-            QStringLiteral("This hides ") + QString::number(live) +
-                QStringLiteral(" product(s) across every platform under it from onboarding and lead forms app-wide, not just this one."),
-            QStringLiteral("Continue"));
+            this, QStringLiteral("Switch off ") + label + QStringLiteral("?"),
+            QStringLiteral("This hides ") + QString::number(liveProducts) + hides, QStringLiteral("Continue"));
         const bool yes = co_await std::move(asking);
         if (!self || !yes)
             co_return;
     }
-    const bool on = !row.isActive;
-    const qint64 id = row.id;
-    QCoro::Task<bool> running = run([id, on] { return ProductCatalogService::updateCategory(id, {{QStringLiteral("is_active"), on}}); },
-                                    row.label + (on ? QStringLiteral(" is being offered again") : QStringLiteral(" is no longer offered")));
+    const bool on = !active;
+    QCoro::Task<bool> running = run([update, on] { return update({{QStringLiteral("is_active"), on}}); },
+                                    label + (on ? QStringLiteral(" is being offered again") : offText));
     co_await std::move(running);
 }
 
-QCoro::Task<> ProductMasterScreen::deleteCategory(CatalogCategoryRow row)
+QCoro::Task<> ProductMasterScreen::deleteEntry(QString label, int products, QString stillHolds, QString holdsNothing,
+                                               std::function<QCoro::Task<>()> remove)
 {
     QPointer<ProductMasterScreen> self(this);
-    if (row.productCount() > 0) {
-        toast(row.label + QStringLiteral(" still holds ") + QString::number(row.productCount()) +
-                  QStringLiteral(" product(s). Move or delete them first, or switch the category off."),
-              true);
+    // Only what holds no product can go.
+    if (products > 0) {
+        toast(label + QStringLiteral(" still holds ") + QString::number(products) + stillHolds, true);
         co_return;
     }
-    QCoro::Task<bool> asking = confirm_dialog::ask(this, QStringLiteral("Delete ") + row.label + QStringLiteral("?"),
-                                                   QStringLiteral("It holds no products, so nothing is stored under it."),
+    QCoro::Task<bool> asking = confirm_dialog::ask(this, QStringLiteral("Delete ") + label + QStringLiteral("?"), holdsNothing,
                                                    QStringLiteral("Continue"));
     const bool yes = co_await std::move(asking);
     if (!self || !yes)
         co_return;
-    const qint64 id = row.id;
-    QCoro::Task<bool> running = run([id] { return ProductCatalogService::deleteCategory(id); }, row.label + QStringLiteral(" deleted"));
+    QCoro::Task<bool> running = run(remove, label + QStringLiteral(" deleted"));
     co_await std::move(running);
+}
+
+QCoro::Task<> ProductMasterScreen::renameCategory(CatalogCategoryRow row)
+{
+    const qint64 id = row.id;
+    return renameEntry(QStringLiteral("Rename category"), row.label,
+                       QStringLiteral("Only the wording changes -- nothing stored is touched."),
+                       [id](QJsonObject fields) { return ProductCatalogService::updateCategory(id, fields); });
+}
+
+QCoro::Task<> ProductMasterScreen::toggleCategory(CatalogCategoryRow row)
+{
+    const qint64 id = row.id;
+    return switchEntry(row.label, row.isActive, row.activeProductCount(),
+                       QStringLiteral(" product(s) across every platform under it from onboarding and lead forms app-wide, not just this one."),
+                       [id](QJsonObject fields) { return ProductCatalogService::updateCategory(id, fields); },
+                       QStringLiteral(" is no longer offered"));
+}
+
+QCoro::Task<> ProductMasterScreen::deleteCategory(CatalogCategoryRow row)
+{
+    const qint64 id = row.id;
+    return deleteEntry(row.label, row.productCount(),
+                       QStringLiteral(" product(s). Move or delete them first, or switch the category off."),
+                       QStringLiteral("It holds no products, so nothing is stored under it."),
+                       [id] { return ProductCatalogService::deleteCategory(id); });
 }
 
 QCoro::Task<> ProductMasterScreen::addPlatform(CatalogCategoryRow category)
@@ -359,58 +385,27 @@ QCoro::Task<> ProductMasterScreen::addPlatform(CatalogCategoryRow category)
 
 QCoro::Task<> ProductMasterScreen::renamePlatform(CatalogPlatformRow row)
 {
-    QCoro::Task<std::optional<QStringList>> asking = pm_ui::formDialog(
-        this, QStringLiteral("Rename platform"), {{QStringLiteral("Name"), row.label, {}}},
-        QStringLiteral("Its products read as \"<name> <product>\" everywhere."), QStringLiteral("Save"));
-    const std::optional<QStringList> got = co_await std::move(asking);
-    if (!got)
-        co_return;
-    const QString name = got->first();
     const qint64 id = row.id;
-    QCoro::Task<bool> running = run([id, name] { return ProductCatalogService::updatePlatform(id, {{QStringLiteral("label"), name}}); },
-                                    QStringLiteral("Renamed to ") + name);
-    co_await std::move(running);
+    return renameEntry(QStringLiteral("Rename platform"), row.label,
+                       QStringLiteral("Its products read as \"<name> <product>\" everywhere."),
+                       [id](QJsonObject fields) { return ProductCatalogService::updatePlatform(id, fields); });
 }
 
 QCoro::Task<> ProductMasterScreen::togglePlatform(CatalogPlatformRow row)
 {
-    QPointer<ProductMasterScreen> self(this);
-    const int live = row.activeProductCount();
-    if (row.isActive && live > 0) {
-        QCoro::Task<bool> asking = confirm_dialog::ask(
-            this, QStringLiteral("Switch off ") + row.label + QStringLiteral("?"),
-            QStringLiteral("This hides ") + QString::number(live) +
-                QStringLiteral(" product(s) from onboarding and lead forms app-wide, not just this one."),
-            QStringLiteral("Continue"));
-        const bool yes = co_await std::move(asking);
-        if (!self || !yes)
-            co_return;
-    }
-    const bool on = !row.isActive;
     const qint64 id = row.id;
-    QCoro::Task<bool> running = run([id, on] { return ProductCatalogService::updatePlatform(id, {{QStringLiteral("is_active"), on}}); },
-                                    row.label + (on ? QStringLiteral(" is being offered again")
-                                                    : QStringLiteral(" and its products are no longer offered")));
-    co_await std::move(running);
+    return switchEntry(row.label, row.isActive, row.activeProductCount(),
+                       QStringLiteral(" product(s) from onboarding and lead forms app-wide, not just this one."),
+                       [id](QJsonObject fields) { return ProductCatalogService::updatePlatform(id, fields); },
+                       QStringLiteral(" and its products are no longer offered"));
 }
 
 QCoro::Task<> ProductMasterScreen::deletePlatform(CatalogPlatformRow row)
 {
-    QPointer<ProductMasterScreen> self(this);
-    if (!row.products.isEmpty()) {
-        toast(row.label + QStringLiteral(" still holds ") + QString::number(row.products.size()) +
-                  QStringLiteral(" product(s). Move or delete them first, or switch it off."),
-              true);
-        co_return;
-    }
-    QCoro::Task<bool> asking = confirm_dialog::ask(this, QStringLiteral("Delete ") + row.label + QStringLiteral("?"),
-                                                   QStringLiteral("It holds no products."), QStringLiteral("Continue"));
-    const bool yes = co_await std::move(asking);
-    if (!self || !yes)
-        co_return;
     const qint64 id = row.id;
-    QCoro::Task<bool> running = run([id] { return ProductCatalogService::deletePlatform(id); }, row.label + QStringLiteral(" deleted"));
-    co_await std::move(running);
+    return deleteEntry(row.label, int(row.products.size()),
+                       QStringLiteral(" product(s). Move or delete them first, or switch it off."),
+                       QStringLiteral("It holds no products."), [id] { return ProductCatalogService::deletePlatform(id); });
 }
 
 QCoro::Task<> ProductMasterScreen::addProduct(CatalogPlatformRow platform)

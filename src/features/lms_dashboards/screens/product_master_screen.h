@@ -7,6 +7,7 @@
 #include "features/leads/models/product_catalog_rows.h"
 
 #include <QList>
+#include <QJsonObject>
 #include <QWidget>
 #include <functional>
 #include <optional>
@@ -45,6 +46,14 @@ public:
 
     // Runs one change at a time: a second one while busy is ignored (false).
     QCoro::Task<bool> run(std::function<QCoro::Task<>()> change, QString successText);
+    // What categories and platforms share: renaming, switching off (asked first while products
+    // are offered) and deleting (refused while products are held, asked first otherwise).
+    QCoro::Task<> renameEntry(QString title, QString current, QString note,
+                              std::function<QCoro::Task<>(QJsonObject)> update);
+    QCoro::Task<> switchEntry(QString label, bool active, int liveProducts, QString hides,
+                              std::function<QCoro::Task<>(QJsonObject)> update, QString offText);
+    QCoro::Task<> deleteEntry(QString label, int products, QString stillHolds, QString holdsNothing,
+                              std::function<QCoro::Task<>()> remove);
 
 signals:
     void loaded();

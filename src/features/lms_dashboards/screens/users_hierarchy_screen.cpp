@@ -7,6 +7,7 @@
 #include "core/session/live_state.h"
 #include "core/session/token_storage.h"
 #include "core/widgets/app_loader.h"
+#include "core/widgets/pill.h"
 #include "core/widgets/snack_bar.h"
 #include "features/lead_meetings/widgets/lead_meetings_look.h"
 #include "features/lms_dashboards/widgets/layout_clear.h"
@@ -17,11 +18,14 @@
 #include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
+#include <QPainterPath>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 namespace hierarchy_rules {
 
@@ -135,7 +139,154 @@ QWidget *sectionHeading(const QString &text, QWidget *parent)
     return box;
 }
 
+// The wide layout's left panel: a dark-blue gradient card over a faint grid of dots.
+class PresentationPanel : public QWidget
+{
+public:
+    explicit PresentationPanel(QWidget *parent) : QWidget(parent)
+    {
+        setObjectName(QStringLiteral("hierarchyPanel"));
+        auto *col = new QVBoxLayout(this);
+        col->setContentsMargins(32, 40, 32, 40);
+        col->setSpacing(14);
+        auto *hub = lm_look::label(QStringLiteral("🌐"), lm_look::ui(26), 0xFFFFFFFF, this);
+        hub->setFixedSize(56, 56);
+        hub->setAlignment(Qt::AlignCenter);
+        hub->setStyleSheet(QStringLiteral("background:rgba(255,255,255,0.14);border-radius:16px;"));
+        col->addWidget(hub);
+        col->addSpacing(8);
+        col->addWidget(lm_look::label(QStringLiteral("Organization"), lm_look::display(30, 800), 0xFFFFFFFF, this));
+        col->addWidget(lm_look::label(QStringLiteral("Hierarchy"), lm_look::display(30, 800), 0xFF93C5FD, this));
+        auto *line = lm_look::label(QStringLiteral("Visualize your global team structure, manage roles, and monitor "
+                                                   "department-wide activity in real-time."),
+                                    lm_look::ui(13.5), 0xD9FFFFFF, this);
+        line->setWordWrap(true);
+        col->addWidget(line);
+        col->addSpacing(12);
+        for (const auto &[icon, text] : {std::pair{QStringLiteral("🌍"), QStringLiteral("Global Teams")},
+                                         std::pair{QStringLiteral("🏛"), QStringLiteral("Administrative Hub")}}) {
+            auto *row = new QHBoxLayout;
+            row->setSpacing(12);
+            auto *tile = lm_look::label(icon, lm_look::ui(15), 0xFFFFFFFF, this);
+            tile->setFixedSize(36, 36);
+            tile->setAlignment(Qt::AlignCenter);
+            tile->setStyleSheet(QStringLiteral("background:rgba(255,255,255,0.12);border-radius:10px;"));
+            row->addWidget(tile);
+            row->addWidget(lm_look::label(text, lm_look::ui(14, 600), 0xFFFFFFFF, this), 1);
+            col->addLayout(row);
+        }
+        col->addStretch(1);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QPainterPath card;
+        card.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 28, 28);
+        QLinearGradient g(rect().topLeft(), rect().bottomRight());
+        g.setColorAt(0, QColor(0x00, 0x2B, 0x5C));
+        g.setColorAt(1, QColor(0x00, 0x4B, 0x93));
+        p.fillPath(card, g);
+        p.setClipPath(card);
+        p.setOpacity(0.1);
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::white);
+        for (int y = 0; y <= height(); y += 40)
+            for (int x = 0; x <= width(); x += 40)
+                p.drawEllipse(QPointF(x, y), 1.5, 1.5);
+    }
+};
+
+// The narrow layout's head: "Global Team" / "Visualization" and the administrators' count.
+QWidget *banner(int admins, QWidget *parent)
+{
+    auto *box = new QFrame(parent);
+    box->setObjectName(QStringLiteral("hierarchyBanner"));
+    box->setStyleSheet(QStringLiteral("QFrame#hierarchyBanner{border-radius:20px;background:qlineargradient("
+                                      "x1:0,y1:0,x2:1,y2:1,stop:0 #002B5C,stop:1 #004B93);}"));
+    auto *row = new QHBoxLayout(box);
+    row->setContentsMargins(20, 18, 20, 18);
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(0);
+    texts->addWidget(lm_look::label(QStringLiteral("Global Team"), lm_look::display(20, 800), 0xFFFFFFFF, box));
+    texts->addWidget(lm_look::label(QStringLiteral("Visualization"), lm_look::display(20, 800), 0xFF93C5FD, box));
+    row->addLayout(texts, 1);
+    if (admins > 0) {
+        pill::Style style;
+        style.background = QColor(255, 255, 255, 38);
+        style.foreground = Qt::white;
+        style.height = 26;
+        style.padding = 10;
+        auto *count = new PillLabel(QStringLiteral("%1 Admins").arg(admins), style, box);
+        count->setObjectName(QStringLiteral("hierarchyAdminsPill"));
+        QFont f = count->font();
+        f.setBold(true);
+        count->setFont(f);
+        row->addWidget(count, 0, Qt::AlignVCenter);
+    }
+    return box;
+}
+
+QString tabCss(QRgb color, qreal fill)
+{
+    const QColor c = QColor::fromRgba(color);
+    const QColor back(int(255 + (c.red() - 255) * fill), int(255 + (c.green() - 255) * fill), int(255 + (c.blue() - 255) * fill));
+    const QColor text(int(c.red() + (255 - c.red()) * fill), int(c.green() + (255 - c.green()) * fill),
+                      int(c.blue() + (255 - c.blue()) * fill));
+    return QStringLiteral("QPushButton{background:%1;color:%2;border:1px solid %3;border-radius:10px;padding:6px 16px;font-weight:%4;}")
+        .arg(back.name(), text.name(), fill > 0.5 ? back.name() : QStringLiteral("#E2E8F0"), fill > 0.5 ? QStringLiteral("700") : QStringLiteral("500"));
+}
+
 } // namespace hierarchy_ui
+
+int AdminUsersHierarchyScreen::s_tabAnimationMs = 300;
+
+// The page body: the panel and the content side by side above 950, the content alone below.
+class HierarchyPageBody : public QWidget
+{
+public:
+    HierarchyPageBody(QWidget *content, std::function<void(bool)> onWide, QWidget *parent = nullptr)
+        : QWidget(parent), m_onWide(std::move(onWide))
+    {
+        auto *row = new QHBoxLayout(this);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(0);
+        m_panelBox = new QWidget(this);
+        auto *pb = new QVBoxLayout(m_panelBox);
+        pb->setContentsMargins(24, 24, 0, 24);
+        pb->addWidget(new hierarchy_ui::PresentationPanel(m_panelBox));
+        row->addWidget(m_panelBox, 3);
+        auto *scroll = new QScrollArea(this);
+        scroll->setWidgetResizable(true);
+        scroll->setFrameShape(QFrame::NoFrame);
+        if (auto *old = qobject_cast<QScrollArea *>(content->parentWidget() ? content->parentWidget()->parentWidget() : nullptr))
+            old->takeWidget();
+        scroll->setWidget(content);
+        scroll->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+        row->addWidget(scroll, 7);
+        m_panelBox->hide();
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *e) override
+    {
+        QWidget::resizeEvent(e);
+        const bool wide = width() > 950;
+        if (m_wide == wide)
+            return;
+        m_wide = wide;
+        m_panelBox->setVisible(wide);
+        if (m_onWide)
+            m_onWide(wide);
+    }
+
+private:
+    std::function<void(bool)> m_onWide;
+    QWidget *m_panelBox = nullptr;
+    std::optional<bool> m_wide;
+};
 
 AdminUsersHierarchyScreen::AdminUsersHierarchyScreen(QWidget *parent) : QWidget(parent)
 {
@@ -146,6 +297,10 @@ AdminUsersHierarchyScreen::AdminUsersHierarchyScreen(QWidget *parent) : QWidget(
     auto *col = new QVBoxLayout(m_content);
     col->setContentsMargins(20, 16, 20, 20);
     col->setSpacing(10);
+    auto *bannerBox = new QWidget(m_content);
+    m_banner = new QVBoxLayout(bannerBox);
+    m_banner->setContentsMargins(0, 0, 0, 0);
+    col->addWidget(bannerBox);
     auto *tabsBox = new QWidget(m_content);
     m_tabs = new QVBoxLayout(tabsBox);
     m_tabs->setContentsMargins(0, 0, 0, 0);
@@ -165,16 +320,18 @@ AdminUsersHierarchyScreen::AdminUsersHierarchyScreen(QWidget *parent) : QWidget(
     o.title = QStringLiteral("Team Hierarchy");
     o.showCategoryBar = true;
     QPointer<QWidget> content(m_content);
-    o.builder = [content](bool) -> QWidget * {
-        auto *scroll = new QScrollArea;
-        scroll->setWidgetResizable(true);
-        scroll->setFrameShape(QFrame::NoFrame);
-        if (content) {
-            if (auto *old = qobject_cast<QScrollArea *>(content->parentWidget() ? content->parentWidget()->parentWidget() : nullptr))
-                old->takeWidget();
-            scroll->setWidget(content);
-        }
-        return scroll;
+    QPointer<AdminUsersHierarchyScreen> self(this);
+    o.builder = [content, self](bool) -> QWidget * {
+        if (!content)
+            return new QWidget;
+        return new HierarchyPageBody(content, [self](bool wide) {
+            if (!self)
+                return;
+            self->m_wide = wide;
+            // Content at most 1000 wide beside the panel.
+            self->m_content->setMaximumWidth(wide ? 1000 : QWIDGETSIZE_MAX);
+            self->render();
+        });
     };
     auto *root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
@@ -241,6 +398,8 @@ QCoro::Task<> AdminUsersHierarchyScreen::loadHierarchy()
 
 void AdminUsersHierarchyScreen::switchPortal(const QString &portal)
 {
+    if (portal != m_portal)
+        m_tabFrom = m_portal;
     m_portal = portal;
     render();
 }
@@ -260,6 +419,7 @@ void AdminUsersHierarchyScreen::render()
 {
     layout_clear::clear(m_tabs);
     layout_clear::clear(m_groups);
+    layout_clear::clear(m_banner);
     QWidget *groupsHost = m_groups->parentWidget();
     const bool firstLoad = m_loading && m_hierarchy.isEmpty();
     m_search->setVisible(!firstLoad);
@@ -267,14 +427,33 @@ void AdminUsersHierarchyScreen::render()
         m_groups->addWidget(new AppLoader(40, {}, groupsHost), 0, Qt::AlignCenter);
         return;
     }
+    const QJsonArray admins = hierarchy_rules::admins(m_hierarchy, m_crmRole);
+    m_banner->parentWidget()->setVisible(!m_wide);
+    if (!m_wide)
+        m_banner->addWidget(hierarchy_ui::banner(int(admins.size()), m_banner->parentWidget()));
     QWidget *tabsHost = m_tabs->parentWidget();
     auto *tabs = new QHBoxLayout;
+    const QString from = std::exchange(m_tabFrom, QString());
     const auto tab = [&](const QString &portal, const QString &label, QRgb color) {
         auto *b = new QPushButton(label, tabsHost);
         b->setObjectName(QStringLiteral("hierarchyTab_") + portal);
-        const bool on = m_portal == portal;
-        b->setStyleSheet(on ? QStringLiteral("QPushButton{background:%1;color:white;border:none;border-radius:10px;padding:6px 16px;font-weight:700;}").arg(lm_look::css(color))
-                            : QStringLiteral("QPushButton{background:white;color:%1;border:1px solid #E2E8F0;border-radius:10px;padding:6px 16px;}").arg(lm_look::css(color)));
+        const qreal target = m_portal == portal ? 1.0 : 0.0;
+        const bool moves = !from.isEmpty() && (portal == from || portal == m_portal) && s_tabAnimationMs > 0;
+        b->setProperty("fill", moves ? 1.0 - target : target);
+        b->setStyleSheet(hierarchy_ui::tabCss(color, b->property("fill").toReal()));
+        if (moves) {
+            // The selection moves over to the tapped tab.
+            auto *anim = new QVariantAnimation(b);
+            anim->setDuration(s_tabAnimationMs);
+            anim->setStartValue(1.0 - target);
+            anim->setEndValue(target);
+            anim->setEasingCurve(QEasingCurve::InOutCubic);
+            connect(anim, &QVariantAnimation::valueChanged, b, [b, color](const QVariant &v) {
+                b->setProperty("fill", v.toReal());
+                b->setStyleSheet(hierarchy_ui::tabCss(color, v.toReal()));
+            });
+            anim->start(QAbstractAnimation::DeleteWhenStopped);
+        }
         connect(b, &QPushButton::clicked, this, [this, portal] { switchPortal(portal); });
         tabs->addWidget(b);
     };
@@ -284,7 +463,6 @@ void AdminUsersHierarchyScreen::render()
         tab(QStringLiteral("CRM"), QStringLiteral("💼 CRM"), 0xFF0F766E);
     tabs->addStretch(1);
     m_tabs->addLayout(tabs);
-    const QJsonArray admins = hierarchy_rules::admins(m_hierarchy, m_crmRole);
     if (m_portal == u"LMS" && !admins.isEmpty()) {
         m_groups->addWidget(hierarchy_ui::sectionHeading(QStringLiteral("Platform Administration"), groupsHost));
         m_groups->addWidget(hierarchy_ui::groupCard(QStringLiteral("Administrators"), QStringLiteral("Full platform access"),

@@ -41,6 +41,10 @@ public:
     QJsonObject hierarchy() const { return m_hierarchy; }
     QList<QJsonObject> shownGroups() const;
     QLineEdit *searchField() const { return m_search; }
+    bool isWide() const { return m_wide; }
+
+    // How long the tab selection takes to move (0 in tests that do not wait).
+    static int s_tabAnimationMs;
 
 signals:
     void loaded();
@@ -62,4 +66,9 @@ private:
     QLineEdit *m_search = nullptr;
     QVBoxLayout *m_tabs = nullptr;
     QVBoxLayout *m_groups = nullptr;
+    QVBoxLayout *m_banner = nullptr;
+    bool m_wide = false;
+    QString m_tabFrom; // the view a switch left, until the tabs animate
+
+    friend class HierarchyPageBody;
 };

@@ -74,6 +74,30 @@ QWidget *bar(int percentOfWidth, int height, QWidget *parent)
     return holder;
 }
 
+// The header band's navy-to-green gradient; while loading a light sweep runs across it at x
+// (0 to 1), negative for none.
+QString headerCss(double x)
+{
+    const QColor from(0x0B, 0x2A, 0x55), to(0x04, 0x78, 0x57);
+    const auto at = [&](double t, double lift) {
+        t = std::clamp(t, 0.0, 1.0);
+        const auto mix = [&](int a, int b) { return int(a + (b - a) * t + (255 - (a + (b - a) * t)) * lift); };
+        return QColor(mix(from.red(), to.red()), mix(from.green(), to.green()), mix(from.blue(), to.blue())).name();
+    };
+    QString stops = QStringLiteral("stop:0 %1,").arg(from.name());
+    if (x >= 0) {
+        const double a = std::max(0.001, x - 0.18), m = std::clamp(x, 0.002, 0.998), b = std::min(0.999, x + 0.18);
+        stops += QStringLiteral("stop:%1 %2,stop:%3 %4,stop:%5 %6,")
+                     .arg(a, 0, 'f', 3).arg(at(a, 0))
+                     .arg(m, 0, 'f', 3).arg(at(m, 0.22))
+                     .arg(b, 0, 'f', 3).arg(at(b, 0));
+    }
+    stops += QStringLiteral("stop:1 %1").arg(to.name());
+    return QStringLiteral("QFrame#aiInsightHeader{border-top-left-radius:20px;border-top-right-radius:20px;"
+                          "background:qlineargradient(x1:0,y1:0,x2:1,y2:0,%1);}")
+        .arg(stops);
+}
+
 } // namespace ai_card
 
 AiInsightCard::AiInsightCard(std::function<void()> onLeadClosed, QWidget *parent)
@@ -94,9 +118,8 @@ AiInsightCard::AiInsightCard(std::function<void()> onLeadClosed, QWidget *parent
     col->setSpacing(0);
     auto *header = new QFrame(card);
     header->setObjectName(QStringLiteral("aiInsightHeader"));
-    header->setStyleSheet(QStringLiteral(
-        "QFrame#aiInsightHeader{border-top-left-radius:20px;border-top-right-radius:20px;"
-        "background:qlineargradient(x1:0,y1:0,x2:1,y2:0,stop:0 #0B2A55,stop:1 #047857);}"));
+    header->setStyleSheet(ai_card::headerCss(-1));
+    m_header = header;
     auto *hrow = new QHBoxLayout(header);
     hrow->setContentsMargins(20, 14, 14, 14);
     hrow->setSpacing(10);
@@ -135,6 +158,7 @@ AiInsightCard::AiInsightCard(std::function<void()> onLeadClosed, QWidget *parent
                                 .arg(std::min(0.999, x + 0.2), 0, 'f', 3);
         for (QFrame *bar : findChildren<QFrame *>(QStringLiteral("aiSkeletonBar")))
             bar->setStyleSheet(css);
+        m_header->setStyleSheet(ai_card::headerCss(x));
     });
     m_type = new QVariantAnimation(this);
     m_type->setDuration(1100);
@@ -188,6 +212,7 @@ QCoro::Task<> AiInsightCard::load(bool refresh)
     if (!self || request != m_request)
         co_return;
     m_sheen->stop();
+    m_header->setStyleSheet(ai_card::headerCss(-1));
     m_loading = false;
     if (got) {
         m_data = std::move(got);

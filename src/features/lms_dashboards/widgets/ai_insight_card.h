@@ -32,6 +32,7 @@ public:
     QString title() const;
     QToolButton *refreshButton() const { return m_refresh; }
     QLabel *headline() const { return m_headline; }
+    QWidget *header() const { return m_header; }
     // The reason line of a focus lead: the owner joins it unless the scope is "USER".
     static QString reasonLine(const LeadAiFocus &focus, const QString &scope);
 
@@ -48,6 +49,7 @@ private:
     std::optional<QString> m_error;
     bool m_loading = true;
     quint64 m_request = 0;
+    QWidget *m_header = nullptr;
     QLabel *m_title = nullptr;
     QLabel *m_headline = nullptr;
     QToolButton *m_refresh = nullptr;
