@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QList>
@@ -132,19 +133,41 @@ inline Answer call(QNetworkAccessManager &nam, const DevServer &server, const QB
     return QCoro::waitFor(send(nam, request, method, bytes));
 }
 
-// A multipart/form-data POST of text fields, as the application's forms send them.
-inline Answer postFields(QNetworkAccessManager &nam, const DevServer &server, const QByteArray &user,
-                         const QString &path, const QList<QPair<QString, QString>> &fields)
+// A multipart/form-data write of text fields and files (part name, file name; a small PDF each),
+// as the application's forms send them, waited for.
+inline Answer sendParts(QNetworkAccessManager &nam, const DevServer &server, const QByteArray &user,
+                        const QByteArray &method, const QString &path,
+                        const QList<QPair<QString, QString>> &fields,
+                        const QList<QPair<QString, QString>> &files = {})
 {
     QByteArray body;
     for (const auto &f : fields)
         body += "--norvane\r\nContent-Disposition: form-data; name=\"" + f.first.toUtf8() +
                 "\"\r\n\r\n" + f.second.toUtf8() + "\r\n";
+    for (const auto &f : files)
+        body += "--norvane\r\nContent-Disposition: form-data; name=\"" + f.first.toUtf8() +
+                "\"; filename=\"" + f.second.toUtf8() +
+                "\"\r\nContent-Type: application/pdf\r\n\r\n%PDF-1.4 scan\r\n";
     body += "--norvane--\r\n";
     QNetworkRequest request(server.url(path));
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("multipart/form-data; boundary=norvane"));
     request.setRawHeader("Authorization", bearerFor(user));
-    return QCoro::waitFor(send(nam, request, "POST", body));
+    return QCoro::waitFor(send(nam, request, method, body));
+}
+
+inline Answer postFields(QNetworkAccessManager &nam, const DevServer &server, const QByteArray &user,
+                         const QString &path, const QList<QPair<QString, QString>> &fields)
+{
+    return sendParts(nam, server, user, "POST", path, fields);
+}
+
+// The row of rows whose "id" is id; empty when there is none.
+inline QJsonObject recordWithId(const QJsonArray &rows, qint64 id)
+{
+    for (const QJsonValue &v : rows)
+        if (v.toObject().value(QLatin1String("id")).toInteger() == id)
+            return v.toObject();
+    return {};
 }
 
 } // namespace devserver_test

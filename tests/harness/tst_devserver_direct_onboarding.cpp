@@ -12,14 +12,6 @@ namespace {
 
 const QString kDirectFixtures = QStringLiteral(NORVANE_DEVSERVER_FIXTURES);
 
-QJsonObject directById(const QJsonArray &rows, qint64 id)
-{
-    for (const QJsonValue &v : rows)
-        if (v.toObject().value("id").toInteger() == id)
-            return v.toObject();
-    return {};
-}
-
 } // namespace
 
 // Customers onboarded directly are records: the search, the PAN check and the edit form read
@@ -33,25 +25,12 @@ class TstDevServerDirectOnboarding : public QObject
 
     Answer fetch(const QByteArray &method, const QString &path, const QJsonObject &body = {})
     {
-        QNetworkRequest request(m_server->url(path));
-        request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
-        request.setRawHeader("Authorization", bearerFor("crm.admin"));
-        const QByteArray bytes = method == "GET" ? QByteArray() : QJsonDocument(body).toJson(QJsonDocument::Compact);
-        return QCoro::waitFor(send(m_nam, request, method, bytes));
+        return call(m_nam, *m_server, "crm.admin", method, path, body);
     }
 
     Answer multipart(const QByteArray &method, const QString &path, const QList<QPair<QString, QString>> &fields)
     {
-        const QByteArray boundary = "direct-boundary";
-        QByteArray body;
-        for (const auto &f : fields)
-            body += "--" + boundary + "\r\nContent-Disposition: form-data; name=\"" + f.first.toUtf8() + "\"\r\n\r\n" +
-                    f.second.toUtf8() + "\r\n";
-        body += "--" + boundary + "--\r\n";
-        QNetworkRequest request(m_server->url(path));
-        request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("multipart/form-data; boundary=") + boundary);
-        request.setRawHeader("Authorization", bearerFor("crm.admin"));
-        return QCoro::waitFor(send(m_nam, request, method, body));
+        return sendParts(m_nam, *m_server, "crm.admin", method, path, fields);
     }
 
     QJsonObject object(const QString &path) { return QJsonDocument::fromJson(fetch("GET", path).body).object(); }
@@ -77,7 +56,7 @@ private slots:
         QCOMPARE(fetch("GET", "/api/direct-edit/ASSOCIATE/501/").status, 404); // 501 is a client
         const QJsonObject asha = object("/api/search-pan/?pan=abcde1234f");
         QCOMPARE(asha.value("type").toString(), QStringLiteral("CLIENT"));
-        QCOMPARE(asha.value("code").toString(), directById(all, 501).value("code").toString());
+        QCOMPARE(asha.value("code").toString(), recordWithId(all, 501).value("code").toString());
         QVERIFY(object("/api/search-pan/?pan=KLMNO5678P").value("both").toBool());
         QVERIFY(!object("/api/search-pan/?pan=ZZZZZ9999Z").value("exists").toBool());
         QCOMPARE(array("/api/crm/customer-search/?q=verma").size(), 1);
@@ -111,7 +90,7 @@ private slots:
 
         QCOMPARE(fetch("POST", "/api/crm/customer-status/CLIENT/501/", QJsonObject{{"is_active", false}, {"reason", " "}}).status, 400);
         QCOMPARE(fetch("POST", "/api/crm/customer-status/CLIENT/501/", QJsonObject{{"is_active", false}, {"reason", "KYC expired"}}).status, 200);
-        const QJsonObject row = directById(array("/api/crm/customer-search/?q=CL501"), 501);
+        const QJsonObject row = recordWithId(array("/api/crm/customer-search/?q=CL501"), 501);
         QVERIFY(!row.value("is_active").toBool(true));
         QCOMPARE(row.value("deactivation_reason").toString(), QStringLiteral("KYC expired"));
     }

@@ -13,13 +13,6 @@ namespace {
 
 const QString kMastersFixtures = QStringLiteral(NORVANE_DEVSERVER_FIXTURES);
 
-QJsonObject byId(const QJsonArray &rows, qint64 id)
-{
-    for (const QJsonValue &v : rows)
-        if (v.toObject().value("id").toInteger() == id)
-            return v.toObject();
-    return {};
-}
 
 } // namespace
 
@@ -77,7 +70,7 @@ private slots:
         QVERIFY(vendors.size() >= 8);
         for (const QJsonValue &p : array("/api/crm/share-purchases/vendors/")) {
             const QJsonObject party = p.toObject();
-            const QJsonObject v = byId(vendors, party.value("id").toInteger());
+            const QJsonObject v = recordWithId(vendors, party.value("id").toInteger());
             QCOMPARE(v.value("vendor_code"), party.value("code"));
             QCOMPARE(v.value("party_name"), party.value("name"));
             const QJsonValue ba = v.value("ba");
@@ -86,7 +79,7 @@ private slots:
             else
                 QCOMPARE(ba.toObject().value("id"), party.value("ba_id"));
         }
-        const QJsonObject kiran = byId(vendors, 21);
+        const QJsonObject kiran = recordWithId(vendors, 21);
         QCOMPARE(kiran.value("sales_person_name").toString(), QStringLiteral("Sameer Khan"));
         QCOMPARE(kiran.value("rm_name").toString(), QStringLiteral("Rita Fernandes"));
         for (const char *file : {"pan_file", "gst_file", "bank_proof", "dp_file"})
@@ -109,7 +102,7 @@ private slots:
         QVERIFY(id > 29);
         QCOMPARE(upload(QStringLiteral("/api/crm/crm-vendors/%1/").arg(id), "gst_file", "gst.pdf").status, 200);
         QCOMPARE(fetch("PATCH", QStringLiteral("/api/crm/crm-vendors/%1/").arg(id), {{"city", "Pune"}, {"rm", 4}}).status, 200);
-        QJsonObject listed = byId(array("/api/crm/crm-vendors/"), id);
+        QJsonObject listed = recordWithId(array("/api/crm/crm-vendors/"), id);
         QCOMPARE(listed.value("vendor_code").toString(), QStringLiteral("VND-0%1").arg(id));
         QCOMPARE(listed.value("gst_file").toString(), QStringLiteral("/media/vendors/%1/gst.pdf").arg(id));
         QCOMPARE(listed.value("city").toString(), QStringLiteral("Pune"));
@@ -118,7 +111,7 @@ private slots:
         QCOMPARE(listed.value("ba").toObject().value("code").toString(), QStringLiteral("BA-031"));
         QCOMPARE(fetch("POST", "/api/crm/crm-vendors/", {{"party_name", "  "}}).status, 400);
         QCOMPARE(fetch("DELETE", QStringLiteral("/api/crm/crm-vendors/%1/").arg(id)).status, 204);
-        QVERIFY(byId(array("/api/crm/crm-vendors/"), id).isEmpty());
+        QVERIFY(recordWithId(array("/api/crm/crm-vendors/"), id).isEmpty());
         QCOMPARE(fetch("DELETE", QStringLiteral("/api/crm/crm-vendors/%1/").arg(id)).status, 404);
     }
 
@@ -129,7 +122,7 @@ private slots:
         const QJsonArray products = array("/api/crm/products/");
         for (const QJsonValue &p : array("/api/crm/share-purchases/products/")) {
             const QJsonObject bought = p.toObject();
-            const QJsonObject mine = byId(products, bought.value("id").toInteger());
+            const QJsonObject mine = recordWithId(products, bought.value("id").toInteger());
             QCOMPARE(mine.value("product_code"), bought.value("code"));
             QCOMPARE(mine.value("isin_no"), bought.value("isin"));
         }
@@ -143,7 +136,7 @@ private slots:
                        {{"isin_no", "INE0HLX01066"}, {"short_name", "X"}, {"long_name", "X"}}).status, 400);
         QCOMPARE(fetch("PUT", QStringLiteral("/api/crm/products/%1/").arg(id),
                        {{"isin_no", "INE0HLX01066"}, {"short_name", "HELIX2"}, {"long_name", "Helix"}}).status, 200);
-        QCOMPARE(byId(array("/api/crm/products/"), id).value("short_name").toString(), QStringLiteral("HELIX2"));
+        QCOMPARE(recordWithId(array("/api/crm/products/"), id).value("short_name").toString(), QStringLiteral("HELIX2"));
     }
 
     // A bank's branches and their IFSC codes come from the same records.

@@ -13,14 +13,6 @@ namespace {
 const QString kAttachFixtures = QStringLiteral(NORVANE_DEVSERVER_FIXTURES);
 const QString kBase = QStringLiteral("/api/crm/physical-share-attachments/");
 
-QJsonObject attachById(const QJsonArray &rows, qint64 id)
-{
-    for (const QJsonValue &v : rows)
-        if (v.toObject().value("id").toInteger() == id)
-            return v.toObject();
-    return {};
-}
-
 QJsonObject dealCoded(const QJsonArray &deals, const QString &code)
 {
     for (const QJsonValue &v : deals)
@@ -42,26 +34,16 @@ class TstDevServerTrackingAttachments : public QObject
 
     Answer fetch(const QByteArray &method, const QString &path)
     {
-        QNetworkRequest request(m_server->url(path));
-        request.setRawHeader("Authorization", bearerFor("crm.admin"));
-        return QCoro::waitFor(send(m_nam, request, method, QByteArray()));
+        return call(m_nam, *m_server, "crm.admin", method, path);
     }
 
-    // A multipart save: the JSON payload and files as (part name, file name).
+    // A save: the JSON payload part and files as (part name, file name).
     Answer save(const QByteArray &method, const QString &path, const QJsonObject &payload,
                 const QList<QPair<QString, QString>> &files = {})
     {
-        const QByteArray boundary = "attach-boundary";
-        QByteArray body = "--" + boundary + "\r\nContent-Disposition: form-data; name=\"payload\"\r\n\r\n" +
-                          QJsonDocument(payload).toJson(QJsonDocument::Compact) + "\r\n";
-        for (const auto &f : files)
-            body += "--" + boundary + "\r\nContent-Disposition: form-data; name=\"" + f.first.toUtf8() +
-                    "\"; filename=\"" + f.second.toUtf8() + "\"\r\nContent-Type: application/pdf\r\n\r\n%PDF-1.4 scan\r\n";
-        body += "--" + boundary + "--\r\n";
-        QNetworkRequest request(m_server->url(path));
-        request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("multipart/form-data; boundary=") + boundary);
-        request.setRawHeader("Authorization", bearerFor("crm.admin"));
-        return QCoro::waitFor(send(m_nam, request, method, body));
+        return sendParts(m_nam, *m_server, "crm.admin", method, path,
+                         {{QStringLiteral("payload"), QString::fromUtf8(QJsonDocument(payload).toJson(QJsonDocument::Compact))}},
+                         files);
     }
 
     QJsonObject object(const QString &path) { return QJsonDocument::fromJson(fetch("GET", path).body).object(); }
@@ -143,7 +125,7 @@ private slots:
         QVERIFY(detail.value("share_details").toArray().first().toObject().value("file").isNull());
         QCOMPARE(detail.value("holders").toArray().first().toObject().value("address_proof_file").toObject()
                      .value("name").toString(), QStringLiteral("aadhaar.pdf")); // kept
-        const QJsonObject row = attachById(array(kBase + "report/"), id);
+        const QJsonObject row = recordWithId(array(kBase + "report/"), id);
         QCOMPARE(row.value("uploaded").toInt(), 1);
         QCOMPARE(row.value("documents").toInt(), 3);
         QCOMPARE(row.value("awaiting_upload").toArray(), (QJsonArray{"Share Certificate", "CML"}));
