@@ -9,6 +9,8 @@
 #include "core/widgets/effects.h"
 #include "core/widgets/snack_bar.h"
 #include "features/assistant/voice/ai_voice.h"
+#include "features/assistant/widgets/ai_rich_text.h"
+#include "core/utils/link_helper.h"
 #include "platform/platform.h"
 #include "platform/url_launcher.h"
 
@@ -39,6 +41,8 @@
 namespace {
 
 const QColor kBlue(0x00, 0x4B, 0x93);
+const QColor kAnswerInk(0x1E, 0x29, 0x3B);
+const QColor kErrorInk(0xB3, 0x26, 0x1E);
 const QString kUnavailableVoice = QStringLiteral("Voice input isn't available on this device.");
 const QString kCantOpen = QStringLiteral("Couldn't open the app for this.");
 
@@ -461,16 +465,22 @@ void AiAssistantScreen::rebuildList()
         row->setObjectName(QStringLiteral("message%1").arg(i));
         QWidget *frame = row->findChild<QFrame *>(QStringLiteral("bubble"));
         if (!m.content.isEmpty() || m.isUser()) {
-            QLabel *text = m.isUser() || m.error ? new QLabel(m.content, frame) : richLabel(m.content, frame);
+            QWidget *text = nullptr;
+            if (m.isUser()) {
+                auto *plain = new QLabel(m.content, frame);
+                plain->setWordWrap(true);
+                plain->setTextFormat(Qt::PlainText);
+                plain->setTextInteractionFlags(Qt::TextSelectableByMouse);
+                text = plain;
+            } else {
+                text = new AiRichText(m.content, m.error ? kErrorInk : kAnswerInk, frame);
+            }
             text->setObjectName(QStringLiteral("messageText"));
-            text->setWordWrap(true);
-            // A wrapped label asks for little width: give it its text's width up to the bubble's.
+            // Wrapped text asks for little width: give it its longest line's width up to the bubble's.
             int widest = 0;
             for (const QString &l : m.content.split(QLatin1Char('\n')))
                 widest = std::max(widest, text->fontMetrics().horizontalAdvance(l));
             text->setMinimumWidth(std::min(widest + 8, 560));
-            if (!m.isUser() && !m.error)
-                connect(text, &QLabel::linkActivated, this, [this](const QString &link) { openUrl(link); });
             inner->addWidget(text);
         }
         // Step trail.
@@ -674,8 +684,10 @@ void AiAssistantScreen::rebuildList()
         QVBoxLayout *inner = nullptr;
         QWidget *row = bubbleFrame(false, false, m_list->parentWidget(), &inner);
         row->setObjectName(QStringLiteral("liveItem"));
-        m_liveLabel = richLabel(QString(), row->findChild<QFrame *>(QStringLiteral("bubble")));
+        m_liveLabel = new QWidget(row->findChild<QFrame *>(QStringLiteral("bubble")));
         m_liveLabel->setObjectName(QStringLiteral("liveText"));
+        auto *lv = new QVBoxLayout(m_liveLabel);
+        lv->setContentsMargins(0, 0, 0, 0);
         inner->addWidget(m_liveLabel);
         m_list->addWidget(row);
         refreshLive();
@@ -730,14 +742,24 @@ void AiAssistantScreen::refreshLive()
     if (!m_liveLabel)
         return;
     const QString text = withoutChartBlock(m_liveText);
+    QLayout *lv = m_liveLabel->layout();
+    while (QLayoutItem *item = lv->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
     if (text.trimmed().isEmpty()) {
-        m_liveLabel->setTextFormat(Qt::PlainText);
-        m_liveLabel->setText(m_statusText.isEmpty() ? QStringLiteral("Working on it…") : m_statusText);
-        m_liveLabel->setStyleSheet(QStringLiteral("color: #5F6B7A; font-style: italic;"));
+        auto *status = new QLabel(m_statusText.isEmpty() ? QStringLiteral("Working on it…") : m_statusText, m_liveLabel);
+        status->setObjectName(QStringLiteral("liveStatus"));
+        status->setTextFormat(Qt::PlainText);
+        status->setStyleSheet(QStringLiteral("color: #5F6B7A; font-style: italic;"));
+        lv->addWidget(status);
     } else {
-        m_liveLabel->setStyleSheet(QString());
-        m_liveLabel->setTextFormat(Qt::MarkdownText);
-        m_liveLabel->setText(text);
+        auto *rich = new AiRichText(text, kAnswerInk, m_liveLabel);
+        int widest = 0;
+        for (const QString &l : text.split(QLatin1Char('\n')))
+            widest = std::max(widest, rich->fontMetrics().horizontalAdvance(l));
+        rich->setMinimumWidth(std::min(widest + 8, 560));
+        lv->addWidget(rich);
     }
     // Follow the text only while the reader is near the end.
     QScrollBar *bar = m_scroll->verticalScrollBar();
@@ -1568,7 +1590,8 @@ void AiAssistantScreen::openUrl(const QString &address, bool rebuilt)
     const bool web = (scheme == QLatin1String("http") || scheme == QLatin1String("https")) &&
                      !url.host().isEmpty();
     const bool message = rebuilt && (scheme == QLatin1String("mailto") || scheme == QLatin1String("sms"));
-    if (address.isEmpty() || !url.isValid() || !(web || message) ||
-        !platform::urlLauncher().openUrl(url))
+    const bool opened = web ? link_helper::openWebLink(url)
+                            : message && url.isValid() && platform::urlLauncher().openUrl(url);
+    if (address.isEmpty() || !opened)
         toast(kCantOpen);
 }

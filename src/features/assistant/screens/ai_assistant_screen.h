@@ -123,7 +123,7 @@ private:
     QScrollArea *m_scroll = nullptr;
     QVBoxLayout *m_list = nullptr;
     QWidget *m_empty = nullptr;
-    QLabel *m_liveLabel = nullptr;
+    QWidget *m_liveLabel = nullptr; // the live answer (or its status) while it streams
     QWidget *m_pendingStrip = nullptr;
     QLineEdit *m_input = nullptr;
     QToolButton *m_attach = nullptr;
