@@ -5,6 +5,8 @@
 #include "core/app_error.h"
 #include "core/widgets/snack_bar.h"
 #include "features/assistant/support/new_ticket_screen.h"
+#include "features/assistant/support/support_look.h"
+#include "features/assistant/support/support_motion.h"
 #include "features/assistant/support/support_screen.h"
 #include "features/assistant/support/ticket_thread_screen.h"
 
@@ -17,7 +19,11 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
+#include <QUrlQuery>
+#include "core/widgets/loaded_state.h"
 
 using norvane::test::await;
 
@@ -27,6 +33,11 @@ QJsonObject ticket(int id, const QString &subject, const QJsonArray &messages = 
 {
     return {{"id", id}, {"code", QString("T-%1").arg(id)}, {"subject", subject}, {"status", "open"},
             {"status_display", "Open"}, {"messages", messages}};
+}
+
+QList<QWidget *> cards(const QWidget &screen)
+{
+    return screen.findChildren<QWidget *>("ticketCard");
 }
 
 QJsonObject message(int id, const QString &body, bool support = false)
@@ -54,6 +65,7 @@ private slots:
     {
         m_backend = norvane::test::signedInBackend();
         m_backend->on("GET", "/api/support/meta/", FakeBackend::json(200, kMeta));
+        support_motion::setDurationScale(0);
     }
     void cleanup()
     {
@@ -61,6 +73,7 @@ private slots:
         m_backend.reset();
         SupportScreen::setPollMs(0);
         TicketThreadScreen::setTimings(0, 0);
+        support_motion::setDurationScale(1);
     }
 
     void recordsAndFailures()
@@ -111,11 +124,12 @@ private slots:
         screen.show();
         QTRY_COMPARE(screen.tickets().size(), 1);
         QCOMPARE(m_backend->requests("GET", "/api/support/tickets/").first().query.toString(), QString("status=unresolved"));
-        QTRY_VERIFY(screen.findChild<QLabel *>("supportCounts")->text().contains("Open 2"));
+        QTRY_COMPARE(screen.findChild<QWidget *>("hero_open")->findChild<QLabel *>("heroNumber")->text(), QString("2"));
+        QCOMPARE(screen.findChild<QWidget *>("hero_resolved")->findChild<QLabel *>("heroNumber")->text(), QString("4"));
         // A failed poll keeps the tickets shown and says why.
         await(screen.poll());
         QCOMPARE(screen.tickets().size(), 1);
-        QCOMPARE(screen.findChild<QListWidget *>("ticketList")->count(), 1);
+        QCOMPARE(cards(screen).size(), 1);
         QCOMPARE(screen.errorText(), QString("Server busy"));
         QVERIFY(screen.findChild<QLabel *>("supportError")->isVisible());
         // The next one recovers and clears the error.
@@ -127,6 +141,106 @@ private slots:
         screen.setSearch("  printer ");
         await(screen.load());
         QCOMPARE(m_backend->requests("GET", "/api/support/tickets/").last().query.queryItemValue("q"), QString("printer"));
+    }
+
+    // The queue as the list answer says, its filters and the two empty panels.
+    void queueFiltersAndEmptyPanels()
+    {
+        QJsonObject meta = kMeta;
+        meta.insert("priorities", QJsonArray{QJsonObject{{"value", "urgent"}, {"label", "Urgent"}}});
+        meta.insert("can_manage", true);
+        m_backend->on("GET", "/api/support/meta/", FakeBackend::json(500, QJsonObject{}));
+        m_backend->on("GET", "/api/support/tickets/",
+                      FakeBackend::json(200, QJsonObject{{"can_manage", true}, {"results", QJsonArray{}}}));
+        SupportScreen::setPollMs(60000);
+        SupportScreen screen("crm");
+        screen.resize(900, 700);
+        screen.show();
+        QVERIFY(m_backend->waitForRequests("GET", "/api/support/tickets/", 1));
+        // A failed meta still loads the list; the list's manage flag makes it the queue.
+        QTRY_COMPARE(screen.title(), QString("Support Queue"));
+        QVERIFY(screen.findChild<QWidget *>("mineOnly"));
+        QVERIFY(!screen.findChild<QWidget *>("priorityMenu"));
+        auto *empty = screen.findChild<SupportEmptyState *>();
+        QCOMPARE(empty->title(), QString("No tickets yet 🎉"));
+        QVERIFY(!empty->action());
+
+        // Typing without Enter loads nothing but counts as a filter.
+        const auto sent = m_backend->requests("GET", "/api/support/tickets/").size();
+        QTest::keyClicks(screen.findChild<QLineEdit *>("supportSearch"), "vpn");
+        QTest::qWait(50);
+        QCOMPARE(m_backend->requests("GET", "/api/support/tickets/").size(), sent);
+        QVERIFY(screen.findChild<QWidget *>("clearFilters"));
+        QCOMPARE(empty->title(), QString("Nothing matches these filters"));
+        QVERIFY(empty->action());
+
+        // Category, priority and mine go as the query; Clear resets them all.
+        m_backend->on("GET", "/api/support/meta/", FakeBackend::json(200, meta));
+        await(screen.poll());
+        QTRY_VERIFY(screen.findChild<QWidget *>("priorityMenu"));
+        screen.setCategoryFilter("app");
+        screen.setPriorityFilter("urgent");
+        screen.setMineOnly(true);
+        QVERIFY(m_backend->waitForRequests("GET", "/api/support/tickets/", int(sent) + 4));
+        const QUrlQuery q = m_backend->requests("GET", "/api/support/tickets/").last().query;
+        QCOMPARE(q.queryItemValue("category"), QString("app"));
+        QCOMPARE(q.queryItemValue("priority"), QString("urgent"));
+        QCOMPARE(q.queryItemValue("mine"), QString("1"));
+        QCOMPARE(q.queryItemValue("q"), QString("vpn"));
+        empty->action()->click();
+        QVERIFY(m_backend->waitForRequests("GET", "/api/support/tickets/", int(sent) + 5));
+        QCOMPARE(m_backend->requests("GET", "/api/support/tickets/").last().query.toString(), QString("status=unresolved"));
+        QVERIFY(!screen.hasFilters());
+        QTRY_COMPARE(empty->title(), QString("No tickets yet 🎉"));
+        // "All" is a filter too.
+        screen.setStatusFilter("");
+        QVERIFY(screen.hasFilters());
+        QVERIFY(m_backend->waitForRequests("GET", "/api/support/tickets/", int(sent) + 6));
+        QVERIFY(!m_backend->requests("GET", "/api/support/tickets/").last().query.hasQueryItem("status"));
+    }
+
+    // Cards: unread and urgent-overdue ones glow; an overdue normal flag does not; long lists
+    // are built as they scroll.
+    void cardsGlowAndBuildAsTheyScroll()
+    {
+        QJsonArray rows;
+        QJsonObject urgent = ticket(1, "Down");
+        urgent.insert("priority", "urgent");
+        urgent.insert("is_overdue", true);
+        rows.append(urgent);
+        QJsonObject late = ticket(2, "Slow");
+        late.insert("is_overdue", true);
+        late.insert("priority_display", "Normal");
+        rows.append(late);
+        QJsonObject unread = ticket(3, "Reply");
+        unread.insert("unread_count", 12);
+        rows.append(unread);
+        for (int i = 4; i <= 75; ++i)
+            rows.append(ticket(i, QString("T%1").arg(i)));
+        m_backend->on("GET", "/api/support/tickets/", FakeBackend::json(200, QJsonObject{{"results", rows}}));
+        SupportScreen::setPollMs(60000);
+        SupportScreen screen("crm");
+        screen.resize(800, 700);
+        screen.show();
+        QTRY_COMPARE(screen.tickets().size(), 75);
+        QCOMPARE(screen.builtCards(), 30);
+        const auto shown = cards(screen);
+        QCOMPARE(shown.size(), 30);
+        const auto pulseOf = [](QWidget *card) { return card->findChild<Pulse *>(QString(), Qt::FindDirectChildrenOnly); };
+        QVERIFY(pulseOf(shown.at(0)) && pulseOf(shown.at(0))->color() == QColor("#E11D48"));
+        QVERIFY(shown.at(0)->findChild<PriorityFlag *>()->pulse());
+        QVERIFY(!pulseOf(shown.at(1)));
+        auto *lateFlag = shown.at(1)->findChild<PriorityFlag *>();
+        QCOMPARE(lateFlag->text(), QString("Normal · overdue"));
+        QVERIFY(!lateFlag->pulse());
+        QVERIFY(pulseOf(shown.at(2)) && pulseOf(shown.at(2))->color() == QColor("#004B93"));
+        QCOMPARE(shown.at(2)->findChild<UnreadBadge *>()->text(), QString("9+"));
+        QVERIFY(!pulseOf(shown.at(3)));
+
+        auto *list = screen.findChild<QScrollArea *>("ticketList");
+        QTRY_VERIFY(list->verticalScrollBar()->maximum() > 0);
+        list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
+        QTRY_VERIFY(screen.builtCards() >= 60);
     }
 
     void newTicketSendsFilesAndTheRealBuild()
