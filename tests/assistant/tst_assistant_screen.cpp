@@ -18,6 +18,10 @@
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
+#include <QMenu>
+#include "core/widgets/elided_label.h"
+#include "core/widgets/sheet_host.h"
+#include <QToolButton>
 
 using namespace assistant_test;
 using norvane::test::await;
@@ -413,22 +417,49 @@ private slots:
         QCOMPARE(AiAssistantScreen::ago(now.addSecs(60), now), QString("just now"));
     }
 
-    void historyDeleteAsksFirst()
+    // The history sheet: rows with their own menu; pin reloads, delete asks first, and deleting
+    // the open chat closes the sheet and starts a new one.
+    void historySheetMenusAndDelete()
     {
-        m_backend->on("GET", "/api/ai/conversations/", FakeBackend::json(200, QJsonObject{{"conversations", QJsonArray{QJsonObject{{"id", 4}, {"title", "Old"}}}}}));
+        const QJsonObject old{{"id", 4}, {"title", "Old"}, {"portal", "crm"}};
+        m_backend->onSequence("GET", "/api/ai/conversations/",
+                              {FakeBackend::json(200, QJsonObject{{"conversations", QJsonArray{old, QJsonObject{{"id", 5}}}}}),
+                               FakeBackend::json(200, QJsonObject{{"conversations", QJsonArray{QJsonObject{{"id", 4}, {"title", "Old"}, {"pinned", true}}}}})});
+        m_backend->on("PATCH", "/api/ai/conversations/4/", FakeBackend::json(200, old));
         m_backend->on("DELETE", "/api/ai/conversations/4/", FakeBackend::empty(204));
         open();
         auto opening = m_screen->openHistory();
-        QListWidget *list = nullptr;
-        QTRY_VERIFY((list = m_screen->findChild<QListWidget *>("historyList")) && list->count() == 1);
-        list->setCurrentRow(0);
-        m_screen->findChild<QPushButton *>("historyDelete")->click();
+        QWidget *content = nullptr;
+        QTRY_VERIFY((content = m_screen->window()->findChild<QWidget *>("historySheet")));
+        SheetHost *sheet = SheetHost::of(content);
+        QVERIFY(sheet);
+        QCOMPARE(sheet->options().heightFactor, 0.75);
+        QCOMPARE(sheet->options().maxHeightFactor, 0.95);
+        QTRY_COMPARE(content->findChildren<QWidget *>("historyRow").size(), 2);
+        const auto rowAt = [content](int i) { return content->findChildren<QWidget *>("historyRow").at(i); };
+        QCOMPARE(rowAt(1)->findChild<ElidedLabel *>("historyTitle")->fullText(), QString("Chat"));
+        QCOMPARE(rowAt(0)->findChild<ElidedLabel *>("historySubtitle")->fullText(), QString("CRM"));
+        const auto action = [](QWidget *row, const char *name) {
+            return row->findChild<QToolButton *>("historyMore")->menu()->findChild<QAction *>(name);
+        };
+        QCOMPARE(action(rowAt(0), "historyPin")->text(), QString("Pin"));
+        action(rowAt(0), "historyPin")->trigger();
+        QVERIFY(m_backend->waitForRequests("PATCH", "/api/ai/conversations/4/", 1));
+        QCOMPARE(m_backend->requests("PATCH", "/api/ai/conversations/4/").last().json().toObject().value("pinned").toBool(), true);
+        QTRY_COMPARE(content->findChildren<QWidget *>("historyRow").size(), 1);
+        QCOMPARE(action(rowAt(0), "historyPin")->text(), QString("Unpin"));
+        QCOMPARE(rowAt(0)->findChild<QLabel *>("historyIcon")->property("icon").toString(), QString("push_pin"));
+
+        action(rowAt(0), "historyDelete")->trigger();
         QDialog *ask = nullptr;
-        QTRY_VERIFY((ask = m_screen->findChild<QDialog *>("deleteChatDialog")) && ask->isVisible());
+        QTRY_VERIFY((ask = m_screen->window()->findChild<QDialog *>("deleteChatDialog")) && ask->isVisible());
         QVERIFY(m_backend->requests("DELETE", "/api/ai/conversations/4/").isEmpty());
         ask->findChild<QPushButton *>("confirmDelete")->click();
         QVERIFY(m_backend->waitForRequests("DELETE", "/api/ai/conversations/4/", 1));
-        m_screen->findChild<QDialog *>("historySheet")->reject();
+        // Another chat than the open one: the sheet stays and loads again.
+        QVERIFY(m_backend->waitForRequests("GET", "/api/ai/conversations/", 3));
+        QVERIFY(sheet->isOpen());
+        sheet->dismiss();
         await(std::move(opening));
     }
 };

@@ -7,6 +7,9 @@
 #include "core/theme/icons.h"
 #include "core/widgets/dialog_run.h"
 #include "core/widgets/effects.h"
+#include "core/widgets/elided_label.h"
+#include "core/widgets/sheet_drag_handle.h"
+#include "core/widgets/sheet_host.h"
 #include "core/widgets/snack_bar.h"
 #include "features/assistant/voice/ai_voice.h"
 #include "features/assistant/widgets/ai_rich_text.h"
@@ -27,6 +30,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -1263,202 +1267,249 @@ QCoro::Task<> AiAssistantScreen::loadConversation(qint64 id)
     self->scrollToBottom();
 }
 
+namespace {
+
+// A saved chat in the history sheet; a tap chooses it.
+class HistoryRow : public QFrame
+{
+public:
+    HistoryRow(const AiConversationSummary &c, bool current, std::function<void()> onOpen, QWidget *parent)
+        : QFrame(parent), m_onOpen(std::move(onOpen))
+    {
+        setObjectName(QStringLiteral("historyRow"));
+        setProperty("conversationId", c.id);
+        setProperty("selected", current);
+        setCursor(Qt::PointingHandCursor);
+        setAttribute(Qt::WA_StyledBackground, true);
+        setStyleSheet(current ? QStringLiteral("#historyRow { background: #EAF1FB; border-bottom: 1px solid #EEF1F5; }")
+                              : QStringLiteral("#historyRow { background: white; border-bottom: 1px solid #EEF1F5; }"));
+        auto *h = new QHBoxLayout(this);
+        h->setContentsMargins(16, 8, 8, 8);
+        h->setSpacing(12);
+        auto *icon = new QLabel(this);
+        icon->setObjectName(QStringLiteral("historyIcon"));
+        icon->setProperty("icon", c.pinned ? QStringLiteral("push_pin") : QStringLiteral("chat_bubble_outline"));
+        icon->setPixmap(icons::icon(icon->property("icon").toString(), current ? kBlue : QColor(0x5F, 0x6B, 0x7A), 20).pixmap(20, 20));
+        h->addWidget(icon);
+        auto *texts = new QVBoxLayout;
+        texts->setSpacing(2);
+        auto *title = new ElidedLabel(c.title.isEmpty() ? QStringLiteral("Chat") : c.title, this);
+        title->setObjectName(QStringLiteral("historyTitle"));
+        title->setStyleSheet(QStringLiteral("color: #1E293B; font-weight: 600;"));
+        texts->addWidget(title);
+        QStringList sub;
+        if (!c.portal.isEmpty())
+            sub.append(c.portal.toUpper());
+        if (c.updatedAt)
+            sub.append(AiAssistantScreen::ago(*c.updatedAt, QDateTime::currentDateTime()));
+        if (!c.preview.isEmpty())
+            sub.append(c.preview);
+        auto *subtitle = new ElidedLabel(sub.join(QStringLiteral(" · ")), this);
+        subtitle->setObjectName(QStringLiteral("historySubtitle"));
+        subtitle->setStyleSheet(QStringLiteral("color: #5F6B7A; font-size: 12px;"));
+        texts->addWidget(subtitle);
+        h->addLayout(texts, 1);
+        m_more = new QToolButton(this);
+        m_more->setObjectName(QStringLiteral("historyMore"));
+        m_more->setIcon(icons::icon(QStringLiteral("more_vert"), QColor(0x5F, 0x6B, 0x7A), 20));
+        m_more->setToolTip(QStringLiteral("More"));
+        m_more->setAccessibleName(QStringLiteral("More"));
+        m_more->setAutoRaise(true);
+        m_more->setPopupMode(QToolButton::InstantPopup);
+        m_more->setMenu(new QMenu(m_more));
+        h->addWidget(m_more);
+    }
+    QMenu *menu() const { return m_more->menu(); }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *e) override
+    {
+        if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && m_onOpen)
+            m_onOpen();
+    }
+
+private:
+    std::function<void()> m_onOpen;
+    QToolButton *m_more = nullptr;
+};
+
+} // namespace
+
 QCoro::Task<> AiAssistantScreen::openHistory()
 {
     QPointer<AiAssistantScreen> self(this);
     if (isBusy())
         co_return;
-    auto *dialog = new QDialog(this);
-    dialog->setObjectName(QStringLiteral("historySheet"));
-    dialog->setWindowTitle(QStringLiteral("Your chats"));
-    dialog->resize(520, 480);
-    auto *v = new QVBoxLayout(dialog);
+    auto *content = new QWidget;
+    content->setObjectName(QStringLiteral("historySheet"));
+    content->setAttribute(Qt::WA_StyledBackground, true);
+    content->setStyleSheet(QStringLiteral("#historySheet { background: white; }"));
+    auto *v = new QVBoxLayout(content);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(0);
+    v->addWidget(new SheetDragHandle(0.5, 0.95, QColor(0xC9, 0xD4, 0xE3), content), 0, Qt::AlignHCenter);
     auto *head = new QHBoxLayout;
-    auto *title = new QLabel(QStringLiteral("<b>Your chats</b>"), dialog);
+    head->setContentsMargins(16, 4, 16, 8);
+    auto *title = new QLabel(QStringLiteral("Your chats"), content);
+    title->setStyleSheet(QStringLiteral("color: #1E293B; font-size: 16px; font-weight: 700;"));
     head->addWidget(title, 1);
-    auto *search = new QLineEdit(dialog);
+    auto *search = new QLineEdit(content);
     search->setObjectName(QStringLiteral("historySearch"));
     search->setPlaceholderText(QStringLiteral("Search"));
     search->setFixedWidth(200);
+    search->addAction(icons::icon(QStringLiteral("search"), QColor(0x5F, 0x6B, 0x7A), 16), QLineEdit::LeadingPosition);
+    search->setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid #C9D4E3; border-radius: 14px; padding: 3px 8px; background: #F8F9FA; }"));
     head->addWidget(search);
     v->addLayout(head);
-    auto *state = new QLabel(dialog);
+    auto *state = new QLabel(QStringLiteral("Loading…"), content);
     state->setObjectName(QStringLiteral("historyState"));
     state->setAlignment(Qt::AlignCenter);
-    v->addWidget(state);
-    auto *list = new QListWidget(dialog);
-    list->setObjectName(QStringLiteral("historyList"));
-    v->addWidget(list, 1);
-    auto *actions = new QHBoxLayout;
-    auto *pin = new QPushButton(QStringLiteral("Pin"), dialog);
-    auto *rename = new QPushButton(QStringLiteral("Rename"), dialog);
-    auto *del = new QPushButton(QStringLiteral("Delete"), dialog);
-    del->setObjectName(QStringLiteral("historyDelete"));
-    del->setStyleSheet(QStringLiteral("QPushButton { color: #B3261E; background: white; border: 1px solid #F5C2BE; border-radius: 8px; padding: 6px 14px; }"));
-    for (QPushButton *b : {pin, rename, del})
-        actions->addWidget(b);
-    actions->addStretch(1);
-    v->addLayout(actions);
+    state->setWordWrap(true);
+    state->setStyleSheet(QStringLiteral("color: #5F6B7A; padding: 24px;"));
+    v->addWidget(state, 1);
+    auto *scroll = new QScrollArea(content);
+    scroll->setObjectName(QStringLiteral("historyList"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    auto *column = new QWidget;
+    auto *rowsLayout = new QVBoxLayout(column);
+    rowsLayout->setContentsMargins(0, 0, 0, 0);
+    rowsLayout->setSpacing(0);
+    rowsLayout->addStretch(1);
+    scroll->setWidget(column);
+    scroll->hide();
+    v->addWidget(scroll, 1);
 
-    auto rows = std::make_shared<QList<AiConversationSummary>>();
+    SheetOptions options;
+    options.heightFactor = 0.75;
+    options.maxHeightFactor = 0.95;
+    SheetHost *sheet = SheetHost::open(this, content, options);
+    QPointer<QWidget> shown(content);
     const std::optional<qint64> openId = m_conversationId;
-    QPointer<QDialog> sheet(dialog);
-    auto load = [sheet, search, list, state, rows, openId]() -> QCoro::Task<> {
+
+    // Loads again (the search's trimmed text) and rebuilds the rows with their menus.
+    auto load = std::make_shared<std::function<QCoro::Task<>()>>();
+    auto menuAction = std::make_shared<std::function<void(AiConversationSummary, QString)>>();
+    *load = [shown, search, scroll, column, rowsLayout, state, openId, menuAction]() -> QCoro::Task<> {
         try {
             auto loading = AssistantService::conversations(search->text().trimmed());
             const QList<AiConversationSummary> got = co_await std::move(loading);
-            if (!sheet)
+            if (!shown)
                 co_return;
-            *rows = got;
-            list->clear();
+            while (rowsLayout->count() > 1) {
+                QLayoutItem *item = rowsLayout->takeAt(0);
+                delete item->widget();
+                delete item;
+            }
             for (const AiConversationSummary &c : got) {
-                QStringList sub;
-                if (!c.portal.isEmpty())
-                    sub.append(c.portal.toUpper());
-                if (c.updatedAt)
-                    sub.append(AiAssistantScreen::ago(*c.updatedAt, QDateTime::currentDateTime()));
-                if (!c.preview.isEmpty())
-                    sub.append(c.preview);
-                auto *item = new QListWidgetItem(icons::icon(c.pinned ? QStringLiteral("push_pin") : QStringLiteral("chat_bubble_outline")),
-                                                 c.title + (sub.isEmpty() ? QString() : QStringLiteral("\n") + sub.join(QStringLiteral(" · "))));
-                list->addItem(item);
-                if (openId && c.id == *openId)
-                    item->setSelected(true);
+                auto *row = new HistoryRow(c, openId && c.id == *openId, [shown, id = c.id] {
+                    if (SheetHost *host = shown ? SheetHost::of(shown) : nullptr)
+                        host->done(id);
+                }, column);
+                QMenu *menu = row->menu();
+                QAction *pin = menu->addAction(c.pinned ? QStringLiteral("Unpin") : QStringLiteral("Pin"));
+                pin->setObjectName(QStringLiteral("historyPin"));
+                QAction *rename = menu->addAction(QStringLiteral("Rename"));
+                rename->setObjectName(QStringLiteral("historyRename"));
+                QAction *del = menu->addAction(icons::icon(QStringLiteral("delete_outline"), QColor(0xB3, 0x26, 0x1E), 18),
+                                               QStringLiteral("Delete"));
+                del->setObjectName(QStringLiteral("historyDelete"));
+                for (QAction *a : {pin, rename, del})
+                    QObject::connect(a, &QAction::triggered, row, [menuAction, c, key = a->objectName()] { (*menuAction)(c, key); });
+                rowsLayout->insertWidget(rowsLayout->count() - 1, row);
             }
             state->setText(got.isEmpty() ? QStringLiteral("No saved chats yet.") : QString());
             state->setVisible(got.isEmpty());
-            list->setVisible(!got.isEmpty());
+            scroll->setVisible(!got.isEmpty());
         } catch (const AssistantError &e) {
-            if (!sheet)
+            if (!shown)
                 co_return;
             state->setText(e.message());
             state->show();
-            list->hide();
+            scroll->hide();
         }
     };
-    auto chosen = std::make_shared<std::optional<qint64>>();
-    connect(search, &QLineEdit::returnPressed, dialog, [load] { detach(load()); });
-    connect(list, &QListWidget::itemActivated, dialog, [dialog, list, rows, chosen](QListWidgetItem *item) {
-        const int row = list->row(item);
-        if (row >= 0 && row < rows->size()) {
-            *chosen = rows->at(row).id;
-            dialog->accept();
-        }
-    });
-    connect(list, &QListWidget::currentRowChanged, pin, [pin, rows](int row) {
-        pin->setText(row >= 0 && row < rows->size() && rows->at(row).pinned ? QStringLiteral("Unpin")
-                                                                             : QStringLiteral("Pin"));
-    });
-    const auto current = [list, rows]() -> std::optional<AiConversationSummary> {
-        const int row = list->currentRow();
-        if (row < 0 || row >= rows->size())
-            return std::nullopt;
-        return rows->at(row);
-    };
-    connect(pin, &QPushButton::clicked, dialog, [dialog, current, load] {
-        const auto c = current();
-        if (!c)
-            return;
-        detach([](QPointer<QDialog> d, AiConversationSummary s, decltype(load) reload) -> QCoro::Task<> {
-            try {
-                auto updating = AssistantService::updateConversation(s.id, std::nullopt, !s.pinned);
-                co_await std::move(updating);
-                if (d) {
-                    auto again = reload();
-                    co_await std::move(again);
-                }
-            } catch (const AssistantError &e) {
-                if (d)
-                    SnackBar::show(d, e.message());
-            }
-        }(dialog, *c, load));
-    });
-    connect(rename, &QPushButton::clicked, dialog, [dialog, current, load] {
-        const auto c = current();
-        if (!c)
-            return;
-        detach([](QPointer<QDialog> d, AiConversationSummary s, decltype(load) reload) -> QCoro::Task<> {
-            auto *ask = new QDialog(d);
-            ask->setWindowTitle(QStringLiteral("Rename chat"));
-            auto *v = new QVBoxLayout(ask);
-            auto *field = new QLineEdit(s.title, ask);
-            v->addWidget(new QLabel(QStringLiteral("<b>Rename chat</b>"), ask));
-            v->addWidget(field);
-            auto *box = new QDialogButtonBox(ask);
-            connect(box->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole), &QPushButton::clicked, ask, &QDialog::reject);
-            connect(box->addButton(QStringLiteral("Save"), QDialogButtonBox::AcceptRole), &QPushButton::clicked, ask, &QDialog::accept);
-            v->addWidget(box);
-            QPointer<QLineEdit> f(field);
-            QString text;
-            auto running = dialog_run::run(ask, d);
-            const int r = co_await std::move(running);
-            if (f)
-                text = f->text().trimmed();
-            if (!d || r != QDialog::Accepted || text.isEmpty())
+    *menuAction = [shown, load, openId](AiConversationSummary s, QString key) {
+        detach([](QPointer<QWidget> d, AiConversationSummary s, QString key,
+                  std::shared_ptr<std::function<QCoro::Task<>()>> reload, std::optional<qint64> open) -> QCoro::Task<> {
+            if (!d)
                 co_return;
             try {
-                auto updating = AssistantService::updateConversation(s.id, text, std::nullopt);
-                co_await std::move(updating);
-                if (d) {
-                    auto again = reload();
-                    co_await std::move(again);
+                if (key == QLatin1String("historyPin")) {
+                    auto updating = AssistantService::updateConversation(s.id, std::nullopt, !s.pinned);
+                    co_await std::move(updating);
+                } else if (key == QLatin1String("historyRename")) {
+                    auto *ask = new QDialog(d);
+                    ask->setObjectName(QStringLiteral("renameChatDialog"));
+                    ask->setWindowTitle(QStringLiteral("Rename chat"));
+                    auto *v = new QVBoxLayout(ask);
+                    auto *field = new QLineEdit(s.title, ask);
+                    v->addWidget(new QLabel(QStringLiteral("<b>Rename chat</b>"), ask));
+                    v->addWidget(field);
+                    field->setFocus();
+                    auto *box = new QDialogButtonBox(ask);
+                    connect(box->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole), &QPushButton::clicked, ask, &QDialog::reject);
+                    connect(box->addButton(QStringLiteral("Save"), QDialogButtonBox::AcceptRole), &QPushButton::clicked, ask, &QDialog::accept);
+                    v->addWidget(box);
+                    QPointer<QLineEdit> f(field);
+                    auto running = dialog_run::run(ask, d);
+                    const int r = co_await std::move(running);
+                    const QString text = f ? f->text().trimmed() : QString();
+                    if (!d || r != QDialog::Accepted || text.isEmpty())
+                        co_return;
+                    auto updating = AssistantService::updateConversation(s.id, text, std::nullopt);
+                    co_await std::move(updating);
+                } else {
+                    // Deleting a saved chat asks first.
+                    auto *ask = new QDialog(d);
+                    ask->setObjectName(QStringLiteral("deleteChatDialog"));
+                    ask->setWindowTitle(QStringLiteral("Delete chat"));
+                    auto *v = new QVBoxLayout(ask);
+                    v->addWidget(new QLabel(QStringLiteral("Delete \"%1\"? This can't be undone.").arg(s.title), ask));
+                    auto *box = new QDialogButtonBox(ask);
+                    connect(box->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole), &QPushButton::clicked, ask, &QDialog::reject);
+                    QPushButton *yes = box->addButton(QStringLiteral("Delete"), QDialogButtonBox::AcceptRole);
+                    yes->setObjectName(QStringLiteral("confirmDelete"));
+                    connect(yes, &QPushButton::clicked, ask, &QDialog::accept);
+                    v->addWidget(box);
+                    auto running = dialog_run::run(ask, d);
+                    const int r = co_await std::move(running);
+                    if (!d || r != QDialog::Accepted)
+                        co_return;
+                    auto deleting = AssistantService::deleteConversation(s.id);
+                    co_await std::move(deleting);
+                    if (!d)
+                        co_return;
+                    if (open && *open == s.id) {
+                        if (SheetHost *host = SheetHost::of(d))
+                            host->done(qint64(-1));
+                        co_return;
+                    }
                 }
-            } catch (const AssistantError &e) {
-                if (d)
-                    SnackBar::show(d, e.message());
-            }
-        }(dialog, *c, load));
-    });
-    connect(del, &QPushButton::clicked, dialog, [dialog, current, load, chosen, openId] {
-        const auto c = current();
-        if (!c)
-            return;
-        detach([](QPointer<QDialog> d, AiConversationSummary s, decltype(load) reload,
-                  std::shared_ptr<std::optional<qint64>> pick, std::optional<qint64> open) -> QCoro::Task<> {
-            // Deleting a saved chat asks first.
-            auto *ask = new QDialog(d);
-            ask->setObjectName(QStringLiteral("deleteChatDialog"));
-            ask->setWindowTitle(QStringLiteral("Delete chat"));
-            auto *v = new QVBoxLayout(ask);
-            v->addWidget(new QLabel(QStringLiteral("Delete \"%1\"? This can't be undone.").arg(s.title), ask));
-            auto *box = new QDialogButtonBox(ask);
-            connect(box->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole), &QPushButton::clicked, ask, &QDialog::reject);
-            QPushButton *yes = box->addButton(QStringLiteral("Delete"), QDialogButtonBox::AcceptRole);
-            yes->setObjectName(QStringLiteral("confirmDelete"));
-            connect(yes, &QPushButton::clicked, ask, &QDialog::accept);
-            v->addWidget(box);
-            auto running = dialog_run::run(ask, d);
-            const int r = co_await std::move(running);
-            if (!d || r != QDialog::Accepted)
-                co_return;
-            try {
-                auto deleting = AssistantService::deleteConversation(s.id);
-                co_await std::move(deleting);
                 if (!d)
                     co_return;
-                if (open && *open == s.id) {
-                    *pick = -1;
-                    d->accept();
-                    co_return;
-                }
-                auto again = reload();
+                auto again = (*reload)();
                 co_await std::move(again);
             } catch (const AssistantError &e) {
                 if (d)
                     SnackBar::show(d, e.message());
             }
-        }(dialog, *c, load, chosen, openId));
-    });
-    detach(load());
-    auto running = dialog_run::run(dialog, this);
-    const int result = co_await std::move(running);
-    if (!self || result != QDialog::Accepted || !*chosen)
+        }(shown, s, key, load, openId));
+    };
+    connect(search, &QLineEdit::returnPressed, content, [load] { detach((*load)()); });
+    detach((*load)());
+    auto waiting = sheet->result();
+    const QVariant chosen = co_await std::move(waiting);
+    // The row callbacks hold the loader; let them go with the sheet.
+    *menuAction = {};
+    if (!self || !chosen.isValid())
         co_return;
-    if (**chosen == -1) {
+    const qint64 id = chosen.toLongLong();
+    if (id == -1) {
         self->newChat();
         co_return;
     }
-    auto loading = self->loadConversation(**chosen);
+    auto loading = self->loadConversation(id);
     co_await std::move(loading);
 }
 
