@@ -8,6 +8,7 @@
 #include "core/widgets/snack_bar.h"
 #include "features/assistant/screens/ai_assistant_screen.h"
 #include "features/assistant/voice/ai_voice.h"
+#include "features/assistant/widgets/assistant_pieces.h"
 
 #include <QDialog>
 #include <QFile>
@@ -415,6 +416,79 @@ private slots:
         QCOMPARE(AiAssistantScreen::ago(now.addSecs(-(6 * 86400 + 23 * 3600)), now), QString("6d ago"));
         QCOMPARE(AiAssistantScreen::ago(now.addDays(-7), now), QString("03-04-2025"));
         QCOMPARE(AiAssistantScreen::ago(now.addSecs(60), now), QString("just now"));
+    }
+
+    // Greeting, access chip and suggestions of an empty chat; the pieces' choices.
+    void emptyChatPieces()
+    {
+        AiProfile p;
+        p.name = "Asha Rao";
+        QCOMPARE(assistant_pieces::greeting(p), QString("Hi Asha!"));
+        p.name = " Asha";
+        QCOMPARE(assistant_pieces::greeting(p), QString("Hi! I'm your Brevanta Assistant."));
+        QCOMPARE(assistant_pieces::greeting(std::nullopt), QString("Hi! I'm your Brevanta Assistant."));
+        QCOMPARE(assistant_pieces::suggestions(p).size(), 7);
+        p.suggestions = {{"A", "nope", ""}, {"B", "task", "Tasks"}};
+        QCOMPARE(assistant_pieces::suggestions(p).size(), 2);
+        QCOMPARE(assistant_pieces::suggestionIcon("nope"), QString("chat_bubble_outline"));
+        QCOMPARE(assistant_pieces::fileIcon("XLS"), QString("table_chart"));
+        QCOMPARE(assistant_pieces::fileIcon("exe"), QString("insert_drive_file"));
+        const QList<std::pair<AiProfile, QString>> access{
+            {AiProfile{.isRoot = true}, "Full access — every portal and permission"},
+            {AiProfile{.isAdmin = true}, "Admin access"},
+            {AiProfile{.permissionCount = 1}, "Working within your 1 permission"},
+            {AiProfile{.permissionCount = 0}, "Working within your 0 permissions"}};
+        for (const auto &[profile, text] : access)
+            QCOMPARE(AccessChip::textFor(profile), text);
+        QCOMPARE(AccessChip::pendingFor(AiProfile{.pendingActions = 2}), QString("· 2 awaiting confirm"));
+        QCOMPARE(AccessChip(AiProfile{.isAdmin = true}).color(), QColor("#00B853"));
+
+        m_backend->on("GET", "/api/ai/profile/",
+                      FakeBackend::json(200, QJsonObject{{"profile", QJsonObject{{"name", "Asha Rao"}, {"permission_count", 3}}},
+                                                         {"suggestions", QJsonArray{QJsonObject{{"text", "Odd"}, {"icon", "nope"}}}}}));
+        open();
+        QTRY_COMPARE(m_screen->findChild<QLabel *>("assistantGreeting")->text(), QString("Hi Asha!"));
+        QTRY_VERIFY(m_screen->findChild<AccessChip *>());
+        const auto rows = m_screen->findChildren<QPushButton *>("suggestion");
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows.first()->findChild<QLabel *>("suggestionIcon")->property("icon").toString(), QString("chat_bubble_outline"));
+        QVERIFY(!rows.first()->findChild<QLabel *>("suggestionGroup"));
+    }
+
+    // The composer grows to five lines, Enter sends and Shift+Enter breaks the line; the
+    // microphone goes while a question runs; the strip shows the spinner and elided names.
+    void composerAndPendingStrip()
+    {
+        m_backend->on("POST", kStream, stream({{0, done({{"reply", "ok"}})}}));
+        open();
+        ComposerField *field = m_screen->composer();
+        const int oneLine = field->height();
+        field->setFocus();
+        QTest::keyClicks(field, "a");
+        QTest::keyClick(field, Qt::Key_Return, Qt::ShiftModifier);
+        QTest::keyClicks(field, "b");
+        QCOMPARE(field->text(), QString("a\nb"));
+        QCOMPARE(field->shownLines(), 2);
+        QVERIFY(field->height() > oneLine);
+        field->setText("1\n2\n3\n4\n5\n6\n7");
+        QCOMPARE(field->shownLines(), 5);
+        field->setText("Hi");
+        QTest::keyClick(field, Qt::Key_Return);
+        QVERIFY(m_backend->waitForRequests("POST", kStream, 1));
+        QTRY_VERIFY(!m_screen->isSending());
+
+        AiAttachment file;
+        file.fileId = "f1";
+        file.name = QString("quarterly-report-").repeated(8) + ".pdf";
+        file.ext = "pdf";
+        m_screen->setPendingAttachments({file});
+        auto *name = m_screen->findChild<ElidedLabel *>("pendingName");
+        QVERIFY(name);
+        QVERIFY(name->isElided());
+        QVERIFY(name->width() <= 150);
+        QVERIFY(!m_screen->findChild<QWidget *>("pendingSpinner"));
+        m_screen->findChild<QToolButton *>("pendingRemove")->click();
+        QVERIFY(m_screen->pendingAttachments().isEmpty());
     }
 
     // The history sheet: rows with their own menu; pin reloads, delete asks first, and deleting

@@ -8,11 +8,14 @@
 #include "core/widgets/dialog_run.h"
 #include "core/widgets/effects.h"
 #include "core/widgets/elided_label.h"
+#include "core/widgets/flow_layout.h"
+#include "core/widgets/spinner.h"
 #include "core/widgets/sheet_drag_handle.h"
 #include "core/widgets/sheet_host.h"
 #include "core/widgets/snack_bar.h"
 #include "features/assistant/voice/ai_voice.h"
 #include "features/assistant/widgets/ai_rich_text.h"
+#include "features/assistant/widgets/assistant_pieces.h"
 #include "core/utils/link_helper.h"
 #include "platform/platform.h"
 #include "platform/url_launcher.h"
@@ -22,6 +25,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -49,6 +53,8 @@ const QColor kAnswerInk(0x1E, 0x29, 0x3B);
 const QColor kErrorInk(0xB3, 0x26, 0x1E);
 const QString kUnavailableVoice = QStringLiteral("Voice input isn't available on this device.");
 const QString kCantOpen = QStringLiteral("Couldn't open the app for this.");
+const QString kHint = QStringLiteral("Poochiye ya kaam bataiye… (English / हिंदी / Hinglish)");
+const QString kListeningHint = QStringLiteral("Boliye… (sun raha hoon)");
 
 QToolButton *iconButton(const QString &icon, const QString &tip, const QColor &color,
                         QWidget *parent)
@@ -189,7 +195,9 @@ AiAssistantScreen::AiAssistantScreen(QWidget *parent) : QWidget(parent)
 
     m_pendingStrip = new QWidget(this);
     m_pendingStrip->setObjectName(QStringLiteral("assistantPendingStrip"));
-    new QHBoxLayout(m_pendingStrip);
+    m_pendingStrip->setAttribute(Qt::WA_StyledBackground, true);
+    m_pendingStrip->setStyleSheet(QStringLiteral("#assistantPendingStrip { background: white; }"));
+    (new FlowLayout(m_pendingStrip, 6, 6))->setContentsMargins(12, 6, 12, 6);
     root->addWidget(m_pendingStrip);
     root->addWidget(buildComposer());
 
@@ -295,10 +303,12 @@ QWidget *AiAssistantScreen::buildComposer()
 {
     auto *row = new QFrame(this);
     row->setObjectName(QStringLiteral("assistantComposer"));
-    row->setStyleSheet(QStringLiteral("#assistantComposer { background: white; border-top: 1px solid #E3E8EF; }"));
+    row->setStyleSheet(QStringLiteral("#assistantComposer { background: white; border-top: 1px solid #E2E8F0; }"));
     auto *h = new QHBoxLayout(row);
     h->setContentsMargins(12, 8, 12, 8);
-    m_attach = iconButton(QStringLiteral("attach_file"), QStringLiteral("Attach files"), kBlue, row);
+    h->setSpacing(4);
+    h->setAlignment(Qt::AlignBottom); // the buttons stay level with the last line
+    m_attach = iconButton(QStringLiteral("attach_file"), QStringLiteral("Attach a file"), kBlue, row);
     connect(m_attach, &QToolButton::clicked, this, [this] {
         if (isBusy())
             return;
@@ -310,7 +320,7 @@ QWidget *AiAssistantScreen::buildComposer()
             return;
         detach([](QPointer<AiAssistantScreen> self, QStringList paths) -> QCoro::Task<> {
             self->m_uploading = true;
-            self->refreshControls();
+            self->setPendingAttachments(self->m_pending);
             try {
                 auto uploading = AssistantService::upload(paths);
                 const QList<AiAttachment> got = co_await std::move(uploading);
@@ -327,18 +337,21 @@ QWidget *AiAssistantScreen::buildComposer()
         }(this, files));
     });
     h->addWidget(m_attach);
-    m_input = new QLineEdit(row);
+    m_input = new ComposerField(row);
     m_input->setObjectName(QStringLiteral("assistantInput"));
-    m_input->setPlaceholderText(QStringLiteral("Ask anything — type or speak…"));
-    m_input->setMinimumHeight(36);
-    m_input->setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid #C9D4E3; border-radius: 18px; padding: 0 14px; background: #F8F9FA; }"));
-    connect(m_input, &QLineEdit::returnPressed, this, [this] { detach(send(m_input->text())); });
+    m_input->setPlaceholderText(kHint);
+    connect(m_input, &ComposerField::submitted, this, [this] { detach(send(m_input->text())); });
     h->addWidget(m_input, 1);
+    m_micGap = new QWidget(row);
+    m_micGap->setFixedWidth(8);
+    h->addWidget(m_micGap);
     m_mic = iconButton(QStringLiteral("mic"), QStringLiteral("Speak"), kBlue, row);
     m_mic->setObjectName(QStringLiteral("assistantMic"));
     connect(m_mic, &QToolButton::clicked, this, [this] { detach(toggleMic()); });
     h->addWidget(m_mic);
-    m_sendButton = iconButton(QStringLiteral("send"), QStringLiteral("Send"), kBlue, row);
+    m_sendButton = iconButton(QStringLiteral("send"), QStringLiteral("Send"), Qt::white, row);
+    m_sendButton->setAutoRaise(false);
+    m_sendButton->setFixedSize(40, 40);
     m_sendButton->setObjectName(QStringLiteral("assistantSend"));
     connect(m_sendButton, &QToolButton::clicked, this, [this] {
         if (m_sending)
@@ -361,11 +374,18 @@ void AiAssistantScreen::refreshControls()
     m_history->setEnabled(!busy);
     m_attach->setEnabled(!busy);
     m_input->setEnabled(!busy || m_sending);
-    m_mic->setVisible(m_voiceAvailable);
+    m_input->setPlaceholderText(m_listening ? kListeningHint : kHint);
+    m_mic->setVisible(m_voiceAvailable && !m_sending);
+    m_micGap->setVisible(!(m_voiceAvailable && !m_sending));
     m_mic->setEnabled(!busy || m_listening);
-    m_mic->setIcon(icons::icon(m_listening ? QStringLiteral("mic_off") : QStringLiteral("mic"), kBlue, 20));
-    m_sendButton->setIcon(icons::icon(m_sending ? QStringLiteral("stop_circle") : QStringLiteral("send"),
-                                      m_sending ? QColor(0xB3, 0x26, 0x1E) : kBlue, 22));
+    m_mic->setIcon(icons::icon(QStringLiteral("mic"), m_listening ? QColor(0xB3, 0x26, 0x1E) : kBlue, 22));
+    m_mic->setToolTip(m_listening ? QStringLiteral("Stop listening") : QStringLiteral("Speak"));
+    m_mic->setAccessibleName(m_mic->toolTip());
+    const bool sendable = !busy;
+    m_sendButton->setIcon(icons::icon(m_sending ? QStringLiteral("stop") : QStringLiteral("send"), Qt::white, 20));
+    m_sendButton->setStyleSheet(QStringLiteral("QToolButton { background: %1; border: none; border-radius: 20px; }")
+                                    .arg(m_sending ? QStringLiteral("#B3261E") : sendable ? QStringLiteral("#004B93") : QStringLiteral("#B4C4D6")));
+    m_sendButton->setEnabled(m_sending || sendable);
     m_sendButton->setToolTip(m_sending ? QStringLiteral("Stop") : QStringLiteral("Send"));
     m_sendButton->setAccessibleName(m_sendButton->toolTip());
     emit changed();
@@ -374,30 +394,44 @@ void AiAssistantScreen::refreshControls()
 void AiAssistantScreen::setPendingAttachments(const QList<AiAttachment> &files)
 {
     m_pending = files;
-    auto *h = static_cast<QHBoxLayout *>(m_pendingStrip->layout());
-    while (QLayoutItem *item = h->takeAt(0)) {
+    QLayout *flow = m_pendingStrip->layout();
+    while (QLayoutItem *item = flow->takeAt(0)) {
         delete item->widget();
         delete item;
     }
-    h->setContentsMargins(12, 4, 12, 4);
-    for (int i = 0; i < m_pending.size(); ++i) {
-        const AiAttachment &a = m_pending.at(i);
-        auto *chip = smallButton(a.name + (a.sizeLabel().isEmpty() ? QString() : QStringLiteral(" · ") + a.sizeLabel()) +
-                                     QStringLiteral("  ✕"),
-                                 m_pendingStrip);
-        chip->setToolTip(QStringLiteral("Remove"));
-        connect(chip, &QPushButton::clicked, this, [this, id = a.fileId] {
+    for (const AiAttachment &a : m_pending) {
+        auto *chip = new QFrame(m_pendingStrip);
+        chip->setObjectName(QStringLiteral("pendingChip"));
+        chip->setStyleSheet(QStringLiteral("#pendingChip { background: #EEF4FB; border: 1px solid #D6E2F0; border-radius: 14px; }"));
+        auto *h = new QHBoxLayout(chip);
+        h->setContentsMargins(8, 3, 4, 3);
+        h->setSpacing(4);
+        auto *icon = new QLabel(chip);
+        icon->setPixmap(icons::icon(assistant_pieces::fileIcon(a.ext.isEmpty() ? QFileInfo(a.name).suffix() : a.ext), kBlue, 16).pixmap(16, 16));
+        h->addWidget(icon);
+        auto *name = new ElidedLabel(a.name, chip);
+        name->setObjectName(QStringLiteral("pendingName"));
+        name->setMaxTextWidth(150);
+        name->setToolTip(a.name);
+        h->addWidget(name);
+        auto *remove = iconButton(QStringLiteral("close"), QStringLiteral("Remove"), QColor(0x5F, 0x6B, 0x7A), chip);
+        remove->setObjectName(QStringLiteral("pendingRemove"));
+        remove->setIconSize(QSize(14, 14));
+        connect(remove, &QToolButton::clicked, this, [this, id = a.fileId] {
             QList<AiAttachment> kept;
             for (const AiAttachment &p : m_pending)
                 if (p.fileId != id)
                     kept.append(p);
             setPendingAttachments(kept);
         });
-        h->addWidget(chip);
+        h->addWidget(remove);
+        flow->addWidget(chip);
     }
-    if (m_uploading)
-        h->addWidget(new QLabel(QStringLiteral("Uploading…"), m_pendingStrip));
-    h->addStretch(1);
+    if (m_uploading) {
+        auto *spin = new Spinner(14, 2, kBlue, m_pendingStrip);
+        spin->setObjectName(QStringLiteral("pendingSpinner"));
+        flow->addWidget(spin);
+    }
     m_pendingStrip->setVisible(!m_pending.isEmpty() || m_uploading);
     refreshControls();
 }
@@ -698,42 +732,89 @@ void AiAssistantScreen::rebuildList()
     }
     m_list->addStretch(1);
 
-    // The greeting and suggestions of an empty chat.
+    // The greeting and suggestions of an empty chat: a centred column up to 720 wide.
     if (!m_empty->layout()) {
-        auto *v = new QVBoxLayout(m_empty);
-        v->setContentsMargins(24, 24, 24, 24);
+        auto *outer = new QVBoxLayout(m_empty);
+        outer->setContentsMargins(0, 0, 0, 0);
+        auto *scroll = new QScrollArea(m_empty);
+        scroll->setObjectName(QStringLiteral("assistantEmptyScroll"));
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setWidgetResizable(true);
+        auto *page = new QWidget;
+        auto *row = new QHBoxLayout(page);
+        row->setContentsMargins(24, 24, 24, 24);
+        auto *column = new QWidget(page);
+        column->setObjectName(QStringLiteral("assistantEmptyColumn"));
+        column->setMaximumWidth(720);
+        new QVBoxLayout(column);
+        row->addWidget(column, 1);
+        scroll->setWidget(page);
+        outer->addWidget(scroll);
     }
-    auto *v = static_cast<QVBoxLayout *>(m_empty->layout());
+    auto *column = m_empty->findChild<QWidget *>(QStringLiteral("assistantEmptyColumn"));
+    auto *v = static_cast<QVBoxLayout *>(column->layout());
     while (QLayoutItem *item = v->takeAt(0)) {
         delete item->widget();
         delete item;
     }
+    v->setSpacing(10);
     v->addStretch(1);
-    const QString name = m_profile ? m_profile->name : QString();
-    auto *hello = new QLabel(name.isEmpty() ? QStringLiteral("Hi! How can I help?")
-                                            : QStringLiteral("Hi %1! How can I help?").arg(name),
-                             m_empty);
+    auto *badge = new QLabel(column);
+    badge->setFixedSize(64, 64);
+    badge->setAlignment(Qt::AlignCenter);
+    badge->setStyleSheet(QStringLiteral("background: rgba(0,75,147,0.10); border-radius: 32px;"));
+    badge->setPixmap(icons::icon(QStringLiteral("auto_awesome"), kBlue, 32).pixmap(32, 32));
+    v->addWidget(badge, 0, Qt::AlignHCenter);
+    auto *hello = new QLabel(assistant_pieces::greeting(m_profile), column);
     hello->setObjectName(QStringLiteral("assistantGreeting"));
     hello->setAlignment(Qt::AlignCenter);
+    hello->setWordWrap(true);
     hello->setStyleSheet(QStringLiteral("font-size: 20px; font-weight: 700; color: #1F2A37;"));
     v->addWidget(hello);
-    auto *sub = new QLabel(QStringLiteral("Ask in English, Hindi or Hinglish. Changes are shown as cards and run only when you confirm."), m_empty);
+    auto *sub = new QLabel(QStringLiteral("Tell me what to do — I'll look it up or get it ready, and you confirm."), column);
     sub->setAlignment(Qt::AlignCenter);
     sub->setWordWrap(true);
     sub->setStyleSheet(QStringLiteral("color: #5F6B7A;"));
     v->addWidget(sub);
-    QList<AiSuggestion> suggestions = m_profile ? m_profile->suggestions : QList<AiSuggestion>();
-    if (suggestions.isEmpty())
-        suggestions = {{QStringLiteral("What's on my plate today?"), {}, {}},
-                       {QStringLiteral("Show my overdue follow-ups"), {}, {}},
-                       {QStringLiteral("Chart my leads by status"), {}, {}}};
-    for (const AiSuggestion &s : suggestions) {
-        auto *b = smallButton(s.text, m_empty);
+    if (m_profile)
+        v->addWidget(new AccessChip(*m_profile, column), 0, Qt::AlignHCenter);
+    auto *tryLabel = new QLabel(QStringLiteral("Try asking:"), column);
+    tryLabel->setStyleSheet(QStringLiteral("color: #1F2A37; font-weight: 600; margin-top: 8px;"));
+    v->addWidget(tryLabel);
+    for (const AiSuggestion &s : assistant_pieces::suggestions(m_profile)) {
+        auto *b = new QPushButton(column);
         b->setObjectName(QStringLiteral("suggestion"));
-        QIcon icon = icons::icon(s.icon, kBlue, 16);
-        b->setIcon(icon.isNull() ? icons::icon(QStringLiteral("auto_awesome"), kBlue, 16) : icon);
+        b->setCursor(Qt::PointingHandCursor);
+        b->setAccessibleName(s.text);
+        b->setStyleSheet(QStringLiteral("QPushButton#suggestion { background: white; border: 1px solid #E2E8F0; border-radius: 12px; text-align: left; }"
+                                        "QPushButton#suggestion:hover { border-color: #004B93; }"));
+        auto *h = new QHBoxLayout(b);
+        h->setContentsMargins(12, 8, 12, 8);
+        h->setSpacing(10);
+        auto *icon = new QLabel(b);
+        icon->setObjectName(QStringLiteral("suggestionIcon"));
+        icon->setProperty("icon", assistant_pieces::suggestionIcon(s.icon));
+        icon->setPixmap(icons::icon(icon->property("icon").toString(), QColor(0x00, 0xB8, 0x53), 18).pixmap(18, 18));
+        h->addWidget(icon);
+        auto *text = new QLabel(s.text, b);
+        text->setObjectName(QStringLiteral("suggestionText"));
+        text->setWordWrap(true);
+        text->setStyleSheet(QStringLiteral("color: #1E293B;"));
+        h->addWidget(text, 1);
+        if (!s.group.isEmpty()) {
+            auto *group = new QLabel(s.group, b);
+            group->setObjectName(QStringLiteral("suggestionGroup"));
+            group->setStyleSheet(QStringLiteral("color: #8A96A3; font-size: 11px;"));
+            h->addWidget(group);
+        }
+        auto *arrow = new QLabel(b);
+        arrow->setPixmap(icons::icon(QStringLiteral("arrow_forward_ios"), QColor(0x9A, 0xA5, 0xB1), 12).pixmap(12, 12));
+        h->addWidget(arrow);
+        b->setMinimumHeight(h->sizeHint().height());
+        for (QLabel *l : b->findChildren<QLabel *>())
+            l->setAttribute(Qt::WA_TransparentForMouseEvents);
         connect(b, &QPushButton::clicked, this, [this, t = s.text] { detach(send(t)); });
-        v->addWidget(b, 0, Qt::AlignHCenter);
+        v->addWidget(b);
     }
     v->addStretch(2);
 
@@ -1176,7 +1257,6 @@ QCoro::Task<> AiAssistantScreen::toggleMic()
             return;
         const QString prefix = self->m_voicePrefix;
         self->m_input->setText(prefix.isEmpty() ? words : prefix + QLatin1Char(' ') + words);
-        self->m_input->setCursorPosition(self->m_input->text().size());
         if (isFinal) {
             self->m_listening = false;
             self->refreshControls();

@@ -11,6 +11,7 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+class ComposerField;
 class QLabel;
 class QLineEdit;
 class QScrollArea;
@@ -57,7 +58,7 @@ public:
     QString replyLanguage() const { return m_language; }
     QList<AiAttachment> pendingAttachments() const { return m_pending; }
     void setPendingAttachments(const QList<AiAttachment> &files);
-    QLineEdit *composer() const { return m_input; }
+    ComposerField *composer() const { return m_input; }
     // The server's index of a message: the messages before it that the server stored.
     int serverIndex(int index) const;
 
@@ -125,7 +126,8 @@ private:
     QWidget *m_empty = nullptr;
     QWidget *m_liveLabel = nullptr; // the live answer (or its status) while it streams
     QWidget *m_pendingStrip = nullptr;
-    QLineEdit *m_input = nullptr;
+    ComposerField *m_input = nullptr;
+    QWidget *m_micGap = nullptr;
     QToolButton *m_attach = nullptr;
     QToolButton *m_mic = nullptr;
     QToolButton *m_sendButton = nullptr;
