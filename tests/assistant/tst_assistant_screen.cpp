@@ -9,6 +9,7 @@
 #include "features/assistant/screens/ai_assistant_screen.h"
 #include "features/assistant/voice/ai_voice.h"
 #include "features/assistant/widgets/assistant_pieces.h"
+#include "features/assistant/widgets/assistant_trail.h"
 
 #include <QDialog>
 #include <QFile>
@@ -489,6 +490,73 @@ private slots:
         QVERIFY(!m_screen->findChild<QWidget *>("pendingSpinner"));
         m_screen->findChild<QToolButton *>("pendingRemove")->click();
         QVERIFY(m_screen->pendingAttachments().isEmpty());
+    }
+
+    void stepTrailAndTypingDots()
+    {
+        const auto step = [](const char *kind, bool ok) { return AiStep{kind, "x", ok}; };
+        QCOMPARE(StepTrail::summary({step("read", true), step("read", false), step("propose", true)}),
+                 QString("3 steps · 2 read · 1 prepared"));
+        QCOMPARE(StepTrail::summary({step("propose", false)}), QString("1 step"));
+        QCOMPARE(StepTrail::iconFor(step("read", false)), QString("block"));
+        QCOMPARE(StepTrail::iconFor(step("search", true)), QString("manage_search"));
+        QCOMPARE(StepTrail::iconFor(step("other", true)), QString("radio_button_unchecked"));
+        // Each dot peaks half a cycle after its phase starts, 0.2 of a cycle behind the one before.
+        QCOMPARE(TypingBubble::dotOpacity(0, 0.5), 1.0);
+        QCOMPARE(TypingBubble::dotOpacity(1, 0.7), 1.0);
+        QCOMPARE(TypingBubble::dotOpacity(2, 0.6), 0.3 + 0.7 * 0.4);
+        QCOMPARE(TypingBubble::dotOpacity(0, 0.0), 0.3);
+
+        // Dots with the status until words arrive; the answer's steps fold above its bubble.
+        const QJsonObject readStep{{"kind", "read"}, {"label", "Leads"}, {"ok", true}};
+        QJsonObject answer{{"reply", "Done"}};
+        answer.insert("steps", QJsonArray{readStep});
+        m_backend->on("POST", kStream,
+                      stream({{0, line({{"type", "tool"}, {"name", "read_data"}})},
+                              {400, delta("Done")},
+                              {50, done(answer)}}));
+        open();
+        auto sending = m_screen->send("Hi");
+        const auto typing = [this] { return m_screen->findChild<TypingBubble *>(); };
+        QTRY_VERIFY(typing() && typing()->isRunning());
+        QTRY_VERIFY(typing() && typing()->status() == QString("Reading the data…"));
+        await(std::move(sending));
+        QVERIFY(!m_screen->findChild<TypingBubble *>());
+        auto *trail = m_screen->findChild<StepTrail *>();
+        QVERIFY(trail);
+        QCOMPARE(trail->findChild<QLabel *>("stepSummary")->text(), QString("1 step · 1 read"));
+        QVERIFY(!trail->isExpanded());
+        QVERIFY(!trail->findChild<QWidget *>("stepLines")->isVisibleTo(trail));
+        trail->toggle();
+        QVERIFY(trail->findChild<QWidget *>("stepLines")->isVisibleTo(trail));
+    }
+
+    void activitySheetRows()
+    {
+        m_backend->onSequence("GET", "/api/ai/actions/",
+                              {FakeBackend::json(200, QJsonObject{{"actions", QJsonArray{
+                                   QJsonObject{{"id", 1}, {"title", "Apply leave"}, {"method", "POST"}, {"path", "/api/leave/"}, {"status", "DONE"}, {"result_message", "Applied"}},
+                                   QJsonObject{{"id", 2}, {"title", "Delete lead"}, {"method", "DELETE"}, {"path", "/api/leads/4/"}, {"status", "FAILED"}}}}}),
+                               FakeBackend::json(200, QJsonObject{{"actions", QJsonArray{}}})});
+        open();
+        auto opening = m_screen->openActivity();
+        QWidget *content = nullptr;
+        QTRY_VERIFY((content = m_screen->window()->findChild<QWidget *>("activitySheet")));
+        SheetHost *sheet = SheetHost::of(content);
+        QCOMPARE(sheet->options().heightFactor, 0.70);
+        QTRY_COMPARE(content->findChildren<QWidget *>("activityRow").size(), 2);
+        const auto statuses = content->findChildren<QLabel *>("activityStatus");
+        QCOMPARE(statuses.at(0)->text(), QString("DONE"));
+        QVERIFY(statuses.at(0)->styleSheet().contains("#00B853"));
+        QVERIFY(statuses.at(1)->styleSheet().contains("#B3261E"));
+        sheet->dismiss();
+        await(std::move(opening));
+        // Every opening asks again.
+        auto again = m_screen->openActivity();
+        QTRY_VERIFY((content = m_screen->window()->findChild<QWidget *>("activitySheet")) &&
+                    content->findChild<QLabel *>("activityState")->text() == "Nothing yet.");
+        SheetHost::of(content)->dismiss();
+        await(std::move(again));
     }
 
     // The history sheet: rows with their own menu; pin reloads, delete asks first, and deleting

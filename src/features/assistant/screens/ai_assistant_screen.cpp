@@ -16,6 +16,7 @@
 #include "features/assistant/voice/ai_voice.h"
 #include "features/assistant/widgets/ai_rich_text.h"
 #include "features/assistant/widgets/assistant_pieces.h"
+#include "features/assistant/widgets/assistant_trail.h"
 #include "core/utils/link_helper.h"
 #include "platform/platform.h"
 #include "platform/url_launcher.h"
@@ -466,23 +467,27 @@ namespace {
 QWidget *bubbleFrame(bool user, bool error, QWidget *parent, QVBoxLayout **inner)
 {
     auto *row = new QWidget(parent);
-    auto *h = new QHBoxLayout(row);
+    auto *column = new QVBoxLayout(row);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto *h = new QHBoxLayout;
     h->setContentsMargins(0, 0, 0, 0);
     auto *frame = new QFrame(row);
     frame->setObjectName(QStringLiteral("bubble"));
-    frame->setMaximumWidth(640);
+    frame->setMaximumWidth(780);
     frame->setStyleSheet(
-        user ? QStringLiteral("#bubble { background: #004B93; border-radius: 14px; } #bubble QLabel { color: white; }")
-        : error ? QStringLiteral("#bubble { background: #FDECEA; border: 1px solid #F5C2BE; border-radius: 14px; } #bubble QLabel { color: #8C1D18; }")
-                : QStringLiteral("#bubble { background: white; border: 1px solid #E3E8EF; border-radius: 14px; }"));
+        user ? QStringLiteral("#bubble { background: #004B93; border-radius: 14px; border-bottom-right-radius: 4px; } #bubble QLabel { color: white; }")
+        : error ? QStringLiteral("#bubble { background: #FDECEC; border: 1px solid #F3C0BC; border-radius: 14px; border-bottom-left-radius: 4px; }")
+                : QStringLiteral("#bubble { background: white; border: 1px solid #E2E8F0; border-radius: 14px; border-bottom-left-radius: 4px; }"));
     *inner = new QVBoxLayout(frame);
-    (*inner)->setContentsMargins(14, 10, 14, 10);
+    (*inner)->setContentsMargins(13, 10, 13, 10);
     (*inner)->setSpacing(6);
     if (user)
         h->addStretch(1);
     h->addWidget(frame, 0);
     if (!user)
         h->addStretch(1);
+    column->addLayout(h);
     return row;
 }
 
@@ -521,17 +526,9 @@ void AiAssistantScreen::rebuildList()
             text->setMinimumWidth(std::min(widest + 8, 560));
             inner->addWidget(text);
         }
-        // Step trail.
-        if (!m.steps.isEmpty()) {
-            QStringList parts;
-            for (const AiStep &s : m.steps)
-                parts.append((s.ok ? QStringLiteral("✓ ") : QStringLiteral("✗ ")) + s.label);
-            auto *trail = new QLabel(parts.join(QStringLiteral("   ")), frame);
-            trail->setObjectName(QStringLiteral("stepTrail"));
-            trail->setWordWrap(true);
-            trail->setStyleSheet(QStringLiteral("color: #5F6B7A; font-size: 11px;"));
-            inner->addWidget(trail);
-        }
+        // Step trail, above the bubble.
+        if (!m.isUser() && !m.steps.isEmpty())
+            static_cast<QVBoxLayout *>(row->layout())->insertWidget(0, new StepTrail(m.steps, row));
         // Files.
         for (const AiAttachment &a : m.attachments) {
             auto *b = smallButton(QStringLiteral("📎 ") + a.name +
@@ -719,15 +716,11 @@ void AiAssistantScreen::rebuildList()
         }
     }
     if (m_sending) {
-        QVBoxLayout *inner = nullptr;
-        QWidget *row = bubbleFrame(false, false, m_list->parentWidget(), &inner);
-        row->setObjectName(QStringLiteral("liveItem"));
-        m_liveLabel = new QWidget(row->findChild<QFrame *>(QStringLiteral("bubble")));
-        m_liveLabel->setObjectName(QStringLiteral("liveText"));
+        m_liveLabel = new QWidget(m_list->parentWidget());
+        m_liveLabel->setObjectName(QStringLiteral("liveItem"));
         auto *lv = new QVBoxLayout(m_liveLabel);
         lv->setContentsMargins(0, 0, 0, 0);
-        inner->addWidget(m_liveLabel);
-        m_list->addWidget(row);
+        m_list->addWidget(m_liveLabel);
         refreshLive();
     }
     m_list->addStretch(1);
@@ -828,23 +821,40 @@ void AiAssistantScreen::refreshLive()
         return;
     const QString text = withoutChartBlock(m_liveText);
     QLayout *lv = m_liveLabel->layout();
-    while (QLayoutItem *item = lv->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    auto *typing = m_liveLabel->findChild<TypingBubble *>();
     if (text.trimmed().isEmpty()) {
-        auto *status = new QLabel(m_statusText.isEmpty() ? QStringLiteral("Working on it…") : m_statusText, m_liveLabel);
-        status->setObjectName(QStringLiteral("liveStatus"));
-        status->setTextFormat(Qt::PlainText);
-        status->setStyleSheet(QStringLiteral("color: #5F6B7A; font-style: italic;"));
-        lv->addWidget(status);
+        // Dots until the first words arrive; the status changes in place.
+        if (typing) {
+            typing->setStatus(m_statusText);
+        } else {
+            while (QLayoutItem *item = lv->takeAt(0)) {
+                delete item->widget();
+                delete item;
+            }
+            lv->addWidget(new TypingBubble(m_statusText, m_liveLabel));
+        }
     } else {
-        auto *rich = new AiRichText(text, kAnswerInk, m_liveLabel);
+        while (QLayoutItem *item = lv->takeAt(0)) {
+            delete item->widget();
+            delete item;
+        }
+        QVBoxLayout *inner = nullptr;
+        QWidget *row = bubbleFrame(false, false, m_liveLabel, &inner);
+        QWidget *frame = row->findChild<QFrame *>(QStringLiteral("bubble"));
+        auto *rich = new AiRichText(text, kAnswerInk, frame);
+        rich->setObjectName(QStringLiteral("liveText"));
         int widest = 0;
         for (const QString &l : text.split(QLatin1Char('\n')))
             widest = std::max(widest, rich->fontMetrics().horizontalAdvance(l));
         rich->setMinimumWidth(std::min(widest + 8, 560));
-        lv->addWidget(rich);
+        inner->addWidget(rich);
+        auto *copy = iconButton(QStringLiteral("content_copy"), QStringLiteral("Copy"), QColor(0x64, 0x74, 0x8B), row);
+        connect(copy, &QToolButton::clicked, this, [this, text] {
+            QApplication::clipboard()->setText(text);
+            toast(QStringLiteral("Copied"));
+        });
+        row->layout()->addWidget(copy);
+        lv->addWidget(row);
     }
     // Follow the text only while the reader is near the end.
     QScrollBar *bar = m_scroll->verticalScrollBar();
@@ -1595,37 +1605,102 @@ QCoro::Task<> AiAssistantScreen::openHistory()
 
 QCoro::Task<> AiAssistantScreen::openActivity()
 {
-    QPointer<AiAssistantScreen> self(this);
-    auto *dialog = new QDialog(this);
-    dialog->setObjectName(QStringLiteral("activitySheet"));
-    dialog->setWindowTitle(QStringLiteral("Activity log"));
-    dialog->resize(560, 480);
-    auto *v = new QVBoxLayout(dialog);
-    v->addWidget(new QLabel(QStringLiteral("<b>Activity log</b>"), dialog));
-    auto *list = new QListWidget(dialog);
-    list->setObjectName(QStringLiteral("activityList"));
-    v->addWidget(list, 1);
-    auto *state = new QLabel(QStringLiteral("Loading…"), dialog);
-    v->addWidget(state);
-    QPointer<QDialog> d(dialog);
-    detach([](QPointer<QDialog> sheet, QListWidget *rows, QLabel *note) -> QCoro::Task<> {
+    auto *content = new QWidget;
+    content->setObjectName(QStringLiteral("activitySheet"));
+    content->setAttribute(Qt::WA_StyledBackground, true);
+    content->setStyleSheet(QStringLiteral("#activitySheet { background: white; }"));
+    auto *v = new QVBoxLayout(content);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(0);
+    v->addWidget(new SheetDragHandle(0.5, 0.95, QColor(0xC9, 0xD4, 0xE3), content), 0, Qt::AlignHCenter);
+    auto *head = new QLabel(QStringLiteral("Activity log"), content);
+    head->setStyleSheet(QStringLiteral("color: #1E293B; font-size: 15px; font-weight: 700; padding: 0 16px;"));
+    v->addWidget(head);
+    auto *line = new QLabel(QStringLiteral("Every change the assistant prepared for you, and what happened to it."), content);
+    line->setWordWrap(true);
+    line->setStyleSheet(QStringLiteral("color: #64748B; font-size: 12px; padding: 2px 16px 8px 16px;"));
+    v->addWidget(line);
+    auto *stack = new QStackedWidget(content);
+    auto *spinner = new QWidget(stack);
+    auto *sv = new QVBoxLayout(spinner);
+    sv->addWidget(new Spinner(28, 3, kBlue, spinner), 0, Qt::AlignCenter);
+    stack->addWidget(spinner);
+    auto *note = new QLabel(stack);
+    note->setObjectName(QStringLiteral("activityState"));
+    note->setAlignment(Qt::AlignCenter);
+    note->setWordWrap(true);
+    note->setStyleSheet(QStringLiteral("color: #64748B; padding: 24px;"));
+    stack->addWidget(note);
+    auto *scroll = new QScrollArea(stack);
+    scroll->setObjectName(QStringLiteral("activityList"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    auto *column = new QWidget;
+    auto *rows = new QVBoxLayout(column);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(0);
+    scroll->setWidget(column);
+    stack->addWidget(scroll);
+    v->addWidget(stack, 1);
+
+    SheetOptions options;
+    options.heightFactor = 0.70;
+    options.maxHeightFactor = 0.95;
+    SheetHost *sheet = SheetHost::open(this, content, options);
+    QPointer<QWidget> shown(content);
+    detach([](QPointer<QWidget> shown, QStackedWidget *stack, QLabel *note, QVBoxLayout *rows) -> QCoro::Task<> {
         try {
             auto loading = AssistantService::actionLog();
             const QList<AiAction> log = co_await std::move(loading);
-            if (!sheet)
+            if (!shown)
                 co_return;
-            for (const AiAction &a : log)
-                rows->addItem(QStringLiteral("%1 — %2%3").arg(a.title, a.status,
-                                                             a.resultMessage.isEmpty() ? QString() : QStringLiteral(" · ") + a.resultMessage));
-            note->setText(log.isEmpty() ? QStringLiteral("Nothing here yet.") : QString());
-            note->setVisible(log.isEmpty());
+            if (log.isEmpty()) {
+                note->setText(QStringLiteral("Nothing yet."));
+                stack->setCurrentIndex(1);
+                co_return;
+            }
+            for (const AiAction &a : log) {
+                auto *row = new QFrame(rows->parentWidget());
+                row->setObjectName(QStringLiteral("activityRow"));
+                row->setStyleSheet(QStringLiteral("#activityRow { border-bottom: 1px solid #EEF1F5; }"));
+                auto *h = new QHBoxLayout(row);
+                h->setContentsMargins(16, 8, 16, 8);
+                auto *texts = new QVBoxLayout;
+                texts->setSpacing(1);
+                auto *title = new QLabel(a.title, row);
+                title->setStyleSheet(QStringLiteral("color: #1E293B; font-size: 13px; font-weight: 600;"));
+                texts->addWidget(title);
+                auto *call = new QLabel(a.method + QLatin1Char(' ') + a.path, row);
+                call->setStyleSheet(QStringLiteral("color: #64748B; font-size: 11px;"));
+                texts->addWidget(call);
+                if (!a.resultMessage.isEmpty()) {
+                    auto *result = new QLabel(a.resultMessage, row);
+                    result->setWordWrap(true);
+                    result->setStyleSheet(QStringLiteral("color: #64748B; font-size: 11px;"));
+                    texts->addWidget(result);
+                }
+                h->addLayout(texts, 1);
+                const QString color = a.isDone() ? QStringLiteral("#00B853")
+                                      : a.isFailed() ? QStringLiteral("#B3261E")
+                                      : a.isPending() ? QStringLiteral("#B45309")
+                                                      : QStringLiteral("#64748B");
+                auto *status = new QLabel(a.status, row);
+                status->setObjectName(QStringLiteral("activityStatus"));
+                status->setStyleSheet(QStringLiteral("color: %1; font-size: 10.5px; font-weight: 700;").arg(color));
+                h->addWidget(status, 0, Qt::AlignTop);
+                rows->addWidget(row);
+            }
+            rows->addStretch(1);
+            stack->setCurrentIndex(2);
         } catch (const AssistantError &e) {
-            if (sheet)
-                note->setText(e.message());
+            if (!shown)
+                co_return;
+            note->setText(e.message());
+            stack->setCurrentIndex(1);
         }
-    }(d, list, state));
-    auto running = dialog_run::run(dialog, this);
-    co_await std::move(running);
+    }(shown, stack, note, rows));
+    auto waiting = sheet->result();
+    co_await std::move(waiting);
 }
 
 void AiAssistantScreen::showCapabilities()

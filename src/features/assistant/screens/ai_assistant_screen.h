@@ -45,6 +45,8 @@ public:
     void newChat();
     QCoro::Task<> loadConversation(qint64 id);
     QCoro::Task<> openHistory();
+    QCoro::Task<> openActivity();
+    void showCapabilities();
 
     const QList<ChatMessage> &messages() const { return m_messages; }
     std::optional<qint64> conversationId() const { return m_conversationId; }
@@ -91,8 +93,6 @@ private:
     QCoro::Task<> reloadAction(int index, qint64 actionId);
     QCoro::Task<> openAttachment(AiAttachment file);
     void openUrl(const QString &address, bool rebuilt = false);
-    void showCapabilities();
-    QCoro::Task<> openActivity();
 
     QList<ChatMessage> m_messages;
     QList<AiAttachment> m_pending;
