@@ -8,6 +8,7 @@
 #include "features/assistant/support/support_look.h"
 #include "features/assistant/support/support_motion.h"
 #include "features/assistant/support/support_screen.h"
+#include "features/assistant/support/support_widgets.h"
 #include "features/assistant/support/ticket_thread_screen.h"
 
 #include <QComboBox>
@@ -335,6 +336,35 @@ private slots:
         QTRY_VERIFY(SnackBar::current(&screen));
         QCOMPARE(SnackBar::current(&screen)->text(), QString("Resolved — the requester has been emailed. ✅"));
         QVERIFY(m_backend->requests("POST", "/api/support/tickets/5/resolve/").first().body.isEmpty());
+    }
+
+    // The requester rates a resolved ticket in the rating sheet; files show as tiles.
+    void requesterRatesInTheSheet()
+    {
+        QJsonObject msg = message(1, "Fixed now", true);
+        msg.insert("attachments", QJsonArray{QJsonObject{{"original_name", "log.txt"}, {"url", "/media/log.txt"}, {"kind", "text"}, {"size", 10}}});
+        QJsonObject t = ticket(6, "Printer", {msg});
+        t.insert("status", "resolved");
+        m_backend->on("GET", "/api/support/tickets/6/", FakeBackend::json(200, t));
+        QJsonObject rated = t;
+        rated.insert("rating", 4);
+        m_backend->on("POST", "/api/support/tickets/6/rate/", FakeBackend::json(200, rated));
+        TicketThreadScreen::setTimings(60000, 60000);
+        TicketThreadScreen screen(6, false, SupportMeta::fromJson(kMeta));
+        screen.resize(700, 600);
+        screen.show();
+        QTRY_VERIFY(screen.findChild<QPushButton *>("ticketRate"));
+        QCOMPARE(screen.findChildren<AttachmentTile *>().size(), 1);
+        screen.findChild<QPushButton *>("ticketRate")->click();
+        RatingSheet *sheet = nullptr;
+        QTRY_VERIFY((sheet = screen.findChild<RatingSheet *>()));
+        sheet->findChild<QPushButton *>("star4")->click();
+        sheet->comment()->setPlainText("  thanks ");
+        sheet->sendButton()->click();
+        QVERIFY(m_backend->waitForRequests("POST", "/api/support/tickets/6/rate/", 1));
+        const QJsonObject body = m_backend->requests("POST", "/api/support/tickets/6/rate/").first().json().toObject();
+        QCOMPARE(body.value("rating").toInt(), 4);
+        QCOMPARE(body.value("comment").toString(), QString("thanks"));
     }
 };
 NORVANE_TEST(TstSupport)

@@ -5,7 +5,10 @@
 #include "core/navigator.h"
 #include "core/utils/date_utils.h"
 #include "core/utils/media_auth.h"
+#include "core/theme/icons.h"
 #include "features/assistant/support/support_look.h"
+#include "features/assistant/support/support_widgets.h"
+#include "core/widgets/sheet_host.h"
 #include "core/widgets/snack_bar.h"
 #include "features/shell/widgets/common_app_bar.h"
 
@@ -118,6 +121,13 @@ TicketThreadScreen::TicketThreadScreen(qint64 ticketId, bool staff, SupportMeta 
     m_input->setPlaceholderText(QStringLiteral("Write a reply…"));
     connect(m_input, &QLineEdit::returnPressed, this, [this] { detach(sendReply()); });
     h->addWidget(m_input, 1);
+    auto *emoji = new QPushButton(icons::icon(QStringLiteral("emoji_emotions"), QColor(0x64, 0x74, 0x8B), 20), QString(), m_composerRow);
+    emoji->setObjectName(QStringLiteral("ticketEmoji"));
+    emoji->setFlat(true);
+    emoji->setToolTip(QStringLiteral("Emoji"));
+    emoji->setAccessibleName(QStringLiteral("Emoji"));
+    connect(emoji, &QPushButton::clicked, this, [this] { openEmoji(); });
+    h->addWidget(emoji);
     m_send = new QPushButton(QStringLiteral("Send"), m_composerRow);
     m_send->setObjectName(QStringLiteral("ticketSend"));
     connect(m_send, &QPushButton::clicked, this, [this] { detach(sendReply()); });
@@ -500,18 +510,19 @@ void TicketThreadScreen::render()
         body->setMinimumWidth(std::min(widest + 8, 440));
         bv->addWidget(body);
         for (const SupportAttachment &a : m.attachments) {
-            auto *file = new QPushButton(QStringLiteral("📎 %1 · %2").arg(a.originalName, a.prettySize()), bubble);
-            // Stored paths are made absolute on the backend before they are opened.
-            connect(file, &QPushButton::clicked, this, [this, url = a.url] { detach(media_auth::openRemoteDocument(this, url)); });
-            bv->addWidget(file, 0, Qt::AlignLeft);
+            auto *tile = new AttachmentTile(a.originalName, a.kind, a.prettySize(), bubble);
+            connect(tile, &QAbstractButton::clicked, this, [this, a] {
+                if (a.isImage || a.kind == QLatin1String("image"))
+                    openImage(a);
+                else
+                    detach(media_auth::openRemoteDocument(this, a.url));
+            });
+            bv->addWidget(tile, 0, Qt::AlignLeft);
         }
         auto *reactions = new QHBoxLayout;
         for (const MessageReaction &r : m.reactions) {
-            auto *chip = new QPushButton(QStringLiteral("%1 %2").arg(r.emoji).arg(r.count), bubble);
-            chip->setCheckable(true);
-            chip->setChecked(r.mine);
-            chip->setStyleSheet(QStringLiteral("QPushButton { background: #F1F5F9; color: #334155; border: 1px solid #E2E8F0; border-radius: 10px; padding: 2px 8px; min-height: 0; } QPushButton:checked { background: #DBEAFE; border-color: #93C5FD; }"));
-            connect(chip, &QPushButton::clicked, this, [this, id = m.id, e = r.emoji] { detach(react(id, e)); });
+            auto *chip = new ReactionChip(r.emoji, r.count, r.mine, bubble);
+            connect(chip, &QAbstractButton::clicked, this, [this, id = m.id, e = r.emoji] { detach(react(id, e)); });
             reactions->addWidget(chip);
         }
         auto *add = new QPushButton(QStringLiteral("☺+"), bubble);
@@ -539,12 +550,46 @@ void TicketThreadScreen::render()
         ph->addWidget(new QLabel(QStringLiteral("🎉 This ticket is resolved. Did it actually fix your problem?"), prompt), 1);
         auto *rateButton = new QPushButton(QStringLiteral("Rate"), prompt);
         rateButton->setObjectName(QStringLiteral("ticketRate"));
-        auto *menu = new QMenu(rateButton);
-        for (int s = 5; s >= 1; --s)
-            menu->addAction(QString(s, QChar(0x2605)), this, [this, s] { detach(rate(s, QString())); });
-        rateButton->setMenu(menu);
+        connect(rateButton, &QPushButton::clicked, this, [this] { detach(openRating()); });
         ph->addWidget(rateButton);
         m_list->addWidget(prompt);
     }
     m_list->addStretch(1);
+}
+
+void TicketThreadScreen::openImage(const SupportAttachment &attachment)
+{
+    auto *viewer = new ImageViewer(attachment);
+    SheetOptions options;
+    options.heightFactor = 1.0;
+    options.maxHeightFactor = 1.0;
+    SheetHost *sheet = SheetHost::open(this, viewer, options);
+    connect(viewer, &ImageViewer::closeRequested, sheet, [sheet] { sheet->dismiss(); });
+}
+
+QCoro::Task<> TicketThreadScreen::openRating()
+{
+    QPointer<TicketThreadScreen> self(this);
+    auto *rating = new RatingSheet;
+    SheetHost *sheet = SheetHost::open(this, rating);
+    connect(rating, &RatingSheet::sent, sheet, [sheet](const QString &comment, int stars) {
+        sheet->done(QVariantList{comment, stars});
+    });
+    auto waiting = sheet->result();
+    const QVariant got = co_await std::move(waiting);
+    if (!self || !got.isValid())
+        co_return;
+    const QVariantList pair = got.toList();
+    auto rating2 = self->rate(pair.value(1).toInt(), pair.value(0).toString());
+    co_await std::move(rating2);
+}
+
+void TicketThreadScreen::openEmoji()
+{
+    QPointer<QLineEdit> field(m_input);
+    auto *picker = new SupportEmojiPicker([field](const QString &emoji) {
+        if (field)
+            field->insert(emoji);
+    });
+    SheetHost::open(this, picker);
 }

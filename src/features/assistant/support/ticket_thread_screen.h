@@ -34,6 +34,9 @@ public:
     QCoro::Task<> rate(int stars, QString comment);
     QCoro::Task<> askAi(QString kind);
     void addFiles(const QList<SupportFile> &files);
+    void openImage(const SupportAttachment &attachment);
+    QCoro::Task<> openRating();
+    void openEmoji();
 
     std::optional<SupportTicket> ticket() const { return m_ticket; }
     bool changed() const { return m_changed; }
