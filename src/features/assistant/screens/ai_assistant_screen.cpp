@@ -17,6 +17,7 @@
 #include "features/assistant/widgets/ai_rich_text.h"
 #include "features/assistant/widgets/assistant_pieces.h"
 #include "features/assistant/widgets/assistant_trail.h"
+#include "features/assistant/widgets/chart_card.h"
 #include "core/utils/link_helper.h"
 #include "platform/platform.h"
 #include "platform/url_launcher.h"
@@ -67,17 +68,6 @@ QToolButton *iconButton(const QString &icon, const QString &tip, const QColor &c
     b->setAutoRaise(true);
     b->setCursor(Qt::PointingHandCursor);
     return b;
-}
-
-QLabel *richLabel(const QString &markdown, QWidget *parent)
-{
-    auto *l = new QLabel(parent);
-    l->setTextFormat(Qt::MarkdownText);
-    l->setText(markdown);
-    l->setWordWrap(true);
-    l->setOpenExternalLinks(false);
-    l->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::LinksAccessibleByMouse);
-    return l;
 }
 
 QPushButton *smallButton(const QString &text, QWidget *parent, const QString &css = {})
@@ -643,21 +633,10 @@ void AiAssistantScreen::rebuildList()
             v->addLayout(buttons);
             inner->addWidget(card);
         }
-        // Charts: the figures as a small table.
+        // Charts, drawn.
         for (const AiChart &c : m.charts) {
-            QStringList lines;
-            if (!c.title.isEmpty())
-                lines.append(QStringLiteral("**") + c.title + QStringLiteral("**"));
-            for (const AiChartSeries &s : c.series) {
-                QStringList cells;
-                for (int k = 0; k < s.values.size(); ++k)
-                    cells.append((k < c.labels.size() ? c.labels.at(k) + QStringLiteral(": ") : QString()) +
-                                 QString::number(s.values.at(k)));
-                lines.append((s.name.isEmpty() ? QString() : s.name + QStringLiteral(" — ")) + cells.join(QStringLiteral(", ")));
-            }
-            auto *chart = richLabel(lines.join(QStringLiteral("\n\n")), frame);
-            chart->setObjectName(QStringLiteral("chartCard"));
-            inner->addWidget(chart);
+            if (ChartCard::draws(c))
+                inner->addWidget(new ChartCard(c, frame));
         }
         // Controls under the message.
         if (!m.isUser()) {
