@@ -5,6 +5,7 @@
 #include "core/app_error.h"
 #include "core/widgets/snack_bar.h"
 #include "features/assistant/support/new_ticket_screen.h"
+#include <QAbstractButton>
 #include "features/assistant/support/support_look.h"
 #include "features/assistant/support/support_motion.h"
 #include "features/assistant/support/support_screen.h"
@@ -260,15 +261,17 @@ private slots:
         m_backend->on("POST", "/api/support/tickets/", FakeBackend::json(201, ticket(9, "Crash on export")));
         NewTicketScreen screen("lms");
         screen.show();
-        QTRY_COMPARE(screen.categoryField()->count(), 2);
+        QTRY_COMPARE(screen.findChildren<QAbstractButton *>("categoryTile").size(), 2);
+        QCOMPARE(screen.selectedCategory(), QString("other")); // "other" is among them
         screen.subjectField()->setText("Crash on export");
         screen.bodyField()->setPlainText("The export closes the app every time.");
         await(screen.askFirst());
         QVERIFY(screen.triageCard()->isVisible());
         QVERIFY(screen.triageCard()->property("answered").toBool()); // the green card
         QVERIFY(screen.triageText().contains("Clear the cache"));
-        QVERIFY(screen.triageText().contains("T-3 Same crash"));
-        QCOMPARE(screen.categoryField()->currentData().toString(), QString("app"));
+        QVERIFY(screen.triageText().contains("T-3 — Same crash"));
+        QCOMPARE(screen.selectedCategory(), QString("app"));
+        QVERIFY(screen.findChild<QPushButton *>("triageSolved"));
 
         screen.addFiles({{"one.png", paths.at(0)}, {"two.log", paths.at(1)}});
         QVERIFY(await(screen.submit()));
@@ -295,6 +298,38 @@ private slots:
         QCOMPARE(fields.value("app_build"), SupportService::appBuild());
         QVERIFY(fields.value("app_build") != "42" && !fields.value("app_build").isEmpty());
         QCOMPARE(screen.created()->id, qint64(9));
+
+        // Without "other" the first category is chosen; the assistant row follows the typing;
+        // files past the limit are left out with a message; "That solved it" raises nothing.
+        NewTicketScreen limits("crm");
+        QTRY_COMPARE(limits.findChildren<QAbstractButton *>("categoryTile").size(), 2); // its own meta load is in
+        SupportMeta meta = SupportMeta::fromJson(kMeta);
+        meta.categories = {{"login", "Login"}, {"crash", "Crash"}};
+        meta.maxFiles = 3;
+        limits.setMeta(meta);
+        QCOMPARE(limits.selectedCategory(), QString("login"));
+        limits.subjectField()->setText("Crash");
+        limits.bodyField()->setPlainText("The export closes the app every time.");
+        QCOMPARE(limits.findChild<QLabel *>("assistantRowText")->text(), QString("Type a little more to ask the assistant first."));
+        QVERIFY(!limits.findChild<QPushButton *>("ticketAskFirst")->isEnabled());
+        limits.subjectField()->setText("Crash!");
+        QCOMPARE(limits.findChild<QLabel *>("assistantRowText")->text(), QString("Want an instant answer before IT sees this?"));
+        QVERIFY(limits.findChild<QPushButton *>("ticketAskFirst")->isEnabled());
+        QCOMPARE(limits.findChild<QLabel *>("filesHint")->text(),
+                 QString("Screenshot, the broken export, a log, a screen recording — up to 3 files, 25 MB each."));
+        limits.addFiles({{"a.png", paths.at(0)}, {"b.log", paths.at(1)}, {"c.pdf", "c"}, {"d.pdf", "d"}});
+        QCOMPARE(limits.files().size(), 3);
+        QTRY_VERIFY(SnackBar::current(&limits));
+        QCOMPARE(SnackBar::current(&limits)->text(), QString("You can attach up to 3 files."));
+        QVERIFY(!limits.findChild<QPushButton *>("ticketAddFiles")->isEnabled());
+        QCOMPARE(limits.findChildren<PendingAttachmentChip *>().size(), 3);
+        limits.findChildren<QPushButton *>("pendingAttachmentRemove").first()->click();
+        QCOMPARE(limits.files().size(), 2);
+        // A triage without an answer names the current category.
+        m_backend->on("POST", "/api/support/triage/", FakeBackend::json(200, QJsonObject{{"confidence", 20}, {"category", "nope"}}));
+        await(limits.askFirst());
+        QVERIFY(!limits.triageCard()->property("answered").toBool());
+        QVERIFY(limits.triageText().contains("Category set to \"Login\" — go ahead and submit."));
 
         // Too short a description is refused at the form.
         NewTicketScreen empty("crm");
