@@ -373,6 +373,43 @@ private slots:
         QVERIFY(m_backend->requests("POST", "/api/support/tickets/5/resolve/").first().body.isEmpty());
     }
 
+    // Staff quick replies fill the composer; new messages glow; the opening scroll rule.
+    void threadQuickRepliesAndNewMessages()
+    {
+        QCOMPARE(TicketThreadScreen::unreadScrollTarget(1000, 5, 3), 1000 - 324);
+        QCOMPARE(TicketThreadScreen::unreadScrollTarget(200, 5, 3), 0);
+        QCOMPARE(TicketThreadScreen::unreadScrollTarget(1000, 5, 1), 1000);
+        QCOMPARE(TicketThreadScreen::unreadScrollTarget(1000, 0, 3), 1000);
+        const QString r34 = QString("r").repeated(34), r35 = QString("s").repeated(35);
+        QCOMPARE(TicketThreadScreen::quickReplyLabel(r34), r34);
+        QCOMPARE(TicketThreadScreen::quickReplyLabel(r35), QString("s").repeated(31) + "...");
+
+        QJsonObject fresh = message(2, "Any update?");
+        fresh.insert("is_new", true);
+        QJsonObject t = ticket(8, "VPN", {message(1, "It drops"), fresh});
+        t.insert("first_unread_id", 2);
+        t.insert("unread_count", 1);
+        m_backend->on("GET", "/api/support/tickets/8/", FakeBackend::json(200, t));
+        SupportMeta meta = SupportMeta::fromJson(kMeta).copyWith(true);
+        meta.quickReplies = {"Please restart the app and try again.", r35};
+        TicketThreadScreen::setTimings(60000, 60000);
+        TicketThreadScreen screen(8, true, meta);
+        screen.resize(700, 600);
+        screen.show();
+        QTRY_VERIFY(screen.ticket().has_value());
+        QCOMPARE(screen.findChild<QLabel *>("newMessagesDivider")->text(), QString("New message"));
+        const auto bubbles = screen.findChildren<QFrame *>("ticketBubble");
+        QCOMPARE(bubbles.size(), 2);
+        QVERIFY(!bubbles.at(0)->findChild<Pulse *>(QString(), Qt::FindDirectChildrenOnly));
+        QVERIFY(bubbles.at(1)->findChild<Pulse *>(QString(), Qt::FindDirectChildrenOnly));
+        const auto chips = screen.findChildren<QPushButton *>("quickReply");
+        QCOMPARE(chips.size(), 2);
+        QCOMPARE(chips.at(1)->text(), QString("s").repeated(31) + "...");
+        chips.at(1)->click();
+        QCOMPARE(screen.composer()->text(), r35);
+        QCOMPARE(screen.composer()->cursorPosition(), 35);
+    }
+
     // The requester rates a resolved ticket in the rating sheet; files show as tiles.
     void requesterRatesInTheSheet()
     {

@@ -8,6 +8,8 @@
 #include "core/theme/icons.h"
 #include "features/assistant/support/support_look.h"
 #include "features/assistant/support/support_widgets.h"
+#include "features/assistant/support/support_motion.h"
+#include <QVariantAnimation>
 #include "core/widgets/sheet_host.h"
 #include "core/widgets/snack_bar.h"
 #include "features/shell/widgets/common_app_bar.h"
@@ -104,6 +106,19 @@ TicketThreadScreen::TicketThreadScreen(qint64 ticketId, bool staff, SupportMeta 
     m_composerRow->setStyleSheet(QStringLiteral("#ticketComposer { background: white; border-top: 1px solid #E3E8EF; }"));
     auto *cv = new QVBoxLayout(m_composerRow);
     cv->setContentsMargins(12, 8, 12, 8);
+    m_quickScroll = new QScrollArea(m_composerRow);
+    m_quickScroll->setObjectName(QStringLiteral("quickReplies"));
+    m_quickScroll->setFrameShape(QFrame::NoFrame);
+    m_quickScroll->setWidgetResizable(true);
+    m_quickScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_quickScroll->setFixedHeight(36);
+    m_quickReplies = new QWidget;
+    auto *qh = new QHBoxLayout(m_quickReplies);
+    qh->setContentsMargins(0, 0, 0, 0);
+    qh->setSpacing(6);
+    m_quickScroll->setWidget(m_quickReplies);
+    m_quickScroll->hide();
+    cv->addWidget(m_quickScroll);
     m_filesLabel = new QLabel(m_composerRow);
     m_filesLabel->hide();
     cv->addWidget(m_filesLabel);
@@ -203,8 +218,43 @@ QCoro::Task<> TicketThreadScreen::load()
     self->render();
     QTimer::singleShot(0, self, [self] {
         if (self)
-            self->m_scroll->verticalScrollBar()->setValue(self->m_scroll->verticalScrollBar()->maximum());
+            self->scrollToStartOfUnread();
     });
+}
+
+int TicketThreadScreen::unreadScrollTarget(int end, qint64 firstUnreadId, int unreadCount)
+{
+    if (firstUnreadId != 0 && unreadCount > 1)
+        return std::clamp(end - 108 * unreadCount, 0, end);
+    return end;
+}
+
+void TicketThreadScreen::scrollToStartOfUnread()
+{
+    if (!m_ticket)
+        return;
+    QScrollBar *bar = m_scroll->verticalScrollBar();
+    const int target = unreadScrollTarget(bar->maximum(), m_ticket->firstUnreadId, m_ticket->unreadCount);
+    if (m_ticket->firstUnreadId != 0 && m_ticket->unreadCount > 1 && support_motion::scaled(420) > 0) {
+        auto *a = new QVariantAnimation(this);
+        a->setStartValue(bar->value());
+        a->setEndValue(target);
+        a->setDuration(support_motion::scaled(420));
+        a->setEasingCurve(QEasingCurve::OutCubic);
+        QPointer<QScrollBar> b(bar);
+        connect(a, &QVariantAnimation::valueChanged, this, [b](const QVariant &v) {
+            if (b)
+                b->setValue(v.toInt());
+        });
+        a->start(QAbstractAnimation::DeleteWhenStopped);
+    } else {
+        bar->setValue(target);
+    }
+}
+
+QString TicketThreadScreen::quickReplyLabel(const QString &reply)
+{
+    return reply.size() > 34 ? reply.left(31) + QStringLiteral("...") : reply;
 }
 
 QCoro::Task<> TicketThreadScreen::peek()
@@ -403,6 +453,7 @@ void TicketThreadScreen::render()
                                : QStringLiteral("Could not open this ticket\n%1").arg(m_error));
     m_scroll->setVisible(ready);
     m_composerRow->setVisible(ready);
+    renderQuickReplies();
     m_header->setVisible(ready);
     m_send->setEnabled(!m_busy);
     if (!ready)
@@ -481,9 +532,11 @@ void TicketThreadScreen::render()
             auto *divider = new QLabel(t.unreadCount < 2 ? QStringLiteral("New message")
                                                          : QStringLiteral("%1 new messages").arg(t.unreadCount),
                                        host);
+            divider->setObjectName(QStringLiteral("newMessagesDivider"));
             divider->setAlignment(Qt::AlignCenter);
-            divider->setStyleSheet(QStringLiteral("color: #E11D48; font-weight: 600;"));
+            divider->setStyleSheet(QStringLiteral("color: #E11D48; font-weight: 600; border-top: 1px solid #E11D48; padding-top: 2px;"));
             m_list->addWidget(divider);
+            FadeSlideIn::apply(divider, 0, 340, 18);
         }
         auto *row = new QWidget(host);
         auto *rh = new QHBoxLayout(row);
@@ -535,6 +588,8 @@ void TicketThreadScreen::render()
         reactions->addWidget(add);
         reactions->addStretch(1);
         bv->addLayout(reactions);
+        if (fresh)
+            new Pulse(bubble, QColor(0xE1, 0x1D, 0x48), true);
         if (m.isSupportReply) {
             rh->addWidget(bubble);
             rh->addStretch(1);
@@ -592,4 +647,31 @@ void TicketThreadScreen::openEmoji()
             field->insert(emoji);
     });
     SheetHost::open(this, picker);
+}
+
+void TicketThreadScreen::renderQuickReplies()
+{
+    QLayout *row = m_quickReplies->layout();
+    while (QLayoutItem *item = row->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    const bool show = m_staff && !m_meta.quickReplies.isEmpty();
+    m_quickScroll->setVisible(show);
+    if (!show)
+        return;
+    for (const QString &reply : m_meta.quickReplies) {
+        auto *chip = new QPushButton(quickReplyLabel(reply), m_quickReplies);
+        chip->setObjectName(QStringLiteral("quickReply"));
+        chip->setToolTip(reply);
+        chip->setCursor(Qt::PointingHandCursor);
+        chip->setStyleSheet(QStringLiteral("QPushButton { background: #EEF4FB; color: #004B93; border: 1px solid #C9D9EE; border-radius: 12px; padding: 3px 10px; }"));
+        connect(chip, &QPushButton::clicked, this, [this, reply] {
+            m_input->setText(reply);
+            m_input->setCursorPosition(int(reply.size()));
+            m_input->setFocus();
+        });
+        row->addWidget(chip);
+    }
+    static_cast<QHBoxLayout *>(row)->addStretch(1);
 }
