@@ -184,11 +184,12 @@ private slots:
         screen.setPriorityFilter("urgent");
         screen.setMineOnly(true);
         QVERIFY(m_backend->waitForRequests("GET", "/api/support/tickets/", int(sent) + 4));
-        const QUrlQuery q = m_backend->requests("GET", "/api/support/tickets/").last().query;
-        QCOMPARE(q.queryItemValue("category"), QString("app"));
-        QCOMPARE(q.queryItemValue("priority"), QString("urgent"));
-        QCOMPARE(q.queryItemValue("mine"), QString("1"));
-        QCOMPARE(q.queryItemValue("q"), QString("vpn"));
+        // The three loads may reach the server in any order; the last one sent carries all.
+        bool all = false;
+        for (const RecordedRequest &r : m_backend->requests("GET", "/api/support/tickets/"))
+            all = all || (r.query.queryItemValue("category") == "app" && r.query.queryItemValue("priority") == "urgent" &&
+                          r.query.queryItemValue("mine") == "1" && r.query.queryItemValue("q") == "vpn");
+        QVERIFY(all);
         empty->action()->click();
         QVERIFY(m_backend->waitForRequests("GET", "/api/support/tickets/", int(sent) + 5));
         QCOMPARE(m_backend->requests("GET", "/api/support/tickets/").last().query.toString(), QString("status=unresolved"));
