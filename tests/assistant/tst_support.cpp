@@ -409,6 +409,19 @@ private slots:
         chips.at(1)->click();
         QCOMPARE(screen.composer()->text(), r35);
         QCOMPARE(screen.composer()->cursorPosition(), 35);
+
+        // Reactions come from the picker sheet, which closes before the reaction goes.
+        m_backend->on("POST", "/api/support/messages/2/react/", FakeBackend::json(200, t));
+        screen.findChildren<QPushButton *>("reactionAdd").at(1)->click();
+        ReactionPicker *picker = nullptr;
+        QTRY_VERIFY((picker = screen.findChild<ReactionPicker *>()));
+        const auto options = picker->findChildren<QPushButton *>("reactionOption");
+        QCOMPARE(options.size(), meta.reactionSet().size());
+        options.first()->click();
+        QVERIFY(m_backend->waitForRequests("POST", "/api/support/messages/2/react/", 1));
+        QCOMPARE(m_backend->requests("POST", "/api/support/messages/2/react/").first().json().toObject().value("emoji").toString(),
+                 meta.reactionSet().first());
+        QTRY_VERIFY(!screen.findChild<ReactionPicker *>());
     }
 
     // The requester rates a resolved ticket in the rating sheet; files show as tiles.

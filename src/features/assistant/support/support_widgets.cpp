@@ -4,7 +4,9 @@
 #include "core/async.h"
 #include "core/theme/icons.h"
 #include "core/utils/media_auth.h"
+#include "core/widgets/flow_layout.h"
 #include "core/widgets/pill.h"
+#include "core/widgets/sheet_host.h"
 #include "core/widgets/spinner.h"
 #include "features/assistant/support/support_look.h"
 #include "features/assistant/support/support_motion.h"
@@ -33,6 +35,43 @@ QColor alpha(QColor c, qreal a)
 }
 
 } // namespace
+
+// ---- ReactionPicker
+
+ReactionPicker::ReactionPicker(const QStringList &emoji, std::function<void(const QString &)> onPick, QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("reactionPicker"));
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(16, 8, 16, 24);
+    auto *card = new QFrame(this);
+    card->setObjectName(QStringLiteral("reactionCard"));
+    card->setStyleSheet(QStringLiteral("#reactionCard { background: white; border: 1px solid #E2E8F0; border-radius: 20px; }"));
+    auto *flow = new FlowLayout(card, 4, 4);
+    flow->setContentsMargins(12, 10, 12, 10);
+    for (int i = 0; i < emoji.size(); ++i) {
+        auto *cell = new QPushButton(emoji.at(i), card);
+        cell->setObjectName(QStringLiteral("reactionOption"));
+        cell->setFlat(true);
+        cell->setCursor(Qt::PointingHandCursor);
+        QFont f = cell->font();
+        f.setPointSize(26);
+        cell->setFont(f);
+        cell->setFixedSize(56, 56);
+        connect(cell, &QPushButton::clicked, this, [onPick, e = emoji.at(i)] {
+            if (onPick)
+                onPick(e);
+        });
+        flow->addWidget(cell);
+        FadeSlideIn::apply(cell, 20 * i, 340, 10);
+    }
+    outer->addWidget(card);
+}
+
+SheetHost *ReactionPicker::show(QWidget *context, const QStringList &emoji, std::function<void(const QString &)> onPick)
+{
+    return SheetHost::open(context, new ReactionPicker(emoji, std::move(onPick)));
+}
 
 // ---- ReactionChip
 

@@ -13,10 +13,21 @@
 #include <qcoro/qcorotask.h>
 
 class QLabel;
+class SheetHost;
 class QGridLayout;
 class QPlainTextEdit;
 class QPushButton;
 class QStackedWidget;
+
+// The reactions to offer on a message, entering one after another; a pick goes to onPick.
+class ReactionPicker : public QWidget
+{
+    Q_OBJECT
+public:
+    ReactionPicker(const QStringList &emoji, std::function<void(const QString &)> onPick, QWidget *parent = nullptr);
+    // Opens the picker in a sheet over context; the sheet stays until its caller closes it.
+    static SheetHost *show(QWidget *context, const QStringList &emoji, std::function<void(const QString &)> onPick);
+};
 
 // An emoji with its count (shown from 2), tinted blue when it is the viewer's own.
 class ReactionChip : public QAbstractButton

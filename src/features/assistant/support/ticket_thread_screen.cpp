@@ -581,11 +581,12 @@ void TicketThreadScreen::render()
         auto *add = new QPushButton(QStringLiteral("☺+"), bubble);
         add->setToolTip(QStringLiteral("React"));
         add->setStyleSheet(QStringLiteral("QPushButton { background: #F1F5F9; color: #475569; border: 1px solid #E2E8F0; border-radius: 10px; padding: 2px 8px; min-height: 0; } QPushButton::menu-indicator { image: none; width: 0; }"));
-        auto *menu = new QMenu(add);
-        for (const QString &e : m_meta.reactionSet())
-            menu->addAction(e, this, [this, id = m.id, e] { detach(react(id, e)); });
-        add->setMenu(menu);
+        add->setObjectName(QStringLiteral("reactionAdd"));
+        connect(add, &QPushButton::clicked, this, [this, id = m.id] { openReactions(id); });
         reactions->addWidget(add);
+        // A press and hold (or the context menu) on a message opens the reactions too.
+        bubble->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(bubble, &QWidget::customContextMenuRequested, this, [this, id = m.id] { openReactions(id); });
         reactions->addStretch(1);
         bv->addLayout(reactions);
         if (fresh)
@@ -674,4 +675,14 @@ void TicketThreadScreen::renderQuickReplies()
         row->addWidget(chip);
     }
     static_cast<QHBoxLayout *>(row)->addStretch(1);
+}
+
+void TicketThreadScreen::openReactions(qint64 messageId)
+{
+    auto sheet = std::make_shared<QPointer<SheetHost>>();
+    *sheet = ReactionPicker::show(this, m_meta.reactionSet(), [this, messageId, sheet](const QString &emoji) {
+        if (*sheet)
+            (*sheet)->dismiss(); // closed before the reaction goes
+        detach(react(messageId, emoji));
+    });
 }

@@ -37,6 +37,7 @@ public:
     void openImage(const SupportAttachment &attachment);
     QCoro::Task<> openRating();
     void openEmoji();
+    void openReactions(qint64 messageId);
 
     std::optional<SupportTicket> ticket() const { return m_ticket; }
     bool changed() const { return m_changed; }
