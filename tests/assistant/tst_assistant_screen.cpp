@@ -19,6 +19,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QGraphicsEffect>
+#include <QImage>
 #include <QToolButton>
 #include <QMenu>
 #include "core/widgets/elided_label.h"
@@ -529,6 +531,25 @@ private slots:
         QVERIFY(!trail->findChild<QWidget *>("stepLines")->isVisibleTo(trail));
         trail->toggle();
         QVERIFY(trail->findChild<QWidget *>("stepLines")->isVisibleTo(trail));
+    }
+
+    // An answer with a table ends fully drawn (its sideways scroller is not left over an
+    // unpainted entrance).
+    void answerWithATableIsDrawn()
+    {
+        const QString reply = "## Found\n\n| Item | Count |\n|---|---|\n| Follow-ups | 3 |";
+        m_backend->on("POST", kStream, stream({{0, delta(reply)}, {50, done({{"reply", reply}})}}));
+        open();
+        await(m_screen->send("Hi"));
+        QVERIFY(m_screen->findChild<QWidget *>("message1"));
+        QVERIFY(!m_screen->findChild<QWidget *>("message1")->graphicsEffect());
+        QTest::qWait(300);
+        auto *table = m_screen->findChild<QWidget *>("aiTable");
+        QVERIFY(table);
+        const QImage shot = m_screen->grab().toImage();
+        const QPoint header = table->mapTo(m_screen.get(), QPoint(4, 4));
+        // The header's light fill shows, not an unpainted grey box.
+        QCOMPARE(shot.pixelColor(header).name(), QColor("#F8F9FA").name());
     }
 
     void activitySheetRows()

@@ -22,6 +22,7 @@
 #include "platform/platform.h"
 #include "platform/url_launcher.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QClipboard>
 #include <QDialog>
@@ -691,7 +692,9 @@ void AiAssistantScreen::rebuildList()
         m_list->addWidget(row);
         if (i == m_messages.size() - 1 && i >= m_animatedUpTo) {
             m_animatedUpTo = i + 1;
-            effects::enter(row, 0, 260, QPoint(0, 12));
+            // A scroller inside paints outside the entrance's cover: such a row simply shows.
+            if (!row->findChild<QAbstractScrollArea *>())
+                effects::enter(row, 0, 260, QPoint(0, 12));
         }
     }
     if (m_sending) {
