@@ -255,6 +255,8 @@ NewTicketScreen::NewTicketScreen(QString portal, QWidget *parent)
     fh->addWidget(m_filesHint, 1);
     m_addFiles = new QPushButton(icons::icon(QStringLiteral("add"), QColor(0x00, 0x4B, 0x93), 18), QStringLiteral("Attach"), files);
     m_addFiles->setObjectName(QStringLiteral("ticketAddFiles"));
+    m_addFiles->setStyleSheet(QStringLiteral("QPushButton { background: white; color: #004B93; border: 1px solid #004B93; border-radius: 10px; padding: 7px 14px; font-weight: 600; }"
+                                             " QPushButton:disabled { color: #9AA5B1; border-color: #C9D4E3; }"));
     connect(m_addFiles, &QPushButton::clicked, this, [this] {
         const QStringList paths = QFileDialog::getOpenFileNames(this, QStringLiteral("Attach"));
         QList<SupportFile> picked;
