@@ -71,6 +71,23 @@ QToolButton *iconButton(const QString &icon, const QString &tip, const QColor &c
     return b;
 }
 
+// A small control under an answer: an icon and, when given, its label, in slate.
+QToolButton *tinyButton(const QString &icon, const QString &label, QWidget *parent)
+{
+    auto *b = new QToolButton(parent);
+    b->setIcon(icons::icon(icon, QColor(0x64, 0x74, 0x8B), 13));
+    b->setIconSize(QSize(13, 13));
+    b->setText(label);
+    b->setToolTip(label);
+    b->setAccessibleName(label);
+    b->setToolButtonStyle(label.isEmpty() ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextBesideIcon);
+    b->setAutoRaise(true);
+    b->setCursor(Qt::PointingHandCursor);
+    b->setStyleSheet(QStringLiteral("QToolButton { color: #64748B; font-size: 11px; padding: 3px 6px; border-radius: 6px; }"
+                                    " QToolButton:hover { background: #EEF2F7; }"));
+    return b;
+}
+
 QPushButton *smallButton(const QString &text, QWidget *parent, const QString &css = {})
 {
     auto *b = new QPushButton(text, parent);
@@ -643,47 +660,53 @@ void AiAssistantScreen::rebuildList()
         if (!m.isUser()) {
             auto *tools = new QHBoxLayout;
             tools->setSpacing(2);
-            if (m.error) {
-                auto *again = smallButton(QStringLiteral("Try again"), frame);
-                again->setObjectName(QStringLiteral("retry"));
-                again->setEnabled(!isBusy());
-                connect(again, &QPushButton::clicked, this, [this, i] { detach(retry(i)); });
-                tools->addWidget(again);
-            } else {
-                auto *copy = iconButton(QStringLiteral("content_copy"), QStringLiteral("Copy"), QColor(0x5F, 0x6B, 0x7A), frame);
+            // In this order, each under its condition: Copy, Try again, Listen/Stop, Regenerate, thumbs.
+            if (!m.content.isEmpty() && !m.error) {
+                auto *copy = tinyButton(QStringLiteral("content_copy"), QStringLiteral("Copy"), frame);
+                copy->setObjectName(QStringLiteral("copy"));
                 connect(copy, &QToolButton::clicked, this, [this, text = m.content] {
                     QApplication::clipboard()->setText(text);
                     toast(QStringLiteral("Copied"));
                 });
                 tools->addWidget(copy);
+            }
+            if (m.error) {
+                auto *again = smallButton(QStringLiteral("Try again"), frame);
+                again->setObjectName(QStringLiteral("retry"));
+                again->setIcon(icons::icon(QStringLiteral("refresh"), QColor(0x64, 0x74, 0x8B), 13));
+                again->setEnabled(!isBusy());
+                connect(again, &QPushButton::clicked, this, [this, i] { detach(retry(i)); });
+                tools->addWidget(again);
+            } else {
                 if (!m.content.isEmpty()) {
                     const bool speaking = m_speaking && *m_speaking == i;
-                    auto *listen = iconButton(speaking ? QStringLiteral("stop") : QStringLiteral("volume_up"),
-                                              speaking ? QStringLiteral("Stop reading") : QStringLiteral("Listen"),
-                                              QColor(0x5F, 0x6B, 0x7A), frame);
+                    auto *listen = tinyButton(speaking ? QStringLiteral("stop") : QStringLiteral("volume_up"),
+                                              speaking ? QStringLiteral("Stop") : QStringLiteral("Listen"), frame);
                     listen->setObjectName(QStringLiteral("listen"));
                     connect(listen, &QToolButton::clicked, this, [this, i] { speak(i); });
                     tools->addWidget(listen);
                 }
+                if (i == m_messages.size() - 1 && !m_sending) {
+                    auto *again = tinyButton(QStringLiteral("autorenew"), QStringLiteral("Regenerate"), frame);
+                    again->setObjectName(QStringLiteral("regenerate"));
+                    again->setEnabled(!isBusy());
+                    connect(again, &QToolButton::clicked, this, [this, i] { detach(regenerate(i)); });
+                    tools->addWidget(again);
+                }
                 if (m_conversationId && !m.localOnly) {
                     for (const QString &rating : {QStringLiteral("up"), QStringLiteral("down")}) {
                         const bool chosen = m.feedback == rating;
-                        auto *thumb = iconButton(QStringLiteral("thumb_") + rating,
-                                                 rating == QLatin1String("up") ? QStringLiteral("Good answer") : QStringLiteral("Bad answer"),
-                                                 chosen ? kBlue : QColor(0x9A, 0xA5, 0xB1), frame);
+                        auto *thumb = tinyButton(chosen ? QStringLiteral("thumb_") + rating
+                                                        : QStringLiteral("thumb_%1_off_alt").arg(rating),
+                                                 QString(), frame);
+                        thumb->setToolTip(rating == QLatin1String("up") ? QStringLiteral("Good answer") : QStringLiteral("Bad answer"));
+                        thumb->setAccessibleName(thumb->toolTip());
                         thumb->setObjectName(QStringLiteral("rate_") + rating);
                         thumb->setCheckable(true);
                         thumb->setChecked(chosen);
                         connect(thumb, &QToolButton::clicked, this, [this, i, rating] { detach(rate(i, rating)); });
                         tools->addWidget(thumb);
                     }
-                }
-                if (i == m_messages.size() - 1 && !m_sending) {
-                    auto *again = iconButton(QStringLiteral("refresh"), QStringLiteral("Regenerate"), QColor(0x5F, 0x6B, 0x7A), frame);
-                    again->setObjectName(QStringLiteral("regenerate"));
-                    again->setEnabled(!isBusy());
-                    connect(again, &QToolButton::clicked, this, [this, i] { detach(regenerate(i)); });
-                    tools->addWidget(again);
                 }
             }
             tools->addStretch(1);
