@@ -23,6 +23,7 @@
 #include <QTemporaryDir>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QGraphicsEffect>
 #include <QTest>
 #include <QUrlQuery>
 #include "core/widgets/loaded_state.h"
@@ -264,6 +265,16 @@ private slots:
         screen.show();
         QTRY_COMPARE(screen.findChildren<QAbstractButton *>("categoryTile").size(), 2);
         QCOMPARE(screen.selectedCategory(), QString("other")); // "other" is among them
+        // The tiles make their entrance and then stand fully drawn.
+        support_motion::setDurationScale(1);
+        screen.setMeta(SupportMeta::fromJson(kMeta));
+        QTRY_VERIFY_WITH_TIMEOUT([&] {
+            for (QAbstractButton *b : screen.findChildren<QAbstractButton *>("categoryTile"))
+                if (b->graphicsEffect())
+                    return false;
+            return true;
+        }(), 3000);
+        support_motion::setDurationScale(0);
         screen.subjectField()->setText("Crash on export");
         screen.bodyField()->setPlainText("The export closes the app every time.");
         await(screen.askFirst());
