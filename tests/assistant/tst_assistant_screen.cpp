@@ -8,6 +8,8 @@
 #include "core/widgets/snack_bar.h"
 #include "features/assistant/screens/ai_assistant_screen.h"
 #include "features/assistant/voice/ai_voice.h"
+#include "features/assistant/widgets/assistant_pieces.h"
+#include "features/assistant/widgets/assistant_trail.h"
 
 #include <QDialog>
 #include <QFile>
@@ -17,6 +19,12 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QGraphicsEffect>
+#include <QImage>
+#include <QToolButton>
+#include <QMenu>
+#include "core/widgets/elided_label.h"
+#include "core/widgets/sheet_host.h"
 #include <QToolButton>
 
 using namespace assistant_test;
@@ -413,22 +421,208 @@ private slots:
         QCOMPARE(AiAssistantScreen::ago(now.addSecs(60), now), QString("just now"));
     }
 
-    void historyDeleteAsksFirst()
+    // Greeting, access chip and suggestions of an empty chat; the pieces' choices.
+    void emptyChatPieces()
     {
-        m_backend->on("GET", "/api/ai/conversations/", FakeBackend::json(200, QJsonObject{{"conversations", QJsonArray{QJsonObject{{"id", 4}, {"title", "Old"}}}}}));
+        AiProfile p;
+        p.name = "Asha Rao";
+        QCOMPARE(assistant_pieces::greeting(p), QString("Hi Asha!"));
+        p.name = " Asha";
+        QCOMPARE(assistant_pieces::greeting(p), QString("Hi! I'm your Brevanta Assistant."));
+        QCOMPARE(assistant_pieces::greeting(std::nullopt), QString("Hi! I'm your Brevanta Assistant."));
+        QCOMPARE(assistant_pieces::suggestions(p).size(), 7);
+        p.suggestions = {{"A", "nope", ""}, {"B", "task", "Tasks"}};
+        QCOMPARE(assistant_pieces::suggestions(p).size(), 2);
+        QCOMPARE(assistant_pieces::suggestionIcon("nope"), QString("chat_bubble_outline"));
+        QCOMPARE(assistant_pieces::fileIcon("XLS"), QString("table_chart"));
+        QCOMPARE(assistant_pieces::fileIcon("exe"), QString("insert_drive_file"));
+        const QList<std::pair<AiProfile, QString>> access{
+            {AiProfile{.isRoot = true}, "Full access — every portal and permission"},
+            {AiProfile{.isAdmin = true}, "Admin access"},
+            {AiProfile{.permissionCount = 1}, "Working within your 1 permission"},
+            {AiProfile{.permissionCount = 0}, "Working within your 0 permissions"}};
+        for (const auto &[profile, text] : access)
+            QCOMPARE(AccessChip::textFor(profile), text);
+        QCOMPARE(AccessChip::pendingFor(AiProfile{.pendingActions = 2}), QString("· 2 awaiting confirm"));
+        QCOMPARE(AccessChip(AiProfile{.isAdmin = true}).color(), QColor("#00B853"));
+
+        m_backend->on("GET", "/api/ai/profile/",
+                      FakeBackend::json(200, QJsonObject{{"profile", QJsonObject{{"name", "Asha Rao"}, {"permission_count", 3}}},
+                                                         {"suggestions", QJsonArray{QJsonObject{{"text", "Odd"}, {"icon", "nope"}}}}}));
+        open();
+        QTRY_COMPARE(m_screen->findChild<QLabel *>("assistantGreeting")->text(), QString("Hi Asha!"));
+        QTRY_VERIFY(m_screen->findChild<AccessChip *>());
+        const auto rows = m_screen->findChildren<QPushButton *>("suggestion");
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows.first()->findChild<QLabel *>("suggestionIcon")->property("icon").toString(), QString("chat_bubble_outline"));
+        QVERIFY(!rows.first()->findChild<QLabel *>("suggestionGroup"));
+    }
+
+    // The composer grows to five lines, Enter sends and Shift+Enter breaks the line; the
+    // microphone goes while a question runs; the strip shows the spinner and elided names.
+    void composerAndPendingStrip()
+    {
+        m_backend->on("POST", kStream, stream({{0, done({{"reply", "ok"}})}}));
+        open();
+        ComposerField *field = m_screen->composer();
+        const int oneLine = field->height();
+        field->setFocus();
+        QTest::keyClicks(field, "a");
+        QTest::keyClick(field, Qt::Key_Return, Qt::ShiftModifier);
+        QTest::keyClicks(field, "b");
+        QCOMPARE(field->text(), QString("a\nb"));
+        QCOMPARE(field->shownLines(), 2);
+        QVERIFY(field->height() > oneLine);
+        field->setText("1\n2\n3\n4\n5\n6\n7");
+        QCOMPARE(field->shownLines(), 5);
+        field->setText("Hi");
+        QTest::keyClick(field, Qt::Key_Return);
+        QVERIFY(m_backend->waitForRequests("POST", kStream, 1));
+        QTRY_VERIFY(!m_screen->isSending());
+
+        AiAttachment file;
+        file.fileId = "f1";
+        file.name = QString("quarterly-report-").repeated(8) + ".pdf";
+        file.ext = "pdf";
+        m_screen->setPendingAttachments({file});
+        auto *name = m_screen->findChild<ElidedLabel *>("pendingName");
+        QVERIFY(name);
+        QVERIFY(name->isElided());
+        QVERIFY(name->width() <= 150);
+        QVERIFY(!m_screen->findChild<QWidget *>("pendingSpinner"));
+        m_screen->findChild<QToolButton *>("pendingRemove")->click();
+        QVERIFY(m_screen->pendingAttachments().isEmpty());
+    }
+
+    void stepTrailAndTypingDots()
+    {
+        const auto step = [](const char *kind, bool ok) { return AiStep{kind, "x", ok}; };
+        QCOMPARE(StepTrail::summary({step("read", true), step("read", false), step("propose", true)}),
+                 QString("3 steps · 2 read · 1 prepared"));
+        QCOMPARE(StepTrail::summary({step("propose", false)}), QString("1 step"));
+        QCOMPARE(StepTrail::iconFor(step("read", false)), QString("block"));
+        QCOMPARE(StepTrail::iconFor(step("search", true)), QString("manage_search"));
+        QCOMPARE(StepTrail::iconFor(step("other", true)), QString("radio_button_unchecked"));
+        // Each dot peaks half a cycle after its phase starts, 0.2 of a cycle behind the one before.
+        QCOMPARE(TypingBubble::dotOpacity(0, 0.5), 1.0);
+        QCOMPARE(TypingBubble::dotOpacity(1, 0.7), 1.0);
+        QCOMPARE(TypingBubble::dotOpacity(2, 0.6), 0.3 + 0.7 * 0.4);
+        QCOMPARE(TypingBubble::dotOpacity(0, 0.0), 0.3);
+
+        // Dots with the status until words arrive; the answer's steps fold above its bubble.
+        const QJsonObject readStep{{"kind", "read"}, {"label", "Leads"}, {"ok", true}};
+        QJsonObject answer{{"reply", "Done"}};
+        answer.insert("steps", QJsonArray{readStep});
+        m_backend->on("POST", kStream,
+                      stream({{0, line({{"type", "tool"}, {"name", "read_data"}})},
+                              {400, delta("Done")},
+                              {50, done(answer)}}));
+        open();
+        auto sending = m_screen->send("Hi");
+        const auto typing = [this] { return m_screen->findChild<TypingBubble *>(); };
+        QTRY_VERIFY(typing() && typing()->isRunning());
+        QTRY_VERIFY(typing() && typing()->status() == QString("Reading the data…"));
+        await(std::move(sending));
+        QVERIFY(!m_screen->findChild<TypingBubble *>());
+        auto *trail = m_screen->findChild<StepTrail *>();
+        QVERIFY(trail);
+        QCOMPARE(trail->findChild<QLabel *>("stepSummary")->text(), QString("1 step · 1 read"));
+        QVERIFY(!trail->isExpanded());
+        QVERIFY(!trail->findChild<QWidget *>("stepLines")->isVisibleTo(trail));
+        trail->toggle();
+        QVERIFY(trail->findChild<QWidget *>("stepLines")->isVisibleTo(trail));
+    }
+
+    // An answer with a table ends fully drawn (its sideways scroller is not left over an
+    // unpainted entrance).
+    void answerWithATableIsDrawn()
+    {
+        const QString reply = "## Found\n\n| Item | Count |\n|---|---|\n| Follow-ups | 3 |";
+        m_backend->on("POST", kStream, stream({{0, delta(reply)}, {50, done({{"reply", reply}})}}));
+        open();
+        await(m_screen->send("Hi"));
+        QVERIFY(m_screen->findChild<QWidget *>("message1"));
+        QVERIFY(!m_screen->findChild<QWidget *>("message1")->graphicsEffect());
+        QTest::qWait(300);
+        auto *table = m_screen->findChild<QWidget *>("aiTable");
+        QVERIFY(table);
+        const QImage shot = m_screen->grab().toImage();
+        const QPoint header = table->mapTo(m_screen.get(), QPoint(4, 4));
+        // The header's light fill shows, not an unpainted grey box.
+        QCOMPARE(shot.pixelColor(header).name(), QColor("#F8F9FA").name());
+    }
+
+    void activitySheetRows()
+    {
+        m_backend->onSequence("GET", "/api/ai/actions/",
+                              {FakeBackend::json(200, QJsonObject{{"actions", QJsonArray{
+                                   QJsonObject{{"id", 1}, {"title", "Apply leave"}, {"method", "POST"}, {"path", "/api/leave/"}, {"status", "DONE"}, {"result_message", "Applied"}},
+                                   QJsonObject{{"id", 2}, {"title", "Delete lead"}, {"method", "DELETE"}, {"path", "/api/leads/4/"}, {"status", "FAILED"}}}}}),
+                               FakeBackend::json(200, QJsonObject{{"actions", QJsonArray{}}})});
+        open();
+        auto opening = m_screen->openActivity();
+        QWidget *content = nullptr;
+        QTRY_VERIFY((content = m_screen->window()->findChild<QWidget *>("activitySheet")));
+        SheetHost *sheet = SheetHost::of(content);
+        QCOMPARE(sheet->options().heightFactor, 0.70);
+        QTRY_COMPARE(content->findChildren<QWidget *>("activityRow").size(), 2);
+        const auto statuses = content->findChildren<QLabel *>("activityStatus");
+        QCOMPARE(statuses.at(0)->text(), QString("DONE"));
+        QVERIFY(statuses.at(0)->styleSheet().contains("#00B853"));
+        QVERIFY(statuses.at(1)->styleSheet().contains("#B3261E"));
+        sheet->dismiss();
+        await(std::move(opening));
+        // Every opening asks again.
+        auto again = m_screen->openActivity();
+        QTRY_VERIFY((content = m_screen->window()->findChild<QWidget *>("activitySheet")) &&
+                    content->findChild<QLabel *>("activityState")->text() == "Nothing yet.");
+        SheetHost::of(content)->dismiss();
+        await(std::move(again));
+    }
+
+    // The history sheet: rows with their own menu; pin reloads, delete asks first, and deleting
+    // the open chat closes the sheet and starts a new one.
+    void historySheetMenusAndDelete()
+    {
+        const QJsonObject old{{"id", 4}, {"title", "Old"}, {"portal", "crm"}};
+        m_backend->onSequence("GET", "/api/ai/conversations/",
+                              {FakeBackend::json(200, QJsonObject{{"conversations", QJsonArray{old, QJsonObject{{"id", 5}}}}}),
+                               FakeBackend::json(200, QJsonObject{{"conversations", QJsonArray{QJsonObject{{"id", 4}, {"title", "Old"}, {"pinned", true}}}}})});
+        m_backend->on("PATCH", "/api/ai/conversations/4/", FakeBackend::json(200, old));
         m_backend->on("DELETE", "/api/ai/conversations/4/", FakeBackend::empty(204));
         open();
         auto opening = m_screen->openHistory();
-        QListWidget *list = nullptr;
-        QTRY_VERIFY((list = m_screen->findChild<QListWidget *>("historyList")) && list->count() == 1);
-        list->setCurrentRow(0);
-        m_screen->findChild<QPushButton *>("historyDelete")->click();
+        QWidget *content = nullptr;
+        QTRY_VERIFY((content = m_screen->window()->findChild<QWidget *>("historySheet")));
+        SheetHost *sheet = SheetHost::of(content);
+        QVERIFY(sheet);
+        QCOMPARE(sheet->options().heightFactor, 0.75);
+        QCOMPARE(sheet->options().maxHeightFactor, 0.95);
+        QTRY_COMPARE(content->findChildren<QWidget *>("historyRow").size(), 2);
+        const auto rowAt = [content](int i) { return content->findChildren<QWidget *>("historyRow").at(i); };
+        QCOMPARE(rowAt(1)->findChild<ElidedLabel *>("historyTitle")->fullText(), QString("Chat"));
+        QCOMPARE(rowAt(0)->findChild<ElidedLabel *>("historySubtitle")->fullText(), QString("CRM"));
+        const auto action = [](QWidget *row, const char *name) {
+            return row->findChild<QToolButton *>("historyMore")->menu()->findChild<QAction *>(name);
+        };
+        QCOMPARE(action(rowAt(0), "historyPin")->text(), QString("Pin"));
+        action(rowAt(0), "historyPin")->trigger();
+        QVERIFY(m_backend->waitForRequests("PATCH", "/api/ai/conversations/4/", 1));
+        QCOMPARE(m_backend->requests("PATCH", "/api/ai/conversations/4/").last().json().toObject().value("pinned").toBool(), true);
+        QTRY_COMPARE(content->findChildren<QWidget *>("historyRow").size(), 1);
+        QCOMPARE(action(rowAt(0), "historyPin")->text(), QString("Unpin"));
+        QCOMPARE(rowAt(0)->findChild<QLabel *>("historyIcon")->property("icon").toString(), QString("push_pin"));
+
+        action(rowAt(0), "historyDelete")->trigger();
         QDialog *ask = nullptr;
-        QTRY_VERIFY((ask = m_screen->findChild<QDialog *>("deleteChatDialog")) && ask->isVisible());
+        QTRY_VERIFY((ask = m_screen->window()->findChild<QDialog *>("deleteChatDialog")) && ask->isVisible());
         QVERIFY(m_backend->requests("DELETE", "/api/ai/conversations/4/").isEmpty());
         ask->findChild<QPushButton *>("confirmDelete")->click();
         QVERIFY(m_backend->waitForRequests("DELETE", "/api/ai/conversations/4/", 1));
-        m_screen->findChild<QDialog *>("historySheet")->reject();
+        // Another chat than the open one: the sheet stays and loads again.
+        QVERIFY(m_backend->waitForRequests("GET", "/api/ai/conversations/", 3));
+        QVERIFY(sheet->isOpen());
+        sheet->dismiss();
         await(std::move(opening));
     }
 };

@@ -1,6 +1,9 @@
 #include "assistant_fixture.h"
 #include "support/norvane_test.h"
 
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace assistant_test;
@@ -252,6 +255,31 @@ private slots:
         AssistantService::setLanguage("fr");
         QCOMPARE(AssistantService::language(), QString("hinglish"));
         AssistantService::setLanguage("auto");
+    }
+
+    // An upload that gets no answer ends at its own limit, not the idle one; the file goes as "file".
+    void uploadKeepsItsOwnLimit()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("scan.pdf");
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("%PDF-1.4");
+        f.close();
+        m_backend->hold("POST", "/api/ai/upload/");
+        QElapsedTimer clock;
+        clock.start();
+        try {
+            await(AssistantService::upload({path}), 20000);
+            QFAIL("must fail");
+        } catch (const AssistantError &e) {
+            QCOMPARE(e.message(), QString("Couldn't upload the file. Please check your connection and try again."));
+        }
+        QVERIFY2(clock.elapsed() < 10000, qPrintable(QString::number(clock.elapsed())));
+        const auto sent = m_backend->requests("POST", "/api/ai/upload/");
+        QCOMPARE(sent.size(), 1);
+        QCOMPARE(sent.first().parts.size(), 1);
+        QCOMPARE(sent.first().parts.first().name, QString("file"));
     }
 };
 NORVANE_TEST(TstAssistantStream)

@@ -5,7 +5,11 @@
 #include "core/app_error.h"
 #include "core/widgets/snack_bar.h"
 #include "features/assistant/support/new_ticket_screen.h"
+#include <QAbstractButton>
+#include "features/assistant/support/support_look.h"
+#include "features/assistant/support/support_motion.h"
 #include "features/assistant/support/support_screen.h"
+#include "features/assistant/support/support_widgets.h"
 #include "features/assistant/support/ticket_thread_screen.h"
 
 #include <QComboBox>
@@ -17,7 +21,12 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QGraphicsEffect>
 #include <QTest>
+#include <QUrlQuery>
+#include "core/widgets/loaded_state.h"
 
 using norvane::test::await;
 
@@ -27,6 +36,11 @@ QJsonObject ticket(int id, const QString &subject, const QJsonArray &messages = 
 {
     return {{"id", id}, {"code", QString("T-%1").arg(id)}, {"subject", subject}, {"status", "open"},
             {"status_display", "Open"}, {"messages", messages}};
+}
+
+QList<QWidget *> cards(const QWidget &screen)
+{
+    return screen.findChildren<QWidget *>("ticketCard");
 }
 
 QJsonObject message(int id, const QString &body, bool support = false)
@@ -54,6 +68,7 @@ private slots:
     {
         m_backend = norvane::test::signedInBackend();
         m_backend->on("GET", "/api/support/meta/", FakeBackend::json(200, kMeta));
+        support_motion::setDurationScale(0);
     }
     void cleanup()
     {
@@ -61,6 +76,7 @@ private slots:
         m_backend.reset();
         SupportScreen::setPollMs(0);
         TicketThreadScreen::setTimings(0, 0);
+        support_motion::setDurationScale(1);
     }
 
     void recordsAndFailures()
@@ -111,11 +127,12 @@ private slots:
         screen.show();
         QTRY_COMPARE(screen.tickets().size(), 1);
         QCOMPARE(m_backend->requests("GET", "/api/support/tickets/").first().query.toString(), QString("status=unresolved"));
-        QTRY_VERIFY(screen.findChild<QLabel *>("supportCounts")->text().contains("Open 2"));
+        QTRY_COMPARE(screen.findChild<QWidget *>("hero_open")->findChild<QLabel *>("heroNumber")->text(), QString("2"));
+        QCOMPARE(screen.findChild<QWidget *>("hero_resolved")->findChild<QLabel *>("heroNumber")->text(), QString("4"));
         // A failed poll keeps the tickets shown and says why.
         await(screen.poll());
         QCOMPARE(screen.tickets().size(), 1);
-        QCOMPARE(screen.findChild<QListWidget *>("ticketList")->count(), 1);
+        QCOMPARE(cards(screen).size(), 1);
         QCOMPARE(screen.errorText(), QString("Server busy"));
         QVERIFY(screen.findChild<QLabel *>("supportError")->isVisible());
         // The next one recovers and clears the error.
@@ -127,6 +144,107 @@ private slots:
         screen.setSearch("  printer ");
         await(screen.load());
         QCOMPARE(m_backend->requests("GET", "/api/support/tickets/").last().query.queryItemValue("q"), QString("printer"));
+    }
+
+    // The queue as the list answer says, its filters and the two empty panels.
+    void queueFiltersAndEmptyPanels()
+    {
+        QJsonObject meta = kMeta;
+        meta.insert("priorities", QJsonArray{QJsonObject{{"value", "urgent"}, {"label", "Urgent"}}});
+        meta.insert("can_manage", true);
+        m_backend->on("GET", "/api/support/meta/", FakeBackend::json(500, QJsonObject{}));
+        m_backend->on("GET", "/api/support/tickets/",
+                      FakeBackend::json(200, QJsonObject{{"can_manage", true}, {"results", QJsonArray{}}}));
+        SupportScreen::setPollMs(60000);
+        SupportScreen screen("crm");
+        screen.resize(900, 700);
+        screen.show();
+        QVERIFY(m_backend->waitForRequests("GET", "/api/support/tickets/", 1));
+        // A failed meta still loads the list; the list's manage flag makes it the queue.
+        QTRY_COMPARE(screen.title(), QString("Support Queue"));
+        QVERIFY(screen.findChild<QWidget *>("mineOnly"));
+        QVERIFY(!screen.findChild<QWidget *>("priorityMenu"));
+        auto *empty = screen.findChild<SupportEmptyState *>();
+        QCOMPARE(empty->title(), QString("No tickets yet 🎉"));
+        QVERIFY(!empty->action());
+
+        // Typing without Enter loads nothing but counts as a filter.
+        const auto sent = m_backend->requests("GET", "/api/support/tickets/").size();
+        QTest::keyClicks(screen.findChild<QLineEdit *>("supportSearch"), "vpn");
+        QTest::qWait(50);
+        QCOMPARE(m_backend->requests("GET", "/api/support/tickets/").size(), sent);
+        QVERIFY(screen.findChild<QWidget *>("clearFilters"));
+        QCOMPARE(empty->title(), QString("Nothing matches these filters"));
+        QVERIFY(empty->action());
+
+        // Category, priority and mine go as the query; Clear resets them all.
+        m_backend->on("GET", "/api/support/meta/", FakeBackend::json(200, meta));
+        await(screen.poll());
+        QTRY_VERIFY(screen.findChild<QWidget *>("priorityMenu"));
+        screen.setCategoryFilter("app");
+        screen.setPriorityFilter("urgent");
+        screen.setMineOnly(true);
+        QVERIFY(m_backend->waitForRequests("GET", "/api/support/tickets/", int(sent) + 4));
+        // The three loads may reach the server in any order; the last one sent carries all.
+        bool all = false;
+        for (const RecordedRequest &r : m_backend->requests("GET", "/api/support/tickets/"))
+            all = all || (r.query.queryItemValue("category") == "app" && r.query.queryItemValue("priority") == "urgent" &&
+                          r.query.queryItemValue("mine") == "1" && r.query.queryItemValue("q") == "vpn");
+        QVERIFY(all);
+        empty->action()->click();
+        QVERIFY(m_backend->waitForRequests("GET", "/api/support/tickets/", int(sent) + 5));
+        QCOMPARE(m_backend->requests("GET", "/api/support/tickets/").last().query.toString(), QString("status=unresolved"));
+        QVERIFY(!screen.hasFilters());
+        QTRY_COMPARE(empty->title(), QString("No tickets yet 🎉"));
+        // "All" is a filter too.
+        screen.setStatusFilter("");
+        QVERIFY(screen.hasFilters());
+        QVERIFY(m_backend->waitForRequests("GET", "/api/support/tickets/", int(sent) + 6));
+        QVERIFY(!m_backend->requests("GET", "/api/support/tickets/").last().query.hasQueryItem("status"));
+    }
+
+    // Cards: unread and urgent-overdue ones glow; an overdue normal flag does not; long lists
+    // are built as they scroll.
+    void cardsGlowAndBuildAsTheyScroll()
+    {
+        QJsonArray rows;
+        QJsonObject urgent = ticket(1, "Down");
+        urgent.insert("priority", "urgent");
+        urgent.insert("is_overdue", true);
+        rows.append(urgent);
+        QJsonObject late = ticket(2, "Slow");
+        late.insert("is_overdue", true);
+        late.insert("priority_display", "Normal");
+        rows.append(late);
+        QJsonObject unread = ticket(3, "Reply");
+        unread.insert("unread_count", 12);
+        rows.append(unread);
+        for (int i = 4; i <= 75; ++i)
+            rows.append(ticket(i, QString("T%1").arg(i)));
+        m_backend->on("GET", "/api/support/tickets/", FakeBackend::json(200, QJsonObject{{"results", rows}}));
+        SupportScreen::setPollMs(60000);
+        SupportScreen screen("crm");
+        screen.resize(800, 700);
+        screen.show();
+        QTRY_COMPARE(screen.tickets().size(), 75);
+        QCOMPARE(screen.builtCards(), 30);
+        const auto shown = cards(screen);
+        QCOMPARE(shown.size(), 30);
+        const auto pulseOf = [](QWidget *card) { return card->findChild<Pulse *>(QString(), Qt::FindDirectChildrenOnly); };
+        QVERIFY(pulseOf(shown.at(0)) && pulseOf(shown.at(0))->color() == QColor("#E11D48"));
+        QVERIFY(shown.at(0)->findChild<PriorityFlag *>()->pulse());
+        QVERIFY(!pulseOf(shown.at(1)));
+        auto *lateFlag = shown.at(1)->findChild<PriorityFlag *>();
+        QCOMPARE(lateFlag->text(), QString("Normal · overdue"));
+        QVERIFY(!lateFlag->pulse());
+        QVERIFY(pulseOf(shown.at(2)) && pulseOf(shown.at(2))->color() == QColor("#004B93"));
+        QCOMPARE(shown.at(2)->findChild<UnreadBadge *>()->text(), QString("9+"));
+        QVERIFY(!pulseOf(shown.at(3)));
+
+        auto *list = screen.findChild<QScrollArea *>("ticketList");
+        QTRY_VERIFY(list->verticalScrollBar()->maximum() > 0);
+        list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
+        QTRY_VERIFY(screen.builtCards() >= 60);
     }
 
     void newTicketSendsFilesAndTheRealBuild()
@@ -145,15 +263,27 @@ private slots:
         m_backend->on("POST", "/api/support/tickets/", FakeBackend::json(201, ticket(9, "Crash on export")));
         NewTicketScreen screen("lms");
         screen.show();
-        QTRY_COMPARE(screen.categoryField()->count(), 2);
+        QTRY_COMPARE(screen.findChildren<QAbstractButton *>("categoryTile").size(), 2);
+        QCOMPARE(screen.selectedCategory(), QString("other")); // "other" is among them
+        // The tiles make their entrance and then stand fully drawn.
+        support_motion::setDurationScale(1);
+        screen.setMeta(SupportMeta::fromJson(kMeta));
+        QTRY_VERIFY_WITH_TIMEOUT([&] {
+            for (QAbstractButton *b : screen.findChildren<QAbstractButton *>("categoryTile"))
+                if (b->graphicsEffect())
+                    return false;
+            return true;
+        }(), 3000);
+        support_motion::setDurationScale(0);
         screen.subjectField()->setText("Crash on export");
         screen.bodyField()->setPlainText("The export closes the app every time.");
         await(screen.askFirst());
         QVERIFY(screen.triageCard()->isVisible());
         QVERIFY(screen.triageCard()->property("answered").toBool()); // the green card
         QVERIFY(screen.triageText().contains("Clear the cache"));
-        QVERIFY(screen.triageText().contains("T-3 Same crash"));
-        QCOMPARE(screen.categoryField()->currentData().toString(), QString("app"));
+        QVERIFY(screen.triageText().contains("T-3 — Same crash"));
+        QCOMPARE(screen.selectedCategory(), QString("app"));
+        QVERIFY(screen.findChild<QPushButton *>("triageSolved"));
 
         screen.addFiles({{"one.png", paths.at(0)}, {"two.log", paths.at(1)}});
         QVERIFY(await(screen.submit()));
@@ -180,6 +310,38 @@ private slots:
         QCOMPARE(fields.value("app_build"), SupportService::appBuild());
         QVERIFY(fields.value("app_build") != "42" && !fields.value("app_build").isEmpty());
         QCOMPARE(screen.created()->id, qint64(9));
+
+        // Without "other" the first category is chosen; the assistant row follows the typing;
+        // files past the limit are left out with a message; "That solved it" raises nothing.
+        NewTicketScreen limits("crm");
+        QTRY_COMPARE(limits.findChildren<QAbstractButton *>("categoryTile").size(), 2); // its own meta load is in
+        SupportMeta meta = SupportMeta::fromJson(kMeta);
+        meta.categories = {{"login", "Login"}, {"crash", "Crash"}};
+        meta.maxFiles = 3;
+        limits.setMeta(meta);
+        QCOMPARE(limits.selectedCategory(), QString("login"));
+        limits.subjectField()->setText("Crash");
+        limits.bodyField()->setPlainText("The export closes the app every time.");
+        QCOMPARE(limits.findChild<QLabel *>("assistantRowText")->text(), QString("Type a little more to ask the assistant first."));
+        QVERIFY(!limits.findChild<QPushButton *>("ticketAskFirst")->isEnabled());
+        limits.subjectField()->setText("Crash!");
+        QCOMPARE(limits.findChild<QLabel *>("assistantRowText")->text(), QString("Want an instant answer before IT sees this?"));
+        QVERIFY(limits.findChild<QPushButton *>("ticketAskFirst")->isEnabled());
+        QCOMPARE(limits.findChild<QLabel *>("filesHint")->text(),
+                 QString("Screenshot, the broken export, a log, a screen recording — up to 3 files, 25 MB each."));
+        limits.addFiles({{"a.png", paths.at(0)}, {"b.log", paths.at(1)}, {"c.pdf", "c"}, {"d.pdf", "d"}});
+        QCOMPARE(limits.files().size(), 3);
+        QTRY_VERIFY(SnackBar::current(&limits));
+        QCOMPARE(SnackBar::current(&limits)->text(), QString("You can attach up to 3 files."));
+        QVERIFY(!limits.findChild<QPushButton *>("ticketAddFiles")->isEnabled());
+        QCOMPARE(limits.findChildren<PendingAttachmentChip *>().size(), 3);
+        limits.findChildren<QPushButton *>("pendingAttachmentRemove").first()->click();
+        QCOMPARE(limits.files().size(), 2);
+        // A triage without an answer names the current category.
+        m_backend->on("POST", "/api/support/triage/", FakeBackend::json(200, QJsonObject{{"confidence", 20}, {"category", "nope"}}));
+        await(limits.askFirst());
+        QVERIFY(!limits.triageCard()->property("answered").toBool());
+        QVERIFY(limits.triageText().contains("Category set to \"Login\" — go ahead and submit."));
 
         // Too short a description is refused at the form.
         NewTicketScreen empty("crm");
@@ -221,6 +383,85 @@ private slots:
         QTRY_VERIFY(SnackBar::current(&screen));
         QCOMPARE(SnackBar::current(&screen)->text(), QString("Resolved — the requester has been emailed. ✅"));
         QVERIFY(m_backend->requests("POST", "/api/support/tickets/5/resolve/").first().body.isEmpty());
+    }
+
+    // Staff quick replies fill the composer; new messages glow; the opening scroll rule.
+    void threadQuickRepliesAndNewMessages()
+    {
+        QCOMPARE(TicketThreadScreen::unreadScrollTarget(1000, 5, 3), 1000 - 324);
+        QCOMPARE(TicketThreadScreen::unreadScrollTarget(200, 5, 3), 0);
+        QCOMPARE(TicketThreadScreen::unreadScrollTarget(1000, 5, 1), 1000);
+        QCOMPARE(TicketThreadScreen::unreadScrollTarget(1000, 0, 3), 1000);
+        const QString r34 = QString("r").repeated(34), r35 = QString("s").repeated(35);
+        QCOMPARE(TicketThreadScreen::quickReplyLabel(r34), r34);
+        QCOMPARE(TicketThreadScreen::quickReplyLabel(r35), QString("s").repeated(31) + "...");
+
+        QJsonObject fresh = message(2, "Any update?");
+        fresh.insert("is_new", true);
+        QJsonObject t = ticket(8, "VPN", {message(1, "It drops"), fresh});
+        t.insert("first_unread_id", 2);
+        t.insert("unread_count", 1);
+        m_backend->on("GET", "/api/support/tickets/8/", FakeBackend::json(200, t));
+        SupportMeta meta = SupportMeta::fromJson(kMeta).copyWith(true);
+        meta.quickReplies = {"Please restart the app and try again.", r35};
+        TicketThreadScreen::setTimings(60000, 60000);
+        TicketThreadScreen screen(8, true, meta);
+        screen.resize(700, 600);
+        screen.show();
+        QTRY_VERIFY(screen.ticket().has_value());
+        QCOMPARE(screen.findChild<QLabel *>("newMessagesDivider")->text(), QString("New message"));
+        const auto bubbles = screen.findChildren<QFrame *>("ticketBubble");
+        QCOMPARE(bubbles.size(), 2);
+        QVERIFY(!bubbles.at(0)->findChild<Pulse *>(QString(), Qt::FindDirectChildrenOnly));
+        QVERIFY(bubbles.at(1)->findChild<Pulse *>(QString(), Qt::FindDirectChildrenOnly));
+        const auto chips = screen.findChildren<QPushButton *>("quickReply");
+        QCOMPARE(chips.size(), 2);
+        QCOMPARE(chips.at(1)->text(), QString("s").repeated(31) + "...");
+        chips.at(1)->click();
+        QCOMPARE(screen.composer()->text(), r35);
+        QCOMPARE(screen.composer()->cursorPosition(), 35);
+
+        // Reactions come from the picker sheet, which closes before the reaction goes.
+        m_backend->on("POST", "/api/support/messages/2/react/", FakeBackend::json(200, t));
+        screen.findChildren<QPushButton *>("reactionAdd").at(1)->click();
+        ReactionPicker *picker = nullptr;
+        QTRY_VERIFY((picker = screen.findChild<ReactionPicker *>()));
+        const auto options = picker->findChildren<QPushButton *>("reactionOption");
+        QCOMPARE(options.size(), meta.reactionSet().size());
+        options.first()->click();
+        QVERIFY(m_backend->waitForRequests("POST", "/api/support/messages/2/react/", 1));
+        QCOMPARE(m_backend->requests("POST", "/api/support/messages/2/react/").first().json().toObject().value("emoji").toString(),
+                 meta.reactionSet().first());
+        QTRY_VERIFY(!screen.findChild<ReactionPicker *>());
+    }
+
+    // The requester rates a resolved ticket in the rating sheet; files show as tiles.
+    void requesterRatesInTheSheet()
+    {
+        QJsonObject msg = message(1, "Fixed now", true);
+        msg.insert("attachments", QJsonArray{QJsonObject{{"original_name", "log.txt"}, {"url", "/media/log.txt"}, {"kind", "text"}, {"size", 10}}});
+        QJsonObject t = ticket(6, "Printer", {msg});
+        t.insert("status", "resolved");
+        m_backend->on("GET", "/api/support/tickets/6/", FakeBackend::json(200, t));
+        QJsonObject rated = t;
+        rated.insert("rating", 4);
+        m_backend->on("POST", "/api/support/tickets/6/rate/", FakeBackend::json(200, rated));
+        TicketThreadScreen::setTimings(60000, 60000);
+        TicketThreadScreen screen(6, false, SupportMeta::fromJson(kMeta));
+        screen.resize(700, 600);
+        screen.show();
+        QTRY_VERIFY(screen.findChild<QPushButton *>("ticketRate"));
+        QCOMPARE(screen.findChildren<AttachmentTile *>().size(), 1);
+        screen.findChild<QPushButton *>("ticketRate")->click();
+        RatingSheet *sheet = nullptr;
+        QTRY_VERIFY((sheet = screen.findChild<RatingSheet *>()));
+        sheet->findChild<QPushButton *>("star4")->click();
+        sheet->comment()->setPlainText("  thanks ");
+        sheet->sendButton()->click();
+        QVERIFY(m_backend->waitForRequests("POST", "/api/support/tickets/6/rate/", 1));
+        const QJsonObject body = m_backend->requests("POST", "/api/support/tickets/6/rate/").first().json().toObject();
+        QCOMPARE(body.value("rating").toInt(), 4);
+        QCOMPARE(body.value("comment").toString(), QString("thanks"));
     }
 };
 NORVANE_TEST(TstSupport)

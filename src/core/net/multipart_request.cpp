@@ -29,12 +29,12 @@ QByteArray dispositionValue(const QString &value)
 }
 
 // The network layer's upload client: recompresses the file parts of a multipart request, then
-// sends it once through the shared HTTP client under the layer's time limit (nothing moved for
-// net::idleLimit()). It adds no header and never resends (no 401 rule for uploads).
+// sends it once through the shared HTTP client under the caller's limit of the whole exchange, or
+// else the layer's (nothing moved for net::idleLimit()). It adds no header and never resends (no 401 rule for uploads).
 class UploadClient
 {
 public:
-    QCoro::Task<net::Response> send(MultipartRequest &request)
+    QCoro::Task<net::Response> send(MultipartRequest &request, net::Timeout timeout)
     {
         co_await upload_compress::compressMultipartRequestFiles(request);
 
@@ -59,7 +59,7 @@ public:
         QNetworkReply *reply =
             net::client().sendCustomRequest(netRequest, request.method(), multiPart.get());
         multiPart.release()->setParent(reply);
-        co_return co_await net::finish(reply);
+        co_return co_await net::finish(reply, timeout);
     }
 };
 
@@ -176,7 +176,7 @@ MultipartRequest::MultipartRequest(QByteArray method, QUrl url)
     : m_method(std::move(method)), m_url(std::move(url))
 {}
 
-QCoro::Task<net::Response> MultipartRequest::send()
+QCoro::Task<net::Response> MultipartRequest::send(net::Timeout timeout)
 {
-    co_return co_await uploadClient().send(*this);
+    co_return co_await uploadClient().send(*this, timeout);
 }

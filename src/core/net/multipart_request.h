@@ -74,8 +74,9 @@ public:
 
     // Sends the request through the upload client (a request can be sent once). Throws
     // net::TransportError when the server cannot be reached, net::TimeoutError when nothing
-    // moved for net::idleLimit(), AppError when a file part cannot be read or was already sent.
-    QCoro::Task<net::Response> send();
+    // moved for net::idleLimit() or, when timeout is given, once the whole exchange took longer;
+    // AppError when a file part cannot be read or was already sent.
+    QCoro::Task<net::Response> send(net::Timeout timeout = net::defaultTimeout);
 
 private:
     QByteArray m_method;

@@ -905,7 +905,7 @@ QCoro::Task<QList<AiAttachment>> AssistantService::upload(QStringList paths)
         request.headers() = headers;
         for (const QString &p : paths)
             request.addFile(MultipartFile::fromPath(QStringLiteral("file"), p, QFileInfo(p).fileName()));
-        auto sending = request.send();
+        auto sending = request.send(std::chrono::milliseconds(g_limits.writeMs));
         net::Response answer = co_await std::move(sending);
         r = std::move(answer);
     } catch (...) {

@@ -7,16 +7,28 @@
 #include "core/theme/icons.h"
 #include "core/widgets/dialog_run.h"
 #include "core/widgets/effects.h"
+#include "core/widgets/elided_label.h"
+#include "core/widgets/flow_layout.h"
+#include "core/widgets/spinner.h"
+#include "core/widgets/sheet_drag_handle.h"
+#include "core/widgets/sheet_host.h"
 #include "core/widgets/snack_bar.h"
 #include "features/assistant/voice/ai_voice.h"
+#include "features/assistant/widgets/ai_rich_text.h"
+#include "features/assistant/widgets/assistant_pieces.h"
+#include "features/assistant/widgets/assistant_trail.h"
+#include "features/assistant/widgets/chart_card.h"
+#include "core/utils/link_helper.h"
 #include "platform/platform.h"
 #include "platform/url_launcher.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QClipboard>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -25,6 +37,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -39,8 +52,12 @@
 namespace {
 
 const QColor kBlue(0x00, 0x4B, 0x93);
+const QColor kAnswerInk(0x1E, 0x29, 0x3B);
+const QColor kErrorInk(0xB3, 0x26, 0x1E);
 const QString kUnavailableVoice = QStringLiteral("Voice input isn't available on this device.");
 const QString kCantOpen = QStringLiteral("Couldn't open the app for this.");
+const QString kHint = QStringLiteral("Poochiye ya kaam bataiye… (English / हिंदी / Hinglish)");
+const QString kListeningHint = QStringLiteral("Boliye… (sun raha hoon)");
 
 QToolButton *iconButton(const QString &icon, const QString &tip, const QColor &color,
                         QWidget *parent)
@@ -54,15 +71,21 @@ QToolButton *iconButton(const QString &icon, const QString &tip, const QColor &c
     return b;
 }
 
-QLabel *richLabel(const QString &markdown, QWidget *parent)
+// A small control under an answer: an icon and, when given, its label, in slate.
+QToolButton *tinyButton(const QString &icon, const QString &label, QWidget *parent)
 {
-    auto *l = new QLabel(parent);
-    l->setTextFormat(Qt::MarkdownText);
-    l->setText(markdown);
-    l->setWordWrap(true);
-    l->setOpenExternalLinks(false);
-    l->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::LinksAccessibleByMouse);
-    return l;
+    auto *b = new QToolButton(parent);
+    b->setIcon(icons::icon(icon, QColor(0x64, 0x74, 0x8B), 13));
+    b->setIconSize(QSize(13, 13));
+    b->setText(label);
+    b->setToolTip(label);
+    b->setAccessibleName(label);
+    b->setToolButtonStyle(label.isEmpty() ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextBesideIcon);
+    b->setAutoRaise(true);
+    b->setCursor(Qt::PointingHandCursor);
+    b->setStyleSheet(QStringLiteral("QToolButton { color: #64748B; font-size: 11px; padding: 3px 6px; border-radius: 6px; }"
+                                    " QToolButton:hover { background: #EEF2F7; }"));
+    return b;
 }
 
 QPushButton *smallButton(const QString &text, QWidget *parent, const QString &css = {})
@@ -181,7 +204,9 @@ AiAssistantScreen::AiAssistantScreen(QWidget *parent) : QWidget(parent)
 
     m_pendingStrip = new QWidget(this);
     m_pendingStrip->setObjectName(QStringLiteral("assistantPendingStrip"));
-    new QHBoxLayout(m_pendingStrip);
+    m_pendingStrip->setAttribute(Qt::WA_StyledBackground, true);
+    m_pendingStrip->setStyleSheet(QStringLiteral("#assistantPendingStrip { background: white; }"));
+    (new FlowLayout(m_pendingStrip, 6, 6))->setContentsMargins(12, 6, 12, 6);
     root->addWidget(m_pendingStrip);
     root->addWidget(buildComposer());
 
@@ -287,10 +312,12 @@ QWidget *AiAssistantScreen::buildComposer()
 {
     auto *row = new QFrame(this);
     row->setObjectName(QStringLiteral("assistantComposer"));
-    row->setStyleSheet(QStringLiteral("#assistantComposer { background: white; border-top: 1px solid #E3E8EF; }"));
+    row->setStyleSheet(QStringLiteral("#assistantComposer { background: white; border-top: 1px solid #E2E8F0; }"));
     auto *h = new QHBoxLayout(row);
     h->setContentsMargins(12, 8, 12, 8);
-    m_attach = iconButton(QStringLiteral("attach_file"), QStringLiteral("Attach files"), kBlue, row);
+    h->setSpacing(4);
+    h->setAlignment(Qt::AlignBottom); // the buttons stay level with the last line
+    m_attach = iconButton(QStringLiteral("attach_file"), QStringLiteral("Attach a file"), kBlue, row);
     connect(m_attach, &QToolButton::clicked, this, [this] {
         if (isBusy())
             return;
@@ -302,7 +329,7 @@ QWidget *AiAssistantScreen::buildComposer()
             return;
         detach([](QPointer<AiAssistantScreen> self, QStringList paths) -> QCoro::Task<> {
             self->m_uploading = true;
-            self->refreshControls();
+            self->setPendingAttachments(self->m_pending);
             try {
                 auto uploading = AssistantService::upload(paths);
                 const QList<AiAttachment> got = co_await std::move(uploading);
@@ -319,18 +346,21 @@ QWidget *AiAssistantScreen::buildComposer()
         }(this, files));
     });
     h->addWidget(m_attach);
-    m_input = new QLineEdit(row);
+    m_input = new ComposerField(row);
     m_input->setObjectName(QStringLiteral("assistantInput"));
-    m_input->setPlaceholderText(QStringLiteral("Ask anything — type or speak…"));
-    m_input->setMinimumHeight(36);
-    m_input->setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid #C9D4E3; border-radius: 18px; padding: 0 14px; background: #F8F9FA; }"));
-    connect(m_input, &QLineEdit::returnPressed, this, [this] { detach(send(m_input->text())); });
+    m_input->setPlaceholderText(kHint);
+    connect(m_input, &ComposerField::submitted, this, [this] { detach(send(m_input->text())); });
     h->addWidget(m_input, 1);
+    m_micGap = new QWidget(row);
+    m_micGap->setFixedWidth(8);
+    h->addWidget(m_micGap);
     m_mic = iconButton(QStringLiteral("mic"), QStringLiteral("Speak"), kBlue, row);
     m_mic->setObjectName(QStringLiteral("assistantMic"));
     connect(m_mic, &QToolButton::clicked, this, [this] { detach(toggleMic()); });
     h->addWidget(m_mic);
-    m_sendButton = iconButton(QStringLiteral("send"), QStringLiteral("Send"), kBlue, row);
+    m_sendButton = iconButton(QStringLiteral("send"), QStringLiteral("Send"), Qt::white, row);
+    m_sendButton->setAutoRaise(false);
+    m_sendButton->setFixedSize(40, 40);
     m_sendButton->setObjectName(QStringLiteral("assistantSend"));
     connect(m_sendButton, &QToolButton::clicked, this, [this] {
         if (m_sending)
@@ -353,11 +383,18 @@ void AiAssistantScreen::refreshControls()
     m_history->setEnabled(!busy);
     m_attach->setEnabled(!busy);
     m_input->setEnabled(!busy || m_sending);
-    m_mic->setVisible(m_voiceAvailable);
+    m_input->setPlaceholderText(m_listening ? kListeningHint : kHint);
+    m_mic->setVisible(m_voiceAvailable && !m_sending);
+    m_micGap->setVisible(!(m_voiceAvailable && !m_sending));
     m_mic->setEnabled(!busy || m_listening);
-    m_mic->setIcon(icons::icon(m_listening ? QStringLiteral("mic_off") : QStringLiteral("mic"), kBlue, 20));
-    m_sendButton->setIcon(icons::icon(m_sending ? QStringLiteral("stop_circle") : QStringLiteral("send"),
-                                      m_sending ? QColor(0xB3, 0x26, 0x1E) : kBlue, 22));
+    m_mic->setIcon(icons::icon(QStringLiteral("mic"), m_listening ? QColor(0xB3, 0x26, 0x1E) : kBlue, 22));
+    m_mic->setToolTip(m_listening ? QStringLiteral("Stop listening") : QStringLiteral("Speak"));
+    m_mic->setAccessibleName(m_mic->toolTip());
+    const bool sendable = !busy;
+    m_sendButton->setIcon(icons::icon(m_sending ? QStringLiteral("stop") : QStringLiteral("send"), Qt::white, 20));
+    m_sendButton->setStyleSheet(QStringLiteral("QToolButton { background: %1; border: none; border-radius: 20px; }")
+                                    .arg(m_sending ? QStringLiteral("#B3261E") : sendable ? QStringLiteral("#004B93") : QStringLiteral("#B4C4D6")));
+    m_sendButton->setEnabled(m_sending || sendable);
     m_sendButton->setToolTip(m_sending ? QStringLiteral("Stop") : QStringLiteral("Send"));
     m_sendButton->setAccessibleName(m_sendButton->toolTip());
     emit changed();
@@ -366,30 +403,44 @@ void AiAssistantScreen::refreshControls()
 void AiAssistantScreen::setPendingAttachments(const QList<AiAttachment> &files)
 {
     m_pending = files;
-    auto *h = static_cast<QHBoxLayout *>(m_pendingStrip->layout());
-    while (QLayoutItem *item = h->takeAt(0)) {
+    QLayout *flow = m_pendingStrip->layout();
+    while (QLayoutItem *item = flow->takeAt(0)) {
         delete item->widget();
         delete item;
     }
-    h->setContentsMargins(12, 4, 12, 4);
-    for (int i = 0; i < m_pending.size(); ++i) {
-        const AiAttachment &a = m_pending.at(i);
-        auto *chip = smallButton(a.name + (a.sizeLabel().isEmpty() ? QString() : QStringLiteral(" · ") + a.sizeLabel()) +
-                                     QStringLiteral("  ✕"),
-                                 m_pendingStrip);
-        chip->setToolTip(QStringLiteral("Remove"));
-        connect(chip, &QPushButton::clicked, this, [this, id = a.fileId] {
+    for (const AiAttachment &a : m_pending) {
+        auto *chip = new QFrame(m_pendingStrip);
+        chip->setObjectName(QStringLiteral("pendingChip"));
+        chip->setStyleSheet(QStringLiteral("#pendingChip { background: #EEF4FB; border: 1px solid #D6E2F0; border-radius: 14px; }"));
+        auto *h = new QHBoxLayout(chip);
+        h->setContentsMargins(8, 3, 4, 3);
+        h->setSpacing(4);
+        auto *icon = new QLabel(chip);
+        icon->setPixmap(icons::icon(assistant_pieces::fileIcon(a.ext.isEmpty() ? QFileInfo(a.name).suffix() : a.ext), kBlue, 16).pixmap(16, 16));
+        h->addWidget(icon);
+        auto *name = new ElidedLabel(a.name, chip);
+        name->setObjectName(QStringLiteral("pendingName"));
+        name->setMaxTextWidth(150);
+        name->setToolTip(a.name);
+        h->addWidget(name);
+        auto *remove = iconButton(QStringLiteral("close"), QStringLiteral("Remove"), QColor(0x5F, 0x6B, 0x7A), chip);
+        remove->setObjectName(QStringLiteral("pendingRemove"));
+        remove->setIconSize(QSize(14, 14));
+        connect(remove, &QToolButton::clicked, this, [this, id = a.fileId] {
             QList<AiAttachment> kept;
             for (const AiAttachment &p : m_pending)
                 if (p.fileId != id)
                     kept.append(p);
             setPendingAttachments(kept);
         });
-        h->addWidget(chip);
+        h->addWidget(remove);
+        flow->addWidget(chip);
     }
-    if (m_uploading)
-        h->addWidget(new QLabel(QStringLiteral("Uploading…"), m_pendingStrip));
-    h->addStretch(1);
+    if (m_uploading) {
+        auto *spin = new Spinner(14, 2, kBlue, m_pendingStrip);
+        spin->setObjectName(QStringLiteral("pendingSpinner"));
+        flow->addWidget(spin);
+    }
     m_pendingStrip->setVisible(!m_pending.isEmpty() || m_uploading);
     refreshControls();
 }
@@ -424,23 +475,27 @@ namespace {
 QWidget *bubbleFrame(bool user, bool error, QWidget *parent, QVBoxLayout **inner)
 {
     auto *row = new QWidget(parent);
-    auto *h = new QHBoxLayout(row);
+    auto *column = new QVBoxLayout(row);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto *h = new QHBoxLayout;
     h->setContentsMargins(0, 0, 0, 0);
     auto *frame = new QFrame(row);
     frame->setObjectName(QStringLiteral("bubble"));
-    frame->setMaximumWidth(640);
+    frame->setMaximumWidth(780);
     frame->setStyleSheet(
-        user ? QStringLiteral("#bubble { background: #004B93; border-radius: 14px; } #bubble QLabel { color: white; }")
-        : error ? QStringLiteral("#bubble { background: #FDECEA; border: 1px solid #F5C2BE; border-radius: 14px; } #bubble QLabel { color: #8C1D18; }")
-                : QStringLiteral("#bubble { background: white; border: 1px solid #E3E8EF; border-radius: 14px; }"));
+        user ? QStringLiteral("#bubble { background: #004B93; border-radius: 14px; border-bottom-right-radius: 4px; } #bubble QLabel { color: white; }")
+        : error ? QStringLiteral("#bubble { background: #FDECEC; border: 1px solid #F3C0BC; border-radius: 14px; border-bottom-left-radius: 4px; }")
+                : QStringLiteral("#bubble { background: white; border: 1px solid #E2E8F0; border-radius: 14px; border-bottom-left-radius: 4px; }"));
     *inner = new QVBoxLayout(frame);
-    (*inner)->setContentsMargins(14, 10, 14, 10);
+    (*inner)->setContentsMargins(13, 10, 13, 10);
     (*inner)->setSpacing(6);
     if (user)
         h->addStretch(1);
     h->addWidget(frame, 0);
     if (!user)
         h->addStretch(1);
+    column->addLayout(h);
     return row;
 }
 
@@ -461,29 +516,27 @@ void AiAssistantScreen::rebuildList()
         row->setObjectName(QStringLiteral("message%1").arg(i));
         QWidget *frame = row->findChild<QFrame *>(QStringLiteral("bubble"));
         if (!m.content.isEmpty() || m.isUser()) {
-            QLabel *text = m.isUser() || m.error ? new QLabel(m.content, frame) : richLabel(m.content, frame);
+            QWidget *text = nullptr;
+            if (m.isUser()) {
+                auto *plain = new QLabel(m.content, frame);
+                plain->setWordWrap(true);
+                plain->setTextFormat(Qt::PlainText);
+                plain->setTextInteractionFlags(Qt::TextSelectableByMouse);
+                text = plain;
+            } else {
+                text = new AiRichText(m.content, m.error ? kErrorInk : kAnswerInk, frame);
+            }
             text->setObjectName(QStringLiteral("messageText"));
-            text->setWordWrap(true);
-            // A wrapped label asks for little width: give it its text's width up to the bubble's.
+            // Wrapped text asks for little width: give it its longest line's width up to the bubble's.
             int widest = 0;
             for (const QString &l : m.content.split(QLatin1Char('\n')))
                 widest = std::max(widest, text->fontMetrics().horizontalAdvance(l));
             text->setMinimumWidth(std::min(widest + 8, 560));
-            if (!m.isUser() && !m.error)
-                connect(text, &QLabel::linkActivated, this, [this](const QString &link) { openUrl(link); });
             inner->addWidget(text);
         }
-        // Step trail.
-        if (!m.steps.isEmpty()) {
-            QStringList parts;
-            for (const AiStep &s : m.steps)
-                parts.append((s.ok ? QStringLiteral("✓ ") : QStringLiteral("✗ ")) + s.label);
-            auto *trail = new QLabel(parts.join(QStringLiteral("   ")), frame);
-            trail->setObjectName(QStringLiteral("stepTrail"));
-            trail->setWordWrap(true);
-            trail->setStyleSheet(QStringLiteral("color: #5F6B7A; font-size: 11px;"));
-            inner->addWidget(trail);
-        }
+        // Step trail, above the bubble.
+        if (!m.isUser() && !m.steps.isEmpty())
+            static_cast<QVBoxLayout *>(row->layout())->insertWidget(0, new StepTrail(m.steps, row));
         // Files.
         for (const AiAttachment &a : m.attachments) {
             auto *b = smallButton(QStringLiteral("📎 ") + a.name +
@@ -598,67 +651,62 @@ void AiAssistantScreen::rebuildList()
             v->addLayout(buttons);
             inner->addWidget(card);
         }
-        // Charts: the figures as a small table.
+        // Charts, drawn.
         for (const AiChart &c : m.charts) {
-            QStringList lines;
-            if (!c.title.isEmpty())
-                lines.append(QStringLiteral("**") + c.title + QStringLiteral("**"));
-            for (const AiChartSeries &s : c.series) {
-                QStringList cells;
-                for (int k = 0; k < s.values.size(); ++k)
-                    cells.append((k < c.labels.size() ? c.labels.at(k) + QStringLiteral(": ") : QString()) +
-                                 QString::number(s.values.at(k)));
-                lines.append((s.name.isEmpty() ? QString() : s.name + QStringLiteral(" — ")) + cells.join(QStringLiteral(", ")));
-            }
-            auto *chart = richLabel(lines.join(QStringLiteral("\n\n")), frame);
-            chart->setObjectName(QStringLiteral("chartCard"));
-            inner->addWidget(chart);
+            if (ChartCard::draws(c))
+                inner->addWidget(new ChartCard(c, frame));
         }
         // Controls under the message.
         if (!m.isUser()) {
             auto *tools = new QHBoxLayout;
             tools->setSpacing(2);
-            if (m.error) {
-                auto *again = smallButton(QStringLiteral("Try again"), frame);
-                again->setObjectName(QStringLiteral("retry"));
-                again->setEnabled(!isBusy());
-                connect(again, &QPushButton::clicked, this, [this, i] { detach(retry(i)); });
-                tools->addWidget(again);
-            } else {
-                auto *copy = iconButton(QStringLiteral("content_copy"), QStringLiteral("Copy"), QColor(0x5F, 0x6B, 0x7A), frame);
+            // In this order, each under its condition: Copy, Try again, Listen/Stop, Regenerate, thumbs.
+            if (!m.content.isEmpty() && !m.error) {
+                auto *copy = tinyButton(QStringLiteral("content_copy"), QStringLiteral("Copy"), frame);
+                copy->setObjectName(QStringLiteral("copy"));
                 connect(copy, &QToolButton::clicked, this, [this, text = m.content] {
                     QApplication::clipboard()->setText(text);
                     toast(QStringLiteral("Copied"));
                 });
                 tools->addWidget(copy);
+            }
+            if (m.error) {
+                auto *again = smallButton(QStringLiteral("Try again"), frame);
+                again->setObjectName(QStringLiteral("retry"));
+                again->setIcon(icons::icon(QStringLiteral("refresh"), QColor(0x64, 0x74, 0x8B), 13));
+                again->setEnabled(!isBusy());
+                connect(again, &QPushButton::clicked, this, [this, i] { detach(retry(i)); });
+                tools->addWidget(again);
+            } else {
                 if (!m.content.isEmpty()) {
                     const bool speaking = m_speaking && *m_speaking == i;
-                    auto *listen = iconButton(speaking ? QStringLiteral("stop") : QStringLiteral("volume_up"),
-                                              speaking ? QStringLiteral("Stop reading") : QStringLiteral("Listen"),
-                                              QColor(0x5F, 0x6B, 0x7A), frame);
+                    auto *listen = tinyButton(speaking ? QStringLiteral("stop") : QStringLiteral("volume_up"),
+                                              speaking ? QStringLiteral("Stop") : QStringLiteral("Listen"), frame);
                     listen->setObjectName(QStringLiteral("listen"));
                     connect(listen, &QToolButton::clicked, this, [this, i] { speak(i); });
                     tools->addWidget(listen);
                 }
+                if (i == m_messages.size() - 1 && !m_sending) {
+                    auto *again = tinyButton(QStringLiteral("autorenew"), QStringLiteral("Regenerate"), frame);
+                    again->setObjectName(QStringLiteral("regenerate"));
+                    again->setEnabled(!isBusy());
+                    connect(again, &QToolButton::clicked, this, [this, i] { detach(regenerate(i)); });
+                    tools->addWidget(again);
+                }
                 if (m_conversationId && !m.localOnly) {
                     for (const QString &rating : {QStringLiteral("up"), QStringLiteral("down")}) {
                         const bool chosen = m.feedback == rating;
-                        auto *thumb = iconButton(QStringLiteral("thumb_") + rating,
-                                                 rating == QLatin1String("up") ? QStringLiteral("Good answer") : QStringLiteral("Bad answer"),
-                                                 chosen ? kBlue : QColor(0x9A, 0xA5, 0xB1), frame);
+                        auto *thumb = tinyButton(chosen ? QStringLiteral("thumb_") + rating
+                                                        : QStringLiteral("thumb_%1_off_alt").arg(rating),
+                                                 QString(), frame);
+                        thumb->setToolTip(rating == QLatin1String("up") ? QStringLiteral("Good answer") : QStringLiteral("Bad answer"));
+                        thumb->setAccessibleName(thumb->toolTip());
                         thumb->setObjectName(QStringLiteral("rate_") + rating);
                         thumb->setCheckable(true);
                         thumb->setChecked(chosen);
                         connect(thumb, &QToolButton::clicked, this, [this, i, rating] { detach(rate(i, rating)); });
                         tools->addWidget(thumb);
                     }
-                }
-                if (i == m_messages.size() - 1 && !m_sending) {
-                    auto *again = iconButton(QStringLiteral("refresh"), QStringLiteral("Regenerate"), QColor(0x5F, 0x6B, 0x7A), frame);
-                    again->setObjectName(QStringLiteral("regenerate"));
-                    again->setEnabled(!isBusy());
-                    connect(again, &QToolButton::clicked, this, [this, i] { detach(regenerate(i)); });
-                    tools->addWidget(again);
                 }
             }
             tools->addStretch(1);
@@ -667,57 +715,104 @@ void AiAssistantScreen::rebuildList()
         m_list->addWidget(row);
         if (i == m_messages.size() - 1 && i >= m_animatedUpTo) {
             m_animatedUpTo = i + 1;
-            effects::enter(row, 0, 260, QPoint(0, 12));
+            // A scroller inside paints outside the entrance's cover: such a row simply shows.
+            if (!row->findChild<QAbstractScrollArea *>())
+                effects::enter(row, 0, 260, QPoint(0, 12));
         }
     }
     if (m_sending) {
-        QVBoxLayout *inner = nullptr;
-        QWidget *row = bubbleFrame(false, false, m_list->parentWidget(), &inner);
-        row->setObjectName(QStringLiteral("liveItem"));
-        m_liveLabel = richLabel(QString(), row->findChild<QFrame *>(QStringLiteral("bubble")));
-        m_liveLabel->setObjectName(QStringLiteral("liveText"));
-        inner->addWidget(m_liveLabel);
-        m_list->addWidget(row);
+        m_liveLabel = new QWidget(m_list->parentWidget());
+        m_liveLabel->setObjectName(QStringLiteral("liveItem"));
+        auto *lv = new QVBoxLayout(m_liveLabel);
+        lv->setContentsMargins(0, 0, 0, 0);
+        m_list->addWidget(m_liveLabel);
         refreshLive();
     }
     m_list->addStretch(1);
 
-    // The greeting and suggestions of an empty chat.
+    // The greeting and suggestions of an empty chat: a centred column up to 720 wide.
     if (!m_empty->layout()) {
-        auto *v = new QVBoxLayout(m_empty);
-        v->setContentsMargins(24, 24, 24, 24);
+        auto *outer = new QVBoxLayout(m_empty);
+        outer->setContentsMargins(0, 0, 0, 0);
+        auto *scroll = new QScrollArea(m_empty);
+        scroll->setObjectName(QStringLiteral("assistantEmptyScroll"));
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setWidgetResizable(true);
+        auto *page = new QWidget;
+        auto *row = new QHBoxLayout(page);
+        row->setContentsMargins(24, 24, 24, 24);
+        auto *column = new QWidget(page);
+        column->setObjectName(QStringLiteral("assistantEmptyColumn"));
+        column->setMaximumWidth(720);
+        new QVBoxLayout(column);
+        row->addWidget(column, 1);
+        scroll->setWidget(page);
+        outer->addWidget(scroll);
     }
-    auto *v = static_cast<QVBoxLayout *>(m_empty->layout());
+    auto *column = m_empty->findChild<QWidget *>(QStringLiteral("assistantEmptyColumn"));
+    auto *v = static_cast<QVBoxLayout *>(column->layout());
     while (QLayoutItem *item = v->takeAt(0)) {
         delete item->widget();
         delete item;
     }
+    v->setSpacing(10);
     v->addStretch(1);
-    const QString name = m_profile ? m_profile->name : QString();
-    auto *hello = new QLabel(name.isEmpty() ? QStringLiteral("Hi! How can I help?")
-                                            : QStringLiteral("Hi %1! How can I help?").arg(name),
-                             m_empty);
+    auto *badge = new QLabel(column);
+    badge->setFixedSize(64, 64);
+    badge->setAlignment(Qt::AlignCenter);
+    badge->setStyleSheet(QStringLiteral("background: rgba(0,75,147,0.10); border-radius: 32px;"));
+    badge->setPixmap(icons::icon(QStringLiteral("auto_awesome"), kBlue, 32).pixmap(32, 32));
+    v->addWidget(badge, 0, Qt::AlignHCenter);
+    auto *hello = new QLabel(assistant_pieces::greeting(m_profile), column);
     hello->setObjectName(QStringLiteral("assistantGreeting"));
     hello->setAlignment(Qt::AlignCenter);
+    hello->setWordWrap(true);
     hello->setStyleSheet(QStringLiteral("font-size: 20px; font-weight: 700; color: #1F2A37;"));
     v->addWidget(hello);
-    auto *sub = new QLabel(QStringLiteral("Ask in English, Hindi or Hinglish. Changes are shown as cards and run only when you confirm."), m_empty);
+    auto *sub = new QLabel(QStringLiteral("Tell me what to do — I'll look it up or get it ready, and you confirm."), column);
     sub->setAlignment(Qt::AlignCenter);
     sub->setWordWrap(true);
     sub->setStyleSheet(QStringLiteral("color: #5F6B7A;"));
     v->addWidget(sub);
-    QList<AiSuggestion> suggestions = m_profile ? m_profile->suggestions : QList<AiSuggestion>();
-    if (suggestions.isEmpty())
-        suggestions = {{QStringLiteral("What's on my plate today?"), {}, {}},
-                       {QStringLiteral("Show my overdue follow-ups"), {}, {}},
-                       {QStringLiteral("Chart my leads by status"), {}, {}}};
-    for (const AiSuggestion &s : suggestions) {
-        auto *b = smallButton(s.text, m_empty);
+    if (m_profile)
+        v->addWidget(new AccessChip(*m_profile, column), 0, Qt::AlignHCenter);
+    auto *tryLabel = new QLabel(QStringLiteral("Try asking:"), column);
+    tryLabel->setStyleSheet(QStringLiteral("color: #1F2A37; font-weight: 600; margin-top: 8px;"));
+    v->addWidget(tryLabel);
+    for (const AiSuggestion &s : assistant_pieces::suggestions(m_profile)) {
+        auto *b = new QPushButton(column);
         b->setObjectName(QStringLiteral("suggestion"));
-        QIcon icon = icons::icon(s.icon, kBlue, 16);
-        b->setIcon(icon.isNull() ? icons::icon(QStringLiteral("auto_awesome"), kBlue, 16) : icon);
+        b->setCursor(Qt::PointingHandCursor);
+        b->setAccessibleName(s.text);
+        b->setStyleSheet(QStringLiteral("QPushButton#suggestion { background: white; border: 1px solid #E2E8F0; border-radius: 12px; text-align: left; }"
+                                        "QPushButton#suggestion:hover { border-color: #004B93; }"));
+        auto *h = new QHBoxLayout(b);
+        h->setContentsMargins(12, 8, 12, 8);
+        h->setSpacing(10);
+        auto *icon = new QLabel(b);
+        icon->setObjectName(QStringLiteral("suggestionIcon"));
+        icon->setProperty("icon", assistant_pieces::suggestionIcon(s.icon));
+        icon->setPixmap(icons::icon(icon->property("icon").toString(), QColor(0x00, 0xB8, 0x53), 18).pixmap(18, 18));
+        h->addWidget(icon);
+        auto *text = new QLabel(s.text, b);
+        text->setObjectName(QStringLiteral("suggestionText"));
+        text->setWordWrap(true);
+        text->setStyleSheet(QStringLiteral("color: #1E293B;"));
+        h->addWidget(text, 1);
+        if (!s.group.isEmpty()) {
+            auto *group = new QLabel(s.group, b);
+            group->setObjectName(QStringLiteral("suggestionGroup"));
+            group->setStyleSheet(QStringLiteral("color: #8A96A3; font-size: 11px;"));
+            h->addWidget(group);
+        }
+        auto *arrow = new QLabel(b);
+        arrow->setPixmap(icons::icon(QStringLiteral("arrow_forward_ios"), QColor(0x9A, 0xA5, 0xB1), 12).pixmap(12, 12));
+        h->addWidget(arrow);
+        b->setMinimumHeight(h->sizeHint().height());
+        for (QLabel *l : b->findChildren<QLabel *>())
+            l->setAttribute(Qt::WA_TransparentForMouseEvents);
         connect(b, &QPushButton::clicked, this, [this, t = s.text] { detach(send(t)); });
-        v->addWidget(b, 0, Qt::AlignHCenter);
+        v->addWidget(b);
     }
     v->addStretch(2);
 
@@ -730,14 +825,41 @@ void AiAssistantScreen::refreshLive()
     if (!m_liveLabel)
         return;
     const QString text = withoutChartBlock(m_liveText);
+    QLayout *lv = m_liveLabel->layout();
+    auto *typing = m_liveLabel->findChild<TypingBubble *>();
     if (text.trimmed().isEmpty()) {
-        m_liveLabel->setTextFormat(Qt::PlainText);
-        m_liveLabel->setText(m_statusText.isEmpty() ? QStringLiteral("Working on it…") : m_statusText);
-        m_liveLabel->setStyleSheet(QStringLiteral("color: #5F6B7A; font-style: italic;"));
+        // Dots until the first words arrive; the status changes in place.
+        if (typing) {
+            typing->setStatus(m_statusText);
+        } else {
+            while (QLayoutItem *item = lv->takeAt(0)) {
+                delete item->widget();
+                delete item;
+            }
+            lv->addWidget(new TypingBubble(m_statusText, m_liveLabel));
+        }
     } else {
-        m_liveLabel->setStyleSheet(QString());
-        m_liveLabel->setTextFormat(Qt::MarkdownText);
-        m_liveLabel->setText(text);
+        while (QLayoutItem *item = lv->takeAt(0)) {
+            delete item->widget();
+            delete item;
+        }
+        QVBoxLayout *inner = nullptr;
+        QWidget *row = bubbleFrame(false, false, m_liveLabel, &inner);
+        QWidget *frame = row->findChild<QFrame *>(QStringLiteral("bubble"));
+        auto *rich = new AiRichText(text, kAnswerInk, frame);
+        rich->setObjectName(QStringLiteral("liveText"));
+        int widest = 0;
+        for (const QString &l : text.split(QLatin1Char('\n')))
+            widest = std::max(widest, rich->fontMetrics().horizontalAdvance(l));
+        rich->setMinimumWidth(std::min(widest + 8, 560));
+        inner->addWidget(rich);
+        auto *copy = iconButton(QStringLiteral("content_copy"), QStringLiteral("Copy"), QColor(0x64, 0x74, 0x8B), row);
+        connect(copy, &QToolButton::clicked, this, [this, text] {
+            QApplication::clipboard()->setText(text);
+            toast(QStringLiteral("Copied"));
+        });
+        row->layout()->addWidget(copy);
+        lv->addWidget(row);
     }
     // Follow the text only while the reader is near the end.
     QScrollBar *bar = m_scroll->verticalScrollBar();
@@ -1150,7 +1272,6 @@ QCoro::Task<> AiAssistantScreen::toggleMic()
             return;
         const QString prefix = self->m_voicePrefix;
         self->m_input->setText(prefix.isEmpty() ? words : prefix + QLatin1Char(' ') + words);
-        self->m_input->setCursorPosition(self->m_input->text().size());
         if (isFinal) {
             self->m_listening = false;
             self->refreshControls();
@@ -1241,238 +1362,350 @@ QCoro::Task<> AiAssistantScreen::loadConversation(qint64 id)
     self->scrollToBottom();
 }
 
+namespace {
+
+// A saved chat in the history sheet; a tap chooses it.
+class HistoryRow : public QFrame
+{
+public:
+    HistoryRow(const AiConversationSummary &c, bool current, std::function<void()> onOpen, QWidget *parent)
+        : QFrame(parent), m_onOpen(std::move(onOpen))
+    {
+        setObjectName(QStringLiteral("historyRow"));
+        setProperty("conversationId", c.id);
+        setProperty("selected", current);
+        setCursor(Qt::PointingHandCursor);
+        setAttribute(Qt::WA_StyledBackground, true);
+        setStyleSheet(current ? QStringLiteral("#historyRow { background: #EAF1FB; border-bottom: 1px solid #EEF1F5; }")
+                              : QStringLiteral("#historyRow { background: white; border-bottom: 1px solid #EEF1F5; }"));
+        auto *h = new QHBoxLayout(this);
+        h->setContentsMargins(16, 8, 8, 8);
+        h->setSpacing(12);
+        auto *icon = new QLabel(this);
+        icon->setObjectName(QStringLiteral("historyIcon"));
+        icon->setProperty("icon", c.pinned ? QStringLiteral("push_pin") : QStringLiteral("chat_bubble_outline"));
+        icon->setPixmap(icons::icon(icon->property("icon").toString(), current ? kBlue : QColor(0x5F, 0x6B, 0x7A), 20).pixmap(20, 20));
+        h->addWidget(icon);
+        auto *texts = new QVBoxLayout;
+        texts->setSpacing(2);
+        auto *title = new ElidedLabel(c.title.isEmpty() ? QStringLiteral("Chat") : c.title, this);
+        title->setObjectName(QStringLiteral("historyTitle"));
+        title->setStyleSheet(QStringLiteral("color: #1E293B; font-weight: 600;"));
+        texts->addWidget(title);
+        QStringList sub;
+        if (!c.portal.isEmpty())
+            sub.append(c.portal.toUpper());
+        if (c.updatedAt)
+            sub.append(AiAssistantScreen::ago(*c.updatedAt, QDateTime::currentDateTime()));
+        if (!c.preview.isEmpty())
+            sub.append(c.preview);
+        auto *subtitle = new ElidedLabel(sub.join(QStringLiteral(" · ")), this);
+        subtitle->setObjectName(QStringLiteral("historySubtitle"));
+        subtitle->setStyleSheet(QStringLiteral("color: #5F6B7A; font-size: 12px;"));
+        texts->addWidget(subtitle);
+        h->addLayout(texts, 1);
+        m_more = new QToolButton(this);
+        m_more->setObjectName(QStringLiteral("historyMore"));
+        m_more->setIcon(icons::icon(QStringLiteral("more_vert"), QColor(0x5F, 0x6B, 0x7A), 20));
+        m_more->setToolTip(QStringLiteral("More"));
+        m_more->setAccessibleName(QStringLiteral("More"));
+        m_more->setAutoRaise(true);
+        m_more->setPopupMode(QToolButton::InstantPopup);
+        m_more->setMenu(new QMenu(m_more));
+        h->addWidget(m_more);
+    }
+    QMenu *menu() const { return m_more->menu(); }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *e) override
+    {
+        if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && m_onOpen)
+            m_onOpen();
+    }
+
+private:
+    std::function<void()> m_onOpen;
+    QToolButton *m_more = nullptr;
+};
+
+} // namespace
+
 QCoro::Task<> AiAssistantScreen::openHistory()
 {
     QPointer<AiAssistantScreen> self(this);
     if (isBusy())
         co_return;
-    auto *dialog = new QDialog(this);
-    dialog->setObjectName(QStringLiteral("historySheet"));
-    dialog->setWindowTitle(QStringLiteral("Your chats"));
-    dialog->resize(520, 480);
-    auto *v = new QVBoxLayout(dialog);
+    auto *content = new QWidget;
+    content->setObjectName(QStringLiteral("historySheet"));
+    content->setAttribute(Qt::WA_StyledBackground, true);
+    content->setStyleSheet(QStringLiteral("#historySheet { background: white; }"));
+    auto *v = new QVBoxLayout(content);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(0);
+    v->addWidget(new SheetDragHandle(0.5, 0.95, QColor(0xC9, 0xD4, 0xE3), content), 0, Qt::AlignHCenter);
     auto *head = new QHBoxLayout;
-    auto *title = new QLabel(QStringLiteral("<b>Your chats</b>"), dialog);
+    head->setContentsMargins(16, 4, 16, 8);
+    auto *title = new QLabel(QStringLiteral("Your chats"), content);
+    title->setStyleSheet(QStringLiteral("color: #1E293B; font-size: 16px; font-weight: 700;"));
     head->addWidget(title, 1);
-    auto *search = new QLineEdit(dialog);
+    auto *search = new QLineEdit(content);
     search->setObjectName(QStringLiteral("historySearch"));
     search->setPlaceholderText(QStringLiteral("Search"));
     search->setFixedWidth(200);
+    search->addAction(icons::icon(QStringLiteral("search"), QColor(0x5F, 0x6B, 0x7A), 16), QLineEdit::LeadingPosition);
+    search->setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid #C9D4E3; border-radius: 14px; padding: 3px 8px; background: #F8F9FA; }"));
     head->addWidget(search);
     v->addLayout(head);
-    auto *state = new QLabel(dialog);
+    auto *state = new QLabel(QStringLiteral("Loading…"), content);
     state->setObjectName(QStringLiteral("historyState"));
     state->setAlignment(Qt::AlignCenter);
-    v->addWidget(state);
-    auto *list = new QListWidget(dialog);
-    list->setObjectName(QStringLiteral("historyList"));
-    v->addWidget(list, 1);
-    auto *actions = new QHBoxLayout;
-    auto *pin = new QPushButton(QStringLiteral("Pin"), dialog);
-    auto *rename = new QPushButton(QStringLiteral("Rename"), dialog);
-    auto *del = new QPushButton(QStringLiteral("Delete"), dialog);
-    del->setObjectName(QStringLiteral("historyDelete"));
-    del->setStyleSheet(QStringLiteral("QPushButton { color: #B3261E; background: white; border: 1px solid #F5C2BE; border-radius: 8px; padding: 6px 14px; }"));
-    for (QPushButton *b : {pin, rename, del})
-        actions->addWidget(b);
-    actions->addStretch(1);
-    v->addLayout(actions);
+    state->setWordWrap(true);
+    state->setStyleSheet(QStringLiteral("color: #5F6B7A; padding: 24px;"));
+    v->addWidget(state, 1);
+    auto *scroll = new QScrollArea(content);
+    scroll->setObjectName(QStringLiteral("historyList"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    auto *column = new QWidget;
+    auto *rowsLayout = new QVBoxLayout(column);
+    rowsLayout->setContentsMargins(0, 0, 0, 0);
+    rowsLayout->setSpacing(0);
+    rowsLayout->addStretch(1);
+    scroll->setWidget(column);
+    scroll->hide();
+    v->addWidget(scroll, 1);
 
-    auto rows = std::make_shared<QList<AiConversationSummary>>();
+    SheetOptions options;
+    options.heightFactor = 0.75;
+    options.maxHeightFactor = 0.95;
+    SheetHost *sheet = SheetHost::open(this, content, options);
+    QPointer<QWidget> shown(content);
     const std::optional<qint64> openId = m_conversationId;
-    QPointer<QDialog> sheet(dialog);
-    auto load = [sheet, search, list, state, rows, openId]() -> QCoro::Task<> {
+
+    // Loads again (the search's trimmed text) and rebuilds the rows with their menus.
+    auto load = std::make_shared<std::function<QCoro::Task<>()>>();
+    auto menuAction = std::make_shared<std::function<void(AiConversationSummary, QString)>>();
+    *load = [shown, search, scroll, column, rowsLayout, state, openId, menuAction]() -> QCoro::Task<> {
         try {
             auto loading = AssistantService::conversations(search->text().trimmed());
             const QList<AiConversationSummary> got = co_await std::move(loading);
-            if (!sheet)
+            if (!shown)
                 co_return;
-            *rows = got;
-            list->clear();
+            while (rowsLayout->count() > 1) {
+                QLayoutItem *item = rowsLayout->takeAt(0);
+                delete item->widget();
+                delete item;
+            }
             for (const AiConversationSummary &c : got) {
-                QStringList sub;
-                if (!c.portal.isEmpty())
-                    sub.append(c.portal.toUpper());
-                if (c.updatedAt)
-                    sub.append(AiAssistantScreen::ago(*c.updatedAt, QDateTime::currentDateTime()));
-                if (!c.preview.isEmpty())
-                    sub.append(c.preview);
-                auto *item = new QListWidgetItem(icons::icon(c.pinned ? QStringLiteral("push_pin") : QStringLiteral("chat_bubble_outline")),
-                                                 c.title + (sub.isEmpty() ? QString() : QStringLiteral("\n") + sub.join(QStringLiteral(" · "))));
-                list->addItem(item);
-                if (openId && c.id == *openId)
-                    item->setSelected(true);
+                auto *row = new HistoryRow(c, openId && c.id == *openId, [shown, id = c.id] {
+                    if (SheetHost *host = shown ? SheetHost::of(shown) : nullptr)
+                        host->done(id);
+                }, column);
+                QMenu *menu = row->menu();
+                QAction *pin = menu->addAction(c.pinned ? QStringLiteral("Unpin") : QStringLiteral("Pin"));
+                pin->setObjectName(QStringLiteral("historyPin"));
+                QAction *rename = menu->addAction(QStringLiteral("Rename"));
+                rename->setObjectName(QStringLiteral("historyRename"));
+                QAction *del = menu->addAction(icons::icon(QStringLiteral("delete_outline"), QColor(0xB3, 0x26, 0x1E), 18),
+                                               QStringLiteral("Delete"));
+                del->setObjectName(QStringLiteral("historyDelete"));
+                for (QAction *a : {pin, rename, del})
+                    QObject::connect(a, &QAction::triggered, row, [menuAction, c, key = a->objectName()] { (*menuAction)(c, key); });
+                rowsLayout->insertWidget(rowsLayout->count() - 1, row);
             }
             state->setText(got.isEmpty() ? QStringLiteral("No saved chats yet.") : QString());
             state->setVisible(got.isEmpty());
-            list->setVisible(!got.isEmpty());
+            scroll->setVisible(!got.isEmpty());
         } catch (const AssistantError &e) {
-            if (!sheet)
+            if (!shown)
                 co_return;
             state->setText(e.message());
             state->show();
-            list->hide();
+            scroll->hide();
         }
     };
-    auto chosen = std::make_shared<std::optional<qint64>>();
-    connect(search, &QLineEdit::returnPressed, dialog, [load] { detach(load()); });
-    connect(list, &QListWidget::itemActivated, dialog, [dialog, list, rows, chosen](QListWidgetItem *item) {
-        const int row = list->row(item);
-        if (row >= 0 && row < rows->size()) {
-            *chosen = rows->at(row).id;
-            dialog->accept();
-        }
-    });
-    connect(list, &QListWidget::currentRowChanged, pin, [pin, rows](int row) {
-        pin->setText(row >= 0 && row < rows->size() && rows->at(row).pinned ? QStringLiteral("Unpin")
-                                                                             : QStringLiteral("Pin"));
-    });
-    const auto current = [list, rows]() -> std::optional<AiConversationSummary> {
-        const int row = list->currentRow();
-        if (row < 0 || row >= rows->size())
-            return std::nullopt;
-        return rows->at(row);
-    };
-    connect(pin, &QPushButton::clicked, dialog, [dialog, current, load] {
-        const auto c = current();
-        if (!c)
-            return;
-        detach([](QPointer<QDialog> d, AiConversationSummary s, decltype(load) reload) -> QCoro::Task<> {
-            try {
-                auto updating = AssistantService::updateConversation(s.id, std::nullopt, !s.pinned);
-                co_await std::move(updating);
-                if (d) {
-                    auto again = reload();
-                    co_await std::move(again);
-                }
-            } catch (const AssistantError &e) {
-                if (d)
-                    SnackBar::show(d, e.message());
-            }
-        }(dialog, *c, load));
-    });
-    connect(rename, &QPushButton::clicked, dialog, [dialog, current, load] {
-        const auto c = current();
-        if (!c)
-            return;
-        detach([](QPointer<QDialog> d, AiConversationSummary s, decltype(load) reload) -> QCoro::Task<> {
-            auto *ask = new QDialog(d);
-            ask->setWindowTitle(QStringLiteral("Rename chat"));
-            auto *v = new QVBoxLayout(ask);
-            auto *field = new QLineEdit(s.title, ask);
-            v->addWidget(new QLabel(QStringLiteral("<b>Rename chat</b>"), ask));
-            v->addWidget(field);
-            auto *box = new QDialogButtonBox(ask);
-            connect(box->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole), &QPushButton::clicked, ask, &QDialog::reject);
-            connect(box->addButton(QStringLiteral("Save"), QDialogButtonBox::AcceptRole), &QPushButton::clicked, ask, &QDialog::accept);
-            v->addWidget(box);
-            QPointer<QLineEdit> f(field);
-            QString text;
-            auto running = dialog_run::run(ask, d);
-            const int r = co_await std::move(running);
-            if (f)
-                text = f->text().trimmed();
-            if (!d || r != QDialog::Accepted || text.isEmpty())
+    *menuAction = [shown, load, openId](AiConversationSummary s, QString key) {
+        detach([](QPointer<QWidget> d, AiConversationSummary s, QString key,
+                  std::shared_ptr<std::function<QCoro::Task<>()>> reload, std::optional<qint64> open) -> QCoro::Task<> {
+            if (!d)
                 co_return;
             try {
-                auto updating = AssistantService::updateConversation(s.id, text, std::nullopt);
-                co_await std::move(updating);
-                if (d) {
-                    auto again = reload();
-                    co_await std::move(again);
+                if (key == QLatin1String("historyPin")) {
+                    auto updating = AssistantService::updateConversation(s.id, std::nullopt, !s.pinned);
+                    co_await std::move(updating);
+                } else if (key == QLatin1String("historyRename")) {
+                    auto *ask = new QDialog(d);
+                    ask->setObjectName(QStringLiteral("renameChatDialog"));
+                    ask->setWindowTitle(QStringLiteral("Rename chat"));
+                    auto *v = new QVBoxLayout(ask);
+                    auto *field = new QLineEdit(s.title, ask);
+                    v->addWidget(new QLabel(QStringLiteral("<b>Rename chat</b>"), ask));
+                    v->addWidget(field);
+                    field->setFocus();
+                    auto *box = new QDialogButtonBox(ask);
+                    connect(box->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole), &QPushButton::clicked, ask, &QDialog::reject);
+                    connect(box->addButton(QStringLiteral("Save"), QDialogButtonBox::AcceptRole), &QPushButton::clicked, ask, &QDialog::accept);
+                    v->addWidget(box);
+                    QPointer<QLineEdit> f(field);
+                    auto running = dialog_run::run(ask, d);
+                    const int r = co_await std::move(running);
+                    const QString text = f ? f->text().trimmed() : QString();
+                    if (!d || r != QDialog::Accepted || text.isEmpty())
+                        co_return;
+                    auto updating = AssistantService::updateConversation(s.id, text, std::nullopt);
+                    co_await std::move(updating);
+                } else {
+                    // Deleting a saved chat asks first.
+                    auto *ask = new QDialog(d);
+                    ask->setObjectName(QStringLiteral("deleteChatDialog"));
+                    ask->setWindowTitle(QStringLiteral("Delete chat"));
+                    auto *v = new QVBoxLayout(ask);
+                    v->addWidget(new QLabel(QStringLiteral("Delete \"%1\"? This can't be undone.").arg(s.title), ask));
+                    auto *box = new QDialogButtonBox(ask);
+                    connect(box->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole), &QPushButton::clicked, ask, &QDialog::reject);
+                    QPushButton *yes = box->addButton(QStringLiteral("Delete"), QDialogButtonBox::AcceptRole);
+                    yes->setObjectName(QStringLiteral("confirmDelete"));
+                    connect(yes, &QPushButton::clicked, ask, &QDialog::accept);
+                    v->addWidget(box);
+                    auto running = dialog_run::run(ask, d);
+                    const int r = co_await std::move(running);
+                    if (!d || r != QDialog::Accepted)
+                        co_return;
+                    auto deleting = AssistantService::deleteConversation(s.id);
+                    co_await std::move(deleting);
+                    if (!d)
+                        co_return;
+                    if (open && *open == s.id) {
+                        if (SheetHost *host = SheetHost::of(d))
+                            host->done(qint64(-1));
+                        co_return;
+                    }
                 }
-            } catch (const AssistantError &e) {
-                if (d)
-                    SnackBar::show(d, e.message());
-            }
-        }(dialog, *c, load));
-    });
-    connect(del, &QPushButton::clicked, dialog, [dialog, current, load, chosen, openId] {
-        const auto c = current();
-        if (!c)
-            return;
-        detach([](QPointer<QDialog> d, AiConversationSummary s, decltype(load) reload,
-                  std::shared_ptr<std::optional<qint64>> pick, std::optional<qint64> open) -> QCoro::Task<> {
-            // Deleting a saved chat asks first.
-            auto *ask = new QDialog(d);
-            ask->setObjectName(QStringLiteral("deleteChatDialog"));
-            ask->setWindowTitle(QStringLiteral("Delete chat"));
-            auto *v = new QVBoxLayout(ask);
-            v->addWidget(new QLabel(QStringLiteral("Delete \"%1\"? This can't be undone.").arg(s.title), ask));
-            auto *box = new QDialogButtonBox(ask);
-            connect(box->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole), &QPushButton::clicked, ask, &QDialog::reject);
-            QPushButton *yes = box->addButton(QStringLiteral("Delete"), QDialogButtonBox::AcceptRole);
-            yes->setObjectName(QStringLiteral("confirmDelete"));
-            connect(yes, &QPushButton::clicked, ask, &QDialog::accept);
-            v->addWidget(box);
-            auto running = dialog_run::run(ask, d);
-            const int r = co_await std::move(running);
-            if (!d || r != QDialog::Accepted)
-                co_return;
-            try {
-                auto deleting = AssistantService::deleteConversation(s.id);
-                co_await std::move(deleting);
                 if (!d)
                     co_return;
-                if (open && *open == s.id) {
-                    *pick = -1;
-                    d->accept();
-                    co_return;
-                }
-                auto again = reload();
+                auto again = (*reload)();
                 co_await std::move(again);
             } catch (const AssistantError &e) {
                 if (d)
                     SnackBar::show(d, e.message());
             }
-        }(dialog, *c, load, chosen, openId));
-    });
-    detach(load());
-    auto running = dialog_run::run(dialog, this);
-    const int result = co_await std::move(running);
-    if (!self || result != QDialog::Accepted || !*chosen)
+        }(shown, s, key, load, openId));
+    };
+    connect(search, &QLineEdit::returnPressed, content, [load] { detach((*load)()); });
+    detach((*load)());
+    auto waiting = sheet->result();
+    const QVariant chosen = co_await std::move(waiting);
+    // The row callbacks hold the loader; let them go with the sheet.
+    *menuAction = {};
+    if (!self || !chosen.isValid())
         co_return;
-    if (**chosen == -1) {
+    const qint64 id = chosen.toLongLong();
+    if (id == -1) {
         self->newChat();
         co_return;
     }
-    auto loading = self->loadConversation(**chosen);
+    auto loading = self->loadConversation(id);
     co_await std::move(loading);
 }
 
 QCoro::Task<> AiAssistantScreen::openActivity()
 {
-    QPointer<AiAssistantScreen> self(this);
-    auto *dialog = new QDialog(this);
-    dialog->setObjectName(QStringLiteral("activitySheet"));
-    dialog->setWindowTitle(QStringLiteral("Activity log"));
-    dialog->resize(560, 480);
-    auto *v = new QVBoxLayout(dialog);
-    v->addWidget(new QLabel(QStringLiteral("<b>Activity log</b>"), dialog));
-    auto *list = new QListWidget(dialog);
-    list->setObjectName(QStringLiteral("activityList"));
-    v->addWidget(list, 1);
-    auto *state = new QLabel(QStringLiteral("Loading…"), dialog);
-    v->addWidget(state);
-    QPointer<QDialog> d(dialog);
-    detach([](QPointer<QDialog> sheet, QListWidget *rows, QLabel *note) -> QCoro::Task<> {
+    auto *content = new QWidget;
+    content->setObjectName(QStringLiteral("activitySheet"));
+    content->setAttribute(Qt::WA_StyledBackground, true);
+    content->setStyleSheet(QStringLiteral("#activitySheet { background: white; }"));
+    auto *v = new QVBoxLayout(content);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(0);
+    v->addWidget(new SheetDragHandle(0.5, 0.95, QColor(0xC9, 0xD4, 0xE3), content), 0, Qt::AlignHCenter);
+    auto *head = new QLabel(QStringLiteral("Activity log"), content);
+    head->setStyleSheet(QStringLiteral("color: #1E293B; font-size: 15px; font-weight: 700; padding: 0 16px;"));
+    v->addWidget(head);
+    auto *line = new QLabel(QStringLiteral("Every change the assistant prepared for you, and what happened to it."), content);
+    line->setWordWrap(true);
+    line->setStyleSheet(QStringLiteral("color: #64748B; font-size: 12px; padding: 2px 16px 8px 16px;"));
+    v->addWidget(line);
+    auto *stack = new QStackedWidget(content);
+    auto *spinner = new QWidget(stack);
+    auto *sv = new QVBoxLayout(spinner);
+    sv->addWidget(new Spinner(28, 3, kBlue, spinner), 0, Qt::AlignCenter);
+    stack->addWidget(spinner);
+    auto *note = new QLabel(stack);
+    note->setObjectName(QStringLiteral("activityState"));
+    note->setAlignment(Qt::AlignCenter);
+    note->setWordWrap(true);
+    note->setStyleSheet(QStringLiteral("color: #64748B; padding: 24px;"));
+    stack->addWidget(note);
+    auto *scroll = new QScrollArea(stack);
+    scroll->setObjectName(QStringLiteral("activityList"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    auto *column = new QWidget;
+    auto *rows = new QVBoxLayout(column);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(0);
+    scroll->setWidget(column);
+    stack->addWidget(scroll);
+    v->addWidget(stack, 1);
+
+    SheetOptions options;
+    options.heightFactor = 0.70;
+    options.maxHeightFactor = 0.95;
+    SheetHost *sheet = SheetHost::open(this, content, options);
+    QPointer<QWidget> shown(content);
+    detach([](QPointer<QWidget> shown, QStackedWidget *stack, QLabel *note, QVBoxLayout *rows) -> QCoro::Task<> {
         try {
             auto loading = AssistantService::actionLog();
             const QList<AiAction> log = co_await std::move(loading);
-            if (!sheet)
+            if (!shown)
                 co_return;
-            for (const AiAction &a : log)
-                rows->addItem(QStringLiteral("%1 — %2%3").arg(a.title, a.status,
-                                                             a.resultMessage.isEmpty() ? QString() : QStringLiteral(" · ") + a.resultMessage));
-            note->setText(log.isEmpty() ? QStringLiteral("Nothing here yet.") : QString());
-            note->setVisible(log.isEmpty());
+            if (log.isEmpty()) {
+                note->setText(QStringLiteral("Nothing yet."));
+                stack->setCurrentIndex(1);
+                co_return;
+            }
+            for (const AiAction &a : log) {
+                auto *row = new QFrame(rows->parentWidget());
+                row->setObjectName(QStringLiteral("activityRow"));
+                row->setStyleSheet(QStringLiteral("#activityRow { border-bottom: 1px solid #EEF1F5; }"));
+                auto *h = new QHBoxLayout(row);
+                h->setContentsMargins(16, 8, 16, 8);
+                auto *texts = new QVBoxLayout;
+                texts->setSpacing(1);
+                auto *title = new QLabel(a.title, row);
+                title->setStyleSheet(QStringLiteral("color: #1E293B; font-size: 13px; font-weight: 600;"));
+                texts->addWidget(title);
+                auto *call = new QLabel(a.method + QLatin1Char(' ') + a.path, row);
+                call->setStyleSheet(QStringLiteral("color: #64748B; font-size: 11px;"));
+                texts->addWidget(call);
+                if (!a.resultMessage.isEmpty()) {
+                    auto *result = new QLabel(a.resultMessage, row);
+                    result->setWordWrap(true);
+                    result->setStyleSheet(QStringLiteral("color: #64748B; font-size: 11px;"));
+                    texts->addWidget(result);
+                }
+                h->addLayout(texts, 1);
+                const QString color = a.isDone() ? QStringLiteral("#00B853")
+                                      : a.isFailed() ? QStringLiteral("#B3261E")
+                                      : a.isPending() ? QStringLiteral("#B45309")
+                                                      : QStringLiteral("#64748B");
+                auto *status = new QLabel(a.status, row);
+                status->setObjectName(QStringLiteral("activityStatus"));
+                status->setStyleSheet(QStringLiteral("color: %1; font-size: 10.5px; font-weight: 700;").arg(color));
+                h->addWidget(status, 0, Qt::AlignTop);
+                rows->addWidget(row);
+            }
+            rows->addStretch(1);
+            stack->setCurrentIndex(2);
         } catch (const AssistantError &e) {
-            if (sheet)
-                note->setText(e.message());
+            if (!shown)
+                co_return;
+            note->setText(e.message());
+            stack->setCurrentIndex(1);
         }
-    }(d, list, state));
-    auto running = dialog_run::run(dialog, this);
-    co_await std::move(running);
+    }(shown, stack, note, rows));
+    auto waiting = sheet->result();
+    co_await std::move(waiting);
 }
 
 void AiAssistantScreen::showCapabilities()
@@ -1568,7 +1801,8 @@ void AiAssistantScreen::openUrl(const QString &address, bool rebuilt)
     const bool web = (scheme == QLatin1String("http") || scheme == QLatin1String("https")) &&
                      !url.host().isEmpty();
     const bool message = rebuilt && (scheme == QLatin1String("mailto") || scheme == QLatin1String("sms"));
-    if (address.isEmpty() || !url.isValid() || !(web || message) ||
-        !platform::urlLauncher().openUrl(url))
+    const bool opened = web ? link_helper::openWebLink(url)
+                            : message && url.isValid() && platform::urlLauncher().openUrl(url);
+    if (address.isEmpty() || !opened)
         toast(kCantOpen);
 }

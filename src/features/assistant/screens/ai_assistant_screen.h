@@ -11,6 +11,7 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+class ComposerField;
 class QLabel;
 class QLineEdit;
 class QScrollArea;
@@ -44,6 +45,8 @@ public:
     void newChat();
     QCoro::Task<> loadConversation(qint64 id);
     QCoro::Task<> openHistory();
+    QCoro::Task<> openActivity();
+    void showCapabilities();
 
     const QList<ChatMessage> &messages() const { return m_messages; }
     std::optional<qint64> conversationId() const { return m_conversationId; }
@@ -57,7 +60,7 @@ public:
     QString replyLanguage() const { return m_language; }
     QList<AiAttachment> pendingAttachments() const { return m_pending; }
     void setPendingAttachments(const QList<AiAttachment> &files);
-    QLineEdit *composer() const { return m_input; }
+    ComposerField *composer() const { return m_input; }
     // The server's index of a message: the messages before it that the server stored.
     int serverIndex(int index) const;
 
@@ -90,8 +93,6 @@ private:
     QCoro::Task<> reloadAction(int index, qint64 actionId);
     QCoro::Task<> openAttachment(AiAttachment file);
     void openUrl(const QString &address, bool rebuilt = false);
-    void showCapabilities();
-    QCoro::Task<> openActivity();
 
     QList<ChatMessage> m_messages;
     QList<AiAttachment> m_pending;
@@ -123,9 +124,10 @@ private:
     QScrollArea *m_scroll = nullptr;
     QVBoxLayout *m_list = nullptr;
     QWidget *m_empty = nullptr;
-    QLabel *m_liveLabel = nullptr;
+    QWidget *m_liveLabel = nullptr; // the live answer (or its status) while it streams
     QWidget *m_pendingStrip = nullptr;
-    QLineEdit *m_input = nullptr;
+    ComposerField *m_input = nullptr;
+    QWidget *m_micGap = nullptr;
     QToolButton *m_attach = nullptr;
     QToolButton *m_mic = nullptr;
     QToolButton *m_sendButton = nullptr;

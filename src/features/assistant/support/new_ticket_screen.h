@@ -1,24 +1,37 @@
 #pragma once
 
-// Raising a support ticket: category, title, description and files, with an optional AI
+// Raising a support ticket: category tiles, title, description and files, with an optional AI
 // triage ("Ask first") that may answer it at once. Closes with the created ticket's id.
 
 #include "features/assistant/support/support_service.h"
 
+#include <QAbstractButton>
 #include <QWidget>
 #include <optional>
 #include <qcoro/qcorotask.h>
 
-class QComboBox;
 class QFrame;
 class QLabel;
 class QLineEdit;
-class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
+class QVBoxLayout;
 namespace send {
 class SendGuard;
 }
+
+// A file waiting to be sent: its kind's tint and icon, the name cut at 130 and a close mark.
+class PendingAttachmentChip : public QWidget
+{
+    Q_OBJECT
+public:
+    PendingAttachmentChip(const QString &name, const QString &kind, std::function<void()> onRemove,
+                          QWidget *parent = nullptr);
+    QColor color() const { return m_color; }
+
+private:
+    QColor m_color;
+};
 
 class NewTicketScreen : public QWidget
 {
@@ -30,34 +43,48 @@ public:
     QCoro::Task<> askFirst();
     QCoro::Task<bool> submit();
     void addFiles(const QList<SupportFile> &files);
+    void setMeta(const SupportMeta &meta);
 
     QLineEdit *subjectField() const { return m_subject; }
     QPlainTextEdit *bodyField() const { return m_body; }
-    QComboBox *categoryField() const { return m_category; }
+    QString selectedCategory() const { return m_category; }
+    void selectCategory(const QString &value);
     const QList<SupportFile> &files() const { return m_files; }
     std::optional<SupportTicket> created() const { return m_created; }
     QFrame *triageCard() const { return m_triageCard; }
     QString triageText() const;
+    // Whether enough is typed to ask the assistant (title 6, description 15, trimmed).
+    bool enoughTyped() const;
 
 signals:
     void ticketCreated(const SupportTicket &ticket);
 
 private:
+    void renderCategories();
     void renderFiles();
+    void renderAssistant();
+    void showTriage();
+    void closeWith(const QVariant &result);
 
     QString m_portal;
     SupportMeta m_meta;
+    QString m_category = QStringLiteral("other");
     QList<SupportFile> m_files;
     std::optional<SupportTicket> m_created;
-    QComboBox *m_category = nullptr;
+    std::optional<SupportTriage> m_triage;
+    bool m_triageHidden = false;
+    bool m_asking = false;
+    QWidget *m_tiles = nullptr;
     QLineEdit *m_subject = nullptr;
     QPlainTextEdit *m_body = nullptr;
-    QListWidget *m_fileList = nullptr;
+    QLabel *m_filesHint = nullptr;
+    QWidget *m_chips = nullptr;
     QPushButton *m_addFiles = nullptr;
+    QWidget *m_assistantRow = nullptr;
+    QLabel *m_assistantText = nullptr;
     QPushButton *m_ask = nullptr;
     QPushButton *m_submit = nullptr;
     QFrame *m_triageCard = nullptr;
-    QLabel *m_triageLabel = nullptr;
     QLabel *m_error = nullptr;
     send::SendGuard *m_send = nullptr;
 };

@@ -148,6 +148,14 @@ QCoro::Task<QJsonObject> postJson(QString address, std::optional<QJsonObject> bo
     co_return objectOf(r.body);
 }
 
+// A write whose answer is the ticket as it now stands.
+QCoro::Task<SupportTicket> postTicket(QString address, std::optional<QJsonObject> body, QString action)
+{
+    auto posting = postJson(std::move(address), std::move(body), std::move(action));
+    const QJsonObject o = co_await std::move(posting);
+    co_return SupportTicket::fromJson(o);
+}
+
 QCoro::Task<SupportTicket> sendMultipart(QString address, QList<QPair<QString, QString>> fields,
                                          QList<SupportFile> files)
 {
@@ -402,36 +410,36 @@ QCoro::Task<QString> SupportService::ticketAi(qint64 id, QString kind)
 
 QCoro::Task<SupportTicket> SupportService::rate(qint64 id, int stars, QString comment)
 {
-    auto posting = postJson(url(QStringLiteral("tickets/%1/rate/").arg(id)),
-                            QJsonObject{{QStringLiteral("rating"), stars},
-                                        {QStringLiteral("comment"), comment}},
-                            QStringLiteral("Saving"));
-    const QJsonObject o = co_await std::move(posting);
-    co_return SupportTicket::fromJson(o);
+    auto posting = postTicket(url(QStringLiteral("tickets/%1/rate/").arg(id)),
+                              QJsonObject{{QStringLiteral("rating"), stars},
+                                          {QStringLiteral("comment"), comment}},
+                              QStringLiteral("Saving"));
+    SupportTicket t = co_await std::move(posting);
+    co_return t;
 }
 
 QCoro::Task<SupportTicket> SupportService::react(qint64 messageId, QString emoji)
 {
-    auto posting = postJson(url(QStringLiteral("messages/%1/react/").arg(messageId)),
-                            QJsonObject{{QStringLiteral("emoji"), emoji}}, QStringLiteral("Saving"));
-    const QJsonObject o = co_await std::move(posting);
-    co_return SupportTicket::fromJson(o);
+    auto posting = postTicket(url(QStringLiteral("messages/%1/react/").arg(messageId)),
+                              QJsonObject{{QStringLiteral("emoji"), emoji}}, QStringLiteral("Saving"));
+    SupportTicket t = co_await std::move(posting);
+    co_return t;
 }
 
 QCoro::Task<SupportTicket> SupportService::setPriority(qint64 id, QString priority)
 {
-    auto posting = postJson(url(QStringLiteral("tickets/%1/priority/").arg(id)),
-                            QJsonObject{{QStringLiteral("priority"), priority}},
-                            QStringLiteral("Saving"));
-    const QJsonObject o = co_await std::move(posting);
-    co_return SupportTicket::fromJson(o);
+    auto posting = postTicket(url(QStringLiteral("tickets/%1/priority/").arg(id)),
+                              QJsonObject{{QStringLiteral("priority"), priority}},
+                              QStringLiteral("Saving"));
+    SupportTicket t = co_await std::move(posting);
+    co_return t;
 }
 
 QCoro::Task<SupportTicket> SupportService::setStatus(qint64 id, bool resolved)
 {
-    auto posting = postJson(url(QStringLiteral("tickets/%1/%2/").arg(id).arg(
-                                resolved ? QStringLiteral("resolve") : QStringLiteral("reopen"))),
-                            std::nullopt, QStringLiteral("Saving"));
-    const QJsonObject o = co_await std::move(posting);
-    co_return SupportTicket::fromJson(o);
+    auto posting = postTicket(url(QStringLiteral("tickets/%1/%2/").arg(id).arg(
+                                  resolved ? QStringLiteral("resolve") : QStringLiteral("reopen"))),
+                              std::nullopt, QStringLiteral("Saving"));
+    SupportTicket t = co_await std::move(posting);
+    co_return t;
 }

@@ -5,7 +5,12 @@
 #include "core/navigator.h"
 #include "core/utils/date_utils.h"
 #include "core/utils/media_auth.h"
+#include "core/theme/icons.h"
 #include "features/assistant/support/support_look.h"
+#include "features/assistant/support/support_widgets.h"
+#include "features/assistant/support/support_motion.h"
+#include <QVariantAnimation>
+#include "core/widgets/sheet_host.h"
 #include "core/widgets/snack_bar.h"
 #include "features/shell/widgets/common_app_bar.h"
 
@@ -101,6 +106,19 @@ TicketThreadScreen::TicketThreadScreen(qint64 ticketId, bool staff, SupportMeta 
     m_composerRow->setStyleSheet(QStringLiteral("#ticketComposer { background: white; border-top: 1px solid #E3E8EF; }"));
     auto *cv = new QVBoxLayout(m_composerRow);
     cv->setContentsMargins(12, 8, 12, 8);
+    m_quickScroll = new QScrollArea(m_composerRow);
+    m_quickScroll->setObjectName(QStringLiteral("quickReplies"));
+    m_quickScroll->setFrameShape(QFrame::NoFrame);
+    m_quickScroll->setWidgetResizable(true);
+    m_quickScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_quickScroll->setFixedHeight(36);
+    m_quickReplies = new QWidget;
+    auto *qh = new QHBoxLayout(m_quickReplies);
+    qh->setContentsMargins(0, 0, 0, 0);
+    qh->setSpacing(6);
+    m_quickScroll->setWidget(m_quickReplies);
+    m_quickScroll->hide();
+    cv->addWidget(m_quickScroll);
     m_filesLabel = new QLabel(m_composerRow);
     m_filesLabel->hide();
     cv->addWidget(m_filesLabel);
@@ -118,6 +136,13 @@ TicketThreadScreen::TicketThreadScreen(qint64 ticketId, bool staff, SupportMeta 
     m_input->setPlaceholderText(QStringLiteral("Write a reply…"));
     connect(m_input, &QLineEdit::returnPressed, this, [this] { detach(sendReply()); });
     h->addWidget(m_input, 1);
+    auto *emoji = new QPushButton(icons::icon(QStringLiteral("emoji_emotions"), QColor(0x64, 0x74, 0x8B), 20), QString(), m_composerRow);
+    emoji->setObjectName(QStringLiteral("ticketEmoji"));
+    emoji->setFlat(true);
+    emoji->setToolTip(QStringLiteral("Emoji"));
+    emoji->setAccessibleName(QStringLiteral("Emoji"));
+    connect(emoji, &QPushButton::clicked, this, [this] { openEmoji(); });
+    h->addWidget(emoji);
     m_send = new QPushButton(QStringLiteral("Send"), m_composerRow);
     m_send->setObjectName(QStringLiteral("ticketSend"));
     connect(m_send, &QPushButton::clicked, this, [this] { detach(sendReply()); });
@@ -193,8 +218,43 @@ QCoro::Task<> TicketThreadScreen::load()
     self->render();
     QTimer::singleShot(0, self, [self] {
         if (self)
-            self->m_scroll->verticalScrollBar()->setValue(self->m_scroll->verticalScrollBar()->maximum());
+            self->scrollToStartOfUnread();
     });
+}
+
+int TicketThreadScreen::unreadScrollTarget(int end, qint64 firstUnreadId, int unreadCount)
+{
+    if (firstUnreadId != 0 && unreadCount > 1)
+        return std::clamp(end - 108 * unreadCount, 0, end);
+    return end;
+}
+
+void TicketThreadScreen::scrollToStartOfUnread()
+{
+    if (!m_ticket)
+        return;
+    QScrollBar *bar = m_scroll->verticalScrollBar();
+    const int target = unreadScrollTarget(bar->maximum(), m_ticket->firstUnreadId, m_ticket->unreadCount);
+    if (m_ticket->firstUnreadId != 0 && m_ticket->unreadCount > 1 && support_motion::scaled(420) > 0) {
+        auto *a = new QVariantAnimation(this);
+        a->setStartValue(bar->value());
+        a->setEndValue(target);
+        a->setDuration(support_motion::scaled(420));
+        a->setEasingCurve(QEasingCurve::OutCubic);
+        QPointer<QScrollBar> b(bar);
+        connect(a, &QVariantAnimation::valueChanged, this, [b](const QVariant &v) {
+            if (b)
+                b->setValue(v.toInt());
+        });
+        a->start(QAbstractAnimation::DeleteWhenStopped);
+    } else {
+        bar->setValue(target);
+    }
+}
+
+QString TicketThreadScreen::quickReplyLabel(const QString &reply)
+{
+    return reply.size() > 34 ? reply.left(31) + QStringLiteral("...") : reply;
 }
 
 QCoro::Task<> TicketThreadScreen::peek()
@@ -393,6 +453,7 @@ void TicketThreadScreen::render()
                                : QStringLiteral("Could not open this ticket\n%1").arg(m_error));
     m_scroll->setVisible(ready);
     m_composerRow->setVisible(ready);
+    renderQuickReplies();
     m_header->setVisible(ready);
     m_send->setEnabled(!m_busy);
     if (!ready)
@@ -471,9 +532,11 @@ void TicketThreadScreen::render()
             auto *divider = new QLabel(t.unreadCount < 2 ? QStringLiteral("New message")
                                                          : QStringLiteral("%1 new messages").arg(t.unreadCount),
                                        host);
+            divider->setObjectName(QStringLiteral("newMessagesDivider"));
             divider->setAlignment(Qt::AlignCenter);
-            divider->setStyleSheet(QStringLiteral("color: #E11D48; font-weight: 600;"));
+            divider->setStyleSheet(QStringLiteral("color: #E11D48; font-weight: 600; border-top: 1px solid #E11D48; padding-top: 2px;"));
             m_list->addWidget(divider);
+            FadeSlideIn::apply(divider, 0, 340, 18);
         }
         auto *row = new QWidget(host);
         auto *rh = new QHBoxLayout(row);
@@ -500,30 +563,34 @@ void TicketThreadScreen::render()
         body->setMinimumWidth(std::min(widest + 8, 440));
         bv->addWidget(body);
         for (const SupportAttachment &a : m.attachments) {
-            auto *file = new QPushButton(QStringLiteral("📎 %1 · %2").arg(a.originalName, a.prettySize()), bubble);
-            // Stored paths are made absolute on the backend before they are opened.
-            connect(file, &QPushButton::clicked, this, [this, url = a.url] { detach(media_auth::openRemoteDocument(this, url)); });
-            bv->addWidget(file, 0, Qt::AlignLeft);
+            auto *tile = new AttachmentTile(a.originalName, a.kind, a.prettySize(), bubble);
+            connect(tile, &QAbstractButton::clicked, this, [this, a] {
+                if (a.isImage || a.kind == QLatin1String("image"))
+                    openImage(a);
+                else
+                    detach(media_auth::openRemoteDocument(this, a.url));
+            });
+            bv->addWidget(tile, 0, Qt::AlignLeft);
         }
         auto *reactions = new QHBoxLayout;
         for (const MessageReaction &r : m.reactions) {
-            auto *chip = new QPushButton(QStringLiteral("%1 %2").arg(r.emoji).arg(r.count), bubble);
-            chip->setCheckable(true);
-            chip->setChecked(r.mine);
-            chip->setStyleSheet(QStringLiteral("QPushButton { background: #F1F5F9; color: #334155; border: 1px solid #E2E8F0; border-radius: 10px; padding: 2px 8px; min-height: 0; } QPushButton:checked { background: #DBEAFE; border-color: #93C5FD; }"));
-            connect(chip, &QPushButton::clicked, this, [this, id = m.id, e = r.emoji] { detach(react(id, e)); });
+            auto *chip = new ReactionChip(r.emoji, r.count, r.mine, bubble);
+            connect(chip, &QAbstractButton::clicked, this, [this, id = m.id, e = r.emoji] { detach(react(id, e)); });
             reactions->addWidget(chip);
         }
         auto *add = new QPushButton(QStringLiteral("☺+"), bubble);
         add->setToolTip(QStringLiteral("React"));
         add->setStyleSheet(QStringLiteral("QPushButton { background: #F1F5F9; color: #475569; border: 1px solid #E2E8F0; border-radius: 10px; padding: 2px 8px; min-height: 0; } QPushButton::menu-indicator { image: none; width: 0; }"));
-        auto *menu = new QMenu(add);
-        for (const QString &e : m_meta.reactionSet())
-            menu->addAction(e, this, [this, id = m.id, e] { detach(react(id, e)); });
-        add->setMenu(menu);
+        add->setObjectName(QStringLiteral("reactionAdd"));
+        connect(add, &QPushButton::clicked, this, [this, id = m.id] { openReactions(id); });
         reactions->addWidget(add);
+        // A press and hold (or the context menu) on a message opens the reactions too.
+        bubble->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(bubble, &QWidget::customContextMenuRequested, this, [this, id = m.id] { openReactions(id); });
         reactions->addStretch(1);
         bv->addLayout(reactions);
+        if (fresh)
+            new Pulse(bubble, QColor(0xE1, 0x1D, 0x48), true);
         if (m.isSupportReply) {
             rh->addWidget(bubble);
             rh->addStretch(1);
@@ -539,12 +606,83 @@ void TicketThreadScreen::render()
         ph->addWidget(new QLabel(QStringLiteral("🎉 This ticket is resolved. Did it actually fix your problem?"), prompt), 1);
         auto *rateButton = new QPushButton(QStringLiteral("Rate"), prompt);
         rateButton->setObjectName(QStringLiteral("ticketRate"));
-        auto *menu = new QMenu(rateButton);
-        for (int s = 5; s >= 1; --s)
-            menu->addAction(QString(s, QChar(0x2605)), this, [this, s] { detach(rate(s, QString())); });
-        rateButton->setMenu(menu);
+        connect(rateButton, &QPushButton::clicked, this, [this] { detach(openRating()); });
         ph->addWidget(rateButton);
         m_list->addWidget(prompt);
     }
     m_list->addStretch(1);
+}
+
+void TicketThreadScreen::openImage(const SupportAttachment &attachment)
+{
+    auto *viewer = new ImageViewer(attachment);
+    SheetOptions options;
+    options.heightFactor = 1.0;
+    options.maxHeightFactor = 1.0;
+    SheetHost *sheet = SheetHost::open(this, viewer, options);
+    connect(viewer, &ImageViewer::closeRequested, sheet, [sheet] { sheet->dismiss(); });
+}
+
+QCoro::Task<> TicketThreadScreen::openRating()
+{
+    QPointer<TicketThreadScreen> self(this);
+    auto *rating = new RatingSheet;
+    SheetHost *sheet = SheetHost::open(this, rating);
+    connect(rating, &RatingSheet::sent, sheet, [sheet](const QString &comment, int stars) {
+        sheet->done(QVariantList{comment, stars});
+    });
+    auto waiting = sheet->result();
+    const QVariant got = co_await std::move(waiting);
+    if (!self || !got.isValid())
+        co_return;
+    const QVariantList pair = got.toList();
+    auto rating2 = self->rate(pair.value(1).toInt(), pair.value(0).toString());
+    co_await std::move(rating2);
+}
+
+void TicketThreadScreen::openEmoji()
+{
+    QPointer<QLineEdit> field(m_input);
+    auto *picker = new SupportEmojiPicker([field](const QString &emoji) {
+        if (field)
+            field->insert(emoji);
+    });
+    SheetHost::open(this, picker);
+}
+
+void TicketThreadScreen::renderQuickReplies()
+{
+    QLayout *row = m_quickReplies->layout();
+    while (QLayoutItem *item = row->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    const bool show = m_staff && !m_meta.quickReplies.isEmpty();
+    m_quickScroll->setVisible(show);
+    if (!show)
+        return;
+    for (const QString &reply : m_meta.quickReplies) {
+        auto *chip = new QPushButton(quickReplyLabel(reply), m_quickReplies);
+        chip->setObjectName(QStringLiteral("quickReply"));
+        chip->setToolTip(reply);
+        chip->setCursor(Qt::PointingHandCursor);
+        chip->setStyleSheet(QStringLiteral("QPushButton { background: #EEF4FB; color: #004B93; border: 1px solid #C9D9EE; border-radius: 12px; padding: 3px 10px; }"));
+        connect(chip, &QPushButton::clicked, this, [this, reply] {
+            m_input->setText(reply);
+            m_input->setCursorPosition(int(reply.size()));
+            m_input->setFocus();
+        });
+        row->addWidget(chip);
+    }
+    static_cast<QHBoxLayout *>(row)->addStretch(1);
+}
+
+void TicketThreadScreen::openReactions(qint64 messageId)
+{
+    auto sheet = std::make_shared<QPointer<SheetHost>>();
+    *sheet = ReactionPicker::show(this, m_meta.reactionSet(), [this, messageId, sheet](const QString &emoji) {
+        if (*sheet)
+            (*sheet)->dismiss(); // closed before the reaction goes
+        detach(react(messageId, emoji));
+    });
 }

@@ -34,6 +34,10 @@ public:
     QCoro::Task<> rate(int stars, QString comment);
     QCoro::Task<> askAi(QString kind);
     void addFiles(const QList<SupportFile> &files);
+    void openImage(const SupportAttachment &attachment);
+    QCoro::Task<> openRating();
+    void openEmoji();
+    void openReactions(qint64 messageId);
 
     std::optional<SupportTicket> ticket() const { return m_ticket; }
     bool changed() const { return m_changed; }
@@ -44,12 +48,18 @@ public:
     bool markReadPending() const;
 
     static void setTimings(int pollMs, int markReadMs);
+    // Where a ticket opens: above its unread messages (108 px each) when more than one, else the end.
+    static int unreadScrollTarget(int end, qint64 firstUnreadId, int unreadCount);
+    // A quick reply's chip: cut to 31 characters and "..." when longer than 34.
+    static QString quickReplyLabel(const QString &reply);
 
 private:
     void render();
     bool atBottom() const;
     QCoro::Task<> runAction(QCoro::Task<SupportTicket> action, QString success);
     void close();
+    void renderQuickReplies();
+    void scrollToStartOfUnread();
 
     qint64 m_id;
     bool m_staff;
@@ -73,6 +83,8 @@ private:
     QLineEdit *m_input = nullptr;
     QPushButton *m_send = nullptr;
     QLabel *m_filesLabel = nullptr;
+    QScrollArea *m_quickScroll = nullptr;
+    QWidget *m_quickReplies = nullptr;
     QTimer *m_poll = nullptr;
     QTimer *m_markRead = nullptr;
 };

@@ -1,0 +1,478 @@
+#include "features/assistant/support/support_widgets.h"
+
+#include "core/api_config.h"
+#include "core/async.h"
+#include "core/theme/icons.h"
+#include "core/utils/media_auth.h"
+#include "core/widgets/flow_layout.h"
+#include "core/widgets/pill.h"
+#include "core/widgets/sheet_host.h"
+#include "core/widgets/spinner.h"
+#include "features/assistant/support/support_look.h"
+#include "features/assistant/support/support_motion.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLinearGradient>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+
+namespace {
+
+QColor alpha(QColor c, qreal a)
+{
+    c.setAlphaF(a);
+    return c;
+}
+
+} // namespace
+
+// ---- ReactionPicker
+
+ReactionPicker::ReactionPicker(const QStringList &emoji, std::function<void(const QString &)> onPick, QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("reactionPicker"));
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(16, 8, 16, 24);
+    auto *card = new QFrame(this);
+    card->setObjectName(QStringLiteral("reactionCard"));
+    card->setStyleSheet(QStringLiteral("#reactionCard { background: white; border: 1px solid #E2E8F0; border-radius: 20px; }"));
+    auto *flow = new FlowLayout(card, 4, 4);
+    flow->setContentsMargins(12, 10, 12, 10);
+    for (int i = 0; i < emoji.size(); ++i) {
+        auto *cell = new QPushButton(emoji.at(i), card);
+        cell->setObjectName(QStringLiteral("reactionOption"));
+        cell->setFlat(true);
+        cell->setCursor(Qt::PointingHandCursor);
+        QFont f = cell->font();
+        f.setPointSize(26);
+        cell->setFont(f);
+        cell->setFixedSize(56, 56);
+        connect(cell, &QPushButton::clicked, this, [onPick, e = emoji.at(i)] {
+            if (onPick)
+                onPick(e);
+        });
+        flow->addWidget(cell);
+        FadeSlideIn::apply(cell, 20 * i, 340, 10);
+    }
+    outer->addWidget(card);
+}
+
+SheetHost *ReactionPicker::show(QWidget *context, const QStringList &emoji, std::function<void(const QString &)> onPick)
+{
+    return SheetHost::open(context, new ReactionPicker(emoji, std::move(onPick)));
+}
+
+// ---- ReactionChip
+
+QString ReactionChip::textFor(const QString &emoji, int count)
+{
+    return count > 1 ? QStringLiteral("%1 %2").arg(emoji).arg(count) : emoji;
+}
+
+ReactionChip::ReactionChip(const QString &emoji, int count, bool mine, QWidget *parent)
+    : QAbstractButton(parent), m_count(count), m_mine(mine)
+{
+    setText(textFor(emoji, count));
+    setAccessibleName(text());
+    setCursor(Qt::PointingHandCursor);
+    setObjectName(QStringLiteral("reactionChip"));
+}
+
+QSize ReactionChip::sizeHint() const
+{
+    pill::Style s;
+    s.height = 24;
+    s.padding = 8;
+    QFont f = font();
+    f.setBold(m_count > 1);
+    return pill::sizeFor(f, text(), s, this);
+}
+
+void ReactionChip::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor blue(0x00, 0x4B, 0x93);
+    pill::Style s;
+    s.height = 24;
+    s.padding = 8;
+    s.background = m_mine ? alpha(blue, 0.12) : QColor(0xF1, 0xF5, 0xF9);
+    s.border = m_mine ? alpha(blue, 0.45) : QColor(0xE2, 0xE8, 0xF0);
+    s.foreground = m_mine ? blue : QColor(0x47, 0x55, 0x69);
+    QFont f = font();
+    f.setBold(m_count > 1);
+    p.setFont(f);
+    pill::paint(&p, rect(), text(), s);
+}
+
+// ---- AttachmentTile
+
+QString AttachmentTile::shownName(const QString &name)
+{
+    return name.size() > 26 ? name.left(23) + QStringLiteral("...") : name;
+}
+
+AttachmentTile::AttachmentTile(const QString &name, const QString &kind, const QString &size, QWidget *parent)
+    : QAbstractButton(parent), m_name(name), m_size(size), m_color(SupportColors::kind(kind)),
+      m_icon(SupportColors::kindIcon(kind))
+{
+    setObjectName(QStringLiteral("attachmentTile"));
+    setText(shownName(name));
+    setToolTip(name);
+    setAccessibleName(name);
+    setCursor(Qt::PointingHandCursor);
+}
+
+QSize AttachmentTile::sizeHint() const
+{
+    QFont bold = font();
+    bold.setBold(true);
+    const int w = std::max(pill::textWidth(bold, text(), this), pill::textWidth(font(), m_size, this)) + pill::kSlack;
+    return {8 + 28 + 8 + w + 8 + 16 + 8, 44};
+}
+
+void AttachmentTile::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    p.setPen(QPen(alpha(m_color, 0.35), 1));
+    p.setBrush(alpha(m_color, 0.08));
+    p.drawRoundedRect(r, 10, 10);
+    const QRectF square(8, (height() - 28) / 2.0, 28, 28);
+    QLinearGradient g(square.topLeft(), square.bottomRight());
+    g.setColorAt(0, m_color);
+    g.setColorAt(1, m_color.darker(135));
+    p.setPen(Qt::NoPen);
+    p.setBrush(g);
+    p.drawRoundedRect(square, 7, 7);
+    p.setFont(icons::font(16));
+    p.setPen(Qt::white);
+    p.drawText(square, Qt::AlignCenter, icons::glyph(m_icon));
+    QFont bold = font();
+    bold.setBold(true);
+    const int x = 8 + 28 + 8;
+    const int textW = width() - x - 8 - 16 - 8;
+    p.setFont(bold);
+    p.setPen(QColor(0x1E, 0x29, 0x3B));
+    p.drawText(QRect(x, 4, textW, height() / 2 - 2), Qt::AlignLeft | Qt::AlignBottom, text());
+    p.setFont(font());
+    p.setPen(QColor(0x64, 0x74, 0x8B));
+    p.drawText(QRect(x, height() / 2 + 1, textW, height() / 2 - 4), Qt::AlignLeft | Qt::AlignTop, m_size);
+    p.setFont(icons::font(16));
+    p.setPen(m_color);
+    p.drawText(QRect(width() - 8 - 16, 0, 16, height()), Qt::AlignCenter, icons::glyph(QStringLiteral("open_in_new")));
+}
+
+// ---- SupportEmojiPicker
+
+const QList<QPair<QString, QStringList>> &SupportEmojiPicker::table()
+{
+    const auto split = [](const char *text) {
+        return QString::fromUtf8(text).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    };
+    static const QList<QPair<QString, QStringList>> t{
+        {QStringLiteral("Smileys"),
+         split("😀 😃 😄 😁 😆 😅 😂 🤣 🙂 😉 😊 😍 😘 😜 🤪 🤗 🤔 🤨 😐 😑 😴 😪 😌 😔 😢 😭 😤 😠 🤯 😳 🥵 🥶 😬 🙄 😇 🥳 😎 🤓 🫠 🥲")},
+        {QStringLiteral("Gestures"),
+         split("👍 👎 👌 🤌 ✌️ 🤞 🤙 👏 🙌 🙏 🤝 💪 🫡 👋 ✋ 🖐️ ☝️ 👉 👈 👇")},
+        {QStringLiteral("Work"),
+         split("💻 🖥️ 📱 ⌨️ 🖱️ 🖨️ 📊 📈 📉 🗂️ 📁 📄 📋 📌 📎 🔗 🔍 🔒 🔑 ⚙️ 🛠️ 🧾 💰 💳 🏦 📧 📞 🗓️ ⏰ ✅")},
+        {QStringLiteral("Reactions"),
+         split("🔥 🎉 🚀 ⭐ 💯 ❤️ 💙 💚 👀 🧠 💡 ⚡ 🐛 🩹 🧹 🎯 🏆 🙈 🤷 🫶")},
+        {QStringLiteral("Signs"),
+         split("❗ ❓ ⚠️ 🚫 ✔️ ❌ ➕ ➖ 🔴 🟠 🟡 🟢 🔵 🟣 ⬆️ ⬇️ ➡️ ⬅️ 🔄 🔔")},
+    };
+    return t;
+}
+
+SupportEmojiPicker::SupportEmojiPicker(std::function<void(const QString &)> onPick, QWidget *parent)
+    : QWidget(parent), m_onPick(std::move(onPick))
+{
+    setObjectName(QStringLiteral("emojiPicker"));
+    setAttribute(Qt::WA_StyledBackground, true);
+    setStyleSheet(QStringLiteral("#emojiPicker { background: white; border-top-left-radius: 22px; border-top-right-radius: 22px; }"));
+    setFixedHeight(320);
+    auto *v = new QVBoxLayout(this);
+    v->setContentsMargins(12, 8, 12, 8);
+    auto *handle = new QFrame(this);
+    handle->setFixedSize(40, 4);
+    handle->setStyleSheet(QStringLiteral("background: #CBD5E1; border-radius: 2px;"));
+    v->addWidget(handle, 0, Qt::AlignHCenter);
+    auto *pillScroll = new QScrollArea(this);
+    pillScroll->setFrameShape(QFrame::NoFrame);
+    pillScroll->setWidgetResizable(true);
+    pillScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    pillScroll->setFixedHeight(44);
+    m_pills = new QWidget;
+    auto *ph = new QHBoxLayout(m_pills);
+    ph->setContentsMargins(0, 0, 0, 0);
+    ph->setSpacing(6);
+    for (const auto &[name, emoji] : table()) {
+        auto *pill = new SupportPill(name, false, QColor(0x6C, 0x4C, 0xE0), {}, 0, m_pills);
+        pill->setObjectName(QStringLiteral("emojiCategory_") + name);
+        connect(pill, &QAbstractButton::clicked, this, [this, n = name] { selectCategory(n); });
+        ph->addWidget(pill);
+    }
+    ph->addStretch(1);
+    pillScroll->setWidget(m_pills);
+    v->addWidget(pillScroll);
+    auto *gridScroll = new QScrollArea(this);
+    gridScroll->setFrameShape(QFrame::NoFrame);
+    gridScroll->setWidgetResizable(true);
+    m_gridHost = new QWidget;
+    m_grid = new QGridLayout(m_gridHost);
+    m_grid->setSpacing(2);
+    m_grid->setContentsMargins(0, 0, 0, 0);
+    gridScroll->setWidget(m_gridHost);
+    v->addWidget(gridScroll, 1);
+    selectCategory(table().first().first);
+}
+
+void SupportEmojiPicker::selectCategory(const QString &name)
+{
+    m_category = name;
+    for (SupportPill *p : m_pills->findChildren<SupportPill *>())
+        p->setSelected(p->objectName() == QStringLiteral("emojiCategory_") + name);
+    while (QLayoutItem *item = m_grid->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    QStringList emoji;
+    for (const auto &[n, list] : table())
+        if (n == name)
+            emoji = list;
+    const int columns = 8;
+    for (int i = 0; i < emoji.size(); ++i) {
+        auto *cell = new QPushButton(emoji.at(i), m_gridHost);
+        cell->setObjectName(QStringLiteral("emojiCell"));
+        cell->setFixedSize(44, 44);
+        cell->setFlat(true);
+        cell->setCursor(Qt::PointingHandCursor);
+        QFont f = cell->font();
+        f.setPointSize(20);
+        cell->setFont(f);
+        connect(cell, &QPushButton::clicked, this, [this, e = emoji.at(i)] {
+            if (m_onPick)
+                m_onPick(e);
+        });
+        m_grid->addWidget(cell, i / columns, i % columns);
+    }
+}
+
+QStringList SupportEmojiPicker::shown() const
+{
+    QStringList out;
+    for (int i = 0; i < m_grid->count(); ++i)
+        if (auto *b = qobject_cast<QPushButton *>(m_grid->itemAt(i)->widget()))
+            out.append(b->text());
+    return out;
+}
+
+// ---- RatingSheet
+
+QString RatingSheet::labelFor(int stars)
+{
+    static const QStringList labels{QStringLiteral("Tap a star"), QStringLiteral("Not fixed"),
+                                    QStringLiteral("Partly fixed"), QStringLiteral("Fixed, slowly"),
+                                    QStringLiteral("Good"), QStringLiteral("Sorted, fast")};
+    return labels.value(std::clamp(stars, 0, 5));
+}
+
+RatingSheet::RatingSheet(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("ratingSheet"));
+    setAttribute(Qt::WA_StyledBackground, true);
+    setStyleSheet(QStringLiteral("#ratingSheet { background: white; border-radius: 20px; }"));
+    auto *v = new QVBoxLayout(this);
+    v->setContentsMargins(20, 16, 20, 16);
+    v->setSpacing(12);
+    auto *title = new QLabel(QStringLiteral("How did we do?"), this);
+    title->setStyleSheet(QStringLiteral("color: #16233A; font-size: 16px; font-weight: 700;"));
+    v->addWidget(title);
+    auto *stars = new QHBoxLayout;
+    stars->addStretch(1);
+    for (int n = 1; n <= 5; ++n) {
+        auto *b = new QPushButton(this);
+        b->setObjectName(QStringLiteral("star%1").arg(n));
+        b->setFlat(true);
+        b->setCursor(Qt::PointingHandCursor);
+        b->setFixedSize(44, 44);
+        b->setIconSize(QSize(32, 32));
+        b->setAccessibleName(QStringLiteral("%1 star%2").arg(n).arg(n == 1 ? QString() : QStringLiteral("s")));
+        connect(b, &QPushButton::clicked, this, [this, n] { setStars(n); });
+        m_starButtons.append(b);
+        stars->addWidget(b);
+    }
+    stars->addStretch(1);
+    v->addLayout(stars);
+    m_label = new QLabel(this);
+    m_label->setObjectName(QStringLiteral("ratingLabel"));
+    m_label->setAlignment(Qt::AlignCenter);
+    m_label->setStyleSheet(QStringLiteral("color: #475569; font-weight: 600;"));
+    v->addWidget(m_label);
+    m_comment = new QPlainTextEdit(this);
+    m_comment->setObjectName(QStringLiteral("ratingComment"));
+    m_comment->setPlaceholderText(QStringLiteral("Anything you want IT to know? (optional)"));
+    m_comment->setFixedHeight(m_comment->fontMetrics().lineSpacing() * 2 + 18);
+    m_comment->setStyleSheet(QStringLiteral("QPlainTextEdit { border: 1px solid #E2E8F2; border-radius: 10px; padding: 4px 8px; }"));
+    connect(m_comment, &QPlainTextEdit::textChanged, this, [this] {
+        const QString t = m_comment->toPlainText();
+        if (t.size() > 300) {
+            const QSignalBlocker quiet(m_comment);
+            m_comment->setPlainText(t.left(300));
+            m_comment->moveCursor(QTextCursor::End);
+        }
+    });
+    v->addWidget(m_comment);
+    m_send = new QPushButton(QStringLiteral("Send feedback"), this);
+    m_send->setObjectName(QStringLiteral("ratingSend"));
+    m_send->setCursor(Qt::PointingHandCursor);
+    m_send->setStyleSheet(QStringLiteral("QPushButton { background: #00B853; color: white; border: none; border-radius: 10px; padding: 10px; font-weight: 700; }"
+                                         "QPushButton:disabled { background: #A7E3C1; }"));
+    connect(m_send, &QPushButton::clicked, this, [this] {
+        if (m_stars > 0)
+            emit sent(m_comment->toPlainText().trimmed(), m_stars);
+    });
+    v->addWidget(m_send);
+    setStars(0);
+}
+
+void RatingSheet::setStars(int stars)
+{
+    m_stars = std::clamp(stars, 0, 5);
+    for (int i = 0; i < m_starButtons.size(); ++i) {
+        const bool filled = i + 1 <= m_stars;
+        m_starButtons.at(i)->setIcon(icons::icon(filled ? QStringLiteral("star") : QStringLiteral("star_border"),
+                                                 filled ? QColor(0xF5, 0x9E, 0x0B) : QColor(0xCB, 0xD5, 0xE1), 32));
+    }
+    m_label->setText(labelFor(m_stars));
+    m_send->setEnabled(m_stars > 0);
+}
+
+// ---- ImageViewer
+
+ImageViewer::ImageViewer(const SupportAttachment &attachment, QWidget *parent)
+    : QWidget(parent), m_attachment(attachment), m_address(ApiConfig::mediaUrl(attachment.url))
+{
+    setObjectName(QStringLiteral("imageViewer"));
+    setAttribute(Qt::WA_StyledBackground, true);
+    setStyleSheet(QStringLiteral("#imageViewer { background: black; }"));
+    auto *v = new QVBoxLayout(this);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(0);
+    auto *bar = new QWidget(this);
+    auto *h = new QHBoxLayout(bar);
+    h->setContentsMargins(12, 8, 12, 8);
+    auto *back = new QPushButton(icons::icon(QStringLiteral("close"), Qt::white, 20), QString(), bar);
+    back->setObjectName(QStringLiteral("imageClose"));
+    back->setFlat(true);
+    back->setToolTip(QStringLiteral("Close"));
+    back->setAccessibleName(QStringLiteral("Close"));
+    connect(back, &QPushButton::clicked, this, &ImageViewer::closeRequested);
+    h->addWidget(back);
+    auto *name = new QLabel(attachment.originalName, bar);
+    name->setStyleSheet(QStringLiteral("color: white; font-weight: 600;"));
+    h->addWidget(name, 1);
+    auto *open = new QPushButton(icons::icon(QStringLiteral("open_in_new"), Qt::white, 18), QStringLiteral("Open outside the app"), bar);
+    open->setObjectName(QStringLiteral("imageOpenOutside"));
+    open->setFlat(true);
+    open->setStyleSheet(QStringLiteral("QPushButton { color: white; }"));
+    connect(open, &QPushButton::clicked, this, [this] { detach(media_auth::openRemoteDocument(this, m_attachment.url)); });
+    h->addWidget(open);
+    v->addWidget(bar);
+
+    m_body = new QStackedWidget(this);
+    auto *loading = new QWidget(m_body);
+    auto *lv = new QVBoxLayout(loading);
+    lv->addWidget(new Spinner(32, 3, Qt::white, loading), 0, Qt::AlignCenter);
+    m_body->addWidget(loading);
+    auto *scroll = new QScrollArea(m_body);
+    scroll->setObjectName(QStringLiteral("imageScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setAlignment(Qt::AlignCenter);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: black; }"));
+    m_picture = new QLabel;
+    m_picture->setObjectName(QStringLiteral("imagePicture"));
+    m_picture->setAlignment(Qt::AlignCenter);
+    m_picture->installEventFilter(this);
+    scroll->setWidget(m_picture);
+    scroll->viewport()->installEventFilter(this);
+    m_body->addWidget(scroll);
+    auto *failed = new SupportEmptyState(QStringLiteral("broken_image"), QStringLiteral("Could not load this image"),
+                                         QStringLiteral("Use the button above to open it outside the app."),
+                                         QColor(Qt::white), m_body);
+    failed->setStyleSheet(QStringLiteral("QLabel { color: white; }"));
+    m_body->addWidget(failed);
+    v->addWidget(m_body, 1);
+    detach(load());
+}
+
+bool ImageViewer::isLoaded() const
+{
+    return m_body->currentIndex() == 1;
+}
+
+bool ImageViewer::hasFailed() const
+{
+    return m_body->currentIndex() == 2;
+}
+
+QCoro::Task<> ImageViewer::load()
+{
+    QPointer<ImageViewer> self(this);
+    auto loading = media_auth::loadImage(m_address);
+    const QImage image = co_await std::move(loading);
+    if (!self)
+        co_return;
+    if (image.isNull()) {
+        self->m_body->setCurrentIndex(2);
+        co_return;
+    }
+    self->m_image = image;
+    self->m_body->setCurrentIndex(1);
+    self->showImage();
+}
+
+void ImageViewer::setZoom(qreal zoom)
+{
+    m_zoom = std::clamp(zoom, 1.0, 5.0);
+    showImage();
+}
+
+void ImageViewer::showImage()
+{
+    if (m_image.isNull())
+        return;
+    // Fitted inside the page at zoom 1.
+    const QSize room = m_body->size().isEmpty() ? QSize(800, 600) : m_body->size();
+    const QSize fitted = m_image.size().scaled(room, Qt::KeepAspectRatio).boundedTo(m_image.size().expandedTo(room.boundedTo(m_image.size())));
+    const QSize shown = fitted * m_zoom;
+    m_picture->setPixmap(QPixmap::fromImage(m_image.scaled(shown, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+    m_picture->resize(m_picture->pixmap().size());
+}
+
+bool ImageViewer::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Wheel && isLoaded()) {
+        const auto *w = static_cast<QWheelEvent *>(event);
+        setZoom(m_zoom * (w->angleDelta().y() > 0 ? 1.25 : 0.8));
+        return true;
+    }
+    if (event->type() == QEvent::MouseButtonRelease && watched == m_picture) {
+        emit closeRequested();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
