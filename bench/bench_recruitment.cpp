@@ -73,7 +73,8 @@ int main(int argc, char **argv)
     const QByteArray hiredBytes = QJsonDocument(hired).toJson(QJsonDocument::Compact);
     backend->onHandler("GET", "/api/hrms/candidates/", [allBytes, hiredBytes](const RecordedRequest &r) {
         const bool some = r.query.queryItemValue("status") == u"HIRED";
-        return FakeBackend::bytes(200, some ? hiredBytes : allBytes, "application/json");
+        // Sent as the backend does, uncompressed: the stub server would spend seconds in brotli.
+        return FakeBackend::bytes(200, some ? hiredBytes : allBytes, "application/json; charset=utf-8");
     });
 
     bench::Results results;
