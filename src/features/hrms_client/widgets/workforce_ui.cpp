@@ -429,7 +429,11 @@ void WfCardGrid::buildVisibleLines()
     const int lines = lineCount();
     const int viewport = m_scroll->viewport()->height();
     // Build until the built lines reach one screen beyond the bottom of what is in view.
-    const int wanted = m_scroll->verticalScrollBar()->value() + 2 * std::max(viewport, 1);
+    int wanted = m_scroll->verticalScrollBar()->value() + 2 * std::max(viewport, 1);
+    // Size hints can ask for more than the lines take: scrolled to the end, build a screen more.
+    QScrollBar *bar = m_scroll->verticalScrollBar();
+    if (m_built > 0 && bar->value() >= bar->maximum())
+        wanted = std::max(wanted, m_builtHeight + std::max(viewport, 1));
     while (m_built < lines && m_builtHeight <= wanted) {
         QList<QWidget *> cells;
         for (int k = 0; k < m_columns; ++k) {

@@ -99,6 +99,7 @@ OpenPositionsBoard::OpenPositionsBoard(QWidget *parent)
     : RecruitPage(QStringLiteral("openPositionsScreen"), QStringLiteral("Open Positions"),
                   QStringLiteral("What the company is hiring for"), QString(), parent)
 {
+    setTwoColumnsFrom(900);
     screen_openers::declare(this, QStringLiteral("posting details"), [this] {
         if (!m_postings.isEmpty())
             showJobPostingDetails(this, m_postings.first().toObject());
@@ -326,8 +327,7 @@ QWidget *OpenPositionsBoard::content()
     QList<QWidget *> cards;
     for (const QJsonObject &p : shown)
         cards << positionCard(p);
-    return recruit_widgets::scrollList({recruit_widgets::cardLines(cards, width() >= 900 ? 2 : 1)},
-                                       QMargins(16, showsFilters() ? 0 : 16, 16, 28));
+    return pullList({recruit_widgets::cardLines(cards, columns())}, QMargins(16, showsFilters() ? 0 : 16, 16, 28));
 }
 
 } // namespace recruitment
