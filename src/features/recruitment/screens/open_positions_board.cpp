@@ -6,6 +6,7 @@
 #include "core/utils/date_utils.h"
 #include "core/widgets/asset_filter_bar.h"
 #include "core/widgets/ghost_text_controller.h"
+#include "core/widgets/sheet_drag_handle.h"
 #include "core/widgets/sheet_host.h"
 #include "core/widgets/smart_search_field.h"
 #include "features/hrms_client/services/hrms_service.h"
@@ -61,6 +62,8 @@ void showJobPostingDetails(QWidget *context, const QJsonObject &posting)
     auto *col = new QVBoxLayout(body);
     col->setContentsMargins(20, 16, 20, 20);
     col->setSpacing(10);
+    // Dragged between 35 % and 92 % of the window's height.
+    col->addWidget(new SheetDragHandle(0.35, 0.92, QColor(0xFFE3E9F2)));
     auto *head = new QHBoxLayout;
     auto *icon = new QLabel;
     icon->setPixmap(icons::icon(QStringLiteral("work"), QColor(0xFF00B853)).pixmap(24, 24));
