@@ -6,6 +6,8 @@
 #include "core/utils/date_utils.h"
 #include "core/widgets/asset_filter_bar.h"
 #include "core/widgets/ghost_text_controller.h"
+#include "core/widgets/loaded_state.h"
+#include "core/widgets/tap_area.h"
 #include "core/widgets/sheet_drag_handle.h"
 #include "core/widgets/sheet_host.h"
 #include "core/widgets/smart_search_field.h"
@@ -98,6 +100,35 @@ void showJobPostingDetails(QWidget *context, const QJsonObject &posting)
     SheetHost::open(context->window(), scroll, options);
 }
 
+QWidget *postingRow(const QJsonObject &posting, QWidget *parent)
+{
+    QPointer<QWidget> anchor(parent);
+    auto *row = new TapArea([anchor, posting] {
+        if (anchor)
+            showJobPostingDetails(anchor, posting);
+    }, parent);
+    row->setObjectName(QStringLiteral("openPositionRow"));
+    row->setStyleSheet(QStringLiteral("#openPositionRow { background: #F7F9FC; "
+                                      "border: 1px solid #EDF1F7; border-radius: 12px; }"));
+    auto *line = new QHBoxLayout(row);
+    line->setContentsMargins(12, 10, 12, 10);
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    auto *title = label(str(posting, "title"), 13, 700, QColor(0xFF1E293B));
+    title->setObjectName(QStringLiteral("openPositionTitle"));
+    title->setStyleSheet(QStringLiteral("border: none;"));
+    texts->addWidget(title);
+    auto *sub = label(recruitment_ui::jobPostingSubtitle(posting), 12, 400, QColor(0xFF64748B));
+    sub->setStyleSheet(QStringLiteral("border: none;"));
+    texts->addWidget(sub);
+    line->addLayout(texts, 1);
+    auto *chevron = new QLabel(row);
+    chevron->setStyleSheet(QStringLiteral("border: none;"));
+    chevron->setPixmap(icons::icon(QStringLiteral("chevron_right"), QColor(0xFF94A3B8), 18).pixmap(18, 18));
+    line->addWidget(chevron);
+    return row;
+}
+
 OpenPositionsBoard::OpenPositionsBoard(QWidget *parent)
     : RecruitPage(QStringLiteral("openPositionsScreen"), QStringLiteral("Open Positions"),
                   QStringLiteral("What the company is hiring for"), QString(), parent)
@@ -113,10 +144,20 @@ QCoro::Task<std::function<void()>> OpenPositionsBoard::fetch()
 {
     QPointer<OpenPositionsBoard> self(this);
     auto t = HrmsService::fetchJobPostings(QStringLiteral("OPEN"));
-    const QJsonArray postings = co_await std::move(t);
-    co_return [self, postings] {
-        if (self)
-            self->m_postings = postings;
+    const QJsonArray answer = co_await std::move(t);
+    QJsonArray postings;
+    int skipped = 0;
+    for (const QJsonValue &v : answer) {
+        if (v.isObject())
+            postings.append(v);
+        else
+            ++skipped;
+    }
+    co_return [self, postings, skipped] {
+        if (!self)
+            return;
+        self->m_postings = postings;
+        self->m_skipped = skipped;
     };
 }
 
@@ -327,10 +368,17 @@ QWidget *OpenPositionsBoard::content()
         }
         return recruit_widgets::scrollList({empty}, QMargins(16, 16, 16, 28));
     }
+    QList<QWidget *> items;
+    if (m_skipped > 0) {
+        auto *note = label(LoadedStateView::skippedText(m_skipped), 12, 600, QColor(0xFFB45309), true);
+        note->setObjectName(QStringLiteral("openPositionsSkipped"));
+        items << note;
+    }
     QList<QWidget *> cards;
     for (const QJsonObject &p : shown)
         cards << positionCard(p);
-    return pullList({recruit_widgets::cardLines(cards, columns())}, QMargins(16, showsFilters() ? 0 : 16, 16, 28));
+    items << recruit_widgets::cardLines(cards, columns());
+    return pullList(items, QMargins(16, showsFilters() ? 0 : 16, 16, 28));
 }
 
 } // namespace recruitment
