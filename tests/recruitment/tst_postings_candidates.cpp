@@ -13,6 +13,7 @@
 #include "features/hrms_client/widgets/workforce_ui.h"
 
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QDialog>
 #include <QMenu>
 #include <QPushButton>
@@ -361,6 +362,54 @@ private slots:
         QCOMPARE(m_backend->requests("PUT", hrms("/candidates/5/")).first().json().toObject(),
                  QJsonObject({{"status", "SCREENING"}}));
         QVERIFY(m_fx->waitForSnack(QStringLiteral("Moved to Screening")));
+    }
+
+    // Notes are written on the record: sent with the stage and the referrer's id as they stand,
+    // kept through a reload and a refusal; without the edit right they are only read.
+    void notesAreWrittenOnTheRecord()
+    {
+        m_backend = recruit_test::backend(kManager);
+        QJsonObject c{{"id", 5}, {"name", "Ann"}, {"status", "SCREENING"}, {"referred_by", 12}, {"notes", "Met at the fair"}};
+        m_backend->on("GET", hrms("/candidates/5/"), FakeBackend::json(200, c));
+        m_backend->on("GET", hrms("/interviews/"), FakeBackend::json(200, QJsonArray{}));
+        m_backend->on("GET", hrms("/employees/"), FakeBackend::json(200, QJsonArray{}));
+        m_backend->onSequence("PUT", hrms("/candidates/5/"),
+                              {FakeBackend::json(400, QJsonObject{{"notes", QJsonArray{"Too long."}}}),
+                               FakeBackend::json(200, QJsonObject{})});
+        m_fx = recruit_test::window();
+        auto *screen = m_fx->push<CandidateDetailScreen>(recruitment_routes::candidateDetail(),
+                                                         {{recruitment_routes::argCandidate, c.toVariantMap()}});
+        QVERIFY(screen);
+        auto *notes = findChildWidget<QPlainTextEdit>(screen, QStringLiteral("candidateNotes"));
+        QVERIFY(notes);
+        QCOMPARE(notes->toPlainText(), QStringLiteral("Met at the fair"));
+        notes->selectAll();
+        QTest::keyClicks(notes, QStringLiteral("  Strong on numbers  "));
+        auto t = screen->load();
+        norvane::test::await(std::move(t));
+        QCOMPARE(findChildWidget<QPlainTextEdit>(screen, QStringLiteral("candidateNotes"))->toPlainText(),
+                 QStringLiteral("  Strong on numbers  "));
+        QTRY_VERIFY(notes->isVisible());
+        click(screen, QStringLiteral("saveCandidateNotes"));
+        QVERIFY(m_fx->waitForSnack(QStringLiteral("notes: Too long.")));
+        QCOMPARE(notes->toPlainText(), QStringLiteral("  Strong on numbers  "));
+        QTRY_VERIFY(findChildWidget<QPushButton>(screen, QStringLiteral("saveCandidateNotes"))->isEnabled());
+        click(screen, QStringLiteral("saveCandidateNotes"));
+        QVERIFY(m_fx->waitForSnack(QStringLiteral("Notes saved")));
+        const QList<RecordedRequest> puts = m_backend->requests("PUT", hrms("/candidates/5/"));
+        QCOMPARE(puts.size(), 2);
+        QCOMPARE(puts.last().json().toObject(),
+                 QJsonObject({{"status", "SCREENING"}, {"notes", "Strong on numbers"}, {"referred_by", 12}}));
+
+        m_backend = recruit_test::backend({"hrms_candidates_view"});
+        m_backend->on("GET", hrms("/candidates/5/"), FakeBackend::json(200, c));
+        m_backend->on("GET", hrms("/interviews/"), FakeBackend::json(200, QJsonArray{}));
+        m_fx = recruit_test::window();
+        screen = m_fx->push<CandidateDetailScreen>(recruitment_routes::candidateDetail(),
+                                                   {{recruitment_routes::argCandidate, c.toVariantMap()}});
+        QVERIFY(screen);
+        QVERIFY(!screen->findChild<QPlainTextEdit *>(QStringLiteral("candidateNotes")));
+        QVERIFY(showsText(screen, QStringLiteral("Met at the fair")));
     }
 
     void bookingAsksBeforeAClashAndSendsAgain()

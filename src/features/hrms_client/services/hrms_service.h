@@ -204,7 +204,7 @@ public:
                                                     QString name, QString email, QString phone,
                                                     QString referredBy);
     static QCoro::Task<> updateCandidate(qint64 id, QString status, QString notes,
-                                         QString referredBy);
+                                         std::optional<qint64> referredBy);
     static QCoro::Task<> setCandidateStage(qint64 id, QString stage);
     static QCoro::Task<QJsonObject> uploadCandidateResume(qint64 id, File file);
     static QCoro::Task<QJsonArray> fetchCandidateTimeline(qint64 id);

@@ -79,12 +79,12 @@ QCoro::Task<QJsonObject> HrmsService::createCandidate(std::optional<qint64> jobP
 }
 
 QCoro::Task<> HrmsService::updateCandidate(qint64 id, QString status, QString notes,
-                                           QString referredBy)
+                                           std::optional<qint64> referredBy)
 {
     const QString path = idPath(QStringLiteral("/candidates/"), id);
     const QJsonObject body{{QStringLiteral("status"), status},
                            {QStringLiteral("notes"), notes},
-                           {QStringLiteral("referred_by"), referredBy}};
+                           {QStringLiteral("referred_by"), orNull(referredBy)}};
     co_await put(path, body);
 }
 
