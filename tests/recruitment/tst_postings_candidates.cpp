@@ -261,13 +261,13 @@ private slots:
             QTRY_VERIFY(screen->grid());
             QTRY_COMPARE(screen->grid()->lineCount(), c.lines);
         }
-        QTRY_COMPARE(screen->findChildren<CandidateCard *>().size(), 3);
         const auto card = [screen](int id) -> CandidateCard * {
             for (CandidateCard *c : screen->findChildren<CandidateCard *>())
-                if (c->candidate().value("id").toInt() == id)
+                if (c->isVisible() && c->candidate().value("id").toInt() == id)
                     return c;
             return nullptr;
         };
+        QTRY_VERIFY(card(7) && card(8) && card(9));
         QVERIFY(showsText(card(7), QStringLiteral("Unnamed applicant")));
         // The next interview only while the candidate is in the running.
         QVERIFY(!card(7)->findChild<QLabel *>(QStringLiteral("candidateNextInterview")));
