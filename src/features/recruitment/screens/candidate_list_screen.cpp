@@ -248,10 +248,7 @@ QWidget *CandidateListScreen::filters()
         m_chipHolder = new QVBoxLayout(chips);
         m_chipHolder->setContentsMargins(0, 0, 0, 0);
         col->addWidget(chips);
-        WfCard::Options o;
-        o.padding = QMargins(12, 12, 12, 12);
-        o.margin = QMargins(16, 12, 16, 4);
-        m_filterPanel = new WfCard(inner, o);
+        m_filterPanel = recruit_widgets::filterCard(inner);
     }
     updateFilterPanel();
     return m_filterPanel;
@@ -265,9 +262,9 @@ QWidget *CandidateListScreen::content()
                                            QStringLiteral("Show everyone"));
             workforce_ui::wfSecondaryButton(button, QColor(0xFF004B93));
             connect(button, &QPushButton::clicked, this, [this] { clearFilters(); });
-            return recruit_widgets::scrollList({new WfEmpty(QStringLiteral("person_search"), QStringLiteral("Nobody matches those filters"),
+            return recruit_widgets::emptyList(new WfEmpty(QStringLiteral("person_search"), QStringLiteral("Nobody matches those filters"),
                                QStringLiteral("Try a wider stage, another posting, or a different search."),
-                               button)}, QMargins(16, 16, 16, 24));
+                               button));
         }
         QPushButton *button = nullptr;
         if (m_canAdd) {
@@ -276,12 +273,12 @@ QWidget *CandidateListScreen::content()
             workforce_ui::wfSecondaryButton(button, QColor(0xFF00B853));
             connect(button, &QPushButton::clicked, this, [this] { detach(openAddCandidateDialog()); });
         }
-        return recruit_widgets::scrollList({new WfEmpty(QStringLiteral("groups"), QStringLiteral("No candidates yet"),
+        return recruit_widgets::emptyList(new WfEmpty(QStringLiteral("groups"), QStringLiteral("No candidates yet"),
                            m_canAdd ? QStringLiteral("Add an applicant against a posting and they start "
                                                      "at Applied. Everything after that -- screening, "
                                                      "interviews, an offer -- happens on their record.")
                                     : QStringLiteral("Nobody has been put forward for a posting yet."),
-                           button)}, QMargins(16, 16, 16, 24));
+                           button));
     }
     QPointer<CandidateListScreen> self(this);
     const QJsonArray shown = m_candidates;

@@ -439,7 +439,7 @@ QWidget *InterviewListScreen::emptyState()
 QWidget *InterviewListScreen::content()
 {
     if (m_interviews.isEmpty())
-        return recruit_widgets::scrollList({emptyState()}, QMargins(16, 16, 16, 24));
+        return recruit_widgets::emptyList(emptyState());
     const QDate today = date_utils::todayIst();
     QList<QWidget *> items;
     for (const auto &[day, list] : groups()) {

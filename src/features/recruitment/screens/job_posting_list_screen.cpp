@@ -161,10 +161,7 @@ QWidget *JobPostingListScreen::filters()
         m_chipHolder = new QVBoxLayout(chips);
         m_chipHolder->setContentsMargins(0, 0, 0, 0);
         col->addWidget(chips);
-        WfCard::Options o;
-        o.padding = QMargins(12, 12, 12, 12);
-        o.margin = QMargins(16, 12, 16, 4);
-        m_filterPanel = new WfCard(inner, o);
+        m_filterPanel = recruit_widgets::filterCard(inner);
         m_filterPanel->setObjectName(QStringLiteral("postingFilters"));
     }
     m_search->setVisible(m_postings.size() >= 6);
@@ -211,7 +208,7 @@ QWidget *JobPostingListScreen::content()
     const int m_columns = columns();
     const QList<QJsonObject> shown = filtered();
     if (shown.isEmpty())
-        return recruit_widgets::scrollList({emptyState()}, QMargins(16, 16, 16, 24));
+        return recruit_widgets::emptyList(emptyState());
     QList<QWidget *> hiring, closed;
     for (const QJsonObject &p : shown)
         (isOpen(p) ? hiring : closed) << postingCard(p);

@@ -255,10 +255,7 @@ QWidget *OpenPositionsBoard::filters()
         m_chipHolder = new QVBoxLayout(chips);
         m_chipHolder->setContentsMargins(0, 0, 0, 0);
         col->addWidget(chips);
-        WfCard::Options o;
-        o.padding = QMargins(12, 12, 12, 12);
-        o.margin = QMargins(16, 12, 16, 4);
-        m_filterPanel = new WfCard(inner, o);
+        m_filterPanel = recruit_widgets::filterCard(inner);
     }
     m_search->setVisible(m_postings.size() >= 6);
     QList<SearchSuggestion> suggestions;
@@ -366,7 +363,7 @@ QWidget *OpenPositionsBoard::content()
                                             : QStringLiteral("Nothing found for \"") + q + QStringLiteral("\"."),
                                 button);
         }
-        return recruit_widgets::scrollList({empty}, QMargins(16, 16, 16, 28));
+        return recruit_widgets::emptyList(empty, 28);
     }
     QList<QWidget *> items;
     if (m_skipped > 0) {
