@@ -14,6 +14,7 @@
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QAbstractButton>
 #include <QDialog>
 #include <QMenu>
 #include <QPushButton>
@@ -252,6 +253,8 @@ private slots:
         m_fx = recruit_test::window();
         auto *screen = m_fx->push<CandidateListScreen>(recruitment_routes::candidates());
         QVERIFY(screen);
+        // The cards show as the list first appears.
+        QTRY_VERIFY(screen->grid() && screen->grid()->builtLineCount() == screen->grid()->lineCount());
         QWidget *win = screen->window();
         const int extra = win->width() - screen->width();
         const struct { int width; int lines; } cases[] = {{900, 2}, {899, 3}, {1100, 2}};
@@ -260,7 +263,12 @@ private slots:
             QTRY_COMPARE(screen->width(), c.width);
             QTRY_VERIFY(screen->grid());
             QTRY_COMPARE(screen->grid()->lineCount(), c.lines);
+            // Drawn again for the new width: every card built and the stage chips shown.
+            QTRY_COMPARE(screen->grid()->builtLineCount(), c.lines);
+            QTRY_VERIFY(screen->findChild<QAbstractButton *>(QStringLiteral("assetFilter_HIRED")) &&
+                        screen->findChild<QAbstractButton *>(QStringLiteral("assetFilter_HIRED"))->isVisible());
         }
+        screen->window()->grab().save("/tmp/rec_cand.png");
         const auto card = [screen](int id) -> CandidateCard * {
             for (CandidateCard *c : screen->findChildren<CandidateCard *>())
                 if (c->isVisible() && c->candidate().value("id").toInt() == id)

@@ -376,6 +376,29 @@ WfLine::WfLine(const QList<QWidget *> &cells, int gap, QWidget *parent) : QWidge
 
 // ---- Card grid
 
+namespace {
+
+// Runs a call whenever the watched widget is resized.
+class ResizeWatch : public QObject
+{
+public:
+    ResizeWatch(QWidget *watched, std::function<void()> call) : QObject(watched), m_call(std::move(call))
+    {
+        watched->installEventFilter(this);
+    }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Resize)
+            m_call();
+        return false;
+    }
+
+private:
+    std::function<void()> m_call;
+};
+
+} // namespace
+
 WfCardGrid::WfCardGrid(int itemCount, Builder builder, int columns, const QMargins &padding,
                        QWidget *header, QWidget *footer, QWidget *parent)
     : QWidget(parent), m_count(std::max(0, itemCount)), m_columns(std::max(1, columns)),
@@ -406,6 +429,11 @@ WfCardGrid::WfCardGrid(int itemCount, Builder builder, int columns, const QMargi
     outer->addWidget(m_scroll);
     connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this,
             [this] { buildVisibleLines(); });
+    // The view gets its height after the grid's own resize: build for the height it takes.
+    new ResizeWatch(m_scroll->viewport(), [this] {
+        if (isVisible())
+            buildVisibleLines();
+    });
 }
 
 int WfCardGrid::columnsFor(qreal width, qreal minCardWidth)
