@@ -79,7 +79,17 @@ QCoro::Task<QJsonObject> HrmsService::createCandidate(std::optional<qint64> jobP
 }
 
 QCoro::Task<> HrmsService::updateCandidate(qint64 id, QString status, QString notes,
-                                           std::optional<qint64> referredBy)
+                                           QString referredBy)
+{
+    const QString path = idPath(QStringLiteral("/candidates/"), id);
+    const QJsonObject body{{QStringLiteral("status"), status},
+                           {QStringLiteral("notes"), notes},
+                           {QStringLiteral("referred_by"), referredBy}};
+    co_await put(path, body);
+}
+
+QCoro::Task<> HrmsService::updateCandidateRecord(qint64 id, QString status, QString notes,
+                                                 std::optional<qint64> referredBy)
 {
     const QString path = idPath(QStringLiteral("/candidates/"), id);
     const QJsonObject body{{QStringLiteral("status"), status},

@@ -232,7 +232,7 @@ QCoro::Task<> CandidateDetailScreen::saveNotes()
     const std::optional<qint64> referredBy = ref.isDouble() ? std::optional<qint64>(intOf(ref)) : std::nullopt;
     send::SendStep step = [id, status, notes, referredBy](QString) -> QCoro::Task<send::Outcome> {
         try {
-            auto call = HrmsService::updateCandidate(id, status, notes, referredBy);
+            auto call = HrmsService::updateCandidateRecord(id, status, notes, referredBy);
             co_await std::move(call);
             co_return send::Outcome::done();
         } catch (...) {

@@ -605,11 +605,11 @@ void OnboardingScreen::layoutFields(bool wide)
             if (!wide || full) {
                 if (column > 0)
                     ++row;
-                f.grid->addWidget(w, row++, 0, 1, wide ? 2 : 1);
+                f.grid->addWidget(w, row++, 0, 1, wide ? 2 : 1, Qt::AlignTop);
                 column = 0;
                 continue;
             }
-            f.grid->addWidget(w, row, column);
+            f.grid->addWidget(w, row, column, Qt::AlignTop);
             if (++column == 2) {
                 column = 0;
                 ++row;
