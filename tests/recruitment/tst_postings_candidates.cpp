@@ -268,7 +268,6 @@ private slots:
             QTRY_VERIFY(screen->findChild<QAbstractButton *>(QStringLiteral("assetFilter_HIRED")) &&
                         screen->findChild<QAbstractButton *>(QStringLiteral("assetFilter_HIRED"))->isVisible());
         }
-        screen->window()->grab().save("/tmp/rec_cand.png");
         const auto card = [screen](int id) -> CandidateCard * {
             for (CandidateCard *c : screen->findChildren<CandidateCard *>())
                 if (c->isVisible() && c->candidate().value("id").toInt() == id)

@@ -55,6 +55,10 @@ CandidateListScreen::CandidateListScreen(std::optional<qint64> postingId, const 
     setTwoColumnsFrom(900);
     connect(m_fab, &QPushButton::clicked, this, [this] { detach(openAddCandidateDialog()); });
     setFloatingAction(m_fab);
+    screen_openers::declare(this, QStringLiteral("first candidate"), [this] {
+        if (!m_candidates.isEmpty())
+            openCandidate(m_candidates.first().toObject());
+    });
     screen_openers::declare(this, QStringLiteral("add candidate"), [this] {
         if (m_canAdd)
             detach(openAddCandidateDialog());
