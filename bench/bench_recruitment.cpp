@@ -1,8 +1,8 @@
 // Times the candidate list over a large funnel: bench_recruitment [candidates] [rounds] (by
 // default 20000 candidates, 3 rounds). A local server sends the candidates as JSON and filters
 // them by stage as the backend does; measured are the list's load to its first picture with the
-// longest stall of the UI thread meanwhile, a stage chip (a new load), scrolling the table to
-// its end, and filling the table model alone. The median and the worst of the rounds are shown,
+// longest stall of the UI thread meanwhile, a stage chip (a new load) and scrolling the card
+// grid on by ten screens (its lines are built as they come into view). The median and the worst of the rounds are shown,
 // in milliseconds, against the aim.
 
 #include "bench_support.h"
@@ -13,7 +13,7 @@
 
 #include "core/session/token_storage.h"
 #include "core/theme/app_theme.h"
-#include "core/widgets/resizable_data_table.h"
+#include "features/hrms_client/widgets/workforce_ui.h"
 #include "features/hrms_client/services/hrms_service.h"
 #include "features/recruitment/screens/candidate_list_screen.h"
 
@@ -23,7 +23,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QScrollBar>
-#include <QTableView>
+#include <QScrollArea>
 #include <cstdio>
 
 using bench::Heartbeat;
@@ -73,7 +73,8 @@ int main(int argc, char **argv)
     const QByteArray hiredBytes = QJsonDocument(hired).toJson(QJsonDocument::Compact);
     backend->onHandler("GET", "/api/hrms/candidates/", [allBytes, hiredBytes](const RecordedRequest &r) {
         const bool some = r.query.queryItemValue("status") == u"HIRED";
-        return FakeBackend::bytes(200, some ? hiredBytes : allBytes, "application/json");
+        // Sent as the backend does, uncompressed: the stub server would spend seconds in brotli.
+        return FakeBackend::bytes(200, some ? hiredBytes : allBytes, "application/json; charset=utf-8");
     });
 
     bench::Results results;
@@ -98,31 +99,35 @@ int main(int argc, char **argv)
         auto *screen = new CandidateListScreen;
         screen->resize(1400, 900);
         screen->show();
-        bench::runUntil([screen] { return !screen->isLoading() && screen->model()->rowCount() > 0; });
+        const auto drawn = [screen] { return !screen->isLoading() && screen->grid() && screen->grid()->builtLineCount() > 0; };
+        bench::runUntil(drawn);
         QApplication::processEvents();
         results.add(QStringLiteral("load %1 candidates to the first picture (wall)").arg(count), 3000, t.nsecsElapsed() / 1e6);
         results.add(QStringLiteral("longest UI stall while loading"), 250, beat.mark());
 
         t.restart();
         screen->setStageFilter(QStringLiteral("HIRED"));
-        bench::runUntil([screen, count] { return !screen->isLoading() && screen->model()->rowCount() < count; });
+        bench::runUntil([screen, count, drawn] { return drawn() && screen->candidates().size() < count; });
         QApplication::processEvents();
         results.add(QStringLiteral("stage chip Hired (a new load, wall)"), 1500, t.nsecsElapsed() / 1e6);
 
         t.restart();
         screen->setStageFilter(QString());
-        bench::runUntil([screen, count] { return !screen->isLoading() && screen->model()->rowCount() == count; });
-        if (auto *table = screen->findChild<ResizableDataTable *>()) {
+        bench::runUntil([screen, count, drawn] { return drawn() && screen->candidates().size() == count; });
+        QApplication::processEvents();
+        {
+            QScrollBar *bar = screen->grid()->scrollArea()->verticalScrollBar();
             QElapsedTimer s;
             s.start();
-            table->view()->verticalScrollBar()->setValue(table->view()->verticalScrollBar()->maximum());
-            table->view()->viewport()->repaint();
-            results.add(QStringLiteral("scroll the table to its end"), 50, s.nsecsElapsed() / 1e6);
+            const int before = screen->grid()->builtLineCount();
+            for (int page = 0; page < 10; ++page) {
+                bar->setValue(bar->maximum());
+                QApplication::processEvents();
+                screen->grid()->scrollArea()->viewport()->repaint();
+            }
+            std::printf("lines built: %d before, %d after (bar %d of %d, view %d)\n", before, screen->grid()->builtLineCount(), bar->value(), bar->maximum(), screen->grid()->scrollArea()->viewport()->height());
+            results.add(QStringLiteral("scroll the grid ten screens on"), 500, s.nsecsElapsed() / 1e6);
         }
-        QElapsedTimer m;
-        m.start();
-        screen->model()->setRows(all);
-        results.add(QStringLiteral("fill the table model alone"), 100, m.nsecsElapsed() / 1e6);
         delete screen;
         QApplication::processEvents();
     }

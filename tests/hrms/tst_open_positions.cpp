@@ -4,7 +4,8 @@
 
 #include "core/widgets/error_retry_block.h"
 #include "core/widgets/loaded_state.h"
-#include "features/hrms/widgets/open_positions.h"
+#include "features/recruitment/models/recruit.h"
+#include "features/recruitment/screens/open_positions_board.h"
 #include "features/hrms/widgets/open_positions_card.h"
 
 #include <QLabel>
@@ -48,7 +49,7 @@ private slots:
     {
         QFETCH(QJsonObject, posting);
         QFETCH(QString, text);
-        QCOMPARE(open_positions_screen::jobPostingSubtitle(posting), text);
+        QCOMPARE(recruitment_ui::jobPostingSubtitle(posting), text);
     }
 
     void rowsAndViewAll_data()
@@ -110,20 +111,21 @@ private slots:
         b.start();
         const QString path = hrms_home_test::api("/job-postings/");
         b.backend->on("GET", path, FakeBackend::json(500, QJsonObject{{"detail", "Busy"}}));
-        auto *screen = new OpenPositionsScreen;
+        auto *screen = new recruitment::OpenPositionsBoard;
         QVERIFY(b.host(screen));
-        auto *state = screen->findChild<LoadedStateView *>("openPositionsState");
-        QVERIFY(state);
-        QTRY_COMPARE(state->phase(), LoadedStateView::Phase::Failed);
+        QTRY_VERIFY(screen->error().has_value());
+        QTRY_VERIFY(screen->findChild<QWidget *>("recruitError"));
 
         QJsonArray answer{42, "x", QJsonValue()};
         for (const QJsonValue &v : postings(2))
             answer.append(v);
         b.backend->on("GET", path, FakeBackend::json(200, answer));
-        emit state->retryRequested();
-        QTRY_COMPARE(state->phase(), LoadedStateView::Phase::Rows);
-        QCOMPARE(state->skipped(), 3);
-        QCOMPARE(screen->findChildren<QLabel *>("openPositionTitle").size(), 2);
+        norvane::test::click(screen, QStringLiteral("wfRetry"));
+        QTRY_VERIFY(!screen->isLoading() && !screen->error());
+        QCOMPARE(screen->skipped(), 3);
+        QTRY_VERIFY(screen->findChild<QLabel *>("openPositionsSkipped"));
+        QCOMPARE(screen->findChild<QLabel *>("openPositionsSkipped")->text(), LoadedStateView::skippedText(3));
+        QCOMPARE(screen->findChildren<QWidget *>("positionCard").size(), 2);
         b.stop();
     }
 

@@ -12,7 +12,10 @@
 #include "core/session/token_storage.h"
 #include "features/recruitment/recruitment_routes.h"
 
+#include <QScrollArea>
+#include <QCoreApplication>
 #include <QJsonArray>
+#include <QWheelEvent>
 #include <QJsonObject>
 #include <memory>
 
@@ -60,6 +63,17 @@ inline QJsonArray postings(int n)
     for (int i = 1; i <= n; ++i)
         out.append(posting(i, QStringLiteral("Role %1").arg(i)));
     return out;
+}
+
+// Turns the wheel upwards over area by three notches: a pull past the top of the list.
+inline void pull(QAbstractScrollArea *area)
+{
+    QWidget *port = area->viewport();
+    for (int i = 0; i < 3; ++i) {
+        QWheelEvent wheel(QPointF(10, 10), port->mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, 120),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(port, &wheel);
+    }
 }
 
 } // namespace recruit_test

@@ -89,6 +89,13 @@ private slots:
         QCOMPARE(groups.at(0).first, tomorrowUtc.addDays(1)); // 20:00 UTC is 01:30 the next India day
         QVERIFY(!groups.at(1).first.isValid());
         QVERIFY(showsText(screen, QStringLiteral("NO DATE ON RECORD")));
+        // Pulling the list down past its top reloads it.
+        auto *list = screen->findChild<QScrollArea *>(QStringLiteral("recruitPullList"));
+        QVERIFY(list && list->isVisible());
+        const qsizetype before = m_backend->requests("GET", hrms("/interviews/")).size();
+        recruit_test::pull(list);
+        QVERIFY(m_backend->waitForRequests("GET", hrms("/interviews/"), int(before) + 1));
+        QTRY_VERIFY(!screen->isLoading());
         screen->pick(InterviewListScreen::Filter::All);
         QTRY_VERIFY(!screen->isLoading() && screen->interviews().isEmpty());
         QVERIFY(waitForText(screen, QStringLiteral("No interviews")));

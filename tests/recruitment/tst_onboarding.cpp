@@ -3,6 +3,7 @@
 #include "support/widget_helpers.h"
 
 #include "core/async.h"
+#include "core/widgets/effects.h"
 #include "features/hrms_client/widgets/workforce_dialogs.h"
 #include "features/recruitment/screens/onboarding_review_screen.h"
 #include "features/recruitment/screens/onboarding_screen.h"
@@ -187,6 +188,53 @@ private slots:
         QVERIFY(m_fx->waitForSnack(QStringLiteral("Phone number is required")));
         QCOMPARE(screen->currentStep(), 0); // the wide layout scrolls instead
         QCOMPARE(m_backend->requestCount(), 0);
+    }
+
+    // Wide: two fields a row (the address alone), a green tick on each done section and a
+    // progress fill that glides to the share done. Narrow: one field a row, and a change of
+    // step cross-fades the section in.
+    void layoutsPlaceFieldsAndMarkProgress()
+    {
+        m_backend = recruit_test::backend({});
+        m_fx = recruit_test::window(QSize(1300, 800));
+        auto *screen = m_fx->push<OnboardingScreen>(recruitment_routes::onboarding(),
+                                                    {{recruitment_routes::argProfile,
+                                                      QJsonObject{{"full_name", "Kiran"}, {"pending_profile_data", QJsonObject{{"phone", "1"}}}}.toVariantMap()}});
+        QVERIFY(screen && screen->isWide());
+        const auto top = [&screen](const char *name) {
+            QWidget *w = findChildWidget<QWidget>(screen, QLatin1String(name));
+            return w->mapTo(screen, QPoint(0, 0));
+        };
+        QTRY_COMPARE(top("bankName").y(), top("accountNumber").y());
+        QVERIFY(top("bankName").x() < top("accountNumber").x());
+        QVERIFY(top("address").y() > top("phone").y()); // a row of its own
+        QCOMPARE(top("address").x(), top("dateOfBirth").x());
+        QTRY_VERIFY(findChildWidget<QLabel>(screen, QStringLiteral("stepDoneTick1"))->isVisible());
+        QVERIFY(!findChildWidget<QLabel>(screen, QStringLiteral("stepDoneTick4"))->isVisible());
+        QTRY_COMPARE(screen->progressShown(), 0.2);
+        typeText(screen, QStringLiteral("bankName"), QStringLiteral("Canara"));
+        typeText(screen, QStringLiteral("accountNumber"), QStringLiteral("1234567890"));
+        typeText(screen, QStringLiteral("ifsc"), QStringLiteral("CNRB0000001"));
+        typeText(screen, QStringLiteral("pan"), QStringLiteral("ABCDE1234F"));
+        QTRY_VERIFY(screen->doneCount() >= 2);
+        const qreal target = screen->doneCount() / 5.0;
+        QVERIFY(screen->progressShown() < target); // on its way
+        QTRY_COMPARE(screen->progressShown(), target);
+
+        m_fx.reset();
+        m_fx = recruit_test::window(QSize(700, 800));
+        screen = m_fx->push<OnboardingScreen>(recruitment_routes::onboarding(),
+                                              {{recruitment_routes::argProfile, QJsonObject{{"full_name", "Kiran"}}.toVariantMap()}});
+        QVERIFY(screen && !screen->isWide());
+        screen->goToStep(4);
+        QTRY_VERIFY(findChildWidget<QWidget>(screen, QStringLiteral("accountNumber"))->isVisible());
+        QTRY_VERIFY(top("accountNumber").y() > top("bankName").y());
+        QCOMPARE(top("accountNumber").x(), top("bankName").x());
+        screen->goToStep(1);
+        QWidget *card = findChildWidget<QWidget>(screen, QStringLiteral("stepCard1"));
+        QVERIFY(card->isVisible());
+        QVERIFY(effects::hasEffectAround(card) || screen->findChild<QWidget *>(QStringLiteral("effectsFadeCover")));
+        QTRY_VERIFY(!screen->findChild<QWidget *>(QStringLiteral("effectsFadeCover")) && !card->graphicsEffect());
     }
 
     void reviewApprovesAndReloadsAndCardsStayBusyOnTheirOwn()

@@ -9,11 +9,16 @@
 #include "features/recruitment/screens/candidate_detail_screen.h"
 #include "features/recruitment/screens/candidate_list_screen.h"
 #include "features/recruitment/screens/job_posting_list_screen.h"
+#include "features/recruitment/widgets/candidate_card.h"
+#include "features/hrms_client/widgets/workforce_ui.h"
 
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QAbstractButton>
 #include <QDialog>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 #include <QUrlQuery>
@@ -188,7 +193,7 @@ private slots:
         m_fx = recruit_test::window();
         auto *screen = m_fx->push<CandidateListScreen>(recruitment_routes::candidates());
         QVERIFY(screen);
-        QCOMPARE(screen->model()->rowCount(), 1);
+        QCOMPARE(screen->candidates().size(), 1);
         m_backend->clear();
         screen->setPostingFilter(9);
         QTRY_VERIFY(!screen->isLoading());
@@ -231,6 +236,86 @@ private slots:
         QVERIFY(m_fx->waitForSnack(QStringLiteral("Candidate added")));
     }
 
+    // The list is a grid of candidate cards: two a line from 900 wide, the last line padded;
+    // pulling it down reloads, and a tap opens the candidate's record.
+    void candidatesShowAsCardsInColumns()
+    {
+        m_backend = recruit_test::backend(kManager);
+        m_backend->on("GET", hrms("/job-postings/"), FakeBackend::json(200, QJsonArray{recruit_test::posting(4, "Analyst")}));
+        m_backend->on("GET", hrms("/employees/"), FakeBackend::json(200, QJsonArray{}));
+        m_backend->on("GET", hrms("/interviews/"), FakeBackend::json(200, QJsonArray{}));
+        m_backend->on("GET", hrms("/candidates/7/"), FakeBackend::json(200, QJsonObject{{"id", 7}, {"name", QJsonValue()}, {"status", "HIRED"}}));
+        m_backend->onPrefix("GET", hrms("/candidates/"), FakeBackend::json(200, QJsonArray{
+            QJsonObject{{"id", 7}, {"name", QJsonValue()}, {"status", "HIRED"}, {"next_interview_at", "2026-03-05T10:00:00Z"}},
+            QJsonObject{{"id", 8}, {"name", "Bela"}, {"status", "INTERVIEW"}, {"job_title", "Analyst"},
+                        {"next_interview_at", "2026-03-05T10:00:00Z"}, {"no_show_count", 1}},
+            QJsonObject{{"id", 9}, {"name", "Chen"}, {"status", "APPLIED"}}}));
+        m_fx = recruit_test::window();
+        auto *screen = m_fx->push<CandidateListScreen>(recruitment_routes::candidates());
+        QVERIFY(screen);
+        // The cards show as the list first appears.
+        QTRY_VERIFY(screen->grid() && screen->grid()->builtLineCount() == screen->grid()->lineCount());
+        QWidget *win = screen->window();
+        const int extra = win->width() - screen->width();
+        const struct { int width; int lines; } cases[] = {{900, 2}, {899, 3}, {1100, 2}};
+        for (const auto &c : cases) {
+            win->resize(c.width + extra, win->height());
+            QTRY_COMPARE(screen->width(), c.width);
+            QTRY_VERIFY(screen->grid());
+            QTRY_COMPARE(screen->grid()->lineCount(), c.lines);
+            // Drawn again for the new width: every card built and the stage chips shown.
+            QTRY_COMPARE(screen->grid()->builtLineCount(), c.lines);
+            QTRY_VERIFY(screen->findChild<QAbstractButton *>(QStringLiteral("assetFilter_HIRED")) &&
+                        screen->findChild<QAbstractButton *>(QStringLiteral("assetFilter_HIRED"))->isVisible());
+        }
+        const auto card = [screen](int id) -> CandidateCard * {
+            for (CandidateCard *c : screen->findChildren<CandidateCard *>())
+                if (c->isVisible() && c->candidate().value("id").toInt() == id)
+                    return c;
+            return nullptr;
+        };
+        QTRY_VERIFY(card(7) && card(8) && card(9));
+        QVERIFY(showsText(card(7), QStringLiteral("Unnamed applicant")));
+        // The next interview only while the candidate is in the running.
+        QVERIFY(!card(7)->findChild<QLabel *>(QStringLiteral("candidateNextInterview")));
+        QVERIFY(card(8)->findChild<QLabel *>(QStringLiteral("candidateNextInterview")));
+        QVERIFY(showsText(card(8), QStringLiteral("1 no-show")));
+        QVERIFY(showsText(card(8), QStringLiteral("Analyst")));
+
+        const qsizetype before = m_backend->requests("GET", hrms("/candidates/")).size();
+        recruit_test::pull(screen->grid()->scrollArea());
+        QVERIFY(m_backend->waitForRequests("GET", hrms("/candidates/"), int(before) + 1));
+        QTRY_VERIFY(!screen->isLoading());
+
+        QTRY_VERIFY(card(7));
+        click(card(7)->findChild<WfCard *>());
+        QVERIFY(m_fx->waitForPage<CandidateDetailScreen>());
+    }
+
+    // The grid builds its lines as they come into view: scrolling on reaches the last card.
+    void everyCardCanBeScrolledTo()
+    {
+        m_backend = recruit_test::backend(kManager);
+        m_backend->on("GET", hrms("/job-postings/"), FakeBackend::json(200, QJsonArray{recruit_test::posting(4, "Analyst")}));
+        m_backend->on("GET", hrms("/employees/"), FakeBackend::json(200, QJsonArray{}));
+        QJsonArray many;
+        for (int i = 1; i <= 30; ++i)
+            many.append(QJsonObject{{"id", i}, {"name", QStringLiteral("Person %1").arg(i)}, {"status", "APPLIED"},
+                                    {"email", "p@x.test"}, {"phone", "+91 90000 00000"}, {"job_title", "Analyst"}});
+        m_backend->onPrefix("GET", hrms("/candidates/"), FakeBackend::json(200, many));
+        m_fx = recruit_test::window(QSize(800, 700));
+        auto *screen = m_fx->push<CandidateListScreen>(recruitment_routes::candidates());
+        QVERIFY(screen);
+        QTRY_VERIFY(screen->grid() && screen->grid()->builtLineCount() > 0);
+        QVERIFY(screen->grid()->builtLineCount() < 30);
+        QScrollBar *bar = screen->grid()->scrollArea()->verticalScrollBar();
+        for (int i = 0; i < 60 && screen->grid()->builtLineCount() < 30; ++i) {
+            bar->setValue(bar->maximum());
+            QTest::qWait(5);
+        }
+        QCOMPARE(screen->grid()->builtLineCount(), 30);
+    }
+
     void lateAnswerForAnOldFilterIsDropped()
     {
         m_backend = recruit_test::backend(kManager);
@@ -250,11 +335,11 @@ private slots:
         screen->setStageFilter(QStringLiteral("APPLIED"));
         QVERIFY(m_backend->waitForHeld("GET", hrms("/candidates/"), 1));
         screen->setStageFilter(QStringLiteral("HIRED"));
-        QTRY_COMPARE(screen->model()->rowAt(0).value("name").toString(), QStringLiteral("HIRED"));
+        QTRY_COMPARE(screen->candidates().first().toObject().value("name").toString(), QStringLiteral("HIRED"));
         m_backend->release("GET", hrms("/candidates/"));
         QVERIFY(m_backend->waitForReplies("GET", hrms("/candidates/"), 3));
         QTest::qWait(50);
-        QCOMPARE(screen->model()->rowAt(0).value("name").toString(), QStringLiteral("HIRED"));
+        QCOMPARE(screen->candidates().first().toObject().value("name").toString(), QStringLiteral("HIRED"));
     }
 
     void stageMoveGoesThroughTheGuard()
@@ -284,6 +369,54 @@ private slots:
         QCOMPARE(m_backend->requests("PUT", hrms("/candidates/5/")).first().json().toObject(),
                  QJsonObject({{"status", "SCREENING"}}));
         QVERIFY(m_fx->waitForSnack(QStringLiteral("Moved to Screening")));
+    }
+
+    // Notes are written on the record: sent with the stage and the referrer's id as they stand,
+    // kept through a reload and a refusal; without the edit right they are only read.
+    void notesAreWrittenOnTheRecord()
+    {
+        m_backend = recruit_test::backend(kManager);
+        QJsonObject c{{"id", 5}, {"name", "Ann"}, {"status", "SCREENING"}, {"referred_by", 12}, {"notes", "Met at the fair"}};
+        m_backend->on("GET", hrms("/candidates/5/"), FakeBackend::json(200, c));
+        m_backend->on("GET", hrms("/interviews/"), FakeBackend::json(200, QJsonArray{}));
+        m_backend->on("GET", hrms("/employees/"), FakeBackend::json(200, QJsonArray{}));
+        m_backend->onSequence("PUT", hrms("/candidates/5/"),
+                              {FakeBackend::json(400, QJsonObject{{"notes", QJsonArray{"Too long."}}}),
+                               FakeBackend::json(200, QJsonObject{})});
+        m_fx = recruit_test::window();
+        auto *screen = m_fx->push<CandidateDetailScreen>(recruitment_routes::candidateDetail(),
+                                                         {{recruitment_routes::argCandidate, c.toVariantMap()}});
+        QVERIFY(screen);
+        auto *notes = findChildWidget<QPlainTextEdit>(screen, QStringLiteral("candidateNotes"));
+        QVERIFY(notes);
+        QCOMPARE(notes->toPlainText(), QStringLiteral("Met at the fair"));
+        notes->selectAll();
+        QTest::keyClicks(notes, QStringLiteral("  Strong on numbers  "));
+        auto t = screen->load();
+        norvane::test::await(std::move(t));
+        QCOMPARE(findChildWidget<QPlainTextEdit>(screen, QStringLiteral("candidateNotes"))->toPlainText(),
+                 QStringLiteral("  Strong on numbers  "));
+        QTRY_VERIFY(notes->isVisible());
+        click(screen, QStringLiteral("saveCandidateNotes"));
+        QVERIFY(m_fx->waitForSnack(QStringLiteral("notes: Too long.")));
+        QCOMPARE(notes->toPlainText(), QStringLiteral("  Strong on numbers  "));
+        QTRY_VERIFY(findChildWidget<QPushButton>(screen, QStringLiteral("saveCandidateNotes"))->isEnabled());
+        click(screen, QStringLiteral("saveCandidateNotes"));
+        QVERIFY(m_fx->waitForSnack(QStringLiteral("Notes saved")));
+        const QList<RecordedRequest> puts = m_backend->requests("PUT", hrms("/candidates/5/"));
+        QCOMPARE(puts.size(), 2);
+        QCOMPARE(puts.last().json().toObject(),
+                 QJsonObject({{"status", "SCREENING"}, {"notes", "Strong on numbers"}, {"referred_by", 12}}));
+
+        m_backend = recruit_test::backend({"hrms_candidates_view"});
+        m_backend->on("GET", hrms("/candidates/5/"), FakeBackend::json(200, c));
+        m_backend->on("GET", hrms("/interviews/"), FakeBackend::json(200, QJsonArray{}));
+        m_fx = recruit_test::window();
+        screen = m_fx->push<CandidateDetailScreen>(recruitment_routes::candidateDetail(),
+                                                   {{recruitment_routes::argCandidate, c.toVariantMap()}});
+        QVERIFY(screen);
+        QVERIFY(!screen->findChild<QPlainTextEdit *>(QStringLiteral("candidateNotes")));
+        QVERIFY(showsText(screen, QStringLiteral("Met at the fair")));
     }
 
     void bookingAsksBeforeAClashAndSendsAgain()

@@ -1,10 +1,17 @@
+#include "recruitment/recruit_test_support.h"
 #include "support/norvane_test.h"
+#include "support/widget_helpers.h"
+
+#include "core/async.h"
+#include "features/hrms_client/widgets/workforce_dialogs.h"
 
 #include "core/utils/date_utils.h"
 #include "features/employees/exit/exit_dialogs.h"
 #include "features/recruitment/models/recruit.h"
 
+#include <QDialog>
 #include <QJsonArray>
+#include <QPlainTextEdit>
 #include <QTest>
 #include <QTimeZone>
 
@@ -146,6 +153,49 @@ private slots:
         QCOMPARE(d.lastWorkingDay(), QDate(2025, 3, 1));
         qputenv("TZ", before);
         tzset();
+    }
+
+    // The exit dialog opens with the caller's reason and passes the exit kind through; with no
+    // reason given it still refuses to confirm.
+    void exitDialogStartsWithTheGivenReason()
+    {
+        auto backend = recruit_test::backend({});
+        auto fx = recruit_test::window();
+        QVERIFY(fx);
+        using norvane::test::waitForDialog;
+        const struct { QString initial; QString typed; bool confirms; } cases[] = {
+            {QStringLiteral("  Did not meet the plan  "), QString(), true},
+            {QString(), QString(), false},
+        };
+        for (const auto &c : cases) {
+            auto result = std::make_shared<std::optional<std::optional<OffboardDetails>>>();
+            detach([](QWidget *at, QString initial, std::shared_ptr<std::optional<std::optional<OffboardDetails>>> out) -> QCoro::Task<> {
+                auto ask = offboard_dialog::showOffboardDialog(at, QStringLiteral("Kiran Das"), QStringLiteral("TERMINATED"), initial);
+                std::optional<OffboardDetails> got = co_await std::move(ask);
+                *out = got;
+            }(fx->nav->currentPage(), c.initial, result));
+            auto *dialog = qobject_cast<WfFormDialog *>(waitForDialog(QStringLiteral("offboardDialog")));
+            QVERIFY(dialog);
+            auto *reason = dialog->findChild<QPlainTextEdit *>(QStringLiteral("offboardReason"));
+            QCOMPARE(reason->toPlainText(), c.initial);
+            norvane::test::click(dialog->submitButton());
+            if (!c.confirms) {
+                QTest::qWait(30);
+                QVERIFY(dialog->isVisible());
+                QVERIFY(norvane::test::showsText(dialog, QStringLiteral("Give a reason -- it's what explains this later.")));
+                dialog->reject();
+                QTRY_VERIFY(result->has_value());
+                QVERIFY(!result->value().has_value());
+                continue;
+            }
+            QTRY_VERIFY(result->has_value());
+            const std::optional<OffboardDetails> d = result->value();
+            QVERIFY(d);
+            QCOMPARE(d->status, QStringLiteral("TERMINATED"));
+            QCOMPARE(d->reason, QStringLiteral("Did not meet the plan"));
+            QCOMPARE(d->noticeDays, 60);
+            QCOMPARE(d->noticeStart, date_utils::todayIst());
+        }
     }
 };
 

@@ -10,6 +10,11 @@
 #include "features/hrms_client/widgets/workforce_controls.h"
 #include "features/recruitment/screens/open_positions_board.h"
 #include "features/recruitment/screens/recruitment_reports_screen.h"
+#include "core/widgets/sheet_drag_handle.h"
+#include "core/widgets/sheet_host.h"
+
+#include <QApplication>
+#include <QMouseEvent>
 
 #include <QTest>
 
@@ -79,6 +84,39 @@ private slots:
         QTRY_VERIFY(!screen->isLoading());
         QCOMPARE(m_backend->requests().last().query.toString(), QStringLiteral("posting=77"));
         QCOMPARE(screen->postingTitle(), std::optional<QString>(QStringLiteral("Posting #77")));
+    }
+
+    // The brief opens at 62 % of the window and its handle drags it between 35 % and 92 %.
+    void briefSheetIsDraggable()
+    {
+        m_backend = recruit_test::backend({});
+        m_fx = recruit_test::window();
+        QWidget *host = m_fx->nav->currentPage();
+        recruitment::showJobPostingDetails(host, recruit_test::posting(1, "Analyst"));
+        QWidget *body = nullptr;
+        QVERIFY(QTest::qWaitFor([&] { return (body = host->window()->findChild<QWidget *>(QStringLiteral("postingDetails"))) != nullptr; }));
+        SheetHost *sheet = SheetHost::of(body);
+        QVERIFY(sheet);
+        const int h = sheet->height();
+        QTRY_VERIFY(std::abs(sheet->panel()->height() - int(h * 0.62)) <= 1);
+        auto *handle = body->findChild<SheetDragHandle *>();
+        QVERIFY(handle);
+        const auto drag = [&](int toY) {
+            const QPoint start = handle->rect().center();
+            const QPoint g0 = handle->mapToGlobal(start);
+            QMouseEvent press(QEvent::MouseButtonPress, start, g0, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(handle, &press);
+            const QPoint g1 = sheet->mapToGlobal(QPoint(g0.x(), toY));
+            QMouseEvent move(QEvent::MouseMove, handle->mapFromGlobal(g1), g1, Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(handle, &move);
+            QMouseEvent release(QEvent::MouseButtonRelease, handle->mapFromGlobal(g1), g1, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(handle, &release);
+        };
+        drag(0);
+        QVERIFY(std::abs(sheet->panel()->height() - int(h * 0.92)) <= 1);
+        drag(h);
+        QVERIFY(std::abs(sheet->panel()->height() - int(h * 0.35)) <= 1);
+        sheet->dismiss();
     }
 
     void boardFiltersAndAFailedReloadIsShown()

@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QGraphicsOpacityEffect>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QPainterPath>
 #include <QPixmap>
 #include <QPointer>
@@ -175,6 +176,10 @@ private:
     // painted without its children.
     void refresh()
     {
+        // Rendering sends the ancestors' pending resizes, which make the cover follow again.
+        if (m_refreshing)
+            return;
+        const QScopedValueRollback<bool> busy(m_refreshing, true);
         QWidget *parent = parentWidget();
         if (!parent || size().isEmpty() || !isVisible()) {
             m_backdrop = QPixmap();
@@ -200,6 +205,7 @@ private:
         update();
     }
 
+    bool m_refreshing = false;
     QPixmap m_backdrop;
     qreal m_opacity = 1.0;
     bool m_settled = false;

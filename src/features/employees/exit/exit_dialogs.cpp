@@ -67,7 +67,8 @@ QString lastDayText(const QDate &start, const QString &days)
     return start.addDays(*n).toString(QStringLiteral("d MMM yyyy"));
 }
 
-QCoro::Task<std::optional<OffboardDetails>> showOffboardDialog(QWidget *context, QString name, QString status)
+QCoro::Task<std::optional<OffboardDetails>> showOffboardDialog(QWidget *context, QString name, QString status,
+                                                               QString initialReason)
 {
     const bool terminate = status == u"TERMINATED";
     auto *content = new QWidget;
@@ -78,6 +79,7 @@ QCoro::Task<std::optional<OffboardDetails>> showOffboardDialog(QWidget *context,
     col->addWidget(label(QStringLiteral("Reason"), 12, QColor::fromRgba(kSlate)));
     auto *reason = new QPlainTextEdit;
     reason->setObjectName(QStringLiteral("offboardReason"));
+    reason->setPlainText(initialReason);
     reason->setFixedHeight(70);
     col->addWidget(reason);
     col->addWidget(label(QStringLiteral("Notice period"), 12, QColor::fromRgba(kSlate)));

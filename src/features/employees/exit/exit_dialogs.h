@@ -28,9 +28,11 @@ std::optional<QString> refusal(const QString &reason, const QString &days);
 // The last working day text of the form ("--" while the days are not 0 to 365).
 QString lastDayText(const QDate &start, const QString &days);
 
-// Completes with the details when confirmed, none when cancelled.
+// Completes with the details when confirmed, none when cancelled. initialReason fills the
+// reason field as the dialog opens.
 QCoro::Task<std::optional<OffboardDetails>> showOffboardDialog(QWidget *context, QString name,
-                                                               QString status);
+                                                               QString status,
+                                                               QString initialReason = {});
 
 } // namespace offboard_dialog
 

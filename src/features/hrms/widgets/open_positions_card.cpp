@@ -1,7 +1,7 @@
 #include "features/hrms/widgets/open_positions_card.h"
 
 #include "core/widgets/loaded_state.h"
-#include "features/hrms/widgets/open_positions.h"
+#include "features/recruitment/screens/open_positions_board.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -74,7 +74,7 @@ void OpenPositionsCard::setPostings(const QJsonArray &postings, int skipped)
         return;
     m_count->setText(QString::number(postings.size()) + QStringLiteral(" open"));
     for (int i = 0; i < qMin<qsizetype>(kShownRows, postings.size()); ++i)
-        m_body->addWidget(open_positions_screen::postingRow(postings.at(i).toObject(), content()));
+        m_body->addWidget(recruitment::postingRow(postings.at(i).toObject(), content()));
     if (postings.size() > kShownRows) {
         m_viewAll = new QPushButton(QStringLiteral("View all ") + QString::number(postings.size()),
                                     content());

@@ -206,6 +206,9 @@ public:
     static QCoro::Task<> updateCandidate(qint64 id, QString status, QString notes,
                                          QString referredBy);
     static QCoro::Task<> setCandidateStage(qint64 id, QString stage);
+    // updateCandidate with the referrer as an employee id (null for none).
+    static QCoro::Task<> updateCandidateRecord(qint64 id, QString status, QString notes,
+                                               std::optional<qint64> referredBy);
     static QCoro::Task<QJsonObject> uploadCandidateResume(qint64 id, File file);
     static QCoro::Task<QJsonArray> fetchCandidateTimeline(qint64 id);
     static QCoro::Task<QJsonObject> fetchRecruitmentReport(QString from, QString to,

@@ -88,6 +88,16 @@ QCoro::Task<> HrmsService::updateCandidate(qint64 id, QString status, QString no
     co_await put(path, body);
 }
 
+QCoro::Task<> HrmsService::updateCandidateRecord(qint64 id, QString status, QString notes,
+                                                 std::optional<qint64> referredBy)
+{
+    const QString path = idPath(QStringLiteral("/candidates/"), id);
+    const QJsonObject body{{QStringLiteral("status"), status},
+                           {QStringLiteral("notes"), notes},
+                           {QStringLiteral("referred_by"), orNull(referredBy)}};
+    co_await put(path, body);
+}
+
 QCoro::Task<> HrmsService::setCandidateStage(qint64 id, QString stage)
 {
     const QString path = idPath(QStringLiteral("/candidates/"), id);

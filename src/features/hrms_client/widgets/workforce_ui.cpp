@@ -376,6 +376,29 @@ WfLine::WfLine(const QList<QWidget *> &cells, int gap, QWidget *parent) : QWidge
 
 // ---- Card grid
 
+namespace {
+
+// Runs a call whenever the watched widget is resized.
+class ResizeWatch : public QObject
+{
+public:
+    ResizeWatch(QWidget *watched, std::function<void()> call) : QObject(watched), m_call(std::move(call))
+    {
+        watched->installEventFilter(this);
+    }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Resize)
+            m_call();
+        return false;
+    }
+
+private:
+    std::function<void()> m_call;
+};
+
+} // namespace
+
 WfCardGrid::WfCardGrid(int itemCount, Builder builder, int columns, const QMargins &padding,
                        QWidget *header, QWidget *footer, QWidget *parent)
     : QWidget(parent), m_count(std::max(0, itemCount)), m_columns(std::max(1, columns)),
@@ -406,6 +429,11 @@ WfCardGrid::WfCardGrid(int itemCount, Builder builder, int columns, const QMargi
     outer->addWidget(m_scroll);
     connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this,
             [this] { buildVisibleLines(); });
+    // The view gets its height after the grid's own resize: build for the height it takes.
+    new ResizeWatch(m_scroll->viewport(), [this] {
+        if (isVisible())
+            buildVisibleLines();
+    });
 }
 
 int WfCardGrid::columnsFor(qreal width, qreal minCardWidth)
@@ -429,7 +457,11 @@ void WfCardGrid::buildVisibleLines()
     const int lines = lineCount();
     const int viewport = m_scroll->viewport()->height();
     // Build until the built lines reach one screen beyond the bottom of what is in view.
-    const int wanted = m_scroll->verticalScrollBar()->value() + 2 * std::max(viewport, 1);
+    int wanted = m_scroll->verticalScrollBar()->value() + 2 * std::max(viewport, 1);
+    // Size hints can ask for more than the lines take: scrolled to the end, build a screen more.
+    QScrollBar *bar = m_scroll->verticalScrollBar();
+    if (m_built > 0 && bar->value() >= bar->maximum())
+        wanted = std::max(wanted, m_builtHeight + std::max(viewport, 1));
     while (m_built < lines && m_builtHeight <= wanted) {
         QList<QWidget *> cells;
         for (int k = 0; k < m_columns; ++k) {

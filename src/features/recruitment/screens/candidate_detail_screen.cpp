@@ -5,6 +5,7 @@
 #include "core/theme/icons.h"
 #include "core/utils/date_utils.h"
 #include "core/utils/media_auth.h"
+#include "core/widgets/leave_guard.h"
 #include "core/widgets/searchable_dropdown.h"
 #include "features/hrms_client/models/hrms_permissions.h"
 #include "features/hrms_client/services/hrms_service.h"
@@ -16,6 +17,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -55,6 +57,9 @@ QCoro::Task<> CandidateDetailScreen::prepare()
 QCoro::Task<std::function<void()>> CandidateDetailScreen::fetch()
 {
     QPointer<CandidateDetailScreen> self(this);
+    // The body drawn before this load is about to go: the notes editor stays with the page.
+    if (m_notesBox)
+        m_notesBox->setParent(this);
     const qint64 id = intOf(m_candidate.value(QStringLiteral("id")));
     auto t = HrmsService::fetchCandidate(id);
     auto booked = HrmsService::fetchInterviews(id);
@@ -114,7 +119,9 @@ QWidget *CandidateDetailScreen::content()
         chips << new WfMetaChip(QStringLiteral("Applied ") + applied, QStringLiteral("event"));
     col->addWidget(recruit_widgets::flowRow(chips));
     const QString notes = str(m_candidate, "notes").trimmed();
-    if (!notes.isEmpty())
+    if (m_canEdit)
+        col->addWidget(notesBox());
+    else if (!notes.isEmpty())
         col->addWidget(label(notes, 13, 400, QColor(0xFF475569), true));
     const QString resume = str(m_candidate, "resume").trimmed();
     if (!resume.isEmpty()) {
@@ -179,6 +186,71 @@ QWidget *CandidateDetailScreen::content()
     for (const QJsonValue &v : std::as_const(m_interviews))
         items << interviewRow(v.toObject());
     return recruit_widgets::scrollList(items, QMargins(16, 16, 16, 24));
+}
+
+QWidget *CandidateDetailScreen::notesBox()
+{
+    if (!m_notesBox) {
+        m_notesBox = new QWidget;
+        auto *col = new QVBoxLayout(m_notesBox);
+        col->setContentsMargins(0, 4, 0, 4);
+        col->setSpacing(6);
+        col->addWidget(label(QStringLiteral("Notes"), 12, 600));
+        m_notes = new QPlainTextEdit;
+        m_notes->setObjectName(QStringLiteral("candidateNotes"));
+        m_notes->setPlaceholderText(QStringLiteral("What the team should know about this candidate"));
+        m_notes->setFixedHeight(90);
+        col->addWidget(m_notes);
+        m_saveNotes = new QPushButton(QStringLiteral("Save notes"));
+        m_saveNotes->setObjectName(QStringLiteral("saveCandidateNotes"));
+        workforce_ui::wfSecondaryButton(m_saveNotes, QColor(0xFF004B93));
+        col->addWidget(m_saveNotes, 0, Qt::AlignRight);
+        m_notesGuard = new send::SendGuard(m_notesBox, {QStringLiteral("the notes"), QStringLiteral("saved")});
+        m_notesGuard->setShowsErrors(false);
+        m_notesGuard->addControl(m_saveNotes);
+        connect(m_saveNotes, &QPushButton::clicked, this, [this] { detach(saveNotes()); });
+        m_notesLoaded = str(m_candidate, "notes");
+        m_notes->setPlainText(m_notesLoaded);
+        m_notesLeave = new LeaveGuard(m_notesBox);
+    } else if (m_notes->toPlainText() == m_notesLoaded && !m_notesGuard->isBusy()) {
+        // Nothing typed since: the editor follows the record as reloaded.
+        m_notesLoaded = str(m_candidate, "notes");
+        if (m_notes->toPlainText() != m_notesLoaded)
+            m_notes->setPlainText(m_notesLoaded);
+        m_notesLeave->markClean();
+    }
+    return m_notesBox;
+}
+
+QCoro::Task<> CandidateDetailScreen::saveNotes()
+{
+    QPointer<CandidateDetailScreen> self(this);
+    const qint64 id = intOf(m_candidate.value(QStringLiteral("id")));
+    const QString status = str(m_candidate, "status");
+    const QString notes = m_notes->toPlainText().trimmed();
+    const QJsonValue ref = m_candidate.value(QStringLiteral("referred_by"));
+    const std::optional<qint64> referredBy = ref.isDouble() ? std::optional<qint64>(intOf(ref)) : std::nullopt;
+    send::SendStep step = [id, status, notes, referredBy](QString) -> QCoro::Task<send::Outcome> {
+        try {
+            auto call = HrmsService::updateCandidateRecord(id, status, notes, referredBy);
+            co_await std::move(call);
+            co_return send::Outcome::done();
+        } catch (...) {
+            co_return send::Outcome::fromError(std::current_exception());
+        }
+    };
+    auto sending = m_notesGuard->run(send::fingerprint(QJsonObject{{"id", id}, {"notes", notes}}), step);
+    const send::Outcome outcome = co_await std::move(sending);
+    if (!self || outcome.kind == send::Outcome::Kind::Ignored)
+        co_return;
+    if (!outcome.ok()) {
+        workforce_ui::wfSnack(this, outcome.message, true);
+        co_return;
+    }
+    m_notesLeave->markClean();
+    m_notesLoaded = m_notes->toPlainText();
+    workforce_ui::wfSnack(this, QStringLiteral("Notes saved"));
+    co_await load();
 }
 
 QWidget *CandidateDetailScreen::interviewRow(const QJsonObject &i)

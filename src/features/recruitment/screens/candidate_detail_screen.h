@@ -7,7 +7,14 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QPointer>
 
+namespace send {
+class SendGuard;
+}
+
+class LeaveGuard;
+class QPlainTextEdit;
 class QPushButton;
 class SearchableDropdown;
 
@@ -20,6 +27,8 @@ public:
     const QJsonObject &candidate() const { return m_candidate; }
     // Sends the stage move; completes once the answer is shown and the record reloaded.
     QCoro::Task<> moveTo(QString stage);
+    // Sends the notes typed (with the stage and referrer as they stand).
+    QCoro::Task<> saveNotes();
 
 protected:
     QCoro::Task<> prepare() override;
@@ -28,6 +37,8 @@ protected:
 
 private:
     QWidget *interviewRow(const QJsonObject &interview);
+    // The notes editor: made once, so that what is typed outlives a reload.
+    QWidget *notesBox();
     void act(int which, const QJsonObject &interview);
 
     QJsonObject m_candidate;
@@ -35,4 +46,10 @@ private:
     QJsonArray m_employees;
     bool m_canEdit = false;
     class QObject *m_guardHolder = nullptr;
+    QPointer<QWidget> m_notesBox;
+    QPlainTextEdit *m_notes = nullptr;
+    QString m_notesLoaded; // the notes as last loaded into the editor
+    QPushButton *m_saveNotes = nullptr;
+    LeaveGuard *m_notesLeave = nullptr;
+    send::SendGuard *m_notesGuard = nullptr;
 };

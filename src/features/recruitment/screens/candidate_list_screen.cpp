@@ -9,7 +9,7 @@
 #include "core/widgets/asset_filter_bar.h"
 #include "core/widgets/dialog_backdrop.h"
 #include "core/widgets/dialog_leave.h"
-#include "core/widgets/resizable_data_table.h"
+#include "core/widgets/pull_to_refresh.h"
 #include "core/widgets/searchable_dropdown.h"
 #include "core/widgets/ghost_text_controller.h"
 #include "core/widgets/smart_search_field.h"
@@ -20,6 +20,7 @@
 #include "features/hrms_client/widgets/workforce_dialogs.h"
 #include "features/recruitment/models/recruit.h"
 #include "features/recruitment/recruitment_routes.h"
+#include "features/recruitment/widgets/candidate_card.h"
 #include "features/recruitment/widgets/recruit_widgets.h"
 
 #include <QHBoxLayout>
@@ -27,97 +28,15 @@
 #include <QScrollArea>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTableView>
 #include <QVBoxLayout>
 
 namespace {
 
 using recruit_widgets::label;
 using recruitment_ui::intOf;
-using recruitment_ui::textOf;
 using recruitment_ui::str;
 
-const QStringList kHeaders{"Name", "Stage", "Posting", "Department", "Email", "Phone",
-                           "Applied", "Referred by", "Interviews", "Score", "Next interview"};
-
 } // namespace
-
-void CandidateTableModel::setRows(const QJsonArray &rows)
-{
-    beginResetModel();
-    m_rows.clear();
-    m_rows.reserve(rows.size());
-    for (const QJsonValue &v : rows)
-        m_rows.append(v.toObject());
-    endResetModel();
-}
-
-int CandidateTableModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : int(m_rows.size());
-}
-
-int CandidateTableModel::columnCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : int(kHeaders.size());
-}
-
-QVariant CandidateTableModel::headerData(int section, Qt::Orientation orientation, int role) const
-{
-    if (orientation == Qt::Horizontal && role == Qt::DisplayRole)
-        return kHeaders.value(section);
-    return {};
-}
-
-QVariant CandidateTableModel::data(const QModelIndex &index, int role) const
-{
-    if (!index.isValid() || index.row() >= m_rows.size())
-        return {};
-    const QJsonObject &c = m_rows.at(index.row());
-    const QString stage = str(c, "status");
-    if (role == Qt::ForegroundRole && index.column() == 1)
-        return Recruit::stageColor(stage);
-    if (role != Qt::DisplayRole && role != Qt::ToolTipRole)
-        return {};
-    switch (index.column()) {
-    case 0: {
-        const QString name = str(c, "name").trimmed();
-        return name.isEmpty() ? QStringLiteral("Unnamed applicant") : name;
-    }
-    case 1:
-        return Recruit::titleCase(stage);
-    case 2:
-        return str(c, "job_title");
-    case 3:
-        return str(c, "department_name");
-    case 4:
-        return str(c, "email");
-    case 5:
-        return str(c, "phone");
-    case 6:
-        return date_utils::formatIst(c.value(QStringLiteral("applied_on")), QStringLiteral("d MMM y"));
-    case 7:
-        return str(c, "referred_by_name");
-    case 8: {
-        const qint64 n = intOf(c.value(QStringLiteral("interview_count")));
-        const qint64 ns = intOf(c.value(QStringLiteral("no_show_count")));
-        return ns > 0 ? QStringLiteral("%1 (%2 no-show)").arg(n).arg(ns) : QString::number(n);
-    }
-    case 9: {
-        const QJsonValue avg = c.value(QStringLiteral("scorecard_average"));
-        if (!avg.isDouble())
-            return QString();
-        return recruitment_ui::reportScore(avg) + QStringLiteral(" · ") +
-               Recruit::plural(intOf(c.value(QStringLiteral("scorecard_count"))), QStringLiteral("scorecard"));
-    }
-    case 10:
-        // Only while the candidate is still in the running.
-        if (stage == u"HIRED" || stage == u"REJECTED")
-            return QString();
-        return date_utils::formatIst(c.value(QStringLiteral("next_interview_at")));
-    }
-    return {};
-}
 
 CandidateListScreen::CandidateListScreen(std::optional<qint64> postingId, const QString &postingTitle,
                                          QWidget *parent)
@@ -126,15 +45,20 @@ CandidateListScreen::CandidateListScreen(std::optional<qint64> postingId, const 
                   postingId ? QStringLiteral("Candidate pipeline")
                             : QStringLiteral("Everyone in the funnel, across every posting"),
                   QStringLiteral("candidates"), parent),
-      m_pipeline(postingId), m_posting(postingId), m_model(new CandidateTableModel(this))
+      m_pipeline(postingId), m_posting(postingId)
 {
     m_fab = new QPushButton(icons::icon(QStringLiteral("person_add"), Qt::white),
                             QStringLiteral("Add candidate"));
     m_fab->setObjectName(QStringLiteral("addCandidateButton"));
     workforce_ui::wfPrimaryButton(m_fab, QColor(0xFF00B853));
     m_fab->setVisible(false);
+    setTwoColumnsFrom(900);
     connect(m_fab, &QPushButton::clicked, this, [this] { detach(openAddCandidateDialog()); });
     setFloatingAction(m_fab);
+    screen_openers::declare(this, QStringLiteral("first candidate"), [this] {
+        if (!m_candidates.isEmpty())
+            openCandidate(m_candidates.first().toObject());
+    });
     screen_openers::declare(this, QStringLiteral("add candidate"), [this] {
         if (m_canAdd)
             detach(openAddCandidateDialog());
@@ -213,7 +137,6 @@ QCoro::Task<std::function<void()>> CandidateListScreen::fetch()
         self->m_postings = postings;
         if (!employees.isEmpty())
             self->m_employees = employees;
-        self->m_model->setRows(candidates);
     };
 }
 
@@ -274,8 +197,32 @@ void CandidateListScreen::updateFilterPanel()
     m_chipHolder->addWidget(new AssetFilterBar(chips, m_stage, [this](const QString &value) {
         QMetaObject::invokeMethod(this, [this, value] { setStageFilter(value); }, Qt::QueuedConnection);
     }));
+    showCountLine();
+}
+
+void CandidateListScreen::showCountLine()
+{
+    if (!m_count)
+        return;
     m_count->setText(countLine());
     m_clear->setVisible(isFiltering());
+}
+
+QWidget *CandidateListScreen::countLineRow()
+{
+    auto *row = new QWidget;
+    auto *line = new QHBoxLayout(row);
+    line->setContentsMargins(0, 0, 0, 0);
+    m_count = label(QString(), 11, 700, QColor(0xFF64748B));
+    m_count->setObjectName(QStringLiteral("candidateCount"));
+    m_clear = new QPushButton(icons::icon(QStringLiteral("close")), QStringLiteral("Clear"));
+    m_clear->setObjectName(QStringLiteral("clearCandidateFilters"));
+    m_clear->setFlat(true);
+    connect(m_clear, &QPushButton::clicked, this, [this] { clearFilters(); });
+    line->addWidget(m_count, 1);
+    line->addWidget(m_clear);
+    showCountLine();
+    return row;
 }
 
 QWidget *CandidateListScreen::filters()
@@ -290,12 +237,7 @@ QWidget *CandidateListScreen::filters()
                                         QStringLiteral("Search name, email or phone"));
         m_search->setObjectName(QStringLiteral("candidateSearch"));
         m_search->setDense(true);
-        connect(m_search, &SmartSearchField::changed, this, [this] {
-            if (m_count) {
-                m_count->setText(countLine());
-                m_clear->setVisible(isFiltering());
-            }
-        });
+        connect(m_search, &SmartSearchField::changed, this, [this] { showCountLine(); });
         connect(m_search, &SmartSearchField::submitted, this, [this] { detach(load()); });
         connect(m_search, &SmartSearchField::cleared, this, [this] { detach(load()); });
         col->addWidget(m_search);
@@ -310,20 +252,7 @@ QWidget *CandidateListScreen::filters()
         m_chipHolder = new QVBoxLayout(chips);
         m_chipHolder->setContentsMargins(0, 0, 0, 0);
         col->addWidget(chips);
-        auto *countRow = new QHBoxLayout;
-        m_count = label(QString(), 11, 700, QColor(0xFF64748B));
-        m_count->setObjectName(QStringLiteral("candidateCount"));
-        m_clear = new QPushButton(icons::icon(QStringLiteral("close")), QStringLiteral("Clear"));
-        m_clear->setObjectName(QStringLiteral("clearCandidateFilters"));
-        m_clear->setFlat(true);
-        connect(m_clear, &QPushButton::clicked, this, [this] { clearFilters(); });
-        countRow->addWidget(m_count, 1);
-        countRow->addWidget(m_clear);
-        col->addLayout(countRow);
-        WfCard::Options o;
-        o.padding = QMargins(12, 12, 12, 12);
-        o.margin = QMargins(16, 12, 16, 4);
-        m_filterPanel = new WfCard(inner, o);
+        m_filterPanel = recruit_widgets::filterCard(inner);
     }
     updateFilterPanel();
     return m_filterPanel;
@@ -337,9 +266,9 @@ QWidget *CandidateListScreen::content()
                                            QStringLiteral("Show everyone"));
             workforce_ui::wfSecondaryButton(button, QColor(0xFF004B93));
             connect(button, &QPushButton::clicked, this, [this] { clearFilters(); });
-            return new WfEmpty(QStringLiteral("person_search"), QStringLiteral("Nobody matches those filters"),
+            return recruit_widgets::emptyList(new WfEmpty(QStringLiteral("person_search"), QStringLiteral("Nobody matches those filters"),
                                QStringLiteral("Try a wider stage, another posting, or a different search."),
-                               button);
+                               button));
         }
         QPushButton *button = nullptr;
         if (m_canAdd) {
@@ -348,37 +277,40 @@ QWidget *CandidateListScreen::content()
             workforce_ui::wfSecondaryButton(button, QColor(0xFF00B853));
             connect(button, &QPushButton::clicked, this, [this] { detach(openAddCandidateDialog()); });
         }
-        return new WfEmpty(QStringLiteral("groups"), QStringLiteral("No candidates yet"),
+        return recruit_widgets::emptyList(new WfEmpty(QStringLiteral("groups"), QStringLiteral("No candidates yet"),
                            m_canAdd ? QStringLiteral("Add an applicant against a posting and they start "
                                                      "at Applied. Everything after that -- screening, "
                                                      "interviews, an offer -- happens on their record.")
                                     : QStringLiteral("Nobody has been put forward for a posting yet."),
-                           button);
+                           button));
     }
-    if (!m_table) {
-        ResizableDataTable::Options o;
-        o.initialWidths = {200, 100, 180, 140, 200, 120, 100, 140, 110, 150, 170};
-        auto *table = new ResizableDataTable(QStringLiteral("hrms_candidates"), m_model, o);
-        table->setObjectName(QStringLiteral("candidateTable"));
-        table->view()->setSelectionBehavior(QAbstractItemView::SelectRows);
-        table->view()->setSelectionMode(QAbstractItemView::SingleSelection);
-        connect(table->view(), &QTableView::activated, this,
-                [this](const QModelIndex &index) { openCandidate(index.row()); });
-        connect(table->view(), &QTableView::doubleClicked, this,
-                [this](const QModelIndex &index) { openCandidate(index.row()); });
-        auto *holder = new QWidget;
-        auto *col = new QVBoxLayout(holder);
-        col->setContentsMargins(16, 8, 16, 16);
-        col->addWidget(table);
-        holder->setProperty("recruitKeep", true);
-        m_table = holder;
-    }
-    return m_table;
+    QPointer<CandidateListScreen> self(this);
+    const QJsonArray shown = m_candidates;
+    auto *end = new QWidget;
+    end->setFixedHeight(m_canAdd ? 96 - 10 : 24 - 10);
+    m_grid = new WfCardGrid(
+        int(shown.size()),
+        [self, shown](int i) -> QWidget * {
+            if (!self)
+                return nullptr;
+            const QJsonObject c = shown.at(i).toObject();
+            return new CandidateCard(c, [self, c] {
+                if (self)
+                    self->openCandidate(c);
+            }, true);
+        },
+        columns(), QMargins(16, 8, 16, 0), countLineRow(), end);
+    m_grid->setObjectName(QStringLiteral("candidateGrid"));
+    QScrollArea *area = m_grid->scrollArea();
+    pull_to_refresh::attach(area, [self] {
+        if (self && !self->isLoading())
+            detach(self->load());
+    });
+    return m_grid;
 }
 
-void CandidateListScreen::openCandidate(int row)
+void CandidateListScreen::openCandidate(const QJsonObject &candidate)
 {
-    const QJsonObject candidate = m_model->rowAt(row);
     Navigator *nav = Navigator::of(this);
     if (candidate.isEmpty() || !nav)
         return;

@@ -1,12 +1,11 @@
 #pragma once
 
 // The candidate list: everyone in the funnel across every posting (or one posting's pipeline),
-// narrowed by stage, posting and a search the server runs, in a table that holds thousands of
-// rows; users who may edit candidates add one against a posting.
+// narrowed by stage, posting and a search the server runs, as a grid of candidate cards built
+// as they come into view; users who may edit candidates add one against a posting.
 
 #include "features/recruitment/screens/recruit_page.h"
 
-#include <QAbstractTableModel>
 #include <QJsonArray>
 #include <optional>
 
@@ -14,27 +13,9 @@ class AssetFilterBar;
 class QLabel;
 class QPushButton;
 class QVBoxLayout;
-class ResizableDataTable;
+class WfCardGrid;
 class SearchableDropdown;
 class SmartSearchField;
-
-// The candidates as table rows: name, stage, posting, department, e-mail, phone, applied,
-// referred by, interviews and score.
-class CandidateTableModel : public QAbstractTableModel
-{
-    Q_OBJECT
-public:
-    using QAbstractTableModel::QAbstractTableModel;
-    void setRows(const QJsonArray &rows);
-    QJsonObject rowAt(int row) const { return m_rows.value(row); }
-    int rowCount(const QModelIndex &parent = {}) const override;
-    int columnCount(const QModelIndex &parent = {}) const override;
-    QVariant data(const QModelIndex &index, int role) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
-
-private:
-    QList<QJsonObject> m_rows;
-};
 
 class CandidateListScreen : public RecruitPage
 {
@@ -45,7 +26,7 @@ public:
                                  QWidget *parent = nullptr);
 
     const QJsonArray &candidates() const { return m_candidates; }
-    CandidateTableModel *model() const { return m_model; }
+    WfCardGrid *grid() const { return m_grid; }
     bool isFiltering() const;
     void setStageFilter(const QString &stage); // empty: every stage
     void setPostingFilter(std::optional<qint64> postingId);
@@ -53,7 +34,7 @@ public:
     QString countLine() const;
     void clearFilters();
     QCoro::Task<> openAddCandidateDialog();
-    void openCandidate(int row);
+    void openCandidate(const QJsonObject &candidate);
 
 protected:
     QCoro::Task<> prepare() override;
@@ -64,6 +45,8 @@ protected:
 
 private:
     void updateFilterPanel();
+    QWidget *countLineRow();
+    void showCountLine();
 
     std::optional<qint64> m_pipeline;
     QJsonArray m_candidates;
@@ -72,13 +55,12 @@ private:
     bool m_canAdd = false;
     QString m_stage;
     std::optional<qint64> m_posting;
-    CandidateTableModel *m_model = nullptr;
-    QWidget *m_table = nullptr;
+    QPointer<WfCardGrid> m_grid;
     QWidget *m_filterPanel = nullptr;
     SmartSearchField *m_search = nullptr;
     SearchableDropdown *m_postingPick = nullptr;
     QVBoxLayout *m_chipHolder = nullptr;
-    QLabel *m_count = nullptr;
-    QPushButton *m_clear = nullptr;
+    QPointer<QLabel> m_count;
+    QPointer<QPushButton> m_clear;
     QPushButton *m_fab = nullptr;
 };

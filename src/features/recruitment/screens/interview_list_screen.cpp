@@ -82,6 +82,7 @@ InterviewListScreen::InterviewListScreen(bool scorecardDue, QWidget *parent)
                   QStringLiteral("Every slot booked, across every candidate"), QStringLiteral("interviews"), parent),
       m_filter(scorecardDue ? F::ScorecardDue : F::Upcoming)
 {
+    setTwoColumnsFrom(940);
     screen_openers::declare(this, QStringLiteral("interview action"), [this] {
         const QStringList order{"Details", "Move or cancel", "Fill scorecard", "No-show", "Close"};
         for (const QJsonValue &v : std::as_const(m_interviews)) {
@@ -438,9 +439,8 @@ QWidget *InterviewListScreen::emptyState()
 QWidget *InterviewListScreen::content()
 {
     if (m_interviews.isEmpty())
-        return recruit_widgets::scrollList({emptyState()}, QMargins(16, 16, 16, 24));
+        return recruit_widgets::emptyList(emptyState());
     const QDate today = date_utils::todayIst();
-    const int columns = width() >= 940 ? 2 : 1;
     QList<QWidget *> items;
     for (const auto &[day, list] : groups()) {
         const bool isToday = day.isValid() && day == today;
@@ -449,7 +449,7 @@ QWidget *InterviewListScreen::content()
         QList<QWidget *> cards;
         for (const QJsonObject &i : list)
             cards << card(i);
-        items << recruit_widgets::cardLines(cards, columns);
+        items << recruit_widgets::cardLines(cards, columns());
     }
-    return recruit_widgets::scrollList(items, QMargins(16, 8, 16, 24), 14);
+    return pullList(items, QMargins(16, 8, 16, 24), 14);
 }

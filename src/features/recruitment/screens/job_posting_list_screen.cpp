@@ -50,6 +50,7 @@ JobPostingListScreen::JobPostingListScreen(QWidget *parent)
                   QStringLiteral("What the company is hiring for"), QStringLiteral("job_postings"),
                   parent)
 {
+    setTwoColumnsFrom(900);
     auto *fab = new QPushButton(icons::icon(QStringLiteral("add"), Qt::white),
                                 QStringLiteral("New posting"));
     fab->setObjectName(QStringLiteral("newPostingButton"));
@@ -160,10 +161,7 @@ QWidget *JobPostingListScreen::filters()
         m_chipHolder = new QVBoxLayout(chips);
         m_chipHolder->setContentsMargins(0, 0, 0, 0);
         col->addWidget(chips);
-        WfCard::Options o;
-        o.padding = QMargins(12, 12, 12, 12);
-        o.margin = QMargins(16, 12, 16, 4);
-        m_filterPanel = new WfCard(inner, o);
+        m_filterPanel = recruit_widgets::filterCard(inner);
         m_filterPanel->setObjectName(QStringLiteral("postingFilters"));
     }
     m_search->setVisible(m_postings.size() >= 6);
@@ -205,23 +203,12 @@ QWidget *JobPostingListScreen::filters()
     return m_filterPanel;
 }
 
-void JobPostingListScreen::resizeEvent(QResizeEvent *event)
-{
-    RecruitPage::resizeEvent(event);
-    const int columns = width() >= 900 ? 2 : 1;
-    if (columns != m_columns) {
-        m_columns = columns;
-        if (!isLoading())
-            refresh();
-    }
-}
-
 QWidget *JobPostingListScreen::content()
 {
-    m_columns = width() >= 900 ? 2 : 1;
+    const int m_columns = columns();
     const QList<QJsonObject> shown = filtered();
     if (shown.isEmpty())
-        return recruit_widgets::scrollList({emptyState()}, QMargins(16, 16, 16, 24));
+        return recruit_widgets::emptyList(emptyState());
     QList<QWidget *> hiring, closed;
     for (const QJsonObject &p : shown)
         (isOpen(p) ? hiring : closed) << postingCard(p);
@@ -239,7 +226,7 @@ QWidget *JobPostingListScreen::content()
             head->setContentsMargins(0, 20, 0, 0);
         items << head << recruit_widgets::cardLines(closed, m_columns);
     }
-    return recruit_widgets::scrollList(items, QMargins(16, 12, 16, m_canManage ? 96 : 24));
+    return pullList(items, QMargins(16, 12, 16, m_canManage ? 96 : 24));
 }
 
 QWidget *JobPostingListScreen::emptyState()

@@ -38,7 +38,6 @@ protected:
     QWidget *filters() override;
     QList<WfStat> stats() const override;
     int skeletonHeight() const override { return 130; }
-    void resizeEvent(QResizeEvent *event) override;
 
 private:
     QWidget *postingCard(const QJsonObject &posting);
@@ -54,5 +53,4 @@ private:
     SmartSearchField *m_search = nullptr;
     QVBoxLayout *m_chipHolder = nullptr;
     QWidget *m_fab = nullptr;
-    int m_columns = 1;
 };

@@ -107,7 +107,7 @@ QList<WfStat> OnboardingReviewScreen::stats() const
 QWidget *OnboardingReviewScreen::content()
 {
     if (m_items.isEmpty())
-        return recruit_widgets::scrollList(
+        return pullList(
             {new WfEmpty(QStringLiteral("inbox"), QStringLiteral("Nothing waiting on you"),
                          QStringLiteral("Submitted onboarding details land here. Approving one copies the "
                                         "values onto the employee's record."))},
@@ -115,7 +115,7 @@ QWidget *OnboardingReviewScreen::content()
     QList<QWidget *> cards;
     for (const QJsonValue &v : m_items)
         cards << reviewCard(v.toObject());
-    return recruit_widgets::scrollList(cards, QMargins(16, 12, 16, 24), 14);
+    return pullList(cards, QMargins(16, 12, 16, 24), 14);
 }
 
 QWidget *OnboardingReviewScreen::reviewCard(const QJsonObject &s)

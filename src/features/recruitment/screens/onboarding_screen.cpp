@@ -7,7 +7,9 @@
 #include "core/session/logout_service.h"
 #include "core/utils/date_utils.h"
 #include "core/utils/profile_photo_service.h"
+#include "core/theme/icons.h"
 #include "core/widgets/date_pick_dialog.h"
+#include "core/widgets/effects.h"
 #include "core/widgets/profile_avatar.h"
 #include "core/widgets/snack_bar.h"
 #include "features/hrms_client/models/person_name.h"
@@ -20,6 +22,9 @@
 #include "features/recruitment/widgets/recruit_widgets.h"
 
 #include <QEvent>
+#include <QGridLayout>
+#include <QPainter>
+#include <QVariantAnimation>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QJsonDocument>
@@ -29,6 +34,59 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
+
+// A bar 220 wide whose fill glides to the share of the steps done.
+class OnboardingProgressBar : public QWidget
+{
+public:
+    explicit OnboardingProgressBar(QWidget *parent = nullptr) : QWidget(parent)
+    {
+        setObjectName(QStringLiteral("onboardingProgressBar"));
+        setFixedSize(220, 8);
+        m_anim = new QVariantAnimation(this);
+        m_anim->setEasingCurve(QEasingCurve::OutCubic);
+        connect(m_anim, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
+            m_shown = v.toReal();
+            update();
+        });
+    }
+    void setTarget(qreal target, int ms)
+    {
+        if (qFuzzyCompare(target + 1, m_target + 1))
+            return;
+        m_target = target;
+        m_anim->stop();
+        if (ms <= 0) {
+            m_shown = target;
+            update();
+            return;
+        }
+        m_anim->setDuration(ms);
+        m_anim->setStartValue(m_shown);
+        m_anim->setEndValue(target);
+        m_anim->start();
+    }
+    qreal shown() const { return m_shown; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0xFFE3E9F2));
+        p.drawRoundedRect(rect(), 4, 4);
+        if (m_shown > 0) {
+            p.setBrush(QColor(0xFF0E9F6E));
+            p.drawRoundedRect(QRectF(0, 0, width() * std::clamp(m_shown, 0.0, 1.0), height()), 4, 4);
+        }
+    }
+
+private:
+    QVariantAnimation *m_anim = nullptr;
+    qreal m_target = -1;
+    qreal m_shown = 0;
+};
 
 namespace {
 
@@ -145,6 +203,9 @@ OnboardingScreen::OnboardingScreen(const QJsonObject &profile, QWidget *parent)
     auto *tb = new QHBoxLayout(m_topBar);
     tb->setContentsMargins(20, 12, 20, 12);
     tb->addWidget(label(QStringLiteral("Complete your profile"), 17, 800), 1);
+    m_bar = new OnboardingProgressBar;
+    tb->addWidget(m_bar, 0, Qt::AlignVCenter);
+    tb->addSpacing(10);
     m_progress = label(QString(), 12, 600, QColor(0xFF64748B));
     m_progress->setObjectName(QStringLiteral("onboardingProgress"));
     tb->addWidget(m_progress);
@@ -324,15 +385,39 @@ QWidget *OnboardingScreen::stepCard(int step)
     auto *col = new QVBoxLayout(inner);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(6);
-    col->addWidget(label(QString::fromLatin1(kSteps[step].title), 16, 800));
+    auto *titleRow = new QHBoxLayout;
+    titleRow->setSpacing(8);
+    titleRow->addWidget(label(QString::fromLatin1(kSteps[step].title), 16, 800));
+    auto *tick = new QLabel;
+    tick->setObjectName(QStringLiteral("stepDoneTick%1").arg(step));
+    tick->setPixmap(icons::icon(QStringLiteral("check_circle"), QColor(0xFF0E9F6E)).pixmap(18, 18));
+    tick->setToolTip(QStringLiteral("Done"));
+    tick->hide();
+    m_ticks << tick;
+    titleRow->addWidget(tick);
+    titleRow->addStretch(1);
+    col->addLayout(titleRow);
     col->addWidget(label(QString::fromLatin1(kSteps[step].subtitle), 12, 400, QColor(0xFF64748B)));
-    auto add = [col](QWidget *labelWidget, QWidget *input, QLabel *error = nullptr, const QString &helper = {}) {
-        col->addWidget(labelWidget);
-        col->addWidget(input);
+    FieldGrid fields;
+    // Each field is a cell: its label, the input, a helper line and the inline error.
+    auto cell = [&fields](const QList<QWidget *> &parts, bool full = false) {
+        auto *w = new QWidget;
+        auto *c = new QVBoxLayout(w);
+        c->setContentsMargins(0, 0, 0, 0);
+        c->setSpacing(6);
+        for (QWidget *part : parts)
+            c->addWidget(part);
+        fields.cells.append({w, full});
+        return c;
+    };
+    auto add = [&cell](QWidget *labelWidget, QWidget *input, QLabel *error = nullptr, const QString &helper = {},
+                       bool full = false) {
+        QList<QWidget *> parts{labelWidget, input};
         if (!helper.isEmpty())
-            col->addWidget(label(helper, 11, 400, QColor(0xFF94A3B8)));
+            parts << label(helper, 11, 400, QColor(0xFF94A3B8));
         if (error)
-            col->addWidget(error);
+            parts << error;
+        cell(parts, full);
     };
     switch (step) {
     case 0: {
@@ -352,7 +437,8 @@ QWidget *OnboardingScreen::stepCard(int step)
             m_password, m_passwordError);
         add(fieldLabel(QStringLiteral("Confirm password"), !m_resubmit), m_confirm, m_confirmError);
         if (m_resubmit)
-            col->addWidget(label(QStringLiteral("Leave blank to keep the password you already set."), 12, 400, QColor(0xFF64748B)));
+            cell({label(QStringLiteral("Leave blank to keep the password you already set."), 12, 400, QColor(0xFF64748B))},
+                 true);
         break;
     case 2: {
         auto *pickDob = new QPushButton(QStringLiteral("Pick the date"));
@@ -372,9 +458,7 @@ QWidget *OnboardingScreen::stepCard(int step)
                     self->m_dob->setText(picked->toString(QStringLiteral("yyyy-MM-dd")));
             }(self));
         });
-        add(fieldLabel(QStringLiteral("Date of birth"), false), m_dob);
-        col->addWidget(pickDob, 0, Qt::AlignLeft);
-        col->addWidget(fieldLabel(QStringLiteral("Gender"), false));
+        cell({fieldLabel(QStringLiteral("Date of birth"), false), m_dob})->addWidget(pickDob, 0, Qt::AlignLeft);
         auto *genders = new QHBoxLayout;
         for (const auto &[code, name] : QList<QPair<QString, QString>>{{"MALE", "Male"}, {"FEMALE", "Female"}, {"OTHER", "Other"}}) {
             auto *b = new QPushButton(name);
@@ -388,9 +472,9 @@ QWidget *OnboardingScreen::stepCard(int step)
             m_genderButtons << b;
             genders->addWidget(b, 1);
         }
-        col->addLayout(genders);
+        cell({fieldLabel(QStringLiteral("Gender"), false)})->addLayout(genders);
         add(fieldLabel(QStringLiteral("Phone"), true), m_phone, m_phoneError);
-        add(fieldLabel(QStringLiteral("Current address"), false), m_address);
+        add(fieldLabel(QStringLiteral("Current address"), false), m_address, nullptr, {}, true);
         break;
     }
     case 3:
@@ -405,6 +489,15 @@ QWidget *OnboardingScreen::stepCard(int step)
         add(fieldLabel(QStringLiteral("UAN (optional)"), false), m_uan, nullptr,
             QStringLiteral("Leave blank if this is your first job"));
         break;
+    }
+    if (!fields.cells.isEmpty()) {
+        auto *holder = new QWidget;
+        fields.grid = new QGridLayout(holder);
+        fields.grid->setContentsMargins(0, 6, 0, 0);
+        fields.grid->setHorizontalSpacing(14);
+        fields.grid->setVerticalSpacing(10);
+        col->addWidget(holder);
+        m_grids << fields;
     }
     col->addStretch(1);
     WfCard::Options o;
@@ -488,6 +581,45 @@ void OnboardingScreen::back()
         goToStep(m_step - 1);
 }
 
+OnboardingScreen::Motion &OnboardingScreen::motion()
+{
+    static Motion m;
+    return m;
+}
+
+qreal OnboardingScreen::progressShown() const
+{
+    return m_bar ? m_bar->shown() : 0;
+}
+
+void OnboardingScreen::layoutFields(bool wide)
+{
+    if (m_gridWide == wide)
+        return;
+    m_gridWide = wide;
+    for (const FieldGrid &f : std::as_const(m_grids)) {
+        for (const auto &c : f.cells)
+            f.grid->removeWidget(c.first);
+        int row = 0, column = 0;
+        for (const auto &[w, full] : f.cells) {
+            if (!wide || full) {
+                if (column > 0)
+                    ++row;
+                f.grid->addWidget(w, row++, 0, 1, wide ? 2 : 1, Qt::AlignTop);
+                column = 0;
+                continue;
+            }
+            f.grid->addWidget(w, row, column, Qt::AlignTop);
+            if (++column == 2) {
+                column = 0;
+                ++row;
+            }
+        }
+        f.grid->setColumnStretch(0, 1);
+        f.grid->setColumnStretch(1, wide ? 1 : 0);
+    }
+}
+
 void OnboardingScreen::goToStep(int step)
 {
     step = std::clamp(step, 0, 4);
@@ -496,8 +628,11 @@ void OnboardingScreen::goToStep(int step)
         m_scroll->ensureWidgetVisible(m_cards.at(step), 0, 20);
         return;
     }
+    const bool changed = step != m_step;
     m_step = step;
     refresh();
+    if (changed)
+        effects::fade(m_cards.at(step), 0, 1, motion().fadeMs);
 }
 
 bool OnboardingScreen::eventFilter(QObject *watched, QEvent *event)
@@ -575,7 +710,11 @@ void OnboardingScreen::refresh()
     m_side->setVisible(wide);
     m_header->setVisible(!wide);
     m_topBar->setVisible(wide);
+    layoutFields(wide);
     m_progress->setText(QStringLiteral("%1 of 5 done").arg(doneCount()));
+    m_bar->setTarget(doneCount() / 5.0, motion().fillMs);
+    for (int i = 0; i < m_ticks.size(); ++i)
+        m_ticks[i]->setVisible(wide && stepDone(i));
     m_wideSignOut->setEnabled(!m_submitting);
     for (int i = 0; i < m_sideSteps.size(); ++i)
         m_sideSteps[i]->setText((stepDone(i) ? QStringLiteral("✓  ") : QStringLiteral("%1  ").arg(i + 1)) +

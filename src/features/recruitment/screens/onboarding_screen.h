@@ -15,7 +15,9 @@
 class LiveState;
 class QLabel;
 class QLineEdit;
+class QGridLayout;
 class QPlainTextEdit;
+class QVariantAnimation;
 class QPushButton;
 class QVBoxLayout;
 
@@ -24,6 +26,17 @@ class OnboardingScreen : public QWidget
     Q_OBJECT
 public:
     explicit OnboardingScreen(const QJsonObject &profile, QWidget *parent = nullptr);
+
+    // How long the motions run: the section cross-fade on a change of step and the progress
+    // fill (tests set both to 0).
+    struct Motion
+    {
+        int fadeMs = 220;
+        int fillMs = 300;
+    };
+    static Motion &motion();
+    // The wide layout's progress bar fill, 0 to 1, as drawn now.
+    qreal progressShown() const;
 
     static const QStringList &fieldKeys(); // the eleven submitted keys, in order
 
@@ -65,6 +78,8 @@ private:
     QLineEdit *field(const QString &name, const QString &hint, int maxLength = 0);
     void refresh();
     QString value(const QString &key) const;
+    // The fields of the section cards: two a row in the wide layout, one otherwise.
+    void layoutFields(bool wide);
     void message(const QString &text, bool err = false);
 
     QJsonObject m_profile;
@@ -95,4 +110,13 @@ private:
     QPushButton *m_back = nullptr, *m_continue = nullptr, *m_submit = nullptr, *m_signOut = nullptr,
                 *m_photoButton = nullptr;
     QLabel *m_reviewLine = nullptr;
+    struct FieldGrid
+    {
+        QGridLayout *grid = nullptr;
+        QList<QPair<QWidget *, bool>> cells; // the cell and whether it takes a whole row
+    };
+    QList<FieldGrid> m_grids;
+    std::optional<bool> m_gridWide;
+    QList<QLabel *> m_ticks;
+    class OnboardingProgressBar *m_bar = nullptr;
 };

@@ -6,6 +6,9 @@
 #include "core/utils/date_utils.h"
 #include "core/widgets/asset_filter_bar.h"
 #include "core/widgets/ghost_text_controller.h"
+#include "core/widgets/loaded_state.h"
+#include "core/widgets/tap_area.h"
+#include "core/widgets/sheet_drag_handle.h"
 #include "core/widgets/sheet_host.h"
 #include "core/widgets/smart_search_field.h"
 #include "features/hrms_client/services/hrms_service.h"
@@ -61,6 +64,8 @@ void showJobPostingDetails(QWidget *context, const QJsonObject &posting)
     auto *col = new QVBoxLayout(body);
     col->setContentsMargins(20, 16, 20, 20);
     col->setSpacing(10);
+    // Dragged between 35 % and 92 % of the window's height.
+    col->addWidget(new SheetDragHandle(0.35, 0.92, QColor(0xFFE3E9F2)));
     auto *head = new QHBoxLayout;
     auto *icon = new QLabel;
     icon->setPixmap(icons::icon(QStringLiteral("work"), QColor(0xFF00B853)).pixmap(24, 24));
@@ -95,10 +100,40 @@ void showJobPostingDetails(QWidget *context, const QJsonObject &posting)
     SheetHost::open(context->window(), scroll, options);
 }
 
+QWidget *postingRow(const QJsonObject &posting, QWidget *parent)
+{
+    QPointer<QWidget> anchor(parent);
+    auto *row = new TapArea([anchor, posting] {
+        if (anchor)
+            showJobPostingDetails(anchor, posting);
+    }, parent);
+    row->setObjectName(QStringLiteral("openPositionRow"));
+    row->setStyleSheet(QStringLiteral("#openPositionRow { background: #F7F9FC; "
+                                      "border: 1px solid #EDF1F7; border-radius: 12px; }"));
+    auto *line = new QHBoxLayout(row);
+    line->setContentsMargins(12, 10, 12, 10);
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    auto *title = label(str(posting, "title"), 13, 700, QColor(0xFF1E293B));
+    title->setObjectName(QStringLiteral("openPositionTitle"));
+    title->setStyleSheet(QStringLiteral("border: none;"));
+    texts->addWidget(title);
+    auto *sub = label(recruitment_ui::jobPostingSubtitle(posting), 12, 400, QColor(0xFF64748B));
+    sub->setStyleSheet(QStringLiteral("border: none;"));
+    texts->addWidget(sub);
+    line->addLayout(texts, 1);
+    auto *chevron = new QLabel(row);
+    chevron->setStyleSheet(QStringLiteral("border: none;"));
+    chevron->setPixmap(icons::icon(QStringLiteral("chevron_right"), QColor(0xFF94A3B8), 18).pixmap(18, 18));
+    line->addWidget(chevron);
+    return row;
+}
+
 OpenPositionsBoard::OpenPositionsBoard(QWidget *parent)
     : RecruitPage(QStringLiteral("openPositionsScreen"), QStringLiteral("Open Positions"),
                   QStringLiteral("What the company is hiring for"), QString(), parent)
 {
+    setTwoColumnsFrom(900);
     screen_openers::declare(this, QStringLiteral("posting details"), [this] {
         if (!m_postings.isEmpty())
             showJobPostingDetails(this, m_postings.first().toObject());
@@ -109,10 +144,20 @@ QCoro::Task<std::function<void()>> OpenPositionsBoard::fetch()
 {
     QPointer<OpenPositionsBoard> self(this);
     auto t = HrmsService::fetchJobPostings(QStringLiteral("OPEN"));
-    const QJsonArray postings = co_await std::move(t);
-    co_return [self, postings] {
-        if (self)
-            self->m_postings = postings;
+    const QJsonArray answer = co_await std::move(t);
+    QJsonArray postings;
+    int skipped = 0;
+    for (const QJsonValue &v : answer) {
+        if (v.isObject())
+            postings.append(v);
+        else
+            ++skipped;
+    }
+    co_return [self, postings, skipped] {
+        if (!self)
+            return;
+        self->m_postings = postings;
+        self->m_skipped = skipped;
     };
 }
 
@@ -210,10 +255,7 @@ QWidget *OpenPositionsBoard::filters()
         m_chipHolder = new QVBoxLayout(chips);
         m_chipHolder->setContentsMargins(0, 0, 0, 0);
         col->addWidget(chips);
-        WfCard::Options o;
-        o.padding = QMargins(12, 12, 12, 12);
-        o.margin = QMargins(16, 12, 16, 4);
-        m_filterPanel = new WfCard(inner, o);
+        m_filterPanel = recruit_widgets::filterCard(inner);
     }
     m_search->setVisible(m_postings.size() >= 6);
     QList<SearchSuggestion> suggestions;
@@ -321,13 +363,19 @@ QWidget *OpenPositionsBoard::content()
                                             : QStringLiteral("Nothing found for \"") + q + QStringLiteral("\"."),
                                 button);
         }
-        return recruit_widgets::scrollList({empty}, QMargins(16, 16, 16, 28));
+        return recruit_widgets::emptyList(empty, 28);
+    }
+    QList<QWidget *> items;
+    if (m_skipped > 0) {
+        auto *note = label(LoadedStateView::skippedText(m_skipped), 12, 600, QColor(0xFFB45309), true);
+        note->setObjectName(QStringLiteral("openPositionsSkipped"));
+        items << note;
     }
     QList<QWidget *> cards;
     for (const QJsonObject &p : shown)
         cards << positionCard(p);
-    return recruit_widgets::scrollList({recruit_widgets::cardLines(cards, width() >= 900 ? 2 : 1)},
-                                       QMargins(16, showsFilters() ? 0 : 16, 16, 28));
+    items << recruit_widgets::cardLines(cards, columns());
+    return pullList(items, QMargins(16, showsFilters() ? 0 : 16, 16, 28));
 }
 
 } // namespace recruitment

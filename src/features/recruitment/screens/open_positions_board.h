@@ -14,6 +14,9 @@ namespace recruitment {
 
 // A tall sheet with the posting's brief over context's window.
 void showJobPostingDetails(QWidget *context, const QJsonObject &posting);
+// One tappable row of a short list (the HRMS home card): the title, the posting's one-line
+// summary and a chevron; a tap opens the brief.
+QWidget *postingRow(const QJsonObject &posting, QWidget *parent);
 
 class OpenPositionsBoard : public RecruitPage
 {
@@ -22,6 +25,8 @@ public:
     explicit OpenPositionsBoard(QWidget *parent = nullptr);
 
     const QJsonArray &postings() const { return m_postings; }
+    // Items of the last answer that were not postings (left out, and said so).
+    int skipped() const { return m_skipped; }
     QList<QJsonObject> filtered() const;
     QStringList departments() const;
     bool showsFilters() const;
@@ -40,6 +45,7 @@ private:
     void clearFilters();
 
     QJsonArray m_postings;
+    int m_skipped = 0;
     QString m_department;
     QString m_query;
     QWidget *m_filterPanel = nullptr;

@@ -4,12 +4,16 @@
 #include "core/async.h"
 #include "core/session/live_state.h"
 #include "core/widgets/app_messages.h"
+#include "core/widgets/pull_to_refresh.h"
 #include "features/hrms_client/models/hrms_permissions.h"
 #include "features/hrms_client/widgets/workforce_controls.h"
 #include "features/hrms_client/widgets/workforce_dialogs.h"
+#include "features/recruitment/widgets/recruit_widgets.h"
 
 #include <QProgressBar>
 #include <QPushButton>
+#include <QResizeEvent>
+#include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -140,6 +144,30 @@ QCoro::Task<> RecruitPage::load()
     emit loaded();
 }
 
+int RecruitPage::columns() const
+{
+    return m_twoColumnsFrom > 0 && width() >= m_twoColumnsFrom ? 2 : 1;
+}
+
+void RecruitPage::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (m_twoColumnsFrom > 0 && m_drawnColumns != 0 && columns() != m_drawnColumns && !m_loading)
+        refresh();
+}
+
+QScrollArea *RecruitPage::pullList(const QList<QWidget *> &items, const QMargins &margins, int spacing)
+{
+    QScrollArea *list = recruit_widgets::scrollList(items, margins, spacing);
+    list->setObjectName(QStringLiteral("recruitPullList"));
+    QPointer<RecruitPage> self(this);
+    pull_to_refresh::attach(list, [self] {
+        if (self && !self->m_loading)
+            detach(self->load());
+    });
+    return list;
+}
+
 void RecruitPage::refresh()
 {
     QPointer<RecruitPage> self(this);
@@ -163,6 +191,7 @@ void RecruitPage::refresh()
         line->setTextVisible(false);
         line->setFixedHeight(2);
         col->addWidget(line);
+        m_drawnColumns = columns();
         col->addWidget(content(), 1);
         body = holder;
     } else if (m_loading) {
@@ -177,6 +206,7 @@ void RecruitPage::refresh()
         body->setObjectName(QStringLiteral("recruitError"));
     } else {
         filterPanel = filters();
+        m_drawnColumns = columns();
         body = content();
     }
     if (!m_scaffold)

@@ -16,6 +16,7 @@
 
 class LiveState;
 class QPushButton;
+class QScrollArea;
 class QVBoxLayout;
 
 class RecruitPage : public QWidget
@@ -58,6 +59,14 @@ protected:
     void addAction(QWidget *action);
     WorkforceScaffold *scaffold() const { return m_scaffold; }
 
+    // Cards stand two a line once the page is at least width wide (one below); the page draws
+    // again when a resize crosses it.
+    void setTwoColumnsFrom(int width) { m_twoColumnsFrom = width; }
+    int columns() const;
+    // A scrolling list of the items that reloads the page when pulled down past its top.
+    QScrollArea *pullList(const QList<QWidget *> &items, const QMargins &margins, int spacing = 10);
+    void resizeEvent(QResizeEvent *event) override;
+
     // Draws the page again from what it holds.
     void refresh();
     bool live() const;
@@ -80,6 +89,8 @@ private:
     QPointer<QWidget> m_body;
     QPushButton *m_reload = nullptr;
     QString m_module;
+    int m_twoColumnsFrom = 0;
+    int m_drawnColumns = 0; // columns of the body last drawn
     bool m_started = false;
     bool m_denied = false;
     bool m_loading = true;

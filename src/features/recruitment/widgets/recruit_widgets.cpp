@@ -67,4 +67,17 @@ QScrollArea *scrollList(const QList<QWidget *> &items, const QMargins &margins, 
     return scroll;
 }
 
+QScrollArea *emptyList(QWidget *emptyState, int bottom)
+{
+    return scrollList({emptyState}, QMargins(16, 16, 16, bottom));
+}
+
+QWidget *filterCard(QWidget *inner)
+{
+    WfCard::Options o;
+    o.padding = QMargins(12, 12, 12, 12);
+    o.margin = QMargins(16, 12, 16, 4);
+    return new WfCard(inner, o);
+}
+
 } // namespace recruit_widgets

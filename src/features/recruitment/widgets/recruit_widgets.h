@@ -21,5 +21,9 @@ QWidget *flowRow(const QList<QWidget *> &items, int gap = 6);
 QWidget *cardLines(const QList<QWidget *> &cards, int columns, int gap = 12);
 // A vertical scrolling list holding the widgets, with margins.
 QScrollArea *scrollList(const QList<QWidget *> &items, const QMargins &margins, int spacing = 10);
+// An empty state alone in a scrolling list, as the lists show it when nothing is held.
+QScrollArea *emptyList(QWidget *emptyState, int bottom = 24);
+// The card of a list's filters, above its body.
+QWidget *filterCard(QWidget *inner);
 
 } // namespace recruit_widgets
