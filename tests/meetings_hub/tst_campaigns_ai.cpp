@@ -20,6 +20,7 @@
 #include "features/meetings_hub/widgets/party_activity.h"
 
 #include "core/async.h"
+#include "core/net/net.h"
 #include "core/session/access_right.h"
 #include "features/meetings/widgets/meetings_look.h"
 #include "features/meetings_hub/models/party_list_loader.h"
@@ -32,6 +33,9 @@
 #include <QTableView>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QMenu>
+#include <QScopeGuard>
+#include <QToolButton>
 
 #include <atomic>
 
@@ -134,6 +138,56 @@ private slots:
         auto *bar = child<QProgressBar>(screen, "campaignProgress");
         QCOMPARE(bar->value(), 400);
         QCOMPARE(m_backend->requests("GET", kMeetings).first().query.queryItemValue("campaign"), QStringLiteral("3"));
+    }
+
+    // A status change from the campaign's menu goes once; its menu is locked while it runs, and
+    // a time-out reads the campaign again before the change is offered again.
+    void statusChangeIsSentOnceAndCheckedAfterATimeOut_data()
+    {
+        QTest::addColumn<bool>("applied");
+        QTest::newRow("the server made the change") << true;
+        QTest::newRow("the server did not") << false;
+    }
+    void statusChangeIsSentOnceAndCheckedAfterATimeOut()
+    {
+        QFETCH(bool, applied);
+        const QString path = QStringLiteral("/api/crm/meeting-campaigns/3/");
+        QJsonObject c{{"id", 3}, {"name", "Q3 reviews"}, {"priority", "HIGH"}, {"status", "ACTIVE"},
+                      {"meeting_count", 6}, {"can_edit", true}};
+        QJsonObject done = c;
+        done.insert("status", "COMPLETED");
+        m_backend->onSequence("GET", path, {FakeBackend::json(200, c), FakeBackend::json(200, applied ? done : c)});
+        m_backend->on("PATCH", path, FakeBackend::json(200, done));
+        m_backend->on("GET", kMeetings, FakeBackend::json(200, QJsonObject{{"results", QJsonArray{}}}));
+        m_backend->on("GET", kEmployees, FakeBackend::json(200, QJsonObject{}));
+        m_backend->on("GET", kCampaigns, FakeBackend::json(200, QJsonArray{c}));
+        m_backend->hold("PATCH", path);
+        open();
+        auto *screen = fx->push<CrmCampaignDetailScreen>(meetings_hub_routes::campaignDetail(), {{"campaignId", 3}});
+        QVERIFY(screen);
+        QVERIFY(waitUntil([&] { return screen->findChild<QToolButton *>("campaignMenu") != nullptr; }));
+        auto *menu = screen->findChild<QToolButton *>("campaignMenu");
+        QAction *complete = nullptr;
+        for (QAction *a : menu->menu()->actions())
+            if (a->text() == "Mark completed")
+                complete = a;
+        QVERIFY(complete);
+        net::setIdleLimit(std::chrono::milliseconds(200));
+        const auto restore = qScopeGuard([] { net::setIdleLimit(net::defaultTimeout); });
+        complete->trigger();
+        QVERIFY(m_backend->waitForHeld("PATCH", path, 1));
+        QVERIFY(!menu->isEnabled());
+        complete->trigger(); // while it runs
+        QVERIFY(m_backend->waitForRequests("GET", path, 2)); // the check
+        net::setIdleLimit(net::defaultTimeout);
+        QCOMPARE(m_backend->requests("PATCH", path).size(), 1);
+        QVERIFY(waitUntil([&] { return screen->campaign() && (!applied || screen->campaign()->status == "COMPLETED"); }));
+        if (applied) {
+            QVERIFY(waitUntil([&] { return m_backend->requests("GET", path).size() >= 3; })); // reloaded
+        } else {
+            QVERIFY(waitUntil([&] { return menu->isEnabled(); }));
+            QCOMPARE(screen->campaign()->status, QString("ACTIVE"));
+        }
     }
 
     void moveTexts()
