@@ -7,6 +7,8 @@
 #include "support/signed_in_backend.h"
 #include "support/widget_helpers.h"
 
+#include "core/async.h"
+#include "core/net/net.h"
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/snack_bar.h"
 #include "features/lead_cases/models/case_rules.h"
@@ -25,6 +27,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QToolButton>
 #include <memory>
@@ -636,6 +639,51 @@ private slots:
         QCOMPARE(sent.size(), 10);
         QTRY_VERIFY(!dialog->isVisible());
         delete dialog;
+    }
+
+    // Save runs once per press with Save and Cancel locked; after a time-out the stored form is
+    // read, and only a form that does not hold the answers offers Save again.
+    void saveAfterATimeOutIsCheckedFirst_data()
+    {
+        QTest::addColumn<bool>("stored");
+        QTest::newRow("the server holds the answers") << true;
+        QTest::newRow("it does not") << false;
+    }
+    void saveAfterATimeOutIsCheckedFirst()
+    {
+        QFETCH(bool, stored);
+        const QString path = QStringLiteral("/api/unlisted-case/7/");
+        const QJsonObject answers{{"company_share_name", "Acme"}, {"quantity", "10"}, {"rate", "2"},
+                                  {"investment_amount", "20"}, {"buying_selling", "BUYING"},
+                                  {"city", "Pune"}, {"state", "Maharashtra"}};
+        auto *dialog = new UnlistedCaseFormDialog(caseLead(), answers, nullptr);
+        const auto drop = qScopeGuard([dialog] { delete dialog; });
+        dialog->show();
+        QJsonObject full = answers;
+        for (const char *k : {"product_requirement", "customer_expectations", "other_details"})
+            full.insert(k, "");
+        m_backend->on("GET", path, FakeBackend::json(200, QJsonObject{{"case_form", stored ? full : QJsonObject{}}}));
+        m_backend->on("POST", path, FakeBackend::json(200, QJsonObject{{"case_form", full}}));
+        m_backend->hold("POST", path);
+        net::setIdleLimit(std::chrono::milliseconds(200));
+        const auto restore = qScopeGuard([] { net::setIdleLimit(net::defaultTimeout); });
+        click(dialog, "unlistedSave");
+        QVERIFY(m_backend->waitForHeld("POST", path, 1));
+        QVERIFY(!child<QPushButton>(dialog, "unlistedSave")->isEnabled());
+        QVERIFY(!child<QPushButton>(dialog, "unlistedCancel")->isEnabled());
+        click(dialog, "unlistedSave"); // locked: nothing more is sent
+        QVERIFY(m_backend->waitForRequests("GET", path, 1)); // the check
+        net::setIdleLimit(net::defaultTimeout);
+        if (stored) {
+            QTRY_VERIFY(!dialog->isVisible());
+            QCOMPARE(dialog->result(), int(QDialog::Accepted));
+            QCOMPARE(dialog->saved().caseForm, full);
+        } else {
+            QTRY_VERIFY(child<QPushButton>(dialog, "unlistedSave")->isEnabled());
+            QVERIFY(dialog->isVisible());
+            QVERIFY(waitUntil([&] { return snackText(dialog).contains("was not saved"); }));
+        }
+        QCOMPARE(m_backend->requests("POST", path).size(), 1);
     }
 
     void savedFormReplacesTheCardsAndHandsBackThePlace()
