@@ -25,6 +25,7 @@
 #include "features/meetings/widgets/meetings_look.h"
 #include "features/meetings_hub/models/party_list_loader.h"
 
+#include <QCheckBox>
 #include <QLabel>
 #include <QCalendarWidget>
 #include <QApplication>
@@ -188,6 +189,71 @@ private slots:
             QVERIFY(waitUntil([&] { return menu->isEnabled(); }));
             QCOMPARE(screen->campaign()->status, QString("ACTIVE"));
         }
+    }
+
+    // Adding meetings to a campaign: Add and Cancel locked while it runs, and after a time-out
+    // the meeting is read again before Add is offered again.
+    void addMeetingsAfterATimeOutIsCheckedFirst_data()
+    {
+        QTest::addColumn<bool>("moved");
+        QTest::newRow("the meeting is in the campaign") << true;
+        QTest::newRow("it is not") << false;
+    }
+    void addMeetingsAfterATimeOutIsCheckedFirst()
+    {
+        QFETCH(bool, moved);
+        const QString move = QStringLiteral("/api/crm/meetings/move-campaign/");
+        const QString one = QStringLiteral("/api/crm/meetings/11/");
+        QJsonObject m = meeting(11, "SCHEDULED", "Portfolio review");
+        m_backend->on("GET", kMeetings, FakeBackend::json(200, QJsonObject{{"results", QJsonArray{m}}, {"count", 1}}));
+        QJsonObject after = m;
+        if (moved)
+            after.insert("campaign", 3);
+        m_backend->on("GET", one, FakeBackend::json(200, after));
+        m_backend->on("POST", move, FakeBackend::json(200, QJsonObject{{"moved", 1}}));
+        m_backend->hold("POST", move);
+        m_backend->on("GET", kEmployees, FakeBackend::json(200, QJsonObject{}));
+        open();
+        bool added = false;
+        bool done = false;
+        detach([](QWidget *ctx, CrmCampaign c, bool *added, bool *done) -> QCoro::Task<> {
+            *added = co_await crm_campaign_sheets::addMeetingsToCampaign(ctx, c);
+            *done = true;
+        }(fx->window.get(), campaign(0, 0, 0), &added, &done));
+        QCheckBox *box = nullptr;
+        QVERIFY(waitUntil([&] {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (auto *b = w->findChild<QCheckBox *>("addMeetingCheck"))
+                    box = b;
+            return box != nullptr;
+        }));
+        QWidget *view = box->window();
+        box->click();
+        auto *add = view->findChild<QPushButton *>("addMeetingsSave");
+        QVERIFY(add && add->isEnabled());
+        net::setIdleLimit(std::chrono::milliseconds(200));
+        const auto restore = qScopeGuard([] { net::setIdleLimit(net::defaultTimeout); });
+        add->click();
+        QVERIFY(m_backend->waitForHeld("POST", move, 1));
+        QVERIFY(!add->isEnabled());
+        add->click(); // locked: nothing more is sent
+        QVERIFY(m_backend->waitForRequests("GET", one, 1)); // the check
+        net::setIdleLimit(net::defaultTimeout);
+        if (moved) {
+            QVERIFY(waitUntil([&] { return done; }));
+            QVERIFY(added);
+        } else {
+            QVERIFY(waitUntil([&] { return add->isEnabled(); }));
+            QVERIFY(!done);
+            QCOMPARE(m_backend->requests("POST", move).first().json().toObject().value("campaign").toInt(), 3);
+            QObject *o = add;
+            while (o && !qobject_cast<QDialog *>(o))
+                o = o->parent();
+            QVERIFY(o);
+            qobject_cast<QDialog *>(o)->reject();
+            QVERIFY(waitUntil([&] { return done; })); // closed before added and done go away
+        }
+        QCOMPARE(m_backend->requests("POST", move).size(), 1);
     }
 
     void moveTexts()
