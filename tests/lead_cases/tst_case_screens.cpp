@@ -456,6 +456,45 @@ private slots:
         QCOMPARE(m_backend->requests("DELETE", path).size(), 1);
     }
 
+    void deleteAfterATimeOutIsCheckedFirst_data()
+    {
+        QTest::addColumn<bool>("gone");
+        QTest::newRow("the case no longer lists it") << true;
+        QTest::newRow("it is still listed") << false;
+    }
+    void deleteAfterATimeOutIsCheckedFirst()
+    {
+        QFETCH(bool, gone);
+        const QString path = QStringLiteral("/api/recovery/7/documents/10/");
+        const QJsonObject with = caseWith({doc(10, "RTA_RESPONSE", "RTA Response", "")});
+        m_backend->onSequence("GET", kCaseUrl,
+                              {FakeBackend::json(200, with), FakeBackend::json(200, gone ? caseWith() : with)});
+        m_backend->on("DELETE", path, FakeBackend::empty(204));
+        m_backend->hold("DELETE", path);
+        Section s(caseLead());
+        QVERIFY(s.loaded());
+        net::setIdleLimit(std::chrono::milliseconds(200));
+        const auto restore = qScopeGuard([] { net::setIdleLimit(net::defaultTimeout); });
+        click(s.find<QWidget>("document_10")->findChild<QToolButton *>("documentDelete"));
+        QDialog *ask = waitForDialog("confirmDialog");
+        QVERIFY(ask);
+        click(ask, "confirmOk");
+        QVERIFY(m_backend->waitForHeld("DELETE", path, 1));
+        QVERIFY(m_backend->waitForRequests("GET", kCaseUrl, 2)); // the check
+        net::setIdleLimit(net::defaultTimeout);
+        if (gone) {
+            QVERIFY(waitUntil([&s] { return snackText(s.section) == QStringLiteral("Document removed"); }));
+        } else {
+            QVERIFY(waitUntil([&s] { return snackText(s.section).contains("was not deleted"); }));
+            QVERIFY(waitUntil([&s] {
+                auto *b = s.find<QWidget>("document_10")->findChild<QToolButton *>("documentDelete");
+                return b && b->isEnabled();
+            }));
+        }
+        QVERIFY(!snackText(s.section).contains("Delete failed"));
+        QCOMPARE(m_backend->requests("DELETE", path).size(), 1);
+    }
+
     void mailButtonsWaitForAQuotation()
     {
         m_backend->on("GET", kCaseUrl, FakeBackend::json(200, caseWith()));

@@ -4,6 +4,7 @@
 
 #include "core/async.h"
 #include "core/export/bytes_file_saver.h"
+#include "core/send/send_guard.h"
 #include "core/theme/icons.h"
 #include "core/utils/date_utils.h"
 #include "core/utils/media_auth.h"
@@ -285,6 +286,25 @@ QCoro::Task<> RecoverySharesSection::uploadDocument(QString type)
     }
 }
 
+namespace {
+
+// Each document's delete has a guard of its own, so that two documents may go at once.
+send::SendGuard *documentGuard(RecoverySharesSection *owner, qint64 documentId,
+                               std::function<void(const QString &, bool)> tell)
+{
+    const QString name = QStringLiteral("documentDeleteGuard%1").arg(documentId);
+    if (auto *guard = owner->findChild<send::SendGuard *>(name, Qt::FindDirectChildrenOnly))
+        return guard;
+    auto *guard = new send::SendGuard(owner, {QStringLiteral("the document"), QStringLiteral("deleted")});
+    guard->setObjectName(name);
+    guard->setNotifier([tell](const QString &text, send::SendGuard::Tone tone) {
+        tell(text, tone == send::SendGuard::Tone::Error);
+    });
+    return guard;
+}
+
+} // namespace
+
 QCoro::Task<> RecoverySharesSection::deleteDocument(RecoveryDocument document)
 {
     QPointer<RecoverySharesSection> self(this);
@@ -303,19 +323,43 @@ QCoro::Task<> RecoverySharesSection::deleteDocument(RecoveryDocument document)
         co_return;
     m_deleting.insert(document.id);
     rebuild();
-    bool removed = false;
-    try {
-        auto deleting = RecoveryService::deleteDocument(m_lead.id, document.id);
-        co_await std::move(deleting);
-        removed = true;
-    } catch (const std::exception &e) {
-        if (self)
-            snack(QStringLiteral("Delete failed: ") + case_rules::errorText(e), true);
-    }
+    const qint64 leadId = m_lead.id;
+    const qint64 documentId = document.id;
+    send::SendStep step = [leadId, documentId](QString) -> QCoro::Task<send::Outcome> {
+        try {
+            auto deleting = RecoveryService::deleteDocument(leadId, documentId);
+            co_await std::move(deleting);
+        } catch (const std::exception &e) {
+            send::Outcome failed = send::Outcome::fromError(std::current_exception());
+            failed.message = QStringLiteral("Delete failed: ") + case_rules::errorText(e);
+            co_return failed;
+        }
+        co_return send::Outcome::done();
+    };
+    // After a time-out: deleted when the case no longer lists the document.
+    send::CheckStep check = [leadId, documentId]() -> QCoro::Task<send::CheckResult> {
+        try {
+            auto fetching = RecoveryService::fetchCase(leadId);
+            const std::optional<RecoveryCase> now = co_await std::move(fetching);
+            if (now)
+                for (const RecoveryDocument &d : now->documents)
+                    if (d.id == documentId)
+                        co_return send::CheckResult::notFound();
+            co_return send::CheckResult::found();
+        } catch (const std::exception &e) {
+            co_return send::CheckResult::unknown(case_rules::errorText(e));
+        }
+    };
+    send::SendGuard *guard = documentGuard(this, documentId, [this](const QString &text, bool error) {
+        snack(text, error);
+    });
+    QCoro::Task<send::Outcome> sending =
+        guard->run(QByteArray::number(documentId), step, check);
+    const send::Outcome outcome = co_await std::move(sending);
     if (!self)
         co_return;
     m_deleting.remove(document.id);
-    if (!removed) {
+    if (!outcome.ok()) {
         rebuild();
         co_return;
     }
