@@ -342,6 +342,43 @@ private slots:
         QVERIFY(!sent.part("follow_up_stage"));
     }
 
+    // A sheet upload that gets no answer in time is looked up on the case before Upload is
+    // offered again.
+    void sheetUploadAfterATimeOutIsCheckedFirst_data()
+    {
+        QTest::addColumn<bool>("stored");
+        QTest::newRow("the case holds the sheet") << true;
+        QTest::newRow("it does not") << false;
+    }
+    void sheetUploadAfterATimeOutIsCheckedFirst()
+    {
+        QFETCH(bool, stored);
+        const QJsonObject withSheet = caseWith({}, "/media/recovery/sheet.xlsx");
+        m_backend->onSequence("GET", kCaseUrl,
+                              {FakeBackend::json(200, caseWith()), FakeBackend::json(200, stored ? withSheet : caseWith())});
+        m_backend->on("POST", kCaseUrl, FakeBackend::json(200, withSheet));
+        m_backend->hold("POST", kCaseUrl);
+        Section s(caseLead());
+        QVERIFY(s.loaded());
+        fakeFileSelector().nextFiles = {picked("valuation.xlsx", "PK")};
+        net::setIdleLimit(std::chrono::milliseconds(200));
+        const auto restore = qScopeGuard([] { net::setIdleLimit(net::defaultTimeout); });
+        entry(s.find<LedgerDropdown>("valuationMenu"), "Upload Share Valuation Sheet")->trigger();
+        QVERIFY(m_backend->waitForHeld("POST", kCaseUrl, 1));
+        QVERIFY(m_backend->waitForRequests("GET", kCaseUrl, 2)); // the check
+        net::setIdleLimit(net::defaultTimeout);
+        if (stored) {
+            QVERIFY(waitUntil([&s] { return s.find<QWidget>("viewSheet") != nullptr; }));
+            QCOMPARE(s.activity, 1);
+        } else {
+            QVERIFY(waitUntil([&s] { return snackText(s.section).contains("was not uploaded"); }));
+            QVERIFY(entry(s.find<LedgerDropdown>("valuationMenu"), "Upload Share Valuation Sheet"));
+            QCOMPARE(s.activity, 0);
+        }
+        QVERIFY(!snackText(s.section).contains("Save failed"));
+        QCOMPARE(m_backend->requests("POST", kCaseUrl).size(), 1);
+    }
+
     void templatesAreSavedToDownloads()
     {
         m_backend->on("GET", kCaseUrl, FakeBackend::json(200, caseWith()));
