@@ -618,6 +618,48 @@ private slots:
         QVERIFY(s.find<LedgerButton>("mail_DRAFT")->isEnabled());
     }
 
+    // A letter whose generation gets no answer in time is looked up on the case before the
+    // sheet may go again.
+    void letterAfterATimeOutIsCheckedFirst_data()
+    {
+        QTest::addColumn<bool>("made");
+        QTest::newRow("the case lists the letter") << true;
+        QTest::newRow("it does not") << false;
+    }
+    void letterAfterATimeOutIsCheckedFirst()
+    {
+        QFETCH(bool, made);
+        const QString quote = QStringLiteral("/api/recovery/7/quotation/");
+        const QJsonObject withLetter =
+            caseWith({doc(5, "QUOTATION_LETTER", "Quotation Letter", "2025-02-01T10:00:00Z")});
+        m_backend->onSequence("GET", kCaseUrl,
+                              {FakeBackend::json(200, caseWith()), FakeBackend::json(200, made ? withLetter : caseWith())});
+        m_backend->on("POST", quote, FakeBackend::bytes(200, "DOCX"));
+        m_backend->hold("POST", quote);
+        Section s(caseLead());
+        QVERIFY(s.loaded());
+        fakeFileSelector().nextFiles = {picked("sheet.xlsx", "PK")};
+        const auto savesBefore = fakeFileSaver().saves.size();
+        net::setIdleLimit(std::chrono::milliseconds(200));
+        const auto restore = qScopeGuard([] { net::setIdleLimit(net::defaultTimeout); });
+        entry(s.find<LedgerDropdown>("quotationMenu"), "Upload Sheet")->trigger();
+        QVERIFY(m_backend->waitForHeld("POST", quote, 1));
+        QVERIFY(m_backend->waitForRequests("GET", kCaseUrl, 2)); // the check
+        net::setIdleLimit(net::defaultTimeout);
+        if (made) {
+            QDialog *share = waitForDialog("shareQuotationDialog");
+            QVERIFY(share);
+            click(share, "shareNo");
+            QVERIFY(s.section->quotationReady());
+        } else {
+            QVERIFY(waitUntil([&s] { return snackText(s.section).contains("was not generated"); }));
+            QVERIFY(!openDialog("shareQuotationDialog"));
+            QVERIFY(entry(s.find<LedgerDropdown>("quotationMenu"), "Upload Sheet"));
+        }
+        QCOMPARE(fakeFileSaver().saves.size(), savesBefore); // no letter came back to save
+        QCOMPARE(m_backend->requests("POST", quote).size(), 1);
+    }
+
     void yesMailsWithoutASecondQuestion()
     {
         m_backend->onSequence("GET", kCaseUrl,

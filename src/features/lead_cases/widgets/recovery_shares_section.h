@@ -100,6 +100,7 @@ private:
     bool m_downloadingSheetTemplate = false;
     bool m_downloadingQuoteTemplate = false;
     bool m_generating = false;
+    send::SendGuard *m_quoteSend = nullptr; // the quotation letter
     std::optional<case_rules::MailKind> m_uploadingKind;
     std::optional<case_rules::MailKind> m_mailingKind;
     QSet<qint64> m_deleting;
