@@ -368,6 +368,40 @@ private slots:
         QCOMPARE(desk.campaignsLoader()->campaigns().first().id, 7);
     }
 
+    // The desk's status change: one PATCH for two presses, the campaign's menu locked meanwhile.
+    void deskStatusChangeIsSentOnce()
+    {
+        const QJsonObject c{{"id", 3}, {"name", "Q3"}, {"priority", "HIGH"}, {"status", "ACTIVE"},
+                            {"meeting_count", 2}, {"can_edit", true}};
+        const QString path = QStringLiteral("/api/crm/meeting-campaigns/3/");
+        m_backend->on("GET", kCampaigns, FakeBackend::json(200, QJsonArray{c}));
+        m_backend->on("GET", "/api/crm/meetings-followups/directory/campaigns/",
+                      FakeBackend::json(200, QJsonObject{{"all", QJsonObject{{"client", 5}}}}));
+        m_backend->on("GET", kDirectory, FakeBackend::json(200, directoryPage({})));
+        m_backend->on("GET", kEmployees, FakeBackend::json(200, QJsonObject{}));
+        QJsonObject done = c;
+        done.insert("status", "COMPLETED");
+        m_backend->on("PATCH", path, FakeBackend::json(200, done));
+        m_backend->hold("PATCH", path);
+        open();
+        CrmCampaignDeskView desk({});
+        desk.resize(1200, 700);
+        desk.show();
+        QVERIFY(waitUntil([&] { return !desk.campaignsLoader()->loading() && desk.campaignsLoader()->campaigns().size() == 1; }));
+        desk.pick(3);
+        QVERIFY(desk.campaign());
+        const CrmCampaign picked = *desk.campaign();
+        detach(desk.setStatus(picked, "COMPLETED"));
+        QVERIFY(m_backend->waitForHeld("PATCH", path, 1));
+        for (QToolButton *menu : desk.findChildren<QToolButton *>("campaignMenu"))
+            QVERIFY(!menu->isEnabled());
+        detach(desk.setStatus(picked, "COMPLETED"));
+        m_backend->release("PATCH", path);
+        QVERIFY(m_backend->waitForReplies("PATCH", path, 1));
+        QTest::qWait(50);
+        QCOMPARE(m_backend->requests("PATCH", path).size(), 1);
+    }
+
     void unknownPriorityIsMedium()
     {
         QList<CrmCampaign> list{campaign(0, 0, 0, "URGENT"), campaign(0, 0, 0, "LOW"), campaign(0, 0, 0, "")};
