@@ -2,13 +2,17 @@
 #include "support/norvane_test.h"
 
 #include "core/async.h"
+#include "core/net/net.h"
 #include "core/widgets/sheet_host.h"
 #include "features/assets/models/asset_requests.h"
 #include "features/assets/screens/my_assets_screen.h"
 #include "features/hrms_client/widgets/workforce_ui.h"
 
 #include <QPlainTextEdit>
+#include <QApplication>
+#include <QDialog>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 
 using namespace norvane::test;
@@ -176,6 +180,55 @@ private slots:
         QCOMPARE(backend->requests("POST", api("/asset-requests/")).first().json().toObject(),
                  (QJsonObject{{"request_type", "RETURN"}, {"asset", 4}, {"reason", "New one came"}}));
         QVERIFY(waitUntil([&] { return screen->tab() == u"requests"; }));
+    }
+
+    // Withdraw goes once per press, its button locked while it runs; a time-out reads the
+    // requests again and only a request still pending is offered again.
+    void withdrawAfterATimeOutIsCheckedFirst_data()
+    {
+        QTest::addColumn<bool>("withdrawn");
+        QTest::newRow("the server withdrew it") << true;
+        QTest::newRow("it is still pending") << false;
+    }
+    void withdrawAfterATimeOutIsCheckedFirst()
+    {
+        QFETCH(bool, withdrawn);
+        auto backend = asset_test::backendWith({});
+        const QString cancel = api("/asset-requests/9/cancel/");
+        const QJsonObject pending{{"assets", QJsonArray{}}, {"requests", QJsonArray{request(9, "NEW", "PENDING")}}};
+        const QJsonObject after{{"assets", QJsonArray{}},
+                                {"requests", QJsonArray{request(9, "NEW", withdrawn ? "CANCELLED" : "PENDING")}}};
+        backend->on("GET", api("/asset-policies/"), FakeBackend::json(200, QJsonArray{}));
+        backend->onSequence("GET", api("/asset-requests/"), {FakeBackend::json(200, pending), FakeBackend::json(200, after)});
+        backend->on("POST", cancel, FakeBackend::json(200, QJsonObject{}));
+        backend->hold("POST", cancel);
+        auto *screen = open();
+        QVERIFY(screen);
+        screen->selectTab("requests");
+        QPushButton *button = nullptr;
+        QVERIFY(waitUntil([&] { return (button = screen->findChild<QPushButton *>("myRequestWithdraw")) != nullptr; }));
+        net::setIdleLimit(std::chrono::milliseconds(200));
+        const auto restore = qScopeGuard([] { net::setIdleLimit(net::defaultTimeout); });
+        click(button);
+        QDialog *ask = waitForDialog("wfConfirmDialog");
+        QVERIFY(ask);
+        click(ask, "wfConfirmButton");
+        QVERIFY(backend->waitForHeld("POST", cancel, 1));
+        QVERIFY(!button->isEnabled());
+        const QJsonObject r = request(9, "NEW", "PENDING");
+        detach(screen->withdraw(r)); // a second press while it runs: no question, nothing sent
+        QTest::qWait(50);
+        for (QWidget *w : QApplication::topLevelWidgets())
+            QVERIFY(!(qobject_cast<QDialog *>(w) && w->isVisible()));
+        QVERIFY(backend->waitForRequests("GET", api("/asset-requests/"), 2)); // the check
+        net::setIdleLimit(net::defaultTimeout);
+        if (withdrawn) {
+            QVERIFY(m_fx.waitForSnack(QStringLiteral("Request withdrawn.")));
+        } else {
+            QVERIFY(m_fx.waitForSnack(QStringLiteral("was not recorded")));
+            QVERIFY(waitUntil([&] { return button->isEnabled(); }));
+        }
+        QCOMPARE(backend->requests("POST", cancel).size(), 1);
     }
 
     void newRequestWithoutHeldAssets()

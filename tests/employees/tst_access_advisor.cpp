@@ -4,6 +4,7 @@
 #include "support/widget_helpers.h"
 
 #include "core/async.h"
+#include "core/net/net.h"
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/sheet_drag_handle.h"
 #include "core/widgets/sheet_host.h"
@@ -13,6 +14,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QLabel>
 #include <QTest>
 #include <QVariantAnimation>
@@ -90,6 +92,70 @@ private slots:
                 QCOMPARE(QJsonDocument::fromJson(req.body).object(), (QJsonObject{{"mac_rules", QJsonArray{}}}));
             }
         QCOMPARE(saves, 1);
+    }
+
+    // A fix whose save gets no answer in time is read back before it may be applied again.
+    void fixAfterATimeOutIsCheckedFirst_data()
+    {
+        QTest::addColumn<bool>("applied");
+        QTest::newRow("the lock was removed") << true;
+        QTest::newRow("the lock is still there") << false;
+    }
+    void fixAfterATimeOutIsCheckedFirst()
+    {
+        QFETCH(bool, applied);
+        m_backend = employees_test::backendWith({}, "root.admin", true);
+        const QString save = "/api/auth/login-access/5/";
+        const QJsonObject finding{{"severity", "high"}, {"user_id", 5}, {"user", "Ravi"}, {"title", "Locked out"},
+                                  {"detail", "d"}, {"action", QJsonObject{{"label", "Unlock"}, {"mac_rules", QJsonArray{}}}}};
+        m_backend->on("GET", "/api/auth/login-access/insights/",
+                      FakeBackend::json(200, QJsonObject{{"score", 59}, {"summary", "s"}, {"findings", QJsonArray{finding}}}));
+        const QJsonArray lock{QJsonObject{{"mac", "AA:BB:CC:DD:EE:FF"}}};
+        m_backend->on("GET", "/api/auth/login-access/",
+                      FakeBackend::json(200, QJsonObject{{"users", QJsonArray{QJsonObject{
+                                                                   {"id", 5}, {"username", "ravi"},
+                                                                   {"mac_rules", applied ? QJsonArray{} : lock}}}}}));
+        m_backend->on("POST", save, FakeBackend::json(200, QJsonObject{{"id", 5}, {"display_name", "Ravi"}}));
+        m_backend->hold("POST", save);
+        m_fx = employees_test::window();
+        QVERIFY(m_fx);
+        LoginAccessUser ravi;
+        ravi.id = 5;
+        std::optional<SaveResult> got;
+        bool done = false;
+        detach([](QWidget *ctx, LoginAccessUser ravi, std::optional<SaveResult> *got, bool *done) -> QCoro::Task<> {
+            auto open = AdvisorSheet::open(ctx, true, {ravi});
+            *got = co_await std::move(open);
+            *done = true;
+        }(m_fx->window.get(), ravi, &got, &done));
+        AdvisorSheet *sheet = nullptr;
+        QVERIFY(waitUntil([&] {
+            sheet = m_fx->window->findChild<AdvisorSheet *>();
+            return sheet && sheet->insights();
+        }));
+        net::setIdleLimit(std::chrono::milliseconds(200));
+        const auto restore = qScopeGuard([] { net::setIdleLimit(net::defaultTimeout); });
+        detach(sheet->apply(sheet->insights()->findings.first()));
+        QDialog *ask = waitForDialog("wfConfirmDialog");
+        QVERIFY(ask);
+        click(ask, "wfConfirmButton");
+        QVERIFY(m_backend->waitForHeld("POST", save, 1));
+        QVERIFY(m_backend->waitForRequests("GET", "/api/auth/login-access/", 1)); // the check
+        net::setIdleLimit(net::defaultTimeout);
+        if (applied) {
+            QVERIFY(waitUntil([&] { return done; }));
+            QVERIFY(got);
+            QCOMPARE(got->user.id, qint64(5));
+        } else {
+            QVERIFY(waitUntil([&] { return !sheet->running(); }));
+            QVERIFY(m_fx->waitForSnack("was not applied"));
+            QVERIFY(!done);
+            SheetHost::of(sheet)->done(QVariant()); // closed before got and done go away
+            QVERIFY(waitUntil([&] { return done; }));
+            QVERIFY(!got);
+        }
+        QCOMPARE(m_backend->requests("POST", save).size(), 1);
+        m_backend->releaseAll();
     }
 
     // A failed assessment says so with Retry, never an earlier one; only the newest run shows.

@@ -3,12 +3,15 @@
 #include "support/widget_helpers.h"
 
 #include "core/async.h"
+#include "core/net/net.h"
 #include "features/employees/masters/master_screens.h"
 
 #include <QDialog>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -143,6 +146,59 @@ private slots:
         name->setFocus();
         QTest::keyClick(name, Qt::Key_Return);
         QVERIFY(waitUntil([&] { return code->hasFocus(); }));
+    }
+
+    // Adding a department: one POST per press, Add locked while it runs, and after a time-out
+    // the list is read before Add is offered again, a resend keeping the first key.
+    void addAfterATimeOutIsCheckedFirst_data()
+    {
+        QTest::addColumn<bool>("created");
+        QTest::newRow("the department was created") << true;
+        QTest::newRow("it was not") << false;
+    }
+    void addAfterATimeOutIsCheckedFirst()
+    {
+        QFETCH(bool, created);
+        auto *screen = open(masters_test::departments(1));
+        QVERIFY(screen);
+        QJsonArray after = masters_test::departments(1);
+        if (created)
+            after.append(QJsonObject{{"id", 9}, {"name", "Ops"}, {"code", "OPS"}});
+        m_backend->onSequence("GET", hrms("/departments/"), {FakeBackend::json(200, after)});
+        const QString post = hrms("/departments/");
+        m_backend->on("POST", post, FakeBackend::json(201, QJsonObject{{"id", 9}}));
+        m_backend->hold("POST", post);
+        const auto shown = [&](const QString &name) -> QWidget * {
+            for (QWidget *w : screen->findChildren<QWidget *>(name))
+                if (w->isVisible())
+                    return w;
+            return nullptr;
+        };
+        QVERIFY(waitUntil([&] { return shown("masterName") != nullptr; }));
+        typeText(qobject_cast<QLineEdit *>(shown("masterName")), "Ops");
+        typeText(qobject_cast<QLineEdit *>(shown("masterCode")), "OPS");
+        net::setIdleLimit(std::chrono::milliseconds(200));
+        const auto restore = qScopeGuard([] { net::setIdleLimit(net::defaultTimeout); });
+        click(shown("masterAdd"));
+        QVERIFY(m_backend->waitForHeld("POST", post, 1));
+        QVERIFY(!shown("masterAdd")->isEnabled());
+        detach(screen->add()); // a second press while it runs
+        QVERIFY(m_backend->waitForRequests("GET", post, 2)); // the load, then the check
+        net::setIdleLimit(net::defaultTimeout);
+        if (created) {
+            QVERIFY(m_fx->waitForSnack("Ops added."));
+            QCOMPARE(m_backend->requests("POST", post).size(), 1);
+            return;
+        }
+        QVERIFY(m_fx->waitForSnack("was not added"));
+        QVERIFY(waitUntil([&] { return shown("masterAdd") && shown("masterAdd")->isEnabled(); }));
+        QCOMPARE(m_backend->requests("POST", post).size(), 1);
+        m_backend->releaseAll();
+        click(shown("masterAdd"));
+        QVERIFY(m_backend->waitForRequests("POST", post, 2));
+        const QList<RecordedRequest> posts = m_backend->requests("POST", post);
+        QVERIFY(!posts.at(0).header("Idempotency-Key").isEmpty());
+        QCOMPARE(posts.at(1).header("Idempotency-Key"), posts.at(0).header("Idempotency-Key"));
     }
 
 private:

@@ -7,6 +7,8 @@
 #include "support/signed_in_backend.h"
 #include "support/widget_helpers.h"
 
+#include "core/async.h"
+#include "core/net/net.h"
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/snack_bar.h"
 #include "features/lead_cases/models/case_rules.h"
@@ -25,6 +27,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QToolButton>
 #include <memory>
@@ -339,6 +342,43 @@ private slots:
         QVERIFY(!sent.part("follow_up_stage"));
     }
 
+    // A sheet upload that gets no answer in time is looked up on the case before Upload is
+    // offered again.
+    void sheetUploadAfterATimeOutIsCheckedFirst_data()
+    {
+        QTest::addColumn<bool>("stored");
+        QTest::newRow("the case holds the sheet") << true;
+        QTest::newRow("it does not") << false;
+    }
+    void sheetUploadAfterATimeOutIsCheckedFirst()
+    {
+        QFETCH(bool, stored);
+        const QJsonObject withSheet = caseWith({}, "/media/recovery/sheet.xlsx");
+        m_backend->onSequence("GET", kCaseUrl,
+                              {FakeBackend::json(200, caseWith()), FakeBackend::json(200, stored ? withSheet : caseWith())});
+        m_backend->on("POST", kCaseUrl, FakeBackend::json(200, withSheet));
+        m_backend->hold("POST", kCaseUrl);
+        Section s(caseLead());
+        QVERIFY(s.loaded());
+        fakeFileSelector().nextFiles = {picked("valuation.xlsx", "PK")};
+        net::setIdleLimit(std::chrono::milliseconds(200));
+        const auto restore = qScopeGuard([] { net::setIdleLimit(net::defaultTimeout); });
+        entry(s.find<LedgerDropdown>("valuationMenu"), "Upload Share Valuation Sheet")->trigger();
+        QVERIFY(m_backend->waitForHeld("POST", kCaseUrl, 1));
+        QVERIFY(m_backend->waitForRequests("GET", kCaseUrl, 2)); // the check
+        net::setIdleLimit(net::defaultTimeout);
+        if (stored) {
+            QVERIFY(waitUntil([&s] { return s.find<QWidget>("viewSheet") != nullptr; }));
+            QCOMPARE(s.activity, 1);
+        } else {
+            QVERIFY(waitUntil([&s] { return snackText(s.section).contains("was not uploaded"); }));
+            QVERIFY(entry(s.find<LedgerDropdown>("valuationMenu"), "Upload Share Valuation Sheet"));
+            QCOMPARE(s.activity, 0);
+        }
+        QVERIFY(!snackText(s.section).contains("Save failed"));
+        QCOMPARE(m_backend->requests("POST", kCaseUrl).size(), 1);
+    }
+
     void templatesAreSavedToDownloads()
     {
         m_backend->on("GET", kCaseUrl, FakeBackend::json(200, caseWith()));
@@ -453,6 +493,45 @@ private slots:
         QCOMPARE(m_backend->requests("DELETE", path).size(), 1);
     }
 
+    void deleteAfterATimeOutIsCheckedFirst_data()
+    {
+        QTest::addColumn<bool>("gone");
+        QTest::newRow("the case no longer lists it") << true;
+        QTest::newRow("it is still listed") << false;
+    }
+    void deleteAfterATimeOutIsCheckedFirst()
+    {
+        QFETCH(bool, gone);
+        const QString path = QStringLiteral("/api/recovery/7/documents/10/");
+        const QJsonObject with = caseWith({doc(10, "RTA_RESPONSE", "RTA Response", "")});
+        m_backend->onSequence("GET", kCaseUrl,
+                              {FakeBackend::json(200, with), FakeBackend::json(200, gone ? caseWith() : with)});
+        m_backend->on("DELETE", path, FakeBackend::empty(204));
+        m_backend->hold("DELETE", path);
+        Section s(caseLead());
+        QVERIFY(s.loaded());
+        net::setIdleLimit(std::chrono::milliseconds(200));
+        const auto restore = qScopeGuard([] { net::setIdleLimit(net::defaultTimeout); });
+        click(s.find<QWidget>("document_10")->findChild<QToolButton *>("documentDelete"));
+        QDialog *ask = waitForDialog("confirmDialog");
+        QVERIFY(ask);
+        click(ask, "confirmOk");
+        QVERIFY(m_backend->waitForHeld("DELETE", path, 1));
+        QVERIFY(m_backend->waitForRequests("GET", kCaseUrl, 2)); // the check
+        net::setIdleLimit(net::defaultTimeout);
+        if (gone) {
+            QVERIFY(waitUntil([&s] { return snackText(s.section) == QStringLiteral("Document removed"); }));
+        } else {
+            QVERIFY(waitUntil([&s] { return snackText(s.section).contains("was not deleted"); }));
+            QVERIFY(waitUntil([&s] {
+                auto *b = s.find<QWidget>("document_10")->findChild<QToolButton *>("documentDelete");
+                return b && b->isEnabled();
+            }));
+        }
+        QVERIFY(!snackText(s.section).contains("Delete failed"));
+        QCOMPARE(m_backend->requests("DELETE", path).size(), 1);
+    }
+
     void mailButtonsWaitForAQuotation()
     {
         m_backend->on("GET", kCaseUrl, FakeBackend::json(200, caseWith()));
@@ -537,6 +616,48 @@ private slots:
         QCOMPARE(m_backend->requests("POST", QStringLiteral("/api/recovery/7/document-email/")).size(), 0);
         QVERIFY(s.section->quotationReady());
         QVERIFY(s.find<LedgerButton>("mail_DRAFT")->isEnabled());
+    }
+
+    // A letter whose generation gets no answer in time is looked up on the case before the
+    // sheet may go again.
+    void letterAfterATimeOutIsCheckedFirst_data()
+    {
+        QTest::addColumn<bool>("made");
+        QTest::newRow("the case lists the letter") << true;
+        QTest::newRow("it does not") << false;
+    }
+    void letterAfterATimeOutIsCheckedFirst()
+    {
+        QFETCH(bool, made);
+        const QString quote = QStringLiteral("/api/recovery/7/quotation/");
+        const QJsonObject withLetter =
+            caseWith({doc(5, "QUOTATION_LETTER", "Quotation Letter", "2025-02-01T10:00:00Z")});
+        m_backend->onSequence("GET", kCaseUrl,
+                              {FakeBackend::json(200, caseWith()), FakeBackend::json(200, made ? withLetter : caseWith())});
+        m_backend->on("POST", quote, FakeBackend::bytes(200, "DOCX"));
+        m_backend->hold("POST", quote);
+        Section s(caseLead());
+        QVERIFY(s.loaded());
+        fakeFileSelector().nextFiles = {picked("sheet.xlsx", "PK")};
+        const auto savesBefore = fakeFileSaver().saves.size();
+        net::setIdleLimit(std::chrono::milliseconds(200));
+        const auto restore = qScopeGuard([] { net::setIdleLimit(net::defaultTimeout); });
+        entry(s.find<LedgerDropdown>("quotationMenu"), "Upload Sheet")->trigger();
+        QVERIFY(m_backend->waitForHeld("POST", quote, 1));
+        QVERIFY(m_backend->waitForRequests("GET", kCaseUrl, 2)); // the check
+        net::setIdleLimit(net::defaultTimeout);
+        if (made) {
+            QDialog *share = waitForDialog("shareQuotationDialog");
+            QVERIFY(share);
+            click(share, "shareNo");
+            QVERIFY(s.section->quotationReady());
+        } else {
+            QVERIFY(waitUntil([&s] { return snackText(s.section).contains("was not generated"); }));
+            QVERIFY(!openDialog("shareQuotationDialog"));
+            QVERIFY(entry(s.find<LedgerDropdown>("quotationMenu"), "Upload Sheet"));
+        }
+        QCOMPARE(fakeFileSaver().saves.size(), savesBefore); // no letter came back to save
+        QCOMPARE(m_backend->requests("POST", quote).size(), 1);
     }
 
     void yesMailsWithoutASecondQuestion()
@@ -636,6 +757,51 @@ private slots:
         QCOMPARE(sent.size(), 10);
         QTRY_VERIFY(!dialog->isVisible());
         delete dialog;
+    }
+
+    // Save runs once per press with Save and Cancel locked; after a time-out the stored form is
+    // read, and only a form that does not hold the answers offers Save again.
+    void saveAfterATimeOutIsCheckedFirst_data()
+    {
+        QTest::addColumn<bool>("stored");
+        QTest::newRow("the server holds the answers") << true;
+        QTest::newRow("it does not") << false;
+    }
+    void saveAfterATimeOutIsCheckedFirst()
+    {
+        QFETCH(bool, stored);
+        const QString path = QStringLiteral("/api/unlisted-case/7/");
+        const QJsonObject answers{{"company_share_name", "Acme"}, {"quantity", "10"}, {"rate", "2"},
+                                  {"investment_amount", "20"}, {"buying_selling", "BUYING"},
+                                  {"city", "Pune"}, {"state", "Maharashtra"}};
+        auto *dialog = new UnlistedCaseFormDialog(caseLead(), answers, nullptr);
+        const auto drop = qScopeGuard([dialog] { delete dialog; });
+        dialog->show();
+        QJsonObject full = answers;
+        for (const char *k : {"product_requirement", "customer_expectations", "other_details"})
+            full.insert(k, "");
+        m_backend->on("GET", path, FakeBackend::json(200, QJsonObject{{"case_form", stored ? full : QJsonObject{}}}));
+        m_backend->on("POST", path, FakeBackend::json(200, QJsonObject{{"case_form", full}}));
+        m_backend->hold("POST", path);
+        net::setIdleLimit(std::chrono::milliseconds(200));
+        const auto restore = qScopeGuard([] { net::setIdleLimit(net::defaultTimeout); });
+        click(dialog, "unlistedSave");
+        QVERIFY(m_backend->waitForHeld("POST", path, 1));
+        QVERIFY(!child<QPushButton>(dialog, "unlistedSave")->isEnabled());
+        QVERIFY(!child<QPushButton>(dialog, "unlistedCancel")->isEnabled());
+        click(dialog, "unlistedSave"); // locked: nothing more is sent
+        QVERIFY(m_backend->waitForRequests("GET", path, 1)); // the check
+        net::setIdleLimit(net::defaultTimeout);
+        if (stored) {
+            QTRY_VERIFY(!dialog->isVisible());
+            QCOMPARE(dialog->result(), int(QDialog::Accepted));
+            QCOMPARE(dialog->saved().caseForm, full);
+        } else {
+            QTRY_VERIFY(child<QPushButton>(dialog, "unlistedSave")->isEnabled());
+            QVERIFY(dialog->isVisible());
+            QVERIFY(waitUntil([&] { return snackText(dialog).contains("was not saved"); }));
+        }
+        QCOMPARE(m_backend->requests("POST", path).size(), 1);
     }
 
     void savedFormReplacesTheCardsAndHandsBackThePlace()

@@ -5,11 +5,13 @@
 #include "support/window_fixture.h"
 
 #include "core/async.h"
+#include "core/net/net.h"
 #include "features/lead_followups/screens/call_recordings_screen.h"
 
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 
 using norvane::test::await;
@@ -87,6 +89,51 @@ private slots:
         QCOMPARE(m_backend->requests("POST", "/api/call-recordings/1/create-lead/").size(), 1);
         QCOMPARE(dialog.errorText(), QString("You do not have permission to perform this action."));
         QVERIFY(dialog.isVisible());
+    }
+
+    // A create that gets no answer in time is looked up before it may go again; a resend
+    // carries the first key.
+    void createLeadAfterATimeOutIsCheckedFirst_data()
+    {
+        QTest::addColumn<bool>("linked");
+        QTest::newRow("the recording now has its lead") << true;
+        QTest::newRow("the recording has no lead") << false;
+    }
+    void createLeadAfterATimeOutIsCheckedFirst()
+    {
+        QFETCH(bool, linked);
+        const QString post = QStringLiteral("/api/call-recordings/1/create-lead/");
+        m_backend->on("GET", kApi,
+                      FakeBackend::json(200, QJsonArray{rec(1, "/media/calls/1.mp3",
+                                                            linked ? QJsonValue("Asha") : QJsonValue())}));
+        m_backend->on("POST", post, FakeBackend::json(200, QJsonObject{}));
+        m_backend->hold("POST", post);
+        CreateLeadDialog dialog(1);
+        dialog.show();
+        dialog.nameField()->setText("Asha");
+        net::setIdleLimit(std::chrono::milliseconds(200));
+        const auto restore = qScopeGuard([] { net::setIdleLimit(net::defaultTimeout); });
+        dialog.createButton()->click();
+        QVERIFY(m_backend->waitForHeld("POST", post, 1));
+        QVERIFY(!dialog.createButton()->isEnabled());
+        QVERIFY(m_backend->waitForRequests("GET", kApi, 1));
+        net::setIdleLimit(net::defaultTimeout);
+        if (linked) {
+            QTRY_VERIFY(!dialog.isVisible());
+            QCOMPARE(dialog.result(), int(QDialog::Accepted));
+            QCOMPARE(m_backend->requests("POST", post).size(), 1);
+            return;
+        }
+        QTRY_VERIFY(dialog.createButton()->isEnabled());
+        QVERIFY2(dialog.errorText().contains("was not created"), qPrintable(dialog.errorText()));
+        QVERIFY(dialog.isVisible());
+        m_backend->releaseAll();
+        dialog.createButton()->click();
+        QTRY_VERIFY(!dialog.isVisible());
+        const QList<RecordedRequest> posts = m_backend->requests("POST", post);
+        QCOMPARE(posts.size(), 2);
+        QVERIFY(!posts.at(0).header("Idempotency-Key").isEmpty());
+        QCOMPARE(posts.at(1).header("Idempotency-Key"), posts.at(0).header("Idempotency-Key"));
     }
 };
 

@@ -4,13 +4,18 @@
 #include "support/window_fixture.h"
 
 #include "core/async.h"
+#include "core/net/net.h"
+#include "features/lead_followups/screens/email_template_screen.h"
 #include "features/lead_followups/screens/whatsapp_template_screen.h"
 #include "features/whatsapp/services/whatsapp_template_service.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QJsonDocument>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QToolButton>
 
@@ -112,6 +117,85 @@ private slots:
                 b->click();
         QVERIFY(m_fx.waitForSnack("Delete failed: Template is in use"));
         QVERIFY(!m_fx.snackText().contains("Delete failed: Delete failed"));
+    }
+
+    // Both template lists delete through their guard: one DELETE per press, the cards locked
+    // while it runs, and a time-out settled by the reloaded list.
+    void deleteIsSentOnceAndATimeOutIsChecked_data()
+    {
+        QTest::addColumn<bool>("email");
+        QTest::addColumn<bool>("goneAfter");
+        QTest::newRow("quick text, deleted") << false << true;
+        QTest::newRow("quick text, still there") << false << false;
+        QTest::newRow("email, deleted") << true << true;
+        QTest::newRow("email, still there") << true << false;
+    }
+    void deleteIsSentOnceAndATimeOutIsChecked()
+    {
+        QFETCH(bool, email);
+        QFETCH(bool, goneAfter);
+        const QString api = email ? QStringLiteral("/api/email-templates/") : kApi;
+        const QString item = api + QStringLiteral("4/");
+        const QJsonArray one{QJsonObject{{"id", 4}, {"name", "Intro"}, {"subject", "Hello"},
+                                         {"content", "Hi {{name}}"}, {"created_by", QJsonValue()}}};
+        m_backend->onSequence("GET", api, {FakeBackend::json(200, one),
+                                           FakeBackend::json(200, goneAfter ? QJsonArray{} : one)});
+        m_backend->on("DELETE", item, FakeBackend::empty(204));
+        m_backend->hold("DELETE", item);
+        std::function<void()> press;
+        std::function<int()> count;
+        QWidget *list = nullptr;
+        if (email) {
+            m_fx.open(QSize(1280, 900), [](Navigator &n) { registerEmailTemplateRoutes(n); });
+            auto *screen = m_fx.push<EmailTemplateScreen>(email_template_routes::templates);
+            QVERIFY(screen);
+            QTRY_VERIFY(screen->mayEdit() && !screen->templates().isEmpty());
+            press = [screen] { detach(screen->remove(screen->templates().first())); };
+            count = [screen] { return int(screen->templates().size()); };
+            list = screen;
+        } else {
+            WhatsAppTemplateScreen *screen = open();
+            QVERIFY(screen);
+            QTRY_VERIFY(!screen->templates().isEmpty());
+            press = [screen] { detach(screen->remove(screen->templates().first())); };
+            count = [screen] { return int(screen->templates().size()); };
+            list = screen;
+        }
+        const QString delName = email ? "deleteEmailTemplate" : "deleteQuickText";
+        const auto questions = [] {
+            int n = 0;
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (qobject_cast<QDialog *>(w) && w->isVisible())
+                    ++n;
+            return n;
+        };
+        net::setIdleLimit(std::chrono::milliseconds(200));
+        const auto restore = qScopeGuard([] { net::setIdleLimit(net::defaultTimeout); });
+        press();
+        QDialog *dialog = norvane::test::waitForDialog();
+        QVERIFY(dialog);
+        for (auto *b : dialog->findChildren<QPushButton *>())
+            if (b->text() == "Delete")
+                b->click();
+        QVERIFY(m_backend->waitForHeld("DELETE", item, 1));
+        auto *del = list->findChild<QToolButton *>(delName);
+        QVERIFY(del);
+        QVERIFY(!del->isEnabled());
+        press(); // while it runs: no question, nothing sent
+        QTest::qWait(50);
+        QCOMPARE(questions(), 0);
+        QVERIFY(m_backend->waitForRequests("GET", api, 2)); // the check after the time-out
+        net::setIdleLimit(net::defaultTimeout);
+        if (goneAfter) {
+            QTRY_COMPARE(count(), 0);
+        } else {
+            QTRY_VERIFY(list->findChild<QToolButton *>(delName) &&
+                        list->findChild<QToolButton *>(delName)->isEnabled());
+            QCOMPARE(count(), 1);
+        }
+        QCOMPARE(m_backend->requests("DELETE", item).size(), 1);
+        QVERIFY(!m_fx.snackText().contains("Delete failed"));
+        m_backend->releaseAll();
     }
 };
 

@@ -20,10 +20,12 @@
 #include "features/meetings_hub/widgets/party_activity.h"
 
 #include "core/async.h"
+#include "core/net/net.h"
 #include "core/session/access_right.h"
 #include "features/meetings/widgets/meetings_look.h"
 #include "features/meetings_hub/models/party_list_loader.h"
 
+#include <QCheckBox>
 #include <QLabel>
 #include <QCalendarWidget>
 #include <QApplication>
@@ -32,6 +34,9 @@
 #include <QTableView>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QMenu>
+#include <QScopeGuard>
+#include <QToolButton>
 
 #include <atomic>
 
@@ -134,6 +139,121 @@ private slots:
         auto *bar = child<QProgressBar>(screen, "campaignProgress");
         QCOMPARE(bar->value(), 400);
         QCOMPARE(m_backend->requests("GET", kMeetings).first().query.queryItemValue("campaign"), QStringLiteral("3"));
+    }
+
+    // A status change from the campaign's menu goes once; its menu is locked while it runs, and
+    // a time-out reads the campaign again before the change is offered again.
+    void statusChangeIsSentOnceAndCheckedAfterATimeOut_data()
+    {
+        QTest::addColumn<bool>("applied");
+        QTest::newRow("the server made the change") << true;
+        QTest::newRow("the server did not") << false;
+    }
+    void statusChangeIsSentOnceAndCheckedAfterATimeOut()
+    {
+        QFETCH(bool, applied);
+        const QString path = QStringLiteral("/api/crm/meeting-campaigns/3/");
+        QJsonObject c{{"id", 3}, {"name", "Q3 reviews"}, {"priority", "HIGH"}, {"status", "ACTIVE"},
+                      {"meeting_count", 6}, {"can_edit", true}};
+        QJsonObject done = c;
+        done.insert("status", "COMPLETED");
+        m_backend->onSequence("GET", path, {FakeBackend::json(200, c), FakeBackend::json(200, applied ? done : c)});
+        m_backend->on("PATCH", path, FakeBackend::json(200, done));
+        m_backend->on("GET", kMeetings, FakeBackend::json(200, QJsonObject{{"results", QJsonArray{}}}));
+        m_backend->on("GET", kEmployees, FakeBackend::json(200, QJsonObject{}));
+        m_backend->on("GET", kCampaigns, FakeBackend::json(200, QJsonArray{c}));
+        m_backend->hold("PATCH", path);
+        open();
+        auto *screen = fx->push<CrmCampaignDetailScreen>(meetings_hub_routes::campaignDetail(), {{"campaignId", 3}});
+        QVERIFY(screen);
+        QVERIFY(waitUntil([&] { return screen->findChild<QToolButton *>("campaignMenu") != nullptr; }));
+        auto *menu = screen->findChild<QToolButton *>("campaignMenu");
+        QAction *complete = nullptr;
+        for (QAction *a : menu->menu()->actions())
+            if (a->text() == "Mark completed")
+                complete = a;
+        QVERIFY(complete);
+        net::setIdleLimit(std::chrono::milliseconds(200));
+        const auto restore = qScopeGuard([] { net::setIdleLimit(net::defaultTimeout); });
+        complete->trigger();
+        QVERIFY(m_backend->waitForHeld("PATCH", path, 1));
+        QVERIFY(!menu->isEnabled());
+        complete->trigger(); // while it runs
+        QVERIFY(m_backend->waitForRequests("GET", path, 2)); // the check
+        net::setIdleLimit(net::defaultTimeout);
+        QCOMPARE(m_backend->requests("PATCH", path).size(), 1);
+        QVERIFY(waitUntil([&] { return screen->campaign() && (!applied || screen->campaign()->status == "COMPLETED"); }));
+        if (applied) {
+            QVERIFY(waitUntil([&] { return m_backend->requests("GET", path).size() >= 3; })); // reloaded
+        } else {
+            QVERIFY(waitUntil([&] { return menu->isEnabled(); }));
+            QCOMPARE(screen->campaign()->status, QString("ACTIVE"));
+        }
+    }
+
+    // Adding meetings to a campaign: Add and Cancel locked while it runs, and after a time-out
+    // the meeting is read again before Add is offered again.
+    void addMeetingsAfterATimeOutIsCheckedFirst_data()
+    {
+        QTest::addColumn<bool>("moved");
+        QTest::newRow("the meeting is in the campaign") << true;
+        QTest::newRow("it is not") << false;
+    }
+    void addMeetingsAfterATimeOutIsCheckedFirst()
+    {
+        QFETCH(bool, moved);
+        const QString move = QStringLiteral("/api/crm/meetings/move-campaign/");
+        const QString one = QStringLiteral("/api/crm/meetings/11/");
+        QJsonObject m = meeting(11, "SCHEDULED", "Portfolio review");
+        m_backend->on("GET", kMeetings, FakeBackend::json(200, QJsonObject{{"results", QJsonArray{m}}, {"count", 1}}));
+        QJsonObject after = m;
+        if (moved)
+            after.insert("campaign", 3);
+        m_backend->on("GET", one, FakeBackend::json(200, after));
+        m_backend->on("POST", move, FakeBackend::json(200, QJsonObject{{"moved", 1}}));
+        m_backend->hold("POST", move);
+        m_backend->on("GET", kEmployees, FakeBackend::json(200, QJsonObject{}));
+        open();
+        bool added = false;
+        bool done = false;
+        detach([](QWidget *ctx, CrmCampaign c, bool *added, bool *done) -> QCoro::Task<> {
+            *added = co_await crm_campaign_sheets::addMeetingsToCampaign(ctx, c);
+            *done = true;
+        }(fx->window.get(), campaign(0, 0, 0), &added, &done));
+        QCheckBox *box = nullptr;
+        QVERIFY(waitUntil([&] {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (auto *b = w->findChild<QCheckBox *>("addMeetingCheck"))
+                    box = b;
+            return box != nullptr;
+        }));
+        QWidget *view = box->window();
+        box->click();
+        auto *add = view->findChild<QPushButton *>("addMeetingsSave");
+        QVERIFY(add && add->isEnabled());
+        net::setIdleLimit(std::chrono::milliseconds(200));
+        const auto restore = qScopeGuard([] { net::setIdleLimit(net::defaultTimeout); });
+        add->click();
+        QVERIFY(m_backend->waitForHeld("POST", move, 1));
+        QVERIFY(!add->isEnabled());
+        add->click(); // locked: nothing more is sent
+        QVERIFY(m_backend->waitForRequests("GET", one, 1)); // the check
+        net::setIdleLimit(net::defaultTimeout);
+        if (moved) {
+            QVERIFY(waitUntil([&] { return done; }));
+            QVERIFY(added);
+        } else {
+            QVERIFY(waitUntil([&] { return add->isEnabled(); }));
+            QVERIFY(!done);
+            QCOMPARE(m_backend->requests("POST", move).first().json().toObject().value("campaign").toInt(), 3);
+            QObject *o = add;
+            while (o && !qobject_cast<QDialog *>(o))
+                o = o->parent();
+            QVERIFY(o);
+            qobject_cast<QDialog *>(o)->reject();
+            QVERIFY(waitUntil([&] { return done; })); // closed before added and done go away
+        }
+        QCOMPARE(m_backend->requests("POST", move).size(), 1);
     }
 
     void moveTexts()
@@ -246,6 +366,40 @@ private slots:
         desk.campaignsLoader()->setStatus("COMPLETED");
         QVERIFY(waitUntil([&] { return !desk.chosenCampaign(); }));
         QCOMPARE(desk.campaignsLoader()->campaigns().first().id, 7);
+    }
+
+    // The desk's status change: one PATCH for two presses, the campaign's menu locked meanwhile.
+    void deskStatusChangeIsSentOnce()
+    {
+        const QJsonObject c{{"id", 3}, {"name", "Q3"}, {"priority", "HIGH"}, {"status", "ACTIVE"},
+                            {"meeting_count", 2}, {"can_edit", true}};
+        const QString path = QStringLiteral("/api/crm/meeting-campaigns/3/");
+        m_backend->on("GET", kCampaigns, FakeBackend::json(200, QJsonArray{c}));
+        m_backend->on("GET", "/api/crm/meetings-followups/directory/campaigns/",
+                      FakeBackend::json(200, QJsonObject{{"all", QJsonObject{{"client", 5}}}}));
+        m_backend->on("GET", kDirectory, FakeBackend::json(200, directoryPage({})));
+        m_backend->on("GET", kEmployees, FakeBackend::json(200, QJsonObject{}));
+        QJsonObject done = c;
+        done.insert("status", "COMPLETED");
+        m_backend->on("PATCH", path, FakeBackend::json(200, done));
+        m_backend->hold("PATCH", path);
+        open();
+        CrmCampaignDeskView desk({});
+        desk.resize(1200, 700);
+        desk.show();
+        QVERIFY(waitUntil([&] { return !desk.campaignsLoader()->loading() && desk.campaignsLoader()->campaigns().size() == 1; }));
+        desk.pick(3);
+        QVERIFY(desk.campaign());
+        const CrmCampaign picked = *desk.campaign();
+        detach(desk.setStatus(picked, "COMPLETED"));
+        QVERIFY(m_backend->waitForHeld("PATCH", path, 1));
+        for (QToolButton *menu : desk.findChildren<QToolButton *>("campaignMenu"))
+            QVERIFY(!menu->isEnabled());
+        detach(desk.setStatus(picked, "COMPLETED"));
+        m_backend->release("PATCH", path);
+        QVERIFY(m_backend->waitForReplies("PATCH", path, 1));
+        QTest::qWait(50);
+        QCOMPARE(m_backend->requests("PATCH", path).size(), 1);
     }
 
     void unknownPriorityIsMedium()

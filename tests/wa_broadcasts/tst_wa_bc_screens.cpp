@@ -7,6 +7,7 @@
 
 #include "core/utils/date_utils.h"
 #include "core/widgets/loaded_state.h"
+#include "core/net/net.h"
 #include "features/wa_broadcasts/broadcasts/broadcast_detail_screen.h"
 #include "features/wa_broadcasts/broadcasts/broadcast_list_screen.h"
 #include "features/wa_broadcasts/broadcasts/broadcast_report.h"
@@ -23,6 +24,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QToolButton>
 #include <QTimeEdit>
 #include <QTimer>
 #include <QTextDocumentFragment>
@@ -107,6 +110,49 @@ private slots:
             QTest::qWait(300);
             QCOMPARE(gets(), 1);
         }
+    }
+
+    // Delete goes once with the screen locked; after a time-out the broadcast is looked up and
+    // only one still there offers Delete again.
+    void deleteAfterATimeOutIsCheckedFirst_data()
+    {
+        QTest::addColumn<bool>("gone");
+        QTest::newRow("the broadcast is gone") << true;
+        QTest::newRow("it is still there") << false;
+    }
+    void deleteAfterATimeOutIsCheckedFirst()
+    {
+        QFETCH(bool, gone);
+        fx.addBlankRoute("/start");
+        fx.pushRoute("/start");
+        auto *screen = openDetail(broadcastJson("DRAFT"));
+        QVERIFY(screen);
+        timerOf(screen, BroadcastDetailScreen::kRefreshMs)->stop();
+        const QString item = kBc + "5/";
+        backend->on("DELETE", item, FakeBackend::empty(204));
+        backend->hold("DELETE", item);
+        const int readsBefore = int(backend->requests("GET", item).size());
+        if (gone)
+            backend->on("GET", item, FakeBackend::json(404, QJsonObject{{"detail", "Not found."}}));
+        auto *del = child<QToolButton>(screen, "broadcastDelete");
+        net::setIdleLimit(std::chrono::milliseconds(200));
+        const auto restore = qScopeGuard([] { net::setIdleLimit(net::defaultTimeout); });
+        click(del);
+        QDialog *ask = waitForDialog("metaAskDialog");
+        QVERIFY(ask);
+        click(ask, "metaAskYes");
+        QVERIFY(backend->waitForHeld("DELETE", item, 1));
+        QVERIFY(!del->isEnabled());
+        click(del); // locked: no question, nothing sent
+        QVERIFY(backend->waitForRequests("GET", item, readsBefore + 1)); // the check
+        net::setIdleLimit(net::defaultTimeout);
+        if (gone) {
+            QVERIFY(fx.waitForRoute("/start"));
+        } else {
+            QVERIFY(waitUntil([del] { return del->isEnabled(); }));
+            QVERIFY(fx.waitForSnack("was not made"));
+        }
+        QCOMPARE(backend->requests("DELETE", item).size(), 1);
     }
 
     void pauseDuringARefreshEndsPaused()

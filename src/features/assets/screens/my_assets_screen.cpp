@@ -2,6 +2,7 @@
 
 #include "core/app_error.h"
 #include "core/async.h"
+#include "core/send/send_guard.h"
 #include "core/navigator.h"
 #include "core/screen_openers.h"
 #include "core/theme/icons.h"
@@ -86,6 +87,10 @@ QWidget *mineGrid(const QList<QWidget *> &cards, int width)
 MyAssetsScreen::MyAssetsScreen(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("myAssetsScreen"));
+    m_withdraw = new send::SendGuard(this, {QStringLiteral("the withdrawal"), QStringLiteral("recorded")});
+    m_withdraw->setNotifier([this](const QString &text, send::SendGuard::Tone tone) {
+        workforce_ui::wfSnack(this, text, tone == send::SendGuard::Tone::Error);
+    });
     auto *body = new QWidget;
     m_body = new QVBoxLayout(body);
     m_body->setContentsMargins(0, 0, 0, 0);
@@ -429,6 +434,7 @@ QWidget *MyAssetsScreen::requestCard(const QJsonObject &r)
         w->setIcon(icons::icon(QStringLiteral("undo"), QColor(0xFFDC2626), 16));
         w->setStyleSheet(QStringLiteral("QPushButton{color:#DC2626;border:none;background:transparent;font-weight:600;}"));
         connect(w, &QPushButton::clicked, this, [this, r] { detach(withdraw(r)); });
+        m_withdraw->addControl(w);
         footer->addWidget(w);
     }
     col->addLayout(footer);
@@ -522,8 +528,35 @@ QCoro::Task<> MyAssetsScreen::raise(QString kind, std::optional<qint64> assetId)
         selectTab(QStringLiteral("requests"));
 }
 
+namespace {
+
+// After a time-out: whether the request is no longer pending.
+QCoro::Task<send::CheckResult> withdrawn(qint64 id)
+{
+    try {
+        auto fetching = HrmsService::fetchMyAssetRequests();
+        const QJsonObject own = co_await std::move(fetching);
+        for (const QJsonValue &v : own.value(QStringLiteral("requests")).toArray()) {
+            const QJsonObject r = v.toObject();
+            if (r.value(QStringLiteral("id")).toVariant().toLongLong() == id)
+                co_return r.value(QStringLiteral("status")).toString() == u"PENDING"
+                    ? send::CheckResult::notFound()
+                    : send::CheckResult::found(r);
+        }
+        co_return send::CheckResult::found(); // no longer listed
+    } catch (const AppError &e) {
+        co_return send::CheckResult::unknown(AppError::userText(e.message()));
+    } catch (const std::exception &e) {
+        co_return send::CheckResult::unknown(AppError::userText(QString::fromUtf8(e.what())));
+    }
+}
+
+} // namespace
+
 QCoro::Task<> MyAssetsScreen::withdraw(QJsonObject request)
 {
+    if (m_withdraw->isBusy())
+        co_return;
     QPointer<MyAssetsScreen> self(this);
     workforce_ui::ConfirmOptions o;
     o.title = QStringLiteral("Withdraw this request?");
@@ -534,21 +567,24 @@ QCoro::Task<> MyAssetsScreen::withdraw(QJsonObject request)
                 + QStringLiteral("\" in their queue. You can raise it again later.");
     auto asking = workforce_ui::wfConfirm(this, o);
     const bool yes = co_await std::move(asking);
-    if (!self || !yes)
+    if (!self || !yes || m_withdraw->isBusy())
         co_return;
-    try {
-        auto cancelling = HrmsService::cancelAssetRequest(request.value(QStringLiteral("id")).toVariant().toLongLong());
-        co_await std::move(cancelling);
-    } catch (const AppError &e) {
-        if (self)
-            workforce_ui::wfSnack(self, AppError::userText(e.message()), true);
-        co_return;
-    } catch (const std::exception &e) {
-        if (self)
-            workforce_ui::wfSnack(self, AppError::userText(QString::fromUtf8(e.what())), true);
-        co_return;
-    }
-    if (!self)
+    const qint64 id = request.value(QStringLiteral("id")).toVariant().toLongLong();
+    send::SendStep step = [id](QString) -> QCoro::Task<send::Outcome> {
+        try {
+            auto cancelling = HrmsService::cancelAssetRequest(id);
+            co_await std::move(cancelling);
+        } catch (const AppError &e) {
+            co_return send::Outcome::fromStatus(e.status(), AppError::userText(e.message()), e.kind());
+        } catch (...) {
+            co_return send::Outcome::fromError(std::current_exception());
+        }
+        co_return send::Outcome::done();
+    };
+    send::CheckStep check = [id]() { return withdrawn(id); };
+    auto sending = m_withdraw->run(QByteArray::number(id), step, check);
+    const send::Outcome outcome = co_await std::move(sending);
+    if (!self || !outcome.ok())
         co_return;
     workforce_ui::wfSnack(this, QStringLiteral("Request withdrawn."));
     co_await load();

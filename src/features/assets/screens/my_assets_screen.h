@@ -15,6 +15,10 @@ class WorkforceScaffold;
 class HeaderIconButton;
 class Navigator;
 
+namespace send {
+class SendGuard;
+}
+
 class MyAssetsScreen : public QWidget
 {
     Q_OBJECT
@@ -51,6 +55,7 @@ private:
     bool m_noRecord = false;   // the server has no employee record for the user
     QString m_ownError;        // own assets and requests could not be read
     QString m_policyError;     // policies could not be read
+    send::SendGuard *m_withdraw = nullptr;
 };
 
 namespace my_assets {

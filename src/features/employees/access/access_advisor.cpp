@@ -1,6 +1,7 @@
 #include "features/employees/access/access_advisor.h"
 
 #include "core/async.h"
+#include "core/send/send_guard.h"
 #include "core/widgets/loaded_state.h"
 #include "core/session/live_state.h"
 #include "core/theme/icons.h"
@@ -14,6 +15,7 @@
 #include "features/hrms_client/widgets/workforce_dialogs.h"
 
 #include <QHBoxLayout>
+#include <QJsonArray>
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>
@@ -269,6 +271,12 @@ AdvisorSheet::AdvisorSheet(bool canEdit, QList<LoginAccessUser> accounts, QWidge
     : QWidget(parent), m_canEdit(canEdit), m_accounts(std::move(accounts)), m_live(new LiveState(this, this))
 {
     setObjectName(QStringLiteral("advisorSheet"));
+    m_send = new send::SendGuard(this, {QStringLiteral("the fix"), QStringLiteral("applied")});
+    m_send->setNotifier([this](const QString &text, send::SendGuard::Tone tone) {
+        SnackBar::Options so;
+        so.kind = tone == send::SendGuard::Tone::Error ? SnackBar::Kind::Error : SnackBar::Kind::Info;
+        SnackBar::show(this, text, so);
+    });
     setAttribute(Qt::WA_StyledBackground);
     setStyleSheet(QStringLiteral("#advisorSheet{background:#F8FAFC;}"));
     auto *outer = new QVBoxLayout(this);
@@ -375,27 +383,62 @@ QCoro::Task<> AdvisorSheet::apply(AccessFinding finding)
         render();
         co_return;
     }
-    std::optional<SaveResult> saved;
-    std::optional<QString> failure;
-    try {
-        auto call = LoginAccessService::save(finding.userId, *finding.actionRules);
-        SaveResult answer = co_await std::move(call);
-        saved = std::move(answer);
-    } catch (...) {
-        failure = failureText(std::current_exception());
-    }
+    const qint64 userId = finding.userId;
+    const QList<MacRule> rules = *finding.actionRules;
+    auto saved = std::make_shared<std::optional<SaveResult>>();
+    send::SendStep step = [userId, rules, saved](QString) -> QCoro::Task<send::Outcome> {
+        try {
+            auto call = LoginAccessService::save(userId, rules);
+            SaveResult answer = co_await std::move(call);
+            *saved = std::move(answer);
+        } catch (...) {
+            send::Outcome failed = send::Outcome::fromError(std::current_exception());
+            failed.message = failureText(std::current_exception());
+            co_return failed;
+        }
+        co_return send::Outcome::done();
+    };
+    // After a time-out: whether the account's machine lock now reads as the fix sets it.
+    send::CheckStep check = [userId, rules, saved]() -> QCoro::Task<send::CheckResult> {
+        const auto macs = [](const QList<MacRule> &list) {
+            QStringList out;
+            for (const MacRule &r : list)
+                out << r.mac.trimmed().toUpper();
+            out.sort();
+            return out;
+        };
+        try {
+            auto fetching = LoginAccessService::fetch();
+            const LoginAccessData data = co_await std::move(fetching);
+            for (const LoginAccessUser &u : data.users) {
+                if (u.id != userId)
+                    continue;
+                if (macs(u.macRules) != macs(rules))
+                    co_return send::CheckResult::notFound();
+                *saved = SaveResult{u, {}};
+                co_return send::CheckResult::found();
+            }
+            co_return send::CheckResult::notFound();
+        } catch (...) {
+            co_return send::CheckResult::unknown(failureText(std::current_exception()));
+        }
+    };
+    QJsonArray body;
+    for (const MacRule &r : rules)
+        body.append(r.toJson());
+    QCoro::Task<send::Outcome> sending =
+        m_send->run(send::fingerprint(QJsonObject{{QStringLiteral("user"), userId}, {QStringLiteral("mac_rules"), body}}),
+                    step, check);
+    const send::Outcome outcome = co_await std::move(sending);
     if (!self || !m_live->isLive())
         co_return;
-    if (saved) {
+    if (outcome.ok() && *saved) {
         if (SheetHost *host = SheetHost::of(this))
             host->done(QVariant::fromValue(true));
-        m_result = saved;
+        m_result = *saved;
         co_return;
     }
     m_running.reset();
-    SnackBar::Options so;
-    so.kind = SnackBar::Kind::Error;
-    SnackBar::show(this, *failure, so);
     render();
 }
 

@@ -17,6 +17,9 @@ class LoadedStateView;
 class QLabel;
 class QVBoxLayout;
 class QVariantAnimation;
+namespace send {
+class SendGuard;
+}
 
 namespace access_advisor {
 // Green from 85, amber from 60, red below.
@@ -81,5 +84,6 @@ private:
     std::optional<QString> m_error;
     std::optional<qint64> m_running;
     std::optional<SaveResult> m_result;
+    send::SendGuard *m_send = nullptr; // the fix's save
     bool m_fresh = false; // an assessment arrived and has not been drawn yet
 };

@@ -1,6 +1,7 @@
 #include "features/employees/masters/master_screens.h"
 
 #include "core/async.h"
+#include "core/send/send_guard.h"
 #include "core/session/live_state.h"
 #include "core/widgets/pull_to_refresh.h"
 #include "core/widgets/searchable_dropdown.h"
@@ -140,6 +141,11 @@ bool deps(MasterScreen::Kind k)
 MasterScreen::MasterScreen(Kind kind, QWidget *parent) : QWidget(parent), m_kind(kind), m_live(new LiveState(this, this))
 {
     setObjectName(deps(kind) ? QStringLiteral("departmentScreen") : QStringLiteral("designationScreen"));
+    m_send = new send::SendGuard(this, {deps(kind) ? QStringLiteral("the department") : QStringLiteral("the designation"),
+                                        QStringLiteral("added")});
+    m_send->setNotifier([this](const QString &text, send::SendGuard::Tone tone) {
+        message(text, tone == send::SendGuard::Tone::Error);
+    });
     auto *body = new QWidget;
     m_body = new QVBoxLayout(body);
     m_body->setContentsMargins(0, 0, 0, 0);
@@ -246,9 +252,34 @@ QCoro::Task<> MasterScreen::load()
     emit loaded();
 }
 
+namespace {
+
+// After a time-out: whether the master now lists an entry of this name (and code).
+QCoro::Task<send::CheckResult> findEntry(bool departments, QString name, QString code)
+{
+    try {
+        auto fetching = departments ? HrmsService::fetchDepartments() : HrmsService::fetchDesignations();
+        const QJsonArray rows = co_await std::move(fetching);
+        for (const QJsonValue &v : rows) {
+            const QJsonObject o = v.toObject();
+            if (o.value(QStringLiteral("name")).toString().trimmed().compare(name, Qt::CaseInsensitive) != 0)
+                continue;
+            if (departments &&
+                o.value(QStringLiteral("code")).toString().trimmed().compare(code, Qt::CaseInsensitive) != 0)
+                continue;
+            co_return send::CheckResult::found(o);
+        }
+        co_return send::CheckResult::notFound();
+    } catch (...) {
+        co_return send::CheckResult::unknown(failureText(std::current_exception()));
+    }
+}
+
+} // namespace
+
 QCoro::Task<> MasterScreen::add()
 {
-    if (m_saving)
+    if (m_send->isBusy())
         co_return;
     QPointer<MasterScreen> self(this);
     const QString name = m_name.trimmed();
@@ -259,23 +290,31 @@ QCoro::Task<> MasterScreen::add()
                 true);
         co_return;
     }
+    const bool departments = deps(m_kind);
+    const std::optional<qint64> department = m_department;
+    send::SendStep step = [departments, name, code, department](QString key) -> QCoro::Task<send::Outcome> {
+        try {
+            auto call = departments ? HrmsService::createDepartment(name, code, key)
+                                    : HrmsService::createDesignation(name, department, key);
+            co_await std::move(call);
+        } catch (...) {
+            send::Outcome failed = send::Outcome::fromError(std::current_exception());
+            failed.message = failureText(std::current_exception());
+            co_return failed;
+        }
+        co_return send::Outcome::done();
+    };
+    send::CheckStep check = [departments, name, code]() { return findEntry(departments, name, code); };
+    const QJsonObject body{{QStringLiteral("name"), name},
+                           {QStringLiteral("code"), departments ? QJsonValue(code) : QJsonValue()},
+                           {QStringLiteral("department"), department ? QJsonValue(*department) : QJsonValue()}};
     m_saving = true;
     render();
-    std::optional<QString> failure;
-    try {
-        if (deps(m_kind)) {
-            auto call = HrmsService::createDepartment(name, code);
-            co_await std::move(call);
-        } else {
-            auto call = HrmsService::createDesignation(name, m_department);
-            co_await std::move(call);
-        }
-    } catch (...) {
-        failure = failureText(std::current_exception());
-    }
-    if (!self)
+    QCoro::Task<send::Outcome> sending = m_send->run(send::fingerprint(body), step, check);
+    const send::Outcome outcome = co_await std::move(sending);
+    if (!self || outcome.kind == send::Outcome::Kind::Ignored)
         co_return;
-    if (!failure) {
+    if (outcome.ok()) {
         m_name.clear();
         m_code.clear();
         auto reload = load();
@@ -283,8 +322,6 @@ QCoro::Task<> MasterScreen::add()
         if (!self)
             co_return;
         message(name + QStringLiteral(" added."), false);
-    } else {
-        message(*failure, true);
     }
     m_saving = false;
     if (m_live->isLive())
@@ -466,8 +503,7 @@ QWidget *MasterScreen::addPanel()
             code->setPlaceholderText(QStringLiteral("Code (e.g. OPS)"));
             connect(code, &QLineEdit::textChanged, this, [this](const QString &t) { m_code = t; });
             connect(code, &QLineEdit::returnPressed, this, [this] {
-                if (!m_saving)
-                    detach(add());
+                detach(add());
             });
             connect(name, &QLineEdit::returnPressed, code, [code] { code->setFocus(); });
             line->addWidget(code, 2);
@@ -486,8 +522,7 @@ QWidget *MasterScreen::addPanel()
                 m_department = v.isValid() ? std::optional<qint64>(v.toLongLong()) : std::nullopt;
             });
             connect(name, &QLineEdit::returnPressed, this, [this] {
-                if (!m_saving)
-                    detach(add());
+                detach(add());
             });
             line->addWidget(picker, 2);
         }
@@ -495,6 +530,7 @@ QWidget *MasterScreen::addPanel()
         go->setObjectName(QStringLiteral("masterAdd"));
         workforce_ui::wfPrimaryButton(go, QColor::fromRgba(kBrand));
         go->setEnabled(!m_saving);
+        m_send->addControl(go);
         connect(go, &QPushButton::clicked, this, [this] { detach(add()); });
         line->addWidget(go);
         col->addWidget(holder);

@@ -17,6 +17,9 @@ class LiveState;
 class QLineEdit;
 class QVBoxLayout;
 class WorkforceScaffold;
+namespace send {
+class SendGuard;
+}
 
 namespace masters {
 
@@ -76,4 +79,5 @@ private:
     bool m_loading = true;
     bool m_saving = false;
     bool m_editor = false;
+    send::SendGuard *m_send = nullptr; // the add
 };

@@ -315,10 +315,12 @@ public:
     // The role by its id (null takes the HRMS role away).
     static QCoro::Task<QJsonObject> setHrmsRoleId(qint64 userId, std::optional<qint64> roleId);
     static QCoro::Task<QJsonArray> fetchDepartments();
-    static QCoro::Task<> createDepartment(QString name, QString code);
+    // A non-empty key goes as the Idempotency-Key header (both creates).
+    static QCoro::Task<> createDepartment(QString name, QString code, QString idempotencyKey = {});
     static QCoro::Task<> deleteDepartment(qint64 id);
     static QCoro::Task<QJsonArray> fetchDesignations();
-    static QCoro::Task<> createDesignation(QString name, std::optional<qint64> departmentId);
+    static QCoro::Task<> createDesignation(QString name, std::optional<qint64> departmentId,
+                                           QString idempotencyKey = {});
     static QCoro::Task<> deleteDesignation(qint64 id);
     static QCoro::Task<QJsonArray> fetchSubRoles();
     static QCoro::Task<QJsonObject> createSubRole(QString name);

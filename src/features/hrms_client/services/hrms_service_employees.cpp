@@ -82,11 +82,12 @@ QCoro::Task<QJsonArray> HrmsService::fetchDepartments()
     co_return co_await getList(path);
 }
 
-QCoro::Task<> HrmsService::createDepartment(QString name, QString code)
+QCoro::Task<> HrmsService::createDepartment(QString name, QString code, QString idempotencyKey)
 {
     const QString path = QStringLiteral("/departments/");
     const QJsonObject body{{QStringLiteral("name"), name}, {QStringLiteral("code"), code}};
-    co_await post(path, body);
+    const QByteArray method("POST");
+    co_await exchange(method, path, std::optional<QJsonObject>(body), idempotencyKey);
 }
 
 QCoro::Task<> HrmsService::deleteDepartment(qint64 id)
@@ -101,12 +102,14 @@ QCoro::Task<QJsonArray> HrmsService::fetchDesignations()
     co_return co_await getList(path);
 }
 
-QCoro::Task<> HrmsService::createDesignation(QString name, std::optional<qint64> departmentId)
+QCoro::Task<> HrmsService::createDesignation(QString name, std::optional<qint64> departmentId,
+                                             QString idempotencyKey)
 {
     const QString path = QStringLiteral("/designations/");
     const QJsonObject body{{QStringLiteral("name"), name},
                            {QStringLiteral("department"), orNull(departmentId)}};
-    co_await post(path, body);
+    const QByteArray method("POST");
+    co_await exchange(method, path, std::optional<QJsonObject>(body), idempotencyKey);
 }
 
 QCoro::Task<> HrmsService::deleteDesignation(qint64 id)

@@ -4,6 +4,7 @@
 
 #include "core/async.h"
 #include "core/export/bytes_file_saver.h"
+#include "core/send/send_guard.h"
 #include "core/theme/icons.h"
 #include "core/utils/date_utils.h"
 #include "core/utils/media_auth.h"
@@ -285,6 +286,25 @@ QCoro::Task<> RecoverySharesSection::uploadDocument(QString type)
     }
 }
 
+namespace {
+
+// Each document's delete has a guard of its own, so that two documents may go at once.
+send::SendGuard *documentGuard(RecoverySharesSection *owner, qint64 documentId,
+                               std::function<void(const QString &, bool)> tell)
+{
+    const QString name = QStringLiteral("documentDeleteGuard%1").arg(documentId);
+    if (auto *guard = owner->findChild<send::SendGuard *>(name, Qt::FindDirectChildrenOnly))
+        return guard;
+    auto *guard = new send::SendGuard(owner, {QStringLiteral("the document"), QStringLiteral("deleted")});
+    guard->setObjectName(name);
+    guard->setNotifier([tell](const QString &text, send::SendGuard::Tone tone) {
+        tell(text, tone == send::SendGuard::Tone::Error);
+    });
+    return guard;
+}
+
+} // namespace
+
 QCoro::Task<> RecoverySharesSection::deleteDocument(RecoveryDocument document)
 {
     QPointer<RecoverySharesSection> self(this);
@@ -303,19 +323,43 @@ QCoro::Task<> RecoverySharesSection::deleteDocument(RecoveryDocument document)
         co_return;
     m_deleting.insert(document.id);
     rebuild();
-    bool removed = false;
-    try {
-        auto deleting = RecoveryService::deleteDocument(m_lead.id, document.id);
-        co_await std::move(deleting);
-        removed = true;
-    } catch (const std::exception &e) {
-        if (self)
-            snack(QStringLiteral("Delete failed: ") + case_rules::errorText(e), true);
-    }
+    const qint64 leadId = m_lead.id;
+    const qint64 documentId = document.id;
+    send::SendStep step = [leadId, documentId](QString) -> QCoro::Task<send::Outcome> {
+        try {
+            auto deleting = RecoveryService::deleteDocument(leadId, documentId);
+            co_await std::move(deleting);
+        } catch (const std::exception &e) {
+            send::Outcome failed = send::Outcome::fromError(std::current_exception());
+            failed.message = QStringLiteral("Delete failed: ") + case_rules::errorText(e);
+            co_return failed;
+        }
+        co_return send::Outcome::done();
+    };
+    // After a time-out: deleted when the case no longer lists the document.
+    send::CheckStep check = [leadId, documentId]() -> QCoro::Task<send::CheckResult> {
+        try {
+            auto fetching = RecoveryService::fetchCase(leadId);
+            const std::optional<RecoveryCase> now = co_await std::move(fetching);
+            if (now)
+                for (const RecoveryDocument &d : now->documents)
+                    if (d.id == documentId)
+                        co_return send::CheckResult::notFound();
+            co_return send::CheckResult::found();
+        } catch (const std::exception &e) {
+            co_return send::CheckResult::unknown(case_rules::errorText(e));
+        }
+    };
+    send::SendGuard *guard = documentGuard(this, documentId, [this](const QString &text, bool error) {
+        snack(text, error);
+    });
+    QCoro::Task<send::Outcome> sending =
+        guard->run(QByteArray::number(documentId), step, check);
+    const send::Outcome outcome = co_await std::move(sending);
     if (!self)
         co_return;
     m_deleting.remove(document.id);
-    if (!removed) {
+    if (!outcome.ok()) {
         rebuild();
         co_return;
     }
@@ -592,31 +636,70 @@ QCoro::Task<> RecoverySharesSection::generateQuotation()
     const std::optional<PickedFile> sheet = co_await std::move(picking);
     if (!self || !sheet || m_generating)
         co_return;
-    const bool replacing = latest({case_rules::kQuotationLetter}).has_value();
+    const std::optional<RecoveryDocument> previous = latest({case_rules::kQuotationLetter});
+    const bool replacing = previous.has_value();
+    const std::optional<qint64> previousId = previous ? std::optional<qint64>(previous->id) : std::nullopt;
     m_generating = true;
     rebuild();
-    bool generated = false;
-    try {
-        auto generating = RecoveryService::generateQuotation(m_lead.id, sheet->bytes, sheet->name);
-        const QByteArray letter = co_await std::move(generating);
-        generated = true;
-        if (self) {
-            auto refreshing = refreshCase();
-            co_await std::move(refreshing);
+    const qint64 leadId = m_lead.id;
+    const QByteArray bytes = sheet->bytes;
+    const QString sheetName = sheet->name;
+    auto letter = std::make_shared<std::optional<QByteArray>>();
+    send::SendStep step = [leadId, bytes, sheetName, letter](QString) -> QCoro::Task<send::Outcome> {
+        try {
+            auto generating = RecoveryService::generateQuotation(leadId, bytes, sheetName);
+            QByteArray answer = co_await std::move(generating);
+            *letter = std::move(answer);
+        } catch (const std::exception &e) {
+            send::Outcome failed = send::Outcome::fromError(std::current_exception());
+            failed.message = QStringLiteral("Generation failed: ") + case_rules::errorText(e);
+            co_return failed;
         }
-        if (self) {
-            auto saver = bytes_file_saver_io::getBytesFileSaver();
-            auto saving = saver->save(this, letter, case_rules::letterFileName(m_lead.name));
-            co_await std::move(saving);
-            if (self)
-                snack(replacing ? QStringLiteral("Quotation letter replaced")
-                                : QStringLiteral("Quotation letter generated"));
+        co_return send::Outcome::done();
+    };
+    // After a time-out: generated when the case lists a newer quotation letter.
+    send::CheckStep check = [leadId, previousId]() -> QCoro::Task<send::CheckResult> {
+        try {
+            auto fetching = RecoveryService::fetchCase(leadId);
+            const std::optional<RecoveryCase> now = co_await std::move(fetching);
+            const std::optional<RecoveryDocument> newest =
+                now ? case_rules::latestDocument(now->documents, {case_rules::kQuotationLetter}) : std::nullopt;
+            if (!newest || (previousId && newest->id == *previousId))
+                co_return send::CheckResult::notFound();
+            co_return send::CheckResult::found();
+        } catch (const std::exception &e) {
+            co_return send::CheckResult::unknown(case_rules::errorText(e));
         }
-    } catch (const std::exception &e) {
-        if (self)
-            snack((generated ? QStringLiteral("Saving the letter") : QStringLiteral("Generation")) +
-                      QStringLiteral(" failed: ") + case_rules::errorText(e),
-                  true);
+    };
+    if (!m_quoteSend) {
+        m_quoteSend = new send::SendGuard(this, {QStringLiteral("the quotation letter"), QStringLiteral("generated")});
+        m_quoteSend->setNotifier([this](const QString &text, send::SendGuard::Tone tone) {
+            snack(text, tone == send::SendGuard::Tone::Error);
+        });
+    }
+    QCoro::Task<send::Outcome> sending = m_quoteSend->run(send::fingerprint(bytes), step, check);
+    const send::Outcome outcome = co_await std::move(sending);
+    if (!self)
+        co_return;
+    const bool generated = outcome.ok();
+    if (generated) {
+        auto refreshing = refreshCase();
+        co_await std::move(refreshing);
+        bool kept = true;
+        if (self && *letter) {
+            try {
+                auto saver = bytes_file_saver_io::getBytesFileSaver();
+                auto saving = saver->save(this, **letter, case_rules::letterFileName(m_lead.name));
+                co_await std::move(saving);
+            } catch (const std::exception &e) {
+                kept = false;
+                if (self)
+                    snack(QStringLiteral("Saving the letter failed: ") + case_rules::errorText(e), true);
+            }
+        }
+        if (self && kept)
+            snack(replacing ? QStringLiteral("Quotation letter replaced")
+                            : QStringLiteral("Quotation letter generated"));
     }
     if (!self)
         co_return;

@@ -1,6 +1,7 @@
 #include "features/lead_cases/widgets/recovery_shares_section.h"
 
 #include "core/async.h"
+#include "core/send/send_guard.h"
 #include "core/export/bytes_file_saver.h"
 #include "core/screen_openers.h"
 #include "core/theme/icons.h"
@@ -407,23 +408,53 @@ QCoro::Task<> RecoverySharesSection::pickValuationSheet()
         co_return;
     m_savingSheet = true;
     rebuild();
-    try {
-        auto saving = RecoveryService::saveCase(m_lead.id, std::nullopt, std::nullopt, file->bytes,
-                                                file->name);
-        auto saved = co_await std::move(saving);
-        if (self) {
-            m_case = std::move(saved);
-            m_valuationSheet = m_case->shareValuationSheet;
-            snack(QStringLiteral("Valuation sheet uploaded"));
-            if (m_callbacks.onActivity)
-                m_callbacks.onActivity();
+    const qint64 leadId = m_lead.id;
+    const std::optional<QString> before = m_valuationSheet;
+    auto saved = std::make_shared<std::optional<RecoveryCase>>();
+    const QByteArray bytes = file->bytes;
+    const QString fileName = file->name;
+    send::SendStep step = [leadId, bytes, fileName, saved](QString) -> QCoro::Task<send::Outcome> {
+        try {
+            auto saving = RecoveryService::saveCase(leadId, std::nullopt, std::nullopt, bytes, fileName);
+            RecoveryCase answer = co_await std::move(saving);
+            *saved = std::move(answer);
+        } catch (const std::exception &e) {
+            send::Outcome failed = send::Outcome::fromError(std::current_exception());
+            failed.message = QStringLiteral("Save failed: ") + case_rules::errorText(e);
+            co_return failed;
         }
-    } catch (const std::exception &e) {
-        if (self)
-            snack(QStringLiteral("Save failed: ") + case_rules::errorText(e), true);
+        co_return send::Outcome::done();
+    };
+    // After a time-out: uploaded when the case now holds another sheet than before.
+    send::CheckStep check = [leadId, before, saved]() -> QCoro::Task<send::CheckResult> {
+        try {
+            auto fetching = RecoveryService::fetchCase(leadId);
+            std::optional<RecoveryCase> now = co_await std::move(fetching);
+            if (!now || !now->shareValuationSheet || now->shareValuationSheet == before)
+                co_return send::CheckResult::notFound();
+            *saved = std::move(now);
+            co_return send::CheckResult::found();
+        } catch (const std::exception &e) {
+            co_return send::CheckResult::unknown(case_rules::errorText(e));
+        }
+    };
+    if (!m_sheetSend) {
+        m_sheetSend = new send::SendGuard(this, {QStringLiteral("the valuation sheet"), QStringLiteral("uploaded")});
+        m_sheetSend->setNotifier([this](const QString &text, send::SendGuard::Tone tone) {
+            snack(text, tone == send::SendGuard::Tone::Error);
+        });
     }
+    QCoro::Task<send::Outcome> sending = m_sheetSend->run(send::fingerprint(bytes), step, check);
+    const send::Outcome outcome = co_await std::move(sending);
     if (!self)
         co_return;
+    if (outcome.ok() && *saved) {
+        m_case = std::move(**saved);
+        m_valuationSheet = m_case->shareValuationSheet;
+        snack(QStringLiteral("Valuation sheet uploaded"));
+        if (m_callbacks.onActivity)
+            m_callbacks.onActivity();
+    }
     m_savingSheet = false;
     rebuild();
 }

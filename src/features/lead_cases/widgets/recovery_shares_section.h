@@ -25,6 +25,10 @@ class LoadedStateView;
 class QLabel;
 class QVBoxLayout;
 
+namespace send {
+class SendGuard;
+}
+
 class RecoverySharesSection : public QWidget
 {
     Q_OBJECT
@@ -91,10 +95,12 @@ private:
     std::optional<RecoveryCase> m_case;
     std::optional<QString> m_valuationSheet;
     bool m_savingSheet = false;
+    send::SendGuard *m_sheetSend = nullptr; // the valuation sheet upload
     bool m_uploadingDocs = false;
     bool m_downloadingSheetTemplate = false;
     bool m_downloadingQuoteTemplate = false;
     bool m_generating = false;
+    send::SendGuard *m_quoteSend = nullptr; // the quotation letter
     std::optional<case_rules::MailKind> m_uploadingKind;
     std::optional<case_rules::MailKind> m_mailingKind;
     QSet<qint64> m_deleting;

@@ -2,6 +2,7 @@
 
 #include "core/async.h"
 #include "core/screen_openers.h"
+#include "core/send/send_guard.h"
 #include "core/theme/icons.h"
 #include "core/theme/theme_tokens.h"
 #include "core/utils/date_utils.h"
@@ -331,6 +332,14 @@ UnlistedCaseFormDialog::UnlistedCaseFormDialog(const Lead &lead, const QJsonObje
     b->addWidget(m_cancel, 1);
     b->addWidget(m_save, 2);
     root->addWidget(bar);
+    m_send = new send::SendGuard(this, {QStringLiteral("the case form"), QStringLiteral("saved")});
+    m_send->setShowsErrors(false);
+    m_send->setNotifier([this](const QString &text, send::SendGuard::Tone tone) {
+        SnackBar::show(this, text,
+                       tone == send::SendGuard::Tone::Error ? SnackBar::Kind::Error : SnackBar::Kind::Info,
+                       4000);
+    });
+    m_send->addControls({m_save, m_cancel, m_close});
     refresh();
     guardInputs();
 }
@@ -386,7 +395,7 @@ void UnlistedCaseFormDialog::refresh()
 
 QCoro::Task<> UnlistedCaseFormDialog::save()
 {
-    if (m_saving)
+    if (m_send->isBusy())
         co_return;
     const QJsonObject answers = collect();
     if (!unlisted_case_form::unlistedFormComplete(answers)) {
@@ -397,26 +406,46 @@ QCoro::Task<> UnlistedCaseFormDialog::save()
         co_return;
     }
     QPointer<UnlistedCaseFormDialog> self(this);
+    const qint64 leadId = m_lead.id;
+    auto saved = std::make_shared<std::optional<UnlistedCaseForm>>();
+    send::SendStep step = [leadId, answers, saved](QString) -> QCoro::Task<send::Outcome> {
+        try {
+            auto saving = UnlistedCaseService::save(leadId, answers);
+            UnlistedCaseForm answer = co_await std::move(saving);
+            *saved = std::move(answer);
+        } catch (const AppError &e) {
+            co_return send::Outcome::fromStatus(e.status(), case_rules::errorText(e), e.kind());
+        } catch (const std::exception &e) {
+            co_return send::Outcome::fromStatus(0, case_rules::errorText(e));
+        }
+        co_return send::Outcome::done();
+    };
+    // After a time-out: whether the server holds these answers now.
+    send::CheckStep check = [leadId, answers, saved]() -> QCoro::Task<send::CheckResult> {
+        try {
+            auto fetching = UnlistedCaseService::fetch(leadId);
+            UnlistedCaseForm now = co_await std::move(fetching);
+            if (now.caseForm != answers)
+                co_return send::CheckResult::notFound();
+            *saved = std::move(now);
+            co_return send::CheckResult::found();
+        } catch (const std::exception &e) {
+            co_return send::CheckResult::unknown(case_rules::errorText(e));
+        }
+    };
     m_saving = true;
     refresh();
-    QString failure;
-    std::optional<UnlistedCaseForm> saved;
-    try {
-        auto saving = UnlistedCaseService::save(m_lead.id, answers);
-        auto answer = co_await std::move(saving);
-        saved = std::move(answer);
-    } catch (const std::exception &e) {
-        failure = case_rules::errorText(e);
-    }
-    if (!self)
+    QCoro::Task<send::Outcome> sending = m_send->run(send::fingerprint(answers), step, check);
+    const send::Outcome outcome = co_await std::move(sending);
+    if (!self || outcome.kind == send::Outcome::Kind::Ignored)
         co_return;
     m_saving = false;
     refresh();
-    if (!saved) {
-        SnackBar::show(this, QStringLiteral("Save failed: ") + failure, SnackBar::Kind::Error, 4000);
+    if (outcome.kind == send::Outcome::Kind::Refused || outcome.kind == send::Outcome::Kind::Failed)
+        SnackBar::show(this, QStringLiteral("Save failed: ") + outcome.message, SnackBar::Kind::Error, 4000);
+    if (!outcome.ok() || !*saved)
         co_return;
-    }
-    m_saved = *saved;
+    m_saved = **saved;
     accept();
 }
 

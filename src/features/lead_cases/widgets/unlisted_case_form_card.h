@@ -48,6 +48,10 @@ private:
 };
 
 // The "Unlisted Share Case Form" dialog.
+namespace send {
+class SendGuard;
+}
+
 class UnlistedCaseFormDialog : public GuardedDialog<QDialog>
 {
     Q_OBJECT
@@ -77,6 +81,7 @@ private:
     QPushButton *m_cancel = nullptr;
     QPushButton *m_close = nullptr;
     UnlistedCaseForm m_saved;
+    send::SendGuard *m_send = nullptr;
 };
 
 namespace lead_cases {

@@ -2,6 +2,7 @@
 
 #include "core/async.h"
 #include "core/navigator.h"
+#include "core/send/send_guard.h"
 #include "core/session/lms_access.h"
 #include "core/utils/media_auth.h"
 #include "core/widgets/dialog_run.h"
@@ -50,7 +51,47 @@ CreateLeadDialog::CreateLeadDialog(qint64 recordingId, QWidget *parent)
     buttons->addWidget(cancel);
     buttons->addWidget(m_create);
     v->addLayout(buttons);
+    m_send = new send::SendGuard(this, {QStringLiteral("the lead"), QStringLiteral("created")});
+    m_send->addControl(m_create);
+    m_send->setNotifier([this](const QString &text, send::SendGuard::Tone) {
+        m_error->setText(text);
+        m_error->show();
+    });
 }
+
+namespace {
+
+QCoro::Task<send::Outcome> createLeadStep(qint64 id, QString name, QString key)
+{
+    try {
+        auto creating = CallRecordingService::createLeadFromRecording(id, name, key);
+        co_await std::move(creating);
+    } catch (...) {
+        send::Outcome failed = send::Outcome::fromError(std::current_exception());
+        if (failed.message.trimmed().isEmpty())
+            failed.message = QStringLiteral("Lead creation failed");
+        co_return failed;
+    }
+    co_return send::Outcome::done();
+}
+
+// After a time-out: whether the recording is now linked to a lead.
+QCoro::Task<send::CheckResult> findLead(qint64 id)
+{
+    try {
+        auto fetching = CallRecordingService::fetchRecordings();
+        const QList<CallRecording> recordings = co_await std::move(fetching);
+        for (const CallRecording &r : recordings) {
+            if (r.id == id)
+                co_return r.leadName ? send::CheckResult::found() : send::CheckResult::notFound();
+        }
+        co_return send::CheckResult::notFound();
+    } catch (const std::exception &e) {
+        co_return send::CheckResult::unknown(AppError::userText(QString::fromUtf8(e.what())));
+    }
+}
+
+} // namespace
 
 QString CreateLeadDialog::errorText() const
 {
@@ -59,31 +100,20 @@ QString CreateLeadDialog::errorText() const
 
 QCoro::Task<> CreateLeadDialog::create()
 {
-    if (!m_create->isEnabled())
+    if (m_send->isBusy())
         co_return;
     QPointer<CreateLeadDialog> self(this);
-    // Disabled while it runs: one press, one lead.
-    m_create->setEnabled(false);
     m_error->hide();
-    QString failure;
-    try {
-        auto creating = CallRecordingService::createLeadFromRecording(m_id, m_name->text().trimmed());
-        co_await std::move(creating);
-    } catch (const std::exception &e) {
-        failure = AppError::userText(QString::fromUtf8(e.what()));
-        failure.remove(QStringLiteral("Exception: "));
-        if (failure.trimmed().isEmpty())
-            failure = QStringLiteral("Lead creation failed");
-    }
-    if (!self)
+    const qint64 id = m_id;
+    const QString name = m_name->text().trimmed();
+    send::SendStep step = [id, name](QString key) { return createLeadStep(id, name, key); };
+    send::CheckStep check = [id]() { return findLead(id); };
+    QCoro::Task<send::Outcome> sending =
+        m_send->run(send::fingerprint(QJsonObject{{QStringLiteral("name"), name}}), step, check);
+    const send::Outcome outcome = co_await std::move(sending);
+    if (!self || !outcome.ok())
         co_return;
-    m_create->setEnabled(true);
-    if (failure.isEmpty()) {
-        accept();
-        co_return;
-    }
-    m_error->setText(failure);
-    m_error->show();
+    accept();
 }
 
 CallRecordingListScreen::CallRecordingListScreen(QWidget *parent) : QWidget(parent)

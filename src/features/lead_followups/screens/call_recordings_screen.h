@@ -14,6 +14,9 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QVBoxLayout;
+namespace send {
+class SendGuard;
+}
 
 namespace call_recording_routes {
 inline const QString calls = QStringLiteral("/lms/calls");
@@ -34,6 +37,7 @@ private:
     QLineEdit *m_name = nullptr;
     QPushButton *m_create = nullptr;
     QLabel *m_error = nullptr;
+    send::SendGuard *m_send = nullptr;
 };
 
 class CallRecordingListScreen : public QWidget

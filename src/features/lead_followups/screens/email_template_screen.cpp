@@ -7,6 +7,7 @@
 #include "core/widgets/confirm_dialog.h"
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/snack_bar.h"
+#include "features/lead_followups/screens/template_delete.h"
 #include "features/whatsapp/services/whatsapp_template_service.h"
 #include "features/shell/widgets/portal_page_shell.h"
 
@@ -85,6 +86,9 @@ EmailTemplateScreen::EmailTemplateScreen(QWidget *parent) : QWidget(parent)
     m_listLayout = new QVBoxLayout(m_list);
     m_listLayout->setSpacing(8);
     scroll->setWidget(m_list);
+    m_remove = new send::SendGuard(this, {QStringLiteral("the template"), QStringLiteral("deleted")});
+    m_remove->setShowsErrors(false);
+    m_remove->addControl(m_list); // every card's buttons
     qv->addWidget(scroll, 1);
     v->addWidget(quick, 1);
     framed(this, QStringLiteral("Email Templates"), body);
@@ -221,29 +225,22 @@ QCoro::Task<> EmailTemplateScreen::openForm(std::optional<EmailTemplate> tpl)
 
 QCoro::Task<> EmailTemplateScreen::remove(EmailTemplate tpl)
 {
+    if (m_remove->isBusy())
+        co_return;
     QPointer<EmailTemplateScreen> self(this);
     auto asking = confirm_dialog::ask(this, QStringLiteral("Delete template?"),
                                       QStringLiteral("\"%1\" will be removed for everyone.").arg(tpl.name),
                                       QStringLiteral("Delete"));
     if (!co_await std::move(asking) || !self)
         co_return;
-    QString failure;
-    try {
-        auto deleting = EmailTemplateService::remove(tpl.id);
-        co_await std::move(deleting);
-    } catch (const std::exception &e) {
-        failure = cleaned(QString::fromUtf8(e.what()));
-    }
-    if (!self)
+    auto running = template_delete::run<EmailTemplateService>(m_remove, tpl.id);
+    const send::Outcome outcome = co_await std::move(running);
+    if (!self || outcome.kind == send::Outcome::Kind::Ignored)
         co_return;
-    if (!failure.isEmpty()) {
-        // One message with the server's reason.
-        redSnack(this, failure.startsWith(QStringLiteral("Delete failed"))
-                           ? failure
-                           : QStringLiteral("Delete failed: ") + failure);
-        co_return;
-    }
-    co_await load();
+    if (outcome.kind == send::Outcome::Kind::Refused || outcome.kind == send::Outcome::Kind::Failed)
+        redSnack(this, template_delete::failureText(outcome));
+    if (outcome.ok() || outcome.kind == send::Outcome::Kind::NotDone)
+        co_await load();
 }
 
 EmailTemplateFormScreen::EmailTemplateFormScreen(std::optional<EmailTemplate> tpl,

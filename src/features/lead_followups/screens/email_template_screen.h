@@ -56,6 +56,7 @@ private:
     QPushButton *m_add = nullptr;
     QWidget *m_list = nullptr;
     QVBoxLayout *m_listLayout = nullptr;
+    send::SendGuard *m_remove = nullptr; // deletes
 };
 
 class EmailTemplateFormScreen : public QWidget

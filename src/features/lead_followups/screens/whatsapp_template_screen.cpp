@@ -7,6 +7,7 @@
 #include "core/widgets/confirm_dialog.h"
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/snack_bar.h"
+#include "features/lead_followups/screens/template_delete.h"
 #include "features/shell/widgets/portal_page_shell.h"
 #include "features/wa_broadcasts/templates/meta_templates_tab.h"
 
@@ -101,6 +102,9 @@ WhatsAppTemplateScreen::WhatsAppTemplateScreen(QWidget *parent) : QWidget(parent
     m_listLayout = new QVBoxLayout(m_list);
     m_listLayout->setSpacing(8);
     scroll->setWidget(m_list);
+    m_remove = new send::SendGuard(this, {QStringLiteral("the template"), QStringLiteral("deleted")});
+    m_remove->setShowsErrors(false);
+    m_remove->addControl(m_list); // every card's buttons
     qv->addWidget(scroll, 1);
     m_pages->addWidget(quick);
     m_metaHolder = new QWidget(m_pages);
@@ -258,29 +262,22 @@ QCoro::Task<> WhatsAppTemplateScreen::openForm(std::optional<WhatsAppTemplate> t
 
 QCoro::Task<> WhatsAppTemplateScreen::remove(WhatsAppTemplate tpl)
 {
+    if (m_remove->isBusy())
+        co_return;
     QPointer<WhatsAppTemplateScreen> self(this);
     auto asking = confirm_dialog::ask(this, QStringLiteral("Delete template?"),
                                       QStringLiteral("\"%1\" will be removed for everyone.").arg(tpl.name),
                                       QStringLiteral("Delete"));
     if (!co_await std::move(asking) || !self)
         co_return;
-    QString failure;
-    try {
-        auto deleting = WhatsAppTemplateService::remove(tpl.id);
-        co_await std::move(deleting);
-    } catch (const std::exception &e) {
-        failure = cleaned(QString::fromUtf8(e.what()));
-    }
-    if (!self)
+    auto running = template_delete::run<WhatsAppTemplateService>(m_remove, tpl.id);
+    const send::Outcome outcome = co_await std::move(running);
+    if (!self || outcome.kind == send::Outcome::Kind::Ignored)
         co_return;
-    if (!failure.isEmpty()) {
-        // One message with the server's reason.
-        redSnack(this, failure.startsWith(QStringLiteral("Delete failed"))
-                           ? failure
-                           : QStringLiteral("Delete failed: ") + failure);
-        co_return;
-    }
-    co_await load();
+    if (outcome.kind == send::Outcome::Kind::Refused || outcome.kind == send::Outcome::Kind::Failed)
+        redSnack(this, template_delete::failureText(outcome));
+    if (outcome.ok() || outcome.kind == send::Outcome::Kind::NotDone)
+        co_await load();
 }
 
 WhatsAppTemplateFormScreen::WhatsAppTemplateFormScreen(std::optional<WhatsAppTemplate> tpl,

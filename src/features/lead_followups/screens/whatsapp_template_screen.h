@@ -60,6 +60,7 @@ private:
     QPushButton *m_add = nullptr;
     QWidget *m_list = nullptr;
     QVBoxLayout *m_listLayout = nullptr;
+    send::SendGuard *m_remove = nullptr; // deletes
     QList<QPushButton *> m_tabButtons;
 };
 

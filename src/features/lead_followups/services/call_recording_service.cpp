@@ -1,5 +1,7 @@
 #include "features/lead_followups/services/call_recording_service.h"
 
+#include "core/send/send_guard.h"
+
 #include "core/api_config.h"
 #include "core/app_error.h"
 #include "core/net/error_text.h"
@@ -80,12 +82,15 @@ QCoro::Task<QList<CallRecording>> CallRecordingService::fetchRecordings()
     co_return out;
 }
 
-QCoro::Task<> CallRecordingService::createLeadFromRecording(qint64 id, QString name)
+QCoro::Task<> CallRecordingService::createLeadFromRecording(qint64 id, QString name,
+                                                           QString idempotencyKey)
 {
     const QString path =
         net::recordPath(QStringLiteral("/call-recordings/"), id, QStringLiteral("/create-lead/"));
     net::Headers headers = co_await AuthService::requireAuthHeaders();
     headers.insert(QStringLiteral("Content-Type"), QStringLiteral("application/json"));
+    if (!idempotencyKey.isEmpty())
+        headers.insert(QString::fromLatin1(send::kKeyHeader), idempotencyKey);
     const QByteArray body =
         QJsonDocument(QJsonObject{{QStringLiteral("name"), name}}).toJson(QJsonDocument::Compact);
     auto posting = net::post(ApiConfig::api(path), headers, body);

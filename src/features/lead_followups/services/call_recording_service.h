@@ -34,8 +34,10 @@ public:
     // Refused: "Failed to load recordings (<status>)"; one bad item fails the list.
     static QCoro::Task<QList<CallRecording>> fetchRecordings();
     // POST "/api/call-recordings/<id>/create-lead/" {name}; any 2xx is success. Refused: the
-    // server's reason, else "Lead creation failed (<status>)".
-    static QCoro::Task<> createLeadFromRecording(qint64 id, QString name);
+    // server's reason, else "Lead creation failed (<status>)". A non-empty key goes as the
+    // Idempotency-Key header.
+    static QCoro::Task<> createLeadFromRecording(qint64 id, QString name,
+                                                 QString idempotencyKey = {});
     // Whether the address names an audio file this screen may open (mp3, wav, m4a, ...).
     static bool isPlayableAudio(const QString &address);
 };

@@ -4,6 +4,7 @@
 #include "core/widgets/pill.h"
 #include "core/navigator.h"
 #include "core/screen_openers.h"
+#include "core/send/send_guard.h"
 #include "core/session/live_state.h"
 #include "core/theme/icons.h"
 #include "core/utils/date_utils.h"
@@ -24,6 +25,7 @@
 #include "features/meetings/widgets/meetings_kit.h"
 #include "features/meetings/widgets/meetings_list_view.h"
 #include "features/meetings/widgets/meetings_look.h"
+#include "features/meetings/widgets/meetings_send.h"
 #include "features/meetings_hub/meetings_hub_routes.h"
 #include "features/meetings_hub/models/party_list_loader.h"
 #include "features/meetings_hub/screens/party_profile_pane.h"
@@ -354,11 +356,42 @@ void CrmCampaignPanel::rebuild()
 
 // ---------------------------------------------------------------- desk
 
+namespace {
+
+// Sets a campaign's status through guard; after a time-out the campaign is read again.
+QCoro::Task<send::Outcome> sendCampaignStatus(send::SendGuard *guard, qint64 id, QString status)
+{
+    send::SendStep step = [id, status](QString) -> QCoro::Task<send::Outcome> {
+        try {
+            auto task = CrmMeetingsService::setCampaignStatus(id, status);
+            co_await std::move(task);
+        } catch (const std::exception &e) {
+            co_return meetings_send::failure(e);
+        }
+        co_return send::Outcome::done();
+    };
+    send::CheckStep check = [id, status]() -> QCoro::Task<send::CheckResult> {
+        try {
+            auto task = CrmMeetingsService::fetchCampaign(id);
+            const CrmCampaign now = co_await std::move(task);
+            co_return now.status == status ? send::CheckResult::found() : send::CheckResult::notFound();
+        } catch (const std::exception &e) {
+            co_return send::CheckResult::unknown(crm_meetings_ui::errorText(e));
+        }
+    };
+    QCoro::Task<send::Outcome> sending =
+        guard->run(QByteArray::number(id) + ' ' + status.toUtf8(), step, check);
+    co_return co_await std::move(sending);
+}
+
+} // namespace
+
 CrmCampaignDeskView::CrmCampaignDeskView(HubRefresh hubRefresh, QWidget *parent)
     : QWidget(parent), m_hubRefresh(std::move(hubRefresh))
 {
     setObjectName(QStringLiteral("crmCampaignDeskView"));
     m_live = new LiveState(this, this);
+    m_status = meetings_send::makeGuard(this, this, {QStringLiteral("the campaign"), QStringLiteral("updated")});
     m_campaigns = new CrmDeskCampaignsLoader(this);
     CrmPartyListOptions options;
     options.team = true;
@@ -608,6 +641,7 @@ void CrmCampaignDeskView::rebuildSummary()
             [self, copy](QString s) { if (self) detach(self->setStatus(copy, s)); },
             [self, copy] { if (self) detach(self->remove(copy)); }, QStringLiteral("more_horiz"), box);
         menu->setFixedHeight(30);
+        m_status->addControl(menu);
         first->addWidget(menu);
     } else {
         auto *space = new QWidget(box);
@@ -709,20 +743,15 @@ QCoro::Task<> CrmCampaignDeskView::edit(CrmCampaign campaign)
 
 QCoro::Task<> CrmCampaignDeskView::setStatus(CrmCampaign campaign, QString status)
 {
+    if (m_status->isBusy())
+        co_return;
     QPointer<CrmCampaignDeskView> self(this);
-    QString failure;
-    try {
-        auto task = CrmMeetingsService::setCampaignStatus(campaign.id, status);
-        co_await std::move(task);
-    } catch (const std::exception &e) {
-        failure = crm_meetings_ui::errorText(e);
-    }
-    if (!self || !m_live->isLive())
+    auto sending = sendCampaignStatus(m_status, campaign.id, status);
+    const send::Outcome outcome = co_await std::move(sending);
+    if (!self || !m_live->isLive() || outcome.kind == send::Outcome::Kind::Ignored)
         co_return;
-    if (!failure.isEmpty()) {
-        crm_campaign_sheets::_snack(this, failure);
+    if (!outcome.ok())
         co_return;
-    }
     crm_campaign_sheets::_snack(this, QStringLiteral("\"") + campaign.name + QStringLiteral("\" marked ") +
                                           campaignStatusLabel(status).toLower());
     co_await changed();
@@ -837,6 +866,7 @@ CrmCampaignDetailScreen::CrmCampaignDetailScreen(qint64 campaignId, std::optiona
     setAttribute(Qt::WA_StyledBackground);
     setStyleSheet(QStringLiteral("#crmCampaignDetailScreen{background:#F5F7FA;}"));
     m_live = new LiveState(this, this);
+    m_status = meetings_send::makeGuard(this, this, {QStringLiteral("the campaign"), QStringLiteral("updated")});
     // The campaign's own list; the hub's meetings list stays the registered one.
     m_meetings = std::make_shared<CrmMeetingsListController>(campaignId);
     auto *outer = new QVBoxLayout(this);
@@ -951,11 +981,14 @@ void CrmCampaignDetailScreen::rebuild()
             connect(add, &QToolButton::clicked, this, [this] { detach(addMeetings()); });
             actions << add;
         }
-        if (m_campaign->canEdit)
-            actions << crm_campaign_sheets::campaignMenu(
+        if (m_campaign->canEdit) {
+            QWidget *menu = crm_campaign_sheets::campaignMenu(
                 *m_campaign, [self] { if (self) detach(self->edit()); },
                 [self](QString s) { if (self) detach(self->setStatus(s)); },
                 [self] { if (self) detach(self->remove()); }, QStringLiteral("more_vert"));
+            m_status->addControl(menu);
+            actions << menu;
+        }
     }
     const QString title = m_campaign ? m_campaign->name : QStringLiteral("Campaign");
     m_barLayout->addWidget(crm_meetings_ui::mtgAppBar(title, m_campaign ? QStringLiteral("Campaign · ") + summaryText(*m_campaign) : QString(),
@@ -1097,21 +1130,15 @@ QCoro::Task<> CrmCampaignDetailScreen::refreshEverything()
 
 QCoro::Task<> CrmCampaignDetailScreen::setStatus(QString status)
 {
+    if (m_status->isBusy())
+        co_return;
     QPointer<CrmCampaignDetailScreen> self(this);
-    QString failure;
-    try {
-        auto task = CrmMeetingsService::setCampaignStatus(m_id, status);
-        co_await std::move(task);
-    } catch (const std::exception &e) {
-        failure = crm_meetings_ui::errorText(e);
-    }
-    if (!self)
+    auto sending = sendCampaignStatus(m_status, m_id, status);
+    const send::Outcome outcome = co_await std::move(sending);
+    if (!self || outcome.kind == send::Outcome::Kind::Ignored)
         co_return;
-    if (!failure.isEmpty()) {
-        crm_campaign_sheets::_snack(this, failure);
-        co_return;
-    }
-    co_await reloadCampaign();
+    if (outcome.ok())
+        co_await reloadCampaign();
 }
 
 QCoro::Task<> CrmCampaignDetailScreen::edit()

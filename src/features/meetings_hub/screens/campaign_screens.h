@@ -16,6 +16,10 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+namespace send {
+class SendGuard;
+}
+
 class CrmEmployeeFilter;
 class CrmMeetingsListController;
 class CrmPartyListLoader;
@@ -121,6 +125,7 @@ private:
 
     HubRefresh m_hubRefresh;
     LiveState *m_live = nullptr;
+    send::SendGuard *m_status = nullptr; // status changes
     CrmDeskCampaignsLoader *m_campaigns = nullptr;
     CrmPartyListLoader *m_parties = nullptr;
     QList<CrmMeetingEmployee> m_employees;
@@ -183,6 +188,7 @@ private:
     std::optional<CrmCampaign> m_campaign;
     std::shared_ptr<CrmMeetingsListController> m_meetings;
     LiveState *m_live = nullptr;
+    send::SendGuard *m_status = nullptr; // status changes
     QVBoxLayout *m_barLayout = nullptr;
     QVBoxLayout *m_layout = nullptr;
     LoadedStateView *m_state = nullptr;

@@ -3,6 +3,7 @@
 #include "core/async.h"
 #include "core/widgets/pill.h"
 #include "core/navigator.h"
+#include "core/send/send_guard.h"
 #include "core/session/live_state.h"
 #include "core/theme/icons.h"
 #include "core/utils/date_utils.h"
@@ -18,6 +19,7 @@
 
 #include <QCheckBox>
 #include <QDialog>
+#include <QJsonArray>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -511,20 +513,48 @@ QString movedText(int count, const std::optional<qint64> &campaign, const QStrin
 
 namespace {
 
+// Moves the meetings through guard; after a time-out each meeting is read again.
+QCoro::Task<send::Outcome> sendMove(send::SendGuard *guard, QList<qint64> ids, std::optional<qint64> campaign)
+{
+    send::SendStep step = [ids, campaign](QString) {
+        return meetings_send::outcomeOf(CrmMeetingsService::moveMeetingsToCampaign(ids, campaign));
+    };
+    send::CheckStep check = [ids, campaign]() -> QCoro::Task<send::CheckResult> {
+        const QJsonValue want = campaign ? QJsonValue(*campaign) : QJsonValue();
+        std::function<bool(const QJsonObject &)> placed = [want](const QJsonObject &m) {
+            return m.value(QStringLiteral("campaign")) == want;
+        };
+        for (qint64 id : ids) {
+            QCoro::Task<send::CheckResult> looking = meetings_send::meetingMatches(id, placed);
+            const send::CheckResult found = co_await std::move(looking);
+            if (found.kind != send::CheckResult::Kind::Found)
+                co_return found;
+        }
+        co_return send::CheckResult::found();
+    };
+    QJsonArray printed;
+    for (qint64 id : ids)
+        printed.append(id);
+    const QByteArray print =
+        send::fingerprint(QJsonObject{{QStringLiteral("meetings"), printed},
+                                      {QStringLiteral("campaign"), campaign ? QJsonValue(*campaign) : QJsonValue()}});
+    QCoro::Task<send::Outcome> sending = guard->run(print, step, check);
+    co_return co_await std::move(sending);
+}
+
 // Moves after a choice; true when moved. Reports on context while it exists.
 QCoro::Task<bool> moveTo(QPointer<QWidget> context, std::optional<qint64> current, QList<qint64> ids,
                          std::optional<qint64> chosen, QString name)
 {
-    if (chosen == current)
+    if (chosen == current || !context || ids.isEmpty())
         co_return false;
-    try {
-        auto task = CrmMeetingsService::moveMeetingsToCampaign(ids, chosen);
-        co_await std::move(task);
-    } catch (const std::exception &e) {
-        if (context)
-            _snack(context, crm_meetings_ui::errorText(e));
+    send::SendGuard *guard = meetings_send::actionGuard(context, ids.first());
+    if (guard->isBusy())
         co_return false;
-    }
+    QCoro::Task<send::Outcome> moving = sendMove(guard, ids, chosen);
+    const send::Outcome outcome = co_await std::move(moving);
+    if (!outcome.ok())
+        co_return false;
     if (context)
         _snack(context, movedText(int(ids.size()), chosen, name));
     co_return true;
@@ -742,6 +772,8 @@ public:
         crm_meetings_ui::mtgFilledButton(m_add);
         connect(m_add, &QPushButton::clicked, this, [this] { detach(save()); });
         footer->addWidget(m_add);
+        m_send = meetings_send::makeGuard(this, this, {QStringLiteral("the move"), QStringLiteral("saved")});
+        m_send->addControls({m_add, m_cancel});
         outer->addLayout(footer);
         rebuild();
         detach(load());
@@ -785,25 +817,19 @@ public:
 
     QCoro::Task<> save()
     {
-        if (m_selected.isEmpty() || m_saving)
+        if (m_selected.isEmpty() || m_send->isBusy())
             co_return;
         m_saving = true;
         rebuild();
         QPointer<AddMeetingsView> self(this);
         QPointer<QWidget> below = m_dialog->parentWidget();
         const QList<qint64> ids = m_selected;
-        QString failure;
-        try {
-            auto task = CrmMeetingsService::moveMeetingsToCampaign(ids, m_campaign.id);
-            co_await std::move(task);
-        } catch (const std::exception &e) {
-            failure = crm_meetings_ui::errorText(e);
-        }
+        QCoro::Task<send::Outcome> moving = sendMove(m_send, ids, m_campaign.id);
+        const send::Outcome outcome = co_await std::move(moving);
         if (!self || !m_live->isLive())
             co_return;
-        if (!failure.isEmpty()) {
+        if (!outcome.ok()) {
             m_saving = false;
-            _snack(this, failure);
             rebuild();
             co_return;
         }
@@ -873,6 +899,7 @@ private:
     QList<CrmMeeting> m_meetings;
     bool m_loading = true;
     bool m_saving = false;
+    send::SendGuard *m_send = nullptr;
     QList<qint64> m_selected;
     int m_seq = 0;
     QLineEdit *m_search = nullptr;

@@ -1,5 +1,8 @@
 #include "features/wa_broadcasts/broadcasts/broadcast_detail_screen.h"
 
+#include "core/send/send_guard.h"
+#include "core/widgets/snack_bar.h"
+
 #include "features/wa_broadcasts/broadcasts/broadcast_audience_sheet.h"
 #include "features/wa_broadcasts/broadcasts/broadcast_card.h"
 #include "features/wa_broadcasts/broadcasts/broadcast_report.h"
@@ -115,6 +118,13 @@ BroadcastDetailScreen::BroadcastDetailScreen(qint64 id, QWidget *parent)
     : QWidget(parent), m_id(id)
 {
     setObjectName(QStringLiteral("broadcastDetailScreen"));
+    m_send = new send::SendGuard(this, {QStringLiteral("the change"), QStringLiteral("made")});
+    m_send->setNotifier([this](const QString &text, send::SendGuard::Tone tone) {
+        if (tone == send::SendGuard::Tone::Error)
+            meta_display::snack(this, text, false);
+        else
+            SnackBar::show(this, text, SnackBar::Kind::Info);
+    });
     setAttribute(Qt::WA_StyledBackground, true);
     setStyleSheet(QStringLiteral("#broadcastDetailScreen { background: %1; }").arg(hex(pageGround)));
     auto *root = new QVBoxLayout(this);
@@ -750,25 +760,37 @@ void BroadcastDetailScreen::setBusy(bool busy)
     updateBars();
 }
 
-QCoro::Task<bool> BroadcastDetailScreen::run(std::function<QCoro::Task<>()> task, QString done)
+QCoro::Task<bool> BroadcastDetailScreen::run(std::function<QCoro::Task<>()> task, QString done,
+                                            std::function<QCoro::Task<send::CheckResult>()> check)
 {
-    if (m_busy)
+    if (m_busy || m_send->isBusy())
         co_return false;
     QPointer<BroadcastDetailScreen> self(this);
     setBusy(true);
-    bool ok = false;
-    try {
-        QCoro::Task<> running = task();
-        co_await std::move(running);
-        ok = true;
-        if (self && !done.isEmpty())
-            meta_display::snack(this, done, true);
-    } catch (const std::exception &e) {
-        if (self)
-            meta_display::snack(this, wa_dialog_kit::failureText(e), false);
+    send::SendStep step = [task](QString) -> QCoro::Task<send::Outcome> {
+        try {
+            QCoro::Task<> running = task();
+            co_await std::move(running);
+        } catch (const std::exception &e) {
+            send::Outcome failed = send::Outcome::fromError(std::current_exception());
+            failed.message = wa_dialog_kit::failureText(e);
+            co_return failed;
+        }
+        co_return send::Outcome::done();
+    };
+    QCoro::Task<send::Outcome> sending =
+        m_send->run(send::fingerprint(QByteArray::number(m_id) + ' ' + done.toUtf8()), step, check);
+    const send::Outcome outcome = co_await std::move(sending);
+    if (!self)
+        co_return false;
+    const bool ok = outcome.ok();
+    if (ok && !done.isEmpty())
+        meta_display::snack(this, done, true);
+    setBusy(false);
+    if (outcome.kind == send::Outcome::Kind::Unconfirmed && !check) {
+        QCoro::Task<> reading = refresh(); // show what the server holds now
+        co_await std::move(reading);
     }
-    if (self)
-        setBusy(false);
     co_return ok;
 }
 
@@ -922,10 +944,26 @@ QCoro::Task<> BroadcastDetailScreen::deleteFlow()
     if (!co_await std::move(asking) || !self)
         co_return;
     const qint64 id = m_id;
-    QCoro::Task<bool> running = run([id]() -> QCoro::Task<> {
-        QCoro::Task<> removing = BroadcastService::remove(id);
-        co_await std::move(removing);
-    });
+    // After a time-out: deleted when the broadcast is no longer there.
+    auto gone = [id]() -> QCoro::Task<send::CheckResult> {
+        try {
+            QCoro::Task<Broadcast> getting = BroadcastService::get(id);
+            co_await std::move(getting);
+        } catch (const AppError &e) {
+            if (e.status() == 404)
+                co_return send::CheckResult::found();
+            co_return send::CheckResult::unknown(wa_dialog_kit::failureText(e));
+        } catch (const std::exception &e) {
+            co_return send::CheckResult::unknown(wa_dialog_kit::failureText(e));
+        }
+        co_return send::CheckResult::notFound();
+    };
+    QCoro::Task<bool> running = run(
+        [id]() -> QCoro::Task<> {
+            QCoro::Task<> removing = BroadcastService::remove(id);
+            co_await std::move(removing);
+        },
+        {}, gone);
     const bool ok = co_await std::move(running);
     if (self && ok)
         if (Navigator *nav = Navigator::of(this))

@@ -15,6 +15,10 @@
 #include <qcoro/qcorotask.h>
 
 class BroadcastReport;
+namespace send {
+class SendGuard;
+struct CheckResult;
+}
 class LoadedStateView;
 class QBoxLayout;
 class QComboBox;
@@ -74,7 +78,10 @@ private:
     // Adopts an answer unless a newer request's answer was adopted already.
     void take(const wa_broadcast::Broadcast &b, bool resetEdits, int ticket);
     int ticket() { return ++m_tickets; }
-    QCoro::Task<bool> run(std::function<QCoro::Task<>()> task, QString done = {});
+    // One send at a time through the screen's guard; check settles a time-out (without one the
+    // broadcast is read again and the outcome stays unconfirmed).
+    QCoro::Task<bool> run(std::function<QCoro::Task<>()> task, QString done = {},
+                          std::function<QCoro::Task<send::CheckResult>()> check = {});
     void setBusy(bool busy);
 
     void seed();
@@ -108,6 +115,7 @@ private:
     std::unique_ptr<wa_broadcast::Broadcast> m_broadcast;
     std::unique_ptr<wa_broadcast::BroadcastOptions> m_options;
     bool m_busy = false;
+    send::SendGuard *m_send = nullptr;
     int m_tickets = 0;
     int m_adopted = 0;
 
