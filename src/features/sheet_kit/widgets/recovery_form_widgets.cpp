@@ -213,28 +213,6 @@ void recoveryCompactButton(QAbstractButton *button)
     button->setCursor(Qt::PointingHandCursor);
 }
 
-ErrorRetryBlock *recoveryLoadError(const QString &message, std::function<void()> retry,
-                                   QWidget *parent)
-{
-    auto *block = new ErrorRetryBlock(message, parent);
-    recovery_look::apply(block);
-    setRole(block, "loadError");
-    if (auto *layout = qobject_cast<QVBoxLayout *>(block->layout())) {
-        layout->setContentsMargins(loadErrorPadding, loadErrorPadding, loadErrorPadding,
-                                   loadErrorPadding);
-        QLabel *icon = iconLabel(QStringLiteral("cloud_off"), color(slate), loadErrorIcon, block);
-        icon->setObjectName(QStringLiteral("loadErrorIcon"));
-        layout->insertWidget(1, icon, 0, Qt::AlignHCenter); // after the leading stretch
-    }
-    if (auto *text = block->findChild<QLabel *>(QStringLiteral("errorRetryMessage")))
-        setRole(text, "loadErrorMessage");
-    if (auto *button = block->findChild<QPushButton *>(QStringLiteral("errorRetryButton")))
-        button->setIcon(icons::icon(QStringLiteral("refresh"), color(white), retryIcon));
-    if (retry)
-        QObject::connect(block, &ErrorRetryBlock::retryRequested, block, std::move(retry));
-    return block;
-}
-
 QWidget *recoveryAppBar(const QString &title, std::function<QCoro::Task<>()> onRefresh,
                         QWidget *parent)
 {
