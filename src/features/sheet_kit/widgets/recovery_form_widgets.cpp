@@ -2,7 +2,6 @@
 
 #include "core/theme/icons.h"
 #include "core/widgets/app_input_decoration.h"
-#include "core/widgets/error_retry_block.h"
 #include "core/widgets/section_card.h"
 #include "features/sheet_kit/recovery_look.h"
 #include "features/sheet_kit/widgets/recovery_checklist_dialog.h"
