@@ -443,6 +443,45 @@ private slots:
         rig.backend->release("GET", kStatusPath + "deals/8/");
     }
 
+    // After a save with no answer in time, another deal is another record: its save goes
+    // under a new key, so a server that honours keys never takes it for the first one.
+    void anotherDealAfterATimedOutSaveTakesANewKey()
+    {
+        StatusRig rig;
+        rig.backend->on("POST", kStatusPath,
+                        FakeBackend::json(201, QJsonObject{{"id", 2}, {"code", "SU-2"}}));
+        rig.backend->on("GET", kStatusPath + "deals/5/", FakeBackend::json(200, dealRecord("F-5")));
+        rig.backend->on("GET", kStatusPath + "list/", FakeBackend::json(200, QJsonArray{}));
+        auto *screen = rig.open({{notification_routes::argDealId, 8}});
+        QVERIFY(screen);
+        QVERIFY(waitUntil([&] { return recordLoaded(screen); }));
+        pickStatusDay(screen, "followUpField", date_utils::todayIst());
+        net::setIdleLimit(std::chrono::milliseconds(300));
+        const auto restore = qScopeGuard([] { net::setIdleLimit(net::defaultTimeout); });
+        rig.backend->hold("POST", kStatusPath);
+        click(screen->findChild<PellitonFormActions *>("statusFormActions")->saveButton());
+        QVERIFY(rig.fx.waitForSnack("The status update was not saved. You can try again."));
+        QVERIFY(waitUntil([&] { return !screen->isSaving(); }));
+        net::setIdleLimit(net::defaultTimeout);
+        rig.backend->releaseAll();
+
+        const QJsonArray deals = statusOptions().value("deals").toArray();
+        screen->chooseDeal(deals.at(0).toObject());
+        if (QDialog *ask = norvane::test::openDialog("leaveGuardDialog"))
+            click(ask, "leaveGuardDiscard");
+        QVERIFY(waitUntil(
+            [&] { return screen->form().deal->value("deal_code").toString() == "RS-1"; }));
+        QVERIFY(waitUntil([&] { return recordLoaded(screen); }));
+        pickStatusDay(screen, "followUpField", date_utils::todayIst());
+        click(screen->findChild<PellitonFormActions *>("statusFormActions")->saveButton());
+        QVERIFY(rig.backend->waitForRequests("POST", kStatusPath, 2));
+        const auto posts = rig.backend->requests("POST", kStatusPath);
+        QVERIFY(!posts.at(1).header("Idempotency-Key").isEmpty());
+        QVERIFY(posts.at(0).header("Idempotency-Key") != posts.at(1).header("Idempotency-Key"));
+        if (QDialog *saved = waitForDialog("statusUpdateSaved"))
+            click(saved, "statusUpdateSavedOk");
+    }
+
     void dealFieldsAreSentOnlyWhileShown()
     {
         StatusRig rig;
