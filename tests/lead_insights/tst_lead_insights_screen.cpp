@@ -59,6 +59,15 @@ FakeBackend::Response pageOf120(qint64 page)
 } // namespace
 
 // Waits until the page has no load running.
+// A rebuild leaves the old widgets to be deleted later: one of that name on show.
+static bool anyShown(const QWidget *root, const char *name)
+{
+    for (QWidget *w : root->findChildren<QWidget *>(QLatin1String(name)))
+        if (w->isVisible())
+            return true;
+    return false;
+}
+
 #define SETTLE()                                                                                   \
     do {                                                                                           \
         QTRY_VERIFY_WITH_TIMEOUT(!m_screen->isLoading(), 5000);                                    \
@@ -136,12 +145,12 @@ private slots:
         QCOMPARE(state->phase(), LoadedStateView::Phase::Failed);
         QCOMPARE(state->message(), QStringLiteral("Could not load insights. Pull down to try again."));
         QVERIFY(!norvane::test::showsText(m_screen.get(), "boom"));
-        QVERIFY(norvane::test::child(m_screen.get(), "insightsFilterBar")->isVisible());
+        QTRY_VERIFY(anyShown(m_screen.get(), "insightsFilterBar"));
         m_backend->on("GET", kInsightsApi, FakeBackend::json(200, answer(leads(2))));
         norvane::test::click(m_screen.get(), "errorRetryButton");
         QTRY_VERIFY(m_screen->insights().has_value());
         SETTLE();
-        QVERIFY(norvane::test::child(m_screen.get(), "insightsLeadsCard")->isVisible());
+        QTRY_VERIFY(anyShown(m_screen.get(), "insightsLeadsCard"));
         QVERIFY(!norvane::test::showsText(m_screen.get(), LeadInsightsScreen::kFailedText));
     }
 
@@ -158,20 +167,20 @@ private slots:
         SETTLE();
         QCOMPARE(m_screen->error(), std::optional<QString>(LeadInsightsScreen::kFailedText));
         QVERIFY(norvane::test::showsText(m_screen.get(), LeadInsightsScreen::kFailedText));
-        QVERIFY(!norvane::test::findChildWidget(m_screen.get(), "insightsLeadsCard"));
-        QVERIFY(!norvane::test::findChildWidget(m_screen.get(), "insightsDashboard"));
-        QVERIFY(norvane::test::child(m_screen.get(), "insightsFilterBar")->isVisible());
+        QVERIFY(!anyShown(m_screen.get(), "insightsLeadsCard"));
+        QVERIFY(!anyShown(m_screen.get(), "insightsDashboard"));
+        QTRY_VERIFY(anyShown(m_screen.get(), "insightsFilterBar"));
 
         m_backend->on("GET", kInsightsApi, FakeBackend::json(200, answer(leads(1))));
         m_backend->hold("GET", kInsightsApi);
         norvane::test::click(m_screen.get(), "errorRetryButton");
         QVERIFY(m_backend->waitForHeld("GET", kInsightsApi, 1));
         QTest::qWait(20);
-        QVERIFY(norvane::test::child(m_screen.get(), "insightsLoader")->isVisible());
-        QVERIFY(!norvane::test::findChildWidget(m_screen.get(), "insightsDashboard"));
+        QTRY_VERIFY(anyShown(m_screen.get(), "insightsLoader"));
+        QVERIFY(!anyShown(m_screen.get(), "insightsDashboard"));
         m_backend->release("GET", kInsightsApi);
         SETTLE();
-        QVERIFY(norvane::test::child(m_screen.get(), "insightsLeadsCard")->isVisible());
+        QTRY_VERIFY(anyShown(m_screen.get(), "insightsLeadsCard"));
         QCOMPARE(lastQuery(), QStringLiteral("range=MONTH&status=NEW"));
 
         // A reload over good figures keeps them under the veil, which then fades off.
@@ -179,7 +188,7 @@ private slots:
         m_screen->toggleStatus("NEW");
         QVERIFY(m_backend->waitForHeld("GET", kInsightsApi, 1));
         QTRY_VERIFY(norvane::test::findChildWidget(m_screen.get(), "insightsStaleVeil"));
-        QVERIFY(norvane::test::child(m_screen.get(), "insightsLeadsCard")->isVisible());
+        QTRY_VERIFY(anyShown(m_screen.get(), "insightsLeadsCard"));
         m_backend->release("GET", kInsightsApi);
         SETTLE();
         QVERIFY(!norvane::test::findChildWidget(m_screen.get(), "insightsStaleVeil"));

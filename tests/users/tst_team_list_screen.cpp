@@ -14,6 +14,7 @@
 #include <QJsonArray>
 #include <QLabel>
 #include <QListView>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTest>
 #include <memory>
@@ -192,10 +193,23 @@ private slots:
         screen.resize(900, 700);
         screen.show();
         QVERIFY(m_backend->waitForHeld("GET", "/api/auth/team/", 1));
+        // The page may be built again (a layout switch): every block on show gets the short
+        // limit once.
         LoadedStateView *view = nullptr;
-        QTRY_VERIFY((view = screen.findChild<LoadedStateView *>("teamLoaded")));
-        view->setLoadLimit(std::chrono::milliseconds(200));
-        QTRY_COMPARE(view->phase(), LoadedStateView::Phase::Failed);
+        QSet<LoadedStateView *> limited;
+        QTRY_VERIFY([&] {
+            for (LoadedStateView *v : screen.findChildren<LoadedStateView *>("teamLoaded")) {
+                if (v->isVisible() && v->phase() == LoadedStateView::Phase::Failed) {
+                    view = v;
+                    return true;
+                }
+                if (!limited.contains(v)) {
+                    limited.insert(v);
+                    v->setLoadLimit(std::chrono::milliseconds(200));
+                }
+            }
+            return false;
+        }());
         QCOMPARE(view->message(), LoadedStateView::timeoutText());
 
         *stuck = false;
