@@ -9,6 +9,7 @@
 #include "core/async.h"
 #include "core/export/letterhead.h"
 #include "core/widgets/entity_search_field.h"
+#include "core/widgets/error_retry_block.h"
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/snack_bar.h"
 #include "features/accounting/ledger/account_statement.h"
@@ -167,7 +168,7 @@ private slots:
         QCOMPARE(names, (QStringList{"15", "Alpha", "beta", "gamma"}));
         QCOMPARE(screen->partyField()->options().at(2).code, QStringLiteral("QX24BA5817"));
         // The entry that is no party is counted, not listed.
-        QCOMPARE(child<QLabel>(screen.get(), QStringLiteral("statementPartyError"))->text(),
+        QCOMPARE(child<QLabel>(screen.get(), QStringLiteral("statementPartySkipped"))->text(),
                  QStringLiteral("1 item could not be read and is not shown."));
         QVERIFY(screen->partyError().isEmpty());
         QVERIFY(!screen->statement());
@@ -191,13 +192,16 @@ private slots:
         QVERIFY(!screen->partyError().contains(QStringLiteral("<html")));
         QVERIFY(!screen->partyError().contains(QStringLiteral("Exception")));
         QCOMPARE(screen->partyField()->emptyText(), screen->partyError());
-        QVERIFY(child<QWidget>(screen.get(), QStringLiteral("statementPartyError"))->isVisible());
+        auto *failure = child<ErrorRetryBlock>(screen.get(), QStringLiteral("statementPartyFailure"));
+        QVERIFY(failure->isVisible());
+        QCOMPARE(failure->message(), screen->partyError());
+        QVERIFY(!child<QWidget>(screen.get(), QStringLiteral("statementPartySkipped"))->isVisible());
 
         m_backend->on(
             "GET", kParties,
             FakeBackend::json(403, QJsonObject{{"detail", "Not allowed to see clients."}}));
         QSignalSpy loaded(screen.get(), &AccountStatementScreen::partiesLoaded);
-        click(screen.get(), QStringLiteral("statementPartyRetry"));
+        click(failure, QStringLiteral("errorRetryButton"));
         QVERIFY(loaded.wait(5000));
         QCOMPARE(screen->partyError(),
                  QStringLiteral("Could not load the client list. Not allowed to see clients."));
