@@ -1,12 +1,15 @@
 #include "support/fake_file_saver.h"
 #include "support/fake_platform.h"
+#include "support/newest_load.h"
 #include "support/norvane_test.h"
 #include "support/signed_in_backend.h"
 #include "support/widget_helpers.h"
 #include "support/xlsx_reader.h"
 
+#include "core/async.h"
 #include "core/export/letterhead.h"
 #include "core/widgets/entity_search_field.h"
+#include "core/widgets/error_retry_block.h"
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/snack_bar.h"
 #include "features/accounting/ledger/account_statement.h"
@@ -165,7 +168,7 @@ private slots:
         QCOMPARE(names, (QStringList{"15", "Alpha", "beta", "gamma"}));
         QCOMPARE(screen->partyField()->options().at(2).code, QStringLiteral("QX24BA5817"));
         // The entry that is no party is counted, not listed.
-        QCOMPARE(child<QLabel>(screen.get(), QStringLiteral("statementPartyError"))->text(),
+        QCOMPARE(child<QLabel>(screen.get(), QStringLiteral("statementPartySkipped"))->text(),
                  QStringLiteral("1 item could not be read and is not shown."));
         QVERIFY(screen->partyError().isEmpty());
         QVERIFY(!screen->statement());
@@ -189,16 +192,51 @@ private slots:
         QVERIFY(!screen->partyError().contains(QStringLiteral("<html")));
         QVERIFY(!screen->partyError().contains(QStringLiteral("Exception")));
         QCOMPARE(screen->partyField()->emptyText(), screen->partyError());
-        QVERIFY(child<QWidget>(screen.get(), QStringLiteral("statementPartyError"))->isVisible());
+        auto *failure = child<ErrorRetryBlock>(screen.get(), QStringLiteral("statementPartyFailure"));
+        QVERIFY(failure->isVisible());
+        QCOMPARE(failure->message(), screen->partyError());
+        QVERIFY(!child<QWidget>(screen.get(), QStringLiteral("statementPartySkipped"))->isVisible());
 
         m_backend->on(
             "GET", kParties,
             FakeBackend::json(403, QJsonObject{{"detail", "Not allowed to see clients."}}));
         QSignalSpy loaded(screen.get(), &AccountStatementScreen::partiesLoaded);
-        click(screen.get(), QStringLiteral("statementPartyRetry"));
+        click(failure, QStringLiteral("errorRetryButton"));
         QVERIFY(loaded.wait(5000));
         QCOMPARE(screen->partyError(),
                  QStringLiteral("Could not load the client list. Not allowed to see clients."));
+    }
+
+    // A statement asked for earlier, answering last, never replaces the one asked for since
+    // (another party or period); a failure arriving last hides nothing either.
+    void newestStatementWins_data()
+    {
+        QTest::addColumn<bool>("olderFails");
+        QTest::newRow("older statement") << false;
+        QTest::newRow("older failure") << true;
+    }
+    void newestStatementWins()
+    {
+        QFETCH(bool, olderFails);
+        auto screen = open();
+        QVERIFY(screen);
+        QVERIFY(loadFor(screen.get(), [&] { screen->chooseParty(QStringLiteral("12")); }));
+        QJsonObject older = sampleStatement();
+        older.insert("title", "Older Statement");
+        QJsonObject newer = sampleStatement();
+        newer.insert("title", "Newer Statement");
+        const QString failure = olderAnswerLoses(
+            *m_backend,
+            {"GET", kStatement,
+             olderFails ? FakeBackend::json(500, QJsonObject{{"detail", "late"}})
+                        : FakeBackend::json(200, older),
+             FakeBackend::json(200, newer), [&] { detach(screen->load()); },
+             [&] {
+                 return screen->state()->phase() == LoadedStateView::Phase::Rows &&
+                        child<QLabel>(screen.get(), QStringLiteral("statementTitle"))->text() ==
+                            QStringLiteral("Newer Statement");
+             }});
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
     }
 
     // Picking a party loads its statement; the table reads as the server sent it.

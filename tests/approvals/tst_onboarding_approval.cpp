@@ -1,4 +1,5 @@
 #include "support/await.h"
+#include "support/newest_load.h"
 #include "support/norvane_test.h"
 #include "tst_onboarding_support.h"
 
@@ -7,12 +8,15 @@
 #include "features/approvals/screens/onboarding_approval_screen.h"
 #include "features/approvals/widgets/onboarding_approval_card.h"
 
+#include "core/async.h"
 #include "core/widgets/loaded_state.h"
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <memory>
+#include <utility>
 
 using namespace onboarding_test;
 using norvane::test::await;
@@ -232,6 +236,57 @@ private slots:
         click(screen, "errorRetryButton");
         QTRY_COMPARE(approvalNames(screen), QStringList{"Lead 2"});
         QVERIFY(state->phase() != LoadedStateView::Phase::Failed);
+    }
+
+    // A reload started while one runs takes over; the older answer, arriving last, is dropped.
+    void newestLoadWins()
+    {
+        auto *screen = openDesk({FakeBackend::json(200, QJsonArray{pending("CLIENT", 1)})});
+        QVERIFY(screen);
+        const QString failure = norvane::test::olderAnswerLoses(
+            *fx.backend, {"GET", kApprovalsPath,
+                          FakeBackend::json(200, QJsonArray{pending("CLIENT", 2)}),
+                          FakeBackend::json(200, QJsonArray{pending("CLIENT", 3)}),
+                          [&] { detach(screen->load()); },
+                          [&] { return approvalNames(screen) == QStringList{"Lead 3"}; }});
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    }
+
+    // A load past the time limit fails; Retry then loads again at once (the stuck load does
+    // not block it), and the stuck answer, arriving last, changes nothing.
+    void retryAfterTheLimit()
+    {
+        auto *screen = openDesk({FakeBackend::json(200, QJsonArray{pending("CLIENT", 1)})});
+        QVERIFY(screen);
+        auto *state = child<LoadedStateView>(screen, "loadedState");
+        state->setLoadLimit(std::chrono::milliseconds(200));
+        auto stuck = std::make_shared<bool>(false);
+        fx.backend->onHandler("GET", kApprovalsPath, [stuck](const RecordedRequest &) {
+            return FakeBackend::json(
+                200, QJsonArray{pending("CLIENT", *stuck ? 2 : 3)});
+        });
+        auto first = std::make_shared<bool>(true);
+        fx.backend->hold("GET", kApprovalsPath, [first](const RecordedRequest &) {
+            return std::exchange(*first, false);
+        });
+        detach(screen->load());
+        QVERIFY(fx.backend->waitForHeld("GET", kApprovalsPath, 1));
+        QTRY_COMPARE(state->phase(), LoadedStateView::Phase::Failed);
+        QCOMPARE(state->message(), LoadedStateView::timeoutText());
+        QVERIFY(!child<QListView>(screen, "deskCards")->isVisibleTo(screen));
+
+        click(screen, "errorRetryButton");
+        QTRY_COMPARE(approvalNames(screen), QStringList{"Lead 3"});
+        QCOMPARE(state->phase(), LoadedStateView::Phase::Rows);
+
+        const int before = fx.backend->replyCount("GET", kApprovalsPath);
+        *stuck = true;
+        fx.backend->release("GET", kApprovalsPath);
+        QVERIFY(fx.backend->waitForReplies("GET", kApprovalsPath, before + 1));
+        QTest::qWait(50);
+        QCOMPARE(approvalNames(screen), QStringList{"Lead 3"});
+        QCOMPARE(state->phase(), LoadedStateView::Phase::Rows);
+        state->setLoadLimit(LoadedStateView::kLoadLimit);
     }
 
     // The card shows the record as the approver reads it.

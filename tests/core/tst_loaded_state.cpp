@@ -113,6 +113,59 @@ private slots:
         QCOMPARE(empty->isVisible(), phase == int(Phase::Empty));
     }
 
+    // A view that keeps its rows while loading: a reload over rows leaves them on show; a
+    // first load, or one after a failure or an empty answer, spins; a failure hides the rows.
+    void rowsKeptWhileLoading_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<int>("phase");
+        QTest::addColumn<bool>("rowsVisible");
+        QTest::addColumn<bool>("noteVisible");
+        QTest::newRow("first load spins") << QStringList{"begin"} << int(Phase::Loading) << false
+                                          << false;
+        QTest::newRow("reload over rows") << QStringList{"begin", "rows1s1", "begin"}
+                                          << int(Phase::Loading) << true << true;
+        QTest::newRow("two reloads over rows")
+            << QStringList{"begin", "rows1", "begin", "begin"} << int(Phase::Loading) << true
+            << false;
+        QTest::newRow("a failed reload hides the rows")
+            << QStringList{"begin", "rows1s1", "begin", "fail2"} << int(Phase::Failed) << false
+            << false;
+        QTest::newRow("retry after a failure spins")
+            << QStringList{"begin", "rows1", "begin", "fail2", "begin"} << int(Phase::Loading)
+            << false << false;
+        QTest::newRow("reload after an empty answer spins")
+            << QStringList{"begin", "empty1", "begin"} << int(Phase::Loading) << false << false;
+        QTest::newRow("the reload's answer") << QStringList{"begin", "rows1", "begin", "rows2"}
+                                             << int(Phase::Rows) << true << false;
+        QTest::newRow("an older answer during the reload")
+            << QStringList{"begin", "rows1", "begin", "begin", "empty2"} << int(Phase::Loading)
+            << true << false;
+    }
+    void rowsKeptWhileLoading()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(int, phase);
+        QFETCH(bool, rowsVisible);
+        QFETCH(bool, noteVisible);
+        auto *rows = new QLabel(QStringLiteral("rows"));
+        LoadedStateView view(rows);
+        view.setKeepsRowsWhileLoading(true);
+        view.resize(300, 200);
+        view.show();
+        QList<int> loads;
+        for (const QString &s : steps)
+            step(view, s, loads);
+        QCOMPARE(int(view.phase()), phase);
+        QCOMPARE(rows->isVisible(), rowsVisible);
+        QCOMPARE(view.findChild<QWidget *>(QStringLiteral("loadedStateLoading"))->isVisible(),
+                 phase == int(Phase::Loading) && !rowsVisible);
+        QCOMPARE(view.findChild<QLabel *>(QStringLiteral("loadedStateSkipped"))->isVisible(),
+                 noteVisible);
+        QCOMPARE(view.findChild<ErrorRetryBlock *>(QStringLiteral("loadedStateError"))->isVisible(),
+                 phase == int(Phase::Failed));
+    }
+
     // Nothing spins forever: a load that never answers fails with Retry.
     void loadThatNeverEndsFails()
     {

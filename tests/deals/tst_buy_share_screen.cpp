@@ -1,8 +1,12 @@
 #include "support/dropdown_checks.h"
+#include "support/loaded_state_phases.h"
+#include "support/newest_load.h"
 #include "support/norvane_test.h"
 #include "tst_purchase_support.h"
 
+#include "core/async.h"
 #include "core/theme/app_theme.h"
+#include "core/widgets/loaded_state.h"
 #include "core/utils/date_utils.h"
 #include "features/crm_client/services/crm_service.h"
 #include "features/sheet_kit/widgets/recovery_field.h"
@@ -644,6 +648,50 @@ class TstPurchaseEntitySection : public QObject
 private slots:
     void init() { fx.setUp(); }
     void cleanup() { fx.tearDown(); }
+
+    // The lists load behind the spinner; a failed load shows its error with Retry and never
+    // the form; Retry brings the form back.
+    void listsLoadPhases()
+    {
+        fx.backend->hold("GET", kProducts);
+        QCoro::connect(fx.nav->push(purchase_routes::buy()), fx.window.get(),
+                       [](const QVariant &) {});
+        BuyShareScreen *form = nullptr;
+        QTRY_VERIFY((form = qobject_cast<BuyShareScreen *>(fx.nav->currentPage())));
+        QVERIFY(form->isLoading());
+        norvane::test::walkLoadedStatePhases(
+            *fx.backend, "GET", kProducts, child<LoadedStateView>(form, "buyShareState"),
+            child<QWidget>(form, "buyShareSheet"), FakeBackend::json(200, products()),
+            [&] { detach(form->loadDropdowns()); });
+        QVERIFY(!form->isLoading());
+
+        // Any of the three lists failing fails the load, in the server's words.
+        fx.backend->on("GET", kVendors, FakeBackend::json(500, QJsonObject{{"detail", "Vendors down"}}));
+        detach(form->loadDropdowns());
+        auto *state = child<LoadedStateView>(form, "buyShareState");
+        QTRY_COMPARE(state->phase(), LoadedStateView::Phase::Failed);
+        QCOMPARE(state->message(),
+                 QStringLiteral("Could not load products, vendors and entities: Vendors down"));
+        QVERIFY(!child<QWidget>(form, "buyShareSheet")->isVisibleTo(form));
+    }
+
+    // A second load of the lists wins: the first one's failure, arriving last, hides nothing.
+    void listsNewestLoadWins()
+    {
+        BuyShareScreen *form = fx.openForm();
+        QVERIFY(form);
+        auto *state = child<LoadedStateView>(form, "buyShareState");
+        QTRY_COMPARE(state->phase(), LoadedStateView::Phase::Rows);
+        const QString failure = norvane::test::olderAnswerLoses(
+            *fx.backend,
+            {"GET", kProducts, FakeBackend::json(500, QJsonObject{{"detail", "late"}}),
+             FakeBackend::json(200, products()), [&] { detach(form->loadDropdowns()); },
+             [&] {
+                 return state->phase() == LoadedStateView::Phase::Rows &&
+                        child<QWidget>(form, "buyShareSheet")->isVisibleTo(form);
+             }});
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    }
 
     // The entity and product fields offer their records as soon as the user enters them empty.
     void entityAndProductOfferOptionsOnEntry()

@@ -7,6 +7,7 @@
 #include "core/widgets/header_icon_button.h"
 #include "core/widgets/smart_search_field.h"
 #include "core/widgets/spinner.h"
+#include "core/widgets/loaded_state.h"
 #include "features/employees/models/employee_rules.h"
 #include "features/employees/screens/employee_detail_screen.h"
 #include "features/employees/screens/employee_list_screen.h"
@@ -190,7 +191,7 @@ private slots:
         QCOMPARE(detail->employeeId(), 1);
     }
 
-    void newerReloadWinsAndAFailedOneKeepsTheCards()
+    void newerReloadWinsAndAFailedOneHidesTheCards()
     {
         m_backend = employees_test::backendWith({"hrms_employees_edit"});
         const QString path = hrms("/employees/");
@@ -215,15 +216,22 @@ private slots:
         QTest::qWait(50);
         QCOMPARE(screen->rows().size(), 2);
         QCOMPARE(screen->rows().first().value("full_name").toString(), QStringLiteral("New Answer"));
-        // A failed reload keeps the cards and says why.
+        // A failed reload says why and shows the failure with Try again, never the earlier
+        // cards nor their counts; Try again brings the cards back.
         m_backend->on("GET", path, FakeBackend::json(500, QJsonObject{{"detail", "Directory is down"}}));
         QSignalSpy failed(screen, &EmployeeListScreen::loadFinished);
         detach(screen->load());
         QVERIFY(failed.wait(10000));
         QCOMPARE(screen->error(), std::optional<QString>("Directory is down"));
         QVERIFY(m_fx->waitForSnack("Directory is down"));
-        QVERIFY(waitUntil([&] { return screen->findChildren<QWidget *>("employeeCardOpen").size() == 2; }));
-        QVERIFY(!findChildWidget<QWidget>(screen, "employeeError"));
+        auto *state = child<LoadedStateView>(screen, "employeeState");
+        QCOMPARE(state->phase(), LoadedStateView::Phase::Failed);
+        QVERIFY(waitUntil([&] { return !child(screen, "employeeRoster")->isVisible(); }));
+        QVERIFY(!showsText(screen, "New Answer"));
+        m_backend->on("GET", path, FakeBackend::json(200, newRows));
+        click(screen, "errorRetryButton");
+        QVERIFY(waitUntil([&] { return child(screen, "employeeRoster")->isVisible(); }));
+        QVERIFY(waitForText(screen, "New Answer"));
     }
 
     void firstFailureShowsTheErrorPanel()
@@ -233,7 +241,10 @@ private slots:
         m_fx = employees_test::window();
         auto *screen = m_fx->push<EmployeeListScreen>(employees_routes::employees());
         QVERIFY(screen);
-        QVERIFY(findChildWidget<QWidget>(screen, "employeeError"));
+        QVERIFY(waitUntil([&] {
+            return child<LoadedStateView>(screen, "employeeState")->phase() ==
+                   LoadedStateView::Phase::Failed;
+        }));
         QVERIFY(waitForText(screen, "Not allowed"));
         QVERIFY(!showsText(screen, "Exception"));
         QVERIFY(showsText(screen, "Try again"));

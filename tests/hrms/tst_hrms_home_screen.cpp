@@ -222,6 +222,46 @@ private slots:
         QVERIFY(!shown<LeaveApprovalsCard>(home));
     }
 
+    // Stepping to another day keeps the day on show, and the day picker usable, while the
+    // next day loads; a step that outruns the time limit fails and hides the earlier day.
+    void dayStepKeepsTheShownDayWhileLoading()
+    {
+        m_b.backend->onHandler("GET", kDashboard, [](const RecordedRequest &r) {
+            return FakeBackend::json(200, dashboardFor(r.query.queryItemValue("date")));
+        });
+        HrmsHomeScreen *home = loadedHome();
+        QVERIFY(home);
+        QTRY_VERIFY(home->dashboard());
+        auto *state = home->findChild<LoadedStateView *>("dayState");
+        QTRY_COMPARE(state->phase(), LoadedStateView::Phase::Rows);
+
+        const int before = m_b.backend->requests("GET", kDashboard).size();
+        m_b.backend->hold("GET", kDashboard);
+        home->stepDay(-1);
+        QVERIFY(m_b.backend->waitForHeld("GET", kDashboard, 1));
+        QCOMPARE(state->phase(), LoadedStateView::Phase::Loading);
+        QVERIFY(shown<AttendanceClockCard>(home));
+        QVERIFY(!state->findChild<QWidget *>("loadedStateLoading", Qt::FindDirectChildrenOnly)
+                     ->isVisible());
+        QVERIFY(shown<QWidget>(home, "dayPicker"));
+        QVERIFY(shown<QToolButton>(home->content(), "nextDay")->isEnabled());
+        m_b.backend->release("GET", kDashboard);
+        const QString yesterday = hrms_home::dayKey(date_utils::todayIst().addDays(-1));
+        QTRY_COMPARE(home->dashboard().value_or(QJsonObject()).value("tag").toString(), yesterday);
+        QTRY_COMPARE(state->phase(), LoadedStateView::Phase::Rows);
+
+        state->setLoadLimit(std::chrono::milliseconds(200));
+        m_b.backend->hold("GET", kDashboard);
+        home->stepDay(-1);
+        QVERIFY(m_b.backend->waitForHeld("GET", kDashboard, 1));
+        QTRY_COMPARE(state->phase(), LoadedStateView::Phase::Failed);
+        QCOMPARE(state->message(), LoadedStateView::timeoutText());
+        QVERIFY(!shown<AttendanceClockCard>(home));
+        QVERIFY(m_b.backend->requests("GET", kDashboard).size() > before);
+        state->setLoadLimit(LoadedStateView::kLoadLimit);
+        m_b.backend->release("GET", kDashboard);
+    }
+
     void dayStepsDropStaleAnswers()
     {
         m_b.backend->onHandler("GET", kDashboard, [](const RecordedRequest &r) {

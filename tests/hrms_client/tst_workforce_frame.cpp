@@ -140,6 +140,29 @@ private slots:
         delete bare;
     }
 
+    // A section's count is a pill of the one painter: its whole number, however narrow the row.
+    void sectionCountIsAPill_data()
+    {
+        QTest::addColumn<QString>("count");
+        QTest::newRow("one digit") << QStringLiteral("7");
+        QTest::newRow("four digits") << QStringLiteral("1288");
+    }
+    void sectionCountIsAPill()
+    {
+        QFETCH(QString, count);
+        auto *section = new WfSectionLabel(QStringLiteral("Pending approvals and long titles"),
+                                           count, QColor(Qt::darkGreen));
+        auto window = hr_test::hostWindow(section, {160, 80});
+        QVERIFY(window);
+        auto *pill = section->findChild<PillLabel *>(QStringLiteral("wfSectionCount"));
+        QVERIFY(pill);
+        QCOMPARE(pill->text(), count);
+        QVERIFY(pill->styleSheet().isEmpty());
+        QVERIFY(pill->width() >= pill->sizeHint().width());
+        QVERIFY(pill->width() >=
+                pill::textWidth(pill->font(), count, pill) + 2 * pill->pillStyle().padding);
+    }
+
     void scaffoldBackButtonOnlyAboveAnotherPage()
     {
         norvane::test::WindowFixture fx;

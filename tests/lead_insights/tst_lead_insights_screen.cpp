@@ -2,6 +2,7 @@
 #include "support/norvane_test.h"
 #include "support/widget_helpers.h"
 #include "core/async.h"
+#include "core/widgets/loaded_state.h"
 
 #include "core/widgets/date_range_pick_dialog.h"
 #include "core/utils/date_utils.h"
@@ -58,6 +59,15 @@ FakeBackend::Response pageOf120(qint64 page)
 } // namespace
 
 // Waits until the page has no load running.
+// A rebuild leaves the old widgets to be deleted later: one of that name on show.
+static bool anyShown(const QWidget *root, const char *name)
+{
+    for (QWidget *w : root->findChildren<QWidget *>(QLatin1String(name)))
+        if (w->isVisible())
+            return true;
+    return false;
+}
+
 #define SETTLE()                                                                                   \
     do {                                                                                           \
         QTRY_VERIFY_WITH_TIMEOUT(!m_screen->isLoading(), 5000);                                    \
@@ -131,18 +141,23 @@ private slots:
         open();
         SETTLE();
         QVERIFY(!m_screen->insights());
-        auto *text = norvane::test::child<QLabel>(m_screen.get(), "insightsErrorText");
-        QCOMPARE(text->text(), QStringLiteral("Could not load insights. Pull down to try again."));
+        auto *state = norvane::test::child<LoadedStateView>(m_screen.get(), "insightsState");
+        QCOMPARE(state->phase(), LoadedStateView::Phase::Failed);
+        QCOMPARE(state->message(), QStringLiteral("Could not load insights. Pull down to try again."));
         QVERIFY(!norvane::test::showsText(m_screen.get(), "boom"));
+        QTRY_VERIFY(anyShown(m_screen.get(), "insightsFilterBar"));
         m_backend->on("GET", kInsightsApi, FakeBackend::json(200, answer(leads(2))));
-        norvane::test::click(m_screen.get(), "insightsRetry");
+        norvane::test::click(m_screen.get(), "errorRetryButton");
         QTRY_VERIFY(m_screen->insights().has_value());
         SETTLE();
-        QVERIFY(!norvane::test::findChildWidget(m_screen.get(), "insightsErrorState"));
-        QVERIFY(norvane::test::findChildWidget(m_screen.get(), "insightsLeadsCard"));
+        QTRY_VERIFY(anyShown(m_screen.get(), "insightsLeadsCard"));
+        QVERIFY(!norvane::test::showsText(m_screen.get(), LeadInsightsScreen::kFailedText));
     }
 
-    void aLaterFailureKeepsTheFiguresBehindANotice()
+    // A failed reload (another filter) shows the failure with Retry under the filters, never
+    // the figures of the earlier filters; Retry spins, then the new figures come out from
+    // under the veil.
+    void aLaterFailureHidesTheEarlierFigures()
     {
         open();
         SETTLE();
@@ -150,26 +165,37 @@ private slots:
         m_backend->on("GET", kInsightsApi, FakeBackend::json(503, QJsonObject{}));
         m_screen->toggleStatus("NEW");
         SETTLE();
-        QVERIFY(m_screen->insights().has_value());
         QCOMPARE(m_screen->error(), std::optional<QString>(LeadInsightsScreen::kFailedText));
-        auto *notice = norvane::test::child<QWidget>(m_screen.get(), "insightsFailedNotice");
-        QVERIFY(notice->isVisible());
-        QVERIFY(norvane::test::child<QLabel>(m_screen.get(), "insightsFailedNoticeText")
-                    ->text()
-                    .startsWith(LeadInsightsScreen::kFailedText));
-        // The kept figures are marked as the previous answer, not shown at full strength.
-        QVERIFY(norvane::test::child<QWidget>(m_screen.get(), "insightsStaleVeil")->isVisible());
+        QVERIFY(norvane::test::showsText(m_screen.get(), LeadInsightsScreen::kFailedText));
+        QVERIFY(!anyShown(m_screen.get(), "insightsLeadsCard"));
+        QVERIFY(!anyShown(m_screen.get(), "insightsDashboard"));
+        QTRY_VERIFY(anyShown(m_screen.get(), "insightsFilterBar"));
+
         m_backend->on("GET", kInsightsApi, FakeBackend::json(200, answer(leads(1))));
-        norvane::test::click(m_screen.get(), "insightsNoticeRetry");
+        m_backend->hold("GET", kInsightsApi);
+        norvane::test::click(m_screen.get(), "errorRetryButton");
+        QVERIFY(m_backend->waitForHeld("GET", kInsightsApi, 1));
+        QTest::qWait(20);
+        QTRY_VERIFY(anyShown(m_screen.get(), "insightsLoader"));
+        QVERIFY(!anyShown(m_screen.get(), "insightsDashboard"));
+        m_backend->release("GET", kInsightsApi);
         SETTLE();
-        QTRY_VERIFY(!norvane::test::findChildWidget(m_screen.get(), "insightsFailedNotice"));
-        // The veil fades off the new figures instead of going at once.
+        QTRY_VERIFY(anyShown(m_screen.get(), "insightsLeadsCard"));
+        QCOMPARE(lastQuery(), QStringLiteral("range=MONTH&status=NEW"));
+
+        // A reload over good figures keeps them under the veil, which then fades off.
+        m_backend->hold("GET", kInsightsApi);
+        m_screen->toggleStatus("NEW");
+        QVERIFY(m_backend->waitForHeld("GET", kInsightsApi, 1));
+        QTRY_VERIFY(norvane::test::findChildWidget(m_screen.get(), "insightsStaleVeil"));
+        QTRY_VERIFY(anyShown(m_screen.get(), "insightsLeadsCard"));
+        m_backend->release("GET", kInsightsApi);
+        SETTLE();
         QVERIFY(!norvane::test::findChildWidget(m_screen.get(), "insightsStaleVeil"));
         auto *leaving = norvane::test::findChildWidget(m_screen.get(), "insightsLeavingVeil");
         QVERIFY(leaving && leaving->isVisible());
         QPointer<QWidget> gone(leaving);
         QTRY_VERIFY(!gone);
-        QCOMPARE(lastQuery(), QStringLiteral("range=MONTH&status=NEW"));
     }
 
     void clearingKeepsTheSort()
@@ -368,11 +394,10 @@ private slots:
         norvane::test::click(pager->button("3"));
         QTRY_COMPARE(sentCount(), asked + 1); // after the card has slid into view
         SETTLE();
-        QCOMPARE(m_screen->page(), 1); // the answered page stays the asked one
-        pager = norvane::test::child<InsightsPager>(m_screen.get(), "insightsPager");
-        QVERIFY(pager->button("3")->isEnabled());
+        // The failed page shows its failure, not page 1's rows; Retry asks for it again.
+        QVERIFY(!norvane::test::findChildWidget(m_screen.get(), "insightsPager"));
         asked = sentCount();
-        norvane::test::click(pager->button("3"));
+        norvane::test::click(m_screen.get(), "errorRetryButton");
         QTRY_COMPARE(sentCount(), asked + 1);
         SETTLE();
         QCOMPARE(lastQuery(), QStringLiteral("range=MONTH&page=3"));

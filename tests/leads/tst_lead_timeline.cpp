@@ -1,9 +1,12 @@
 #include "support/await.h"
 #include "support/fake_backend.h"
 #include "support/jwt_fixture.h"
+#include "support/loaded_state_phases.h"
+#include "support/newest_load.h"
 #include "support/norvane_test.h"
 
 #include "core/api_config.h"
+#include "core/async.h"
 #include "core/navigator.h"
 #include "core/net/net.h"
 #include "core/session/token_storage.h"
@@ -288,17 +291,17 @@ private slots:
                                << "Nothing on this lead's timeline yet.";
         QTest::newRow("denied with owner")
             << 403 << QByteArray(R"({"detail":"no"})") << "Ravi"
-            << int(LeadDetailScreen::DeniedPage) << "timelineDenied"
+            << int(LeadDetailScreen::DeniedPage) << "errorRetryMessage"
             << "You can't open this lead -- it is with Ravi. Only its owner, their team leaders "
                "and Admins can see its timeline.";
         QTest::newRow("denied from insights")
             << 403 << QByteArray("{}") << "<none>" << int(LeadDetailScreen::DeniedPage)
-            << "timelineDenied"
+            << "errorRetryMessage"
             << "You can't open this lead. Only its owner, their team leaders and Admins can see "
                "its timeline.";
         QTest::newRow("denied, empty owner")
             << 403 << QByteArray("{}") << "" << int(LeadDetailScreen::DeniedPage)
-            << "timelineDenied"
+            << "errorRetryMessage"
             << "You can't open this lead. Only its owner, their team leaders and Admins can see "
                "its timeline.";
         QTest::newRow("server error")
@@ -333,6 +336,7 @@ private slots:
     {
         m_backend->on("GET", kTimelinePath, FakeBackend::json(502, QJsonObject{}));
         LeadDetailScreen screen(41, "Meera Iyer");
+        screen.show();
         QTRY_COMPARE(screen.page(), LeadDetailScreen::ErrorPage);
         auto *retry = screen.findChild<QPushButton *>("errorRetryButton");
         QCOMPARE(retry->text(), QStringLiteral("Try again"));
@@ -345,12 +349,67 @@ private slots:
         QTest::mouseClick(retry, Qt::LeftButton);
         QCOMPARE(screen.page(), LeadDetailScreen::LoadingPage);
         QVERIFY(screen.isLoading());
-        QVERIFY(!retry->isEnabled());
+        QVERIFY(screen.findChild<QWidget *>("loadedStateLoading")->isVisibleTo(&screen));
+        QVERIFY(!retry->isVisibleTo(&screen));
         QVERIFY(m_backend->waitForHeld("GET", kTimelinePath, 1));
         m_backend->release("GET", kTimelinePath);
         QTRY_COMPARE(screen.page(), LeadDetailScreen::ListPage);
         QCOMPARE(screen.entries().size(), 1);
         QCOMPARE(m_backend->requests("GET", kTimelinePath).size(), 2);
+    }
+
+    // Loading, the entries, a failed reload that hides them behind Retry, Retry.
+    void loadPhases()
+    {
+        const auto entries = FakeBackend::json(
+            200, QJsonObject{{"timeline",
+                              QJsonArray{timelineEntryJson(1, "2024-03-14T04:45:00Z", "Call")}}});
+        m_backend->on("GET", kTimelinePath, entries);
+        m_backend->hold("GET", kTimelinePath);
+        LeadDetailScreen screen(41, "Meera Iyer");
+        screen.resize(800, 600);
+        screen.show();
+        norvane::test::walkLoadedStatePhases(
+            *m_backend, "GET", kTimelinePath, screen.findChild<LoadedStateView *>("timelineState"),
+            screen.findChild<QWidget *>("timelineScroll"), entries,
+            [&] { detach(screen.load()); });
+        QCOMPARE(timelineTexts(&screen, "timelineEntryTitle"), QStringList{"Call"});
+    }
+
+    // A refusal after a failure offers no Retry; a failure after a refusal offers it again.
+    void refusalThenFailure()
+    {
+        m_backend->on("GET", kTimelinePath, FakeBackend::json(403, QJsonObject{}));
+        LeadDetailScreen screen(41, "Meera Iyer");
+        screen.show();
+        QTRY_COMPARE(screen.page(), LeadDetailScreen::DeniedPage);
+        auto *retry = screen.findChild<QPushButton *>("errorRetryButton");
+        QVERIFY(!retry->isVisibleTo(&screen));
+        m_backend->on("GET", kTimelinePath, FakeBackend::json(500, QJsonObject{}));
+        detach(screen.load());
+        QTRY_COMPARE(screen.page(), LeadDetailScreen::ErrorPage);
+        QVERIFY(retry->isVisibleTo(&screen));
+    }
+
+    void newestLoadWins()
+    {
+        const auto answer = [](const QString &title) {
+            return FakeBackend::json(
+                200, QJsonObject{{"timeline", QJsonArray{timelineEntryJson(
+                                                  1, "2024-03-14T04:45:00Z", title)}}});
+        };
+        m_backend->on("GET", kTimelinePath, answer("First"));
+        LeadDetailScreen screen(41, "Meera Iyer");
+        QTRY_COMPARE(screen.page(), LeadDetailScreen::ListPage);
+        const QString failure = norvane::test::olderAnswerLoses(
+            *m_backend, {"GET", kTimelinePath, answer("Older"), answer("Newer"),
+                         [&] { detach(screen.load()); },
+                         [&] {
+                             return screen.page() == LeadDetailScreen::ListPage &&
+                                    timelineTexts(&screen, "timelineEntryTitle") ==
+                                        QStringList{"Newer"};
+                         }});
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
     }
 
     void routeOpensThePage()

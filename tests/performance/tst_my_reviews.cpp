@@ -1,7 +1,10 @@
 #include "performance/performance_test_support.h"
+#include "support/newest_load.h"
 #include "support/norvane_test.h"
 #include "support/widget_helpers.h"
 
+#include "core/async.h"
+#include "core/widgets/loaded_state.h"
 #include "core/widgets/spinner.h"
 #include "features/performance/screens/my_reviews_screen.h"
 
@@ -121,6 +124,53 @@ private slots:
         auto *screen = m_fx->push<MyReviewsScreen>(performance_routes::myReviews());
         QVERIFY(waitForText(screen, "Reviews are offline."));
         QVERIFY(!showsText(screen, "Exception: "));
+    }
+
+    // A failed reload shows its failure with Try again and none of the earlier reviews, nor
+    // their counts in the header; Try again brings the reviews of its answer.
+    void failedReloadHidesTheReviews()
+    {
+        m_backend = perf_test::backend();
+        m_backend->onSequence(
+            "GET", hrms("/performance-reviews/me/"),
+            {FakeBackend::json(200, QJsonArray{review(1, "SUBMITTED")}),
+             FakeBackend::json(500, QJsonObject{{"detail", "Reviews are offline."}}),
+             FakeBackend::json(200, QJsonArray{review(2, "ACKNOWLEDGED")})});
+        m_fx = perf_test::window();
+        auto *screen = m_fx->push<MyReviewsScreen>(performance_routes::myReviews());
+        QVERIFY(waitForText(screen, "FY 1"));
+        click(screen, "myReviewsReload");
+        QVERIFY(waitForText(screen, "Reviews are offline."));
+        QCOMPARE(child<LoadedStateView>(screen, "myReviewsState")->phase(),
+                 LoadedStateView::Phase::Failed);
+        QVERIFY(!showsText(screen, "FY 1"));
+        QVERIFY(!showsText(screen, "One review is waiting for you to read and acknowledge."));
+        QVERIFY(!showsText(screen, "to acknowledge"));
+        QVERIFY(screen->reviews().isEmpty());
+        click(screen, "errorRetryButton");
+        QVERIFY(waitForText(screen, "FY 2"));
+        QVERIFY(!showsText(screen, "Reviews are offline."));
+    }
+
+    void newestLoadWins()
+    {
+        m_backend = perf_test::backend();
+        m_backend->on("GET", hrms("/performance-reviews/me/"),
+                      FakeBackend::json(200, QJsonArray{review(1, "SUBMITTED")}));
+        m_fx = perf_test::window();
+        auto *screen = m_fx->push<MyReviewsScreen>(performance_routes::myReviews());
+        QVERIFY(waitForText(screen, "FY 1"));
+        const QString failure = olderAnswerLoses(
+            *m_backend, {"GET", hrms("/performance-reviews/me/"),
+                         FakeBackend::json(200, QJsonArray{review(2, "SUBMITTED")}),
+                         FakeBackend::json(200, QJsonArray{review(3, "SUBMITTED")}),
+                         [&] { detach(screen->load()); },
+                         [&] {
+                             return !screen->isLoading() && screen->reviews().size() == 1 &&
+                                    screen->reviews().first().toObject().value("id") == 3 &&
+                                    showsText(screen, "FY 3");
+                         }});
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
     }
 
 private:

@@ -1,8 +1,12 @@
 #include "performance/performance_test_support.h"
+#include "support/newest_load.h"
 #include "support/norvane_test.h"
 #include "support/widget_helpers.h"
 
+#include "core/async.h"
+#include "core/widgets/loaded_state.h"
 #include "features/performance/models/kra_format.h"
+#include "features/performance/screens/perf_page.h"
 #include "features/performance/models/pip_ui.h"
 #include "core/widgets/searchable_dropdown.h"
 #include "features/hrms_client/widgets/workforce_ui.h"
@@ -99,6 +103,68 @@ private slots:
         QVERIFY(m_backend->waitForRequests("GET", hrms(request), 1));
         QVERIFY2(waitForText(m_fx->window.get(), shows), qPrintable(visibleTexts(m_fx->window.get()).join(" | ")));
         QVERIFY(!showsText(m_fx->window.get(), "Exception: "));
+    }
+
+    // A failed reload shows the failure with Try again in place of what the screen showed
+    // (its header figures too); Try again brings the content back.
+    void failedReloadHidesTheContent_data()
+    {
+        QTest::addColumn<QString>("route");
+        QTest::addColumn<QString>("request");
+        QTest::addColumn<QString>("shows");
+        QTest::newRow("cycles") << performance_routes::performanceCycles() << "/performance-cycles/" << "FY 2025";
+        QTest::newRow("my goals") << performance_routes::myGoals() << "/goals/me/" << "Hit the target";
+        QTest::newRow("manage pip") << performance_routes::managePip() << "/pips/" << "Asha";
+    }
+    void failedReloadHidesTheContent()
+    {
+        QFETCH(QString, route);
+        QFETCH(QString, request);
+        QFETCH(QString, shows);
+        m_backend = perf_test::backend();
+        answerEverything();
+        m_fx = perf_test::window();
+        m_fx->pushRoute(route);
+        QVERIFY(waitForText(m_fx->window.get(), shows));
+        auto *page = m_fx->window->findChild<PerfPage *>();
+        QVERIFY(page);
+        m_backend->on("GET", hrms(request),
+                      FakeBackend::json(500, QJsonObject{{"detail", "Performance is offline."}}));
+        detach(page->load());
+        QVERIFY(waitForText(page, "Performance is offline."));
+        QVERIFY(!showsText(page, shows));
+        QCOMPARE(child<LoadedStateView>(page, "perfPageState")->phase(),
+                 LoadedStateView::Phase::Failed);
+        answerEverything();
+        click(page, "errorRetryButton");
+        QVERIFY(waitForText(page, shows));
+        QVERIFY(!showsText(page, "Performance is offline."));
+    }
+
+    // The newest load wins: an older answer arriving last changes nothing.
+    void newestLoadWins()
+    {
+        m_backend = perf_test::backend();
+        answerEverything();
+        m_fx = perf_test::window();
+        m_fx->pushRoute(performance_routes::performanceCycles());
+        QVERIFY(waitForText(m_fx->window.get(), "FY 2025"));
+        auto *page = m_fx->window->findChild<PerfPage *>();
+        QVERIFY(page);
+        const auto cycle = [](const QString &name) {
+            return FakeBackend::json(
+                200, QJsonArray{QJsonObject{{"id", 4}, {"name", name}, {"status", "ACTIVE"},
+                                            {"start_date", perf_test::day(-30)},
+                                            {"end_date", perf_test::day(30)}}});
+        };
+        const QString failure = olderAnswerLoses(
+            *m_backend, {"GET", hrms("/performance-cycles/"), cycle("FY Older"), cycle("FY Newer"),
+                         [&] { detach(page->load()); },
+                         [&] {
+                             return !page->isLoading() && showsText(page, "FY Newer") &&
+                                    !showsText(page, "FY Older");
+                         }});
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
     }
 
     void pipNoticeOpensThePlan()

@@ -1,4 +1,5 @@
 #include "support/fake_secure_store.h"
+#include "support/newest_load.h"
 #include "support/norvane_test.h"
 #include "support/signed_in_backend.h"
 #include "support/widget_helpers.h"
@@ -582,6 +583,43 @@ private slots:
         QCOMPARE(report->loadError(), std::optional<QString>(PhysicalShareSaleService::kUnreadableAnswer));
         QVERIFY(!norvane::test::showsText(report, "No deals for these filters."));
         QVERIFY(child(report, "errorRetryButton")->isVisible());
+    }
+
+    // A failed reload shows the failure with Retry, never the earlier rows; the newest load
+    // wins over an older answer arriving last.
+    void reportFailureAndNewestLoad()
+    {
+        ApprovalRig rig;
+        const auto rowsOf = [](int id) {
+            return FakeBackend::json(200, QJsonArray{QJsonObject{{"id", id}, {"case_value", 1000}}});
+        };
+        rig.backend->on("GET", kApprovalSales + "report/", rowsOf(41));
+        auto *report = rig.fx.push<PhysicalShareSaleReportScreen>(
+            notification_routes::physicalShareSaleReport);
+        QVERIFY(report);
+        QVERIFY(waitUntil([&] { return !report->isLoading(); }));
+        QWidget *panel = child(report, "reportPanel");
+        QVERIFY(panel->isVisible());
+
+        rig.backend->on("GET", kApprovalSales + "report/",
+                        FakeBackend::json(500, QJsonObject{{"detail", "Down for a moment"}}));
+        click(child(report, "appBarRefresh"));
+        QVERIFY(waitUntil([&] { return report->loadError().has_value(); }));
+        QVERIFY(waitUntil([&] { return child(report, "errorRetryButton")->isVisible(); }));
+        QVERIFY(!panel->isVisible());
+        QVERIFY(!norvane::test::showsText(report, "₹1,000.00"));
+        rig.backend->on("GET", kApprovalSales + "report/", rowsOf(41));
+        click(child(report, "errorRetryButton"));
+        QVERIFY(waitUntil([&] { return panel->isVisible(); }));
+
+        const QString failure = norvane::test::olderAnswerLoses(
+            *rig.backend, {"GET", kApprovalSales + "report/", rowsOf(7), rowsOf(8),
+                           [&] { detach(report->load()); },
+                           [&] {
+                               return !report->isLoading() && report->model()->rowCount() == 1 &&
+                                      report->model()->row(0).value("id").toInt() == 8;
+                           }});
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
     }
 
     void reportFiltersSearchAndTotals()

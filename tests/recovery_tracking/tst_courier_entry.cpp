@@ -1,9 +1,11 @@
+#include "support/newest_load.h"
 #include "support/norvane_test.h"
 #include "support/signed_in_backend.h"
 #include "support/widget_helpers.h"
 #include "support/window_fixture.h"
 
 #include "core/utils/date_utils.h"
+#include "core/widgets/loaded_state.h"
 #include "features/recovery/widgets/recovery_rows_table.h"
 #include "features/recovery_tracking/recovery_tracking_routes.h"
 #include "features/recovery_tracking/screens/courier_entry_screen.h"
@@ -72,6 +74,15 @@ struct CourierRig
 
 } // namespace
 
+// The Retry on show (the form's and the couriers' blocks each have one).
+static QWidget *shownRetry(QWidget *root)
+{
+    for (QWidget *w : root->findChildren<QWidget *>("errorRetryButton"))
+        if (w->isVisible())
+            return w;
+    return nullptr;
+}
+
 class CourierEntryTest : public QObject
 {
     Q_OBJECT
@@ -87,13 +98,52 @@ private slots:
                                  FakeBackend::json(200, options)});
         CourierEntryScreen *screen = rig.open();
         QVERIFY(screen);
-        QVERIFY(norvane::test::waitUntil([&] {
-            auto *retry = screen->findChild<QWidget *>("errorRetryButton");
-            return retry && retry->isVisible();
-        }));
+        QVERIFY(norvane::test::waitUntil([&] { return shownRetry(screen) != nullptr; }));
         QVERIFY(!norvane::test::child(screen, "courierPage")->isVisible());
-        norvane::test::click(norvane::test::child(screen, "errorRetryButton"));
+        norvane::test::click(shownRetry(screen));
         QVERIFY(norvane::test::waitUntil([&] { return norvane::test::child(screen, "courierPage")->isVisible(); }));
+    }
+
+    // The deal's couriers: a failed reload shows the failure with Retry and never the earlier
+    // rows; the newest load wins over an older answer arriving last.
+    void couriersFailureAndNewestLoad()
+    {
+        CourierRig rig;
+        const auto couriers = [](const QString &code) {
+            return FakeBackend::json(
+                200, QJsonArray{QJsonObject{{"id", 3}, {"code", code}, {"tracking_id", "T"}}});
+        };
+        rig.backend->on("GET", kCouriersPath + "list/", couriers("CR-0001"));
+        auto *screen = rig.open();
+        QVERIFY(screen);
+        screen->pickDeal(screen->deals().first());
+        auto *table = child<QTableView>(screen, "courierTable");
+        const auto shownCode = [table] {
+            auto *model = qobject_cast<RecoveryRowsModel *>(table->model());
+            return model && model->rowCount() == 1 ? model->row(0).value("code").toString()
+                                                   : QString();
+        };
+        QVERIFY(norvane::test::waitUntil([&] { return table->isVisible(); }));
+        QCOMPARE(shownCode(), QString("CR-0001"));
+
+        rig.backend->on("GET", kCouriersPath + "list/",
+                        FakeBackend::json(500, QJsonObject{{"detail", "Couriers are down"}}));
+        auto *state = child<LoadedStateView>(screen, "courierDetailsState");
+        emit state->retryRequested(); // a reload of the same deal
+        QVERIFY(norvane::test::waitUntil([&] { return shownRetry(state) != nullptr; }));
+        QVERIFY(!table->isVisible());
+        QVERIFY(norvane::test::showsText(screen, "Couriers are down"));
+        rig.backend->on("GET", kCouriersPath + "list/", couriers("CR-0001"));
+        click(shownRetry(state));
+        QVERIFY(norvane::test::waitUntil([&] { return table->isVisible(); }));
+
+        const QString failure = norvane::test::olderAnswerLoses(
+            *rig.backend, {"GET", kCouriersPath + "list/", couriers("CR-OLD"), couriers("CR-NEW"),
+                           [&] { emit state->retryRequested(); },
+                           [&] {
+                               return table->isVisible() && shownCode() == "CR-NEW";
+                           }});
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
     }
 
     void countTexts()

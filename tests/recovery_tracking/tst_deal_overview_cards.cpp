@@ -4,6 +4,7 @@
 #include "core/widgets/error_retry_block.h"
 #include "features/recovery_tracking/models/deal_overview.h"
 #include "features/recovery_tracking/models/deal_overview_models.h"
+#include "core/widgets/loaded_state.h"
 #include "features/recovery_tracking/widgets/deal_overview_cards.h"
 #include "features/sheet_kit/widgets/recovery_field.h"
 #include "features/sheet_kit/widgets/recovery_table_widgets.h"
@@ -53,17 +54,26 @@ private slots:
     {
         DealOverviewState s;
         s.deal = QJsonObject{{"id", 5}};
+        int retried = 0;
+        s.retry = [&retried] { ++retried; };
         std::unique_ptr<QWidget> waiting(deal_overview_cards::pending(s));
-        QCOMPARE(waiting->objectName(), QString("overviewLoading"));
+        auto *waitingState = qobject_cast<LoadedStateView *>(waiting.get());
+        QVERIFY(waitingState);
+        QCOMPARE(waitingState->phase(), LoadedStateView::Phase::Loading);
+        waiting->show();
+        QVERIFY(waiting->findChild<QWidget *>("overviewLoading")->isVisible());
 
         s.record = QJsonObject{}; // an earlier record, then a failure: the failure shows
         s.error = "Request failed (500).";
         s.loading = true;
         std::unique_ptr<QWidget> failed(deal_overview_cards::historyCard(s));
-        auto *block = failed->findChild<ErrorRetryBlock *>("overviewError");
-        QVERIFY(block);
-        QCOMPARE(block->message(), QString("Request failed (500)."));
+        auto *state = failed->findChild<LoadedStateView *>("overviewState");
+        QVERIFY(state);
+        QCOMPARE(state->phase(), LoadedStateView::Phase::Failed);
+        QCOMPARE(state->message(), QString("Request failed (500)."));
         QVERIFY(!failed->findChild<QWidget *>("historyTable"));
+        emit state->retryRequested();
+        QCOMPARE(retried, 1);
 
         s.error.reset();
         s.loading = false;

@@ -4,6 +4,7 @@
 #include "support/window_fixture.h"
 
 #include "core/utils/date_utils.h"
+#include "core/widgets/loaded_state.h"
 #include "features/recovery_tracking/recovery_tracking_routes.h"
 #include "features/recovery_tracking/screens/physical_share_status_update_screen.h"
 #include "features/recovery_tracking/screens/tracking_list_routes.h"
@@ -25,6 +26,8 @@
 #include <QScopeGuard>
 #include <QScrollArea>
 #include <QTest>
+#include <memory>
+#include <utility>
 
 using norvane::test::child;
 using norvane::test::click;
@@ -410,6 +413,75 @@ private slots:
         QCOMPARE(posts.at(0).header("Idempotency-Key"), posts.at(1).header("Idempotency-Key"));
     }
 
+    // A deal record that outruns the time limit fails with Retry, and Retry loads it again at
+    // once, while the stuck request still runs.
+    void dealLoadPastTheLimitCanBeRetried()
+    {
+        StatusRig rig;
+        auto first = std::make_shared<bool>(true);
+        rig.backend->hold("GET", kStatusPath + "deals/8/", [first](const RecordedRequest &) {
+            return std::exchange(*first, false);
+        });
+        auto *screen = rig.open({{notification_routes::argDealId, 8}});
+        QVERIFY(screen);
+        QVERIFY(rig.backend->waitForHeld("GET", kStatusPath + "deals/8/", 1));
+        QVERIFY(waitUntil([&] { return findChildWidget<LoadedStateView>(screen, "overviewState"); }));
+        for (auto *state : screen->findChildren<LoadedStateView *>("overviewState"))
+            state->setLoadLimit(std::chrono::milliseconds(200));
+        LoadedStateView *failed = nullptr;
+        QVERIFY(waitUntil([&] {
+            for (auto *state : screen->findChildren<LoadedStateView *>("overviewState"))
+                if (state->phase() == LoadedStateView::Phase::Failed && state->isVisible())
+                    failed = state;
+            return failed != nullptr;
+        }));
+        QCOMPARE(failed->message(), LoadedStateView::timeoutText());
+        QVERIFY(!findChildWidget<QLineEdit>(screen, "folioNoInput"));
+        emit failed->retryRequested();
+        QVERIFY(rig.backend->waitForRequests("GET", kStatusPath + "deals/8/", 2));
+        QVERIFY(waitUntil([&] { return findChildWidget<QLineEdit>(screen, "folioNoInput"); }));
+        rig.backend->release("GET", kStatusPath + "deals/8/");
+    }
+
+    // After a save with no answer in time, another deal is another record: its save goes
+    // under a new key, so a server that honours keys never takes it for the first one.
+    void anotherDealAfterATimedOutSaveTakesANewKey()
+    {
+        StatusRig rig;
+        rig.backend->on("POST", kStatusPath,
+                        FakeBackend::json(201, QJsonObject{{"id", 2}, {"code", "SU-2"}}));
+        rig.backend->on("GET", kStatusPath + "deals/5/", FakeBackend::json(200, dealRecord("F-5")));
+        rig.backend->on("GET", kStatusPath + "list/", FakeBackend::json(200, QJsonArray{}));
+        auto *screen = rig.open({{notification_routes::argDealId, 8}});
+        QVERIFY(screen);
+        QVERIFY(waitUntil([&] { return recordLoaded(screen); }));
+        pickStatusDay(screen, "followUpField", date_utils::todayIst());
+        net::setIdleLimit(std::chrono::milliseconds(300));
+        const auto restore = qScopeGuard([] { net::setIdleLimit(net::defaultTimeout); });
+        rig.backend->hold("POST", kStatusPath);
+        click(screen->findChild<PellitonFormActions *>("statusFormActions")->saveButton());
+        QVERIFY(rig.fx.waitForSnack("The status update was not saved. You can try again."));
+        QVERIFY(waitUntil([&] { return !screen->isSaving(); }));
+        net::setIdleLimit(net::defaultTimeout);
+        rig.backend->releaseAll();
+
+        const QJsonArray deals = statusOptions().value("deals").toArray();
+        screen->chooseDeal(deals.at(0).toObject());
+        if (QDialog *ask = norvane::test::openDialog("leaveGuardDialog"))
+            click(ask, "leaveGuardDiscard");
+        QVERIFY(waitUntil(
+            [&] { return screen->form().deal->value("deal_code").toString() == "RS-1"; }));
+        QVERIFY(waitUntil([&] { return recordLoaded(screen); }));
+        pickStatusDay(screen, "followUpField", date_utils::todayIst());
+        click(screen->findChild<PellitonFormActions *>("statusFormActions")->saveButton());
+        QVERIFY(rig.backend->waitForRequests("POST", kStatusPath, 2));
+        const auto posts = rig.backend->requests("POST", kStatusPath);
+        QVERIFY(!posts.at(1).header("Idempotency-Key").isEmpty());
+        QVERIFY(posts.at(0).header("Idempotency-Key") != posts.at(1).header("Idempotency-Key"));
+        if (QDialog *saved = waitForDialog("statusUpdateSaved"))
+            click(saved, "statusUpdateSavedOk");
+    }
+
     void dealFieldsAreSentOnlyWhileShown()
     {
         StatusRig rig;
@@ -419,8 +491,10 @@ private slots:
                         FakeBackend::json(201, QJsonObject{{"id", 1}, {"code", "SU-1"}}));
         auto *screen = rig.open({{notification_routes::argDealId, 8}});
         QVERIFY(screen);
-        QVERIFY(waitUntil(
-            [&] { return findChildWidget<QWidget>(screen, "overviewError") != nullptr; }));
+        QVERIFY(waitUntil([&] {
+            auto *state = findChildWidget<LoadedStateView>(screen, "overviewState");
+            return state && state->phase() == LoadedStateView::Phase::Failed;
+        }));
         QVERIFY(!findChildWidget<QLineEdit>(screen, "folioNoInput"));
         pickStatusDay(screen, "followUpField", date_utils::todayIst());
         click(screen->findChild<PellitonFormActions *>("statusFormActions")->saveButton());

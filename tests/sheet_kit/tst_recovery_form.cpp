@@ -293,21 +293,6 @@ private slots:
         QCOMPARE(await(std::move(task)), false);
     }
 
-    void loadErrorShowsPlainMessageAndRetries()
-    {
-        int retried = 0;
-        ErrorRetryBlock *block =
-            recoveryLoadError(QStringLiteral("<b>Server</b> down"), [&retried] { ++retried; });
-        std::unique_ptr<QWidget> owner(block);
-        block->show();
-        auto *message = child<QLabel>(block, QStringLiteral("errorRetryMessage"));
-        QCOMPARE(message->text(), QStringLiteral("<b>Server</b> down"));
-        QCOMPARE(message->textFormat(), Qt::PlainText);
-        QVERIFY(child<QLabel>(block, QStringLiteral("loadErrorIcon"))->isVisible());
-        click(block, QStringLiteral("errorRetryButton"));
-        QCOMPARE(retried, 1);
-    }
-
     void pageCentresItsColumn()
     {
         auto *a = new QLabel(QStringLiteral("first"));

@@ -9,7 +9,6 @@
 #include "features/sheet_kit/widgets/pelliton_widgets.h"
 #include "features/sheet_kit/widgets/recovery_field.h"
 #include "features/sheet_kit/widgets/recovery_grid.h"
-#include "features/sheet_kit/widgets/recovery_list_body.h"
 #include "features/sheet_kit/widgets/recovery_panel.h"
 #include "features/sheet_kit/widgets/recovery_table_box.h"
 #include "features/sheet_kit/widgets/recovery_table_widgets.h"
@@ -279,40 +278,6 @@ private slots:
         QTRY_VERIFY(view->rowHeight(0) > 52);
         QCOMPARE(view->rowHeight(1), 52);
         QVERIFY(view->columnWidth(0) <= 240 + 16 + 28 / 2);
-    }
-
-    void listBodyNeverShowsAFailureAsEmpty()
-    {
-        QStandardItemModel model(0, 1);
-        int retries = 0;
-        auto *table = recoveryDataTable(&model);
-        RecoveryListBody body(new RecoveryTableBox(table), &model, QStringLiteral("No cases yet"),
-                              QStringLiteral("inbox"), [&retries] { ++retries; });
-        body.resize(500, 400);
-        body.show();
-        QCOMPARE(body.state(), RecoveryListBody::State::Loading);
-
-        body.setError(QStringLiteral("Could not load cases (500)"));
-        QCOMPARE(body.state(), RecoveryListBody::State::Error);
-        QVERIFY(showsText(&body, QStringLiteral("Could not load cases (500)")));
-        QVERIFY(!showsText(&body, QStringLiteral("No cases yet")));
-        // Rows arriving from elsewhere do not hide the failure.
-        model.appendRow(new QStandardItem(QStringLiteral("x")));
-        QCOMPARE(body.state(), RecoveryListBody::State::Error);
-        click(body.errorBlock()->findChild<QPushButton *>(QStringLiteral("errorRetryButton")));
-        QCOMPARE(retries, 1);
-
-        model.clear();
-        body.setLoaded();
-        QCOMPARE(body.state(), RecoveryListBody::State::Empty);
-        QVERIFY(showsText(&body, QStringLiteral("No cases yet")));
-        model.appendRow(new QStandardItem(QStringLiteral("D1")));
-        QCOMPARE(body.state(), RecoveryListBody::State::Content);
-        model.removeRows(0, 1);
-        QCOMPARE(body.state(), RecoveryListBody::State::Empty);
-        body.setLoading();
-        model.appendRow(new QStandardItem(QStringLiteral("D2")));
-        QCOMPARE(body.state(), RecoveryListBody::State::Loading);
     }
 
     void statChipAndHeader()

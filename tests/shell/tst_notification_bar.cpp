@@ -3,6 +3,7 @@
 #include "tst_notification_ui_support.h"
 
 #include "core/async.h"
+#include "core/widgets/loaded_state.h"
 #include "core/session/api_client.h"
 #include "core/widgets/error_retry_block.h"
 #include "core/widgets/pill.h"
@@ -394,10 +395,29 @@ private slots:
         AiInsightStore::instance()->clear();
         m_backend->on("GET", kBriefing, FakeBackend::json(500, QJsonObject{{"detail", "AI down"}}));
         await(AiInsightStore::instance()->refresh());
-        QVERIFY(child<QWidget>(popover, "aiError")->isVisible());
+        QVERIFY(child<QWidget>(popover, "loadedStateError")->isVisible());
         QVERIFY(showsText(popover, "AI down"));
         QCOMPARE(popover->bodyText(), QString());
         QCOMPARE(pill->text(), QStringLiteral("AI Insight"));
+
+        // Retry spins, then shows the briefing; a failed refresh then hides it behind the
+        // failure rather than passing it off as the refresh's answer.
+        m_backend->on("GET", kBriefing, FakeBackend::json(200, QJsonObject{{"text", "Fresh."}}));
+        m_backend->hold("GET", kBriefing);
+        auto *retry = child<QWidget>(popover, "errorRetryButton");
+        QVERIFY(waitUntil([&] { return retry->height() > 0 && popover->height() > 0; }));
+        click(popover, "errorRetryButton");
+        auto *state = child<LoadedStateView>(popover, "aiState");
+        QVERIFY(waitUntil([&] { return state->phase() == LoadedStateView::Phase::Loading; }));
+        QVERIFY(m_backend->waitForHeld("GET", kBriefing, 1));
+        m_backend->release("GET", kBriefing);
+        QVERIFY(waitUntil([&] { return popover->bodyText() == QStringLiteral("Fresh."); }));
+        QVERIFY(!child<QWidget>(popover, "loadedStateError")->isVisible());
+        m_backend->on("GET", kBriefing, FakeBackend::json(500, QJsonObject{{"detail", "AI down"}}));
+        await(AiInsightStore::instance()->refresh());
+        QCOMPARE(state->phase(), LoadedStateView::Phase::Failed);
+        QCOMPARE(popover->bodyText(), QString());
+        QVERIFY(!showsText(popover, "Fresh."));
     }
 };
 

@@ -1,3 +1,4 @@
+#include "support/newest_load.h"
 #include "support/norvane_test.h"
 #include "support/widget_helpers.h"
 #include "tst_notification_ui_support.h"
@@ -5,6 +6,7 @@
 #include "core/async.h"
 #include "core/session/api_client.h"
 #include "core/widgets/error_retry_block.h"
+#include "core/widgets/loaded_state.h"
 #include "features/shell/models/notification_list_model.h"
 #include "features/shell/notification_ui_routes.h"
 #include "features/shell/services/ai_insight_store.h"
@@ -187,7 +189,7 @@ private slots:
                               {FakeBackend::json(500, QJsonObject{{"detail", "Database down"}}),
                                FakeBackend::json(200, QJsonArray())});
         BellDropdownCard *card = openCard(bell);
-        auto *error = child<ErrorRetryBlock>(card, "errorRetryBlock");
+        auto *error = child<ErrorRetryBlock>(card, "loadedStateError");
         QVERIFY(waitUntil([&] { return error->isVisible(); }));
         QCOMPARE(error->message(), QStringLiteral("Database down"));
         QVERIFY(!showsText(card, "You're all caught up"));
@@ -195,6 +197,41 @@ private slots:
         click(error, "errorRetryButton");
         QVERIFY(waitForText(card, "You're all caught up"));
         QVERIFY(!child<QPushButton>(card, "bellMarkAll")->isVisible());
+    }
+
+    // A failed reload of the card shows the failure, never the earlier rows nor "Mark all".
+    void cardFailedReloadHidesTheRows()
+    {
+        NotificationBell *bell = addBell();
+        QVERIFY(waitUntil([&] { return bell->badgeCount() == 2; }));
+        BellDropdownCard *card = openCard(bell);
+        QVERIFY(card);
+        QVERIFY(waitUntil([&] { return card->list()->isVisible(); }));
+        QVERIFY(child<QPushButton>(card, "bellMarkAll")->isVisible());
+        m_backend->on("GET", kList, FakeBackend::json(500, QJsonObject{{"detail", "Down"}}));
+        detach(card->load());
+        auto *error = child<ErrorRetryBlock>(card, "loadedStateError");
+        QVERIFY(waitUntil([&] { return error->isVisible(); }));
+        QVERIFY(!card->list()->isVisible());
+        QVERIFY(!child<QPushButton>(card, "bellMarkAll")->isVisible());
+    }
+
+    void cardNewestLoadWins()
+    {
+        NotificationBell *bell = addBell();
+        QVERIFY(waitUntil([&] { return bell->badgeCount() == 2; }));
+        BellDropdownCard *card = openCard(bell);
+        QVERIFY(card);
+        QVERIFY(waitUntil([&] { return card->list()->isVisible(); }));
+        const QString failure = olderAnswerLoses(
+            *m_backend, {"GET", kList, FakeBackend::json(500, QJsonObject{{"detail", "Old"}}),
+                         FakeBackend::json(200, QJsonArray{item(7, "TASK_ASSIGNED")}),
+                         [&] { detach(card->load()); },
+                         [&] {
+                             return card->list()->isVisible() &&
+                                    card->list()->notificationModel()->items().size() == 1;
+                         }});
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
     }
 
     // Closing the card asks the store to be fresh; "View all notifications" opens the screen.

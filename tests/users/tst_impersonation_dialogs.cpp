@@ -2,6 +2,7 @@
 #include "support/signed_in_backend.h"
 #include "support/widget_helpers.h"
 
+#include "core/widgets/loaded_state.h"
 #include "features/users/widgets/impersonation_history_dialog.h"
 #include "features/users/widgets/impersonation_switch_dialog.h"
 #include "impersonation_test_support.h"
@@ -133,8 +134,25 @@ private slots:
             dialog.show();
             QTRY_COMPARE(dialog.state(), ImpersonationHistoryDialog::State::Failed);
             QVERIFY(waitForText(&dialog, "Not allowed"));
-            QVERIFY(!dialog.findChild<QPushButton *>("wfRetry"));
+            // A failure offers Try again, which loads the list anew.
+            backend->on("GET", path, FakeBackend::json(200, QJsonArray{}));
+            click(&dialog, "errorRetryButton");
+            QTRY_COMPARE(dialog.state(), ImpersonationHistoryDialog::State::Empty);
         }
+        // Nothing spins forever: a history that never answers fails with Try again.
+        backend->hold("GET", path);
+        {
+            ImpersonationHistoryDialog dialog;
+            dialog.show();
+            QVERIFY(backend->waitForHeld("GET", path, 1));
+            auto *state = dialog.findChild<LoadedStateView *>("historyState");
+            QVERIFY(state);
+            state->setLoadLimit(std::chrono::milliseconds(200));
+            QTRY_COMPARE(dialog.state(), ImpersonationHistoryDialog::State::Failed);
+            QCOMPARE(state->message(), LoadedStateView::timeoutText());
+            QVERIFY(dialog.findChild<QWidget *>("errorRetryButton")->isVisible());
+        }
+        backend->releaseAll();
         backend->on("GET", path, FakeBackend::json(200, QJsonArray{}));
         ImpersonationHistoryDialog dialog;
         dialog.show();

@@ -84,6 +84,15 @@ struct RolesFixture
 
 } // namespace
 
+// The roles' loaded-state block on show, when it shows a failure.
+static bool failedBlock(QWidget *s)
+{
+    for (auto *state : s->findChildren<LoadedStateView *>("roleState"))
+        if (state->isVisible() && state->phase() == LoadedStateView::Phase::Failed)
+            return true;
+    return false;
+}
+
 class TstRoleManagementScreen : public QObject
 {
     Q_OBJECT
@@ -214,10 +223,10 @@ private slots:
         fx.backend->on("GET", kCatalogue, FakeBackend::json(200, catalogue(1)));
         RoleManagementScreen *s = fx.open();
         QVERIFY(s);
-        QVERIFY(findChildWidget<QWidget>(s, "roleError"));
+        QVERIFY(waitUntil([&] { return failedBlock(s); }));
         QVERIFY(norvane::test::showsText(s, "Not allowed"));
         QVERIFY(!s->findChild<QWidget *>("roleList"));
-        norvane::test::click(child<WfError>(s, "roleError")->retryButton());
+        norvane::test::click(s, "errorRetryButton");
         QVERIFY(waitUntil([&] { return findChildWidget<QWidget>(s, "roleEmpty"); }));
         QVERIFY(norvane::test::showsText(s, "No HRMS roles"));
     }
@@ -242,9 +251,16 @@ private slots:
         QCOMPARE(fx.titles(s).size(), 4);
         QVERIFY(norvane::test::showsText(s, LoadedStateView::skippedText(2)));
         norvane::test::click(s, "rolePortal_LMS");
-        QVERIFY(waitUntil([&] { return findChildWidget<QWidget>(s, "roleError"); }));
+        QVERIFY(waitUntil([&] { return failedBlock(s); }));
         QVERIFY(norvane::test::showsText(s, "Roles are down"));
         QVERIFY(fx.titles(s).isEmpty());
+        // The portal chips stay within reach above the failure.
+        QVERIFY(waitUntil([&] {
+            auto *chip = findChildWidget<QWidget>(s, "rolePortal_HRMS");
+            return chip && chip->isVisible();
+        }));
+        norvane::test::click(s, "rolePortal_HRMS");
+        QVERIFY(waitUntil([&] { return fx.titles(s).size() == 4; }));
     }
 };
 NORVANE_TEST(TstRoleManagementScreen)

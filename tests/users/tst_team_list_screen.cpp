@@ -1,8 +1,10 @@
 #include "support/norvane_test.h"
+#include "support/newest_load.h"
 #include "support/fake_secure_store.h"
 #include "support/signed_in_backend.h"
 #include "support/widget_helpers.h"
 
+#include "core/async.h"
 #include "core/session/token_storage.h"
 #include "core/theme/palette.h"
 #include "core/theme/theme_tokens.h"
@@ -12,8 +14,11 @@
 #include <QJsonArray>
 #include <QLabel>
 #include <QListView>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTest>
+#include <memory>
+#include <utility>
 
 using namespace norvane::test;
 
@@ -26,6 +31,19 @@ QWidget *teamRetry(QWidget *root)
         if (w->isVisibleTo(root))
             return w;
     return nullptr;
+}
+
+QStringList memberNames(const TeamListScreen &screen)
+{
+    QStringList names;
+    for (const QJsonObject &m : screen.members())
+        names << m.value("username").toString();
+    return names;
+}
+
+QJsonArray teamOf(const QString &name)
+{
+    return QJsonArray{QJsonObject{{"id", 1}, {"username", name}, {"role", "USER"}}};
 }
 
 bool teamScreenShows(QWidget *root, const QString &text)
@@ -139,6 +157,74 @@ private slots:
             click(teamRetry(screen.get()));
             QTRY_VERIFY(teamScreenShows(screen.get(), "No team members found"));
         }
+    }
+
+    // A second load takes over; the first one's answer, arriving last, is dropped.
+    void newestLoadWins()
+    {
+        auto screen = open(QStringLiteral("TL"), FakeBackend::json(200, teamOf("asha")));
+        QTRY_COMPARE(screen->state(), TeamListScreen::State::Loaded);
+        const QString failure = olderAnswerLoses(
+            *m_backend, {"GET", "/api/auth/team/", FakeBackend::json(200, teamOf("old")),
+                         FakeBackend::json(200, teamOf("new")),
+                         [&] { detach(screen->load()); },
+                         [&] {
+                             return screen->state() == TeamListScreen::State::Loaded &&
+                                    memberNames(*screen) == QStringList{"new"};
+                         }});
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    }
+
+    // A load past the time limit fails with Retry, and Retry loads again at once; the stuck
+    // answer, arriving last, changes nothing.
+    void retryAfterTheLimit()
+    {
+        m_backend = signedInBackend();
+        auto stuck = std::make_shared<bool>(true);
+        m_backend->onHandler("GET", "/api/auth/team/", [stuck](const RecordedRequest &) {
+            return FakeBackend::json(200, teamOf(*stuck ? "old" : "new"));
+        });
+        auto first = std::make_shared<bool>(true);
+        m_backend->hold("GET", "/api/auth/team/", [first](const RecordedRequest &) {
+            return std::exchange(*first, false);
+        });
+        fakeSecureStore().values.insert(TokenStorage::kLmsRole, "TL");
+        TeamListScreen screen;
+        screen.resize(900, 700);
+        screen.show();
+        QVERIFY(m_backend->waitForHeld("GET", "/api/auth/team/", 1));
+        // The page may be built again (a layout switch): every block on show gets the short
+        // limit once.
+        LoadedStateView *view = nullptr;
+        QSet<LoadedStateView *> limited;
+        QTRY_VERIFY([&] {
+            for (LoadedStateView *v : screen.findChildren<LoadedStateView *>("teamLoaded")) {
+                if (v->isVisible() && v->phase() == LoadedStateView::Phase::Failed) {
+                    view = v;
+                    return true;
+                }
+                if (!limited.contains(v)) {
+                    limited.insert(v);
+                    v->setLoadLimit(std::chrono::milliseconds(200));
+                }
+            }
+            return false;
+        }());
+        QCOMPARE(view->message(), LoadedStateView::timeoutText());
+
+        *stuck = false;
+        QTRY_VERIFY(teamRetry(&screen));
+        click(teamRetry(&screen));
+        QTRY_COMPARE(memberNames(screen), QStringList{"new"});
+        QCOMPARE(screen.state(), TeamListScreen::State::Loaded);
+
+        const int before = m_backend->replyCount("GET", "/api/auth/team/");
+        *stuck = true;
+        m_backend->release("GET", "/api/auth/team/");
+        QVERIFY(m_backend->waitForReplies("GET", "/api/auth/team/", before + 1));
+        QTest::qWait(50);
+        QCOMPARE(memberNames(screen), QStringList{"new"});
+        QCOMPARE(screen.state(), TeamListScreen::State::Loaded);
     }
 
     void roleColours()

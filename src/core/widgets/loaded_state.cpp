@@ -174,6 +174,11 @@ void LoadedStateView::fitShownPage()
     }
 }
 
+void LoadedStateView::setKeepsRowsWhileLoading(bool on)
+{
+    m_keepsRows = on;
+}
+
 void LoadedStateView::setRetryVisible(bool visible)
 {
     m_error->setRetryVisible(visible);
@@ -232,6 +237,10 @@ QString LoadedStateView::timeoutText()
 void LoadedStateView::setPhase(Phase phase)
 {
     const bool changed = phase != m_phase;
+    // Rows on show stay while a reload runs, when asked.
+    const bool rowsShown = m_phase == Phase::Rows ||
+                           (m_phase == Phase::Loading && m_stack->currentWidget() == m_rowsPage);
+    const bool keepRows = phase == Phase::Loading && m_keepsRows && rowsShown;
     m_phase = phase;
     switch (phase) {
     case Phase::Idle:
@@ -239,7 +248,9 @@ void LoadedStateView::setPhase(Phase phase)
         m_stack->setCurrentWidget(m_rowsPage);
         break;
     case Phase::Loading:
-        m_stack->setCurrentWidget(m_loadingWidget ? m_loadingWidget : m_loadingPage);
+        m_stack->setCurrentWidget(keepRows        ? m_rowsPage
+                                  : m_loadingWidget ? m_loadingWidget
+                                                    : m_loadingPage);
         break;
     case Phase::Failed:
         m_stack->setCurrentWidget(m_error);
@@ -248,7 +259,8 @@ void LoadedStateView::setPhase(Phase phase)
         m_stack->setCurrentWidget(m_emptyWidget ? m_emptyWidget : static_cast<QWidget *>(m_empty));
         break;
     }
-    m_skippedNote->setVisible(m_skipped > 0 && (phase == Phase::Rows || phase == Phase::Empty));
+    m_skippedNote->setVisible(m_skipped > 0 &&
+                              (phase == Phase::Rows || phase == Phase::Empty || keepRows));
     fitShownPage();
     // A page changed while hidden told no one its new size: the layouts around ask again.
     if (changed)

@@ -56,6 +56,9 @@ public:
     void setFailureIcon(const QPixmap &icon);
     // A strip or card in a form: the view is as tall as the page on show, not its tallest page.
     void setSizedToShownPage(bool on);
+    // A load started over shown rows keeps them on show until it ends (a day stepped on a
+    // dashboard); a failure still hides them. Off by default: a load shows the spinner.
+    void setKeepsRowsWhileLoading(bool on);
     // Retry is shown by default; a view whose host cannot load again hides it.
     void setRetryVisible(bool visible);
     // The failure's icon (a Material name) and the Retry button's text, where a screen has its own.
@@ -109,4 +112,5 @@ private:
     int m_load = 0;
     int m_skipped = 0;
     bool m_sizedToShown = false;
+    bool m_keepsRows = false;
 };

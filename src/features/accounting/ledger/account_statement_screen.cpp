@@ -8,6 +8,7 @@
 #include "core/widgets/dialog_backdrop.h"
 #include "core/widgets/entity_search_field.h"
 #include "core/widgets/header_icon_button.h"
+#include "core/widgets/error_retry_block.h"
 #include "core/widgets/loaded_state.h"
 #include "features/accounting/ledger/account_statement.h"
 #include "features/accounting/ledger/book_cell_delegate.h"
@@ -129,15 +130,18 @@ AccountStatementScreen::AccountStatementScreen(QWidget *parent)
     connect(m_partyField, &EntitySearchField::changed, this, [this](const QString &id) {
         chooseParty(id.isEmpty() ? std::nullopt : std::optional<QString>(id));
     });
-    m_partyErrorLabel = new QLabel(filters);
-    m_partyErrorLabel->setObjectName(QStringLiteral("statementPartyError"));
-    m_partyErrorLabel->setTextFormat(Qt::PlainText);
-    m_partyErrorLabel->setWordWrap(true);
-    m_partyErrorLabel->setStyleSheet(QStringLiteral("color: #C62828; font-size: 12px;"));
-    m_partyRetry = new QPushButton(QStringLiteral("Retry"), filters);
-    m_partyRetry->setObjectName(QStringLiteral("statementPartyRetry"));
-    m_partyRetry->setFlat(true);
-    connect(m_partyRetry, &QPushButton::clicked, this, [this] { detach(loadParties()); });
+    // Under the field: the party list's failure with Retry (the one failure block, on one
+    // line), or the count of parties that could not be read.
+    m_partyFailure = new ErrorRetryBlock(ErrorRetryBlock::Style::Compact, QString(), filters);
+    m_partyFailure->setObjectName(QStringLiteral("statementPartyFailure"));
+    m_partyFailure->hide();
+    connect(m_partyFailure, &ErrorRetryBlock::retryRequested, this,
+            [this] { detach(loadParties()); });
+    m_partySkippedLabel = new QLabel(filters);
+    m_partySkippedLabel->setObjectName(QStringLiteral("statementPartySkipped"));
+    m_partySkippedLabel->setTextFormat(Qt::PlainText);
+    m_partySkippedLabel->setWordWrap(true);
+    m_partySkippedLabel->setStyleSheet(QStringLiteral("color: #C62828; font-size: 12px;"));
 
     auto *kindBox = new QWidget(filters);
     auto *kindLayout = new QVBoxLayout(kindBox);
@@ -152,8 +156,8 @@ AccountStatementScreen::AccountStatementScreen(QWidget *parent)
     firstLine->addWidget(kindBox, 1);
     firstLine->addWidget(m_partyField, 2);
     auto *errorLine = new QHBoxLayout;
-    errorLine->addWidget(m_partyErrorLabel, 1);
-    errorLine->addWidget(m_partyRetry);
+    errorLine->addWidget(m_partyFailure, 1);
+    errorLine->addWidget(m_partySkippedLabel, 1);
 
     const auto dateField = [&](const QString &label, bool from, QPushButton **button,
                                QToolButton **clear) {
@@ -567,10 +571,10 @@ void AccountStatementScreen::refreshFilters()
                                    : m_partyError);
     const bool failed = kind.needsParty && !m_partyError.isEmpty();
     const bool skipped = kind.needsParty && m_partySkipped > 0;
-    m_partyErrorLabel->setText(failed ? m_partyError
-                                      : LoadedStateView::skippedText(m_partySkipped));
-    m_partyErrorLabel->setVisible(failed || skipped);
-    m_partyRetry->setVisible(failed);
+    m_partyFailure->setMessage(m_partyError);
+    m_partyFailure->setVisible(failed);
+    m_partySkippedLabel->setText(LoadedStateView::skippedText(m_partySkipped));
+    m_partySkippedLabel->setVisible(!failed && skipped);
     m_fromButton->setText(m_from ? m_from->toString(kDateFormat) : QStringLiteral("All"));
     m_toButton->setText(m_to ? m_to->toString(kDateFormat) : QStringLiteral("All"));
     const QIcon calendar =

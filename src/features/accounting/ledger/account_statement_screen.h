@@ -16,6 +16,7 @@ class HeaderIconButton;
 class LiveState;
 class LoadedStateView;
 class QComboBox;
+class ErrorRetryBlock;
 class QLabel;
 class QPushButton;
 class QScrollArea;
@@ -100,8 +101,8 @@ private:
     HeaderIconButton *m_pdf = nullptr;
     QComboBox *m_kindPicker = nullptr;
     EntitySearchField *m_partyField = nullptr;
-    QLabel *m_partyErrorLabel = nullptr;
-    QPushButton *m_partyRetry = nullptr;
+    ErrorRetryBlock *m_partyFailure = nullptr;
+    QLabel *m_partySkippedLabel = nullptr;
     QPushButton *m_fromButton = nullptr;
     QPushButton *m_toButton = nullptr;
     QToolButton *m_fromClear = nullptr;

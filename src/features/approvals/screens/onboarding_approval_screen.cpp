@@ -131,6 +131,11 @@ OnboardingApprovalScreen::OnboardingApprovalScreen(std::optional<QString> onboar
     // no-match and refusal lines.
     m_state = new LoadedStateView(m_body, this);
     connect(m_state, &LoadedStateView::retryRequested, this, [this] { detach(load()); });
+    // A load past the time limit has failed: the refresh button works again.
+    connect(m_state, &LoadedStateView::phaseChanged, this, [this](LoadedStateView::Phase phase) {
+        if (phase == LoadedStateView::Phase::Failed && m_loading)
+            setLoading(false);
+    });
 
     auto *content = new QWidget(this);
     auto *column = new QVBoxLayout(content);
@@ -176,13 +181,16 @@ QCoro::Task<> OnboardingApprovalScreen::start()
 
 QCoro::Task<> OnboardingApprovalScreen::load()
 {
-    if (m_refused || m_loading)
+    if (m_refused)
         co_return;
+    // A load started while one runs (Retry after the time limit, a reload after a decision)
+    // takes over: the earlier answer is dropped.
     QPointer<OnboardingApprovalScreen> self(this);
     const int shown = m_state->begin();
     setLoading(true);
-    const CrmList answer = co_await CRMService::fetchOnboardingApprovals();
-    if (!self)
+    auto task = CRMService::fetchOnboardingApprovals();
+    const CrmList answer = co_await std::move(task);
+    if (!self || !m_state->isCurrent(shown))
         co_return;
     int skipped = answer.skipped;
     if (answer.ok) {

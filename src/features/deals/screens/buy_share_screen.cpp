@@ -10,9 +10,8 @@
 #include "core/utils/currency_format.h"
 #include "core/utils/money.h"
 #include "core/widgets/amount_field.h"
-#include "core/widgets/app_loader.h"
 #include "core/widgets/app_messages.h"
-#include "core/widgets/error_retry_block.h"
+#include "core/widgets/loaded_state.h"
 #include "core/widgets/leave_guard.h"
 #include "core/widgets/snack_bar.h"
 #include "features/crm_client/services/crm_send.h"
@@ -36,7 +35,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QResizeEvent>
-#include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -147,16 +145,11 @@ BuyShareScreen::BuyShareScreen(QWidget *parent) : QWidget(parent)
     root->setSpacing(0);
     root->addWidget(recovery_form_widgets::recoveryAppBar(QStringLiteral("New Purchase Deal")));
 
-    m_stack = new QStackedWidget;
-    m_loader = new AppLoader(40);
-    m_loader->setObjectName(QStringLiteral("buyShareLoader"));
-    m_loadError =
-        recovery_form_widgets::recoveryLoadError(QString(), [this] { detach(loadDropdowns()); });
-    m_loadError->setObjectName(QStringLiteral("buyShareLoadError"));
-    m_stack->addWidget(m_loader);
-    m_stack->addWidget(m_loadError);
-    m_stack->addWidget(buildSheet());
-    root->addWidget(m_stack, 1);
+    m_state = new LoadedStateView(buildSheet(), this);
+    m_state->setObjectName(QStringLiteral("buyShareState"));
+    m_state->setFailureIcon(QStringLiteral("cloud_off"));
+    connect(m_state, &LoadedStateView::retryRequested, this, [this] { detach(loadDropdowns()); });
+    root->addWidget(m_state, 1);
 
     m_send = new send::SendGuard(this, {QStringLiteral("the purchase"), QStringLiteral("saved")});
     m_send->addControls({m_panelSubmit, m_barSubmit, m_cancel});
@@ -347,37 +340,41 @@ QWidget *BuyShareScreen::buildSheet()
 QCoro::Task<> BuyShareScreen::loadDropdowns()
 {
     QPointer<BuyShareScreen> self(this);
+    const int load = m_state->begin();
     m_loading = true;
-    m_stack->setCurrentWidget(m_loader);
     QString failure;
     QList<QJsonObject> products, vendors, entities;
+    // Named tasks, awaited into locals of the try (GCC 12).
     try {
-        const CrmList p = co_await CRMService::fetchPurchaseProducts();
+        auto productsTask = CRMService::fetchPurchaseProducts();
+        const CrmList p = co_await std::move(productsTask);
         if (!p.ok)
             throw std::runtime_error(p.error.toStdString());
         products = p.value;
-        const CrmList v = co_await CRMService::fetchPurchaseVendors();
+        auto vendorsTask = CRMService::fetchPurchaseVendors();
+        const CrmList v = co_await std::move(vendorsTask);
         if (!v.ok)
             throw std::runtime_error(v.error.toStdString());
         vendors = v.value;
-        const CrmList e = co_await CRMService::fetchEntities();
+        auto entitiesTask = CRMService::fetchEntities();
+        const CrmList e = co_await std::move(entitiesTask);
         if (!e.ok)
             throw std::runtime_error(e.error.toStdString());
         entities = e.value;
     } catch (const std::exception &error) {
         failure = app_messages::describeApiError(error);
     }
-    if (!self)
+    // A newer load (Retry) or the time limit took over.
+    if (!self || !m_state->isCurrent(load))
         co_return;
     m_loading = false;
     if (!failure.isEmpty()) {
-        m_loadError->setMessage(QStringLiteral("Could not load products, vendors and entities: ") +
-                                failure);
-        m_stack->setCurrentWidget(m_loadError);
+        m_state->fail(load,
+                      QStringLiteral("Could not load products, vendors and entities: ") + failure);
         co_return;
     }
     m_entity->setOptions(entities, products, vendors);
-    m_stack->setCurrentWidget(m_sheet);
+    m_state->succeed(load, 1);
     m_leave->watch(m_sheet);
     m_leave->markClean();
     refreshView();

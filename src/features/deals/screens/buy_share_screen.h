@@ -27,7 +27,6 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QStackedWidget;
 class QTimer;
 class QVBoxLayout;
 class RecoveryField;
@@ -35,7 +34,7 @@ class RecoverySheetBar;
 class RecoverySheetLayout;
 class RecoverySheetSection;
 class RecoverySubmitButton;
-class ErrorRetryBlock;
+class LoadedStateView;
 
 class BuyShareScreen : public QWidget
 {
@@ -131,9 +130,7 @@ private:
     LoadGuard m_previewLoads;
     QTimer *m_previewTimer = nullptr;
 
-    QStackedWidget *m_stack = nullptr;
-    QWidget *m_loader = nullptr;
-    ErrorRetryBlock *m_loadError = nullptr;
+    LoadedStateView *m_state = nullptr;
     RecoverySheetLayout *m_sheet = nullptr;
     PurchaseEntitySection *m_entity = nullptr;
     RecoverySheetSection *m_entitySectionFrame = nullptr;

@@ -13,6 +13,7 @@
 #include "features/employees/employees_routes.h"
 #include "features/employees/masters/master_export.h"
 #include "core/widgets/header_icon_button.h"
+#include "core/widgets/loaded_state.h"
 #include "core/widgets/spinner.h"
 #include "features/employees/widgets/employee_ui.h"
 #include "features/hrms_client/models/hrms_permissions.h"
@@ -99,7 +100,26 @@ EmployeeListScreen::EmployeeListScreen(QWidget *parent)
     m_cardStore = new QWidget(this);
     m_cardStore->hide();
     m_rosterBox->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(new WfContent(m_roster, false), 1);
+    // The roster's load: the skeleton, the failure with Try again (never the rows of an
+    // earlier answer), or the cards.
+    m_state = new LoadedStateView(new WfContent(m_roster, false));
+    m_state->setObjectName(QStringLiteral("employeeState"));
+    auto *skeleton = new WfSkeletonList(6, 96, QMargins(0, 4, 0, 16));
+    skeleton->setObjectName(QStringLiteral("employeeSkeleton"));
+    m_state->setLoadingWidget(new WfContent(skeleton, false));
+    m_state->setFailureIcon(QStringLiteral("cloud_off"));
+    m_state->setFailureTitle(QStringLiteral("Could not load this"));
+    m_state->setRetryText(QStringLiteral("Try again"));
+    connect(m_state, &LoadedStateView::retryRequested, this, [this] { detach(load()); });
+    // A load past the time limit has failed: the screen says so as for any failure.
+    connect(m_state, &LoadedStateView::phaseChanged, this, [this](LoadedStateView::Phase phase) {
+        if (phase == LoadedStateView::Phase::Failed && m_loading) {
+            m_loading = false;
+            m_error = m_state->message();
+            render();
+        }
+    });
+    column->addWidget(m_state, 1);
 
     WorkforceScaffold::Options o;
     o.title = QStringLiteral("Employee Directory");
@@ -175,7 +195,7 @@ void EmployeeListScreen::clearFilters()
 QCoro::Task<> EmployeeListScreen::load()
 {
     QPointer<EmployeeListScreen> self(this);
-    const int gen = m_loads.begin();
+    const int gen = m_state->begin();
     m_loading = true;
     render();
     std::optional<QString> failure;
@@ -192,7 +212,7 @@ QCoro::Task<> EmployeeListScreen::load()
     } catch (...) {
         failure = failureText(std::current_exception());
     }
-    if (!self || !m_loads.isCurrent(gen))
+    if (!self || !m_state->isCurrent(gen))
         co_return;
     if (editor != m_editor || username != m_username)
         dropCards(); // a card's pill and opening follow the right and the login
@@ -200,8 +220,9 @@ QCoro::Task<> EmployeeListScreen::load()
     m_download->setVisible(editor);
     m_username = username;
     if (failure) {
-        // The rows of the last good load stay.
+        // The rows of the last good load stay in memory, hidden behind the failure.
         m_error = failure;
+        m_state->fail(gen, *failure);
         if (m_live->isLive())
             workforce_ui::wfSnack(this, *failure, true);
     } else {
@@ -212,6 +233,8 @@ QCoro::Task<> EmployeeListScreen::load()
         m_error.reset();
     }
     m_loading = false;
+    if (!failure)
+        m_state->succeed(gen, 1); // the roster words an empty answer itself
     if (m_live->isLive())
         render();
     emit loadFinished();
@@ -220,7 +243,7 @@ QCoro::Task<> EmployeeListScreen::load()
 void EmployeeListScreen::renderStats()
 {
     QList<WfStat> stats;
-    if (!m_loading && !(m_error && m_rows.isEmpty())) {
+    if (!m_loading && !m_error) {
         const QString total = QString::number(m_rows.size());
         if (m_editor) {
             int inService = 0;
@@ -286,20 +309,8 @@ void EmployeeListScreen::render()
         dropCards();
     clearLayout(m_rosterBox);
     m_columns = columnsFor(m_roster->width());
-    if (m_loading) {
-        auto *skeleton = new WfSkeletonList(6, 96, QMargins(0, 4, 0, 16));
-        skeleton->setObjectName(QStringLiteral("employeeSkeleton"));
-        m_rosterBox->addWidget(skeleton);
-        m_rosterBox->addStretch();
-        return;
-    }
-    if (m_error && m_rows.isEmpty()) {
-        auto *error = new WfError(*m_error, [this] { detach(load()); });
-        error->setObjectName(QStringLiteral("employeeError"));
-        m_rosterBox->addWidget(error);
-        m_rosterBox->addStretch();
-        return;
-    }
+    if (m_loading || m_error)
+        return; // the loaded-state block shows the skeleton or the failure
     const QList<int> shown = shownRows();
     const bool filtering = !m_query.trimmed().isEmpty() || m_slice != Slice::All;
     if (shown.isEmpty()) {

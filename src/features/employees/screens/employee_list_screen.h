@@ -4,7 +4,6 @@
 // editors, four slices and a stat strip. A card opens the employee's record (HR opens every
 // card, anyone else only their own); the directory reloads when that record page closes.
 
-#include "core/load_guard.h"
 #include "features/employees/models/employee_rules.h"
 
 #include <QJsonObject>
@@ -17,6 +16,7 @@
 #include <qcoro/qcorotask.h>
 
 class LiveState;
+class LoadedStateView;
 class QVBoxLayout;
 class SmartSearchField;
 class WorkforceScaffold;
@@ -65,7 +65,7 @@ private:
     QCoro::Task<> open(qint64 id);
 
     LiveState *m_live = nullptr;
-    LoadGuard m_loads;
+    LoadedStateView *m_state = nullptr;
     WorkforceScaffold *m_scaffold = nullptr;
     SmartSearchField *m_search = nullptr;
     QWidget *m_chips = nullptr;

@@ -530,6 +530,7 @@ QWidget *HrmsHomeScreen::buildBody(bool wide)
     // The selected day's load: its spinner, or its failure with Retry in place of the sections.
     m_dayState = new LoadedStateView(dayBody);
     m_dayState->setObjectName(QStringLiteral("dayState"));
+    m_dayState->setKeepsRowsWhileLoading(true);
     m_dayStateSerial = 0;
     connect(m_dayState, &LoadedStateView::retryRequested, this, [this] { detach(load()); });
     col->addWidget(m_dayState);
@@ -605,10 +606,10 @@ void HrmsHomeScreen::syncDayState()
     if (!m_loadError.isEmpty()) {
         if (phase != Phase::Failed || m_dayState->message() != m_loadError)
             m_dayState->fail(m_dayState->begin(), m_loadError);
-    } else if (isLoading() && !m_dashboard) {
-        // One spinner per load: a load that ran past the block's limit stays failed until the
-        // next one starts.
-        if (phase != Phase::Loading && (m_dayStateSerial != m_loadSerial || phase != Phase::Failed)) {
+    } else if (isLoading()) {
+        // One begin per load: the day on show stays while the next one loads (a first load
+        // spins), and a load that ran past the block's limit stays failed until the next one.
+        if (m_dayStateSerial != m_loadSerial) {
             m_dayStateSerial = m_loadSerial;
             m_dayState->begin();
         }

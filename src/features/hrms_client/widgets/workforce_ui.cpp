@@ -336,12 +336,16 @@ WfSectionLabel::WfSectionLabel(const QString &title, const QString &count, const
     caption->setObjectName(QStringLiteral("wfSectionTitle"));
     row->addWidget(caption);
     if (!count.isNull()) {
-        auto *badge = label(count, 10.5, tone, theme::weightBold);
+        pill::Style style;
+        style.background = at(tone.rgba(), 0.12);
+        style.foreground = tone;
+        style.height = 18;
+        style.padding = 7;
+        style.radius = 8;
+        auto *badge = new PillLabel(count, style);
         badge->setObjectName(QStringLiteral("wfSectionCount"));
-        badge->setContentsMargins(7, 1, 7, 1);
-        badge->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 8px;")
-                                 .arg(theme::css(tone), theme::css(at(tone.rgba(), 0.12))));
-        row->addWidget(badge);
+        badge->setFont(hr_look::font(10.5, theme::weightBold));
+        row->addWidget(badge, 0, Qt::AlignVCenter);
     }
     auto *divider = new QFrame;
     divider->setFixedHeight(1);

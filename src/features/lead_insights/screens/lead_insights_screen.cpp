@@ -281,6 +281,7 @@ QCoro::Task<> LeadInsightsScreen::load()
         m_leadsModel->setPage(answer);
         m_insights = std::move(answer);
         m_error.reset();
+        m_failedLast = false;
         m_loading = false;
     } catch (const std::exception &) {
         failed = true;
@@ -291,10 +292,9 @@ QCoro::Task<> LeadInsightsScreen::load()
         if (!m_live->isLive())
             co_return;
         m_error = kFailedText;
+        m_failedLast = true;
         m_loading = false;
-        // The pager shows the answered page: asking for the failed page again must load it.
-        if (m_insights)
-            m_page = m_insights->page;
+        // Retry asks for the page that failed.
     }
     emit changed();
     emit loadFinished();
@@ -545,28 +545,51 @@ void LeadInsightsScreen::rebuild()
     m_leadsCard = nullptr;
     const bool wide = m_wide;
     col->addWidget(buildFilterBar(wide));
-    if (m_loading && !m_insights) {
-        auto *loader = new AppLoader(40);
-        loader->setObjectName(QStringLiteral("insightsLoader"));
-        col->addWidget(loader, 1, Qt::AlignCenter);
-        return;
+    // Under the filters: a first load (or one after a failure) spins; a failure shows with
+    // Retry, never the figures of the earlier filters; a reload draws the figures under the
+    // veil until its answer comes.
+    const bool spinning = m_loading && (!m_insights || m_failedLast);
+    const bool failed = m_error.has_value() && !m_loading;
+    QWidget *rows = nullptr;
+    QScrollArea *scroll = nullptr;
+    if (spinning || failed || !m_insights) {
+        rows = new QWidget;
+    } else {
+        scroll = new QScrollArea;
+        scroll->setObjectName(QStringLiteral("insightsScroll"));
+        scroll->setWidgetResizable(true);
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        scroll->setWidget(buildContent(wide));
+        QPointer<LeadInsightsScreen> self(this);
+        pull_to_refresh::attach(scroll, [self] {
+            if (self)
+                self->startLoad();
+        });
+        rows = scroll;
     }
-    auto *scroll = new QScrollArea;
-    scroll->setObjectName(QStringLiteral("insightsScroll"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidget(buildContent(wide));
-    QPointer<LeadInsightsScreen> self(this);
-    pull_to_refresh::attach(scroll, [self] {
-        if (self)
-            self->startLoad();
-    });
-    col->addWidget(scroll, 1);
+    auto *state = new LoadedStateView(rows);
+    state->setObjectName(QStringLiteral("insightsState"));
+    auto *loading = new QWidget;
+    auto *loadingLayout = new QVBoxLayout(loading);
+    auto *loader = new AppLoader(40);
+    loader->setObjectName(QStringLiteral("insightsLoader"));
+    loadingLayout->addWidget(loader, 0, Qt::AlignCenter);
+    state->setLoadingWidget(loading);
+    state->setFailureIcon(QStringLiteral("wifi_off"));
+    state->setEmptyText(QStringLiteral("No data."));
+    connect(state, &LoadedStateView::retryRequested, this, [this] { startLoad(); });
+    const int shown = state->begin();
+    if (failed)
+        state->fail(shown, *m_error);
+    else if (!spinning)
+        state->succeed(shown, m_insights ? 1 : 0);
+    col->addWidget(state, 1);
     m_scroll = scroll;
-    QTimer::singleShot(0, scroll, [scroll, scrolled] {
-        scroll->verticalScrollBar()->setValue(scrolled);
-    });
+    if (scroll)
+        QTimer::singleShot(0, scroll, [scroll, scrolled] {
+            scroll->verticalScrollBar()->setValue(scrolled);
+        });
 }
 
 QWidget *LeadInsightsScreen::buildContent(bool wide)
@@ -575,65 +598,12 @@ QWidget *LeadInsightsScreen::buildContent(bool wide)
     auto *row = new QHBoxLayout(outer);
     const int side = wide ? 28 : 14;
     row->setContentsMargins(side, 16, side, 24);
-    auto *inner = m_insights ? buildDashboard(*m_insights, wide) : buildErrorState();
+    auto *inner = buildDashboard(*m_insights, wide);
     inner->setMaximumWidth(1280);
     row->addStretch(1);
     row->addWidget(inner, 1000);
     row->addStretch(1);
     return outer;
-}
-
-QWidget *LeadInsightsScreen::buildErrorState()
-{
-    auto *w = new QWidget;
-    w->setObjectName(QStringLiteral("insightsErrorState"));
-    auto *col = new QVBoxLayout(w);
-    col->setContentsMargins(0, 60, 0, 60);
-    col->setSpacing(12);
-    auto *icon = new QLabel;
-    icon->setPixmap(icons::icon(QStringLiteral("wifi_off"), kSlate, 40).pixmap(40, 40));
-    icon->setAlignment(Qt::AlignCenter);
-    col->addWidget(icon);
-    auto *text = new QLabel(m_error.value_or(QStringLiteral("No data.")));
-    text->setObjectName(QStringLiteral("insightsErrorText"));
-    text->setAlignment(Qt::AlignCenter);
-    text->setWordWrap(true);
-    text->setStyleSheet(QStringLiteral("color:#475569;"));
-    col->addWidget(text);
-    auto *retry = new QPushButton(icons::icon(QStringLiteral("refresh"), kBrand, 16),
-                                  QStringLiteral("Retry"));
-    retry->setObjectName(QStringLiteral("insightsRetry"));
-    retry->setFlat(true);
-    retry->setCursor(Qt::PointingHandCursor);
-    connect(retry, &QPushButton::clicked, this, [this] { startLoad(); });
-    col->addWidget(retry, 0, Qt::AlignCenter);
-    return w;
-}
-
-QWidget *LeadInsightsScreen::buildNotice()
-{
-    auto *bar = new QWidget;
-    bar->setObjectName(QStringLiteral("insightsFailedNotice"));
-    bar->setAttribute(Qt::WA_StyledBackground);
-    bar->setStyleSheet(QStringLiteral("#insightsFailedNotice{background:#FEF2F2;border:1px solid "
-                                      "#FECACA;border-radius:10px;}"));
-    auto *row = new QHBoxLayout(bar);
-    row->setContentsMargins(12, 8, 8, 8);
-    auto *icon = new QLabel;
-    icon->setPixmap(icons::icon(QStringLiteral("wifi_off"), QColor(0xDC, 0x26, 0x26), 18).pixmap(18, 18));
-    row->addWidget(icon);
-    auto *text = new QLabel(m_error.value_or(kFailedText)
-                            + QStringLiteral(" The figures below are the previous answer."));
-    text->setObjectName(QStringLiteral("insightsFailedNoticeText"));
-    text->setWordWrap(true);
-    text->setStyleSheet(QStringLiteral("color:#991B1B;"));
-    row->addWidget(text, 1);
-    auto *retry = new QPushButton(QStringLiteral("Retry"));
-    retry->setObjectName(QStringLiteral("insightsNoticeRetry"));
-    retry->setCursor(Qt::PointingHandCursor);
-    connect(retry, &QPushButton::clicked, this, [this] { startLoad(); });
-    row->addWidget(retry);
-    return bar;
 }
 
 QWidget *LeadInsightsScreen::buildFilterBar(bool wide)
@@ -1493,9 +1463,6 @@ QWidget *LeadInsightsScreen::buildDashboard(const LeadInsights &li, bool wide)
     auto *outer = new QVBoxLayout(dash);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(16);
-    const bool stale = m_error.has_value();
-    if (stale)
-        outer->addWidget(buildNotice());
     auto *cards = new QWidget;
     cards->setObjectName(QStringLiteral("insightsCards"));
     auto *col = new QVBoxLayout(cards);
@@ -1521,11 +1488,11 @@ QWidget *LeadInsightsScreen::buildDashboard(const LeadInsights &li, bool wide)
     col->addWidget(buildLeadsCard(li, wide));
     col->addStretch(1);
     outer->addWidget(cards, 1);
-    // While a load runs, and after a failed one, the figures are not those of the filters.
-    if (m_loading || stale)
+    // While a load runs the figures are not yet those of the filters.
+    if (m_loading)
         (new StaleVeil(cards))->show();
     else if (m_veiled) // the new answer's figures come out from under the veil
         (new StaleVeil(cards, StaleVeil::Way::Leaving))->show();
-    m_veiled = m_loading || stale;
+    m_veiled = m_loading;
     return dash;
 }

@@ -92,8 +92,6 @@ private:
     QWidget *buildContent(bool wide);
     QWidget *buildDashboard(const LeadInsights &li, bool wide);
     QWidget *buildAppliedStrip(const LeadInsights &li);
-    QWidget *buildErrorState();
-    QWidget *buildNotice();
     QWidget *buildAttentionStrip(const LeadInsights &li);
     QWidget *buildLeadsCard(const LeadInsights &li, bool wide);
     QWidget *buildSourceCard(const LeadInsights &li);
@@ -127,6 +125,7 @@ private:
     QList<DonutSector> m_donutShown;
     std::optional<InsightsTrend> m_trendShown;
     std::optional<QString> m_error;
+    bool m_failedLast = false; // the last finished load failed: the next one spins
     QList<InsightsOption> m_sourceOptions;
     QList<InsightsOption> m_statusOptions;
     QList<InsightsOption> m_stageOptions;

@@ -2,8 +2,7 @@
 
 #include "core/async.h"
 #include "core/utils/date_utils.h"
-#include "core/widgets/error_retry_block.h"
-#include "core/widgets/spinner.h"
+#include "core/widgets/loaded_state.h"
 #include "features/leads/screens/lead_timeline_look.h"
 #include "features/leads/services/leads_service.h"
 #include "features/shell/widgets/common_app_bar.h"
@@ -13,7 +12,6 @@
 #include <QLabel>
 #include <QPointer>
 #include <QScrollArea>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 
 namespace {
@@ -46,13 +44,6 @@ LeadDetailScreen::LeadDetailScreen(qint64 leadId, QString leadName, std::optiona
     bar.title = titleFor(m_leadName);
     m_bar = new CommonAppBar(bar, this);
 
-    auto *loading = new QWidget(this);
-    auto *loadingLayout = new QVBoxLayout(loading);
-    auto *spinner = new Spinner(loading);
-    spinner->setObjectName(QStringLiteral("timelineSpinner"));
-    spinner->setDiameter(lead_timeline_look::spinnerSize);
-    loadingLayout->addWidget(spinner, 0, Qt::AlignCenter);
-
     QLabel *empty = timelineMessage(QStringLiteral("Nothing on this lead's timeline yet."), this);
     empty->setObjectName(QStringLiteral("timelineEmpty"));
     auto *emptyPage = new QWidget(this);
@@ -71,27 +62,17 @@ LeadDetailScreen::LeadDetailScreen(qint64 leadId, QString leadName, std::optiona
     m_listLayout->setSpacing(0);
     scroll->setWidget(m_list);
 
-    QLabel *denied = timelineMessage(deniedText(m_owner), this);
-    denied->setObjectName(QStringLiteral("timelineDenied"));
-
-    m_error = new ErrorRetryBlock(kTimelineFailed, this);
-    m_error->setObjectName(QStringLiteral("timelineError"));
-    m_error->setRetryText(QStringLiteral("Try again"));
-    connect(m_error, &ErrorRetryBlock::retryRequested, this, [this] { detach(load()); });
-
-    m_pages = new QStackedWidget(this);
-    m_pages->insertWidget(LoadingPage, loading);
-    m_pages->insertWidget(EmptyPage, emptyPage);
-    m_pages->insertWidget(ListPage, scroll);
-    m_pages->insertWidget(DeniedPage, buildMessagePage(QStringLiteral("lock_outline"), denied));
-    m_pages->insertWidget(ErrorPage,
-                          buildMessagePage(QStringLiteral("cloud_off"), nullptr, m_error));
+    m_state = new LoadedStateView(scroll, this);
+    m_state->setObjectName(QStringLiteral("timelineState"));
+    m_state->setEmptyWidget(emptyPage);
+    m_state->setRetryText(QStringLiteral("Try again"));
+    connect(m_state, &LoadedStateView::retryRequested, this, [this] { detach(load()); });
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(m_bar);
-    layout->addWidget(m_pages, 1);
+    layout->addWidget(m_state, 1);
 
     detach(load());
 }
@@ -105,7 +86,18 @@ QString LeadDetailScreen::title() const
 
 LeadDetailScreen::Page LeadDetailScreen::page() const
 {
-    return static_cast<Page>(m_pages->currentIndex());
+    switch (m_state->phase()) {
+    case LoadedStateView::Phase::Idle:
+    case LoadedStateView::Phase::Loading:
+        return LoadingPage;
+    case LoadedStateView::Phase::Empty:
+        return EmptyPage;
+    case LoadedStateView::Phase::Rows:
+        return ListPage;
+    case LoadedStateView::Phase::Failed:
+        break;
+    }
+    return m_denied ? DeniedPage : ErrorPage;
 }
 
 QString LeadDetailScreen::titleFor(const QString &leadName)
@@ -130,32 +122,6 @@ QString LeadDetailScreen::metaLine(const LeadTimelineEntry &entry)
     if (entry.byName && !entry.byName->isEmpty())
         line += QStringLiteral(" · ") + *entry.byName;
     return line;
-}
-
-QWidget *LeadDetailScreen::buildMessagePage(const QString &icon, QLabel *text, QWidget *below)
-{
-    // A centred column of a fixed width, so that wrapped texts get their full height.
-    auto *page = new QWidget(this);
-    auto *row = new QHBoxLayout(page);
-    row->setContentsMargins(lead_timeline_look::messagePadding, lead_timeline_look::messagePadding,
-                            lead_timeline_look::messagePadding, lead_timeline_look::messagePadding);
-    auto *columnWidget = new QWidget(page);
-    columnWidget->setMaximumWidth(lead_timeline_look::messageMaxWidth);
-    columnWidget->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    auto *column = new QVBoxLayout(columnWidget);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(lead_timeline_look::entryPaddingV);
-    column->addStretch(1);
-    column->addWidget(lead_timeline_look::iconLabel(icon, columnWidget));
-    if (text)
-        column->addWidget(text);
-    if (below)
-        column->addWidget(below);
-    column->addStretch(1);
-    row->addStretch(1);
-    row->addWidget(columnWidget, 4);
-    row->addStretch(1);
-    return page;
 }
 
 QWidget *LeadDetailScreen::entryWidget(const LeadTimelineEntry &entry, QWidget *parent) const
@@ -215,27 +181,32 @@ void LeadDetailScreen::showEntries()
 QCoro::Task<> LeadDetailScreen::load()
 {
     QPointer<LeadDetailScreen> self(this);
-    const int generation = m_loads.begin();
-    m_loading = true;
-    m_error->setRetryEnabled(false);
-    m_pages->setCurrentIndex(LoadingPage);
-
-    Page outcome = ErrorPage;
+    const int load = m_state->begin();
+    bool denied = false;
+    bool failed = false;
     QList<LeadTimelineEntry> entries;
     try {
-        entries = co_await LeadsService::fetchLeadTimeline(m_leadId);
-        outcome = entries.isEmpty() ? EmptyPage : ListPage;
+        auto task = LeadsService::fetchLeadTimeline(m_leadId);
+        QList<LeadTimelineEntry> got = co_await std::move(task);
+        entries = std::move(got);
     } catch (const LeadAccessDenied &) {
-        outcome = DeniedPage;
+        denied = true;
     } catch (const std::exception &) {
-        outcome = ErrorPage;
+        failed = true;
     }
-    if (!self || !m_loads.isCurrent(generation))
+    if (!self || !m_state->isCurrent(load))
         co_return;
-    m_loading = false;
-    m_error->setRetryEnabled(true);
+    m_denied = denied;
+    if (denied || failed) {
+        // A refusal is no fault of the connection: no Retry, and a padlock.
+        m_entries.clear();
+        m_state->setFailureIcon(denied ? QStringLiteral("lock_outline")
+                                       : QStringLiteral("cloud_off"));
+        m_state->setRetryVisible(!denied);
+        m_state->fail(load, denied ? deniedText(m_owner) : kTimelineFailed);
+        co_return;
+    }
     m_entries = std::move(entries);
-    if (outcome == ListPage)
-        showEntries();
-    m_pages->setCurrentIndex(outcome);
+    showEntries();
+    m_state->succeed(load, m_entries.size());
 }

@@ -6,7 +6,6 @@
 // the refusal of a lead the user may not see (no retry), or any other failure with
 // "Try again". The page never changes the lead.
 
-#include "core/load_guard.h"
 #include "features/leads/models/lead_timeline_entry.h"
 
 #include <QList>
@@ -16,9 +15,8 @@
 #include <qcoro/qcorotask.h>
 
 class CommonAppBar;
-class ErrorRetryBlock;
+class LoadedStateView;
 class QLabel;
-class QStackedWidget;
 class QVBoxLayout;
 
 class LeadDetailScreen : public QWidget
@@ -35,7 +33,7 @@ public:
     qint64 leadId() const { return m_leadId; }
     QString title() const;
     Page page() const;
-    bool isLoading() const { return m_loading; }
+    bool isLoading() const { return page() == LoadingPage; }
     const QList<LeadTimelineEntry> &entries() const { return m_entries; }
 
     // "Lead Timeline · <name>", or "Lead Timeline" without a name.
@@ -49,7 +47,6 @@ public:
     QCoro::Task<> load();
 
 private:
-    QWidget *buildMessagePage(const QString &icon, QLabel *text, QWidget *below = nullptr);
     QWidget *entryWidget(const LeadTimelineEntry &entry, QWidget *parent) const;
     void showEntries();
 
@@ -57,12 +54,10 @@ private:
     QString m_leadName;
     std::optional<QString> m_owner;
     QList<LeadTimelineEntry> m_entries;
-    bool m_loading = false;
-    LoadGuard m_loads;
+    bool m_denied = false;
 
     CommonAppBar *m_bar = nullptr;
-    QStackedWidget *m_pages = nullptr;
+    LoadedStateView *m_state = nullptr;
     QWidget *m_list = nullptr;
     QVBoxLayout *m_listLayout = nullptr;
-    ErrorRetryBlock *m_error = nullptr;
 };

@@ -1,5 +1,7 @@
 #include "features/performance/screens/my_reviews_screen.h"
 
+#include "core/widgets/loaded_state.h"
+
 #include "core/app_error.h"
 #include "core/async.h"
 #include "core/session/live_state.h"
@@ -12,6 +14,7 @@
 #include "core/widgets/pull_to_refresh.h"
 #include "core/widgets/spinner.h"
 #include "core/widgets/header_icon_button.h"
+#include "core/widgets/loaded_state.h"
 #include "features/hrms_client/models/person_name.h"
 #include "features/hrms_client/services/hrms_service.h"
 #include "features/hrms_client/widgets/workforce_controls.h"
@@ -84,6 +87,7 @@ MyReviewsScreen::MyReviewsScreen(QWidget *parent)
 QCoro::Task<> MyReviewsScreen::load()
 {
     QPointer<MyReviewsScreen> self(this);
+    const int run = ++m_run;
     m_loading = true;
     render();
     std::optional<QString> failure;
@@ -97,10 +101,13 @@ QCoro::Task<> MyReviewsScreen::load()
     } catch (const std::exception &e) {
         failure = app_messages::describeApiError(e);
     }
-    if (!self)
+    // A newer load took over: its answer, not this one, is shown.
+    if (!self || run != m_run)
         co_return;
     if (failure) {
+        // A failed load never shows the reviews of an earlier one.
         m_error = failure;
+        m_reviews = {};
     } else {
         m_reviews = answer;
         m_error.reset();
@@ -168,14 +175,8 @@ void MyReviewsScreen::render()
         waiting += field(v.toObject(), "status") == u"SUBMITTED" ? 1 : 0;
 
     QWidget *body = nullptr;
-    if (m_loading) {
-        body = new WfSkeletonList(3, 150);
-    } else if (m_error && m_reviews.isEmpty()) {
-        body = new WfError(*m_error, [self] {
-            if (self)
-                detach(self->load());
-        });
-        body->setObjectName(QStringLiteral("myReviewsError"));
+    if (m_loading || m_error) {
+        body = new QWidget;
     } else if (m_reviews.isEmpty()) {
         auto *scroll = new QScrollArea;
         scroll->setWidgetResizable(true);
@@ -220,6 +221,25 @@ void MyReviewsScreen::render()
         });
     }
 
+    // Loading (the skeleton), the failure with Try again, or the reviews.
+    auto *state = new LoadedStateView(body);
+    state->setObjectName(QStringLiteral("myReviewsState"));
+    state->setLoadingWidget(new WfSkeletonList(3, 150));
+    state->setFailureIcon(QStringLiteral("cloud_off"));
+    state->setFailureTitle(QStringLiteral("Could not load this"));
+    state->setRetryText(QStringLiteral("Try again"));
+    connect(state, &LoadedStateView::retryRequested, this, [self] {
+        if (self)
+            detach(self->load());
+    });
+    const int shown = state->begin();
+    if (!m_loading) {
+        if (m_error)
+            state->fail(shown, *m_error);
+        else
+            state->succeed(shown, 1); // the body words an empty list itself
+    }
+
     WorkforceScaffold::Options o;
     o.title = QStringLiteral("My Reviews");
     o.subtitle = QStringLiteral("What each performance cycle concluded");
@@ -239,7 +259,7 @@ void MyReviewsScreen::render()
             o.stats << WfStat{QString::number(waiting), QStringLiteral("to acknowledge"),
                               rgb(kMineHighlight)};
     }
-    o.body = body;
+    o.body = state;
     auto *page = new WorkforceScaffold(o, this);
     if (m_page) {
         m_root->replaceWidget(m_page, page);

@@ -19,6 +19,7 @@ class MyReviewsScreen : public QWidget
 public:
     explicit MyReviewsScreen(QWidget *parent = nullptr);
 
+    // Loads the reviews; an answer to an earlier load is dropped.
     QCoro::Task<> load();
     QCoro::Task<> acknowledge(QJsonObject review);
 
@@ -42,4 +43,5 @@ private:
     bool m_loading = true;
     std::optional<QString> m_error;
     std::optional<qint64> m_acknowledging;
+    int m_run = 0;
 };

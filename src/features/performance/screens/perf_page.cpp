@@ -4,6 +4,7 @@
 #include "core/async.h"
 #include "core/session/live_state.h"
 #include "core/widgets/app_messages.h"
+#include "core/widgets/loaded_state.h"
 #include "core/widgets/pull_to_refresh.h"
 #include "features/hrms_client/models/performance_common.h"
 #include "features/hrms_client/models/person_name.h"
@@ -74,6 +75,7 @@ PerfPage::PerfPage(const QString &objectName, const QString &title, const QStrin
 QCoro::Task<> PerfPage::load()
 {
     QPointer<PerfPage> self(this);
+    const int run = ++m_run;
     m_loading = true;
     m_error.reset();
     render();
@@ -84,7 +86,7 @@ QCoro::Task<> PerfPage::load()
     } catch (const std::exception &e) {
         failure = perf_page::failureText(e);
     }
-    if (!self)
+    if (!self || run != m_run)
         co_return;
     m_error = failure;
     if (!m_live->isLive())
@@ -108,57 +110,70 @@ void PerfPage::render()
                 detach(self->load());
         });
     };
-    QWidget *body = nullptr;
-    if (m_loading && !hasContent()) {
-        body = new WfSkeletonList(4, 96);
-    } else if (m_error && !hasContent()) {
-        body = new WfError(*m_error, [self] {
-            if (self)
-                detach(self->load());
-        });
-        body->setObjectName(QStringLiteral("perfPageError"));
-    } else {
-        auto *holder = new QWidget;
-        auto *column = new QVBoxLayout(holder);
-        column->setContentsMargins(0, 0, 0, 0);
-        if (QWidget *bar = toolbar()) {
-            // A kept toolbar leaves the old page before that page goes.
-            if (bar == m_bar)
-                bar->setParent(nullptr);
-            m_bar = bar;
-            auto *barHolder = new QWidget;
-            auto *bl = new QVBoxLayout(barHolder);
-            bl->setContentsMargins(16, 12, 16, 0);
-            bl->addWidget(bar);
-            bar->show();
-            column->addWidget(barHolder);
-        }
-        if (hasContent() && contentScrolls()) {
-            QWidget *inner = content();
-            column->addWidget(inner, 1);
-            if (auto *area = inner->findChild<QAbstractScrollArea *>())
-                pullable(area);
-        } else {
-            auto *scroll = new QScrollArea;
-            scroll->setWidgetResizable(true);
-            scroll->setFrameShape(QFrame::NoFrame);
-            QWidget *inner = hasContent() ? content() : emptyView();
-            if (hasContent())
-                inner->setContentsMargins(16, 16, 16, 32);
-            scroll->setWidget(inner);
-            column->addWidget(scroll, 1);
-            pullable(scroll);
-        }
-        // 1440 of content between 16-point gutters; wider windows centre it.
-        holder->setMaximumWidth(1472);
-        body = new WfContent(holder, false);
+    // The toolbar (pickers, tabs) stays above the loaded-state block, so a failed load of one
+    // choice leaves the others within reach.
+    auto *holder = new QWidget;
+    auto *column = new QVBoxLayout(holder);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    if (QWidget *bar = toolbar()) {
+        // A kept toolbar leaves the old page before that page goes.
+        if (bar == m_bar)
+            bar->setParent(nullptr);
+        m_bar = bar;
+        auto *barHolder = new QWidget;
+        auto *bl = new QVBoxLayout(barHolder);
+        bl->setContentsMargins(16, 12, 16, 0);
+        bl->addWidget(bar);
+        bar->show();
+        column->addWidget(barHolder);
     }
+    const bool spinning = m_loading && !hasContent();
+    QWidget *rows = nullptr;
+    if (spinning || m_error) {
+        rows = new QWidget;
+    } else if (hasContent() && contentScrolls()) {
+        rows = content();
+        if (auto *area = rows->findChild<QAbstractScrollArea *>())
+            pullable(area);
+    } else {
+        auto *scroll = new QScrollArea;
+        scroll->setWidgetResizable(true);
+        scroll->setFrameShape(QFrame::NoFrame);
+        QWidget *inner = hasContent() ? content() : emptyView();
+        if (hasContent())
+            inner->setContentsMargins(16, 16, 16, 32);
+        scroll->setWidget(inner);
+        pullable(scroll);
+        rows = scroll;
+    }
+    // Loading (the skeleton), the failure with Try again, or the content; a reload over
+    // content keeps it on show.
+    auto *state = new LoadedStateView(rows);
+    state->setObjectName(QStringLiteral("perfPageState"));
+    state->setLoadingWidget(new WfSkeletonList(4, 96));
+    state->setFailureIcon(QStringLiteral("cloud_off"));
+    state->setFailureTitle(QStringLiteral("Could not load this"));
+    state->setRetryText(QStringLiteral("Try again"));
+    connect(state, &LoadedStateView::retryRequested, this, [self] {
+        if (self)
+            detach(self->load());
+    });
+    const int shown = state->begin();
+    if (m_error)
+        state->fail(shown, *m_error);
+    else if (!spinning)
+        state->succeed(shown, 1); // the screen words an empty answer itself
+    column->addWidget(state, 1);
+    // 1440 of content between 16-point gutters; wider windows centre it.
+    holder->setMaximumWidth(1472);
+    QWidget *body = new WfContent(holder, false);
     WorkforceScaffold::Options o;
     o.title = m_title;
     o.subtitle = m_subtitle;
     o.body = body;
     o.actions = actions();
-    if (!(m_loading && !hasContent()))
+    if (!spinning && !m_error)
         o.stats = stats();
     o.floatingAction = floatingAction();
     auto *page = new WorkforceScaffold(o, this);

@@ -24,7 +24,8 @@ class PerfPage : public QWidget
 public:
     bool isLoading() const { return m_loading; }
     std::optional<QString> error() const { return m_error; }
-    // Runs the screen's load; failures keep what is held and set the error.
+    // Runs the screen's load; the newest load wins. A failure is shown in place of the content
+    // (what is held stays in memory, hidden until a load succeeds).
     QCoro::Task<> load();
 
 signals:
@@ -54,6 +55,9 @@ protected:
 
     void render();
     LiveState *live() const { return m_live; }
+    // The load a fetch runs for; a fetch stores nothing once a newer load has started.
+    int fetchRun() const { return m_run; }
+    bool superseded(int run) const { return run != m_run; }
 
 private:
     LiveState *m_live = nullptr;
@@ -64,6 +68,7 @@ private:
     QString m_subtitle;
     bool m_loading = true;
     std::optional<QString> m_error;
+    int m_run = 0;
 };
 
 namespace perf_page {

@@ -180,9 +180,10 @@ QCoro::Task<> MyGoalsScreen::fetch()
 {
     // The screen may close while an answer is on its way.
     QPointer<QObject> self(this);
+    const int run = fetchRun(); // a newer load drops this one's answers
     auto cyclesTask = HrmsService::fetchPerformanceCycles();
     const QJsonArray cycles = co_await std::move(cyclesTask);
-    if (!self)
+    if (!self || superseded(run))
         co_return;
     m_cycles = cycles;
     m_cycle = cycleToShow(m_cycles, m_picked, false);
@@ -190,7 +191,7 @@ QCoro::Task<> MyGoalsScreen::fetch()
     if (m_cycle) {
         auto goalsTask = HrmsService::fetchMyGoals(m_cycle);
         const QJsonArray goals = co_await std::move(goalsTask);
-        if (!self)
+        if (!self || superseded(run))
             co_return;
         m_goals = goals;
     }
@@ -252,9 +253,10 @@ QCoro::Task<> MyKraScreen::fetch()
 {
     // The screen may close while an answer is on its way.
     QPointer<QObject> self(this);
+    const int run = fetchRun(); // a newer load drops this one's answers
     auto cyclesTask = HrmsService::fetchPerformanceCycles();
     const QJsonArray cycles = co_await std::move(cyclesTask);
-    if (!self)
+    if (!self || superseded(run))
         co_return;
     m_cycles = cycles;
     m_cycle = cycleToShow(m_cycles, m_picked, false);
@@ -264,7 +266,7 @@ QCoro::Task<> MyKraScreen::fetch()
         co_return;
     auto kraTask = HrmsService::fetchMyKra(m_cycle);
     const QJsonObject answer = co_await std::move(kraTask);
-    if (!self)
+    if (!self || superseded(run))
         co_return;
     m_kras = answer.value(QStringLiteral("kras")).toArray();
     if (answer.value(QStringLiteral("score")).isDouble())
@@ -349,9 +351,10 @@ QCoro::Task<> PerformanceCycleScreen::fetch()
 {
     // The screen may close while an answer is on its way.
     QPointer<QObject> self(this);
+    const int run = fetchRun(); // a newer load drops this one's answers
     auto t = HrmsService::fetchPerformanceCycles();
     const QJsonArray cycles = co_await std::move(t);
-    if (!self)
+    if (!self || superseded(run))
         co_return;
     m_cycles = cycles;
 }
@@ -474,17 +477,18 @@ QCoro::Task<> KraTemplateScreen::fetch()
 {
     // The screen may close while an answer is on its way.
     QPointer<QObject> self(this);
+    const int run = fetchRun(); // a newer load drops this one's answers
     auto d = HrmsService::fetchDepartments();
     const QJsonArray departments = co_await std::move(d);
-    if (!self)
+    if (!self || superseded(run))
         co_return;
     auto g = HrmsService::fetchDesignations();
     const QJsonArray designations = co_await std::move(g);
-    if (!self)
+    if (!self || superseded(run))
         co_return;
     auto t = HrmsService::fetchKraTemplates();
     const QJsonArray templates = co_await std::move(t);
-    if (!self)
+    if (!self || superseded(run))
         co_return;
     m_departments = departments;
     m_designations = designations;
@@ -561,14 +565,15 @@ QCoro::Task<> AssignKraScreen::fetch()
 {
     // The screen may close while an answer is on its way.
     QPointer<QObject> self(this);
+    const int run = fetchRun(); // a newer load drops this one's answers
     if (m_cycles.isEmpty()) {
         auto c = HrmsService::fetchPerformanceCycles();
         const QJsonArray cycles = co_await std::move(c);
-        if (!self)
+        if (!self || superseded(run))
             co_return;
         auto d = HrmsService::fetchDepartments();
         const QJsonArray departments = co_await std::move(d);
-        if (!self)
+        if (!self || superseded(run))
             co_return;
         m_cycles = cycles;
         m_departments = departments;
@@ -578,7 +583,7 @@ QCoro::Task<> AssignKraScreen::fetch()
         co_return;
     auto s = HrmsService::fetchKraAssignStatus(*m_cycle, m_department);
     const QJsonObject status = co_await std::move(s);
-    if (!self)
+    if (!self || superseded(run))
         co_return;
     m_rows = status.value(QStringLiteral("rows")).toArray();
     m_rowRecords.clear();
@@ -822,9 +827,10 @@ QCoro::Task<> MyPipScreen::fetch()
 {
     // The screen may close while an answer is on its way.
     QPointer<QObject> self(this);
+    const int run = fetchRun(); // a newer load drops this one's answers
     auto t = HrmsService::fetchMyPips();
     const QJsonObject answer = co_await std::move(t);
-    if (!self)
+    if (!self || superseded(run))
         co_return;
     m_mine = answer.value(QStringLiteral("mine")).toArray();
     m_reviewing = answer.value(QStringLiteral("reviewing")).toArray();
@@ -921,9 +927,10 @@ QCoro::Task<> ManagePipScreen::fetch()
 {
     // The screen may close while an answer is on its way.
     QPointer<QObject> self(this);
+    const int run = fetchRun(); // a newer load drops this one's answers
     auto t = HrmsService::fetchPips();
     const QJsonObject answer = co_await std::move(t);
-    if (!self)
+    if (!self || superseded(run))
         co_return;
     m_plans = answer.value(QStringLiteral("results")).toArray();
     m_planRecords.clear();
@@ -1147,9 +1154,10 @@ QCoro::Task<> PipDetailScreen::fetch()
 {
     // The screen may close while an answer is on its way.
     QPointer<QObject> self(this);
+    const int run = fetchRun(); // a newer load drops this one's answers
     auto t = HrmsService::fetchPip(m_id);
     const QJsonObject plan = co_await std::move(t);
-    if (!self)
+    if (!self || superseded(run))
         co_return;
     m_plan = plan;
 }

@@ -291,10 +291,6 @@ PhysicalShareSaleReportScreen::PhysicalShareSaleReportScreen(QWidget *parent) : 
                                               {m_toField, 4}}));
 
     // Results: totals, then the panel with the search and the table.
-    m_results = new QStackedWidget;
-    m_loader = recoveryListLoader();
-    m_results->addWidget(m_loader);
-
     m_content = new QWidget;
     auto *contentColumn = recovery_look::columnLayout(m_content, 16);
     auto *tiles = new RecoveryGrid;
@@ -349,12 +345,24 @@ PhysicalShareSaleReportScreen::PhysicalShareSaleReportScreen(QWidget *parent) : 
     m_panel = new RecoveryPanel(QStringLiteral("Deal Codes"), m_panelBody, 0, {m_search});
     m_panel->setObjectName(QStringLiteral("reportPanel"));
     contentColumn->addWidget(m_panel);
-    m_results->addWidget(m_content);
+    m_state = new LoadedStateView(m_content);
+    m_state->setObjectName(QStringLiteral("reportState"));
+    m_state->setLoadingWidget(recoveryListLoader());
+    m_state->setFailureIcon(QStringLiteral("cloud_off"));
+    connect(m_state, &LoadedStateView::retryRequested, this, [this] { detach(load()); });
+    // A load past the time limit has failed: the refresh button works again.
+    connect(m_state, &LoadedStateView::phaseChanged, this, [this](LoadedStateView::Phase phase) {
+        if (phase == LoadedStateView::Phase::Failed && m_loading) {
+            m_loading = false;
+            m_error = m_state->message();
+            refresh();
+        }
+    });
 
     auto *header = new RecoveryPageHeader(QStringLiteral("assessment"), QStringLiteral("Sale Report"),
                                           QStringLiteral("Recovery of Shares Sales in your book, with "
                                                          "totals for the deals listed."));
-    root->addWidget(recovery_form_widgets::recoveryPage({header, filters, m_results}, 1680, this), 1);
+    root->addWidget(recovery_form_widgets::recoveryPage({header, filters, m_state}, 1680, this), 1);
     refresh();
     QTimer::singleShot(0, this, [this] {
         detach(load());
@@ -411,7 +419,7 @@ QList<QJsonObject> PhysicalShareSaleReportScreen::visibleRows() const
 QCoro::Task<> PhysicalShareSaleReportScreen::load()
 {
     QPointer<PhysicalShareSaleReportScreen> self(this);
-    const int generation = m_loads.begin();
+    const int load = m_state->begin();
     m_loading = true;
     m_error.reset();
     refresh();
@@ -419,17 +427,21 @@ QCoro::Task<> PhysicalShareSaleReportScreen::load()
     try {
         auto fetching = PhysicalShareSaleService::fetchReport(m_from, m_status, m_to, skipped.get());
         const QList<QJsonObject> rows = co_await std::move(fetching);
-        if (!self || !m_live->isLive() || !m_loads.isCurrent(generation))
+        if (!self || !m_live->isLive() || !m_state->isCurrent(load))
             co_return;
         m_rows = rows;
         m_skipped = *skipped;
     } catch (...) {
         const QString message = recoveryFailureText(std::current_exception());
-        if (!self || !m_live->isLive() || !m_loads.isCurrent(generation))
+        if (!self || !m_live->isLive() || !m_state->isCurrent(load))
             co_return;
         m_error = message;
     }
     m_loading = false;
+    if (m_error)
+        m_state->fail(load, *m_error);
+    else // the table words an empty answer itself
+        m_state->succeed(load, 1);
     refresh();
 }
 
@@ -500,26 +512,9 @@ void PhysicalShareSaleReportScreen::refresh()
     m_fromField->setText(reportDateText(m_from), !m_from);
     m_toField->setText(reportDateText(m_to), !m_to);
     m_clearDates->setVisible(m_from || m_to);
-    if (m_errorBlock) {
-        m_results->removeWidget(m_errorBlock);
-        m_errorBlock->setParent(nullptr);
-        m_errorBlock->deleteLater();
-    }
-    if (m_loading) {
-        m_results->setCurrentWidget(m_loader);
+    // The loaded-state block shows the spinner or the failure in place of the rows.
+    if (m_loading || m_error)
         return;
-    }
-    if (m_error) {
-        QPointer<PhysicalShareSaleReportScreen> self(this);
-        m_errorBlock = recovery_form_widgets::recoveryLoadError(*m_error, [self] {
-            if (self)
-                detach(self->load());
-        });
-        m_results->addWidget(m_errorBlock);
-        m_results->setCurrentWidget(m_errorBlock);
-        return;
-    }
-    m_results->setCurrentWidget(m_content);
     showRows();
 }
 

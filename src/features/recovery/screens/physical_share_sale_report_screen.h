@@ -4,7 +4,6 @@
 // searched on screen, with totals of the money columns over the rows shown. A row opens the
 // deal detail or, for users who may attach documents, its documents.
 
-#include "core/load_guard.h"
 
 #include <QDate>
 #include <QJsonObject>
@@ -17,6 +16,7 @@
 #include <qcoro/qcorotask.h>
 
 class LiveState;
+class LoadedStateView;
 class QAbstractItemDelegate;
 class QModelIndex;
 class QComboBox;
@@ -78,16 +78,13 @@ private:
     QList<QJsonObject> m_rows;
     int m_skipped = 0;
     QLabel *m_skippedNote = nullptr;
-    LoadGuard m_loads;
     LiveState *m_live = nullptr;
     QWidget *m_appBar = nullptr;
     QComboBox *m_statusBox = nullptr;
     RecoveryTapField *m_fromField = nullptr;
     RecoveryTapField *m_toField = nullptr;
     QPushButton *m_clearDates = nullptr;
-    QStackedWidget *m_results = nullptr;
-    QWidget *m_loader = nullptr;
-    QPointer<QWidget> m_errorBlock;
+    LoadedStateView *m_state = nullptr;
     QWidget *m_content = nullptr;
     QList<QPair<QString, RecoveryStatTile *>> m_tiles;
     QLineEdit *m_search = nullptr;

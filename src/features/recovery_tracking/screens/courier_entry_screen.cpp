@@ -45,7 +45,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QStackedWidget>
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -280,7 +279,6 @@ CourierEntryScreen::CourierEntryScreen(QWidget *parent) : QWidget(parent)
     auto *dealCard = new PellitonCard(QStringLiteral("Deal Details"), dealBody);
 
     // Couriers card
-    m_couriersBody = new QStackedWidget;
     m_couriersModel = new RecoveryRowsModel(this);
     m_couriersTable = recoveryRowsTable(m_couriersModel, [self](int row, int column) {
         if (!self || self->m_couriersModel->columnTitle(column) !=
@@ -292,7 +290,17 @@ CourierEntryScreen::CourierEntryScreen(QWidget *parent) : QWidget(parent)
     });
     m_couriersTable->setObjectName(QStringLiteral("courierTable"));
     m_couriersTableBox = new RecoveryTableBox(m_couriersTable);
-    m_couriersBody->addWidget(m_couriersTableBox);
+    // The deal's couriers: a thin progress line while they load, the failure with Retry (never
+    // the rows of an earlier answer), the empty line, or the table.
+    m_couriersBody = new LoadedStateView(m_couriersTableBox);
+    m_couriersBody->setObjectName(QStringLiteral("courierDetailsState"));
+    m_couriersBody->setSizedToShownPage(true);
+    m_couriersBody->setLoadingWidget(new RecoveryProgressLine);
+    m_couriersBody->setEmptyWidget(pelliton_widgets::pellitonMessage(
+        QStringLiteral("No courier entered against this deal code yet.")));
+    m_couriersBody->setFailureIcon(QStringLiteral("cloud_off"));
+    connect(m_couriersBody, &LoadedStateView::retryRequested, this,
+            [this] { detach(loadCouriers()); });
     m_couriersCard = new PellitonCard(QStringLiteral("Courier Details"), m_couriersBody);
     m_couriersCard->setObjectName(QStringLiteral("courierDetailsCard"));
 
@@ -547,31 +555,9 @@ void CourierEntryScreen::showForm()
 
 void CourierEntryScreen::showCouriers()
 {
-    if (m_couriersState) {
-        m_couriersBody->removeWidget(m_couriersState);
-        m_couriersState->setParent(nullptr);
-        m_couriersState->deleteLater();
-    }
-    QWidget *state = nullptr;
-    if (m_couriersError) {
-        QPointer<CourierEntryScreen> self(this);
-        state = recovery_form_widgets::recoveryLoadError(*m_couriersError, [self] {
-            if (self)
-                detach(self->loadCouriers());
-        });
-    } else if (!m_couriers) {
-        state = new RecoveryProgressLine;
-    } else if (m_couriers->isEmpty()) {
-        state = pelliton_widgets::pellitonMessage(
-            QStringLiteral("No courier entered against this deal code yet."));
-    }
-    if (state) {
-        state->setObjectName(QStringLiteral("courierDetailsState"));
-        m_couriersState = state;
-        m_couriersBody->addWidget(state);
-        m_couriersBody->setCurrentWidget(state);
+    // The loaded-state block shows the loading, the failure and the empty answer.
+    if (m_couriersError || !m_couriers || m_couriers->isEmpty())
         return;
-    }
     const std::optional<qint64> corrected = m_entryId;
     RecoveryColumn code{
         QStringLiteral("Courier Code"), [](const QJsonObject &r) { return courierText(r, "code"); },
@@ -612,7 +598,6 @@ void CourierEntryScreen::showCouriers()
          }}};
     m_couriersModel->setContent(columns, *m_couriers);
     tracking_table_fit::fitToRows(m_couriersTable);
-    m_couriersBody->setCurrentWidget(m_couriersTableBox);
 }
 
 void CourierEntryScreen::pickDeal(const QJsonObject &deal)
@@ -630,9 +615,11 @@ QCoro::Task<> CourierEntryScreen::loadCouriers()
 {
     const std::optional<qint64> saleId =
         m_deal ? integerId(m_deal->value(QStringLiteral("id"))) : std::nullopt;
+    const int load = m_couriersBody->begin();
     if (!saleId) {
         m_couriers = QList<QJsonObject>();
         m_couriersError.reset();
+        m_couriersBody->succeed(load, 0);
         showForm();
         co_return;
     }
@@ -650,11 +637,17 @@ QCoro::Task<> CourierEntryScreen::loadCouriers()
     } catch (...) {
         failure = trackingFailureText(std::current_exception());
     }
-    if (!self || !m_live->isLive() || dealKey(m_deal) != key)
+    // A newer load (Retry, a reload after a save) or another deal took over.
+    if (!self || !m_live->isLive() || dealKey(m_deal) != key ||
+        !m_couriersBody->isCurrent(load))
         co_return;
     if (rows)
         m_couriers = rows;
     m_couriersError = failure;
+    if (failure)
+        m_couriersBody->fail(load, *failure);
+    else
+        m_couriersBody->succeed(load, m_couriers ? m_couriers->size() : 0);
     showForm();
 }
 

@@ -24,7 +24,7 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
-class QStackedWidget;
+class LoadedStateView;
 class QTableView;
 class RecoveryField;
 class RecoveryFileBox;
@@ -122,8 +122,7 @@ private:
     RecoveryReadOnly *m_companyCell = nullptr;
     RecoveryReadOnly *m_caseTypeCell = nullptr;
     QWidget *m_couriersCard = nullptr;
-    QStackedWidget *m_couriersBody = nullptr;
-    QPointer<QWidget> m_couriersState;
+    LoadedStateView *m_couriersBody = nullptr;
     QWidget *m_couriersTableBox = nullptr;
     RecoveryRowsModel *m_couriersModel = nullptr;
     QTableView *m_couriersTable = nullptr;

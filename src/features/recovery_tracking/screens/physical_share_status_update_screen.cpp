@@ -825,8 +825,9 @@ QWidget *PhysicalShareStatusUpdateScreen::buildPage()
     overview.record = m_dealRecord;
     overview.loading = m_dealLoading;
     overview.error = m_dealError;
+    // Retry also answers a load that outran the time limit: the newest load wins.
     overview.retry = [self] {
-        if (self && !self->m_dealLoading)
+        if (self)
             detach(self->loadDeal());
     };
     overview.openFile = [self](const QJsonObject &file) {

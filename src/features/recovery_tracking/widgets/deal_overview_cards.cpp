@@ -1,7 +1,7 @@
 #include "features/recovery_tracking/widgets/deal_overview_cards.h"
 #include "core/json.h"
 
-#include "core/widgets/error_retry_block.h"
+#include "core/widgets/loaded_state.h"
 #include "features/recovery_tracking/models/deal_overview.h"
 #include "features/recovery_tracking/models/deal_overview_models.h"
 #include "features/recovery_tracking/models/status_update_values.h"
@@ -220,21 +220,23 @@ QWidget *pending(const DealOverviewState &state, QWidget *parent)
 {
     if (state.contentShown())
         return nullptr;
-    if (!state.error) {
-        auto *line = new RecoveryProgressLine(parent);
-        line->setObjectName(QStringLiteral("overviewLoading"));
-        line->setFixedHeight(2);
-        return line;
-    }
-    auto *block = new ErrorRetryBlock(ErrorRetryBlock::Style::Compact, *state.error, parent);
-    block->setObjectName(QStringLiteral("overviewError"));
-    block->setRetryEnabled(!state.loading);
+    auto *view = new LoadedStateView(new QWidget, parent);
+    view->setObjectName(QStringLiteral("overviewState"));
+    view->setSizedToShownPage(true);
+    auto *line = new RecoveryProgressLine;
+    line->setObjectName(QStringLiteral("overviewLoading"));
+    line->setFixedHeight(2);
+    view->setLoadingWidget(line);
+    view->setFailureIcon(QStringLiteral("cloud_off"));
     const auto retry = state.retry;
-    QObject::connect(block, &ErrorRetryBlock::retryRequested, block, [retry] {
+    QObject::connect(view, &LoadedStateView::retryRequested, view, [retry] {
         if (retry)
             retry();
     });
-    return block;
+    const int load = view->begin();
+    if (state.error)
+        view->fail(load, *state.error);
+    return view;
 }
 
 QWidget *signUpCard(const DealOverviewState &state, DealOverviewFormCells cells, QWidget *parent)

@@ -37,8 +37,9 @@ struct DealOverviewFormCells
 
 namespace deal_overview_cards {
 
-// The placeholder shown instead of the content: a thin progress bar while no record has come,
-// the failure with "Retry"; nothing (null) when the content can be shown.
+// The loaded-state block shown instead of the content: a thin progress bar while no record has
+// come (failing after the time limit), the failure with "Retry"; nothing (null) when the
+// content can be shown.
 QWidget *pending(const DealOverviewState &state, QWidget *parent = nullptr);
 
 // "Update SignUp Status". The Folio No., Acquired By and View More cells are used only when the

@@ -2,7 +2,6 @@
 
 #include "core/theme/icons.h"
 #include "core/widgets/app_input_decoration.h"
-#include "core/widgets/error_retry_block.h"
 #include "core/widgets/section_card.h"
 #include "features/sheet_kit/recovery_look.h"
 #include "features/sheet_kit/widgets/recovery_checklist_dialog.h"
@@ -211,28 +210,6 @@ void recoveryCompactButton(QAbstractButton *button)
     recovery_look::apply(button);
     setRole(button, "compactButton");
     button->setCursor(Qt::PointingHandCursor);
-}
-
-ErrorRetryBlock *recoveryLoadError(const QString &message, std::function<void()> retry,
-                                   QWidget *parent)
-{
-    auto *block = new ErrorRetryBlock(message, parent);
-    recovery_look::apply(block);
-    setRole(block, "loadError");
-    if (auto *layout = qobject_cast<QVBoxLayout *>(block->layout())) {
-        layout->setContentsMargins(loadErrorPadding, loadErrorPadding, loadErrorPadding,
-                                   loadErrorPadding);
-        QLabel *icon = iconLabel(QStringLiteral("cloud_off"), color(slate), loadErrorIcon, block);
-        icon->setObjectName(QStringLiteral("loadErrorIcon"));
-        layout->insertWidget(1, icon, 0, Qt::AlignHCenter); // after the leading stretch
-    }
-    if (auto *text = block->findChild<QLabel *>(QStringLiteral("errorRetryMessage")))
-        setRole(text, "loadErrorMessage");
-    if (auto *button = block->findChild<QPushButton *>(QStringLiteral("errorRetryButton")))
-        button->setIcon(icons::icon(QStringLiteral("refresh"), color(white), retryIcon));
-    if (retry)
-        QObject::connect(block, &ErrorRetryBlock::retryRequested, block, std::move(retry));
-    return block;
 }
 
 QWidget *recoveryAppBar(const QString &title, std::function<QCoro::Task<>()> onRefresh,

@@ -18,7 +18,6 @@
 
 #include "core/widgets/searchable_dropdown.h"
 
-class ErrorRetryBlock;
 class QAbstractButton;
 class QLabel;
 class QLineEdit;
@@ -108,11 +107,6 @@ QLabel *recoveryPopupNote(const QString &text, QWidget *parent = nullptr);
 // Compact button styles put on button.
 void recoveryCompactOutlined(QAbstractButton *button);
 void recoveryCompactButton(QAbstractButton *button);
-
-// The load-failure placeholder: cloud-off icon, the message (plain text) and "Retry", which
-// calls retry.
-ErrorRetryBlock *recoveryLoadError(const QString &message, std::function<void()> retry,
-                                   QWidget *parent = nullptr);
 
 // The shared application bar in brand blue: white title and icons, the notification bell and
 // the category bar beneath; with onRefresh a "Refresh" button that runs it (disabled while it

@@ -3,7 +3,7 @@
 #include "core/async.h"
 #include "core/theme/icons.h"
 #include "core/widgets/app_messages.h"
-#include "core/widgets/error_retry_block.h"
+#include "core/widgets/loaded_state.h"
 #include "core/widgets/header_icon_button.h"
 #include "core/widgets/pill.h"
 #include "core/widgets/spinner.h"
@@ -214,18 +214,24 @@ AiInsightPopover::AiInsightPopover(QWidget *parent) : PopoverCard(parent)
     m_unread = notification_ui::textLabel({}, 11.5, theme::weightMedium,
                                           notif_look::color(notif_look::textMuted), this);
     m_unread->setObjectName(QStringLiteral("aiUnreadLine"));
-    m_error = new ErrorRetryBlock(this);
-    m_error->setObjectName(QStringLiteral("aiError"));
-    connect(m_error, &ErrorRetryBlock::retryRequested, this,
+    auto *content = new QWidget(this);
+    auto *contentLayout = new QVBoxLayout(content);
+    contentLayout->setContentsMargins(0, 0, 0, 0);
+    contentLayout->setSpacing(10);
+    contentLayout->addWidget(m_body);
+    contentLayout->addWidget(m_unread);
+    m_state = new LoadedStateView(content, this);
+    m_state->setObjectName(QStringLiteral("aiState"));
+    m_state->setSizedToShownPage(true);
+    connect(m_state, &LoadedStateView::retryRequested, this,
             [] { detach(AiInsightStore::instance()->refresh()); });
+    connect(m_state, &LoadedStateView::phaseChanged, this, [this] { updateGeometry(); });
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(16, 16, 16, 16);
     layout->setSpacing(10);
     layout->addLayout(header);
-    layout->addWidget(m_body);
-    layout->addWidget(m_error);
-    layout->addWidget(m_unread);
+    layout->addWidget(m_state);
 
     connect(AiInsightStore::instance(), &AiInsightStore::changed, this, &AiInsightPopover::rebuild);
     rebuild();
@@ -233,7 +239,7 @@ AiInsightPopover::AiInsightPopover(QWidget *parent) : PopoverCard(parent)
 
 QString AiInsightPopover::bodyText() const
 {
-    return m_body->isHidden() ? QString() : m_body->text();
+    return m_state->phase() == LoadedStateView::Phase::Rows ? m_body->text() : QString();
 }
 
 QString AiInsightPopover::engineText() const
@@ -243,7 +249,9 @@ QString AiInsightPopover::engineText() const
 
 QString AiInsightPopover::unreadLine() const
 {
-    return m_unread->isHidden() ? QString() : m_unread->text();
+    return m_state->phase() != LoadedStateView::Phase::Rows || m_unread->isHidden()
+               ? QString()
+               : m_unread->text();
 }
 
 void AiInsightPopover::rebuild()
@@ -262,17 +270,29 @@ void AiInsightPopover::rebuild()
         m_refresh->setIconWidget(
             m_refreshing ? new Spinner(14, 2, notif_look::color(notif_look::aiFrom)) : nullptr);
 
-    // A failed fetch without a briefing is shown as such, not as an empty summary.
-    const bool failed = !briefing && store->hasError() && !store->loading();
-    m_error->setVisible(failed);
-    m_error->setMessage(app_messages::describeApiError(store->error()));
     const QString text =
         briefing ? notification_ui::textOf(*briefing, QStringLiteral("text")) : QString();
     m_body->setText(text.isEmpty() ? tr("Nothing to summarise yet.") : text);
-    m_body->setVisible(!failed);
     const QString line = briefing ? notification_ui::unreadCountLine(*briefing) : QString();
     m_unread->setText(line);
     m_unread->setVisible(!line.isEmpty());
+
+    // A failed fetch is shown as such, never as an empty summary nor as the earlier briefing;
+    // a first fetch spins, a refresh keeps the briefing on show.
+    // A load past the view's time limit stays failed until the store's next fetch.
+    using Phase = LoadedStateView::Phase;
+    const Phase phase = m_state->phase();
+    if (store->loading()) {
+        if (!m_storeLoading && (!briefing || phase == Phase::Failed))
+            m_state->begin();
+    } else if (store->hasError()) {
+        const QString message = app_messages::describeApiError(store->error());
+        if (phase != Phase::Failed || m_state->message() != message)
+            m_state->fail(m_state->begin(), message);
+    } else if (phase != Phase::Rows) {
+        m_state->succeed(m_state->begin(), 1);
+    }
+    m_storeLoading = store->loading();
     updateGeometry();
 }
 

@@ -9,7 +9,7 @@
 #include <QAbstractButton>
 #include <qcoro/qcorotask.h>
 
-class ErrorRetryBlock;
+class LoadedStateView;
 class HeaderIconButton;
 class QLabel;
 class Spinner;
@@ -67,5 +67,6 @@ private:
     HeaderIconButton *m_refresh = nullptr;
     QLabel *m_body = nullptr;
     QLabel *m_unread = nullptr;
-    ErrorRetryBlock *m_error = nullptr;
+    LoadedStateView *m_state = nullptr;
+    bool m_storeLoading = false;
 };

@@ -4,8 +4,7 @@
 #include "core/send/send_guard.h"
 #include "core/session/live_state.h"
 #include "core/widgets/app_messages.h"
-#include "core/widgets/error_retry_block.h"
-#include "core/widgets/spinner.h"
+#include "core/widgets/loaded_state.h"
 #include "features/crm_client/services/crm_service.h"
 #include "features/shell/models/notification_list_model.h"
 #include "features/shell/notification_look.h"
@@ -19,7 +18,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -130,20 +128,16 @@ BellDropdownCard::BellDropdownCard(QWidget *anchor, QWidget *parent)
     m_markAllSend = notification_ui::markAllGuard(this, m_markAll);
     header->addWidget(m_markAll);
 
-    m_body = new QStackedWidget(this);
-    m_loadingPage = new QWidget(m_body);
-    auto *loading = new QVBoxLayout(m_loadingPage);
-    loading->addWidget(new Spinner(m_loadingPage), 0, Qt::AlignCenter);
     m_emptyPage = notification_ui::emptyState(QStringLiteral("notifications_off_rounded"),
-                                              tr("You're all caught up"), {}, m_body);
-    m_error = new ErrorRetryBlock(m_body);
-    connect(m_error, &ErrorRetryBlock::retryRequested, this, [this] { detach(load()); });
-    m_body->addWidget(m_loadingPage);
-    m_body->addWidget(m_emptyPage);
-    m_body->addWidget(m_error);
-    m_body->addWidget(list());
+                                              tr("You're all caught up"), {}, this);
+    m_state = new LoadedStateView(list(), this);
+    m_state->setObjectName(QStringLiteral("bellState"));
+    m_state->setEmptyWidget(m_emptyPage);
+    connect(m_state, &LoadedStateView::retryRequested, this, [this] { detach(load()); });
+    // The card is placed for the page on show.
+    connect(m_state, &LoadedStateView::phaseChanged, this, [this] { updateGeometry(); });
 
-    setSections(headerBox, m_body);
+    setSections(headerBox, m_state);
 
     detach(load());
 }
@@ -155,20 +149,29 @@ int BellDropdownCard::unreadCount() const
 
 int BellDropdownCard::bodyHeight(int width) const
 {
-    QWidget *page = m_body->currentWidget();
-    if (page == list())
-        return list()->contentHeightForWidth(width);
-    if (page == m_emptyPage)
-        return kEmptyHeight;
-    if (page == m_error)
-        return m_error->sizeHint().height();
+    using Phase = LoadedStateView::Phase;
+    const auto *skipped = m_state->findChild<QWidget *>(QStringLiteral("loadedStateSkipped"));
+    const int note = skipped && !skipped->isHidden() ? skipped->heightForWidth(width) : 0;
+    switch (m_state->phase()) {
+    case Phase::Rows:
+        return note + list()->contentHeightForWidth(width);
+    case Phase::Empty:
+        return note + kEmptyHeight;
+    case Phase::Failed:
+        return m_state->findChild<QWidget *>(QStringLiteral("loadedStateError"))
+            ->sizeHint()
+            .height();
+    case Phase::Idle:
+    case Phase::Loading:
+        break;
+    }
     return kLoadingHeight;
 }
 
-void BellDropdownCard::showItems(const QList<QJsonObject> &items)
+void BellDropdownCard::showItems(int load, const QList<QJsonObject> &items, int skipped)
 {
     list()->notificationModel()->setItems(items);
-    m_body->setCurrentWidget(items.isEmpty() ? m_emptyPage : static_cast<QWidget *>(list()));
+    m_state->succeed(load, items.size(), skipped);
     m_markAll->setVisible(unreadCount() > 0);
     updateGeometry();
 }
@@ -176,20 +179,19 @@ void BellDropdownCard::showItems(const QList<QJsonObject> &items)
 QCoro::Task<> BellDropdownCard::load()
 {
     QPointer<BellDropdownCard> self(this);
-    const int generation = m_loads.begin();
-    m_body->setCurrentWidget(m_loadingPage);
+    const int load = m_state->begin();
+    m_markAll->hide();
     updateGeometry();
-    const CrmList answer = co_await CRMService::fetchNotifications(kPortal);
-    if (!self || !m_live->isLive() || !m_loads.isCurrent(generation))
+    auto task = CRMService::fetchNotifications(kPortal);
+    const CrmList answer = co_await std::move(task);
+    if (!self || !m_live->isLive() || !m_state->isCurrent(load))
         co_return;
     if (answer.ok) {
-        showItems(answer.value);
+        showItems(load, answer.value, answer.skipped);
         co_return;
     }
     // A failure is not an empty inbox.
-    m_error->setMessage(app_messages::describeApiError(answer.error));
-    m_body->setCurrentWidget(m_error);
-    m_markAll->hide();
+    m_state->fail(load, app_messages::describeApiError(answer.error));
     updateGeometry();
 }
 

@@ -6,7 +6,6 @@
 // closes. Every change of the store also offers the recovery reminder pop-ups their turn
 // (CrmBellPopups).
 
-#include "core/load_guard.h"
 #include "core/widgets/header_icon_button.h"
 
 #include "features/shell/widgets/dropdown_list_card.h"
@@ -23,8 +22,7 @@ class SendGuard;
 class BellDropdownCard;
 class LiveState;
 class QPushButton;
-class QStackedWidget;
-class ErrorRetryBlock;
+class LoadedStateView;
 
 class NotificationBell : public HeaderIconButton
 {
@@ -70,14 +68,11 @@ protected:
 
 private:
     QCoro::Task<> markAll();
-    void showItems(const QList<QJsonObject> &items);
+    void showItems(int load, const QList<QJsonObject> &items, int skipped);
 
     LiveState *m_live = nullptr;
     QPushButton *m_markAll = nullptr;
     send::SendGuard *m_markAllSend = nullptr;
-    QStackedWidget *m_body = nullptr;
-    QWidget *m_loadingPage = nullptr;
+    LoadedStateView *m_state = nullptr;
     QWidget *m_emptyPage = nullptr;
-    ErrorRetryBlock *m_error = nullptr;
-    LoadGuard m_loads;
 };

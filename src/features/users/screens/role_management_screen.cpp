@@ -222,15 +222,40 @@ void RoleManagementScreen::rebuild()
         m_body->setParent(nullptr);
         m_body->deleteLater();
     }
-    const bool failed = m_error && m_roles.isEmpty();
-    if (m_loading) {
+    // The portal chips stay above the loaded-state block, so a failed portal leaves the
+    // others within reach.
+    const bool failed = m_error.has_value() && !m_loading;
+    auto *outer = new QWidget;
+    auto *outerLayout = new QVBoxLayout(outer);
+    outerLayout->setContentsMargins(0, 0, 0, 0);
+    outerLayout->setSpacing(0);
+    auto *chipsBox = new QWidget;
+    auto *chipsMargins = new QVBoxLayout(chipsBox);
+    chipsMargins->setContentsMargins(16, 14, 16, 0);
+    auto *chips = new QHBoxLayout;
+    chips->setSpacing(8);
+    for (const QString &p : kRolePortals) {
+        auto *chip = new QPushButton(p);
+        chip->setObjectName(QStringLiteral("rolePortal_") + p);
+        chip->setCheckable(true);
+        chip->setChecked(p == m_portal);
+        chip->setStyleSheet(
+            p == m_portal ? hr_look::primaryButtonSheet(hr_look::color(hr_look::brandBlue))
+                          : hr_look::secondaryButtonSheet(hr_look::color(hr_look::brandBlue)));
+        connect(chip, &QPushButton::clicked, this, [this, p] {
+            setPortal(p);
+            if (p == m_portal)
+                rebuild(); // keep the chip ticked
+        });
+        chips->addWidget(chip);
+    }
+    chips->addStretch(1);
+    chipsMargins->addLayout(chips);
+    outerLayout->addWidget(chipsBox);
+    QWidget *rows = nullptr;
+    if (m_loading || failed) {
         m_page->setStats({});
-        m_body = new WfSkeletonList(4, 120);
-        m_body->setObjectName(QStringLiteral("roleSkeleton"));
-    } else if (failed) {
-        m_page->setStats({});
-        m_body = new WfError(*m_error, [this] { detach(loadRoles()); });
-        m_body->setObjectName(QStringLiteral("roleError"));
+        rows = new QWidget;
     } else {
         QList<WfStat> stats;
         stats << WfStat{QString::number(m_roles.size()),
@@ -256,25 +281,6 @@ void RoleManagementScreen::rebuild()
         v->setContentsMargins(16, 14, 16, 16);
         v->setSpacing(12);
 
-        auto *chips = new QHBoxLayout;
-        chips->setSpacing(8);
-        for (const QString &p : kRolePortals) {
-            auto *chip = new QPushButton(p);
-            chip->setObjectName(QStringLiteral("rolePortal_") + p);
-            chip->setCheckable(true);
-            chip->setChecked(p == m_portal);
-            chip->setStyleSheet(
-                p == m_portal ? hr_look::primaryButtonSheet(hr_look::color(hr_look::brandBlue))
-                              : hr_look::secondaryButtonSheet(hr_look::color(hr_look::brandBlue)));
-            connect(chip, &QPushButton::clicked, this, [this, p] {
-                setPortal(p);
-                if (p == m_portal)
-                    rebuild(); // keep the chip ticked
-            });
-            chips->addWidget(chip);
-        }
-        chips->addStretch(1);
-        v->addLayout(chips);
         QLabel *note = hr_look::label(
             QStringLiteral("What a new person on each role starts with. Each person's own "
                            "permissions and data scope are set in Manage Users."),
@@ -320,8 +326,24 @@ void RoleManagementScreen::rebuild()
         }
         v->addStretch(1);
         scroll->setWidget(content);
-        m_body = scroll;
+        rows = scroll;
     }
+    auto *state = new LoadedStateView(rows);
+    state->setObjectName(QStringLiteral("roleState"));
+    auto *skeleton = new WfSkeletonList(4, 120);
+    skeleton->setObjectName(QStringLiteral("roleSkeleton"));
+    state->setLoadingWidget(skeleton);
+    state->setFailureIcon(QStringLiteral("cloud_off"));
+    state->setFailureTitle(QStringLiteral("Could not load this"));
+    state->setRetryText(QStringLiteral("Try again"));
+    connect(state, &LoadedStateView::retryRequested, this, [this] { detach(loadRoles()); });
+    const int shown = state->begin();
+    if (failed)
+        state->fail(shown, *m_error);
+    else if (!m_loading)
+        state->succeed(shown, 1); // the list words an empty answer itself
+    outerLayout->addWidget(state, 1);
+    m_body = outer;
     m_bodyLayout->addWidget(m_body);
     m_body->show();
     if (searchFocused && m_search->isVisible())

@@ -185,13 +185,14 @@ TeamListScreen::TeamListScreen(QWidget *parent) : QWidget(parent)
 QCoro::Task<> TeamListScreen::load()
 {
     QPointer<TeamListScreen> self(this);
+    const int run = ++m_run;
     std::optional<QString> role;
     try {
         role = co_await TokenStorage::getLMSRole();
     } catch (const std::exception &) {
         role.reset();
     }
-    if (!self)
+    if (!self || run != m_run)
         co_return;
     // Without a stored role nothing can be asked: a failure with Retry, never an endless
     // spinner.
@@ -210,13 +211,13 @@ QCoro::Task<> TeamListScreen::load()
     emit changed();
     try {
         json::ListResult<QJsonObject> team = co_await UserService::fetchTeamList();
-        if (!self)
+        if (!self || run != m_run)
             co_return;
         m_members = std::move(team.items);
         m_skipped = team.skipped;
         m_state = State::Loaded;
     } catch (const std::exception &) {
-        if (!self)
+        if (!self || run != m_run)
             co_return;
         // A failed load never shows the members of an earlier one.
         m_members.clear();
@@ -282,9 +283,10 @@ QWidget *TeamListScreen::loaded(QWidget *content)
     auto *view = new LoadedStateView(content);
     view->setObjectName(QStringLiteral("teamLoaded"));
     const int run = view->begin();
+    // Retry also answers a load that outran the view's time limit.
+    connect(view, &LoadedStateView::retryRequested, this, [this] { detach(load()); });
     if (m_state == State::Failed) {
         view->fail(run, m_failure);
-        connect(view, &LoadedStateView::retryRequested, this, [this] { detach(load()); });
     } else if (m_state == State::Loaded) {
         // The content words an empty team itself.
         view->succeed(run, 1, m_skipped);

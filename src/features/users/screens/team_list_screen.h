@@ -23,11 +23,13 @@ public:
     // The avatar colour of an LMS role: blue for USER and OFFICER, deep purple for TL, else grey.
     static QRgb roleColor(const QString &role);
 
+    // Reads the role and loads the team; an answer to an earlier load is dropped.
+    QCoro::Task<> load();
+
 signals:
     void changed();
 
 private:
-    QCoro::Task<> load();
     QWidget *body();
 
     // The loaded-state block around content, in the phase of m_state.
@@ -37,4 +39,5 @@ private:
     QList<QJsonObject> m_members;
     int m_skipped = 0;
     QString m_failure;
+    int m_run = 0;
 };

@@ -1,5 +1,7 @@
 #include "features/users/widgets/impersonation_history_dialog.h"
 
+#include "core/widgets/loaded_state.h"
+
 #include "core/app_error.h"
 #include "core/async.h"
 #include "core/utils/date_utils.h"
@@ -139,10 +141,31 @@ ImpersonationHistoryDialog::ImpersonationHistoryDialog(QWidget *parent) : QDialo
     column->addLayout(head);
     auto *body = new QWidget;
     body->setFixedSize(kHistoryWidth, kHistoryHeight);
-    m_stack = new QStackedLayout(body);
+    auto *bodyLayout = new QVBoxLayout(body);
+    bodyLayout->setContentsMargins(0, 0, 0, 0);
+    // The history's load: the spinner, the failure with Retry, the empty list or the rows.
+    m_list = new QWidget;
+    m_listLayout = new QVBoxLayout(m_list);
+    m_listLayout->setContentsMargins(0, 0, 0, 0);
+    m_state = new LoadedStateView(m_list);
+    m_state->setObjectName(QStringLiteral("historyState"));
     auto *spinner = new Spinner(28, 3, hr_look::color(hr_look::brandBlue));
     spinner->setObjectName(QStringLiteral("historySpinner"));
-    m_stack->addWidget(historyCentred(spinner));
+    m_state->setLoadingWidget(historyCentred(spinner));
+    m_state->setEmptyWidget(new WfEmpty(QStringLiteral("history"), QStringLiteral("No switches yet"),
+                                        QStringLiteral("Each time an account is opened from here, "
+                                                       "it is recorded on this list.")));
+    m_state->setFailureIcon(QStringLiteral("cloud_off"));
+    m_state->setFailureTitle(QStringLiteral("Could not load this"));
+    m_state->setRetryText(QStringLiteral("Try again"));
+    connect(m_state, &LoadedStateView::retryRequested, this, [this] { detach(load()); });
+    connect(m_state, &LoadedStateView::phaseChanged, this, [this](LoadedStateView::Phase phase) {
+        if (phase == LoadedStateView::Phase::Failed) {
+            m_shownState = State::Failed; // a load past the time limit included
+            emit settled();
+        }
+    });
+    bodyLayout->addWidget(m_state);
     column->addWidget(body, 1);
     auto *actions = new QHBoxLayout;
     actions->addStretch();
@@ -158,49 +181,53 @@ ImpersonationHistoryDialog::ImpersonationHistoryDialog(QWidget *parent) : QDialo
 QCoro::Task<> ImpersonationHistoryDialog::load()
 {
     QPointer<ImpersonationHistoryDialog> self(this);
-    QWidget *panel = nullptr;
+    const int load = m_state->begin();
+    m_shownState = State::Loading;
+    std::optional<QList<ImpersonationEntry>> entries;
+    QString failure;
     try {
-        const QList<ImpersonationEntry> entries = co_await ImpersonationService::history();
-        if (!self)
-            co_return;
-        if (entries.isEmpty()) {
-            m_state = State::Empty;
-            panel = new WfEmpty(QStringLiteral("history"), QStringLiteral("No switches yet"),
-                                QStringLiteral("Each time an account is opened from here, it is "
-                                               "recorded on this list."));
-        } else {
-            m_state = State::Listed;
-            auto *scroll = new QScrollArea;
-            scroll->setObjectName(QStringLiteral("historyList"));
-            scroll->setFrameShape(QFrame::NoFrame);
-            scroll->setWidgetResizable(true);
-            scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-            auto *list = new QWidget;
-            auto *col = new QVBoxLayout(list);
-            col->setContentsMargins(0, 0, 8, 0);
-            col->setSpacing(0);
-            for (qsizetype i = 0; i < entries.size(); ++i) {
-                if (i > 0) {
-                    auto *rule = new QFrame;
-                    rule->setFrameShape(QFrame::HLine);
-                    rule->setStyleSheet(
-                        QStringLiteral("color: %1;").arg(hr_look::color(hr_look::line).name()));
-                    col->addWidget(rule);
-                }
-                col->addWidget(row(entries.at(i)));
-            }
-            col->addStretch(1);
-            scroll->setWidget(list);
-            panel = scroll;
-        }
+        auto task = ImpersonationService::history();
+        QList<ImpersonationEntry> got = co_await std::move(task);
+        entries = std::move(got);
     } catch (const std::exception &e) {
-        if (!self)
-            co_return;
-        m_state = State::Failed;
-        panel = new WfError(AppError::userText(QString::fromUtf8(e.what())));
+        failure = AppError::userText(QString::fromUtf8(e.what()));
     }
-    m_stack->addWidget(panel);
-    m_stack->setCurrentWidget(panel);
+    if (!self || !m_state->isCurrent(load))
+        co_return;
+    if (!entries) {
+        m_state->fail(load, failure);
+        co_return;
+    }
+    while (QLayoutItem *item = m_listLayout->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    if (!entries->isEmpty()) {
+        auto *scroll = new QScrollArea;
+        scroll->setObjectName(QStringLiteral("historyList"));
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setWidgetResizable(true);
+        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        auto *list = new QWidget;
+        auto *col = new QVBoxLayout(list);
+        col->setContentsMargins(0, 0, 8, 0);
+        col->setSpacing(0);
+        for (qsizetype i = 0; i < entries->size(); ++i) {
+            if (i > 0) {
+                auto *rule = new QFrame;
+                rule->setFrameShape(QFrame::HLine);
+                rule->setStyleSheet(
+                    QStringLiteral("color: %1;").arg(hr_look::color(hr_look::line).name()));
+                col->addWidget(rule);
+            }
+            col->addWidget(row(entries->at(i)));
+        }
+        col->addStretch(1);
+        scroll->setWidget(list);
+        m_listLayout->addWidget(scroll);
+    }
+    m_shownState = entries->isEmpty() ? State::Empty : State::Listed;
+    m_state->succeed(load, entries->size());
     emit settled();
 }
 

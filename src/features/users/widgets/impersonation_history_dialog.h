@@ -9,7 +9,8 @@
 
 #include <qcoro/qcorotask.h>
 
-class QStackedLayout;
+class LoadedStateView;
+class QVBoxLayout;
 
 class ImpersonationHistoryDialog : public QDialog
 {
@@ -27,7 +28,7 @@ public:
     // The row of one entry.
     static QWidget *row(const ImpersonationEntry &entry);
 
-    State state() const { return m_state; }
+    State state() const { return m_shownState; }
 
 signals:
     void settled();
@@ -35,6 +36,8 @@ signals:
 private:
     QCoro::Task<> load();
 
-    State m_state = State::Loading;
-    QStackedLayout *m_stack = nullptr;
+    State m_shownState = State::Loading;
+    LoadedStateView *m_state = nullptr;
+    QWidget *m_list = nullptr;
+    QVBoxLayout *m_listLayout = nullptr;
 };
