@@ -82,7 +82,14 @@ private slots:
         m_backend->release("GET", hrms("/recruitment/reports/"));
         QTRY_VERIFY(m_backend->requests().size() >= 2);
         QTRY_VERIFY(!screen->isLoading());
-        QCOMPARE(m_backend->requests().last().query.toString(), QStringLiteral("posting=77"));
+        // The range's load and the posting's go over their own connections, in any order.
+        const auto askedForThePosting = [&] {
+            for (const auto &r : m_backend->requests("GET", hrms("/recruitment/reports/")))
+                if (r.query.toString() == QStringLiteral("posting=77"))
+                    return true;
+            return false;
+        };
+        QTRY_VERIFY(askedForThePosting());
         QCOMPARE(screen->postingTitle(), std::optional<QString>(QStringLiteral("Posting #77")));
     }
 
