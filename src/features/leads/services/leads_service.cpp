@@ -380,20 +380,34 @@ QString LeadsService::bodyText(const net::Response &response)
 
 QCoro::Task<json::ListResult<Lead>> LeadsService::fetchLeads()
 {
+    QCoro::Task<QByteArray> fetching = fetchLeadsBody();
+    QByteArray body = co_await std::move(fetching);
+    co_return co_await leadsRead(std::move(body));
+}
+
+QCoro::Task<json::ListResult<Lead>> LeadsService::fetchLostLeads()
+{
+    QCoro::Task<QByteArray> fetching = fetchLostLeadsBody();
+    QByteArray body = co_await std::move(fetching);
+    co_return co_await leadsRead(std::move(body));
+}
+
+QCoro::Task<QByteArray> LeadsService::fetchLeadsBody()
+{
     const net::Response r =
         co_await leadsSendRefreshing("GET", leadsUrl(QStringLiteral("/leads/?month=ALL")));
     if (!r.isSuccess())
         throw AppError(QStringLiteral("Failed to load leads"), r.status);
-    co_return co_await leadsRead(r.body);
+    co_return r.body;
 }
 
-QCoro::Task<json::ListResult<Lead>> LeadsService::fetchLostLeads()
+QCoro::Task<QByteArray> LeadsService::fetchLostLeadsBody()
 {
     const net::Response r =
         co_await leadsSendRefreshing("GET", leadsUrl(QStringLiteral("/leads/lost/")));
     if (!r.isSuccess())
         throw AppError(QStringLiteral("Failed to load lost leads"), r.status);
-    co_return co_await leadsRead(r.body);
+    co_return r.body;
 }
 
 QCoro::Task<> LeadsService::updateLead(QJsonObject fields, qint64 leadId)
