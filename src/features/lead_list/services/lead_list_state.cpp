@@ -18,6 +18,7 @@
 #include <QWidget>
 #include <QtConcurrent/QtConcurrentRun>
 #include <qcoro/qcorofuture.h>
+#include <qcoro/qcorotimer.h>
 
 namespace {
 
@@ -379,6 +380,12 @@ QCoro::Task<> LeadListState::show(LeadRecords leads, bool fromServer, bool fade)
     applyFilters();
     if (!isLive())
         co_return;
+    // The new rows are laid out and painted on this turn of the event loop; the bars and the
+    // pane follow on the next, and the ready state with its fade on the one after, so that no
+    // single turn holds the screen for all of it.
+    co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+    if (!self || !isLive())
+        co_return;
 
     std::optional<Lead> restored;
     if (m_restoredId && m_selected && m_selected->id == *m_restoredId)
@@ -404,8 +411,11 @@ QCoro::Task<> LeadListState::show(LeadRecords leads, bool fromServer, bool fade)
         m_selected = m_rows->rowCount() > 0 ? std::optional<Lead>(m_rows->leadAtRow(0))
                                             : std::nullopt;
     }
-    setPhase(Phase::Ready);
     emit stateChanged();
+    co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+    if (!self)
+        co_return;
+    setPhase(Phase::Ready);
     if (fade)
         emit fadeIn();
 }
