@@ -92,14 +92,14 @@ bool LeadListModel::replaceLead(const Lead &lead)
     std::vector<int> changed;
     std::vector<int> closed; // open rows the lead now leaves (won or lost), in place otherwise
     bool moves = false;
-    LeadRecord fresh = LeadRecord::of(lead);
-    const LeadRowKeys &k = fresh.keys;
+    const LeadRecordPtr fresh = std::make_shared<const LeadRecord>(LeadRecord::of(lead));
+    const LeadRowKeys &k = fresh->keys;
     for (int row = 0; row < int(m_rows.size()); ++row) {
         if (m_ids[std::size_t(row)] != lead.id)
             continue;
         const Row &r = m_rows[std::size_t(row)];
         const bool lost = r.origin == LeadOrigin::Lost;
-        if (r.keys.createdDay != k.createdDay || r.keys.createdMs != k.createdMs)
+        if (r.keys().createdDay != k.createdDay || r.keys().createdMs != k.createdMs)
             moves = true;
         else if (!lost && isClosedStatus(lead.status))
             closed.push_back(row);
@@ -113,8 +113,8 @@ bool LeadListModel::replaceLead(const Lead &lead)
         LeadRecords open = records(false);
         LeadRecords lost = records(true);
         for (LeadRecords *list : {&open, &lost}) {
-            for (LeadRecord &entry : *list) {
-                if (entry.keys.id == lead.id)
+            for (LeadRecordPtr &entry : *list) {
+                if (entry->keys.id == lead.id)
                     entry = fresh;
             }
         }
@@ -126,8 +126,7 @@ bool LeadListModel::replaceLead(const Lead &lead)
         Row &r = m_rows[std::size_t(row)];
         if (r.origin != LeadOrigin::Lost)
             r.origin = isHeldStatus(lead.status) ? LeadOrigin::Held : LeadOrigin::Listable;
-        r.keys = fresh.keys;
-        r.json = fresh.json;
+        r.record = fresh;
         const auto at = std::lower_bound(m_newRows.begin(), m_newRows.end(), row);
         const bool listed = at != m_newRows.end() && *at == row;
         if (lead.isNew && !listed)
@@ -159,24 +158,24 @@ LeadListModel::Prepared LeadListModel::prepare(LeadRecords openIn, LeadRecords l
 {
     std::vector<Row> rows;
     rows.reserve(openIn.size() + lostIn.size());
-    for (LeadRecord &r : openIn) {
-        if (isClosedStatus(r.keys.status))
+    for (LeadRecordPtr &r : openIn) {
+        if (isClosedStatus(r->keys.status))
             continue;
         const LeadOrigin origin =
-            isHeldStatus(r.keys.status) ? LeadOrigin::Held : LeadOrigin::Listable;
-        rows.push_back(Row{origin, std::move(r.keys), std::move(r.json)});
+            isHeldStatus(r->keys.status) ? LeadOrigin::Held : LeadOrigin::Listable;
+        rows.push_back(Row{origin, std::move(r)});
     }
-    for (LeadRecord &r : lostIn)
-        rows.push_back(Row{LeadOrigin::Lost, std::move(r.keys), std::move(r.json)});
+    for (LeadRecordPtr &r : lostIn)
+        rows.push_back(Row{LeadOrigin::Lost, std::move(r)});
     LeadRecords().swap(openIn);
     LeadRecords().swap(lostIn);
     std::stable_sort(rows.begin(), rows.end(),
-                     [](const Row &a, const Row &b) { return newestFirst(a.keys, b.keys); });
+                     [](const Row &a, const Row &b) { return newestFirst(a.keys(), b.keys()); });
     Prepared out;
     out.ids.reserve(rows.size());
     for (std::size_t row = 0; row < rows.size(); ++row) {
-        out.ids.push_back(rows[row].keys.id);
-        if (rows[row].keys.isNew)
+        out.ids.push_back(rows[row].keys().id);
+        if (rows[row].keys().isNew)
             out.newRows.push_back(int(row));
     }
     out.rows = std::move(rows);
@@ -189,7 +188,7 @@ LeadRecords LeadListModel::records(bool lost) const
     out.reserve(lost ? std::size_t(m_lostCount) : m_rows.size() - std::size_t(m_lostCount));
     for (const Row &r : m_rows) {
         if ((r.origin == LeadOrigin::Lost) == lost)
-            out.push_back(LeadRecord{r.keys, r.json});
+            out.push_back(r.record);
     }
     return out;
 }
@@ -206,8 +205,7 @@ QList<Lead> LeadListModel::lostLeads() const
 
 Lead LeadListModel::leadAt(int row) const
 {
-    const Row &r = m_rows[std::size_t(row)];
-    return LeadRecord{r.keys, r.json}.lead();
+    return m_rows[std::size_t(row)].record->lead();
 }
 
 int LeadListModel::rowOf(qint64 id, bool lost) const

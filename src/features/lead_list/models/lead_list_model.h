@@ -41,8 +41,8 @@ public:
     struct Row
     {
         LeadOrigin origin = LeadOrigin::Listable;
-        LeadRowKeys keys;
-        QByteArray json; // the lead's JSON object (LeadRecord::json)
+        LeadRecordPtr record; // never null
+        const LeadRowKeys &keys() const { return record->keys; }
     };
     // Every row of a list, worked out by prepare().
     struct Prepared
@@ -92,7 +92,7 @@ public:
     std::optional<Lead> findLead(qint64 id, bool lost) const;
     // Whether an open (or lost) lead has id.
     bool hasLead(qint64 id, bool lost) const;
-    const LeadRowKeys &keysAt(int row) const { return m_rows[std::size_t(row)].keys; }
+    const LeadRowKeys &keysAt(int row) const { return m_rows[std::size_t(row)].keys(); }
     LeadOrigin originAt(int row) const { return m_rows[std::size_t(row)].origin; }
     // The rows whose lead the server still calls new, ascending (usually few of all).
     const std::vector<int> &newRows() const { return m_newRows; }

@@ -35,18 +35,17 @@ namespace lead_records {
 namespace {
 
 // A record of item, or none when it is not a readable lead.
-std::optional<LeadRecord> recordOf(const QJsonObject &item, QByteArray json,
-                                   register_core::StringPool &pool)
+LeadRecordPtr recordOf(const QJsonObject &item, QByteArray json, register_core::StringPool &pool)
 {
     try {
         const Lead lead = Lead::fromJson(item);
-        LeadRecord r;
-        r.keys = LeadRowKeys::of(lead);
-        r.keys.share(pool);
-        r.json = std::move(json);
+        auto r = std::make_shared<LeadRecord>();
+        r->keys = LeadRowKeys::of(lead);
+        r->keys.share(pool);
+        r->json = std::move(json);
         return r;
     } catch (const std::exception &) {
-        return std::nullopt;
+        return nullptr;
     }
 }
 
@@ -59,12 +58,12 @@ std::optional<Read> readWhole(const QByteArray &body)
     Read out;
     register_core::StringPool pool;
     for (const QJsonValue &v : doc.array()) {
-        std::optional<LeadRecord> r;
+        LeadRecordPtr r;
         if (v.isObject())
             r = recordOf(v.toObject(), QJsonDocument(v.toObject()).toJson(QJsonDocument::Compact),
                          pool);
         if (r)
-            out.records.push_back(std::move(*r));
+            out.records.push_back(std::move(r));
         else
             ++out.skipped;
     }
@@ -79,7 +78,7 @@ std::optional<Read> read(const QByteArray &body, QThreadPool *pool)
     if (!ranges)
         return readWhole(body);
     const int count = int(ranges->size());
-    std::vector<std::optional<LeadRecord>> found(static_cast<std::size_t>(count));
+    std::vector<LeadRecordPtr> found(static_cast<std::size_t>(count));
     std::atomic<bool> broken{false};
     register_core::forEachChunk(
         count, register_core::chunkFor(count, 512),
@@ -112,9 +111,9 @@ std::optional<Read> read(const QByteArray &body, QThreadPool *pool)
         return readWhole(body);
     Read out;
     out.records.reserve(std::size_t(count));
-    for (std::optional<LeadRecord> &slot : found) {
+    for (LeadRecordPtr &slot : found) {
         if (slot)
-            out.records.push_back(std::move(*slot));
+            out.records.push_back(std::move(slot));
         else
             ++out.skipped;
     }
@@ -130,9 +129,9 @@ LeadRecords of(const QList<Lead> &leads, QThreadPool *pool)
         [&](int begin, int end) {
             register_core::StringPool texts;
             for (int i = begin; i < end; ++i) {
-                LeadRecord &r = out[std::size_t(i)];
-                r = LeadRecord::of(leads.at(i));
-                r.keys.share(texts);
+                auto r = std::make_shared<LeadRecord>(LeadRecord::of(leads.at(i)));
+                r->keys.share(texts);
+                out[std::size_t(i)] = std::move(r);
             }
         },
         pool);
@@ -143,8 +142,8 @@ QList<Lead> leadsOf(const LeadRecords &records)
 {
     QList<Lead> out;
     out.reserve(qsizetype(records.size()));
-    for (const LeadRecord &r : records)
-        out.append(r.lead());
+    for (const LeadRecordPtr &r : records)
+        out.append(r->lead());
     return out;
 }
 

@@ -8,6 +8,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -25,7 +26,10 @@ struct LeadRecord
     Lead lead() const;
 };
 
-using LeadRecords = std::vector<LeadRecord>;
+// Records are shared, never changed: a changed lead gets a new one, and a list of records is
+// copied without copying their texts.
+using LeadRecordPtr = std::shared_ptr<const LeadRecord>;
+using LeadRecords = std::vector<LeadRecordPtr>;
 
 namespace lead_records {
 

@@ -341,8 +341,7 @@ QCoro::Task<bool> LeadListState::replaceLeads(std::optional<LeadRecords> open,
             // The leads not replaced changed meanwhile: again with them as they are now.
             LeadRecords again[2];
             for (LeadListModel::Row &row : ready.rows.rows)
-                again[row.origin == LeadOrigin::Lost].push_back(
-                    LeadRecord{std::move(row.keys), std::move(row.json)});
+                again[row.origin == LeadOrigin::Lost].push_back(std::move(row.record));
             if (open)
                 open = std::move(again[0]);
             if (lost)
