@@ -584,7 +584,8 @@ public:
     {}
     bool notify(QObject *receiver, QEvent *event) override
     {
-        if (m_limitMs <= 0 || m_depth > 0)
+        // The UI thread's events only (notify runs on every thread).
+        if (m_limitMs <= 0 || m_depth > 0 || QThread::currentThread() != thread())
             return QApplication::notify(receiver, event);
         ++m_depth;
         QElapsedTimer t;
