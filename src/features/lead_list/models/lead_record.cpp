@@ -35,7 +35,7 @@ namespace lead_records {
 namespace {
 
 // A record of item, or none when it is not a readable lead.
-LeadRecordPtr recordOf(const QJsonObject &item, QByteArray json, register_core::StringPool &pool)
+LeadRecordPtr recordOf(const QJsonObject &item, QByteArray json, LeadKeyPool &pool)
 {
     try {
         const Lead lead = Lead::fromJson(item);
@@ -56,7 +56,7 @@ std::optional<Read> readWhole(const QByteArray &body)
     if (!doc.isArray())
         return std::nullopt;
     Read out;
-    register_core::StringPool pool;
+    LeadKeyPool pool;
     for (const QJsonValue &v : doc.array()) {
         LeadRecordPtr r;
         if (v.isObject())
@@ -83,7 +83,7 @@ std::optional<Read> read(const QByteArray &body, QThreadPool *pool)
     register_core::forEachChunk(
         count, register_core::chunkFor(count, 512),
         [&](int begin, int end) {
-            register_core::StringPool texts;
+            LeadKeyPool texts;
             for (int i = begin; i < end && !broken.load(std::memory_order_relaxed); ++i) {
                 const auto [offset, length] = (*ranges)[std::size_t(i)];
                 const QByteArray element =
@@ -127,7 +127,7 @@ LeadRecords of(const QList<Lead> &leads, QThreadPool *pool)
     register_core::forEachChunk(
         count, register_core::chunkFor(count, 512),
         [&](int begin, int end) {
-            register_core::StringPool texts;
+            LeadKeyPool texts;
             for (int i = begin; i < end; ++i) {
                 auto r = std::make_shared<LeadRecord>(LeadRecord::of(leads.at(i)));
                 r->keys.share(texts);

@@ -175,13 +175,21 @@ LeadRowKeys LeadRowKeys::of(const Lead &lead)
     return k;
 }
 
-void LeadRowKeys::share(register_core::StringPool &pool)
+void LeadRowKeys::share(LeadKeyPool &pool)
 {
     for (QString *text : {&category, &source, &star, &label, &clientType, &assignee, &tl, &user,
                           &status})
-        pool.share(*text);
-    for (QString &p : products)
-        pool.share(p);
-    for (QString &key : subKeys)
-        pool.share(key);
+        pool.texts.share(*text);
+    for (QStringList *list : {&products, &subKeys}) {
+        if (list->isEmpty())
+            continue;
+        const auto it = pool.lists.constFind(*list);
+        if (it != pool.lists.constEnd()) {
+            *list = *it;
+            continue;
+        }
+        for (QString &text : *list)
+            pool.texts.share(text);
+        pool.lists.insert(*list);
+    }
 }

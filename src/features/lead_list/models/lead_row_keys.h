@@ -8,10 +8,18 @@
 #include <QStringList>
 #include <optional>
 
+#include "core/register/string_pool.h"
+
+#include <QSet>
+
 struct Lead;
-namespace register_core {
-class StringPool;
-}
+
+// The texts and text lists that keys share among many leads.
+struct LeadKeyPool
+{
+    register_core::StringPool texts;
+    QSet<QStringList> lists;
+};
 
 struct LeadRowKeys
 {
@@ -41,7 +49,7 @@ struct LeadRowKeys
     static LeadRowKeys of(const Lead &lead);
     // Makes the repeated texts (statuses, names, options) one copy each among the keys put
     // through pool.
-    void share(register_core::StringPool &pool);
+    void share(LeadKeyPool &pool);
 
     // The India calendar day of an ISO 8601 date or date-time: a date as written; a moment with
     // a zone or offset on India's clock; one without a zone as India wall-clock time (business
