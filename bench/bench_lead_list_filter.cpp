@@ -27,6 +27,7 @@
 #include "features/lead_list/models/lead_filter.h"
 #include "features/lead_list/models/lead_filter_proxy.h"
 #include "features/lead_list/models/lead_list_model.h"
+#include "features/lead_list/models/lead_record.h"
 #include "features/lead_list/screens/lead_list_screen.h"
 #include "features/lead_list/services/lead_list_cache.h"
 #include "features/lead_list/services/lead_list_state.h"
@@ -50,6 +51,7 @@
 #include <memory>
 #include <vector>
 
+#include <malloc.h>
 #include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -274,6 +276,7 @@ void benchScreen(const Server &server, int count, int rounds)
         markLost, restore;
     int shown = 0;
     int asked = 0;
+    long firstLoadPeakKiB = 0;
     for (int r = 0; r < rounds; ++r) {
         LmsAccess::resetForTesting();
         LeadListCache::clear();
@@ -285,6 +288,8 @@ void benchScreen(const Server &server, int count, int rounds)
         LeadListState *state = screen->state();
         runUntil([&] { return state->phase() != LeadListState::Phase::Loading; }, 400);
         load.add(heartbeat.stop());
+        if (r == 0)
+            firstLoadPeakKiB = statusKiB("VmHWM:");
         ++asked;
         if (state->phase() != LeadListState::Phase::Ready) {
             std::printf("the load failed: %s\n", qPrintable(state->errorMessage()));
@@ -425,6 +430,8 @@ void benchScreen(const Server &server, int count, int rounds)
     backspace.print("backspace + view, per key", aim);
     phone.print("typed phone search + view, per key", aim);
     std::printf("rows after the last search: %d\n", shown);
+    std::printf("peak memory after the first load %.1f MiB: the screen's rise %.2f x the JSON\n",
+                firstLoadPeakKiB / 1024.0, (firstLoadPeakKiB - baseKiB) * 1024.0 / jsonBytes);
     const double times = peakKiB * 1024.0 / jsonBytes;
     const double rise = (peakKiB - baseKiB) * 1024.0 / jsonBytes;
     std::printf("peak memory %.1f MiB (%.1f MiB before the screen) = %.2f x the JSON (aim 3: "
@@ -517,6 +524,41 @@ void benchModel(int count, int rounds)
     std::printf("rows after the last search: %d\n\n", shown);
 }
 
+// The heap in use by the model's rows for the whole answer, against the JSON (mallinfo2: what
+// is allocated, whatever the allocator's arenas keep).
+void benchRecords(int count)
+{
+    const Answers answers = makeAnswers(count);
+    const double json = double(answers.open.size() + answers.lost.size());
+    LeadListModel::prepareCatalogue();
+    const std::size_t before = mallinfo2().uordblks;
+    {
+        LeadListModel model;
+        std::optional<lead_records::Read> open = lead_records::read(answers.open);
+        std::optional<lead_records::Read> lost = lead_records::read(answers.lost);
+        if (!open || !lost)
+            return;
+        model.setPrepared(
+            LeadListModel::prepare(std::move(open->records), std::move(lost->records)));
+        const std::size_t held = mallinfo2().uordblks - before;
+        std::printf("the model's rows: %d leads, %.1f MiB of heap = %.2f x the JSON (%.0f bytes "
+                    "a lead)\n",
+                    model.rowCount(), held / 1048576.0, held / json,
+                    double(held) / std::max(1, model.rowCount()));
+        // A row read whole, as the delegate and the pane read it.
+        QElapsedTimer clock;
+        clock.start();
+        qint64 sink = 0;
+        const int reads = std::min(model.rowCount(), 2000);
+        for (int row = 0; row < reads; ++row)
+            sink += model.leadAt(row).id;
+        std::printf("a lead decoded from its row: %.1f us (%d rows)\n\n",
+                    double(clock.nsecsElapsed()) / 1e3 / std::max(1, reads), reads);
+        if (sink < 0)
+            std::printf("unexpected id\n");
+    }
+}
+
 // The longest gap between ticks of the event loop while nothing else runs.
 void benchIdle()
 {
@@ -532,6 +574,40 @@ void benchIdle()
     std::printf("\n");
 }
 
+// With BENCH_SLOW_EVENTS=<ms> set, every event longer than that is printed with its receiver,
+// so that a stall can be traced to what the event loop ran.
+class TracingApplication : public QApplication
+{
+public:
+    TracingApplication(int &argc, char **argv)
+        : QApplication(argc, argv), m_limitMs(qEnvironmentVariableIntValue("BENCH_SLOW_EVENTS"))
+    {}
+    bool notify(QObject *receiver, QEvent *event) override
+    {
+        // The UI thread's events only (notify runs on every thread).
+        if (m_limitMs <= 0 || m_depth > 0 || QThread::currentThread() != thread())
+            return QApplication::notify(receiver, event);
+        ++m_depth;
+        QElapsedTimer t;
+        t.start();
+        // Read before: the event may delete its receiver.
+        const int type = int(event->type());
+        const char *className = receiver->metaObject()->className();
+        const QString name = receiver->objectName();
+        const bool done = QApplication::notify(receiver, event);
+        const double ms = double(t.nsecsElapsed()) / 1e6;
+        --m_depth;
+        if (ms > m_limitMs)
+            std::printf("  slow event %.1f ms: type %d to %s \"%s\"\n", ms, type, className,
+                        qPrintable(name));
+        return done;
+    }
+
+private:
+    int m_limitMs = 0;
+    int m_depth = 0;
+};
+
 // One size in this process: its server forked first, then the screen and the model.
 int runOne(int argc, char **argv, int count, int rounds)
 {
@@ -541,7 +617,7 @@ int runOne(int argc, char **argv, int count, int rounds)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     if (qEnvironmentVariableIsEmpty("QT_LOGGING_RULES"))
         qputenv("QT_LOGGING_RULES", "qt.qpa.*=false");
-    QApplication app(argc, argv);
+    TracingApplication app(argc, argv);
     // The application's style, style sheet and fonts, as the list is painted in it.
     AppTheme::apply(app);
     // A large answer over a busy machine is never cut off by the idle limit.
@@ -551,6 +627,7 @@ int runOne(int argc, char **argv, int count, int rounds)
     // The screen first, so that the model's lists held here never count in its peak.
     benchScreen(*server, count, rounds);
     benchModel(count, rounds);
+    benchRecords(count);
     std::fflush(stdout);
     return 0;
 }

@@ -85,6 +85,29 @@ private slots:
         QCOMPARE(idsOf(book.model.leads()), (QList<qint64>{4, 3, 2, 1, 7, 6}));
     }
 
+    // The rows hold compact records: each lead read back is the lead put in, and a changed
+    // creation time moves the lead to its place.
+    void rowsReadBackWholeAndMoveWithTheirTime()
+    {
+        Book book;
+        const QList<Lead> open = openBook();
+        for (int row = 0; row < book.model.rowCount(); ++row) {
+            const Lead read = book.model.leadAt(row);
+            const auto same = std::find_if(open.cbegin(), open.cend(),
+                                           [&](const Lead &l) { return l.id == read.id; });
+            if (same != open.cend())
+                QVERIFY(read == *same);
+        }
+        QCOMPARE(book.model.findLead(1, false)->email, std::optional<QString>("Asha@Example.com"));
+        QVERIFY(!book.model.findLead(1, true));
+        QCOMPARE(book.shown(LeadFilter{}), (QList<qint64>{2, 1, 7, 6}));
+        Lead older = *book.model.findLead(2, false);
+        older.createdAt = QStringLiteral("2025-02-01T10:00:00+05:30");
+        QVERIFY(book.model.replaceLead(older));
+        QCOMPARE(book.shown(LeadFilter{}), (QList<qint64>{1, 7, 2, 6}));
+        QCOMPARE(book.model.findLead(2, false)->createdAt, older.createdAt);
+    }
+
     void statusAllAddsLostOnlyForAdmin()
     {
         Book book;

@@ -460,6 +460,41 @@ private slots:
             QCOMPARE(e.message(), net::TimeoutError::timeoutMessage());
         }
     }
+
+    // A large answer comes in on its own thread: the same answer, the same 401 rule, the same
+    // failures, and the backend sees it taken in.
+    void largeAnswerReadOffTheUiThread()
+    {
+        const QString fresh = makeJwt(3600, QStringLiteral("fresh"));
+        m_backend->on("POST", QStringLiteral("/api/auth/refresh/"),
+                      FakeBackend::json(200, QJsonObject{{QStringLiteral("access"), fresh}}));
+        QByteArray big(3 * 1024 * 1024, 'x');
+        m_backend->on("GET", QStringLiteral("/api/big/"), [&](const RecordedRequest &req) -> FakeBackend::Response {
+            if (req.header("Authorization") != "Bearer " + fresh.toUtf8())
+                return FakeBackend::json(401, QJsonObject{{"detail", "expired"}});
+            return FakeBackend::bytes(200, big, "text/plain");
+        });
+        const net::Response r = norvane::test::await(
+            net::getLarge(url(QStringLiteral("/api/big/?month=ALL")), bearer(m_old)));
+        QCOMPARE(r.status, 200);
+        QVERIFY(r.body == big);
+        const auto gets = m_backend->requests("GET", QStringLiteral("/api/big/"));
+        QCOMPARE(gets.size(), 2);
+        QCOMPARE(gets.last().header("Authorization"), "Bearer " + fresh.toUtf8());
+        QCOMPARE(m_backend->replyCount("GET", QStringLiteral("/api/big/")), 2);
+        QCOMPARE(m_backend->pendingReplies(), 0);
+
+        QVERIFY_THROWS_EXCEPTION(
+            net::TransportError,
+            norvane::test::await(net::getLarge(QStringLiteral("http://127.0.0.1:1/api/x/"), {})));
+        m_backend->on("GET", QStringLiteral("/api/slow/"), FakeBackend::json(200, QJsonObject{}));
+        m_backend->hold("GET", QStringLiteral("/api/slow/"));
+        QCoro::Task<net::Response> slow = net::getLarge(url(QStringLiteral("/api/slow/")), {},
+                                                        std::chrono::milliseconds(200));
+        QVERIFY(m_backend->waitForHeld("GET", QStringLiteral("/api/slow/"), 1));
+        QCOMPARE(m_backend->pendingReplies("GET", QStringLiteral("/api/slow/")), 1);
+        QVERIFY_THROWS_EXCEPTION(net::TimeoutError, norvane::test::await(std::move(slow)));
+    }
 };
 
 NORVANE_TEST(TstNetWrapper)

@@ -181,6 +181,11 @@ FakeBackend::FakeBackend() : m_state(std::make_shared<State>())
                          QObject::connect(reply, &QObject::destroyed, m_replyWatch.get(),
                                           [this, key] { ++m_replies[key]; });
                      });
+    // The large list answers come in on a client of their own (net::getLarge, always a GET).
+    net::watchLargeAnswers(m_replyWatch.get(), [this](const QUrl &url) {
+        if (url.host() == QLatin1String("127.0.0.1") && url.port() == port())
+            ++m_replies[replyKey("GET", url.path())];
+    });
 }
 
 FakeBackend::~FakeBackend()
@@ -345,6 +350,13 @@ int FakeBackend::pendingReplies(const QByteArray &method, const QString &path) c
             continue;
         if (!path.isEmpty() &&
             (url.path() != path || verbOf(reply).compare(method, Qt::CaseInsensitive) != 0))
+            continue;
+        ++pending;
+    }
+    for (const QUrl &url : net::largeRequestsInFlight()) {
+        if (url.host() != QLatin1String("127.0.0.1") || url.port() != port())
+            continue;
+        if (!path.isEmpty() && (url.path() != path || method.compare("GET", Qt::CaseInsensitive) != 0))
             continue;
         ++pending;
     }

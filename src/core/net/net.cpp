@@ -1,11 +1,16 @@
 #include "core/net/net.h"
 
+#include <QFuture>
+#include <QMutex>
 #include <QNetworkAccessManager>
+#include <QPromise>
+#include <QThread>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
 #include <QTimer>
 #include <QUrl>
+#include <qcoro/qcorofuture.h>
 #include <qcoro/qcoronetworkreply.h>
 
 #include <utility>
@@ -84,6 +89,133 @@ QCoro::Task<Response> withAutoRefresh(QString url, Headers headers, Sender send)
     if (second.status == 401)
         co_await endSession(sentIn);
     co_return second;
+}
+
+// The thread the large answers are received on, with its own client; started on first use
+// and stopped when the application ends.
+class LargeAnswerThread
+{
+public:
+    static LargeAnswerThread &instance()
+    {
+        static LargeAnswerThread t;
+        return t;
+    }
+    // Runs work on the thread, with its client.
+    void run(std::function<void(QNetworkAccessManager &)> work)
+    {
+        QMetaObject::invokeMethod(m_context, [this, work = std::move(work)] {
+            if (!m_client) {
+                m_client = new QNetworkAccessManager(m_context);
+                m_client->setRedirectPolicy(QNetworkRequest::SameOriginRedirectPolicy);
+            }
+            work(*m_client);
+        });
+    }
+
+private:
+    LargeAnswerThread()
+    {
+        m_thread.setObjectName(QStringLiteral("large answers"));
+        m_context = new QObject;
+        m_context->moveToThread(&m_thread);
+        QObject::connect(&m_thread, &QThread::finished, m_context, &QObject::deleteLater);
+        m_thread.start();
+    }
+    ~LargeAnswerThread()
+    {
+        m_thread.quit();
+        m_thread.wait();
+    }
+
+    QThread m_thread;
+    QObject *m_context = nullptr;
+    QNetworkAccessManager *m_client = nullptr; // lives on m_thread
+};
+
+QList<QUrl> &largeInFlight()
+{
+    static QList<QUrl> urls;
+    return urls;
+}
+
+QList<std::pair<QPointer<QObject>, std::function<void(const QUrl &)>>> &largeWatches()
+{
+    static QList<std::pair<QPointer<QObject>, std::function<void(const QUrl &)>>> watches;
+    return watches;
+}
+
+// Marks a large request in flight until its answer is taken in on this thread.
+class LargeInFlight
+{
+public:
+    explicit LargeInFlight(QUrl url) : m_url(std::move(url)) { largeInFlight().append(m_url); }
+    ~LargeInFlight()
+    {
+        largeInFlight().removeOne(m_url);
+        largeWatches().removeIf([](const auto &w) { return w.first.isNull(); });
+        const auto watches = largeWatches();
+        for (const auto &w : watches) {
+            if (w.first)
+                w.second(m_url);
+        }
+    }
+    LargeInFlight(const LargeInFlight &) = delete;
+    LargeInFlight &operator=(const LargeInFlight &) = delete;
+
+private:
+    QUrl m_url;
+};
+
+// One GET on the large answers' thread; resumes on the calling thread with its answer.
+QCoro::Task<Response> getOffThread(QString url, Headers headers, Timeout timeout)
+{
+    const LargeInFlight inFlight{QUrl(url)};
+    auto promise = std::make_shared<QPromise<Response>>();
+    QFuture<Response> answer = promise->future();
+    promise->start();
+    const bool whole = timeout.count() > 0;
+    const Timeout limit = whole ? timeout : idleLimit();
+    LargeAnswerThread::instance().run([promise, url, headers, whole,
+                                       limit](QNetworkAccessManager &client) {
+        QNetworkRequest request{QUrl(url)};
+        for (auto it = headers.cbegin(); it != headers.cend(); ++it)
+            request.setRawHeader(it.key().toUtf8(), it.value().toUtf8());
+        QNetworkReply *reply = client.get(request);
+        auto *timer = new QTimer(reply);
+        timer->setSingleShot(true);
+        auto timedOut = std::make_shared<bool>(false);
+        QObject::connect(timer, &QTimer::timeout, reply, [reply, timedOut] {
+            *timedOut = true;
+            reply->abort();
+        });
+        if (!whole) {
+            QObject::connect(reply, &QNetworkReply::downloadProgress, timer,
+                             [timer, limit] { timer->start(limit); });
+        }
+        timer->start(limit);
+        QObject::connect(reply, &QNetworkReply::finished, reply, [reply, timer, timedOut, promise] {
+            timer->stop();
+            reply->deleteLater();
+            const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+            if (*timedOut) {
+                promise->setException(std::make_exception_ptr(TimeoutError()));
+            } else if (!status.isValid()) {
+                promise->setException(
+                    std::make_exception_ptr(TransportError(transportMessage(reply->error()))));
+            } else {
+                Response response;
+                response.status = status.toInt();
+                response.body = reply->readAll();
+                response.headers = reply->rawHeaderPairs();
+                promise->addResult(std::move(response));
+            }
+            promise->finish();
+        });
+    });
+    co_await answer;
+    // Rethrows what the thread set.
+    co_return answer.result();
 }
 
 QCoro::Task<Response> sendWithRule(QByteArray method, QString url, Headers headers,
@@ -309,6 +441,24 @@ QCoro::Task<Response> get(QString url, Headers headers, Timeout timeout)
 {
     co_return co_await sendWithRule("GET", std::move(url), std::move(headers), std::nullopt,
                                     timeout);
+}
+
+QList<QUrl> largeRequestsInFlight()
+{
+    return largeInFlight();
+}
+
+void watchLargeAnswers(QObject *owner, std::function<void(const QUrl &url)> taken)
+{
+    largeWatches().append({QPointer<QObject>(owner), std::move(taken)});
+}
+
+QCoro::Task<Response> getLarge(QString url, Headers headers, Timeout timeout)
+{
+    Sender sender = [url, timeout](Headers h) -> QCoro::Task<Response> {
+        return getOffThread(url, std::move(h), timeout);
+    };
+    co_return co_await withAutoRefresh(url, std::move(headers), std::move(sender));
 }
 
 QCoro::Task<Response> get(QString url, Headers headers, CancelToken cancel, Timeout timeout)

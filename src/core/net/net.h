@@ -12,6 +12,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QUrl>
 #include <QMap>
 #include <QPair>
 #include <QString>
@@ -101,6 +102,15 @@ Timeout idleLimit();
 void setIdleLimit(Timeout limit);
 
 QCoro::Task<Response> get(QString url, Headers headers, Timeout timeout = defaultTimeout);
+// A GET as get() (the same 401 rule and time limits) whose answer is received and read on a
+// worker thread with a client of its own, so that a large body is never handled on the UI
+// thread. For the few large list answers.
+QCoro::Task<Response> getLarge(QString url, Headers headers, Timeout timeout = defaultTimeout);
+// The getLarge requests whose answers the UI thread has not taken in yet (address each), and
+// a watch told on the UI thread as each answer (or failure) is taken in, while owner lives:
+// for the tests' backend, which counts the answers the application has read.
+QList<QUrl> largeRequestsInFlight();
+void watchLargeAnswers(QObject *owner, std::function<void(const QUrl &url)> taken);
 // A GET that cancel can abort (the 401 rule as above).
 QCoro::Task<Response> get(QString url, Headers headers, CancelToken cancel,
                           Timeout timeout = defaultTimeout);

@@ -45,26 +45,26 @@ LeadFilterTest::LeadFilterTest(const LeadFilter &filter, bool seesLost, const QD
     m_digits = LeadRowKeys::phoneSearchText(m_query);
 }
 
-bool LeadFilterTest::passesSource(const Lead &lead, LeadOrigin origin) const
+bool LeadFilterTest::passesSource(const LeadRowKeys &k, LeadOrigin origin) const
 {
     if (m_filter.numberCheckOnly)
-        return origin != LeadOrigin::Lost && lead.numberCheckPending;
+        return origin != LeadOrigin::Lost && k.numberCheckPending;
     const bool source =
         origin == LeadOrigin::Listable || (origin == LeadOrigin::Lost && m_needsLost);
-    return source && m_filter.status.shows(lead);
+    return source && m_filter.status.shows(k.status, k.subKeys);
 }
 
-bool LeadFilterTest::inCampaign(const Lead &lead, const LeadRowKeys &k) const
+bool LeadFilterTest::inCampaign(const LeadRowKeys &k) const
 {
-    if (m_filter.campaignId && lead.campaign != m_filter.campaignId)
+    if (m_filter.campaignId && k.campaign != m_filter.campaignId)
         return false;
     return m_filter.pickedUsers.isEmpty() || m_filter.pickedUsers.contains(k.assignee);
 }
 
-bool LeadFilterTest::passesBase(const Lead &lead, const LeadRowKeys &k, LeadOrigin origin) const
+bool LeadFilterTest::passesBase(const LeadRowKeys &k, LeadOrigin origin) const
 {
     const LeadFilter &f = m_filter;
-    if (!passesSource(lead, origin) || !inCampaign(lead, k))
+    if (!passesSource(k, origin) || !inCampaign(k))
         return false;
     if (!f.tl.isEmpty() && k.tl != f.tl)
         return false;
@@ -97,9 +97,9 @@ bool LeadFilterTest::passesBase(const Lead &lead, const LeadRowKeys &k, LeadOrig
     return true;
 }
 
-bool LeadFilterTest::passes(const Lead &lead, const LeadRowKeys &k, LeadOrigin origin) const
+bool LeadFilterTest::passes(const LeadRowKeys &k, LeadOrigin origin) const
 {
-    if (!passesBase(lead, k, origin))
+    if (!passesBase(k, origin))
         return false;
     if (m_filter.quickFilter == LeadFilter::kTodayFollowUp)
         return dueToday(k);

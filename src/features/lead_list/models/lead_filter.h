@@ -61,12 +61,12 @@ public:
     LeadFilterTest(const LeadFilter &filter, bool seesLost, const QDate &today);
 
     // The status step alone (or the number-check view): the list's source leads.
-    bool passesSource(const Lead &lead, LeadOrigin origin) const;
+    bool passesSource(const LeadRowKeys &keys, LeadOrigin origin) const;
     // The chosen campaign and the picked users.
-    bool inCampaign(const Lead &lead, const LeadRowKeys &keys) const;
+    bool inCampaign(const LeadRowKeys &keys) const;
     // Every step but the "today" quick filter.
-    bool passesBase(const Lead &lead, const LeadRowKeys &keys, LeadOrigin origin) const;
-    bool passes(const Lead &lead, const LeadRowKeys &keys, LeadOrigin origin) const;
+    bool passesBase(const LeadRowKeys &keys, LeadOrigin origin) const;
+    bool passes(const LeadRowKeys &keys, LeadOrigin origin) const;
     // Follow-up, or meeting, due on the India day taken as today.
     bool dueToday(const LeadRowKeys &keys) const;
     bool meetingToday(const LeadRowKeys &keys) const;

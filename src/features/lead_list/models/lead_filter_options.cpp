@@ -115,7 +115,7 @@ LeadFilterOptions LeadFilterOptions::from(const std::vector<LeadListModel::Row> 
         int(rows.size()),
         [&](int row) {
             const LeadListModel::Row &r = rows[std::size_t(row)];
-            return std::pair(r.origin, &r.keys);
+            return std::pair(r.origin, &r.keys());
         },
         tl);
 }

@@ -118,20 +118,19 @@ bool LeadFilterProxy::narrowsFrom(const Pass &pass) const
 std::uint8_t LeadFilterProxy::markOf(int sourceRow) const
 {
     const LeadListModel *model = leadModel();
-    const Lead &lead = model->leadAt(sourceRow);
     const LeadRowKeys &keys = model->keysAt(sourceRow);
     const LeadOrigin origin = model->originAt(sourceRow);
     const LeadFilterTest &test = *m_test;
     std::uint8_t m = 0;
-    if (origin != LeadOrigin::Lost && test.inCampaign(lead, keys)) {
-        if (lead.numberCheckPending)
+    if (origin != LeadOrigin::Lost && test.inCampaign(keys)) {
+        if (keys.numberCheckPending)
             m |= PendingCheck;
-        if (lead.status == u"NEW")
+        if (keys.status == u"NEW")
             m |= Fresh;
     }
-    if (test.passesSource(lead, origin))
+    if (test.passesSource(keys, origin))
         m |= Source;
-    if (!test.passesBase(lead, keys, origin))
+    if (!test.passesBase(keys, origin))
         return m;
     m |= Base;
     if (keys.category.compare(u"HOT", Qt::CaseInsensitive) == 0)
@@ -181,8 +180,7 @@ bool LeadFilterProxy::acceptsRow(int sourceRow) const
     const std::size_t at = std::size_t(sourceRow);
     if (at >= m_marks.size()) {
         const LeadListModel *model = leadModel();
-        return m_test->passes(model->leadAt(sourceRow), model->keysAt(sourceRow),
-                              model->originAt(sourceRow));
+        return m_test->passes(model->keysAt(sourceRow), model->originAt(sourceRow));
     }
     // Narrowing: a lead the earlier search kept out stays out, its other marks as they were.
     if (m_narrowing && !(m_marks[at] & Base))
@@ -192,7 +190,7 @@ bool LeadFilterProxy::acceptsRow(int sourceRow) const
     return (m & Shown) != 0;
 }
 
-const Lead &LeadFilterProxy::leadAtRow(int row) const
+Lead LeadFilterProxy::leadAtRow(int row) const
 {
     return leadModel()->leadAt(sourceRows()[std::size_t(row)]);
 }
@@ -216,7 +214,7 @@ QList<Lead> LeadFilterProxy::baseFilteredLeads() const
     if (!model)
         return out;
     for (int row = 0; row < model->rowCount(); ++row) {
-        if (m_test->passesBase(model->leadAt(row), model->keysAt(row), model->originAt(row)))
+        if (m_test->passesBase(model->keysAt(row), model->originAt(row)))
             out.append(model->leadAt(row));
     }
     return out;

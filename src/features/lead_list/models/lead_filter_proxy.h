@@ -39,7 +39,7 @@ public:
 
     // The leads shown, in order.
     QList<Lead> visibleLeads() const;
-    const Lead &leadAtRow(int row) const;
+    Lead leadAtRow(int row) const;
     // The leads that pass every filter but the "today" quick filter, in order.
     QList<Lead> baseFilteredLeads() const;
 

@@ -1,9 +1,11 @@
 #include "features/lead_list/models/lead_row_keys.h"
 
+#include "core/register/string_pool.h"
 #include "core/utils/date_utils.h"
 #include "features/leads/models/lead.h"
 #include "features/leads/models/lead_field_options.h"
 #include "features/leads/models/product_options.h"
+#include "features/leads/models/status_filter.h"
 
 #include <QDateTime>
 #include <QTimeZone>
@@ -164,5 +166,30 @@ LeadRowKeys LeadRowKeys::of(const Lead &lead)
     }
     k.followUpDay = istDay(lead.nextFollowUp.value_or(QString()));
     k.meetingDay = istDay(lead.nextMeetingAt.value_or(QString()));
+    k.id = lead.id;
+    k.status = lead.status;
+    k.subKeys = StatusFilter::subKeysOf(lead);
+    k.campaign = lead.campaign;
+    k.numberCheckPending = lead.numberCheckPending;
+    k.isNew = lead.isNew;
     return k;
+}
+
+void LeadRowKeys::share(LeadKeyPool &pool)
+{
+    for (QString *text : {&category, &source, &star, &label, &clientType, &assignee, &tl, &user,
+                          &status})
+        pool.texts.share(*text);
+    for (QStringList *list : {&products, &subKeys}) {
+        if (list->isEmpty())
+            continue;
+        const auto it = pool.lists.constFind(*list);
+        if (it != pool.lists.constEnd()) {
+            *list = *it;
+            continue;
+        }
+        for (QString &text : *list)
+            pool.texts.share(text);
+        pool.lists.insert(*list);
+    }
 }

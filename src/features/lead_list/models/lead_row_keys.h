@@ -6,8 +6,20 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <optional>
+
+#include "core/register/string_pool.h"
+
+#include <QSet>
 
 struct Lead;
+
+// The texts and text lists that keys share among many leads.
+struct LeadKeyPool
+{
+    register_core::StringPool texts;
+    QSet<QStringList> lists;
+};
 
 struct LeadRowKeys
 {
@@ -27,8 +39,17 @@ struct LeadRowKeys
     qint64 createdMs = 0; // the instant of created_at; only with createdDay valid
     QDate followUpDay;   // India calendar day of next_follow_up; invalid when none
     QDate meetingDay;    // the same of next_meeting_at
+    qint64 id = 0;
+    QString status;
+    QStringList subKeys; // StatusFilter::subKeysOf the lead
+    std::optional<qint64> campaign;
+    bool numberCheckPending = false;
+    bool isNew = false;
 
     static LeadRowKeys of(const Lead &lead);
+    // Makes the repeated texts (statuses, names, options) one copy each among the keys put
+    // through pool.
+    void share(LeadKeyPool &pool);
 
     // The India calendar day of an ISO 8601 date or date-time: a date as written; a moment with
     // a zone or offset on India's clock; one without a zone as India wall-clock time (business

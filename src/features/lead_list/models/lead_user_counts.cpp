@@ -26,13 +26,13 @@ QList<LeadUserCount> LeadUserCounts::userOptions(const LeadListModel &model,
         }
         return out[*it];
     };
-    const auto qualifies = [&](const Lead &lead) {
-        return admin || !filter.campaignId || lead.campaign == filter.campaignId;
+    const auto qualifies = [&](const LeadRowKeys &keys) {
+        return admin || !filter.campaignId || keys.campaign == filter.campaignId;
     };
     // Names in order of first appearance: open leads, then lost ones.
     for (const LeadOrigin origin : {LeadOrigin::Listable, LeadOrigin::Lost}) {
         for (int row = 0; row < model.rowCount(); ++row) {
-            if (model.originAt(row) == origin && qualifies(model.leadAt(row)))
+            if (model.originAt(row) == origin && qualifies(model.keysAt(row)))
                 entry(model.keysAt(row).assignee);
         }
     }
@@ -40,8 +40,8 @@ QList<LeadUserCount> LeadUserCounts::userOptions(const LeadListModel &model,
         const LeadOrigin origin = model.originAt(row);
         const bool source =
             origin == LeadOrigin::Listable || (origin == LeadOrigin::Lost && needsLost);
-        const Lead &lead = model.leadAt(row);
-        if (source && qualifies(lead) && filter.status.shows(lead))
+        const LeadRowKeys &keys = model.keysAt(row);
+        if (source && qualifies(keys) && filter.status.shows(keys.status, keys.subKeys))
             ++entry(model.keysAt(row).assignee).count;
     }
     QStringList picked(filter.pickedUsers.cbegin(), filter.pickedUsers.cend());
@@ -82,10 +82,10 @@ LeadUserCounts::userCampaignCounts(const LeadListModel &model, const LeadFilter 
         return std::nullopt;
     QMap<qint64, int> counts;
     for (int row = 0; row < model.rowCount(); ++row) {
-        const Lead &lead = model.leadAt(row);
-        if (model.originAt(row) == LeadOrigin::Listable && lead.campaign &&
-            filter.pickedUsers.contains(model.keysAt(row).assignee))
-            ++counts[*lead.campaign];
+        const LeadRowKeys &keys = model.keysAt(row);
+        if (model.originAt(row) == LeadOrigin::Listable && keys.campaign &&
+            filter.pickedUsers.contains(keys.assignee))
+            ++counts[*keys.campaign];
     }
     return counts;
 }

@@ -917,7 +917,7 @@ QCoro::Task<> LeadListScreen::refresh()
     co_await m_state->load();
     if (!self)
         co_return;
-    if (!m_state->lostLeads().isEmpty() || m_state->needsLost())
+    if (m_state->hasLostLeads() || m_state->needsLost())
         co_await m_state->refreshLost();
     if (!self || !isLive())
         co_return;

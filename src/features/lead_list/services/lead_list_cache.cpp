@@ -1,6 +1,7 @@
 #include "features/lead_list/services/lead_list_cache.h"
 
 #include "core/session/api_client.h"
+#include "core/register/parallel.h"
 #include "features/leads/models/lead.h"
 
 namespace {
@@ -8,7 +9,7 @@ namespace {
 struct Cache
 {
     QString key;
-    QList<Lead> leads;
+    LeadRecords leads;
 
     Cache()
     {
@@ -34,20 +35,20 @@ QString LeadListCache::key()
 
 QList<Lead> LeadListCache::leads()
 {
-    return cache().leads;
+    return lead_records::leadsOf(cache().leads);
 }
 
-QList<Lead> LeadListCache::leadsFor(const QString &key)
+LeadRecords LeadListCache::recordsFor(const QString &key)
 {
     const Cache &c = cache();
-    return !key.isEmpty() && c.key == key ? c.leads : QList<Lead>();
+    return !key.isEmpty() && c.key == key ? c.leads : LeadRecords();
 }
 
-void LeadListCache::store(const QString &key, const QList<Lead> &leads)
+void LeadListCache::store(const QString &key, LeadRecords records)
 {
     Cache &c = cache();
     c.key = key;
-    c.leads = leads;
+    register_core::releaseInBackground(std::exchange(c.leads, std::move(records)));
 }
 
 void LeadListCache::clear()

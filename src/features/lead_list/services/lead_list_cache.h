@@ -5,6 +5,8 @@
 // "user|role"); another key never reads it, and every sign-out or new sign-in empties it.
 // Nothing is written to disk.
 
+#include "features/lead_list/models/lead_record.h"
+
 #include <QList>
 #include <QString>
 
@@ -16,9 +18,10 @@ public:
     LeadListCache() = delete;
 
     static QString key();
+    // The cached leads, each decoded.
     static QList<Lead> leads();
     // The cached leads when they belong to key and there are any; empty otherwise.
-    static QList<Lead> leadsFor(const QString &key);
-    static void store(const QString &key, const QList<Lead> &leads);
+    static LeadRecords recordsFor(const QString &key);
+    static void store(const QString &key, LeadRecords records);
     static void clear();
 };

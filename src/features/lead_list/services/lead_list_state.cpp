@@ -18,6 +18,7 @@
 #include <QWidget>
 #include <QtConcurrent/QtConcurrentRun>
 #include <qcoro/qcorofuture.h>
+#include <qcoro/qcorotimer.h>
 
 namespace {
 
@@ -57,7 +58,7 @@ LeadListState::LeadListState(QWidget *screen, std::optional<qint64> openLeadId)
 LeadListState::~LeadListState()
 {
     if (m_storedKey && m_cacheKey && *m_cacheKey == LeadListCache::key())
-        LeadListCache::store(*m_cacheKey, m_model->leads());
+        LeadListCache::store(*m_cacheKey, m_model->records(false));
     // The model goes before the proxy; the proxy would then announce a reset, and its
     // listeners (the rows, the view, the row controller) would read this half-destroyed
     // state. Neither announces anything from here on (their destroyed() still goes out).
@@ -80,14 +81,19 @@ bool LeadListState::needsLost() const
     return seesLost() && m_filter.wantsLost();
 }
 
-const QList<Lead> &LeadListState::leads() const
+QList<Lead> LeadListState::leads() const
 {
     return m_model->leads();
 }
 
-const QList<Lead> &LeadListState::lostLeads() const
+QList<Lead> LeadListState::lostLeads() const
 {
     return m_model->lostLeads();
+}
+
+bool LeadListState::hasLostLeads() const
+{
+    return m_model->lostCount() > 0;
 }
 
 QList<Lead> LeadListState::visible() const
@@ -130,8 +136,8 @@ QCoro::Task<> LeadListState::load()
 
         bool cacheShown = false;
         if (m_phase != Phase::Ready) {
-            QList<Lead> cached = LeadListCache::leadsFor(*m_cacheKey);
-            if (!cached.isEmpty()) {
+            LeadRecords cached = LeadListCache::recordsFor(*m_cacheKey);
+            if (!cached.empty()) {
                 co_await show(std::move(cached), false);
                 if (!self)
                     co_return;
@@ -139,25 +145,41 @@ QCoro::Task<> LeadListState::load()
             }
         }
 
-        json::ListResult<Lead> fresh = co_await LeadsService::fetchLeads();
+        QCoro::Task<QByteArray> fetching = LeadsService::fetchLeadsBody();
+        QByteArray freshBody = co_await std::move(fetching);
+        if (!self)
+            co_return;
+        int freshSkipped = 0;
+        LeadRecords fresh;
+        {
+            QCoro::Task<LeadRecords> reading = readRecords(std::move(freshBody), &freshSkipped);
+            fresh = co_await std::move(reading);
+        }
         if (!self)
             co_return;
         if (m_lostStale) {
             m_lostStale = false;
-            if (!lostLeads().isEmpty() || needsLost()) {
+            if (hasLostLeads() || needsLost()) {
                 m_lostStale = true; // until the lost leads are read again
-                json::ListResult<Lead> lost = co_await LeadsService::fetchLostLeads();
+                QCoro::Task<QByteArray> fetchingLost = LeadsService::fetchLostLeadsBody();
+                QByteArray lostBody = co_await std::move(fetchingLost);
+                if (!self)
+                    co_return;
+                int lostSkipped = 0;
+                QCoro::Task<LeadRecords> readingLost =
+                    readRecords(std::move(lostBody), &lostSkipped);
+                LeadRecords lost = co_await std::move(readingLost);
                 if (!self)
                     co_return;
                 m_lostStale = false;
-                m_lostSkipped = lost.skipped;
-                co_await replaceLeads(std::nullopt, std::move(lost.items));
+                m_lostSkipped = lostSkipped;
+                co_await replaceLeads(std::nullopt, std::move(lost));
                 if (!self)
                     co_return;
             }
         }
-        m_skipped = fresh.skipped;
-        co_await show(std::move(fresh.items), true, !cacheShown);
+        m_skipped = freshSkipped;
+        co_await show(std::move(fresh), true, !cacheShown);
         if (!self)
             co_return;
         // The cache takes the leads when this state goes: held by both meanwhile, every change
@@ -210,7 +232,7 @@ QCoro::Task<> LeadListState::refreshLost()
 
 QCoro::Task<> LeadListState::fetchLostIfNeeded()
 {
-    if (lostLeads().isEmpty())
+    if (!hasLostLeads())
         co_await fetchLost();
 }
 
@@ -218,11 +240,17 @@ QCoro::Task<> LeadListState::fetchLost()
 {
     QPointer<LeadListState> self(this);
     try {
-        json::ListResult<Lead> lost = co_await LeadsService::fetchLostLeads();
+        QCoro::Task<QByteArray> fetching = LeadsService::fetchLostLeadsBody();
+        QByteArray body = co_await std::move(fetching);
         if (!self)
             co_return;
-        m_lostSkipped = lost.skipped;
-        co_await replaceLeads(std::nullopt, std::move(lost.items));
+        int skipped = 0;
+        QCoro::Task<LeadRecords> reading = readRecords(std::move(body), &skipped);
+        LeadRecords lost = co_await std::move(reading);
+        if (!self)
+            co_return;
+        m_lostSkipped = skipped;
+        co_await replaceLeads(std::nullopt, std::move(lost));
     } catch (const std::exception &e) {
         if (!self)
             co_return;
@@ -234,19 +262,10 @@ QCoro::Task<> LeadListState::fetchLost()
     }
 }
 
-std::optional<Lead> LeadListState::findIn(const QList<Lead> &list, qint64 id) const
+std::optional<Lead> LeadListState::findIn(bool lost, qint64 id) const
 {
-    // The model's own lists are searched by its row ids, without reading every lead.
-    if (&list == &m_model->leads() || &list == &m_model->lostLeads()) {
-        if (const Lead *lead = m_model->findLead(id, &list == &m_model->lostLeads()))
-            return *lead;
-        return std::nullopt;
-    }
-    for (const Lead &lead : list) {
-        if (lead.id == id)
-            return lead;
-    }
-    return std::nullopt;
+    // Searched by the rows' ids: only the lead found is decoded.
+    return m_model->findLead(id, lost);
 }
 
 std::optional<Lead> LeadListState::findVisible(qint64 id) const
@@ -270,8 +289,27 @@ struct PreparedLeads
 
 } // namespace
 
-QCoro::Task<bool> LeadListState::replaceLeads(std::optional<QList<Lead>> open,
-                                              std::optional<QList<Lead>> lost)
+QCoro::Task<LeadRecords> LeadListState::readRecords(QByteArray body, int *skipped)
+{
+    LeadListModel::prepareCatalogue();
+    // Handed over by pointer, so that the records are never copied out of the future.
+    QFuture<std::shared_ptr<std::optional<lead_records::Read>>> work =
+        QtConcurrent::run(register_core::backgroundPool(), [body = std::move(body)]() mutable {
+            register_core::enterBackgroundThread();
+            auto out = std::make_shared<std::optional<lead_records::Read>>(
+                lead_records::read(body, register_core::backgroundPool()));
+            body = QByteArray(); // the answer goes before the rows are sorted and shown
+            return out;
+        });
+    const std::shared_ptr<std::optional<lead_records::Read>> done = co_await work;
+    if (!*done)
+        throw AppError(QStringLiteral("Unexpected response from the server."));
+    *skipped = (*done)->skipped;
+    co_return std::move((*done)->records);
+}
+
+QCoro::Task<bool> LeadListState::replaceLeads(std::optional<LeadRecords> open,
+                                              std::optional<LeadRecords> lost)
 {
     QPointer<LeadListState> self(this);
     int &requests = open ? m_openReplaces : m_lostReplaces;
@@ -280,8 +318,8 @@ QCoro::Task<bool> LeadListState::replaceLeads(std::optional<QList<Lead>> open,
     for (;;) {
         const quint64 revision = m_model->revision();
         const QString tl = m_filter.tl;
-        QList<Lead> openIn = open ? std::move(*open) : m_model->leads();
-        QList<Lead> lostIn = lost ? std::move(*lost) : m_model->lostLeads();
+        LeadRecords openIn = open ? std::move(*open) : m_model->records(false);
+        LeadRecords lostIn = lost ? std::move(*lost) : m_model->records(true);
         // Handed over by pointer, so that the rows are never copied out of the future.
         QFuture<std::shared_ptr<PreparedLeads>> work = QtConcurrent::run(
             register_core::backgroundPool(),
@@ -301,10 +339,13 @@ QCoro::Task<bool> LeadListState::replaceLeads(std::optional<QList<Lead>> open,
         }
         if (m_model->revision() != revision) {
             // The leads not replaced changed meanwhile: again with them as they are now.
+            LeadRecords again[2];
+            for (LeadListModel::Row &row : ready.rows.rows)
+                again[row.origin == LeadOrigin::Lost].push_back(std::move(row.record));
             if (open)
-                open = std::move(ready.rows.open);
+                open = std::move(again[0]);
             if (lost)
-                lost = std::move(ready.rows.lost);
+                lost = std::move(again[1]);
             register_core::releaseInBackground(std::move(ready));
             continue;
         }
@@ -317,7 +358,7 @@ QCoro::Task<bool> LeadListState::replaceLeads(std::optional<QList<Lead>> open,
     }
 }
 
-QCoro::Task<> LeadListState::show(QList<Lead> leads, bool fromServer, bool fade)
+QCoro::Task<> LeadListState::show(LeadRecords leads, bool fromServer, bool fade)
 {
     QPointer<LeadListState> self(this);
     if (!co_await replaceLeads(std::move(leads), std::nullopt) || !self)
@@ -325,7 +366,7 @@ QCoro::Task<> LeadListState::show(QList<Lead> leads, bool fromServer, bool fade)
 
     std::optional<Lead> pending;
     if (m_pendingOpenLeadId)
-        pending = findIn(m_model->leads(), *m_pendingOpenLeadId);
+        pending = findIn(false, *m_pendingOpenLeadId);
     if (pending || fromServer)
         m_pendingOpenLeadId.reset();
     if (pending) {
@@ -338,17 +379,23 @@ QCoro::Task<> LeadListState::show(QList<Lead> leads, bool fromServer, bool fade)
     applyFilters();
     if (!isLive())
         co_return;
+    // The new rows are laid out and painted on this turn of the event loop; the bars and the
+    // pane follow on the next, and the ready state with its fade on the one after, so that no
+    // single turn holds the screen for all of it.
+    co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+    if (!self || !isLive())
+        co_return;
 
     std::optional<Lead> restored;
     if (m_restoredId && m_selected && m_selected->id == *m_restoredId)
-        restored = findIn(m_model->leads(), *m_restoredId);
+        restored = findIn(false, *m_restoredId);
     std::optional<Lead> kept;
     if (m_selected) {
         kept = findVisible(m_selected->id);
         if (!kept)
-            kept = findIn(m_model->leads(), m_selected->id);
+            kept = findIn(false, m_selected->id);
         if (!kept)
-            kept = findIn(lostLeads(), m_selected->id);
+            kept = findIn(true, m_selected->id);
         if (!kept && m_selected->status == u"LOST")
             kept = m_selected;
     }
@@ -363,8 +410,11 @@ QCoro::Task<> LeadListState::show(QList<Lead> leads, bool fromServer, bool fade)
         m_selected = m_rows->rowCount() > 0 ? std::optional<Lead>(m_rows->leadAtRow(0))
                                             : std::nullopt;
     }
-    setPhase(Phase::Ready);
     emit stateChanged();
+    co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+    if (!self)
+        co_return;
+    setPhase(Phase::Ready);
     if (fade)
         emit fadeIn();
 }
@@ -415,7 +465,7 @@ QCoro::Task<> LeadListState::selectStatusFilter(StatusFilter status)
     m_filter.status = std::move(status);
     m_mobileDetailOpen = false;
     m_selected.reset();
-    const bool fetching = needsLost() && lostLeads().isEmpty();
+    const bool fetching = needsLost() && !hasLostLeads();
     // Without a fetch to wait for, the screen is synced once, below, with the new rows.
     if (fetching || !isLive())
         emit stateChanged();
@@ -531,9 +581,9 @@ void LeadListState::openLead(const Lead &lead, bool compact)
 
 std::optional<Lead> LeadListState::leadById(qint64 id) const
 {
-    if (auto open = findIn(leads(), id))
+    if (auto open = findIn(false, id))
         return open;
-    if (auto lost = findIn(lostLeads(), id))
+    if (auto lost = findIn(true, id))
         return lost;
     if (m_selected && m_selected->id == id)
         return m_selected;
@@ -542,7 +592,12 @@ std::optional<Lead> LeadListState::leadById(qint64 id) const
 
 bool LeadListState::flashes(const Lead &lead) const
 {
-    return lead.isNew && !m_openedNew.contains(lead.id);
+    return flashes(lead.isNew, lead.id);
+}
+
+bool LeadListState::flashes(bool isNew, qint64 id) const
+{
+    return isNew && !m_openedNew.contains(id);
 }
 
 void LeadListState::markOpened(const Lead &lead)
@@ -559,8 +614,10 @@ void LeadListState::onWhatsAppLeads(const QMap<qint64, qint64> &alerts)
     if (!isLive())
         return;
     QSet<qint64> loaded;
-    for (const Lead &lead : leads())
-        loaded.insert(lead.id);
+    for (int row = 0; row < m_model->rowCount(); ++row) {
+        if (m_model->originAt(row) != LeadOrigin::Lost)
+            loaded.insert(m_model->idAt(row));
+    }
     bool fresh = false;
     for (auto it = alerts.cbegin(); it != alerts.cend(); ++it) {
         if (!loaded.contains(it.key()) && !m_knownWhatsAppLeads.contains(it.key())) {

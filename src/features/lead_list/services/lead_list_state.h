@@ -15,6 +15,8 @@
 #include "features/lead_list/models/lead_user_counts.h"
 #include "features/leads/models/lead.h"
 
+#include "features/lead_list/models/lead_record.h"
+
 #include <QObject>
 #include <QSet>
 #include <optional>
@@ -51,8 +53,10 @@ public:
     bool seesLost() const;
     bool needsLost() const;
     // The open leads (no "WON" or "LOST"), newest first, and the lost leads.
-    const QList<Lead> &leads() const;
-    const QList<Lead> &lostLeads() const;
+    // Each lead decoded from its row: for small lists and tests (the rows are compact).
+    QList<Lead> leads() const;
+    QList<Lead> lostLeads() const;
+    bool hasLostLeads() const;
     QList<Lead> visible() const;
     // The rows before the "today" quick filter (what the stat strip counts).
     QList<Lead> baseFiltered() const;
@@ -114,6 +118,7 @@ public:
 
     // The lead still flashes as new on this screen.
     bool flashes(const Lead &lead) const;
+    bool flashes(bool isNew, qint64 id) const;
     // Stops the flash and tells the server the lead was seen (once per screen).
     void markOpened(const Lead &lead);
 
@@ -134,12 +139,15 @@ private:
     // Puts in new open leads (or lost leads; none: those loaded stay): the rows are prepared on
     // the thread pool, then replace the model's in one reset. The newest request for the open
     // (or the lost) leads wins: false when a later one came first or the state is gone.
-    QCoro::Task<bool> replaceLeads(std::optional<QList<Lead>> open,
-                                   std::optional<QList<Lead>> lost);
-    QCoro::Task<> show(QList<Lead> leads, bool fromServer, bool fade = true);
+    QCoro::Task<bool> replaceLeads(std::optional<LeadRecords> open,
+                                   std::optional<LeadRecords> lost);
+    QCoro::Task<> show(LeadRecords leads, bool fromServer, bool fade = true);
+    // The lead answer of body read into records on the thread pool (throws for an answer
+    // that is not a list); *skipped counts the leads left out.
+    static QCoro::Task<LeadRecords> readRecords(QByteArray body, int *skipped);
     void applyFilters();
     void selectFirstVisible();
-    std::optional<Lead> findIn(const QList<Lead> &list, qint64 id) const;
+    std::optional<Lead> findIn(bool lost, qint64 id) const;
     std::optional<Lead> findVisible(qint64 id) const;
     void setPhase(Phase phase);
     void onWhatsAppLeads(const QMap<qint64, qint64> &alerts);

@@ -339,9 +339,9 @@ void LeadRows::syncMarks()
     for (const int sourceRow : model->newRows()) {
         if (!rows->mapFromSource(model->index(sourceRow, 0)).isValid())
             continue;
-        const Lead &lead = model->leadAt(sourceRow);
-        if (state->flashes(lead))
-            marks.flashing.insert(lead.id);
+        const LeadRowKeys &keys = model->keysAt(sourceRow);
+        if (state->flashes(keys.isNew, keys.id))
+            marks.flashing.insert(keys.id);
     }
     m_delegate->setMarks(std::move(marks));
 }

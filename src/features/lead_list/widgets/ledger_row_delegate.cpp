@@ -102,12 +102,12 @@ LedgerRowDelegate::LedgerRowDelegate(QObject *parent)
     connect(m_fade, &QVariantAnimation::finished, this, [this] { m_fadeFrom.clear(); });
 }
 
-const Lead *LedgerRowDelegate::leadOf(const QModelIndex &index)
+std::optional<Lead> LedgerRowDelegate::leadOf(const QModelIndex &index)
 {
     const auto *rows = qobject_cast<const LeadFilterProxy *>(index.model());
     if (!rows || !index.isValid() || index.row() >= rows->rowCount())
-        return nullptr;
-    return &rows->leadAtRow(index.row());
+        return std::nullopt;
+    return rows->leadAtRow(index.row());
 }
 
 QColor LedgerRowDelegate::settledBackground(const Lead &lead, const Marks &marks) const
@@ -246,7 +246,7 @@ LedgerRowDelegate::Zone LedgerRowDelegate::zoneAt(const QRect &rect, const Lead 
 void LedgerRowDelegate::paint(QPainter *p, const QStyleOptionViewItem &option,
                               const QModelIndex &index) const
 {
-    const Lead *lead = leadOf(index);
+    const std::optional<Lead> lead = leadOf(index);
     if (!lead)
         return;
     using namespace ledger_row;
@@ -343,7 +343,7 @@ QSize LedgerRowDelegate::sizeHint(const QStyleOptionViewItem &option, const QMod
 bool LedgerRowDelegate::editorEvent(QEvent *event, QAbstractItemModel *,
                                     const QStyleOptionViewItem &option, const QModelIndex &index)
 {
-    const Lead *lead = leadOf(index);
+    const std::optional<Lead> lead = leadOf(index);
     if (!lead)
         return false;
     if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonRelease &&
@@ -381,7 +381,7 @@ bool LedgerRowDelegate::editorEvent(QEvent *event, QAbstractItemModel *,
 bool LedgerRowDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view,
                                   const QStyleOptionViewItem &option, const QModelIndex &index)
 {
-    const Lead *lead = leadOf(index);
+    const std::optional<Lead> lead = leadOf(index);
     if (!lead || event->type() != QEvent::ToolTip)
         return QStyledItemDelegate::helpEvent(event, view, option, index);
     const Geometry g = geometry(option.rect, *lead);

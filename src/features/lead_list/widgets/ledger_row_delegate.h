@@ -72,7 +72,7 @@ public:
                    const QModelIndex &index) override;
 
     // The lead of a row of a LeadFilterProxy index; null for any other model.
-    static const Lead *leadOf(const QModelIndex &index);
+    static std::optional<Lead> leadOf(const QModelIndex &index);
 
 signals:
     void rowTapped(const Lead &lead);

@@ -189,10 +189,21 @@ bool StatusFilter::shows(const Lead &lead) const
         return true;
     if (!statuses.contains(lead.status))
         return false;
-    const auto picked = subs.constFind(lead.status);
+    if (!subs.contains(lead.status))
+        return true;
+    return shows(lead.status, subKeysOf(lead));
+}
+
+bool StatusFilter::shows(const QString &status, const QStringList &subKeys) const
+{
+    if (statuses.isEmpty())
+        return true;
+    if (!statuses.contains(status))
+        return false;
+    const auto picked = subs.constFind(status);
     if (picked == subs.constEnd())
         return true;
-    for (const QString &k : subKeysOf(lead)) {
+    for (const QString &k : subKeys) {
         if (picked->contains(k) || picked->contains(productOf(k)))
             return true;
     }

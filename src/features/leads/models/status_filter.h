@@ -36,6 +36,8 @@ struct StatusFilter
     QMap<QString, QStringList> subs; // narrowed status -> picked sub-keys (never empty)
 
     bool shows(const Lead &lead) const;
+    // The same for a lead of status holding subKeys (subKeysOf the lead).
+    bool shows(const QString &status, const QStringList &subKeys) const;
     // "All", a status label (with " · " and a sub-label, or " (n)"), or "Status
     // (n)".
     QString label() const;

@@ -99,6 +99,20 @@ QCoro::Task<net::Response> leadsSendRefreshing(QByteArray method, QString url,
     co_return co_await leadsSend(method, url, headers, body);
 }
 
+// A GET of a large list as leadsSendRefreshing, its answer received off the UI thread.
+QCoro::Task<net::Response> leadsGetLargeRefreshing(QString url)
+{
+    net::Headers headers = co_await leadsFullHeaders();
+    net::Response r = co_await net::getLarge(url, headers);
+    if (r.status != 401)
+        co_return r;
+    const std::optional<QString> token = co_await AuthService::refreshAccessToken();
+    if (!token || token->isEmpty())
+        co_return r;
+    headers.insert(QStringLiteral("Authorization"), QStringLiteral("Bearer ") + *token);
+    co_return co_await net::getLarge(url, headers);
+}
+
 QCoro::Task<net::Response> leadsSendFull(QByteArray method, QString url,
                                          std::optional<QByteArray> body = std::nullopt)
 {
@@ -380,20 +394,34 @@ QString LeadsService::bodyText(const net::Response &response)
 
 QCoro::Task<json::ListResult<Lead>> LeadsService::fetchLeads()
 {
-    const net::Response r =
-        co_await leadsSendRefreshing("GET", leadsUrl(QStringLiteral("/leads/?month=ALL")));
-    if (!r.isSuccess())
-        throw AppError(QStringLiteral("Failed to load leads"), r.status);
-    co_return co_await leadsRead(r.body);
+    QCoro::Task<QByteArray> fetching = fetchLeadsBody();
+    QByteArray body = co_await std::move(fetching);
+    co_return co_await leadsRead(std::move(body));
 }
 
 QCoro::Task<json::ListResult<Lead>> LeadsService::fetchLostLeads()
 {
+    QCoro::Task<QByteArray> fetching = fetchLostLeadsBody();
+    QByteArray body = co_await std::move(fetching);
+    co_return co_await leadsRead(std::move(body));
+}
+
+QCoro::Task<QByteArray> LeadsService::fetchLeadsBody()
+{
     const net::Response r =
-        co_await leadsSendRefreshing("GET", leadsUrl(QStringLiteral("/leads/lost/")));
+        co_await leadsGetLargeRefreshing(leadsUrl(QStringLiteral("/leads/?month=ALL")));
+    if (!r.isSuccess())
+        throw AppError(QStringLiteral("Failed to load leads"), r.status);
+    co_return r.body;
+}
+
+QCoro::Task<QByteArray> LeadsService::fetchLostLeadsBody()
+{
+    const net::Response r =
+        co_await leadsGetLargeRefreshing(leadsUrl(QStringLiteral("/leads/lost/")));
     if (!r.isSuccess())
         throw AppError(QStringLiteral("Failed to load lost leads"), r.status);
-    co_return co_await leadsRead(r.body);
+    co_return r.body;
 }
 
 QCoro::Task<> LeadsService::updateLead(QJsonObject fields, qint64 leadId)

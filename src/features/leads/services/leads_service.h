@@ -128,6 +128,10 @@ public:
     static QCoro::Task<json::ListResult<Lead>> fetchLeads();
     // GET "/api/leads/lost/", as fetchLeads. Refused: "Failed to load lost leads".
     static QCoro::Task<json::ListResult<Lead>> fetchLostLeads();
+    // The answers of fetchLeads and fetchLostLeads as sent, for a reader of large lists
+    // (refused as they are).
+    static QCoro::Task<QByteArray> fetchLeadsBody();
+    static QCoro::Task<QByteArray> fetchLostLeadsBody();
     // PATCH "/api/leads/<id>/" with only the keys to change. Refused: the answer body when it
     // is JSON (field errors), else "Request failed (<status>)".
     static QCoro::Task<> updateLead(QJsonObject fields, qint64 leadId);

@@ -1,0 +1,150 @@
+#include "features/lead_list/models/lead_record.h"
+
+#include "core/register/parallel.h"
+#include "core/register/string_pool.h"
+#include "features/leads/models/lead.h"
+#include "features/leads/services/lead_list_reader.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <atomic>
+
+LeadRecord LeadRecord::of(const Lead &lead)
+{
+    LeadRecord r;
+    r.keys = LeadRowKeys::of(lead);
+    r.json = QJsonDocument(lead.toJson()).toJson(QJsonDocument::Compact);
+    return r;
+}
+
+Lead LeadRecord::lead() const
+{
+    try {
+        return Lead::fromJson(QJsonDocument::fromJson(json).object());
+    } catch (const std::exception &) {
+        Lead bare;
+        bare.id = keys.id;
+        bare.status = keys.status;
+        return bare;
+    }
+}
+
+namespace lead_records {
+
+namespace {
+
+// A record of item, or none when it is not a readable lead.
+LeadRecordPtr recordOf(const QJsonObject &item, QByteArray json, LeadKeyPool &pool)
+{
+    try {
+        const Lead lead = Lead::fromJson(item);
+        auto r = std::make_shared<LeadRecord>();
+        r->keys = LeadRowKeys::of(lead);
+        r->keys.share(pool);
+        r->json = std::move(json);
+        return r;
+    } catch (const std::exception &) {
+        return nullptr;
+    }
+}
+
+// The whole body as one document, as small or odd answers were always read.
+std::optional<Read> readWhole(const QByteArray &body)
+{
+    const QJsonDocument doc = QJsonDocument::fromJson(body);
+    if (!doc.isArray())
+        return std::nullopt;
+    Read out;
+    LeadKeyPool pool;
+    for (const QJsonValue &v : doc.array()) {
+        LeadRecordPtr r;
+        if (v.isObject())
+            r = recordOf(v.toObject(), QJsonDocument(v.toObject()).toJson(QJsonDocument::Compact),
+                         pool);
+        if (r)
+            out.records.push_back(std::move(r));
+        else
+            ++out.skipped;
+    }
+    return out;
+}
+
+} // namespace
+
+std::optional<Read> read(const QByteArray &body, QThreadPool *pool)
+{
+    const auto ranges = lead_list_reader::elements(body);
+    if (!ranges)
+        return readWhole(body);
+    const int count = int(ranges->size());
+    std::vector<LeadRecordPtr> found(static_cast<std::size_t>(count));
+    std::atomic<bool> broken{false};
+    register_core::forEachChunk(
+        count, register_core::chunkFor(count, 512),
+        [&](int begin, int end) {
+            LeadKeyPool texts;
+            for (int i = begin; i < end && !broken.load(std::memory_order_relaxed); ++i) {
+                const auto [offset, length] = (*ranges)[std::size_t(i)];
+                const QByteArray element =
+                    QByteArray::fromRawData(body.constData() + offset, length);
+                if (element.front() != '{') {
+                    // Not an object: left out, once it is known to be JSON at all.
+                    const QByteArray wrapped = '[' + element + ']';
+                    if (!QJsonDocument::fromJson(wrapped).isArray())
+                        broken = true;
+                    continue;
+                }
+                QJsonParseError error;
+                const QJsonDocument doc = QJsonDocument::fromJson(element, &error);
+                if (error.error != QJsonParseError::NoError) {
+                    broken = true;
+                    continue;
+                }
+                // The element's own text, copied out of the answer so that the answer goes.
+                found[std::size_t(i)] =
+                    recordOf(doc.object(), QByteArray(element.constData(), length), texts);
+            }
+        },
+        pool);
+    if (broken)
+        return readWhole(body);
+    Read out;
+    out.records.reserve(std::size_t(count));
+    for (LeadRecordPtr &slot : found) {
+        if (slot)
+            out.records.push_back(std::move(slot));
+        else
+            ++out.skipped;
+    }
+    return out;
+}
+
+LeadRecords of(const QList<Lead> &leads, QThreadPool *pool)
+{
+    LeadRecords out(std::size_t(leads.size()));
+    const int count = int(leads.size());
+    register_core::forEachChunk(
+        count, register_core::chunkFor(count, 512),
+        [&](int begin, int end) {
+            LeadKeyPool texts;
+            for (int i = begin; i < end; ++i) {
+                auto r = std::make_shared<LeadRecord>(LeadRecord::of(leads.at(i)));
+                r->keys.share(texts);
+                out[std::size_t(i)] = std::move(r);
+            }
+        },
+        pool);
+    return out;
+}
+
+QList<Lead> leadsOf(const LeadRecords &records)
+{
+    QList<Lead> out;
+    out.reserve(qsizetype(records.size()));
+    for (const LeadRecordPtr &r : records)
+        out.append(r->lead());
+    return out;
+}
+
+} // namespace lead_records

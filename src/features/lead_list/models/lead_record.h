@@ -1,0 +1,51 @@
+#pragma once
+
+// A lead as the "My Leads" list holds it: only what the list shows, sorts and filters on
+// (LeadRowKeys), and the lead's JSON object as compact text, decoded into the whole Lead only
+// when one lead is read (opened, painted, changed). A large book holds no Lead per row.
+
+#include "features/lead_list/models/lead_row_keys.h"
+
+#include <QByteArray>
+#include <QList>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QThreadPool;
+struct Lead;
+
+struct LeadRecord
+{
+    LeadRowKeys keys;
+    QByteArray json; // one JSON object, as Lead::fromJson reads it
+
+    static LeadRecord of(const Lead &lead);
+    // The whole lead; a record whose text no longer reads (never one made here) gives a lead
+    // with the id alone.
+    Lead lead() const;
+};
+
+// Records are shared, never changed: a changed lead gets a new one, and a list of records is
+// copied without copying their texts.
+using LeadRecordPtr = std::shared_ptr<const LeadRecord>;
+using LeadRecords = std::vector<LeadRecordPtr>;
+
+namespace lead_records {
+
+struct Read
+{
+    LeadRecords records;
+    int skipped = 0; // not objects, or unreadable as leads
+};
+
+// The leads of a list answer as records, read in parts on pool (the global one when null):
+// a malformed lead is left out and counted. None when the body is not a JSON array. Safe on
+// any thread; call LeadListModel::prepareCatalogue() on the UI thread first.
+std::optional<Read> read(const QByteArray &body, QThreadPool *pool = nullptr);
+// The records of leads, in order.
+LeadRecords of(const QList<Lead> &leads, QThreadPool *pool = nullptr);
+// The leads of records, in order.
+QList<Lead> leadsOf(const LeadRecords &records);
+
+} // namespace lead_records
