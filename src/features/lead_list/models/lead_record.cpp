@@ -88,22 +88,13 @@ std::optional<Read> read(const QByteArray &body, QThreadPool *pool)
                 const auto [offset, length] = (*ranges)[std::size_t(i)];
                 const QByteArray element =
                     QByteArray::fromRawData(body.constData() + offset, length);
-                if (element.front() != '{') {
-                    // Not an object: left out, once it is known to be JSON at all.
-                    const QByteArray wrapped = '[' + element + ']';
-                    if (!QJsonDocument::fromJson(wrapped).isArray())
-                        broken = true;
+                const std::optional<QJsonObject> object =
+                    lead_list_reader::elementObject(element, broken);
+                if (!object)
                     continue;
-                }
-                QJsonParseError error;
-                const QJsonDocument doc = QJsonDocument::fromJson(element, &error);
-                if (error.error != QJsonParseError::NoError) {
-                    broken = true;
-                    continue;
-                }
                 // The element's own text, copied out of the answer so that the answer goes.
                 found[std::size_t(i)] =
-                    recordOf(doc.object(), QByteArray(element.constData(), length), texts);
+                    recordOf(*object, QByteArray(element.constData(), length), texts);
             }
         },
         pool);

@@ -28,6 +28,24 @@ std::optional<json::ListResult<Lead>> readWhole(const QByteArray &body)
 
 } // namespace
 
+std::optional<QJsonObject> elementObject(const QByteArray &element, std::atomic<bool> &broken)
+{
+    if (element.front() != '{') {
+        // Not an object: left out, once it is known to be JSON at all.
+        const QByteArray wrapped = '[' + element + ']';
+        if (!QJsonDocument::fromJson(wrapped).isArray())
+            broken = true;
+        return std::nullopt;
+    }
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(element, &error);
+    if (error.error != QJsonParseError::NoError) {
+        broken = true;
+        return std::nullopt;
+    }
+    return doc.object();
+}
+
 std::optional<std::vector<std::pair<qsizetype, qsizetype>>> elements(const QByteArray &body)
 {
     const char *text = body.constData();
@@ -121,22 +139,12 @@ std::optional<json::ListResult<Lead>> read(const QByteArray &body)
                 const auto [offset, length] = (*ranges)[std::size_t(i)];
                 const QByteArray element =
                     QByteArray::fromRawData(body.constData() + offset, length);
-                if (element.front() != '{') {
-                    // Not an object: left out, once it is known to be JSON at all.
-                    const QByteArray wrapped = '[' + element + ']';
-                    if (!QJsonDocument::fromJson(wrapped).isArray())
-                        broken = true;
+                const std::optional<QJsonObject> object = elementObject(element, broken);
+                if (!object)
                     continue;
-                }
-                QJsonParseError error;
-                const QJsonDocument doc = QJsonDocument::fromJson(element, &error);
-                if (error.error != QJsonParseError::NoError) {
-                    broken = true;
-                    continue;
-                }
                 try {
                     Lead &lead = into[i];
-                    lead = Lead::fromJson(doc.object());
+                    lead = Lead::fromJson(*object);
                     texts.share(lead);
                     kept[std::size_t(i)] = 1;
                 } catch (const std::exception &) {
