@@ -108,6 +108,30 @@ private slots:
     }
     void cleanup() { m_backend.reset(); }
 
+    // One service call as a step: its end is Done (with the object it answers), what it throws
+    // its failure as Outcome::fromError reads it.
+    void outcomeOfOneCall()
+    {
+        const auto ends = []() -> QCoro::Task<> { co_return; };
+        const auto answers = []() -> QCoro::Task<QJsonObject> { co_return QJsonObject{{"id", 7}}; };
+        const auto refused = []() -> QCoro::Task<> {
+            throw AppError(QStringLiteral("Already closed"), 400);
+            co_return;
+        };
+        const auto fails = []() -> QCoro::Task<QJsonObject> {
+            throw AppError(QStringLiteral("Server down"), 503);
+            co_return QJsonObject();
+        };
+        QVERIFY(norvane::test::await(send::outcomeOf(ends())).ok());
+        const send::Outcome answered = norvane::test::await(send::outcomeOf(answers()));
+        QVERIFY(answered.ok());
+        QCOMPARE(answered.reply.value("id").toInt(), 7);
+        const send::Outcome no = norvane::test::await(send::outcomeOf(refused()));
+        QCOMPARE(no.kind, send::Outcome::Kind::Refused);
+        QCOMPARE(no.message, QStringLiteral("Already closed"));
+        QCOMPARE(norvane::test::await(send::outcomeOf(fails())).kind, send::Outcome::Kind::Failed);
+    }
+
     // What the guard makes of a first answer, and which key a resend of the same body carries.
     void firstAnswer_data()
     {

@@ -62,6 +62,26 @@ Outcome Outcome::fromResponse(const net::Response &response, const QString &fall
     return fromStatus(response.status, net::errorText(response, fallback));
 }
 
+QCoro::Task<Outcome> outcomeOf(QCoro::Task<> call)
+{
+    try {
+        co_await std::move(call);
+        co_return Outcome::done();
+    } catch (...) {
+        co_return Outcome::fromError(std::current_exception());
+    }
+}
+
+QCoro::Task<Outcome> outcomeOf(QCoro::Task<QJsonObject> call)
+{
+    try {
+        const QJsonObject reply = co_await std::move(call);
+        co_return Outcome::done(reply);
+    } catch (...) {
+        co_return Outcome::fromError(std::current_exception());
+    }
+}
+
 Outcome Outcome::fromError(std::exception_ptr error)
 {
     try {

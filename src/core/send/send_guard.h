@@ -97,6 +97,12 @@ struct CheckResult
 };
 
 using SendStep = std::function<QCoro::Task<Outcome>(QString idempotencyKey)>;
+
+// The outcome of one write: Done when the call ends (with the object it answers as the reply),
+// else Outcome::fromError of what it threw. A step that is one service call is
+// `[=](QString) { return send::outcomeOf(Service::call(...)); }`.
+QCoro::Task<Outcome> outcomeOf(QCoro::Task<> call);
+QCoro::Task<Outcome> outcomeOf(QCoro::Task<QJsonObject> call);
 using CheckStep = std::function<QCoro::Task<CheckResult>()>;
 
 // A fingerprint of a body: equal bodies, equal fingerprints.

@@ -230,14 +230,8 @@ QCoro::Task<> CandidateDetailScreen::saveNotes()
     const QString notes = m_notes->toPlainText().trimmed();
     const QJsonValue ref = m_candidate.value(QStringLiteral("referred_by"));
     const std::optional<qint64> referredBy = ref.isDouble() ? std::optional<qint64>(intOf(ref)) : std::nullopt;
-    send::SendStep step = [id, status, notes, referredBy](QString) -> QCoro::Task<send::Outcome> {
-        try {
-            auto call = HrmsService::updateCandidateRecord(id, status, notes, referredBy);
-            co_await std::move(call);
-            co_return send::Outcome::done();
-        } catch (...) {
-            co_return send::Outcome::fromError(std::current_exception());
-        }
+    send::SendStep step = [id, status, notes, referredBy](QString) {
+        return send::outcomeOf(HrmsService::updateCandidateRecord(id, status, notes, referredBy));
     };
     auto sending = m_notesGuard->run(send::fingerprint(QJsonObject{{"id", id}, {"notes", notes}}), step);
     const send::Outcome outcome = co_await std::move(sending);
@@ -315,14 +309,8 @@ QCoro::Task<> CandidateDetailScreen::moveTo(QString stage)
     const qint64 id = intOf(m_candidate.value(QStringLiteral("id")));
     send::SendGuard *guard = stageGuard(m_guardHolder);
     guard->setShowsErrors(false);
-    send::SendStep step = [id, stage](QString) -> QCoro::Task<send::Outcome> {
-        try {
-            auto call = HrmsService::setCandidateStage(id, stage);
-            co_await std::move(call);
-            co_return send::Outcome::done();
-        } catch (...) {
-            co_return send::Outcome::fromError(std::current_exception());
-        }
+    send::SendStep step = [id, stage](QString) {
+        return send::outcomeOf(HrmsService::setCandidateStage(id, stage));
     };
     auto sending = guard->run(send::fingerprint(QJsonObject{{"id", id}, {"status", stage}}), step);
     const send::Outcome outcome = co_await std::move(sending);

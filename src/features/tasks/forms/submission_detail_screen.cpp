@@ -314,14 +314,8 @@ QCoro::Task<> SubmissionDetailScreen::decide(bool approve)
         co_return;
     const qint64 id = m_submission.id;
     const QString text = *remarks;
-    send::SendStep step = [id, approve, text](QString) -> QCoro::Task<send::Outcome> {
-        try {
-            auto call = FormsService::decide(id, approve, text);
-            co_await std::move(call);
-            co_return send::Outcome::done();
-        } catch (...) {
-            co_return send::Outcome::fromError(std::current_exception());
-        }
+    send::SendStep step = [id, approve, text](QString) {
+        return send::outcomeOf(FormsService::decide(id, approve, text));
     };
     auto running = m_send->run(send::fingerprint(QJsonObject{{"id", id}, {"approve", approve}, {"remarks", text}}), step);
     const send::Outcome outcome = co_await std::move(running);
@@ -352,14 +346,8 @@ QCoro::Task<> SubmissionDetailScreen::withdraw()
     if (!self || !yes)
         co_return;
     const qint64 id = m_submission.id;
-    send::SendStep step = [id](QString) -> QCoro::Task<send::Outcome> {
-        try {
-            auto call = FormsService::cancel(id);
-            co_await std::move(call);
-            co_return send::Outcome::done();
-        } catch (...) {
-            co_return send::Outcome::fromError(std::current_exception());
-        }
+    send::SendStep step = [id](QString) {
+        return send::outcomeOf(FormsService::cancel(id));
     };
     auto running = m_send->run(send::fingerprint(QJsonObject{{"cancel", id}}), step);
     const send::Outcome outcome = co_await std::move(running);
