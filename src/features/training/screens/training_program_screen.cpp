@@ -406,14 +406,8 @@ QCoro::Task<> TrainingProgramScreen::saveRoll()
     QJsonObject body{{"marks", list}};
     if (!day.isEmpty())
         body.insert(QStringLiteral("day"), day);
-    send::SendStep step = [id, list, day](QString) -> QCoro::Task<send::Outcome> {
-        try {
-            auto call = HrmsService::markTrainingAttendance(id, list, day);
-            const QJsonObject reply = co_await std::move(call);
-            co_return send::Outcome::done(reply);
-        } catch (...) {
-            co_return send::Outcome::fromError(std::current_exception());
-        }
+    send::SendStep step = [id, list, day](QString) {
+        return send::outcomeOf(HrmsService::markTrainingAttendance(id, list, day));
     };
     auto running = m_rollSend->run(send::fingerprint(body), step);
     const send::Outcome outcome = co_await std::move(running);

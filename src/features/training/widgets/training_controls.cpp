@@ -199,14 +199,8 @@ QCoro::Task<> TrainingCheckInButton::checkIn()
 {
     QPointer<TrainingCheckInButton> self(this);
     const qint64 id = m_id;
-    send::SendStep step = [id](QString) -> QCoro::Task<send::Outcome> {
-        try {
-            auto call = HrmsService::checkInTraining(id);
-            const QJsonObject reply = co_await std::move(call);
-            co_return send::Outcome::done(reply);
-        } catch (...) {
-            co_return send::Outcome::fromError(std::current_exception());
-        }
+    send::SendStep step = [id](QString) {
+        return send::outcomeOf(HrmsService::checkInTraining(id));
     };
     auto running = m_send->run(send::fingerprint(QJsonObject{{"check_in", id}}), step);
     const send::Outcome outcome = co_await std::move(running);
@@ -626,14 +620,8 @@ QCoro::Task<> sendFeedback(QPointer<WfFormDialog> dialog, std::shared_ptr<Feedba
     const QJsonObject body{{"rating", rating},
                            {"trainer_rating", trainerRating ? QJsonValue(*trainerRating) : QJsonValue()},
                            {"comments", said}};
-    send::SendStep step = [id, rating, trainerRating, said](QString) -> QCoro::Task<send::Outcome> {
-        try {
-            auto call = HrmsService::sendTrainingFeedback(id, rating, trainerRating, said);
-            const QJsonObject reply = co_await std::move(call);
-            co_return send::Outcome::done(reply);
-        } catch (...) {
-            co_return send::Outcome::fromError(std::current_exception());
-        }
+    send::SendStep step = [id, rating, trainerRating, said](QString) {
+        return send::outcomeOf(HrmsService::sendTrainingFeedback(id, rating, trainerRating, said));
     };
     if (!guard)
         co_return;

@@ -278,16 +278,10 @@ QCoro::Task<> sendReschedule(QPointer<WfFormDialog> dialog, std::shared_ptr<Resc
     const QString why = reasonGuard ? reasonGuard->toPlainText().trimmed() : QString();
     QJsonObject body = when;
     body.insert(QStringLiteral("reason"), why);
-    send::SendStep step = [id, when, why](QString) -> QCoro::Task<send::Outcome> {
-        try {
-            auto call = HrmsService::rescheduleTrainingProgram(
+    send::SendStep step = [id, when, why](QString) {
+        return send::outcomeOf(HrmsService::rescheduleTrainingProgram(
                 id, when.value(QStringLiteral("start_at")).toString(), when.value(QStringLiteral("end_at")).toString(),
-                when.value(QStringLiteral("day_times")).toArray(), why);
-            const QJsonObject reply = co_await std::move(call);
-            co_return send::Outcome::done(reply);
-        } catch (...) {
-            co_return send::Outcome::fromError(std::current_exception());
-        }
+                when.value(QStringLiteral("day_times")).toArray(), why));
     };
     if (!guard)
         co_return;
