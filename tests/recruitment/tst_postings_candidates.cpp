@@ -128,6 +128,20 @@ private slots:
         confirm->reject();
         QTest::qWait(50);
         QCOMPARE(m_backend->requests("DELETE", hrms("/job-postings/7/")).size(), 0);
+        // A delete locks the menu too and is sent once.
+        m_backend->hold("DELETE", hrms("/job-postings/7/"));
+        del->trigger();
+        confirm = waitForDialog(QStringLiteral("wfConfirmDialog"));
+        QVERIFY(confirm);
+        click(confirm, QStringLiteral("wfConfirmButton"));
+        QVERIFY(m_backend->waitForHeld("DELETE", hrms("/job-postings/7/"), 1));
+        QVERIFY(!findChildWidget<QToolButton>(cardOf(screen, 7), QStringLiteral("postingMenu"))->isEnabled());
+        del->trigger();
+        QTest::qWait(50);
+        QVERIFY(!openDialog(QStringLiteral("wfConfirmDialog")));
+        m_backend->release("DELETE", hrms("/job-postings/7/"));
+        QVERIFY(m_fx->waitForSnack(QStringLiteral("Posting deleted")));
+        QCOMPARE(m_backend->requests("DELETE", hrms("/job-postings/7/")).size(), 1);
     }
 
     void aCardOpensThePostingsPipeline()

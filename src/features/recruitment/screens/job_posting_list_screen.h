@@ -56,6 +56,7 @@ private:
     SmartSearchField *m_search = nullptr;
     QVBoxLayout *m_chipHolder = nullptr;
     QWidget *m_fab = nullptr;
-    // Status changes: each card's menu is locked while one runs.
+    // Status changes and deletes: each card's menu is locked while one runs.
     send::SendGuard *m_statusSend = nullptr;
+    send::SendGuard *m_deleteSend = nullptr;
 };
