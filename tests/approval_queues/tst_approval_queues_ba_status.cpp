@@ -5,6 +5,7 @@
 #include "support/widget_helpers.h"
 #include "support/window_fixture.h"
 
+#include "core/async.h"
 #include "features/approval_queues/approval_queues_routes.h"
 #include "features/approval_queues/screens/ba_document_status_screen.h"
 #include "features/clients/models/ba_document_status.h"
@@ -108,6 +109,32 @@ private slots:
             QApplication::sendEvent(rows->viewport(), &wheel);
         }
         QVERIFY(m_backend->waitForRequests("GET", "/api/crm/ba-document-status/", loads + 1));
+    }
+
+    // While an update runs the list is locked and a second one sends nothing.
+    void updateIsSentOnceWhileItRuns()
+    {
+        const QJsonObject list = QJsonDocument::fromJson(QByteArray(
+            "{\"can_edit\":true,\"options\":[\"COI\"],\"rows\":["
+            "{\"id\":7,\"name\":\"Prakash Shah\",\"ba_code\":\"BA007\",\"document_status\":\"\"}]}")).object();
+        m_backend->on("GET", "/api/crm/ba-document-status/", FakeBackend::json(200, list));
+        m_backend->hold("POST", "/api/crm/ba-document-status/7/");
+        m_backend->on("POST", "/api/crm/ba-document-status/7/",
+                      FakeBackend::json(200, QJsonObject{{"id", 7}, {"document_status", "FULLY_COMPLETE"}}));
+        QVERIFY(m_fx.open(QSize(1200, 800), [](Navigator &n) { registerApprovalQueuesRoutes(n); }));
+        auto *s = m_fx.push<BaDocumentStatusScreen>(approval_queues_routes::baDocumentStatus);
+        QVERIFY(s);
+        QTRY_COMPARE(s->count("ALL"), 1);
+        const QVariantMap answer{{"document_status", "FULLY_COMPLETE"}, {"missing_documents", QStringList{}}, {"document_remarks", ""}};
+        detach(s->edit(0, answer));
+        QVERIFY(m_backend->waitForHeld("POST", "/api/crm/ba-document-status/7/", 1));
+        QVERIFY(!child<QAbstractScrollArea>(s, "baRows")->isEnabled());
+        await(s->edit(0, answer));
+        QCOMPARE(m_backend->requests("POST", "/api/crm/ba-document-status/7/").size(), 1);
+        m_backend->release("POST", "/api/crm/ba-document-status/7/");
+        QTRY_COMPARE(s->count("FULLY_COMPLETE"), 1);
+        QVERIFY(child<QAbstractScrollArea>(s, "baRows")->isEnabled());
+        QCOMPARE(m_backend->requests("POST", "/api/crm/ba-document-status/7/").size(), 1);
     }
 
     // The cards are painted rows of one list: a tap on the Record button asks for the status, a

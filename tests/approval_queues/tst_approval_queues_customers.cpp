@@ -193,6 +193,18 @@ private slots:
         dialog->done(QDialog::Rejected);
         QTest::qWait(50);
         QCOMPARE(m_backend->requests("POST", "/api/crm/ba-document-status/7/").size(), 0);
+        // While an update runs Update is locked and a second update sends nothing.
+        m_backend->hold("POST", "/api/crm/ba-document-status/7/");
+        const QVariantMap answer{{"document_status", "FULLY_COMPLETE"}, {"missing_documents", QStringList{}}, {"document_remarks", ""}};
+        detach(screen->editDocumentStatus(answer));
+        QVERIFY(m_backend->waitForHeld("POST", "/api/crm/ba-document-status/7/", 1));
+        auto *update = findChildWidget<QPushButton>(screen, "documentStatusUpdate");
+        QVERIFY(update && !update->isEnabled());
+        await(screen->editDocumentStatus(answer));
+        QCOMPARE(m_backend->requests("POST", "/api/crm/ba-document-status/7/").size(), 1);
+        m_backend->release("POST", "/api/crm/ba-document-status/7/");
+        QVERIFY(waitForText(screen, "Fully Complete"));
+        QCOMPARE(m_backend->requests("POST", "/api/crm/ba-document-status/7/").size(), 1);
     }
 
     void refusedKindsSendNothing()

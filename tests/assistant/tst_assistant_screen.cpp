@@ -606,8 +606,18 @@ private slots:
             return row->findChild<QToolButton *>("historyMore")->menu()->findChild<QAction *>(name);
         };
         QCOMPARE(action(rowAt(0), "historyPin")->text(), QString("Pin"));
+        // While a change runs every row's menu is locked and a second press sends nothing.
+        m_backend->hold("PATCH", "/api/ai/conversations/4/");
         action(rowAt(0), "historyPin")->trigger();
-        QVERIFY(m_backend->waitForRequests("PATCH", "/api/ai/conversations/4/", 1));
+        QVERIFY(m_backend->waitForHeld("PATCH", "/api/ai/conversations/4/", 1));
+        QVERIFY(!rowAt(0)->findChild<QToolButton *>("historyMore")->isEnabled());
+        QVERIFY(!rowAt(1)->findChild<QToolButton *>("historyMore")->isEnabled());
+        action(rowAt(0), "historyPin")->trigger();
+        action(rowAt(1), "historyDelete")->trigger();
+        QTest::qWait(50);
+        QVERIFY(!m_screen->window()->findChild<QDialog *>("deleteChatDialog"));
+        QCOMPARE(m_backend->requests("PATCH", "/api/ai/conversations/4/").size(), 1);
+        m_backend->release("PATCH", "/api/ai/conversations/4/");
         QCOMPARE(m_backend->requests("PATCH", "/api/ai/conversations/4/").last().json().toObject().value("pinned").toBool(), true);
         QTRY_COMPARE(content->findChildren<QWidget *>("historyRow").size(), 1);
         QCOMPARE(action(rowAt(0), "historyPin")->text(), QString("Unpin"));

@@ -301,9 +301,19 @@ private slots:
         click(waitForDialog("confirmDialog"), "confirmOk");
         QVERIFY(m_fx.waitForSnack("Could not remove that broadcast."));
         QCOMPARE(s->broadcasts().size(), 1);
+        // While a pull-back runs its button is locked and a second press sends nothing.
+        m_backend->hold("DELETE", "/api/crm/broadcast/5/");
         detach(s->removeBroadcast(5));
         click(waitForDialog("confirmDialog"), "confirmOk");
+        QVERIFY(m_backend->waitForHeld("DELETE", "/api/crm/broadcast/5/", 1));
+        auto *pull = findChildWidget<QToolButton>(s, "broadcastPullBack");
+        QVERIFY(pull && !pull->isEnabled());
+        detach(s->removeBroadcast(5));
+        QTest::qWait(50);
+        QVERIFY(!openDialog("confirmDialog"));
+        m_backend->release("DELETE", "/api/crm/broadcast/5/");
         QVERIFY(waitUntil([&] { return s->broadcasts().isEmpty(); }));
+        QCOMPARE(m_backend->requests("DELETE", "/api/crm/broadcast/5/").size(), 2);
     }
 
     void homeWithoutQuoteText()

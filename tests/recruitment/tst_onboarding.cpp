@@ -3,6 +3,7 @@
 #include "support/widget_helpers.h"
 
 #include "core/async.h"
+#include "core/net/net.h"
 #include "core/widgets/effects.h"
 #include "features/hrms_client/widgets/workforce_dialogs.h"
 #include "features/recruitment/screens/onboarding_review_screen.h"
@@ -12,6 +13,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 
 using namespace norvane::test;
@@ -288,6 +290,35 @@ private slots:
         QCOMPARE(m_backend->requests("POST", hrms("/employees/6/onboarding/reject/")).first().json().toObject(),
                  QJsonObject({{"note", "Add the PAN"}}));
         QVERIFY(m_fx->waitForSnack(QStringLiteral("Sent back to Om")));
+    }
+
+    // No answer in time: the approval is not confirmed, the queue is read again and the card
+    // sent one request however often it was pressed.
+    void approveTimeOutIsNotConfirmed()
+    {
+        m_backend = recruit_test::backend({"hrms_onboarding_approve"});
+        const QJsonObject one{{"id", 6}, {"full_name", "Om"}, {"pending_profile_data", QJsonObject{{"phone", "1"}}}};
+        m_backend->on("GET", hrms("/employees/onboarding/pending/"), FakeBackend::json(200, QJsonArray{one}));
+        m_backend->hold("POST", hrms("/employees/6/onboarding/approve/"));
+        m_backend->on("POST", hrms("/employees/6/onboarding/approve/"), FakeBackend::json(200, QJsonObject{}));
+        net::setIdleLimit(std::chrono::milliseconds(300));
+        const auto restore = qScopeGuard([] { net::setIdleLimit(net::defaultTimeout); });
+        m_fx = recruit_test::window();
+        auto *screen = m_fx->push<OnboardingReviewScreen>(recruitment_routes::onboardingReviews());
+        QVERIFY(screen);
+        QTRY_VERIFY(findChildWidget<QPushButton>(screen, QStringLiteral("approve")));
+        click(findChildWidget<QPushButton>(screen, QStringLiteral("approve")));
+        QVERIFY(m_backend->waitForHeld("POST", hrms("/employees/6/onboarding/approve/"), 1));
+        auto *approve = findChildWidget<QPushButton>(screen, QStringLiteral("approve"));
+        QVERIFY(!approve->isEnabled());
+        QVERIFY(!findChildWidget<QPushButton>(screen, QStringLiteral("sendBack"))->isEnabled());
+        detach(screen->approve(one));
+        QVERIFY(m_fx->waitForSnack(
+            QStringLiteral("No answer from the server in time: the onboarding may or may not have been approved.")));
+        QTRY_VERIFY(!screen->isBusy(6));
+        QVERIFY(m_backend->waitForRequests("GET", hrms("/employees/onboarding/pending/"), 2));
+        QCOMPARE(m_backend->requests("POST", hrms("/employees/6/onboarding/approve/")).size(), 1);
+        m_backend->releaseAll();
     }
 
 private:

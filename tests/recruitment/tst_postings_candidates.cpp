@@ -89,6 +89,7 @@ private slots:
         QJsonArray list{recruit_test::posting(7, "Relationship Manager", "OPEN", 1)};
         m_backend->on("GET", hrms("/job-postings/"), FakeBackend::json(200, list));
         m_backend->on("GET", hrms("/departments/"), FakeBackend::json(200, QJsonArray{}));
+        m_backend->hold("PUT", hrms("/job-postings/7/"));
         m_backend->on("PUT", hrms("/job-postings/7/"), FakeBackend::json(200, QJsonObject{}));
         m_backend->on("DELETE", hrms("/job-postings/7/"), FakeBackend::empty(204));
         m_fx = recruit_test::window();
@@ -101,7 +102,16 @@ private slots:
         QDialog *confirm = waitForDialog(QStringLiteral("wfConfirmDialog"));
         QVERIFY(confirm);
         click(confirm, QStringLiteral("wfConfirmButton"));
-        QVERIFY(m_backend->waitForRequests("PUT", hrms("/job-postings/7/"), 1));
+        // While the change runs the card's menu is locked and a second press sends nothing.
+        QVERIFY(m_backend->waitForHeld("PUT", hrms("/job-postings/7/"), 1));
+        auto *menuButton = findChildWidget<QToolButton>(cardOf(screen, 7), QStringLiteral("postingMenu"));
+        QVERIFY(menuButton);
+        QVERIFY(!menuButton->isEnabled());
+        close->trigger();
+        QTest::qWait(50);
+        QVERIFY(!openDialog(QStringLiteral("wfConfirmDialog")));
+        QCOMPARE(m_backend->requests("PUT", hrms("/job-postings/7/")).size(), 1);
+        m_backend->release("PUT", hrms("/job-postings/7/"));
         QCOMPARE(m_backend->requests("PUT", hrms("/job-postings/7/")).first().json().toObject(),
                  QJsonObject({{"status", "CLOSED"}}));
         QVERIFY(m_fx->waitForSnack(QStringLiteral("Posting closed")));
@@ -118,6 +128,20 @@ private slots:
         confirm->reject();
         QTest::qWait(50);
         QCOMPARE(m_backend->requests("DELETE", hrms("/job-postings/7/")).size(), 0);
+        // A delete locks the menu too and is sent once.
+        m_backend->hold("DELETE", hrms("/job-postings/7/"));
+        del->trigger();
+        confirm = waitForDialog(QStringLiteral("wfConfirmDialog"));
+        QVERIFY(confirm);
+        click(confirm, QStringLiteral("wfConfirmButton"));
+        QVERIFY(m_backend->waitForHeld("DELETE", hrms("/job-postings/7/"), 1));
+        QVERIFY(!findChildWidget<QToolButton>(cardOf(screen, 7), QStringLiteral("postingMenu"))->isEnabled());
+        del->trigger();
+        QTest::qWait(50);
+        QVERIFY(!openDialog(QStringLiteral("wfConfirmDialog")));
+        m_backend->release("DELETE", hrms("/job-postings/7/"));
+        QVERIFY(m_fx->waitForSnack(QStringLiteral("Posting deleted")));
+        QCOMPARE(m_backend->requests("DELETE", hrms("/job-postings/7/")).size(), 1);
     }
 
     void aCardOpensThePostingsPipeline()

@@ -3,6 +3,7 @@
 #include "core/app_error.h"
 #include "core/async.h"
 #include "core/navigator.h"
+#include "core/send/send_guard.h"
 #include "core/session/live_state.h"
 #include "core/widgets/pill.h"
 #include "core/widgets/pull_to_refresh.h"
@@ -245,6 +246,8 @@ BaDocumentStatusScreen::BaDocumentStatusScreen(QWidget *parent) : QWidget(parent
     setAttribute(Qt::WA_StyledBackground);
     setStyleSheet(QStringLiteral("#baDocumentStatus{background:#F8F9FA;}"));
     m_live = new LiveState(this, this);
+    m_guard = new send::SendGuard(this, {QStringLiteral("the document status"), QStringLiteral("updated")});
+    m_guard->setShowsErrors(false);
     auto *col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
@@ -291,6 +294,7 @@ BaDocumentStatusScreen::BaDocumentStatusScreen(QWidget *parent) : QWidget(parent
     // Every onboarded associate can be many: the cards are painted rows of one list.
     m_model = new BaRowsModel(this);
     m_list = new QListView(m_stack);
+    m_guard->addControl(m_list);
     m_list->setObjectName(QStringLiteral("baRows"));
     m_list->setModel(m_model);
     m_list->setItemDelegate(new BaCardDelegate(m_model, m_list));
@@ -458,7 +462,7 @@ void BaDocumentStatusScreen::openRow(int shownRow)
 
 QCoro::Task<> BaDocumentStatusScreen::edit(int row, std::optional<QVariantMap> answer)
 {
-    if (row < 0 || row >= m_rows.size())
+    if (row < 0 || row >= m_rows.size() || m_guard->isBusy())
         co_return;
     QPointer<BaDocumentStatusScreen> self(this);
     const QJsonObject r = m_rows.at(row);
@@ -476,23 +480,33 @@ QCoro::Task<> BaDocumentStatusScreen::edit(int row, std::optional<QVariantMap> a
             co_return;
         answer = std::move(chosen);
     }
-    std::optional<QVariantMap> reply;
-    QString failure;
-    try {
-        QCoro::Task<QVariantMap> saving = ClientService::updateBaDocumentStatus(id, *answer);
-        QVariantMap got = co_await std::move(saving);
-        reply = std::move(got);
-    } catch (const AppError &e) {
-        failure = e.message();
-    } catch (const std::exception &e) {
-        failure = QString::fromUtf8(e.what());
-    }
-    if (!self || !m_live->isLive())
+    auto reply = std::make_shared<QVariantMap>();
+    const QVariantMap body = *answer;
+    send::SendStep step = [id, body, reply](QString) -> QCoro::Task<send::Outcome> {
+        std::exception_ptr error;
+        try {
+            QCoro::Task<QVariantMap> saving = ClientService::updateBaDocumentStatus(id, body);
+            QVariantMap got = co_await std::move(saving);
+            *reply = std::move(got);
+        } catch (...) {
+            error = std::current_exception();
+        }
+        if (error)
+            co_return send::Outcome::fromError(error);
+        co_return send::Outcome::done();
+    };
+    QCoro::Task<send::Outcome> running = m_guard->run(
+        send::fingerprint(QJsonObject{{QStringLiteral("id"), id}, {QStringLiteral("body"), QJsonObject::fromVariantMap(body)}}),
+        step);
+    const send::Outcome outcome = co_await std::move(running);
+    if (!self || !m_live->isLive() || outcome.kind == send::Outcome::Kind::Ignored)
         co_return;
-    if (!reply) {
-        aq_notice::updateFailed(this, failure);
+    if (outcome.kind == send::Outcome::Kind::Refused || outcome.kind == send::Outcome::Kind::Failed) {
+        aq_notice::updateFailed(this, outcome.message);
         co_return;
     }
+    if (!outcome.ok())
+        co_return; // not confirmed: the guard has said so
     // The row changes at once, with the counts.
     QJsonObject updated = m_rows.at(row);
     const QJsonObject got = QJsonObject::fromVariantMap(*reply);

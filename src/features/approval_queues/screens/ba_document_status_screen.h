@@ -16,6 +16,9 @@ class QLineEdit;
 class QPushButton;
 class QStackedWidget;
 class QVBoxLayout;
+namespace send {
+class SendGuard;
+}
 
 class BaDocumentStatusScreen : public QWidget
 {
@@ -45,6 +48,7 @@ private:
     bool passes(const QJsonObject &row, const QString &query) const;
 
     LiveState *m_live = nullptr;
+    send::SendGuard *m_guard = nullptr; // the status update; the list is locked while it runs
     bool m_loading = true;
     QString m_error;
     QList<QJsonObject> m_rows;

@@ -2,6 +2,7 @@
 
 #include "core/app_error.h"
 #include "core/async.h"
+#include "core/send/send_guard.h"
 #include "core/navigator.h"
 #include "core/screen_openers.h"
 #include "core/session/live_state.h"
@@ -307,6 +308,8 @@ CustomerFullDetailScreen::CustomerFullDetailScreen(qint64 id, QString type, QWid
 {
     setObjectName(QStringLiteral("customerDetail"));
     m_live = new LiveState(this, this);
+    m_docGuard = new send::SendGuard(this, {QStringLiteral("the document status"), QStringLiteral("updated")});
+    m_docGuard->setShowsErrors(false);
     setAttribute(Qt::WA_StyledBackground);
     setStyleSheet(QStringLiteral("#customerDetail{background:#F1F5F9;}"));
     auto *col = new QVBoxLayout(this);
@@ -496,6 +499,7 @@ void CustomerFullDetailScreen::render()
             auto *update = new QPushButton(QStringLiteral("Update"), w);
             update->setObjectName(QStringLiteral("documentStatusUpdate"));
             connect(update, &QPushButton::clicked, this, [this] { detach(editDocumentStatus()); });
+            m_docGuard->addControl(update);
             row->addWidget(update);
         }
         dl->addLayout(row);
@@ -534,35 +538,51 @@ void CustomerFullDetailScreen::render()
     m_column->addStretch(1);
 }
 
-QCoro::Task<> CustomerFullDetailScreen::editDocumentStatus()
+QCoro::Task<> CustomerFullDetailScreen::editDocumentStatus(std::optional<QVariantMap> answer)
 {
+    if (m_docGuard->isBusy())
+        co_return;
     QPointer<CustomerFullDetailScreen> self(this);
-    const QJsonObject current = m_record.value(QStringLiteral("document_status")).toObject();
-    ba_document_status_dialog::Options o;
-    o.initial = current.toVariantMap();
-    for (const QJsonValue &v : current.value(QStringLiteral("options")).toArray())
-        o.options << v.toString();
-    QCoro::Task<std::optional<QVariantMap>> asking = ba_document_status_dialog::showBaDocumentStatusDialog(this, o);
-    const std::optional<QVariantMap> chosen = co_await std::move(asking);
-    if (!self || !chosen)
-        co_return;
-    std::optional<QVariantMap> reply;
-    QString failure;
-    try {
-        QCoro::Task<QVariantMap> saving = ClientService::updateBaDocumentStatus(m_id, *chosen);
-        QVariantMap answer = co_await std::move(saving);
-        reply = std::move(answer);
-    } catch (const AppError &e) {
-        failure = e.message();
-    } catch (const std::exception &e) {
-        failure = QString::fromUtf8(e.what());
+    if (!answer) {
+        const QJsonObject current = m_record.value(QStringLiteral("document_status")).toObject();
+        ba_document_status_dialog::Options o;
+        o.initial = current.toVariantMap();
+        for (const QJsonValue &v : current.value(QStringLiteral("options")).toArray())
+            o.options << v.toString();
+        QCoro::Task<std::optional<QVariantMap>> asking = ba_document_status_dialog::showBaDocumentStatusDialog(this, o);
+        std::optional<QVariantMap> chosen = co_await std::move(asking);
+        if (!self || !chosen)
+            co_return;
+        answer = std::move(chosen);
     }
-    if (!self || !m_live->isLive())
+    auto reply = std::make_shared<QVariantMap>();
+    const qint64 id = m_id;
+    const QVariantMap body = *answer;
+    send::SendStep step = [id, body, reply](QString) -> QCoro::Task<send::Outcome> {
+        std::exception_ptr error;
+        try {
+            QCoro::Task<QVariantMap> saving = ClientService::updateBaDocumentStatus(id, body);
+            QVariantMap got = co_await std::move(saving);
+            *reply = std::move(got);
+        } catch (...) {
+            error = std::current_exception();
+        }
+        if (error)
+            co_return send::Outcome::fromError(error);
+        co_return send::Outcome::done();
+    };
+    QCoro::Task<send::Outcome> running = m_docGuard->run(
+        send::fingerprint(QJsonObject{{QStringLiteral("id"), id}, {QStringLiteral("body"), QJsonObject::fromVariantMap(body)}}),
+        step);
+    const send::Outcome outcome = co_await std::move(running);
+    if (!self || !m_live->isLive() || outcome.kind == send::Outcome::Kind::Ignored)
         co_return;
-    if (!reply) {
-        aq_notice::updateFailed(this, failure);
+    if (outcome.kind == send::Outcome::Kind::Refused || outcome.kind == send::Outcome::Kind::Failed) {
+        aq_notice::updateFailed(this, outcome.message);
         co_return;
     }
+    if (!outcome.ok())
+        co_return; // not confirmed: the guard has said so
     QJsonObject merged = m_record.value(QStringLiteral("document_status")).toObject();
     const QJsonObject got = QJsonObject::fromVariantMap(*reply);
     for (auto it = got.begin(); it != got.end(); ++it)

@@ -4,8 +4,10 @@
 // record with its document status.
 
 #include <QJsonObject>
+#include <QVariantMap>
 #include <QWidget>
 #include <memory>
+#include <optional>
 #include <qcoro/qcorotask.h>
 
 class CustomerListController;
@@ -17,6 +19,9 @@ class QListView;
 class QPushButton;
 class QStackedWidget;
 class QVBoxLayout;
+namespace send {
+class SendGuard;
+}
 
 class CustomerListScreen : public QWidget
 {
@@ -51,8 +56,8 @@ public:
 
     bool isLoading() const { return m_loading; }
     const QJsonObject &record() const { return m_record; }
-    // Shows the document status dialog and saves its answer.
-    QCoro::Task<> editDocumentStatus();
+    // Shows the document status dialog (unless given its answer) and saves the answer.
+    QCoro::Task<> editDocumentStatus(std::optional<QVariantMap> answer = {});
 
     // The record as kept: the stored login identifier and password dropped.
     static QJsonObject kept(QJsonObject record);
@@ -64,6 +69,7 @@ private:
     qint64 m_id;
     QString m_type;
     LiveState *m_live = nullptr;
+    send::SendGuard *m_docGuard = nullptr; // the document status update; Update locked while it runs
     bool m_loading = true;
     QJsonObject m_record;
     QVBoxLayout *m_column = nullptr;

@@ -4,6 +4,7 @@
 #include "core/navigator.h"
 #include "features/shell/widgets/common_app_bar.h"
 #include "core/screen_openers.h"
+#include "core/send/send_guard.h"
 #include "core/theme/icons.h"
 #include "core/widgets/dialog_run.h"
 #include "core/widgets/effects.h"
@@ -1415,6 +1416,7 @@ public:
         h->addWidget(m_more);
     }
     QMenu *menu() const { return m_more->menu(); }
+    QToolButton *moreButton() const { return m_more; }
 
 protected:
     void mouseReleaseEvent(QMouseEvent *e) override
@@ -1481,11 +1483,19 @@ QCoro::Task<> AiAssistantScreen::openHistory()
     SheetHost *sheet = SheetHost::open(this, content, options);
     QPointer<QWidget> shown(content);
     const std::optional<qint64> openId = m_conversationId;
+    // Pin, rename and delete: every row's menu is locked while one of them runs.
+    QPointer<send::SendGuard> changeGuard = new send::SendGuard(content, {QStringLiteral("the chat"), QStringLiteral("updated")});
+    QPointer<send::SendGuard> deleteGuard = new send::SendGuard(content, {QStringLiteral("the chat"), QStringLiteral("deleted")});
+    for (send::SendGuard *g : {changeGuard.data(), deleteGuard.data()})
+        g->setNotifier([shown](const QString &text, send::SendGuard::Tone) {
+            if (shown)
+                SnackBar::show(shown, text);
+        });
 
     // Loads again (the search's trimmed text) and rebuilds the rows with their menus.
     auto load = std::make_shared<std::function<QCoro::Task<>()>>();
     auto menuAction = std::make_shared<std::function<void(AiConversationSummary, QString)>>();
-    *load = [shown, search, scroll, column, rowsLayout, state, openId, menuAction]() -> QCoro::Task<> {
+    *load = [shown, search, scroll, column, rowsLayout, state, openId, menuAction, changeGuard, deleteGuard]() -> QCoro::Task<> {
         try {
             auto loading = AssistantService::conversations(search->text().trimmed());
             const QList<AiConversationSummary> got = co_await std::move(loading);
@@ -1511,6 +1521,10 @@ QCoro::Task<> AiAssistantScreen::openHistory()
                 del->setObjectName(QStringLiteral("historyDelete"));
                 for (QAction *a : {pin, rename, del})
                     QObject::connect(a, &QAction::triggered, row, [menuAction, c, key = a->objectName()] { (*menuAction)(c, key); });
+                if (changeGuard && deleteGuard) {
+                    changeGuard->addControl(row->moreButton());
+                    deleteGuard->addControl(row->moreButton());
+                }
                 rowsLayout->insertWidget(rowsLayout->count() - 1, row);
             }
             state->setText(got.isEmpty() ? QStringLiteral("No saved chats yet.") : QString());
@@ -1524,72 +1538,99 @@ QCoro::Task<> AiAssistantScreen::openHistory()
             scroll->hide();
         }
     };
-    *menuAction = [shown, load, openId](AiConversationSummary s, QString key) {
+    *menuAction = [shown, load, openId, changeGuard, deleteGuard](AiConversationSummary s, QString key) {
         detach([](QPointer<QWidget> d, AiConversationSummary s, QString key,
-                  std::shared_ptr<std::function<QCoro::Task<>()>> reload, std::optional<qint64> open) -> QCoro::Task<> {
-            if (!d)
+                  std::shared_ptr<std::function<QCoro::Task<>()>> reload, std::optional<qint64> open,
+                  QPointer<send::SendGuard> changing, QPointer<send::SendGuard> removing) -> QCoro::Task<> {
+            if (!d || !changing || !removing || changing->isBusy() || removing->isBusy())
                 co_return;
-            try {
-                if (key == QLatin1String("historyPin")) {
-                    auto updating = AssistantService::updateConversation(s.id, std::nullopt, !s.pinned);
-                    co_await std::move(updating);
-                } else if (key == QLatin1String("historyRename")) {
-                    auto *ask = new QDialog(d);
-                    ask->setObjectName(QStringLiteral("renameChatDialog"));
-                    ask->setWindowTitle(QStringLiteral("Rename chat"));
-                    auto *v = new QVBoxLayout(ask);
-                    auto *field = new QLineEdit(s.title, ask);
-                    v->addWidget(new QLabel(QStringLiteral("<b>Rename chat</b>"), ask));
-                    v->addWidget(field);
-                    field->setFocus();
-                    auto *box = new QDialogButtonBox(ask);
-                    connect(box->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole), &QPushButton::clicked, ask, &QDialog::reject);
-                    connect(box->addButton(QStringLiteral("Save"), QDialogButtonBox::AcceptRole), &QPushButton::clicked, ask, &QDialog::accept);
-                    v->addWidget(box);
-                    QPointer<QLineEdit> f(field);
-                    auto running = dialog_run::run(ask, d);
-                    const int r = co_await std::move(running);
-                    const QString text = f ? f->text().trimmed() : QString();
-                    if (!d || r != QDialog::Accepted || text.isEmpty())
-                        co_return;
-                    auto updating = AssistantService::updateConversation(s.id, text, std::nullopt);
-                    co_await std::move(updating);
-                } else {
-                    // Deleting a saved chat asks first.
-                    auto *ask = new QDialog(d);
-                    ask->setObjectName(QStringLiteral("deleteChatDialog"));
-                    ask->setWindowTitle(QStringLiteral("Delete chat"));
-                    auto *v = new QVBoxLayout(ask);
-                    v->addWidget(new QLabel(QStringLiteral("Delete \"%1\"? This can't be undone.").arg(s.title), ask));
-                    auto *box = new QDialogButtonBox(ask);
-                    connect(box->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole), &QPushButton::clicked, ask, &QDialog::reject);
-                    QPushButton *yes = box->addButton(QStringLiteral("Delete"), QDialogButtonBox::AcceptRole);
-                    yes->setObjectName(QStringLiteral("confirmDelete"));
-                    connect(yes, &QPushButton::clicked, ask, &QDialog::accept);
-                    v->addWidget(box);
-                    auto running = dialog_run::run(ask, d);
-                    const int r = co_await std::move(running);
-                    if (!d || r != QDialog::Accepted)
-                        co_return;
-                    auto deleting = AssistantService::deleteConversation(s.id);
-                    co_await std::move(deleting);
-                    if (!d)
-                        co_return;
-                    if (open && *open == s.id) {
-                        if (SheetHost *host = SheetHost::of(d))
-                            host->done(qint64(-1));
-                        co_return;
+            const qint64 id = s.id;
+            send::SendStep step;
+            send::SendGuard *guard = changing;
+            QJsonObject body{{QStringLiteral("id"), id}};
+            if (key == QLatin1String("historyPin")) {
+                const bool pinned = !s.pinned;
+                body.insert(QStringLiteral("pinned"), pinned);
+                step = [id, pinned](QString) -> QCoro::Task<send::Outcome> {
+                    try {
+                        auto updating = AssistantService::updateConversation(id, std::nullopt, pinned);
+                        co_await std::move(updating);
+                    } catch (...) {
+                        co_return send::Outcome::fromError(std::current_exception());
                     }
-                }
-                if (!d)
+                    co_return send::Outcome::done();
+                };
+            } else if (key == QLatin1String("historyRename")) {
+                auto *ask = new QDialog(d);
+                ask->setObjectName(QStringLiteral("renameChatDialog"));
+                ask->setWindowTitle(QStringLiteral("Rename chat"));
+                auto *v = new QVBoxLayout(ask);
+                auto *field = new QLineEdit(s.title, ask);
+                v->addWidget(new QLabel(QStringLiteral("<b>Rename chat</b>"), ask));
+                v->addWidget(field);
+                field->setFocus();
+                auto *box = new QDialogButtonBox(ask);
+                connect(box->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole), &QPushButton::clicked, ask, &QDialog::reject);
+                connect(box->addButton(QStringLiteral("Save"), QDialogButtonBox::AcceptRole), &QPushButton::clicked, ask, &QDialog::accept);
+                v->addWidget(box);
+                QPointer<QLineEdit> f(field);
+                auto running = dialog_run::run(ask, d);
+                const int r = co_await std::move(running);
+                const QString text = f ? f->text().trimmed() : QString();
+                if (!d || !changing || r != QDialog::Accepted || text.isEmpty())
                     co_return;
-                auto again = (*reload)();
-                co_await std::move(again);
-            } catch (const AssistantError &e) {
-                if (d)
-                    SnackBar::show(d, e.message());
+                body.insert(QStringLiteral("title"), text);
+                step = [id, text](QString) -> QCoro::Task<send::Outcome> {
+                    try {
+                        auto updating = AssistantService::updateConversation(id, text, std::nullopt);
+                        co_await std::move(updating);
+                    } catch (...) {
+                        co_return send::Outcome::fromError(std::current_exception());
+                    }
+                    co_return send::Outcome::done();
+                };
+            } else {
+                // Deleting a saved chat asks first.
+                auto *ask = new QDialog(d);
+                ask->setObjectName(QStringLiteral("deleteChatDialog"));
+                ask->setWindowTitle(QStringLiteral("Delete chat"));
+                auto *v = new QVBoxLayout(ask);
+                v->addWidget(new QLabel(QStringLiteral("Delete \"%1\"? This can't be undone.").arg(s.title), ask));
+                auto *box = new QDialogButtonBox(ask);
+                connect(box->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole), &QPushButton::clicked, ask, &QDialog::reject);
+                QPushButton *yes = box->addButton(QStringLiteral("Delete"), QDialogButtonBox::AcceptRole);
+                yes->setObjectName(QStringLiteral("confirmDelete"));
+                connect(yes, &QPushButton::clicked, ask, &QDialog::accept);
+                v->addWidget(box);
+                auto running = dialog_run::run(ask, d);
+                const int r = co_await std::move(running);
+                if (!d || !removing || r != QDialog::Accepted)
+                    co_return;
+                guard = removing;
+                step = [id](QString) -> QCoro::Task<send::Outcome> {
+                    try {
+                        auto deleting = AssistantService::deleteConversation(id);
+                        co_await std::move(deleting);
+                    } catch (...) {
+                        co_return send::Outcome::fromError(std::current_exception());
+                    }
+                    co_return send::Outcome::done();
+                };
             }
-        }(shown, s, key, load, openId));
+            QCoro::Task<send::Outcome> sending = guard->run(send::fingerprint(body), step);
+            const send::Outcome outcome = co_await std::move(sending);
+            if (!d || outcome.kind == send::Outcome::Kind::Ignored)
+                co_return;
+            if (outcome.ok() && guard == removing.data() && open && *open == s.id) {
+                if (SheetHost *host = SheetHost::of(d))
+                    host->done(qint64(-1));
+                co_return;
+            }
+            if (!outcome.ok() && !outcome.timedOut)
+                co_return; // the guard has shown why
+            auto again = (*reload)();
+            co_await std::move(again);
+        }(shown, s, key, load, openId, changeGuard, deleteGuard));
     };
     connect(search, &QLineEdit::returnPressed, content, [load] { detach((*load)()); });
     detach((*load)());

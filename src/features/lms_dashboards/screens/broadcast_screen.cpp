@@ -114,6 +114,11 @@ BroadcastScreen::BroadcastScreen(QWidget *parent) : QWidget(parent)
 
     m_guard = new send::SendGuard(this, {QStringLiteral("the broadcast"), QStringLiteral("sent")});
     m_guard->addControl(m_send);
+    m_removeGuard = new send::SendGuard(this, {QStringLiteral("the broadcast"), QStringLiteral("removed")});
+    m_removeGuard->setShowsErrors(false);
+    m_removeGuard->setNotifier([this](const QString &text, send::SendGuard::Tone tone) {
+        SnackBar::show(this, text, tone == send::SendGuard::Tone::Error ? SnackBar::Kind::Error : SnackBar::Kind::Info);
+    });
     m_leave = new LeaveGuard(compose);
 
     PortalPageShell::Options o;
@@ -285,6 +290,8 @@ QCoro::Task<> BroadcastScreen::sendBroadcast()
 
 QCoro::Task<> BroadcastScreen::removeBroadcast(qint64 id)
 {
+    if (m_removeGuard->isBusy())
+        co_return;
     QPointer<BroadcastScreen> self(this);
     QCoro::Task<bool> asking = confirm_dialog::ask(
         this, QStringLiteral("Pull this back?"),
@@ -293,17 +300,26 @@ QCoro::Task<> BroadcastScreen::removeBroadcast(qint64 id)
     const bool yes = co_await std::move(asking);
     if (!self || !yes)
         co_return;
-    bool removed = false;
-    try {
-        QCoro::Task<> removing = BroadcastService::remove(id);
-        co_await std::move(removing);
-        removed = true;
-    } catch (const std::exception &) {
-    }
+    send::SendStep step = [id](QString) -> QCoro::Task<send::Outcome> {
+        try {
+            QCoro::Task<> removing = BroadcastService::remove(id);
+            co_await std::move(removing);
+        } catch (...) {
+            co_return send::Outcome::fromError(std::current_exception());
+        }
+        co_return send::Outcome::done();
+    };
+    QCoro::Task<send::Outcome> sending =
+        m_removeGuard->run(send::fingerprint(QJsonObject{{QStringLiteral("id"), id}}), step);
+    const send::Outcome outcome = co_await std::move(sending);
     if (!self || !m_live->isLive())
         co_return;
-    if (!removed) {
+    if (outcome.kind == send::Outcome::Kind::Refused || outcome.kind == send::Outcome::Kind::Failed) {
         SnackBar::show(this, QStringLiteral("Could not remove that broadcast."), SnackBar::Kind::Error);
+        co_return;
+    }
+    if (!outcome.ok()) {
+        detach(load()); // not confirmed: read the list again
         co_return;
     }
     m_list.erase(std::remove_if(m_list.begin(), m_list.end(),
@@ -362,6 +378,7 @@ void BroadcastScreen::renderHistory()
         del->setStyleSheet(QStringLiteral("QToolButton{border:none;color:#DC2626;font-size:16px;}"));
         const qint64 id = b.id;
         connect(del, &QToolButton::clicked, this, [this, id] { detach(removeBroadcast(id)); });
+        m_removeGuard->addControl(del);
         row->addWidget(del, 0, Qt::AlignTop);
         m_history->addWidget(tile);
     }

@@ -52,6 +52,8 @@ private:
     LiveState *m_live = nullptr;
     LeaveGuard *m_leave = nullptr;
     send::SendGuard *m_guard = nullptr;
+    // Pull-backs: every tile's button is locked while one runs.
+    send::SendGuard *m_removeGuard = nullptr;
     QLineEdit *m_title = nullptr;
     QPlainTextEdit *m_message = nullptr;
     QLabel *m_titleCount = nullptr;

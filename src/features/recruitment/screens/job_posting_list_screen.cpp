@@ -59,6 +59,12 @@ JobPostingListScreen::JobPostingListScreen(QWidget *parent)
     connect(fab, &QPushButton::clicked, this, [this] { detach(openCreateDialog()); });
     m_fab = fab;
     setFloatingAction(fab);
+    m_statusSend = new send::SendGuard(this, {QStringLiteral("the posting"), QStringLiteral("changed")});
+    m_deleteSend = new send::SendGuard(this, {QStringLiteral("the posting"), QStringLiteral("deleted")});
+    for (send::SendGuard *g : {m_statusSend, m_deleteSend})
+        g->setNotifier([this](const QString &text, send::SendGuard::Tone tone) {
+            workforce_ui::wfSnack(this, text, tone == send::SendGuard::Tone::Error);
+        });
     screen_openers::declare(this, QStringLiteral("new posting"), [this] {
         if (m_canManage)
             detach(openCreateDialog());
@@ -308,6 +314,8 @@ QWidget *JobPostingListScreen::postingCard(const QJsonObject &posting)
                                        QStringLiteral("Delete posting"));
         connect(del, &QAction::triggered, this, [this, posting] { detach(deletePosting(posting)); });
         menuButton->setMenu(menu);
+        m_statusSend->addControl(menuButton);
+        m_deleteSend->addControl(menuButton);
         top->addWidget(menuButton, 0, Qt::AlignTop);
     }
     col->addLayout(top);
@@ -390,30 +398,36 @@ QCoro::Task<> JobPostingListScreen::toggleStatus(QJsonObject posting)
     o.confirmLabel = open ? QStringLiteral("Close posting") : QStringLiteral("Reopen posting");
     o.icon = open ? QStringLiteral("lock") : QStringLiteral("lock_open");
     o.tint = open ? QColor(0xFFB45309) : QColor(0xFF00B853);
+    if (m_statusSend->isBusy() || m_deleteSend->isBusy())
+        co_return;
     auto ask = workforce_ui::wfConfirm(this, o);
     const bool yes = co_await std::move(ask);
     if (!self || !yes)
         co_return;
     const QString status = open ? QStringLiteral("CLOSED") : QStringLiteral("OPEN");
-    std::optional<QString> failure;
-    try {
-        auto t = HrmsService::updateJobPostingStatus(intOf(posting.value(QStringLiteral("id"))), status);
-        co_await std::move(t);
-    } catch (const std::exception &e) {
-        failure = failureText(e);
-    }
-    if (!self)
+    const qint64 id = intOf(posting.value(QStringLiteral("id")));
+    send::SendStep step = [id, status](QString) -> QCoro::Task<send::Outcome> {
+        try {
+            auto t = HrmsService::updateJobPostingStatus(id, status);
+            co_await std::move(t);
+        } catch (...) {
+            co_return send::Outcome::fromError(std::current_exception());
+        }
+        co_return send::Outcome::done();
+    };
+    QCoro::Task<send::Outcome> sending = m_statusSend->run(
+        send::fingerprint(QJsonObject{{QStringLiteral("id"), id}, {QStringLiteral("status"), status}}), step);
+    const send::Outcome outcome = co_await std::move(sending);
+    if (!self || !outcome.ok())
         co_return;
-    if (failure) {
-        workforce_ui::wfSnack(this, *failure, true);
-        co_return;
-    }
     workforce_ui::wfSnack(this, open ? QStringLiteral("Posting closed") : QStringLiteral("Posting reopened"));
     co_await load();
 }
 
 QCoro::Task<> JobPostingListScreen::deletePosting(QJsonObject posting)
 {
+    if (m_statusSend->isBusy() || m_deleteSend->isBusy())
+        co_return;
     QPointer<JobPostingListScreen> self(this);
     auto ask = workforce_ui::wfConfirmDelete(this, QStringLiteral("Delete this posting?"),
                                              recruitment_ui::deletePostingMessage(posting),
@@ -421,19 +435,21 @@ QCoro::Task<> JobPostingListScreen::deletePosting(QJsonObject posting)
     const bool yes = co_await std::move(ask);
     if (!self || !yes)
         co_return;
-    std::optional<QString> failure;
-    try {
-        auto t = HrmsService::deleteJobPosting(intOf(posting.value(QStringLiteral("id"))));
-        co_await std::move(t);
-    } catch (const std::exception &e) {
-        failure = failureText(e);
-    }
-    if (!self)
+    const qint64 id = intOf(posting.value(QStringLiteral("id")));
+    send::SendStep step = [id](QString) -> QCoro::Task<send::Outcome> {
+        try {
+            auto t = HrmsService::deleteJobPosting(id);
+            co_await std::move(t);
+        } catch (...) {
+            co_return send::Outcome::fromError(std::current_exception());
+        }
+        co_return send::Outcome::done();
+    };
+    QCoro::Task<send::Outcome> sending =
+        m_deleteSend->run(send::fingerprint(QJsonObject{{QStringLiteral("id"), id}}), step);
+    const send::Outcome outcome = co_await std::move(sending);
+    if (!self || !outcome.ok())
         co_return;
-    if (failure) {
-        workforce_ui::wfSnack(this, *failure, true);
-        co_return;
-    }
     workforce_ui::wfSnack(this, QStringLiteral("Posting deleted"));
     co_await load();
 }

@@ -11,6 +11,9 @@
 class AssetFilterBar;
 class SmartSearchField;
 class QVBoxLayout;
+namespace send {
+class SendGuard;
+}
 
 class JobPostingListScreen : public RecruitPage
 {
@@ -53,4 +56,7 @@ private:
     SmartSearchField *m_search = nullptr;
     QVBoxLayout *m_chipHolder = nullptr;
     QWidget *m_fab = nullptr;
+    // Status changes and deletes: each card's menu is locked while one runs.
+    send::SendGuard *m_statusSend = nullptr;
+    send::SendGuard *m_deleteSend = nullptr;
 };

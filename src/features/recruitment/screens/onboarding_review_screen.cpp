@@ -2,6 +2,7 @@
 
 #include "core/async.h"
 #include "core/screen_openers.h"
+#include "core/send/send_guard.h"
 #include "core/theme/icons.h"
 #include "features/hrms_client/models/person_name.h"
 #include "features/hrms_client/services/hrms_service.h"
@@ -26,6 +27,22 @@ using recruitment_ui::str;
 QString nameOf(const QJsonObject &s)
 {
     return person_name::personName(s);
+}
+
+QCoro::Task<send::Outcome> decideStep(qint64 id, bool approve, QString note)
+{
+    try {
+        if (approve) {
+            auto t = HrmsService::approveOnboarding(id);
+            co_await std::move(t);
+        } else {
+            auto t = HrmsService::rejectOnboarding(id, note);
+            co_await std::move(t);
+        }
+    } catch (...) {
+        co_return send::Outcome::fromError(std::current_exception());
+    }
+    co_return send::Outcome::done();
 }
 
 QWidget *valueWell(const QString &l, const QString &v)
@@ -177,19 +194,13 @@ QCoro::Task<> OnboardingReviewScreen::approve(QJsonObject submission)
     QPointer<OnboardingReviewScreen> self(this);
     m_busy.insert(id);
     refresh();
-    std::optional<QString> failure;
-    try {
-        auto t = HrmsService::approveOnboarding(id);
-        co_await std::move(t);
-    } catch (const std::exception &e) {
-        failure = failureText(e);
-    }
+    auto sending = decide(id, true, {});
+    const send::Outcome outcome = co_await std::move(sending);
     if (!self)
         co_return;
-    if (failure) {
-        workforce_ui::wfSnack(this, *failure, true);
-    } else {
+    if (outcome.ok())
         workforce_ui::wfSnack(this, QStringLiteral("Onboarding approved for ") + nameOf(submission));
+    if (outcome.ok() || outcome.timedOut) {
         auto reload = load();
         co_await std::move(reload);
         if (!self)
@@ -237,19 +248,13 @@ QCoro::Task<> OnboardingReviewScreen::reject(QJsonObject submission)
         co_return;
     m_busy.insert(id);
     refresh();
-    std::optional<QString> failure;
-    try {
-        auto t = HrmsService::rejectOnboarding(id, text);
-        co_await std::move(t);
-    } catch (const std::exception &e) {
-        failure = failureText(e);
-    }
+    auto sending = decide(id, false, text);
+    const send::Outcome outcome = co_await std::move(sending);
     if (!self)
         co_return;
-    if (failure) {
-        workforce_ui::wfSnack(this, *failure, true);
-    } else {
+    if (outcome.ok())
         workforce_ui::wfSnack(this, QStringLiteral("Sent back to ") + nameOf(submission));
+    if (outcome.ok() || outcome.timedOut) {
         auto reload = load();
         co_await std::move(reload);
         if (!self)
@@ -257,4 +262,25 @@ QCoro::Task<> OnboardingReviewScreen::reject(QJsonObject submission)
     }
     m_busy.remove(id);
     refresh();
+}
+
+// The card's buttons are rebuilt while a decision runs, so they are locked through m_busy; the
+// guard sends it and tells a failure or a time-out.
+QCoro::Task<send::Outcome> OnboardingReviewScreen::decide(qint64 id, bool approve, QString note)
+{
+    auto *guard = new send::SendGuard(this, {QStringLiteral("the onboarding"),
+                                             approve ? QStringLiteral("approved") : QStringLiteral("sent back")});
+    QPointer<send::SendGuard> alive(guard);
+    QPointer<OnboardingReviewScreen> self(this);
+    guard->setNotifier([self](const QString &text, send::SendGuard::Tone tone) {
+        if (self)
+            workforce_ui::wfSnack(self, text, tone == send::SendGuard::Tone::Error);
+    });
+    send::SendStep step = [id, approve, note](QString) { return decideStep(id, approve, note); };
+    QCoro::Task<send::Outcome> sending = guard->run(
+        send::fingerprint(QJsonObject{{QStringLiteral("id"), id}, {QStringLiteral("note"), note}}), step);
+    const send::Outcome outcome = co_await std::move(sending);
+    if (alive)
+        alive->deleteLater();
+    co_return outcome;
 }

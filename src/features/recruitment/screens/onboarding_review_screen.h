@@ -9,6 +9,10 @@
 #include <QJsonArray>
 #include <QSet>
 
+namespace send {
+struct Outcome;
+}
+
 class OnboardingReviewScreen : public RecruitPage
 {
     Q_OBJECT
@@ -39,6 +43,7 @@ protected:
 
 private:
     QWidget *reviewCard(const QJsonObject &submission);
+    QCoro::Task<send::Outcome> decide(qint64 id, bool approve, QString note);
 
     QJsonArray m_items;
     QSet<qint64> m_busy;
