@@ -1,8 +1,10 @@
 #include "employees/employees_test_support.h"
+#include "support/newest_load.h"
 #include "support/norvane_test.h"
 #include "support/widget_helpers.h"
 
 #include "core/async.h"
+#include "core/widgets/loaded_state.h"
 #include "features/employees/library/company_documents_screen.h"
 
 #include <QDialog>
@@ -65,6 +67,44 @@ private slots:
         QVERIFY(m_fx->waitForSnack("Document deleted."));
         QCOMPARE(screen->category(), QStringLiteral("ALL"));
         QVERIFY(waitForText(screen, "No documents published yet"));
+    }
+
+    // A failed reload shows the failure with Retry, never the documents shown before; Retry
+    // loads again; of two overlapping loads the newer answer wins.
+    void failedReloadRetryAndNewestAnswer()
+    {
+        const auto docs = [](const QString &title) {
+            return FakeBackend::json(200, QJsonArray{QJsonObject{{"id", 4}, {"title", title}, {"category", "POLICY"},
+                                                                 {"document", "/media/a.pdf"}}});
+        };
+        m_backend = employees_test::backendWith({}, "hr@x.in", true);
+        m_backend->on("GET", hrms("/documents/"), docs("Earlier policy"));
+        m_fx = employees_test::window(QSize(1300, 900));
+        auto *screen = m_fx->push<CompanyDocumentsScreen>(employees_routes::documents());
+        QVERIFY(screen && waitForText(screen, "Earlier policy"));
+
+        m_backend->on("GET", hrms("/documents/"), FakeBackend::json(500, QJsonObject{{"detail", "Library offline"}}));
+        QSignalSpy loaded(screen, &CompanyDocumentsScreen::loaded);
+        detach(screen->load());
+        QVERIFY(loaded.wait());
+        QCOMPARE(screen->state()->phase(), LoadedStateView::Phase::Failed);
+        QVERIFY(waitForText(screen, "Library offline"));
+        QVERIFY(!showsText(screen, "Earlier policy"));
+        QVERIFY(screen->documents().isEmpty());
+
+        m_backend->on("GET", hrms("/documents/"), docs("Retried policy"));
+        click(screen, "errorRetryButton");
+        QVERIFY(waitForText(screen, "Retried policy"));
+        QCOMPARE(screen->state()->phase(), LoadedStateView::Phase::Rows);
+
+        const QString failure = olderAnswerLoses(
+            *m_backend, {"GET", hrms("/documents/"), docs("Older policy"), docs("Newer policy"),
+                         [&] { detach(screen->load()); },
+                         [&] {
+                             return !screen->isLoading() && showsText(screen, "Newer policy") &&
+                                    !showsText(screen, "Older policy");
+                         }});
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
     }
 
 private:

@@ -1,9 +1,11 @@
 #include "employees/employees_test_support.h"
+#include "support/newest_load.h"
 #include "support/norvane_test.h"
 #include "support/widget_helpers.h"
 
 #include "core/app_error.h"
 #include "core/async.h"
+#include "core/widgets/loaded_state.h"
 #include "features/employees/models/login_access.h"
 #include "features/employees/screens/login_access_screen.h"
 #include "features/employees/widgets/login_access_dialog.h"
@@ -97,8 +99,46 @@ private slots:
         auto *screen = m_fx->push<LoginAccessScreen>(employees_routes::loginAccess());
         QVERIFY(screen);
         QVERIFY(waitForText(screen, "You do not have permission to view login access."));
-        QVERIFY(findChildWidget<QWidget>(screen, "accessError"));
+        QCOMPARE(screen->state()->phase(), LoadedStateView::Phase::Failed);
         QVERIFY(child<QWidget>(screen, "accessViewOnly")->isVisible());
+    }
+
+    // A failed reload shows the failure with Retry, never the accounts shown before; Retry
+    // loads again; of two overlapping loads the newer answer wins.
+    void failedReloadRetryAndNewestAnswer()
+    {
+        const auto named = [](const QString &name) {
+            QJsonObject answer = list(true);
+            answer.insert("users", QJsonArray{account(1, name, "one@x.in", QJsonObject{{"CRM", devicesOf({"DESKTOP"})}})});
+            return FakeBackend::json(200, answer);
+        };
+        m_backend = employees_test::backendWith({});
+        m_backend->on("GET", kList, named("Earlier Person"));
+        m_fx = employees_test::window();
+        auto *screen = m_fx->push<LoginAccessScreen>(employees_routes::loginAccess());
+        QVERIFY(screen && waitForText(screen, "Earlier Person"));
+
+        m_backend->on("GET", kList, FakeBackend::json(500, QJsonObject{{"detail", "Access is offline"}}));
+        QSignalSpy finished(screen, &LoginAccessScreen::loadFinished);
+        detach(screen->load());
+        QVERIFY(finished.wait());
+        QCOMPARE(screen->state()->phase(), LoadedStateView::Phase::Failed);
+        QVERIFY(waitForText(screen, "Access is offline"));
+        QVERIFY(!showsText(screen, "Earlier Person"));
+
+        m_backend->on("GET", kList, named("Retried Person"));
+        click(screen, "errorRetryButton");
+        QVERIFY(waitForText(screen, "Retried Person"));
+        QCOMPARE(screen->state()->phase(), LoadedStateView::Phase::Rows);
+
+        const QString failure = olderAnswerLoses(
+            *m_backend, {"GET", kList, named("Older Person"), named("Newer Person"),
+                         [&] { detach(screen->load()); },
+                         [&] {
+                             return !screen->isLoading() && showsText(screen, "Newer Person") &&
+                                    !showsText(screen, "Older Person");
+                         }});
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
     }
 
     void partOfAMacFindsItsAccount()

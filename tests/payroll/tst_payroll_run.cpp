@@ -25,6 +25,9 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <memory>
+#include <utility>
+
 using namespace norvane::test;
 
 namespace {
@@ -443,6 +446,69 @@ private slots:
         QVERIFY(loaded.wait());
         QVERIFY(screen->payslips().isEmpty());
         QVERIFY(!screen->findChild<QAction *>(QStringLiteral("releaseAll")));
+    }
+
+    // The employees view's preview: a failed reload shows the failure with Retry and never the
+    // employees of the earlier answer; Retry loads again; of two overlapping loads the newer wins.
+    void previewFailureRetryAndNewestAnswer()
+    {
+        runGrant({});
+        const auto preview = [](const QString &who) {
+            return FakeBackend::json(
+                200, QJsonObject{{"employees", QJsonArray{QJsonObject{{"full_name", who}}}}});
+        };
+        m_backend->on("GET", kRunPreview, preview("Earlier Person"));
+        auto *screen = open();
+        QVERIFY(screen);
+        QSignalSpy done(screen, &PayrollRunScreen::previewFinished);
+        screen->showEmployees(true);
+        QVERIFY(done.wait());
+        QTRY_VERIFY(showsText(screen, QStringLiteral("Earlier Person")));
+
+        m_backend->on("GET", kRunPreview,
+                      FakeBackend::json(500, QJsonObject{{"detail", "Preview offline"}}));
+        screen->loadPreview();
+        QVERIFY(done.wait());
+        QCOMPARE(screen->previewState()->phase(), LoadedStateView::Phase::Failed);
+        QVERIFY(screen->previewEmployees().isEmpty());
+        QTRY_VERIFY(!showsText(screen, QStringLiteral("Earlier Person")));
+        QPushButton *retry = nullptr;
+        QTRY_VERIFY((retry = screen->previewState()->findChild<QPushButton *>(
+                         QStringLiteral("errorRetryButton"))) &&
+                    retry->isVisible());
+
+        m_backend->on("GET", kRunPreview, preview("Retried Person"));
+        const int before = int(m_backend->requests("GET", kRunPreview).size());
+        QTest::mouseClick(retry, Qt::LeftButton);
+        QVERIFY(done.wait());
+        QCOMPARE(int(m_backend->requests("GET", kRunPreview).size()), before + 1);
+        QCOMPARE(screen->previewState()->phase(), LoadedStateView::Phase::Rows);
+        QTRY_VERIFY(showsText(screen, QStringLiteral("Retried Person")));
+
+        // The first of two loads is held and answers last, with older figures.
+        auto calls = std::make_shared<int>(0);
+        m_backend->onHandler("GET", kRunPreview, [calls](const RecordedRequest &) {
+            return FakeBackend::json(
+                200, QJsonObject{{"employees", QJsonArray{QJsonObject{
+                                                   {"full_name", ++*calls == 1 ? "Newer Person"
+                                                                               : "Older Person"}}}}});
+        });
+        auto first = std::make_shared<bool>(true);
+        m_backend->hold("GET", kRunPreview, [first](const RecordedRequest &) {
+            return std::exchange(*first, false);
+        });
+        screen->loadPreview();
+        QVERIFY(m_backend->waitForHeld("GET", kRunPreview, 1));
+        screen->loadPreview();
+        QVERIFY(done.wait());
+        QTRY_VERIFY(showsText(screen, QStringLiteral("Newer Person")));
+        const int replies = m_backend->replyCount("GET", kRunPreview);
+        m_backend->release("GET", kRunPreview);
+        QVERIFY(m_backend->waitForReplies("GET", kRunPreview, replies + 1));
+        QTest::qWait(50);
+        QCOMPARE(screen->previewState()->phase(), LoadedStateView::Phase::Rows);
+        QVERIFY(showsText(screen, QStringLiteral("Newer Person")));
+        QVERIFY(!showsText(screen, QStringLiteral("Older Person")));
     }
 
     // Payslips without a readable id can be neither opened nor released: skipped, counted.

@@ -9,6 +9,7 @@
 #include "features/performance/screens/perf_page.h"
 #include "features/performance/models/pip_ui.h"
 #include "core/widgets/searchable_dropdown.h"
+#include "features/hrms_client/widgets/workforce_controls.h"
 #include "features/hrms_client/widgets/workforce_ui.h"
 #include "features/performance/screens/perf_screens.h"
 #include "features/performance/screens/my_reviews_screen.h"
@@ -189,6 +190,33 @@ private slots:
         m_backend->release("GET", hrms("/pips/5/"));
         QVERIFY(waitForText(screen, "Plan Fetched"));
         QVERIFY(waitForText(screen, "3 days left"));
+    }
+
+    // A failed reload of one plan shows the failure with Try again, never the plan it was
+    // opened with; Try again loads it again.
+    void pipDetailFailureHidesThePlan()
+    {
+        m_backend = perf_test::backend();
+        m_backend->on("GET", hrms("/pips/5/"),
+                      FakeBackend::json(500, QJsonObject{{"detail", "Plans are offline."}}));
+        m_fx = perf_test::window();
+        m_fx->pushRoute(performance_routes::pipDetail(),
+                        {{QLatin1String(performance_routes::argPlanId), 5},
+                         {QLatin1String(performance_routes::argPlan),
+                          planOf(5, "ACTIVE", "Handed", 3).toVariantMap()}});
+        PipDetailScreen *screen = nullptr;
+        QVERIFY(waitUntil([&] { return (screen = qobject_cast<PipDetailScreen *>(m_fx->nav->currentPage())); }));
+        QVERIFY(waitForText(screen, "Plans are offline."));
+        QCOMPARE(child<LoadedStateView>(screen, "perfPageState")->phase(),
+                 LoadedStateView::Phase::Failed);
+        QVERIFY(!showsText(screen, "Plan Handed"));
+        QVERIFY(!screen->findChild<WfError *>());
+        m_backend->on("GET", hrms("/pips/5/"), FakeBackend::json(200, planOf(5, "ACTIVE", "Fetched", 3)));
+        const int before = int(m_backend->requests("GET", hrms("/pips/5/")).size());
+        click(screen, "errorRetryButton");
+        QVERIFY(waitForText(screen, "Plan Fetched"));
+        QCOMPARE(int(m_backend->requests("GET", hrms("/pips/5/")).size()), before + 1);
+        QVERIFY(!showsText(screen, "Plans are offline."));
     }
 
     void managePipTabsAndSearch()

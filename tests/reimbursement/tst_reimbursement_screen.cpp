@@ -7,6 +7,7 @@
 #include "features/hrms_client/widgets/workforce_controls.h"
 #include "features/hrms_client/widgets/workforce_dialogs.h"
 #include "features/reimbursement/export/reimbursement_export.h"
+#include "core/widgets/loaded_state.h"
 #include "core/widgets/searchable_dropdown.h"
 #include "features/reimbursement/widgets/claim_list.h"
 #include "features/shell/models/notification_targets.h"
@@ -19,6 +20,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+
+#include <memory>
+#include <utility>
 
 using namespace norvane::test;
 using reimb_test::api;
@@ -133,25 +137,69 @@ private slots:
         QVERIFY(m_fx.push<ReimbursementScreen>(reimbursement_routes::screen()));
     }
 
-    // A failed queue load keeps the views it fed, showing the failure with a retry; the
-    // chosen view stays chosen.
+    // A failed queue load keeps the views it fed, showing the failure with a retry and never
+    // the earlier claims (nor their count); the chosen view stays chosen; Retry loads again.
     void failedQueueKeepsItsView()
     {
         m_backend = reimb_test::backendWith({});
         reimb_test::serveLists(*m_backend, {}, {}, {});
         m_backend->onSequence("GET", api("/approval-queue/"),
                               {FakeBackend::json(200, QJsonArray{claim(1, "APPROVED", "Asha", 100)}),
-                               FakeBackend::json(500, QJsonObject{{"error", "Queue is down"}})});
+                               FakeBackend::json(500, QJsonObject{{"error", "Queue is down"}}),
+                               FakeBackend::json(200, QJsonArray{claim(2, "APPROVED", "Bina", 200)})});
         auto *screen = open();
         QVERIFY(screen);
         QTRY_COMPARE(screen->viewKeys(), (QStringList{"mine", "approve", "approved"}));
         click(screen, "viewTab_approved");
         QTRY_COMPARE(screen->selectedView(), QStringLiteral("approved"));
+        QTRY_VERIFY(showsText(screen, "Asha"));
         auto reloading = screen->reload();
         QTRY_VERIFY(!screen->isLoading());
         QTRY_VERIFY(showsText(screen, "Queue is down"));
         QCOMPARE(screen->selectedView(), QStringLiteral("approved"));
-        QVERIFY(screen->findChild<WfError *>());
+        QCOMPARE(screen->queueState()->phase(), LoadedStateView::Phase::Failed);
+        QVERIFY(!showsText(screen, "Asha"));
+        QCOMPARE(child<QPushButton>(screen, "viewTab_approved")->text(), QStringLiteral("Approved  0"));
+        QPushButton *retry = screen->queueState()->findChild<QPushButton *>("errorRetryButton");
+        QVERIFY(retry && retry->isVisible());
+        const int before = int(m_backend->requests("GET", api("/approval-queue/")).size());
+        QTest::mouseClick(retry, Qt::LeftButton);
+        QTRY_COMPARE(screen->queueState()->phase(), LoadedStateView::Phase::Rows);
+        QCOMPARE(int(m_backend->requests("GET", api("/approval-queue/")).size()), before + 1);
+        QTRY_VERIFY(showsText(screen, "Bina"));
+        QCOMPARE(screen->selectedView(), QStringLiteral("approved"));
+    }
+
+    // Of two overlapping loads the newer answer wins, in the queues as in the record.
+    void newestLoadWins()
+    {
+        m_backend = reimb_test::backendWith({});
+        reimb_test::serveLists(*m_backend, {}, {}, {});
+        m_backend->onSequence("GET", api("/approval-queue/"),
+                              {FakeBackend::json(200, QJsonArray{claim(1, "APPROVED", "Asha", 100)}),
+                               FakeBackend::json(200, QJsonArray{claim(2, "APPROVED", "Newer Bina", 200)}),
+                               FakeBackend::json(200, QJsonArray{claim(3, "APPROVED", "Older Chitra", 300)})});
+        auto *screen = open();
+        QVERIFY(screen);
+        QTRY_COMPARE(screen->viewKeys(), (QStringList{"mine", "approve", "approved"}));
+        click(screen, "viewTab_approved");
+        QTRY_VERIFY(showsText(screen, "Asha"));
+        // The first reload's queue is held and answers last.
+        auto first = std::make_shared<bool>(true);
+        m_backend->hold("GET", api("/approval-queue/"),
+                        [first](const RecordedRequest &) { return std::exchange(*first, false); });
+        auto older = screen->reload();
+        QVERIFY(m_backend->waitForHeld("GET", api("/approval-queue/"), 1));
+        auto newer = screen->reload();
+        QTRY_VERIFY(showsText(screen, "Newer Bina"));
+        const int replies = m_backend->replyCount("GET", api("/approval-queue/"));
+        m_backend->release("GET", api("/approval-queue/"));
+        QVERIFY(m_backend->waitForReplies("GET", api("/approval-queue/"), replies + 1));
+        QTRY_VERIFY(!screen->isLoading());
+        QTest::qWait(50);
+        QCOMPARE(screen->queueState()->phase(), LoadedStateView::Phase::Rows);
+        QVERIFY(showsText(screen, "Newer Bina"));
+        QVERIFY(!showsText(screen, "Older Chitra"));
     }
 
     // A team approver's approval: the prompt starts at the claim, an unchanged amount sends no

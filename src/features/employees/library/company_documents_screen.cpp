@@ -9,6 +9,7 @@
 #include "core/widgets/asset_search_field.h"
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/header_icon_button.h"
+#include "core/widgets/loaded_state.h"
 #include "core/widgets/pull_to_refresh.h"
 #include "features/employees/widgets/employee_ui.h"
 #include "features/hrms_client/models/hrms_permissions.h"
@@ -122,8 +123,31 @@ CompanyDocumentsScreen::CompanyDocumentsScreen(QWidget *parent) : QWidget(parent
 {
     setObjectName(QStringLiteral("companyDocumentsScreen"));
     auto *body = new QWidget;
-    m_body = new QVBoxLayout(body);
+    auto *bodyColumn = new QVBoxLayout(body);
+    bodyColumn->setContentsMargins(0, 0, 0, 0);
+    auto *rows = new QWidget;
+    m_body = new QVBoxLayout(rows);
     m_body->setContentsMargins(0, 0, 0, 0);
+    auto *empty = new QWidget;
+    m_emptyBody = new QVBoxLayout(empty);
+    m_emptyBody->setContentsMargins(0, 0, 0, 0);
+    m_state = new LoadedStateView(rows);
+    m_state->setObjectName(QStringLiteral("libraryState"));
+    m_state->setEmptyWidget(empty);
+    m_state->setLoadingWidget(new WfSkeletonList(4, 150));
+    // A reload over shown documents keeps them until its answer; a failure hides them.
+    m_state->setKeepsRowsWhileLoading(true);
+    connect(m_state, &LoadedStateView::retryRequested, this, [this] { detach(load()); });
+    // A load that outlives the view's time limit fails there: its documents are not shown.
+    connect(m_state, &LoadedStateView::phaseChanged, this, [this](LoadedStateView::Phase p) {
+        if (p != LoadedStateView::Phase::Failed)
+            return;
+        m_docs.clear();
+        m_error = m_state->message();
+        m_loading = false;
+        render();
+    });
+    bodyColumn->addWidget(m_state, 1);
     m_reload = new HeaderIconButton(QStringLiteral("refresh"), Qt::white);
     m_reload->setObjectName(QStringLiteral("libraryReload"));
     m_reload->setToolTip(QStringLiteral("Reload"));
@@ -180,6 +204,7 @@ void CompanyDocumentsScreen::setSearch(const QString &s)
 QCoro::Task<> CompanyDocumentsScreen::load()
 {
     QPointer<CompanyDocumentsScreen> self(this);
+    const int run = m_state->begin();
     m_loading = true;
     render();
     std::optional<QString> failure;
@@ -192,7 +217,7 @@ QCoro::Task<> CompanyDocumentsScreen::load()
     } catch (...) {
         failure = failureText(std::current_exception());
     }
-    if (!self)
+    if (!self || !m_state->isCurrent(run))
         co_return;
     if (!failure) {
         m_docs = docs;
@@ -202,10 +227,11 @@ QCoro::Task<> CompanyDocumentsScreen::load()
             any = any || categoryOf(d) == m_category;
         if (m_category != u"ALL" && !any)
             m_category = QStringLiteral("ALL");
+        m_loading = false;
+        m_state->succeed(run, m_docs.size());
     } else {
-        m_error = failure;
-        if (!m_docs.isEmpty())
-            message(*failure, true);
+        // The view shows the failure and re-renders; never the documents of an earlier answer.
+        m_state->fail(run, *failure);
     }
     m_loading = false;
     if (m_live->isLive())
@@ -266,6 +292,7 @@ QCoro::Task<> CompanyDocumentsScreen::upload()
 void CompanyDocumentsScreen::render()
 {
     clearLayout(m_body);
+    clearLayout(m_emptyBody);
     m_reload->setEnabled(!m_loading);
     m_uploadButton->setVisible(m_edit && !m_docs.isEmpty());
     QList<WfStat> stats;
@@ -282,16 +309,8 @@ void CompanyDocumentsScreen::render()
             stats << WfStat{date_utils::formatIst(last, QStringLiteral("d MMM y")), QStringLiteral("last added"), {}};
     }
     m_scaffold->setStats(stats);
-    if (m_loading && m_docs.isEmpty()) {
-        m_body->addWidget(new WfSkeletonList(4, 150), 1);
+    if (m_state->phase() == LoadedStateView::Phase::Failed)
         return;
-    }
-    if (m_error && m_docs.isEmpty()) {
-        auto *e = new WfError(*m_error, [this] { detach(load()); });
-        e->setObjectName(QStringLiteral("libraryError"));
-        m_body->addWidget(e, 1);
-        return;
-    }
     if (m_docs.isEmpty()) {
         auto *empty = new WfEmpty(QStringLiteral("folder_shared"), QStringLiteral("No documents published yet"),
                                   m_edit ? QStringLiteral("Leave rules, the reimbursement process, the F&F policy — publish "
@@ -304,12 +323,12 @@ void CompanyDocumentsScreen::render()
             first->setObjectName(QStringLiteral("libraryUploadFirst"));
             workforce_ui::wfPrimaryButton(first, QColor::fromRgba(kBrand));
             connect(first, &QPushButton::clicked, this, [this] { detach(upload()); });
-            m_body->addWidget(empty, 1);
-            m_body->addWidget(first, 0, Qt::AlignHCenter);
-            m_body->addSpacing(24);
+            m_emptyBody->addWidget(empty, 1);
+            m_emptyBody->addWidget(first, 0, Qt::AlignHCenter);
+            m_emptyBody->addSpacing(24);
             return;
         }
-        m_body->addWidget(empty, 1);
+        m_emptyBody->addWidget(empty, 1);
         return;
     }
     QPointer<CompanyDocumentsScreen> self(this);

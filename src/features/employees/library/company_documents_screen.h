@@ -13,6 +13,7 @@
 
 class HeaderIconButton;
 class LiveState;
+class LoadedStateView;
 class QVBoxLayout;
 class WorkforceScaffold;
 
@@ -35,6 +36,7 @@ public:
     explicit CompanyDocumentsScreen(QWidget *parent = nullptr);
 
     bool isLoading() const { return m_loading; }
+    LoadedStateView *state() const { return m_state; }
     bool canEdit() const { return m_edit; }
     const QList<QJsonObject> &documents() const { return m_docs; }
     QString category() const { return m_category; }
@@ -58,7 +60,9 @@ private:
     WorkforceScaffold *m_scaffold = nullptr;
     HeaderIconButton *m_reload = nullptr;
     class QPushButton *m_uploadButton = nullptr;
-    QVBoxLayout *m_body = nullptr;
+    QVBoxLayout *m_body = nullptr;      // the documents, inside m_state
+    QVBoxLayout *m_emptyBody = nullptr; // nothing published yet, inside m_state
+    LoadedStateView *m_state = nullptr;
     QList<QJsonObject> m_docs;
     std::optional<QString> m_error;
     QString m_category = QStringLiteral("ALL");

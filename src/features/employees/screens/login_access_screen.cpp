@@ -10,6 +10,7 @@
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/ghost_text_controller.h"
 #include "core/widgets/header_icon_button.h"
+#include "core/widgets/loaded_state.h"
 #include "core/widgets/pull_to_refresh.h"
 #include "core/widgets/smart_search_field.h"
 #include "core/widgets/snack_bar.h"
@@ -92,8 +93,28 @@ LoginAccessScreen::LoginAccessScreen(QWidget *parent)
     look.padding = QMargins(12, 12, 12, 12);
     column->addWidget(new WfContent(new WfCard(panel, look), true));
     m_roster = new QWidget;
-    m_rosterBox = new QVBoxLayout(m_roster);
+    auto *rosterColumn = new QVBoxLayout(m_roster);
+    rosterColumn->setContentsMargins(0, 0, 0, 0);
+    auto *rows = new QWidget;
+    m_rosterBox = new QVBoxLayout(rows);
     m_rosterBox->setContentsMargins(0, 0, 0, 0);
+    auto *none = new QWidget;
+    m_noAccountsBox = new QVBoxLayout(none);
+    m_noAccountsBox->setContentsMargins(0, 0, 0, 0);
+    m_state = new LoadedStateView(rows);
+    m_state->setObjectName(QStringLiteral("accessState"));
+    m_state->setEmptyWidget(none);
+    m_state->setLoadingWidget(new WfSkeletonList(6, 104, QMargins(0, 4, 0, 16)));
+    connect(m_state, &LoadedStateView::retryRequested, this, [this] { detach(load()); });
+    // A load that outlives the view's time limit fails there.
+    connect(m_state, &LoadedStateView::phaseChanged, this, [this](LoadedStateView::Phase p) {
+        if (p != LoadedStateView::Phase::Failed)
+            return;
+        m_error = m_state->message();
+        m_loading = false;
+        render();
+    });
+    rosterColumn->addWidget(m_state, 1);
     m_roster->installEventFilter(this);
     column->addWidget(new WfContent(m_roster, false), 1);
 
@@ -200,23 +221,30 @@ void LoginAccessScreen::setSlice(Slice slice)
 QCoro::Task<> LoginAccessScreen::load()
 {
     QPointer<LoginAccessScreen> self(this);
+    const int run = m_state->begin();
     m_loading = true;
     m_error.reset();
     render();
     std::optional<LoginAccessData> answer;
     std::optional<QString> failure;
     try {
-        answer = co_await LoginAccessService::fetch();
+        auto t = LoginAccessService::fetch();
+        LoginAccessData data = co_await std::move(t);
+        answer = std::move(data);
     } catch (...) {
         failure = failureText(std::current_exception());
     }
-    if (!self || !m_live->isLive())
+    if (!self || !m_live->isLive() || !m_state->isCurrent(run))
         co_return;
-    if (answer)
-        m_data = *answer;
-    else
-        m_error = failure;
     m_loading = false;
+    if (answer) {
+        m_data = *answer;
+        m_state->succeed(run, m_data.users.size());
+    } else {
+        // Never the accounts of an earlier answer: the view hides them behind the failure.
+        m_error = failure;
+        m_state->fail(run, *failure);
+    }
     render();
     emit loadFinished();
     if (answer)
@@ -359,19 +387,10 @@ void LoginAccessScreen::render()
     m_search->setSuggestions(suggestions);
 
     clearLayout(m_rosterBox);
+    clearLayout(m_noAccountsBox);
     m_columns = columnsFor(m_roster->width());
-    if (m_loading) {
-        m_rosterBox->addWidget(new WfSkeletonList(6, 104, QMargins(0, 4, 0, 16)));
-        m_rosterBox->addStretch();
+    if (m_loading || m_error)
         return;
-    }
-    if (m_error) {
-        auto *e = new WfError(*m_error, [this] { detach(load()); });
-        e->setObjectName(QStringLiteral("accessError"));
-        m_rosterBox->addWidget(e);
-        m_rosterBox->addStretch();
-        return;
-    }
     const QList<LoginAccessUser> shown = visible();
     const bool filtering = !m_query.trimmed().isEmpty() || m_slice != Slice::All;
     if (shown.isEmpty()) {
@@ -396,8 +415,9 @@ void LoginAccessScreen::render()
                                 QStringLiteral("No account matches this filter."), clear);
         }
         empty->setObjectName(QStringLiteral("accessEmpty"));
-        m_rosterBox->addWidget(empty);
-        m_rosterBox->addStretch();
+        QVBoxLayout *box = m_data.users.isEmpty() ? m_noAccountsBox : m_rosterBox;
+        box->addWidget(empty);
+        box->addStretch();
         return;
     }
     const int total = int(m_data.users.size());

@@ -16,6 +16,7 @@
 class AdvisorButton;
 class HeaderIconButton;
 class LiveState;
+class LoadedStateView;
 class QVBoxLayout;
 class SmartSearchField;
 class WorkforceScaffold;
@@ -30,6 +31,7 @@ public:
 
     bool isLoading() const { return m_loading; }
     std::optional<QString> error() const { return m_error; }
+    LoadedStateView *state() const { return m_state; }
     const LoginAccessData &data() const { return m_data; }
     std::optional<AccessInsights> insights() const { return m_insights; }
     QList<LoginAccessUser> visible() const;
@@ -69,7 +71,9 @@ private:
     SmartSearchField *m_search = nullptr;
     QVBoxLayout *m_chipsBox = nullptr;
     QWidget *m_roster = nullptr;
-    QVBoxLayout *m_rosterBox = nullptr;
+    QVBoxLayout *m_rosterBox = nullptr;     // the accounts, inside m_state
+    QVBoxLayout *m_noAccountsBox = nullptr; // no accounts yet, inside m_state
+    LoadedStateView *m_state = nullptr;
     LoginAccessData m_data;
     std::optional<AccessInsights> m_insights;
     bool m_loading = true;

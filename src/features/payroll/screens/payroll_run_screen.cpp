@@ -188,6 +188,14 @@ PayrollRunScreen::PayrollRunScreen(QWidget *parent)
     m_payslipEmpty = state_holder::make(QStringLiteral("payslipEmptyHolder"));
     m_payslipState->setEmptyWidget(m_payslipEmpty);
     connect(m_payslipState, &LoadedStateView::retryRequested, this, [this] { load(); });
+    m_previewRows = state_holder::make(QStringLiteral("previewRows"));
+    m_previewState = new LoadedStateView(m_previewRows, this);
+    m_previewState->setObjectName(QStringLiteral("previewState"));
+    m_previewState->hide();
+    m_previewEmpty = state_holder::make(QStringLiteral("previewEmptyHolder"));
+    m_previewState->setEmptyWidget(m_previewEmpty);
+    m_previewState->setLoadingWidget(new WfSkeletonList(6, 96));
+    connect(m_previewState, &LoadedStateView::retryRequested, this, [this] { loadPreview(); });
     // A failed load (its answer, or the view's time limit) shows through here; a successful
     // one ends in load(), after the preview.
     connect(
@@ -294,9 +302,7 @@ void PayrollRunScreen::periodChanged()
 {
     m_preview.reset();
     m_previewEmployees.clear();
-    m_previewError.reset();
     m_previews.invalidate();
-    m_previewLoading = false;
     load();
     if (m_employeesView)
         loadPreview();
@@ -307,6 +313,18 @@ void PayrollRunScreen::periodChanged()
 bool PayrollRunScreen::isLoading() const
 {
     return state_holder::loading(m_payslipState);
+}
+
+bool PayrollRunScreen::isPreviewLoading() const
+{
+    // A load made stale by a change of month no longer counts.
+    return m_previewState->phase() == LoadedStateView::Phase::Loading &&
+           m_previews.isCurrent(m_previewGeneration);
+}
+
+std::optional<QString> PayrollRunScreen::previewError() const
+{
+    return state_holder::failure(m_previewState);
 }
 
 QCoro::Task<> PayrollRunScreen::load()
@@ -348,7 +366,7 @@ QCoro::Task<> PayrollRunScreen::load()
         m_selectMode = false;
     m_payslipState->succeed(stateLoad, m_payslips.size(), skipped);
     render();
-    if (m_preview || m_previewError) {
+    if (m_preview || previewError()) {
         co_await loadPreview();
         if (!self)
             co_return;
@@ -360,12 +378,15 @@ QCoro::Task<> PayrollRunScreen::loadPreview()
 {
     QPointer<PayrollRunScreen> self(this);
     const int generation = m_previews.begin();
-    m_previewLoading = true;
-    m_previewError.reset();
+    m_previewGeneration = generation;
+    // A reload over shown employees keeps them until its answer; a first load shows the skeleton.
+    m_previewState->setKeepsRowsWhileLoading(!m_previewEmployees.isEmpty());
+    const int stateLoad = m_previewState->begin();
     render();
+    std::optional<QString> failure;
     try {
         const QJsonObject answer = co_await HrmsService::fetchPayrollPreview(m_month, m_year);
-        if (!self || !m_previews.isCurrent(generation))
+        if (!self || !m_previews.isCurrent(generation) || !m_previewState->isCurrent(stateLoad))
             co_return;
         const QJsonValue employees = answer.value(QStringLiteral("employees"));
         if (!employees.isUndefined() && !employees.isNull() && !employees.isArray())
@@ -373,14 +394,19 @@ QCoro::Task<> PayrollRunScreen::loadPreview()
         m_preview = answer;
         m_previewEmployees = objects(employees.toArray());
     } catch (const AppError &e) {
-        if (!self || !m_previews.isCurrent(generation))
-            co_return;
-        m_previewError = e.message();
-        m_previewEmployees.clear();
+        failure = e.message();
+    } catch (const std::exception &e) {
+        failure = app_messages::describeApiError(e);
     }
-    if (!self)
+    if (!self || !m_previews.isCurrent(generation) || !m_previewState->isCurrent(stateLoad))
         co_return;
-    m_previewLoading = false;
+    if (failure) {
+        // Never the employees of an earlier answer.
+        m_previewEmployees.clear();
+        m_previewState->fail(stateLoad, AppError::userText(*failure));
+    } else {
+        m_previewState->succeed(stateLoad, m_previewEmployees.size());
+    }
     render();
     emit previewFinished();
 }
@@ -534,7 +560,7 @@ void PayrollRunScreen::showEmployees(bool on)
         m_selected.clear();
     }
     render();
-    if (on && !m_preview && !m_previewLoading)
+    if (on && !m_preview && !isPreviewLoading())
         loadPreview();
 }
 
@@ -873,6 +899,10 @@ void PayrollRunScreen::refreshView()
     m_payslipState->setParent(this);
     state_holder::clear(m_payslipRows);
     state_holder::clear(m_payslipEmpty);
+    m_previewState->hide();
+    m_previewState->setParent(this);
+    state_holder::clear(m_previewRows);
+    state_holder::clear(m_previewEmpty);
     m_search->setSuggestions(suggestions(currentRows(), m_orgFilter));
     m_view = new QWidget;
     auto *col = new QVBoxLayout(m_view);
@@ -881,7 +911,12 @@ void PayrollRunScreen::refreshView()
     if (QWidget *chips = orgChips())
         col->addWidget(chips);
     if (m_employeesView) {
-        col->addWidget(employeesPanel(), 1);
+        if (m_previewState->phase() != LoadedStateView::Phase::Failed)
+            (m_previewEmployees.isEmpty() ? m_previewEmpty : m_previewRows)
+                ->layout()
+                ->addWidget(employeesPanel());
+        col->addWidget(m_previewState, 1);
+        m_previewState->show();
     } else {
         if (state_holder::answered(m_payslipState))
             (m_payslips.isEmpty() ? m_payslipEmpty : m_payslipRows)
@@ -1298,13 +1333,6 @@ QWidget *PayrollRunScreen::payslipsView()
 
 QWidget *PayrollRunScreen::employeesPanel()
 {
-    if (m_previewLoading && m_previewEmployees.isEmpty())
-        return new WfSkeletonList(6, 96);
-    if (m_previewError) {
-        auto *error = new WfError(AppError::userText(*m_previewError), [this] { loadPreview(); });
-        error->setObjectName(QStringLiteral("previewError"));
-        return error;
-    }
     if (m_previewEmployees.isEmpty()) {
         auto *empty = new WfEmpty(
             QStringLiteral("groups"), QStringLiteral("Nobody to calculate for"),

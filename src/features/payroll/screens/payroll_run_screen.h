@@ -47,9 +47,10 @@ public:
     const QList<QJsonObject> &payslips() const { return m_payslips; }
     LoadedStateView *payslipState() const { return m_payslipState; }
     const QList<QJsonObject> &previewEmployees() const { return m_previewEmployees; }
-    std::optional<QString> previewError() const { return m_previewError; }
+    LoadedStateView *previewState() const { return m_previewState; }
+    std::optional<QString> previewError() const;
     bool isLoading() const;
-    bool isPreviewLoading() const { return m_previewLoading; }
+    bool isPreviewLoading() const;
     bool isRunning() const;
     bool isReleasing() const;
     bool isExporting() const { return m_exporting; }
@@ -132,6 +133,7 @@ private:
 
     LiveState *m_live = nullptr;
     LoadGuard m_previews;
+    int m_previewGeneration = 0;
     QVBoxLayout *m_root = nullptr;
     WorkforceScaffold *m_page = nullptr;
     QVBoxLayout *m_viewHost = nullptr;
@@ -150,8 +152,9 @@ private:
     bool m_employeesView = false;
     std::optional<QJsonObject> m_preview;
     QList<QJsonObject> m_previewEmployees;
-    bool m_previewLoading = false;
-    std::optional<QString> m_previewError;
+    LoadedStateView *m_previewState = nullptr;
+    QWidget *m_previewRows = nullptr;  // employee grid or no-match, inside m_previewState
+    QWidget *m_previewEmpty = nullptr; // "Nobody to calculate for", inside m_previewState
     LoadedStateView *m_payslipState = nullptr;
     QWidget *m_payslipRows = nullptr;  // grid or no-match, inside m_payslipState
     QWidget *m_payslipEmpty = nullptr; // "No payslips for ...", inside m_payslipState

@@ -1223,5 +1223,6 @@ QCoro::Task<> PipDetailScreen::editDraft()
 
 QWidget *PipDetailScreen::emptyView()
 {
-    return new WfError(error().value_or(QStringLiteral("PIP not found")));
+    // A failed load shows in the page's loaded-state block; this is a load that found no plan.
+    return new WfEmpty(QStringLiteral("search_off"), QStringLiteral("PIP not found"));
 }

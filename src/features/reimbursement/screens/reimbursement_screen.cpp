@@ -14,6 +14,7 @@
 #include "core/widgets/snack_bar.h"
 #include "features/hrms_client/models/hrms_permissions.h"
 #include "features/hrms_client/services/hrms_service.h"
+#include "features/hrms_client/widgets/state_holder.h"
 #include "features/hrms_client/widgets/workforce_controls.h"
 #include "features/hrms_client/widgets/workforce_dialogs.h"
 #include "features/hrms_client/widgets/workforce_ui.h"
@@ -279,6 +280,41 @@ ReimbursementScreen::ReimbursementScreen(QWidget *parent) : QWidget(parent)
     m_body = new QVBoxLayout(body);
     m_body->setContentsMargins(16, 12, 16, 12);
     m_body->setSpacing(10);
+    // The approval queue (To Approve, Approved) and the whole record each load through one view
+    // that outlives the rebuilds.
+    const auto makeState = [this](const QString &name, QWidget *&rows, QWidget *&empty) {
+        rows = state_holder::make(name + QStringLiteral("Rows"));
+        auto *state = new LoadedStateView(rows, this);
+        state->setObjectName(name + QStringLiteral("State"));
+        state->hide();
+        empty = state_holder::make(name + QStringLiteral("EmptyHolder"));
+        state->setEmptyWidget(empty);
+        // A reload over shown claims keeps them until its answer; a failure still hides them.
+        state->setKeepsRowsWhileLoading(true);
+        connect(state, &LoadedStateView::retryRequested, this, [this] { detach(load()); });
+        return state;
+    };
+    m_queueState = makeState(QStringLiteral("queue"), m_queueRows, m_queueEmpty);
+    m_allState = makeState(QStringLiteral("records"), m_allRows, m_allEmpty);
+    // A load that outlives the views' time limit fails there: its list is not shown either.
+    connect(m_queueState, &LoadedStateView::phaseChanged, this, [this](LoadedStateView::Phase p) {
+        if (p != LoadedStateView::Phase::Failed)
+            return;
+        m_queue.clear();
+        m_queueEmployees.clear();
+        m_queueError = m_queueState->message();
+        QMetaObject::invokeMethod(this, &ReimbursementScreen::rebuild, Qt::QueuedConnection);
+    });
+    connect(m_allState, &LoadedStateView::phaseChanged, this, [this](LoadedStateView::Phase p) {
+        if (p != LoadedStateView::Phase::Failed)
+            return;
+        m_all.clear();
+        m_allEmployees.clear();
+        m_allYears.clear();
+        m_allFyStarts.clear();
+        m_allError = m_allState->message();
+        QMetaObject::invokeMethod(this, &ReimbursementScreen::rebuild, Qt::QueuedConnection);
+    });
     WorkforceScaffold::Options o;
     o.title = QStringLiteral("Reimbursements");
     o.subtitle = subtitle();
@@ -351,6 +387,8 @@ QCoro::Task<> ReimbursementScreen::load()
 {
     QPointer<ReimbursementScreen> self(this);
     const int generation = ++m_loadGeneration;
+    const int queueLoad = m_queueState->begin();
+    const int allLoad = m_allState->begin();
     m_loading = true;
     rebuild();
     QList<QJsonObject> mine, queue, all;
@@ -385,7 +423,10 @@ QCoro::Task<> ReimbursementScreen::load()
     if (!self || generation != m_loadGeneration)
         co_return;
     if (!mineOk) {
+        // The load failed as a whole: the queues show it too, never their earlier claims.
         m_loading = false;
+        m_queueState->fail(queueLoad, queueError.isEmpty() ? mineError : queueError);
+        m_allState->fail(allLoad, allError.isEmpty() ? mineError : allError);
         rebuild();
         msg(mineError, true);
         co_return;
@@ -421,12 +462,18 @@ QCoro::Task<> ReimbursementScreen::load()
     if (queueError.isEmpty()) {
         m_queue = prepared.queue;
         m_queueEmployees = prepared.queueEmployees;
+        m_queueState->succeed(queueLoad, m_queue.size());
+    } else {
+        m_queueState->fail(queueLoad, queueError);
     }
     if (allError.isEmpty()) {
         m_all = prepared.all;
         m_allEmployees = prepared.allEmployees;
         m_allYears = prepared.allYears;
         m_allFyStarts = prepared.allFyStarts;
+        m_allState->succeed(allLoad, m_all.size());
+    } else {
+        m_allState->fail(allLoad, allError);
     }
     m_mineYears = prepared.mineYears;
     m_loading = false;
@@ -533,8 +580,16 @@ void ReimbursementScreen::rebuild()
     m_scaffold->deleteLater();
     m_scaffold = scaffold;
 
+    // The state views stay; what they show is built again.
+    for (LoadedStateView *state : {m_queueState, m_allState}) {
+        state->hide();
+        state->setParent(this);
+    }
+    for (QWidget *holder : {m_queueRows, m_queueEmpty, m_allRows, m_allEmpty})
+        state_holder::clear(holder);
     while (QLayoutItem *item = m_body->takeAt(0)) {
-        if (QWidget *w = item->widget()) {
+        QWidget *w = item->widget();
+        if (w && w != m_queueState && w != m_allState) {
             w->hide();
             w->setParent(nullptr);
             w->deleteLater();
@@ -597,13 +652,20 @@ void ReimbursementScreen::rebuild()
 
 QWidget *ReimbursementScreen::buildView(const QString &key)
 {
-    if (key == kApprove)
-        return approveView();
-    if (key == kApproved)
-        return approvedView();
-    if (key == kRecords)
-        return recordsView();
-    return myClaimsView();
+    if (key == kMine)
+        return myClaimsView();
+    const bool queue = key == kApprove || key == kApproved;
+    LoadedStateView *state = queue ? m_queueState : m_allState;
+    if (state->phase() != LoadedStateView::Phase::Failed) {
+        QWidget *target = state->phase() == LoadedStateView::Phase::Empty
+                              ? (queue ? m_queueEmpty : m_allEmpty)
+                              : (queue ? m_queueRows : m_allRows);
+        target->layout()->addWidget(key == kApprove    ? approveView()
+                                    : key == kApproved ? approvedView()
+                                                       : recordsView());
+    }
+    state->show();
+    return state;
 }
 
 // ---- The list with the open claim beside it
@@ -942,10 +1004,6 @@ QWidget *ReimbursementScreen::approveView()
     view->setObjectName(QStringLiteral("approveView"));
     auto *col = new QVBoxLayout(view);
     col->setContentsMargins(0, 0, 0, 0);
-    if (!m_queueError.isEmpty()) {
-        col->addWidget(new WfError(m_queueError, [this] { detach(load()); }), 1);
-        return view;
-    }
     if (QWidget *picker = queuePicker())
         col->addWidget(picker);
     QList<QJsonObject> decide, waiting;
@@ -1246,10 +1304,6 @@ QWidget *ReimbursementScreen::approvedView()
     view->setObjectName(QStringLiteral("approvedView"));
     auto *col = new QVBoxLayout(view);
     col->setContentsMargins(0, 0, 0, 0);
-    if (!m_queueError.isEmpty()) {
-        col->addWidget(new WfError(m_queueError, [this] { detach(load()); }), 1);
-        return view;
-    }
     if (QWidget *picker = queuePicker())
         col->addWidget(picker);
     QList<QJsonObject> approved;
@@ -1616,10 +1670,6 @@ QWidget *ReimbursementScreen::recordsView()
     auto *col = new QVBoxLayout(view);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(8);
-    if (!m_allError.isEmpty()) {
-        col->addWidget(new WfError(m_allError, [this] { detach(load()); }), 1);
-        return view;
-    }
     const QList<QJsonObject> period = periodRecords();
     QList<QJsonObject> shown;
     for (const QJsonObject &c : period)

@@ -16,6 +16,7 @@
 #include <qcoro/qcorotask.h>
 
 struct DropdownItem;
+class LoadedStateView;
 class QHBoxLayout;
 class QVBoxLayout;
 class WorkforceScaffold;
@@ -33,6 +34,9 @@ public:
     ~ReimbursementScreen() override;
 
     bool isLoading() const { return m_loading; }
+    // The loads of the approval queue and of the whole record.
+    LoadedStateView *queueState() const { return m_queueState; }
+    LoadedStateView *recordsState() const { return m_allState; }
     // The keys of the views shown ("mine", "approve", "approved", "records"), in order.
     QStringList viewKeys() const;
     QString selectedView() const { return m_view; }
@@ -112,6 +116,12 @@ private:
     QList<int> m_allYears;
     QList<int> m_allFyStarts;
     QList<int> m_mineYears;
+    LoadedStateView *m_queueState = nullptr;
+    QWidget *m_queueRows = nullptr;
+    QWidget *m_queueEmpty = nullptr;
+    LoadedStateView *m_allState = nullptr;
+    QWidget *m_allRows = nullptr;
+    QWidget *m_allEmpty = nullptr;
     QString m_queueError;
     QString m_allError;
     bool m_loading = true;
