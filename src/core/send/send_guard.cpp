@@ -72,6 +72,16 @@ QCoro::Task<Outcome> outcomeOf(QCoro::Task<> call)
     }
 }
 
+QCoro::Task<Outcome> outcomeOf(QCoro::Task<QVariantMap> call)
+{
+    try {
+        const QVariantMap reply = co_await std::move(call);
+        co_return Outcome::done(QJsonObject::fromVariantMap(reply));
+    } catch (...) {
+        co_return Outcome::fromError(std::current_exception());
+    }
+}
+
 QCoro::Task<Outcome> outcomeOf(QCoro::Task<QJsonObject> call)
 {
     try {

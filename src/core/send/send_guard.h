@@ -32,6 +32,7 @@
 #include "core/app_error.h"
 
 #include <QJsonObject>
+#include <QVariantMap>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -103,6 +104,7 @@ using SendStep = std::function<QCoro::Task<Outcome>(QString idempotencyKey)>;
 // `[=](QString) { return send::outcomeOf(Service::call(...)); }`.
 QCoro::Task<Outcome> outcomeOf(QCoro::Task<> call);
 QCoro::Task<Outcome> outcomeOf(QCoro::Task<QJsonObject> call);
+QCoro::Task<Outcome> outcomeOf(QCoro::Task<QVariantMap> call);
 using CheckStep = std::function<QCoro::Task<CheckResult>()>;
 
 // A fingerprint of a body: equal bodies, equal fingerprints.

@@ -480,20 +480,9 @@ QCoro::Task<> BaDocumentStatusScreen::edit(int row, std::optional<QVariantMap> a
             co_return;
         answer = std::move(chosen);
     }
-    auto reply = std::make_shared<QVariantMap>();
     const QVariantMap body = *answer;
-    send::SendStep step = [id, body, reply](QString) -> QCoro::Task<send::Outcome> {
-        std::exception_ptr error;
-        try {
-            QCoro::Task<QVariantMap> saving = ClientService::updateBaDocumentStatus(id, body);
-            QVariantMap got = co_await std::move(saving);
-            *reply = std::move(got);
-        } catch (...) {
-            error = std::current_exception();
-        }
-        if (error)
-            co_return send::Outcome::fromError(error);
-        co_return send::Outcome::done();
+    send::SendStep step = [id, body](QString) {
+        return send::outcomeOf(ClientService::updateBaDocumentStatus(id, body));
     };
     QCoro::Task<send::Outcome> running = m_guard->run(
         send::fingerprint(QJsonObject{{QStringLiteral("id"), id}, {QStringLiteral("body"), QJsonObject::fromVariantMap(body)}}),
@@ -509,7 +498,7 @@ QCoro::Task<> BaDocumentStatusScreen::edit(int row, std::optional<QVariantMap> a
         co_return; // not confirmed: the guard has said so
     // The row changes at once, with the counts.
     QJsonObject updated = m_rows.at(row);
-    const QJsonObject got = QJsonObject::fromVariantMap(*reply);
+    const QJsonObject &got = outcome.reply;
     for (auto it = got.begin(); it != got.end(); ++it)
         updated.insert(it.key(), *it);
     if (got.isEmpty())

@@ -555,21 +555,10 @@ QCoro::Task<> CustomerFullDetailScreen::editDocumentStatus(std::optional<QVarian
             co_return;
         answer = std::move(chosen);
     }
-    auto reply = std::make_shared<QVariantMap>();
     const qint64 id = m_id;
     const QVariantMap body = *answer;
-    send::SendStep step = [id, body, reply](QString) -> QCoro::Task<send::Outcome> {
-        std::exception_ptr error;
-        try {
-            QCoro::Task<QVariantMap> saving = ClientService::updateBaDocumentStatus(id, body);
-            QVariantMap got = co_await std::move(saving);
-            *reply = std::move(got);
-        } catch (...) {
-            error = std::current_exception();
-        }
-        if (error)
-            co_return send::Outcome::fromError(error);
-        co_return send::Outcome::done();
+    send::SendStep step = [id, body](QString) {
+        return send::outcomeOf(ClientService::updateBaDocumentStatus(id, body));
     };
     QCoro::Task<send::Outcome> running = m_docGuard->run(
         send::fingerprint(QJsonObject{{QStringLiteral("id"), id}, {QStringLiteral("body"), QJsonObject::fromVariantMap(body)}}),
@@ -584,7 +573,7 @@ QCoro::Task<> CustomerFullDetailScreen::editDocumentStatus(std::optional<QVarian
     if (!outcome.ok())
         co_return; // not confirmed: the guard has said so
     QJsonObject merged = m_record.value(QStringLiteral("document_status")).toObject();
-    const QJsonObject got = QJsonObject::fromVariantMap(*reply);
+    const QJsonObject &got = outcome.reply;
     for (auto it = got.begin(); it != got.end(); ++it)
         merged.insert(it.key(), *it);
     m_record.insert(QStringLiteral("document_status"), merged);
