@@ -162,8 +162,7 @@ Shown showAnswer(AttendanceRowsModel &model, const QJsonObject &answer,
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::offscreenUnlessSet();
     QApplication app(argc, argv);
     AppTheme::apply(app);
     const int count = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : 100000;

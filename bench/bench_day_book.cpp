@@ -31,6 +31,9 @@ using namespace day_book;
 
 namespace {
 
+// The step, then the layout and paint that follow it on the event loop.
+const auto timed = [](const auto &step) { return bench::timedMs(step); };
+
 const char *const kParties[] = {"Asha Rao",   "Vikram Nair",     "Farah Khan",   "Kiran Traders",
                                 "Meera Shah", "Deccan Holdings", "Orion Cables", "Tara Singh"};
 const char *const kTypes[] = {"Sales", "Purchase", "Receipt", "Payment"};
@@ -76,23 +79,11 @@ QByteArray makeAnswer(int count)
         .toJson(QJsonDocument::Compact);
 }
 
-// The step, then the layout and paint that follow it on the event loop.
-double timed(const std::function<void()> &step)
-{
-    QElapsedTimer t;
-    t.start();
-    step();
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents();
-    return double(t.nsecsElapsed()) / 1e6;
-}
-
 } // namespace
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::offscreenUnlessSet();
     QApplication app(argc, argv);
     AppTheme::apply(app);
     const int count = argc > 1 ? std::atoi(argv[1]) : 20000;

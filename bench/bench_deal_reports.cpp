@@ -66,8 +66,7 @@ QList<QJsonObject> rows(int count)
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen"
-                                                                      : qgetenv("QT_QPA_PLATFORM"));
+    bench::offscreenUnlessSet();
     QApplication app(argc, argv);
     AppTheme::apply(app);
     const int count = argc > 1 ? std::atoi(argv[1]) : 20000;

@@ -35,6 +35,8 @@
 
 namespace {
 
+using bench::median;
+
 long peakKiB()
 {
     QFile status(QStringLiteral("/proc/self/status"));
@@ -335,12 +337,6 @@ bool runChild(int rows, int columns, const QString &mode, Run &run)
                                &run.beyond, &run.file) == 4;
     }
     return false;
-}
-
-double median(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.isEmpty() ? 0 : values.at(values.size() / 2);
 }
 
 int sweep(int columns, int rounds)

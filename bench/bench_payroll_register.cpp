@@ -235,8 +235,7 @@ QByteArray takeDownload(const QString &folder)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::offscreenUnlessSet();
     QApplication app(argc, argv);
     norvane::test::installFakePlatform();
     QTemporaryDir downloads;

@@ -1,11 +1,14 @@
-// Times the buy report's register with a large answer: bench_registers [rows] [rounds]
+// Times the buy report's register with a large answer, then the sales register:
+// bench_registers [rows] [rounds]
 // The payments register instead: bench_registers payments [rows] [rounds]
 // The buy report's register alone: bench_registers purchases [rows] [rounds]
+// The sales register alone (margin mode, the wider index): bench_registers sales [rows,...]
+// [rounds] (by default 10000,50000,100000 rows, 3 rounds)
 // The memory of either at 10,000, 50,000 and 100,000 rows: bench_registers sweep payments|purchases
-// Generates the purchases as JSON, then through the real model, proxy and table measures the
+// Generates the answer as JSON, then through the real model, proxy and table measures the
 // longest stall of the UI thread while the answer is read and shown, each keystroke of a typed
-// search (and its backspaces), sorts by a number and a text column, and the peak memory. Each
-// measure is taken in several rounds (a fresh load each); the median and the worst are shown.
+// search (and its backspaces), filters and sorts, and the peak memory. Each measure is taken
+// in several rounds (a fresh load each); the median and the worst are shown against the aim.
 
 #include "bench_support.h"
 #include "core/preferences.h"
@@ -43,7 +46,10 @@ using bench::Heartbeat;
 using bench::mib;
 using bench::Results;
 using bench::runUntil;
+using bench::split;
 using bench::statusKiB;
+using bench::timed;
+using bench::Timing;
 
 // ---- The answer
 
@@ -217,49 +223,6 @@ QByteArray purchasesJson(int rows)
 
 // ---- Measuring
 
-// Time of one change on the UI thread: the change itself (model and proxy, with the views'
-// immediate handling), then the view's layout and paint that follow on the event loop.
-// Also counts the page faults of the process meanwhile (each costs about 20 us in the
-// virtual machine these figures were taken on, far more than on a desktop).
-struct Timing
-{
-    double change = 0;
-    double view = 0;
-    long faults = 0;
-    double total() const { return change + view; }
-};
-
-long pageFaults()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_minflt + usage.ru_majflt;
-}
-
-template <typename F> Timing timed(F change)
-{
-    const long faults = pageFaults();
-    QElapsedTimer clock;
-    clock.start();
-    change();
-    Timing t;
-    t.change = clock.nsecsElapsed() / 1e6;
-    clock.restart();
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents();
-    t.view = clock.nsecsElapsed() / 1e6;
-    t.faults = pageFaults() - faults;
-    return t;
-}
-
-QString split(const Timing &t)
-{
-    return QStringLiteral("change %1 + view %2; %3 page faults")
-        .arg(t.change, 0, 'f', 1)
-        .arg(t.view, 0, 'f', 1)
-        .arg(t.faults);
-}
-
 struct LoadResult
 {
     bool done = false;
@@ -352,7 +315,7 @@ QByteArray salesJson(int count)
 
 // The sales register (margin mode, the wider index) with a large answer: the read, showing
 // the rows, a typed search with an amount and a date, and a status filter.
-void runSalesRegister(int count, int rounds)
+void runSalesRegister(int count, int rounds, double idleGap)
 {
     SaleRegisterModel model(true);
     model.setAdmin(true);
@@ -369,9 +332,10 @@ void runSalesRegister(int count, int rounds)
 
     QElapsedTimer clock;
     clock.start();
-    QByteArray body = salesJson(count);
-    std::printf("\n%d sales, %.1f MiB of JSON (generated in %.0f ms), %d rounds\n", count,
-                mib(double(body.size())), double(clock.elapsed()), rounds);
+    const QByteArray body = salesJson(count);
+    std::printf("\n%d sales, %.1f MiB of JSON (generated in %.0f ms), %d rounds; idle event "
+                "loop's longest gap %.2f ms\n",
+                count, mib(double(body.size())), double(clock.elapsed()), rounds, idleGap);
     register_core::RowReader<SaleRegisterRow> reader(
         [](const QJsonObject &item, register_core::StringPool &pool) {
             return sale_register::readRow(item, pool, true);
@@ -409,13 +373,13 @@ void runSalesRegister(int count, int rounds)
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();
         const double loadMs = clock.nsecsElapsed() / 1e6;
-        results.add(QStringLiteral("sales load: longest UI stall, reading"), 16, stall,
+        results.add(QStringLiteral("load: longest UI stall, reading"), 16, stall,
                     QStringLiteral("the load took %1 ms; %2 rows shown, %3 skipped")
                         .arg(loadMs, 0, 'f', 0)
                         .arg(proxy.rowCount())
                         .arg(skipped));
-        results.add(QStringLiteral("sales load: showing the rows"), 16, apply);
-        results.add(QStringLiteral("sales load: longest UI stall, showing"), 16, heartbeat.stop());
+        results.add(QStringLiteral("load: showing the rows"), 16, apply);
+        results.add(QStringLiteral("load: longest UI stall, showing"), 16, heartbeat.stop());
 
         const auto key = [&](const QString &what, const sale_register::Filters &f) {
             const Timing t = timed([&] { proxy.setFilters(f); });
@@ -426,21 +390,35 @@ void runSalesRegister(int count, int rounds)
         for (const QString &typed : {QStringLiteral("05-03"), QStringLiteral("1,50,000")}) {
             for (int i = 1; i <= typed.size(); ++i) {
                 f.query = typed.left(i);
-                key(QStringLiteral("sales key: \"%1\"").arg(f.query), f);
+                key(QStringLiteral("key: \"%1\"").arg(f.query), f);
             }
-            f.query.clear();
-            key(QStringLiteral("sales search cleared"), f);
+            for (int i = typed.size() - 1; i >= 0; --i) {
+                f.query = typed.left(i);
+                key(QStringLiteral("backspace: \"%1\"").arg(f.query), f);
+            }
         }
         f.status = QStringLiteral("REJECTED");
-        key(QStringLiteral("sales filter: status REJECTED"), f);
+        key(QStringLiteral("filter: status REJECTED"), f);
         f.status.clear();
+        key(QStringLiteral("filter: status cleared"), f);
         f.delivery = QStringLiteral("DELIVERED");
-        key(QStringLiteral("sales filter: delivered"), f);
+        key(QStringLiteral("filter: delivered"), f);
         f.query = QStringLiteral("reliance");
-        key(QStringLiteral("sales filter + key: \"reliance\""), f);
+        key(QStringLiteral("filter + key: \"reliance\""), f);
+        f = {};
+        key(QStringLiteral("filters cleared"), f);
+        // Paints of the shown rows alone, as when the view scrolls a page.
+        const Timing paint = timed([&] { view.viewport()->update(); });
+        results.add(QStringLiteral("a page of rows painted"), 16, paint.total());
     }
     std::printf("\n");
     results.print();
+    std::printf("worst keystroke %.1f ms, worst filter %.1f ms (aim 16; idle gap %.2f ms)\n",
+                std::max(results.worst(QStringLiteral("key")),
+                         results.worst(QStringLiteral("backspace"))),
+                std::max(results.worst(QStringLiteral("filter")),
+                         results.worst(QStringLiteral("filters"))),
+                idleGap);
 }
 
 } // namespace
@@ -624,15 +602,33 @@ int sweepMemory(const QString &which)
 
 int runPurchases(int argc, char **argv, bool purchasesOnly);
 
+// The sales register alone, at each of a list of sizes.
+int runSales(int argc, char **argv)
+{
+    QTemporaryDir prefsDir;
+    Preferences::setInstance(
+        std::make_shared<Preferences>(prefsDir.filePath(QStringLiteral("prefs.ini"))));
+    QList<int> counts;
+    for (const QByteArray &n : QByteArray(argc > 1 ? argv[1] : "10000,50000,100000").split(','))
+        counts << std::max(1, n.toInt());
+    const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
+    const double idle = bench::idleGap();
+    std::printf("idle event loop: longest gap %.2f ms\n", idle);
+    for (int count : counts)
+        runSalesRegister(count, rounds, idle);
+    return 0;
+}
+
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::offscreenUnlessSet();
     QApplication app(argc, argv);
     // The application's style, style sheet and fonts, as the tables are painted in it.
     AppTheme::apply(app);
     if (argc > 2 && QByteArray(argv[1]) == "sweep")
         return sweepMemory(QString::fromLatin1(argv[2]));
+    if (argc > 1 && QByteArray(argv[1]) == "sales")
+        return runSales(argc - 1, argv + 1);
     // "purchases": the buy report's register alone, without the sales register after it.
     const bool purchasesOnly = argc > 1 && QByteArray(argv[1]) == "purchases";
     if (purchasesOnly)
@@ -785,6 +781,6 @@ int runPurchases(int argc, char **argv, bool purchasesOnly)
     model.setPurchases(QList<SharePurchase>{});
     if (purchasesOnly)
         return 0;
-    runSalesRegister(count, rounds);
+    runSalesRegister(count, rounds, bench::idleGap());
     return 0;
 }

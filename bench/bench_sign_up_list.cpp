@@ -7,6 +7,7 @@
 // typed search and its backspaces, a page change, a page size and a tile. Each measure runs in
 // several rounds; the median and the worst are shown, in milliseconds.
 
+#include "bench_support.h"
 #include "core/json.h"
 #include "core/theme/app_theme.h"
 #include "core/widgets/searchable_dropdown.h"
@@ -32,6 +33,9 @@
 #include <vector>
 
 namespace {
+
+// The step, then the layout and paint that follow it on the event loop.
+const auto timed = [](const auto &step) { return bench::timedMs(step); };
 
 const char *const kClients[] = {"Meera Iyer", "Rahul Menon", "Sana Kapoor", "Arjun Das",
                                 "Divya Rao",  "Farah Khan",  "Gopal Joshi", "Tara Singh"};
@@ -89,17 +93,6 @@ struct Figures
                     ms[ms.size() / 2], ms.back(), ms.size());
     }
 };
-
-// The step, then the layout and paint that follow it on the event loop.
-double timed(const std::function<void()> &step)
-{
-    QElapsedTimer t;
-    t.start();
-    step();
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents();
-    return double(t.nsecsElapsed()) / 1e6;
-}
 
 // What the screen holds and redraws, in the page it sits in.
 struct ListRig
@@ -186,8 +179,7 @@ struct ListRig
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::offscreenUnlessSet();
     QApplication app(argc, argv);
     // The application's style, style sheet and fonts, as the screen is painted in them.
     AppTheme::apply(app);

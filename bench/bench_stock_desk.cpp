@@ -35,6 +35,8 @@ using bench::mib;
 using bench::Results;
 using bench::runUntil;
 using bench::statusKiB;
+using bench::timed;
+using bench::Timing;
 
 const char *const kNames[] = {"Reliance", "Tata",   "Venkat", "Shree", "Bharat", "Orbit",
                               "Sai",      "Ganesh", "Kotak",  "Apex",  "Indus",  "Zenith"};
@@ -105,42 +107,11 @@ QByteArray makeAnswer(int count)
     return out;
 }
 
-// The change on the UI thread, then the view's layout and paint that follow on the event loop.
-struct Timing
-{
-    double change = 0;
-    double view = 0;
-    double total() const { return change + view; }
-};
-
-template <typename F> Timing timed(F change)
-{
-    QElapsedTimer clock;
-    clock.start();
-    change();
-    Timing t;
-    t.change = clock.nsecsElapsed() / 1e6;
-    clock.restart();
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents();
-    t.view = clock.nsecsElapsed() / 1e6;
-    return t;
-}
-
-QString split(const Timing &t, int rows)
-{
-    return QStringLiteral("%1 rows; change %2 + view %3")
-        .arg(rows)
-        .arg(t.change, 0, 'f', 1)
-        .arg(t.view, 0, 'f', 1);
-}
-
 } // namespace
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::offscreenUnlessSet();
     QApplication app(argc, argv);
     // The application's style, style sheet and fonts, as the table is painted in it.
     AppTheme::apply(app);
@@ -223,11 +194,11 @@ int main(int argc, char **argv)
     };
     const auto change = [&](const QString &what, const stock_models::StockFilter &f) {
         const Timing t = timed([&] { table.showFiltered(f, std::nullopt, true); });
-        results.add(what, 16, t.total(), split(t, model->rowCount()));
+        results.add(what, 16, t.total(), QStringLiteral("%1 rows; %2").arg(model->rowCount()).arg(bench::split(t)));
     };
     const auto sortBy = [&](const QString &what, StockSortField field) {
         const Timing t = timed([&] { model->sortBy(field); });
-        results.add(what, 150, t.total(), split(t, model->rowCount()));
+        results.add(what, 150, t.total(), QStringLiteral("%1 rows; %2").arg(model->rowCount()).arg(bench::split(t)));
     };
 
     for (int round = 0; round < rounds; ++round) {

@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <functional>
 #include <utility>
+#include <sys/resource.h>
 
 namespace bench {
 
@@ -104,6 +105,69 @@ inline void runUntil(const std::function<bool()> &done, int limitMs = 300000)
     clock.start();
     while (!done() && clock.elapsed() < limitMs)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+// Time of one change on the UI thread: the change itself (model and proxy, with the views'
+// immediate handling), then the view's layout and paint that follow on the event loop.
+// Also counts the page faults of the process meanwhile (each costs about 20 us in the
+// virtual machine these figures were taken on, far more than on a desktop).
+struct Timing
+{
+    double change = 0;
+    double view = 0;
+    long faults = 0;
+    double total() const { return change + view; }
+};
+
+inline long pageFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt + usage.ru_majflt;
+}
+
+template <typename F> Timing timed(F change)
+{
+    const long faults = pageFaults();
+    QElapsedTimer clock;
+    clock.start();
+    change();
+    Timing t;
+    t.change = clock.nsecsElapsed() / 1e6;
+    clock.restart();
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    t.view = clock.nsecsElapsed() / 1e6;
+    t.faults = pageFaults() - faults;
+    return t;
+}
+
+// The same as one figure: the change with its layout and paint, in ms.
+template <typename F> double timedMs(F change)
+{
+    return timed(std::move(change)).total();
+}
+
+inline QString split(const Timing &t)
+{
+    return QStringLiteral("change %1 + view %2; %3 page faults")
+        .arg(t.change, 0, 'f', 1)
+        .arg(t.view, 0, 'f', 1)
+        .arg(t.faults);
+}
+
+// The longest gap between ticks of the event loop while nothing else runs: the floor of
+// every stall measured after it.
+inline double idleGap()
+{
+    Heartbeat heartbeat;
+    double longest = 0;
+    for (int r = 0; r < 3; ++r) {
+        heartbeat.start();
+        runUntil([] { return false; }, 1000);
+        longest = std::max(longest, heartbeat.stop());
+    }
+    return longest;
 }
 
 // Each measure over the rounds: its median and its worst.

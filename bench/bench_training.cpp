@@ -20,6 +20,9 @@
 
 namespace {
 
+using bench::median;
+using bench::worst;
+
 QJsonObject programme(int seats)
 {
     QJsonArray people;
@@ -49,22 +52,13 @@ QList<QJsonObject> calendar(int count)
     return out;
 }
 
-double median(QList<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.isEmpty() ? 0 : v.at(v.size() / 2);
-}
 
-double worst(const QList<double> &v)
-{
-    return v.isEmpty() ? 0 : *std::max_element(v.begin(), v.end());
-}
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    bench::offscreenUnlessSet();
     QApplication app(argc, argv);
     AppTheme::apply(app);
     const int seats = argc > 1 ? std::atoi(argv[1]) : 500;
