@@ -1,6 +1,7 @@
 #include "features/clients/models/associate_onboarding_controller.h"
-#include "features/clients/models/onboarding_options.h"
 #include "core/utils/date_utils.h"
+#include "features/clients/models/lms_onboarding_choices.h"
+#include "features/clients/models/onboarding_options.h"
 
 #include "core/app_error.h"
 #include "core/utils/upload_files.h"
@@ -13,15 +14,6 @@ namespace {
 using AOC = AssociateOnboardingController;
 using AT = AssociateOnboardingController::Text;
 using AI = AssociateOnboardingController::Id;
-
-QVariantList assocNumbered(const QStringList &labels)
-{
-    QVariantList out;
-    for (int i = 0; i < labels.size(); ++i)
-        out.append(
-            QVariantMap{{QStringLiteral("id"), i + 1}, {QStringLiteral("value"), labels.at(i)}});
-    return out;
-}
 
 bool assocNullish(const QVariant &v)
 {
@@ -152,47 +144,8 @@ const QStringList &AssociateOnboardingController::documentKeys()
 
 QVariantList AssociateOnboardingController::occupationItems()
 {
-    static const QVariantList items = assocNumbered({"Mutual Fund Distributor",
-                                                     "Insurance Advisor",
-                                                     "Financial Advisor",
-                                                     "Chartered Accountant",
-                                                     "Tax Consultant",
-                                                     "Sub-Broker / Equity Dealer",
-                                                     "Stock Market Trainer",
-                                                     "Loan DSA",
-                                                     "Investment Banker",
-                                                     "Business Owner",
-                                                     "Retail Shop Owner",
-                                                     "Real Estate Agent",
-                                                     "Travel Agent",
-                                                     "Franchise Owner",
-                                                     "Property Consultant",
-                                                     "Network Marketer",
-                                                     "Self Employed",
-                                                     "Builder / Developer",
-                                                     "Banker / NBFC Employee",
-                                                     "IT Professional",
-                                                     "Teacher / Professor",
-                                                     "Government Employee",
-                                                     "HR Professional",
-                                                     "Sales Executive",
-                                                     "Marketing Professional",
-                                                     "Salaried",
-                                                     "Operations Manager",
-                                                     "Advocate / Lawyer",
-                                                     "Company Secretary",
-                                                     "Compliance Consultant",
-                                                     "Doctor",
-                                                     "Pharmacist",
-                                                     "Medical Representative",
-                                                     "Clinic Owner",
-                                                     "Retired Professional",
-                                                     "Homemaker",
-                                                     "Student",
-                                                     "Freelancer",
-                                                     "NGO / Social Worker",
-                                                     "Unemployed",
-                                                     "Other"});
+    static const QVariantList items =
+        lms_onboarding_choices::numbered(lms_onboarding_choices::occupations());
     return items;
 }
 
@@ -201,10 +154,12 @@ QVariantMap AssociateOnboardingController::staticDropdowns()
     static const QVariantMap lists{
         {QStringLiteral("occupation"), occupationItems()},
         {QStringLiteral("heard_from"),
-         assocNumbered({"Google", "Social Media", "Reference", "Other"})},
-        {QStringLiteral("account_type"), assocNumbered({"Saving", "Current"})},
-        {QStringLiteral("grade"), assocNumbered({"Grade A", "Grade B", "Grade C", "Grade D"})},
-        {QStringLiteral("record_status"), assocNumbered({"Active", "Inactive", "Debar"})},
+         lms_onboarding_choices::numbered({"Google", "Social Media", "Reference", "Other"})},
+        {QStringLiteral("account_type"), lms_onboarding_choices::numbered({"Saving", "Current"})},
+        {QStringLiteral("grade"),
+         lms_onboarding_choices::numbered({"Grade A", "Grade B", "Grade C", "Grade D"})},
+        {QStringLiteral("record_status"),
+         lms_onboarding_choices::numbered({"Active", "Inactive", "Debar"})},
     };
     return lists;
 }

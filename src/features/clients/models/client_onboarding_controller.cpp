@@ -1,6 +1,7 @@
 #include "features/clients/models/client_onboarding_controller.h"
-#include "features/clients/models/onboarding_options.h"
 #include "core/utils/date_utils.h"
+#include "features/clients/models/lms_onboarding_choices.h"
+#include "features/clients/models/onboarding_options.h"
 
 #include "core/app_error.h"
 #include "core/geo/indian_banks.h"
@@ -16,15 +17,6 @@ namespace {
 
 using Ctl = ClientOnboardingController;
 using T = ClientOnboardingController::Text;
-
-QVariantList numbered(const QStringList &labels)
-{
-    QVariantList out;
-    for (int i = 0; i < labels.size(); ++i)
-        out.append(
-            QVariantMap{{QStringLiteral("id"), i + 1}, {QStringLiteral("value"), labels.at(i)}});
-    return out;
-}
 
 bool isNullish(const QVariant &v)
 {
@@ -134,61 +126,17 @@ QString ClientOnboardingController::tagFor(qint64 leadId)
 QVariantMap ClientOnboardingController::staticDropdowns()
 {
     static const QVariantMap lists{
-        {QStringLiteral("client_occupation"), numbered({"Mutual Fund Distributor",
-                                                        "Insurance Advisor",
-                                                        "Financial Advisor",
-                                                        "Chartered Accountant",
-                                                        "Tax Consultant",
-                                                        "Sub-Broker / Equity Dealer",
-                                                        "Stock Market Trainer",
-                                                        "Loan DSA",
-                                                        "Investment Banker",
-                                                        "Business Owner",
-                                                        "Retail Shop Owner",
-                                                        "Real Estate Agent",
-                                                        "Travel Agent",
-                                                        "Franchise Owner",
-                                                        "Property Consultant",
-                                                        "Network Marketer",
-                                                        "Self Employed",
-                                                        "Builder / Developer",
-                                                        "Banker / NBFC Employee",
-                                                        "IT Professional",
-                                                        "Teacher / Professor",
-                                                        "Government Employee",
-                                                        "HR Professional",
-                                                        "Sales Executive",
-                                                        "Marketing Professional",
-                                                        "Salaried",
-                                                        "Operations Manager",
-                                                        "Advocate / Lawyer",
-                                                        "Company Secretary",
-                                                        "Compliance Consultant",
-                                                        "Doctor",
-                                                        "Pharmacist",
-                                                        "Medical Representative",
-                                                        "Clinic Owner",
-                                                        "Retired Professional",
-                                                        "Homemaker",
-                                                        "Student",
-                                                        "Freelancer",
-                                                        "NGO / Social Worker",
-                                                        "Unemployed",
-                                                        "Other"})},
+        {QStringLiteral("client_occupation"),
+         lms_onboarding_choices::numbered(lms_onboarding_choices::occupations())},
         {QStringLiteral("client_heard_from"),
-         numbered({"Google", "Social Media", "Reference", "Advertisement", "Website", "Other"})},
+         lms_onboarding_choices::numbered(lms_onboarding_choices::howHeard())},
     };
     return lists;
 }
 
 const QStringList &ClientOnboardingController::relationLabels()
 {
-    static const QStringList labels{
-        "SELF",       "Father",  "Mother",   "Spouse",   "Son",
-        "Daughter",   "Brother", "Sister",   "Guardian", "Authorized Signatory",
-        "Proprietor", "Partner", "Director", "Karta",    "Trustee",
-        "Other"};
-    return labels;
+    return lms_onboarding_choices::relations();
 }
 
 QString ClientOnboardingController::relationOption(const QString &value)

@@ -22,6 +22,15 @@ const QStringList &occupations()
     return list;
 }
 
+QVariantList numbered(const QStringList &labels)
+{
+    QVariantList out;
+    for (int i = 0; i < labels.size(); ++i)
+        out.append(
+            QVariantMap{{QStringLiteral("id"), i + 1}, {QStringLiteral("value"), labels.at(i)}});
+    return out;
+}
+
 const QStringList &relations()
 {
     static const QStringList list{"SELF",     "Father",   "Mother",   "Spouse",

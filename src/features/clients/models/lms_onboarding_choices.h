@@ -1,7 +1,7 @@
 #pragma once
 
-// Fixed choice lists of the two LMS onboarding forms and the rules that read a server value
-// into one of them.
+// Fixed choice lists of the onboarding forms and the rules that read a server value into one
+// of them.
 
 #include <QString>
 #include <QStringList>
@@ -10,9 +10,9 @@
 
 namespace lms_onboarding_choices {
 
-// The 41 occupations, in their fixed order (both forms).
+// The 41 occupations, in their fixed order (every onboarding form).
 const QStringList &occupations();
-// "SELF" first, then the 15 other relations.
+// "SELF" first, then the 15 other relations (every onboarding form).
 const QStringList &relations();
 // "How did you hear about us?" (both forms).
 const QStringList &howHeard();
@@ -23,6 +23,9 @@ QStringList subCategories(const QString &category);
 // Associate form only.
 const QStringList &clientManagements();
 const QStringList &grades();
+
+// A drop-down's items: {"id": n, "value": label}, numbered from 1 in the list's order.
+QVariantList numbered(const QStringList &labels);
 
 // The entry equal to the value's text (trimmed, any case), written as the list writes it; none
 // for a blank or unmatched value.
