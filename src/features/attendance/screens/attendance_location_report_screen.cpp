@@ -518,17 +518,10 @@ QCoro::Task<> AttendanceLocationReportScreen::loadMore()
 {
     if (isLoading() || m_pager->isLoadingMore() || !m_pager->hasMore())
         co_return;
-    QPointer<AttendanceLocationReportScreen> self(this);
-    m_pane->setFooter(true, {});
-    const bool changed = co_await m_pager->loadMore(pageFetcher({}));
-    if (!self || !changed)
-        co_return;
-    if (m_live->isLive()) {
-        report_list_pane::showPageOutcome(m_pane, m_pager->moreError());
-        // A further page's unreadable entries join the count.
-        m_state->setSkipped(m_pager->skipped());
-    }
-    emit loadMoreFinished();
+    auto loading =
+        report_list_pane::loadNextPage(m_pane, m_pager, m_state, m_live, pageFetcher({}));
+    if (co_await std::move(loading))
+        emit loadMoreFinished();
 }
 
 QCoro::Task<> AttendanceLocationReportScreen::exportReport()
@@ -540,24 +533,15 @@ QCoro::Task<> AttendanceLocationReportScreen::exportReport()
     refresh();
     const QString label = m_filters->period().label();
     const std::optional<QString> name = employeeName();
-    try {
-        const report_pages::FetchPage fetchPage = pageFetcher(report_pages::kExportPageSize);
-        const report_pages::AllPages all = co_await report_pages::fetchAll(fetchPage);
-        if (self) {
-            if (all.rows.isEmpty()) {
-                if (m_live->isLive())
-                    workforce_ui::wfSnack(this, QStringLiteral("Nothing to export for this period"),
-                                          true);
-            } else {
-                const QJsonObject summary = all.first.value(QStringLiteral("summary")).toObject();
-                co_await AttendanceLocationExport::exportWorkbook(this, name, label, all.rows,
-                                                                  summary);
-            }
-        }
-    } catch (const AppError &e) {
-        if (self && m_live->isLive())
-            workforce_ui::wfSnack(this, AppError::userText(e.message()), true);
-    }
+    auto exporting = report_list_pane::exportEveryPage(
+        this, m_live, pageFetcher(report_pages::kExportPageSize),
+        [this, name, label](report_pages::AllPages all) -> QCoro::Task<> {
+            const QJsonObject summary = all.first.value(QStringLiteral("summary")).toObject();
+            auto writing =
+                AttendanceLocationExport::exportWorkbook(this, name, label, all.rows, summary);
+            co_await std::move(writing);
+        });
+    co_await std::move(exporting);
     if (!self)
         co_return;
     m_exporting = false;

@@ -290,17 +290,10 @@ QCoro::Task<> BiometricAttendanceReportScreen::loadMore()
 {
     if (isLoading() || m_view != View::Report || m_pager->isLoadingMore() || !m_pager->hasMore())
         co_return;
-    QPointer<BiometricAttendanceReportScreen> self(this);
-    m_pane->setFooter(true, {});
-    const bool changed = co_await m_pager->loadMore(pageFetcher({}));
-    if (!self || !changed)
-        co_return;
-    if (m_live->isLive()) {
-        report_list_pane::showPageOutcome(m_pane, m_pager->moreError());
-        // A further page's unreadable entries join the count.
-        m_state->setSkipped(m_pager->skipped());
-    }
-    emit loadMoreFinished();
+    auto loading =
+        report_list_pane::loadNextPage(m_pane, m_pager, m_state, m_live, pageFetcher({}));
+    if (co_await std::move(loading))
+        emit loadMoreFinished();
 }
 
 QCoro::Task<> BiometricAttendanceReportScreen::exportReport()
@@ -311,22 +304,13 @@ QCoro::Task<> BiometricAttendanceReportScreen::exportReport()
     m_exporting = true;
     refresh();
     const QString label = m_filters->period().label();
-    try {
-        const report_pages::FetchPage fetchPage = pageFetcher(report_pages::kExportPageSize);
-        const report_pages::AllPages all = co_await report_pages::fetchAll(fetchPage);
-        if (self) {
-            if (all.rows.isEmpty()) {
-                if (m_live->isLive())
-                    workforce_ui::wfSnack(this, QStringLiteral("Nothing to export for this period"),
-                                          true);
-            } else {
-                co_await BiometricAttendanceExport::exportWorkbook(this, label, all.rows);
-            }
-        }
-    } catch (const AppError &e) {
-        if (self && m_live->isLive())
-            workforce_ui::wfSnack(this, AppError::userText(e.message()), true);
-    }
+    auto exporting = report_list_pane::exportEveryPage(
+        this, m_live, pageFetcher(report_pages::kExportPageSize),
+        [this, label](report_pages::AllPages all) -> QCoro::Task<> {
+            auto writing = BiometricAttendanceExport::exportWorkbook(this, label, all.rows);
+            co_await std::move(writing);
+        });
+    co_await std::move(exporting);
     if (!self)
         co_return;
     m_exporting = false;

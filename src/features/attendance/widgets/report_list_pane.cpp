@@ -1,15 +1,20 @@
 #include "features/attendance/widgets/report_list_pane.h"
 
+#include "core/app_error.h"
+#include "core/session/live_state.h"
 #include "core/widgets/header_icon_button.h"
+#include "core/widgets/loaded_state.h"
 
 #include "core/widgets/spinner.h"
 #include "features/attendance/models/json_rows_model.h"
+#include "features/attendance/models/report_pager.h"
 #include "features/attendance/widgets/report_card_delegate.h"
 #include "features/hrms_client/widgets/hr_look.h"
 #include "features/hrms_client/widgets/workforce_dialogs.h"
 
 #include <QLabel>
 #include <QListView>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -170,6 +175,45 @@ void showPageOutcome(ReportListPane *pane, const QString &error)
     if (!error.isEmpty())
         workforce_ui::wfSnack(pane, error, true);
     pane->setFooter(false, error);
+}
+
+QCoro::Task<bool> loadNextPage(ReportListPane *pane, ReportPager *pager, LoadedStateView *state,
+                               LiveState *live, report_pages::FetchPage fetch)
+{
+    QPointer<ReportListPane> alive(pane);
+    pane->setFooter(true, {});
+    auto loading = pager->loadMore(std::move(fetch));
+    const bool changed = co_await std::move(loading);
+    if (!alive || !changed)
+        co_return false;
+    if (live->isLive()) {
+        showPageOutcome(pane, pager->moreError());
+        state->setSkipped(pager->skipped());
+    }
+    co_return true;
+}
+
+QCoro::Task<> exportEveryPage(QWidget *screen, LiveState *live, report_pages::FetchPage fetch,
+                              WritePages write)
+{
+    QPointer<QWidget> self(screen);
+    try {
+        auto fetching = report_pages::fetchAll(std::move(fetch));
+        const report_pages::AllPages all = co_await std::move(fetching);
+        if (!self)
+            co_return;
+        if (all.rows.isEmpty()) {
+            if (live->isLive())
+                workforce_ui::wfSnack(screen, QStringLiteral("Nothing to export for this period"),
+                                      true);
+        } else {
+            auto writing = write(all);
+            co_await std::move(writing);
+        }
+    } catch (const AppError &e) {
+        if (self && live->isLive())
+            workforce_ui::wfSnack(screen, AppError::userText(e.message()), true);
+    }
 }
 
 } // namespace report_list_pane

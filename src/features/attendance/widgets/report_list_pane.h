@@ -5,6 +5,8 @@
 // after a failed further page, the error and "Load more". Tells when the user scrolls within
 // 400 pixels of the end.
 
+#include "features/attendance/models/report_pages.h"
+
 #include <QJsonObject>
 #include <QWidget>
 
@@ -12,12 +14,15 @@
 
 class HeaderIconButton;
 class JsonRowsModel;
+class LiveState;
+class LoadedStateView;
 class QLabel;
 class QListView;
 class QPushButton;
 class QScrollArea;
 class QVBoxLayout;
 class ReportCardDelegate;
+class ReportPager;
 
 class ReportListPane : public QWidget
 {
@@ -77,5 +82,16 @@ HeaderIconButton *headerAction(const QString &objectName, const QString &icon,
 // After a further page: the error in a red snack bar and the footer's "Load more", or the
 // plain footer.
 void showPageOutcome(ReportListPane *pane, const QString &error);
+
+// The pager's next page: the footer spins meanwhile, then shows the outcome while the screen
+// is live, and the page's unreadable entries join the state's count. True when rows came.
+QCoro::Task<bool> loadNextPage(ReportListPane *pane, ReportPager *pager, LoadedStateView *state,
+                               LiveState *live, report_pages::FetchPage fetch);
+
+// Every page for an export, handed to write; while the screen is live, "Nothing to export for
+// this period" when there are none and a failure's text in a red snack bar.
+using WritePages = std::function<QCoro::Task<>(report_pages::AllPages all)>;
+QCoro::Task<> exportEveryPage(QWidget *screen, LiveState *live, report_pages::FetchPage fetch,
+                              WritePages write);
 
 } // namespace report_list_pane
