@@ -15,13 +15,18 @@
 #include "features/clients/widgets/onboarding_reject_button.h"
 #include "features/clients/widgets/onboarding_review_bar.h"
 
+#include "core/theme/app_theme.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QTest>
 #include <QTimer>
 #include <qcoro/qcorosignal.h>
@@ -432,6 +437,36 @@ private slots:
         QVERIFY(button.button()->text().contains("Reject"));
         button.setBlocked(true);
         QVERIFY(!button.button()->isEnabled());
+    }
+
+    void rejectButtonIsOutlinedInTheAppLook()
+    {
+        // red outline and text on the bar's own colour, not the app's filled button
+        const QString style = QApplication::style()->name();
+        const QString sheet = qApp->styleSheet();
+        const QPalette palette = QApplication::palette();
+        const QFont font = QApplication::font();
+        AppTheme::apply(*qApp);
+        const auto restore = qScopeGuard([&] {
+            qApp->setStyleSheet(sheet);
+            QApplication::setStyle(QStyleFactory::create(style));
+            QApplication::setPalette(palette);
+            QApplication::setFont(font);
+        });
+        QWidget bar;
+        bar.setObjectName(QStringLiteral("bar"));
+        bar.setStyleSheet(QStringLiteral("QWidget#bar{background:white;}"));
+        auto *button =
+            new OnboardingRejectButton([](QString) -> QCoro::Task<bool> { co_return true; }, &bar);
+        button->setWindowWidth(800);
+        bar.resize(200, 60);
+        bar.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&bar));
+        const QImage shot = bar.grab().toImage();
+        // just inside the border, left of the icon
+        const QPoint at = button->button()->mapTo(&bar, QPoint(3, button->button()->height() / 2));
+        const QColor inside = shot.pixelColor(at * shot.devicePixelRatio());
+        QVERIFY2(inside.lightness() > 200, qPrintable(inside.name()));
     }
 };
 

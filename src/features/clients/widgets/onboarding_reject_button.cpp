@@ -22,7 +22,8 @@ OnboardingRejectButton::OnboardingRejectButton(Reject onReject, QWidget *parent)
     m_button->setObjectName(QStringLiteral("rejectButton"));
     m_button->setToolTip(QStringLiteral("Reject and send back to LMS follow-up"));
     m_button->setStyleSheet(QStringLiteral(
-        "QPushButton{color:#D32F2F;border:1px solid #D32F2F;border-radius:6px;padding:4px 10px;}"
+        "QPushButton{color:#D32F2F;background:transparent;border:1px solid #D32F2F;"
+        "border-radius:6px;padding:4px 10px;}"
         "QPushButton:disabled{color:#BDBDBD;border-color:#BDBDBD;}"));
     row->addWidget(m_button);
     connect(m_button, &QPushButton::clicked, this, [this] {
