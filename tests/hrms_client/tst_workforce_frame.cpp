@@ -11,6 +11,7 @@
 #include "features/hrms_client/widgets/workforce_dialogs.h"
 #include "features/hrms_client/widgets/workforce_ui.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -447,6 +448,37 @@ private slots:
         dialog.setSubmit(QStringLiteral("Sending…"), {});
         QVERIFY(!dialog.submitButton()->isEnabled());
         QCOMPARE(dialog.submitButton()->text(), QStringLiteral("Sending…"));
+    }
+
+    void formDialogKeepsItsPanelUnderItsOwnName()
+    {
+        // callers name their dialogs; the white panel must not depend on the name
+        QWidget window;
+        window.setObjectName(QStringLiteral("page"));
+        window.setStyleSheet(QStringLiteral("QWidget#page{background:#102030;}"));
+        window.resize(800, 600);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto *dialog = new WfFormDialog({QStringLiteral("Add a candidate"),
+                                         QStringLiteral("person_add"),
+                                         new QLabel(QStringLiteral("form")),
+                                         QStringLiteral("Add"),
+                                         [] {},
+                                         {},
+                                         420},
+                                        &window);
+        dialog->setObjectName(QStringLiteral("addCandidateDialog"));
+        auto shown = workforce_ui::wfShowDialog(dialog, &window);
+        QTRY_VERIFY(dialog->isVisible());
+        QApplication::processEvents();
+        const QImage shot = window.grab().toImage();
+        // beside the cancel button, inside the panel's rounded edge
+        QPushButton *cancel = dialog->findChild<QPushButton *>(QStringLiteral("wfCancel"));
+        QVERIFY(cancel);
+        const QPoint at = cancel->mapTo(&window, QPoint(-12, cancel->height() / 2));
+        const QColor panel = shot.pixelColor(at * shot.devicePixelRatio());
+        QVERIFY2(panel.lightness() > 240, qPrintable(panel.name()));
+        dialog->reject();
     }
 };
 NORVANE_TEST(TstWorkforceControls)

@@ -6,6 +6,7 @@
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QCheckBox>
+#include <QHash>
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
@@ -18,6 +19,8 @@
 #include <QTextDocument>
 #include <QToolButton>
 #include <QWidget>
+
+#include <cmath>
 
 namespace walk {
 
@@ -120,6 +123,70 @@ void checkButton(const QAbstractButton *button, QList<Finding> &out)
                     QStringLiteral("needs %1 px, has %2").arg(need).arg(have)});
 }
 
+// WCAG's relative luminance and contrast ratio.
+double luminance(QRgb c)
+{
+    const auto channel = [](int v) {
+        const double x = v / 255.0;
+        return x <= 0.03928 ? x / 12.92 : std::pow((x + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(qRed(c)) + 0.7152 * channel(qGreen(c)) + 0.0722 * channel(qBlue(c));
+}
+
+double contrast(QRgb a, QRgb b)
+{
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// A filled button whose text cannot be read on its fill (as red text on the app's blue), as
+// it shows in its window's picture: the most common colour is the fill; nothing painted on it
+// stands out from it (amber text on its own light wash, at 1.9, still reads).
+void checkContrast(QAbstractButton *button, const QImage &windowShot, const QRect &shown,
+                   QList<Finding> &out)
+{
+    if (!button->isEnabled() || button->text().trimmed().isEmpty() ||
+        (!qobject_cast<QPushButton *>(button) && !qobject_cast<QToolButton *>(button)))
+        return;
+    // Under another widget (a sheet over the page) it is not what shows there.
+    QWidget *top = button->window();
+    const QWidget *atCentre = top->childAt(button->mapTo(top, button->rect().center()));
+    if (atCentre != button && !button->isAncestorOf(atCentre))
+        return;
+    const qreal ratio = windowShot.devicePixelRatio();
+    const QRectF area(QPointF(shown.topLeft()) * ratio, QSizeF(shown.size()) * ratio);
+    const QImage shot = windowShot.copy(area.toRect()).convertToFormat(QImage::Format_RGB32);
+    if (shot.width() < 8 || shot.height() < 8)
+        return;
+    QHash<QRgb, int> counts;
+    for (int y = 0; y < shot.height(); ++y) {
+        const QRgb *line = reinterpret_cast<const QRgb *>(shot.constScanLine(y));
+        for (int x = 0; x < shot.width(); ++x)
+            ++counts[line[x] | 0xFF000000u];
+    }
+    QRgb fill = 0;
+    int most = 0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (it.value() > most) {
+            most = it.value();
+            fill = it.key();
+        }
+    // A shaded face has no one fill to read against.
+    if (most * 10 < shot.width() * shot.height() * 4)
+        return;
+    double best = 1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        best = std::max(best, contrast(it.key(), fill));
+    if (best < 1.6)
+        out.append({QStringLiteral("low contrast"),
+                    pathOf(button) + QStringLiteral(" \"") + button->text().left(40) +
+                        QLatin1Char('"'),
+                    QStringLiteral("fill %1, best contrast %2")
+                        .arg(QColor(fill).name())
+                        .arg(best, 0, 'f', 2)});
+}
+
 } // namespace
 
 QList<Finding> inspect(QWidget *window)
@@ -129,6 +196,14 @@ QList<Finding> inspect(QWidget *window)
         return out;
     const QRect bounds = window->rect().adjusted(-1, -1, 1, 1);
     const QList<QWidget *> all = window->findChildren<QWidget *>();
+    // Each window's picture, taken once, for what its buttons look like.
+    QHash<QWidget *, QImage> shots;
+    const auto shotOf = [&shots](QWidget *top) -> const QImage & {
+        auto it = shots.find(top);
+        if (it == shots.end())
+            it = shots.insert(top, top->grab().toImage());
+        return *it;
+    };
     for (QWidget *w : all) {
         if (!w->isVisible() || w->isWindow())
             continue;
@@ -137,8 +212,11 @@ QList<Finding> inspect(QWidget *window)
             continue; // scrolled away or hidden by its parent
         if (auto *label = qobject_cast<QLabel *>(w))
             checkLabel(label, out);
-        else if (auto *button = qobject_cast<QAbstractButton *>(w))
+        else if (auto *button = qobject_cast<QAbstractButton *>(w)) {
             checkButton(button, out);
+            QWidget *top = button->window();
+            checkContrast(button, shotOf(top), visiblePart(button, top), out);
+        }
         if (!insideScrolledViewport(w, window)) {
             const QRect r(w->mapTo(window, QPoint(0, 0)), w->size());
             if (!bounds.contains(r) && w->parentWidget() == window)

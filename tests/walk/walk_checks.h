@@ -2,7 +2,8 @@
 
 // What the screen walk looks for in a rendered window, as a person would: text that needs more
 // room than it has (and is not deliberately elided), widgets outside their window, pop-ups
-// with nothing painted, sheets cut short without a scroll bar.
+// with nothing painted, sheets cut short without a scroll bar, filled buttons whose text does
+// not stand out from their fill.
 
 #include <QString>
 #include <QStringList>
@@ -13,7 +14,8 @@ namespace walk {
 
 struct Finding
 {
-    QString kind;  // "clipped", "outside", "unpainted", "cut sheet", "warning", "not opened"
+    QString kind;  // "clipped", "outside", "unpainted", "cut sheet", "low contrast", "warning",
+                   // "not opened"
     QString where; // object path or text
     QString detail;
     QString key() const { return kind + QLatin1Char('|') + where; }

@@ -34,8 +34,10 @@ void styleWorkforceDialog(QDialog *dialog, const QString &name)
 {
     dialog->setObjectName(name);
     dialog->setAttribute(Qt::WA_StyledBackground);
+    // By a property, not the object name: callers name their dialogs after what they ask.
+    dialog->setProperty("wfDialog", true);
     dialog->setStyleSheet(
-        QStringLiteral("QDialog#%1 { background: white; border-radius: 16px; }").arg(name));
+        QStringLiteral("QDialog[wfDialog=\"true\"] { background: white; border-radius: 16px; }"));
 }
 
 // The tint square with the icon, then the title.

@@ -536,8 +536,13 @@ QCoro::Task<> CrmContactViewReportScreen::pickViewer()
         auto *b = new QPushButton(icons::icon(icon, QColor(current ? mtg::brandBlue : mtg::muted), 16),
                                   count.isEmpty() ? name : name + QStringLiteral("   ") + count, sheet);
         b->setObjectName(QStringLiteral("viewerEntry"));
-        b->setStyleSheet(current ? QStringLiteral("QPushButton{text-align:left;padding:8px 16px;border:none;color:#004B93;font-weight:700;}")
-                                 : QStringLiteral("QPushButton{text-align:left;padding:8px 16px;border:none;color:#1E293B;}"));
+        // A list row on the sheet's white: the chosen one in brand blue on a light wash.
+        b->setStyleSheet(current ? QStringLiteral("QPushButton{text-align:left;padding:8px 16px;border:none;"
+                                                  "background:#EEF4FB;color:#004B93;font-weight:700;}"
+                                                  "QPushButton:hover{background:#E2ECF7;}")
+                                 : QStringLiteral("QPushButton{text-align:left;padding:8px 16px;border:none;"
+                                                  "background:transparent;color:#1E293B;}"
+                                                  "QPushButton:hover{background:#F1F5F9;}"));
         QObject::connect(b, &QPushButton::clicked, sheet, [sheet, value] {
             if (SheetHost *s = SheetHost::of(sheet))
                 s->done(value);
