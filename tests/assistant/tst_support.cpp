@@ -659,6 +659,58 @@ private slots:
         QCOMPARE(fx.nav->currentRoute(), assistant_routes::ticket());
     }
 
+    // Staff AI help: an empty draft leaves the reply as typed, a draft replaces it; the
+    // summary card closes and an empty summary removes it; the current priority is sent too.
+    void threadAiHelpAndPriority()
+    {
+        QJsonObject t = ticket(9, "VPN", {message(1, "It drops")});
+        t.insert("priority", "high");
+        m_backend->on("GET", "/api/support/tickets/9/", FakeBackend::json(200, t));
+        m_backend->onSequence("POST", "/api/support/tickets/9/ai/draft/",
+                              {FakeBackend::json(200, QJsonObject{{"text", "  "}}),
+                               FakeBackend::json(200, QJsonObject{{"text", "Please reinstall the profile."}})});
+        m_backend->onSequence("POST", "/api/support/tickets/9/ai/summary/",
+                              {FakeBackend::json(200, QJsonObject{{"text", "The VPN drops hourly."}}),
+                               FakeBackend::json(200, QJsonObject{{"text", ""}})});
+        m_backend->on("POST", "/api/support/tickets/9/priority/", FakeBackend::json(200, t));
+        TicketThreadScreen::setTimings(60000, 60000);
+        TicketThreadScreen screen(9, true, SupportMeta::fromJson(kMeta).copyWith(true));
+        screen.resize(700, 640);
+        screen.show();
+        QTRY_VERIFY(screen.ticket().has_value());
+        screen.composer()->setText("my words");
+        await(screen.askAi("draft"));
+        QCOMPARE(screen.composer()->toPlainText(), QString("my words"));
+        QVERIFY(!SnackBar::current(&screen));
+        screen.findChild<QPushButton *>("ticketDraft")->click();
+        QVERIFY(m_backend->waitForRequests("POST", "/api/support/tickets/9/ai/draft/", 2));
+        QTRY_COMPARE(screen.composer()->toPlainText(), QString("Please reinstall the profile."));
+        QCOMPARE(screen.composer()->textCursor().position(), 29);
+        QTRY_VERIFY(SnackBar::current(&screen));
+        QCOMPARE(SnackBar::current(&screen)->text(), QString("Draft ready — edit it before sending. ✍️"));
+
+        await(screen.askAi("summary"));
+        QTRY_VERIFY(screen.findChild<QLabel *>("ticketSummaryText"));
+        QCOMPARE(screen.findChild<QLabel *>("ticketSummaryText")->text(), QString("The VPN drops hourly."));
+        await(screen.askAi("summary"));
+        QVERIFY(screen.summary().isEmpty());
+        QTRY_VERIFY(!screen.findChild<QFrame *>("ticketSummary"));
+
+        screen.findChild<QPushButton *>("ticketPriority")->click();
+        QPushButton *high = nullptr;
+        QTRY_VERIFY([&] {
+            for (QPushButton *b : screen.findChildren<QPushButton *>("priorityOption"))
+                if (b->property("value").toString() == "high")
+                    high = b;
+            return high != nullptr;
+        }());
+        QVERIFY(high->text().endsWith("✓")); // the current one is marked
+        high->click();
+        QVERIFY(m_backend->waitForRequests("POST", "/api/support/tickets/9/priority/", 1));
+        QCOMPARE(m_backend->requests("POST", "/api/support/tickets/9/priority/").first().json().toObject().value("priority").toString(),
+                 QString("high"));
+    }
+
     // Both field messages show under their fields at once; Ask first dims and lights up over
     // 250 ms, with its shadow only while lit.
     void newTicketFieldErrorsAndAskFirstLook()

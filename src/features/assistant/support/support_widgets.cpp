@@ -317,11 +317,11 @@ void SupportEmojiPicker::selectCategory(const QString &name)
     for (int i = 0; i < emoji.size(); ++i) {
         auto *cell = new QPushButton(emoji.at(i), m_gridHost);
         cell->setObjectName(QStringLiteral("emojiCell"));
-        cell->setFixedSize(44, 44);
+        cell->setFixedSize(48, 48);
         cell->setFlat(true);
         cell->setCursor(Qt::PointingHandCursor);
         QFont f = cell->font();
-        f.setPointSize(20);
+        f.setPointSize(24);
         cell->setFont(f);
         connect(cell, &QPushButton::clicked, this, [this, e = emoji.at(i)] {
             if (m_onPick)
