@@ -659,6 +659,34 @@ private slots:
         QCOMPARE(fx.nav->currentRoute(), assistant_routes::ticket());
     }
 
+    // "Raise ticket" opens the form with the list's meta (no second meta read); its back
+    // arrow returns to the list, which then neither toasts nor reloads.
+    void raiseTicketGetsTheListsMeta()
+    {
+        m_backend->on("GET", "/api/support/tickets/", FakeBackend::json(200, QJsonObject{{"results", QJsonArray{ticket(1, "Printer")}}}));
+        SupportScreen::setPollMs(60000);
+        norvane::test::WindowFixture fx;
+        QVERIFY(fx.open(QSize(900, 700), [](Navigator &n) { registerAssistantRoutes(n); }));
+        detach(fx.nav->push(assistant_routes::support(), {{"portal", "hrms"}}));
+        auto *list = fx.waitForPage<SupportScreen>();
+        QVERIFY(list);
+        QTRY_COMPARE(list->tickets().size(), 1);
+        const qsizetype metas = m_backend->requests("GET", "/api/support/meta/").size();
+        const qsizetype lists = m_backend->requests("GET", "/api/support/tickets/").size();
+        list->findChild<QPushButton *>("newTicket")->click();
+        QVERIFY(fx.waitForRoute(assistant_routes::newTicket()));
+        auto *form = qobject_cast<NewTicketScreen *>(fx.nav->currentPage());
+        QVERIFY(form);
+        QCOMPARE(form->findChildren<QAbstractButton *>("categoryTile").size(), 2);
+        QTest::qWait(50);
+        QCOMPARE(m_backend->requests("GET", "/api/support/meta/").size(), metas);
+        fx.nav->back();
+        QVERIFY(fx.waitForRoute(assistant_routes::support()));
+        QTest::qWait(50);
+        QCOMPARE(m_backend->requests("GET", "/api/support/tickets/").size(), lists);
+        QVERIFY(fx.snackText().isEmpty());
+    }
+
     // Staff AI help: an empty draft leaves the reply as typed, a draft replaces it; the
     // summary card closes and an empty summary removes it; the current priority is sent too.
     void threadAiHelpAndPriority()

@@ -46,6 +46,9 @@ void registerAssistantRoutes(Navigator &navigator)
         return new ImageViewer(args.value(QStringLiteral("attachment")).value<SupportAttachment>());
     });
     navigator.registerRoute(assistant_routes::newTicket(), [](const QVariantMap &args) -> QWidget * {
-        return new NewTicketScreen(args.value(assistant_routes::argPortal()).toString());
+        std::optional<SupportMeta> meta;
+        if (args.value(QStringLiteral("meta")).canConvert<SupportMeta>())
+            meta = args.value(QStringLiteral("meta")).value<SupportMeta>();
+        return new NewTicketScreen(args.value(assistant_routes::argPortal()).toString(), meta);
     });
 }

@@ -278,7 +278,7 @@ PendingAttachmentChip::PendingAttachmentChip(const QString &name, const QString 
     FadeSlideIn::apply(this, 0, 220, 8);
 }
 
-NewTicketScreen::NewTicketScreen(QString portal, QWidget *parent)
+NewTicketScreen::NewTicketScreen(QString portal, std::optional<SupportMeta> meta, QWidget *parent)
     : QWidget(parent), m_portal(portal.isEmpty() ? QStringLiteral("crm") : portal.toLower())
 {
     setObjectName(QStringLiteral("newTicketScreen"));
@@ -406,8 +406,10 @@ NewTicketScreen::NewTicketScreen(QString portal, QWidget *parent)
 
     m_send = new send::SendGuard(this, {QStringLiteral("the ticket"), QStringLiteral("raised")});
     m_send->addControls({m_submit, m_addFiles});
-    setMeta(m_meta);
-    detach(loadMeta());
+    // The opener's meta when it handed one; otherwise it is read here.
+    setMeta(meta.value_or(m_meta));
+    if (!meta)
+        detach(loadMeta());
 }
 
 QCoro::Task<> NewTicketScreen::loadMeta()

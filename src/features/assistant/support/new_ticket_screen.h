@@ -64,7 +64,8 @@ class NewTicketScreen : public QWidget
 {
     Q_OBJECT
 public:
-    explicit NewTicketScreen(QString portal, QWidget *parent = nullptr);
+    explicit NewTicketScreen(QString portal, std::optional<SupportMeta> meta = std::nullopt,
+                             QWidget *parent = nullptr);
 
     QCoro::Task<> loadMeta();
     QCoro::Task<> askFirst();

@@ -774,7 +774,8 @@ void SupportScreen::buildMoreCards()
 QCoro::Task<> SupportScreen::openNewTicket()
 {
     QPointer<SupportScreen> self(this);
-    auto pushing = supportRoute(this, assistant_routes::newTicket(), {{assistant_routes::argPortal(), m_portal}});
+    auto pushing = supportRoute(this, assistant_routes::newTicket(),
+                                {{assistant_routes::argPortal(), m_portal}, {QStringLiteral("meta"), QVariant::fromValue(m_meta)}});
     const QVariant result = co_await std::move(pushing);
     if (!self || !result.isValid())
         co_return;

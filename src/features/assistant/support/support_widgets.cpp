@@ -5,6 +5,7 @@
 #include "core/navigator.h"
 #include "core/theme/icons.h"
 #include "core/utils/media_auth.h"
+#include "core/widgets/effects.h"
 #include "core/widgets/elided_label.h"
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/pill.h"
@@ -126,6 +127,10 @@ ReactionPicker::ReactionPicker(const QStringList &emoji, std::function<void(cons
         FadeSlideIn::apply(cell, 20 * i, 340, 10);
     }
     outer->addWidget(card);
+    effects::Shadow soft;
+    soft.blur = 14;
+    soft.radius = 20;
+    effects::addShadow(card, soft);
 }
 
 SheetHost *ReactionPicker::show(QWidget *context, const QStringList &emoji, std::function<void(const QString &)> onPick)
@@ -615,7 +620,11 @@ ImageViewer::ImageViewer(const SupportAttachment &attachment, QWidget *parent)
     auto *failed = new SupportEmptyState(QStringLiteral("broken_image"), QStringLiteral("Could not load this image"),
                                          QStringLiteral("Use the button above to open it outside the app."),
                                          QColor(Qt::white), m_body);
-    failed->setStyleSheet(QStringLiteral("QLabel { color: white; }"));
+    // White on the black page.
+    failed->findChild<QLabel *>(QStringLiteral("emptyTitle"))
+        ->setStyleSheet(QStringLiteral("color: white; font-weight: 700; font-size: 16px;"));
+    failed->findChild<QLabel *>(QStringLiteral("emptyMessage"))
+        ->setStyleSheet(QStringLiteral("color: rgba(255,255,255,0.8); font-size: 13px;"));
     m_body->addWidget(failed);
     v->addWidget(m_body, 1);
     detach(load());
