@@ -1,5 +1,6 @@
 #include "assistant_fixture.h"
 #include "support/fake_platform.h"
+#include "support/fake_file_selector.h"
 #include "support/fake_speech_to_text.h"
 #include "support/fake_text_to_speech.h"
 #include "support/fake_url_launcher.h"
@@ -25,6 +26,8 @@
 #include <QMenu>
 #include "core/widgets/elided_label.h"
 #include "core/widgets/sheet_host.h"
+#include "core/widgets/sheet_drag_handle.h"
+#include <QTemporaryFile>
 #include <QToolButton>
 
 using namespace assistant_test;
@@ -492,6 +495,86 @@ private slots:
         QVERIFY(!m_screen->findChild<QWidget *>("pendingSpinner"));
         m_screen->findChild<QToolButton *>("pendingRemove")->click();
         QVERIFY(m_screen->pendingAttachments().isEmpty());
+    }
+
+    // Attach: the sheet's one entry, then the picker with the accepted kinds; the files go in
+    // one upload and wait in the strip. Dismissing the sheet asks for nothing.
+    void attachSheetThenPickerThenUpload()
+    {
+        m_backend->on("POST", "/api/ai/upload/",
+                      FakeBackend::json(200, QJsonObject{{"files", QJsonArray{QJsonObject{{"file_id", "u1"}, {"name", "a.pdf"}},
+                                                                              QJsonObject{{"file_id", "u2"}, {"name", "b.png"}}}}}));
+        open();
+        QTemporaryFile one, two;
+        QVERIFY(one.open() && two.open());
+        auto &picker = norvane::test::fakeFileSelector();
+        picker.requests.clear();
+        picker.nextFiles = {{"a.pdf", one.fileName(), 1, {}}, {"b.png", two.fileName(), 1, {}}};
+
+        auto dismissed = m_screen->pickAttachment();
+        QWidget *sheet = nullptr;
+        QTRY_VERIFY((sheet = m_screen->findChild<QWidget *>("attachSheet")));
+        SheetHost::of(sheet)->dismiss();
+        await(std::move(dismissed));
+        QVERIFY(picker.requests.isEmpty());
+        QTRY_VERIFY(!m_screen->findChild<QWidget *>("attachSheet"));
+
+        auto picking = m_screen->pickAttachment();
+        QPushButton *entry = nullptr;
+        QTRY_VERIFY((entry = m_screen->findChild<QPushButton *>("attachFiles")));
+        QCOMPARE(entry->text(), QString("Files (PDF, Word, Excel, images)"));
+        entry->click();
+        await(std::move(picking));
+        QCOMPARE(picker.requests.size(), 1);
+        QCOMPARE(picker.requests.first().extensions,
+                 QStringList({"pdf", "docx", "pptx", "xlsx", "xls", "csv", "txt", "md", "json", "png", "jpg", "jpeg", "webp", "bmp", "gif", "tiff"}));
+        const auto sent = m_backend->requests("POST", "/api/ai/upload/");
+        QCOMPARE(sent.size(), 1);
+        QCOMPARE(sent.first().parts.size(), 2);
+        QCOMPARE(m_screen->pendingAttachments().size(), 2);
+        QCOMPARE(m_screen->pendingAttachments().at(1).fileId, QString("u2"));
+        picker.nextFiles.clear();
+    }
+
+    // "What I can do" is a sheet at 70 % that can be pulled to 92 %, with its six groups.
+    void capabilitiesSheet()
+    {
+        open();
+        m_screen->showCapabilities();
+        QWidget *content = nullptr;
+        QTRY_VERIFY((content = m_screen->findChild<QWidget *>("capabilitiesSheet")));
+        SheetHost *sheet = SheetHost::of(content);
+        QCOMPARE(sheet->options().heightFactor, 0.70);
+        QCOMPARE(sheet->options().maxHeightFactor, 0.92);
+        QCOMPARE(content->findChild<SheetDragHandle *>()->maxFactor(), 0.92);
+        QStringList titles;
+        for (QLabel *t : content->findChildren<QLabel *>("capabilityTitle"))
+            titles << t->text();
+        QCOMPARE(titles, QStringList({"Do your work in the app", "Answer with live data", "Explain the app", "Create documents",
+                                      "Work on files", "Talk, charts & messages"}));
+        QCOMPARE(content->findChildren<QLabel *>("capabilityLine").size(), 21);
+        QVERIFY(content->findChild<QLabel *>("capabilitiesNote")->text().startsWith("I work inside YOUR access"));
+        sheet->dismiss();
+    }
+
+    // Bubbles take at most 0.82 (the user's) or 0.92 (the assistant's) of the screen, up to 780.
+    void bubbleWidthFollowsTheScreen()
+    {
+        const QList<std::tuple<int, bool, int>> cases{{500, true, 410}, {500, false, 460}, {1200, true, 780},
+                                                      {1200, false, 780}, {0, false, 0}};
+        for (const auto &[screenWidth, user, expected] : cases)
+            QCOMPARE(AiAssistantScreen::bubbleWidth(screenWidth, user), expected);
+        m_backend->on("POST", kStream, stream({{0, done({{"reply", QString("word ").repeated(200)}})}}));
+        open();
+        m_screen->resize(600, 700);
+        await(m_screen->send(QString("question ").repeated(100)));
+        QTRY_COMPARE(m_screen->findChildren<QFrame *>("bubble").size(), 2);
+        const auto bubbles = m_screen->findChildren<QFrame *>("bubble");
+        QCOMPARE(bubbles.at(0)->maximumWidth(), 492);
+        QCOMPARE(bubbles.at(1)->maximumWidth(), 552);
+        QTRY_VERIFY(bubbles.at(0)->width() <= 492 && bubbles.at(0)->width() > 300);
+        m_screen->resize(1000, 700);
+        QCOMPARE(bubbles.at(0)->maximumWidth(), 780);
     }
 
     void stepTrailAndTypingDots()

@@ -1,6 +1,9 @@
 #include "support/fake_backend.h"
 #include "support/norvane_test.h"
 #include "support/signed_in_backend.h"
+#include "support/fake_file_selector.h"
+#include "support/fake_platform.h"
+#include "support/window_fixture.h"
 
 #include "core/app_error.h"
 #include "core/widgets/snack_bar.h"
@@ -11,6 +14,12 @@
 #include "features/assistant/support/support_screen.h"
 #include "features/assistant/support/support_widgets.h"
 #include "features/assistant/support/ticket_thread_screen.h"
+#include "features/assistant/assistant_routes.h"
+#include "core/async.h"
+#include "core/widgets/sheet_host.h"
+#include "features/assistant/widgets/assistant_pieces.h"
+#include <QWheelEvent>
+#include <QApplication>
 
 #include <QComboBox>
 #include <QFrame>
@@ -164,7 +173,7 @@ private slots:
         QTRY_COMPARE(screen.title(), QString("Support Queue"));
         QVERIFY(screen.findChild<QWidget *>("mineOnly"));
         QVERIFY(!screen.findChild<QWidget *>("priorityMenu"));
-        auto *empty = screen.findChild<SupportEmptyState *>();
+        auto *empty = screen.findChild<SupportEmptyState *>("supportEmptyState");
         QCOMPARE(empty->title(), QString("No tickets yet 🎉"));
         QVERIFY(!empty->action());
 
@@ -419,7 +428,7 @@ private slots:
         QCOMPARE(chips.at(1)->text(), QString("s").repeated(31) + "...");
         chips.at(1)->click();
         QCOMPARE(screen.composer()->text(), r35);
-        QCOMPARE(screen.composer()->cursorPosition(), 35);
+        QCOMPARE(screen.composer()->textCursor().position(), 35);
 
         // Reactions come from the picker sheet, which closes before the reaction goes.
         m_backend->on("POST", "/api/support/messages/2/react/", FakeBackend::json(200, t));
@@ -462,6 +471,305 @@ private slots:
         const QJsonObject body = m_backend->requests("POST", "/api/support/tickets/6/rate/").first().json().toObject();
         QCOMPARE(body.value("rating").toInt(), 4);
         QCOMPARE(body.value("comment").toString(), QString("thanks"));
+    }
+
+    // A failed full load shows the red panel with the message and Retry, never the earlier
+    // cards; Retry and pulling the shown list down read it again.
+    void listFailurePanelAndPull()
+    {
+        m_backend->onSequence("GET", "/api/support/tickets/",
+                              {FakeBackend::json(200, QJsonObject{{"results", QJsonArray{ticket(1, "Printer")}}}),
+                               FakeBackend::json(503, QJsonObject{{"detail", "Desk is down"}}),
+                               FakeBackend::json(200, QJsonObject{{"results", QJsonArray{ticket(1, "Printer"), ticket(2, "VPN")}}}),
+                               FakeBackend::json(200, QJsonObject{{"results", QJsonArray{ticket(3, "Mail")}}})});
+        SupportScreen::setPollMs(60000);
+        SupportScreen screen("crm");
+        screen.resize(800, 700);
+        screen.show();
+        QTRY_COMPARE(screen.tickets().size(), 1);
+        auto *failure = screen.findChild<SupportEmptyState *>("supportFailure");
+        QVERIFY(failure && !failure->isVisible());
+        await(screen.load());
+        QVERIFY(failure->isVisible());
+        QCOMPARE(failure->title(), QString("Could not load tickets"));
+        QCOMPARE(failure->message(), QString("Desk is down"));
+        QCOMPARE(failure->color(), QColor("#DC2626"));
+        QVERIFY(!screen.findChild<QScrollArea *>("ticketList")->isVisible());
+        QCOMPARE(failure->action()->text(), QString("Retry"));
+        failure->action()->click();
+        QTRY_COMPARE(screen.tickets().size(), 2);
+        QVERIFY(!failure->isVisible());
+        QTRY_VERIFY(screen.findChild<QScrollArea *>("ticketList")->isVisible());
+
+        // Pulling down: a quiet list read, then the meta.
+        const qsizetype metas = m_backend->requests("GET", "/api/support/meta/").size();
+        auto *list = screen.findChild<QScrollArea *>("ticketList");
+        for (int i = 0; i < 4; ++i) {
+            QWheelEvent wheel(QPointF(10, 10), list->viewport()->mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, 120),
+                              Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(list->viewport(), &wheel);
+        }
+        QTRY_COMPARE(screen.tickets().size(), 1);
+        QCOMPARE(screen.tickets().first().id, qint64(3));
+        QTRY_COMPARE(m_backend->requests("GET", "/api/support/meta/").size(), metas + 1);
+        QCOMPARE(m_backend->requests("GET", "/api/support/tickets/").size(), 4);
+    }
+
+    // The support pages come and go with their fade-and-rise: the opener gets the page's result
+    // once it has left.
+    void supportRouteTransition()
+    {
+        support_motion::setDurationScale(1);
+        norvane::test::WindowFixture fx;
+        QVERIFY(fx.open(QSize(900, 700), [](Navigator &n) { n.registerRoute("/home", [](const QVariantMap &) { return new QWidget; }); n.registerRoute("/page", [](const QVariantMap &) { return new QWidget; }); }, "/home"));
+        QWidget *home = fx.nav->currentPage();
+        QVariant result;
+        bool returned = false;
+        QCoro::connect(supportRoute(home, "/page"), home, [&](const QVariant &r) {
+            result = r;
+            returned = true;
+        });
+        QVERIFY(fx.waitForRoute("/page"));
+        QWidget *page = fx.nav->currentPage();
+        QVERIFY(page->graphicsEffect()); // fading in
+        QTRY_VERIFY(!page->graphicsEffect());
+        supportRouteClose(page, 7);
+        supportRouteClose(page, 8); // a second close while leaving does nothing
+        QVERIFY(page->graphicsEffect());
+        QCOMPARE(fx.nav->currentRoute(), QString("/page")); // still leaving
+        QTRY_VERIFY(returned);
+        QCOMPARE(result.toInt(), 7);
+        QCOMPARE(fx.nav->currentRoute(), QString("/home"));
+    }
+
+    // A failed open shows the red panel with Retry; a later success brings the thread back with
+    // its header, the unread divider as a pill and files waiting as chips.
+    void threadFailurePanelAndComposer()
+    {
+        QJsonObject fresh = message(2, "Any update?");
+        fresh.insert("is_new", true);
+        QJsonObject t = ticket(4, "VPN", {message(1, "It drops"), fresh, message(3, "Still?")});
+        t.insert("first_unread_id", 2);
+        t.insert("unread_count", 2);
+        t.insert("platform_display", "Linux");
+        t.insert("app_build", "7");
+        m_backend->onSequence("GET", "/api/support/tickets/4/",
+                              {FakeBackend::json(500, QJsonObject{}), FakeBackend::json(200, t)});
+        TicketThreadScreen::setTimings(60000, 60000);
+        TicketThreadScreen screen(4, false, SupportMeta::fromJson(kMeta));
+        screen.resize(700, 640);
+        screen.show();
+        auto *failure = screen.findChild<SupportEmptyState *>("ticketFailure");
+        QTRY_VERIFY(failure->isVisible());
+        QCOMPARE(failure->title(), QString("Could not open this ticket"));
+        QCOMPARE(failure->message(), QString("Loading ticket failed (500)"));
+        QCOMPARE(failure->color(), QColor("#DC2626"));
+        QVERIFY(!screen.findChild<QWidget *>("ticketHeader")->isVisible());
+        support_motion::setDurationScale(1);
+        failure->action()->click();
+        QTRY_VERIFY(screen.findChild<QWidget *>("ticketHeader")->isVisible());
+        QVERIFY(!failure->isVisible());
+        // The header comes down into place.
+        QVERIFY(screen.findChild<QWidget *>("ticketHeader")->graphicsEffect());
+        QStringList chipTexts;
+        for (QWidget *c : screen.findChildren<QWidget *>("ticketChip"))
+            chipTexts << c->accessibleName();
+        QCOMPARE(chipTexts, QStringList({"Open", "Linux", "build 7"}));
+        auto *divider = screen.findChild<QLabel *>("newMessagesDivider");
+        QCOMPARE(divider->text(), QString("2 new messages"));
+        QVERIFY(divider->graphicsEffect()); // rising into place
+        support_motion::setDurationScale(0);
+
+        // Files wait as chips; past the limit the rest are left out with the notice.
+        SupportMeta small = SupportMeta::fromJson(kMeta);
+        small.maxFiles = 2;
+        TicketThreadScreen limited(4, false, small);
+        m_backend->on("GET", "/api/support/tickets/4/", FakeBackend::json(200, t));
+        limited.show();
+        QTRY_VERIFY(limited.ticket().has_value());
+        norvane::test::fakeFileSelector().nextFiles = {{"shot.png", "/tmp/shot.png", 3, {}}, {"log.txt", "/tmp/log.txt", 3, {}},
+                                                       {"x.pdf", "/tmp/x.pdf", 3, {}}};
+        await(limited.pickFiles());
+        QCOMPARE(limited.files().size(), 2);
+        const auto chips = limited.findChildren<PendingAttachmentChip *>();
+        QCOMPARE(chips.size(), 2);
+        QCOMPARE(chips.at(0)->color(), SupportColors::kind("image"));
+        QTRY_VERIFY(SnackBar::current(&limited));
+        QCOMPARE(SnackBar::current(&limited)->text(), QString("You can attach up to 2 files at a time."));
+        QVERIFY(!limited.findChild<QPushButton *>("ticketAttach")->isEnabled());
+        limited.findChildren<QPushButton *>("pendingAttachmentRemove").first()->click();
+        QCOMPARE(limited.files().size(), 1);
+        QCOMPARE(limited.files().first().name, QString("log.txt"));
+        QVERIFY(limited.findChild<QPushButton *>("ticketAttach")->isEnabled());
+        // Enter breaks the line; nothing is sent by a key.
+        limited.composer()->setFocus();
+        limited.composer()->setText("one");
+        QTest::keyClick(limited.composer(), Qt::Key_Return);
+        QTest::keyClicks(limited.composer(), "two");
+        QCOMPARE(limited.composer()->toPlainText(), QString("one\ntwo"));
+        QTest::qWait(50);
+        QVERIFY(m_backend->requests("POST", "/api/support/tickets/4/reply/").isEmpty());
+        norvane::test::fakeFileSelector().nextFiles.clear();
+    }
+
+    // Holding a press on a message opens its reactions; an image opens on its own page.
+    void threadPressAndHoldAndImagePage()
+    {
+        QJsonObject msg = message(1, "See the screen");
+        msg.insert("attachments", QJsonArray{QJsonObject{{"original_name", "shot.png"}, {"url", "/media/shot.png"},
+                                                         {"kind", "image"}, {"is_image", true}, {"size", 10}},
+                                             QJsonObject{{"original_name", "pic.png"}, {"url", ""},
+                                                         {"kind", "image"}, {"is_image", true}, {"size", 10}}});
+        m_backend->on("GET", "/api/support/tickets/6/", FakeBackend::json(200, ticket(6, "Screen", {msg})));
+        TicketThreadScreen::setTimings(60000, 60000);
+        PressAndHold::setHoldMs(150);
+        norvane::test::WindowFixture fx;
+        QVERIFY(fx.open(QSize(900, 700), [](Navigator &n) {
+            n.registerRoute("/home", [](const QVariantMap &) { return new QWidget; });
+            registerAssistantRoutes(n);
+        }, "/home"));
+        detach(fx.nav->push(assistant_routes::ticket(), {{"id", 6}, {"meta", QVariant::fromValue(SupportMeta::fromJson(kMeta))}}));
+        auto *screen = fx.waitForPage<TicketThreadScreen>();
+        QVERIFY(screen);
+        QTRY_VERIFY(screen->ticket().has_value());
+        QFrame *bubble = nullptr;
+        QTRY_VERIFY((bubble = screen->findChild<QFrame *>("ticketBubble")) && bubble->isVisible());
+        QTest::mousePress(bubble, Qt::LeftButton, {}, QPoint(6, 6));
+        QTest::qWait(40);
+        QVERIFY(!screen->findChild<ReactionPicker *>()); // not yet: a click is no hold
+        QTRY_VERIFY(screen->findChild<ReactionPicker *>());
+        QTest::mouseRelease(bubble, Qt::LeftButton, {}, QPoint(6, 6));
+        for (SheetHost *sheet : screen->findChildren<SheetHost *>())
+            sheet->dismiss();
+        PressAndHold::setHoldMs(0);
+
+        const auto tiles = screen->findChildren<AttachmentTile *>();
+        QCOMPARE(tiles.size(), 2);
+        tiles.at(0)->click();
+        QVERIFY(fx.waitForRoute(assistant_routes::supportImage()));
+        auto *viewer = qobject_cast<ImageViewer *>(fx.nav->currentPage());
+        QVERIFY(viewer);
+        QVERIFY(viewer->address().endsWith("/media/shot.png"));
+        QTRY_VERIFY(viewer->isLoaded() || viewer->hasFailed());
+        fx.nav->back();
+        QVERIFY(fx.waitForRoute(assistant_routes::ticket()));
+        // An image without an address goes to the document opener instead.
+        tiles.at(1)->click();
+        QTest::qWait(50);
+        QCOMPARE(fx.nav->currentRoute(), assistant_routes::ticket());
+    }
+
+    // "Raise ticket" opens the form with the list's meta (no second meta read); its back
+    // arrow returns to the list, which then neither toasts nor reloads.
+    void raiseTicketGetsTheListsMeta()
+    {
+        m_backend->on("GET", "/api/support/tickets/", FakeBackend::json(200, QJsonObject{{"results", QJsonArray{ticket(1, "Printer")}}}));
+        SupportScreen::setPollMs(60000);
+        norvane::test::WindowFixture fx;
+        QVERIFY(fx.open(QSize(900, 700), [](Navigator &n) { registerAssistantRoutes(n); }));
+        detach(fx.nav->push(assistant_routes::support(), {{"portal", "hrms"}}));
+        auto *list = fx.waitForPage<SupportScreen>();
+        QVERIFY(list);
+        QTRY_COMPARE(list->tickets().size(), 1);
+        const qsizetype metas = m_backend->requests("GET", "/api/support/meta/").size();
+        const qsizetype lists = m_backend->requests("GET", "/api/support/tickets/").size();
+        list->findChild<QPushButton *>("newTicket")->click();
+        QVERIFY(fx.waitForRoute(assistant_routes::newTicket()));
+        auto *form = qobject_cast<NewTicketScreen *>(fx.nav->currentPage());
+        QVERIFY(form);
+        QCOMPARE(form->findChildren<QAbstractButton *>("categoryTile").size(), 2);
+        QTest::qWait(50);
+        QCOMPARE(m_backend->requests("GET", "/api/support/meta/").size(), metas);
+        fx.nav->back();
+        QVERIFY(fx.waitForRoute(assistant_routes::support()));
+        QTest::qWait(50);
+        QCOMPARE(m_backend->requests("GET", "/api/support/tickets/").size(), lists);
+        QVERIFY(fx.snackText().isEmpty());
+    }
+
+    // Staff AI help: an empty draft leaves the reply as typed, a draft replaces it; the
+    // summary card closes and an empty summary removes it; the current priority is sent too.
+    void threadAiHelpAndPriority()
+    {
+        QJsonObject t = ticket(9, "VPN", {message(1, "It drops")});
+        t.insert("priority", "high");
+        m_backend->on("GET", "/api/support/tickets/9/", FakeBackend::json(200, t));
+        m_backend->onSequence("POST", "/api/support/tickets/9/ai/draft/",
+                              {FakeBackend::json(200, QJsonObject{{"text", "  "}}),
+                               FakeBackend::json(200, QJsonObject{{"text", "Please reinstall the profile."}})});
+        m_backend->onSequence("POST", "/api/support/tickets/9/ai/summary/",
+                              {FakeBackend::json(200, QJsonObject{{"text", "The VPN drops hourly."}}),
+                               FakeBackend::json(200, QJsonObject{{"text", ""}})});
+        m_backend->on("POST", "/api/support/tickets/9/priority/", FakeBackend::json(200, t));
+        TicketThreadScreen::setTimings(60000, 60000);
+        TicketThreadScreen screen(9, true, SupportMeta::fromJson(kMeta).copyWith(true));
+        screen.resize(700, 640);
+        screen.show();
+        QTRY_VERIFY(screen.ticket().has_value());
+        screen.composer()->setText("my words");
+        await(screen.askAi("draft"));
+        QCOMPARE(screen.composer()->toPlainText(), QString("my words"));
+        QVERIFY(!SnackBar::current(&screen));
+        screen.findChild<QPushButton *>("ticketDraft")->click();
+        QVERIFY(m_backend->waitForRequests("POST", "/api/support/tickets/9/ai/draft/", 2));
+        QTRY_COMPARE(screen.composer()->toPlainText(), QString("Please reinstall the profile."));
+        QCOMPARE(screen.composer()->textCursor().position(), 29);
+        QTRY_VERIFY(SnackBar::current(&screen));
+        QCOMPARE(SnackBar::current(&screen)->text(), QString("Draft ready — edit it before sending. ✍️"));
+
+        await(screen.askAi("summary"));
+        QTRY_VERIFY(screen.findChild<QLabel *>("ticketSummaryText"));
+        QCOMPARE(screen.findChild<QLabel *>("ticketSummaryText")->text(), QString("The VPN drops hourly."));
+        await(screen.askAi("summary"));
+        QVERIFY(screen.summary().isEmpty());
+        QTRY_VERIFY(!screen.findChild<QFrame *>("ticketSummary"));
+
+        screen.findChild<QPushButton *>("ticketPriority")->click();
+        QPushButton *high = nullptr;
+        QTRY_VERIFY([&] {
+            for (QPushButton *b : screen.findChildren<QPushButton *>("priorityOption"))
+                if (b->property("value").toString() == "high")
+                    high = b;
+            return high != nullptr;
+        }());
+        QVERIFY(high->text().endsWith("✓")); // the current one is marked
+        high->click();
+        QVERIFY(m_backend->waitForRequests("POST", "/api/support/tickets/9/priority/", 1));
+        QCOMPARE(m_backend->requests("POST", "/api/support/tickets/9/priority/").first().json().toObject().value("priority").toString(),
+                 QString("high"));
+    }
+
+    // Both field messages show under their fields at once; Ask first dims and lights up over
+    // 250 ms, with its shadow only while lit.
+    void newTicketFieldErrorsAndAskFirstLook()
+    {
+        NewTicketScreen screen("crm");
+        screen.show();
+        QTRY_COMPARE(screen.findChildren<QAbstractButton *>("categoryTile").size(), 2);
+        QVERIFY(!await(screen.submit()));
+        auto *subjectError = screen.findChild<QLabel *>("subjectError");
+        auto *bodyError = screen.findChild<QLabel *>("bodyError");
+        QVERIFY(subjectError->isVisible() && bodyError->isVisible());
+        QCOMPARE(subjectError->text(), QString("Please give the problem a title."));
+        QCOMPARE(bodyError->text(), QString("Please describe the problem in a little more detail."));
+        screen.subjectField()->setText("Printer");
+        QVERIFY(!await(screen.submit()));
+        QVERIFY(!subjectError->isVisible() && bodyError->isVisible());
+
+        auto *ask = screen.findChild<AskFirstButton *>("ticketAskFirst");
+        QCOMPARE(ask->opacity(), 0.45);
+        QVERIFY(!ask->hasShadow());
+        support_motion::setDurationScale(1);
+        screen.bodyField()->setPlainText("It jams on every second page.");
+        QVERIFY(ask->isEnabled());
+        QTest::qWait(60);
+        QVERIFY(ask->opacity() > 0.45 && ask->opacity() < 1.0); // on its way
+        QTRY_COMPARE(ask->opacity(), 1.0);
+        QVERIFY(ask->hasShadow());
+        screen.subjectField()->setText("Print");
+        QVERIFY(!ask->isEnabled());
+        QTRY_COMPARE(ask->opacity(), 0.45);
+        QVERIFY(!ask->hasShadow());
     }
 };
 NORVANE_TEST(TstSupport)

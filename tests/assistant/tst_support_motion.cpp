@@ -2,6 +2,7 @@
 
 #include "features/assistant/support/support_motion.h"
 
+#include <QAbstractAnimation>
 #include <QGraphicsEffect>
 #include <QLabel>
 #include <QPushButton>
@@ -29,6 +30,27 @@ private slots:
         QTRY_VERIFY(!now->graphicsEffect());
         delete later; // during its delay: its animation goes with it
         QTest::qWait(250);
+    }
+
+    // A delayed entrance shows as a running animation from the start (a picture of the settled
+    // screen waits for it), until it has ended.
+    void delayedEntranceCountsAsRunning()
+    {
+        QWidget host;
+        auto *tile = new QLabel("tile", &host);
+        host.show();
+        FadeSlideIn::apply(tile, 120, 60, 10);
+        const auto running = [tile] {
+            for (const QAbstractAnimation *a : tile->findChildren<QAbstractAnimation *>())
+                if (a->state() == QAbstractAnimation::Running)
+                    return true;
+            return false;
+        };
+        QVERIFY(running());
+        QTest::qWait(60);
+        QVERIFY(running()); // still in its delay
+        QTRY_VERIFY(!running());
+        QTRY_VERIFY(!tile->graphicsEffect());
     }
 
     void pulseFollowsItsActiveFlag()

@@ -48,6 +48,31 @@ private slots:
         QCOMPARE(sent.first().at(1).toInt(), 3);
     }
 
+    // Stars spring to their size (1.15 filled, 0.95 empty) and the label cross-fades.
+    void ratingSheetMotion()
+    {
+        support_motion::setDurationScale(1);
+        RatingSheet sheet;
+        sheet.show();
+        QCOMPARE(sheet.starScale(1), 0.95);
+        QCOMPARE(sheet.labelFade(), 1.0);
+        sheet.setStars(2);
+        QVERIFY(sheet.isStarAnimating(1) && sheet.isStarAnimating(2));
+        QVERIFY(!sheet.isStarAnimating(3)); // unchanged stars stay still
+        QVERIFY(sheet.labelFade() < 1.0);
+        QTest::qWait(60);
+        QVERIFY(sheet.starScale(1) > 0.9 && sheet.starScale(1) != 1.15);
+        QTRY_VERIFY(!sheet.isStarAnimating(1));
+        QCOMPARE(sheet.starScale(1), 1.15);
+        QCOMPARE(sheet.starScale(3), 0.95);
+        QTRY_COMPARE(sheet.labelFade(), 1.0);
+        QCOMPARE(sheet.findChild<QLabel *>("ratingLabel")->text(), QString("Partly fixed"));
+        sheet.setStars(1);
+        QVERIFY(sheet.isStarAnimating(2));
+        QTRY_COMPARE(sheet.starScale(2), 0.95);
+        support_motion::setDurationScale(0);
+    }
+
     void emojiSheet()
     {
         int total = 0;

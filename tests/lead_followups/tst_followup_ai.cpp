@@ -5,6 +5,8 @@
 #include "features/lead_followups/models/followup_ai.h"
 #include "features/lead_followups/models/followup_controller.h"
 #include "features/lead_followups/widgets/ai_result_sheet.h"
+#include "features/assistant/widgets/ai_rich_text.h"
+#include <QLabel>
 
 #include <QApplication>
 #include <QClipboard>
@@ -132,7 +134,16 @@ private slots:
         sheet.findChild<QPushButton *>("aiTryAgain")->click();
         QTRY_VERIFY(!sheet.answerText().isEmpty());
         QCOMPARE(m_backend->requests().size(), 1); // no image was fetched
-        QVERIFY(sheet.answerView()->toPlainText().contains("Asha"));
+        // Shown as the assistant's rich text: the heading bold, links and images as typed.
+        const QList<AiRichText::Block> blocks = AiRichText::blocks(sheet.answerView()->text());
+        QCOMPARE(blocks.first().text, QString("Do first"));
+        QVERIFY(blocks.first().bold);
+        QVERIFY(sheet.answerView()->isVisible());
+        QStringList shown;
+        for (QLabel *l : sheet.answerView()->findChildren<QLabel *>())
+            shown << l->text();
+        QVERIFY(shown.join(" ").contains("Asha"));
+        QVERIFY(!shown.join(" ").contains("<a "));
         sheet.copy();
         QCOMPARE(QApplication::clipboard()->text(), sheet.answerText());
     }

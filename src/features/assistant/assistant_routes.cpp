@@ -5,6 +5,7 @@
 #include "features/assistant/screens/ai_assistant_screen.h"
 #include "features/assistant/support/new_ticket_screen.h"
 #include "features/assistant/support/support_screen.h"
+#include "features/assistant/support/support_widgets.h"
 #include "features/assistant/support/ticket_thread_screen.h"
 
 namespace assistant_routes {
@@ -41,7 +42,13 @@ void registerAssistantRoutes(Navigator &navigator)
         return new TicketThreadScreen(args.value(assistant_routes::argTicket()).toLongLong(),
                                       meta.canManage, meta);
     });
+    navigator.registerRoute(assistant_routes::supportImage(), [](const QVariantMap &args) -> QWidget * {
+        return new ImageViewer(args.value(QStringLiteral("attachment")).value<SupportAttachment>());
+    });
     navigator.registerRoute(assistant_routes::newTicket(), [](const QVariantMap &args) -> QWidget * {
-        return new NewTicketScreen(args.value(assistant_routes::argPortal()).toString());
+        std::optional<SupportMeta> meta;
+        if (args.value(QStringLiteral("meta")).canConvert<SupportMeta>())
+            meta = args.value(QStringLiteral("meta")).value<SupportMeta>();
+        return new NewTicketScreen(args.value(assistant_routes::argPortal()).toString(), meta);
     });
 }

@@ -30,6 +30,12 @@ inline QString ticket()
     return QStringLiteral("/support/ticket");
 }
 
+// The full page of an image attachment (argument "attachment": a SupportAttachment).
+inline QString supportImage()
+{
+    return QStringLiteral("/support/image");
+}
+
 inline QString argTicket()
 {
     return QStringLiteral("id");

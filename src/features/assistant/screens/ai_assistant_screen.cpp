@@ -13,6 +13,8 @@
 #include "core/widgets/spinner.h"
 #include "core/widgets/sheet_drag_handle.h"
 #include "core/widgets/sheet_host.h"
+#include "platform/file_selector.h"
+#include "platform/platform.h"
 #include "core/widgets/snack_bar.h"
 #include "features/assistant/voice/ai_voice.h"
 #include "features/assistant/widgets/ai_rich_text.h"
@@ -319,33 +321,7 @@ QWidget *AiAssistantScreen::buildComposer()
     h->setSpacing(4);
     h->setAlignment(Qt::AlignBottom); // the buttons stay level with the last line
     m_attach = iconButton(QStringLiteral("attach_file"), QStringLiteral("Attach a file"), kBlue, row);
-    connect(m_attach, &QToolButton::clicked, this, [this] {
-        if (isBusy())
-            return;
-        const QStringList files = QFileDialog::getOpenFileNames(
-            this, QStringLiteral("Files (PDF, Word, Excel, images)"), QString(),
-            QStringLiteral("Files (*.pdf *.docx *.pptx *.xlsx *.xls *.csv *.txt *.md *.json *.png "
-                           "*.jpg *.jpeg *.webp *.bmp *.gif *.tiff)"));
-        if (files.isEmpty())
-            return;
-        detach([](QPointer<AiAssistantScreen> self, QStringList paths) -> QCoro::Task<> {
-            self->m_uploading = true;
-            self->setPendingAttachments(self->m_pending);
-            try {
-                auto uploading = AssistantService::upload(paths);
-                const QList<AiAttachment> got = co_await std::move(uploading);
-                if (self)
-                    self->m_pending.append(got);
-            } catch (const AssistantError &e) {
-                if (self)
-                    self->toast(e.message());
-            }
-            if (!self)
-                co_return;
-            self->m_uploading = false;
-            self->setPendingAttachments(self->m_pending);
-        }(this, files));
-    });
+    connect(m_attach, &QToolButton::clicked, this, [this] { detach(pickAttachment()); });
     h->addWidget(m_attach);
     m_input = new ComposerField(row);
     m_input->setObjectName(QStringLiteral("assistantInput"));
@@ -446,6 +422,30 @@ void AiAssistantScreen::setPendingAttachments(const QList<AiAttachment> &files)
     refreshControls();
 }
 
+int AiAssistantScreen::bubbleWidth(int screenWidth, bool user)
+{
+    // (A hair over, so that 600 × 0.82 gives 492 and not 491.99….)
+    return std::clamp(int(screenWidth * (user ? 0.82 : 0.92) + 1e-6), 0, 780);
+}
+
+void AiAssistantScreen::fitBubbles()
+{
+    for (QFrame *frame : findChildren<QFrame *>(QStringLiteral("bubble"))) {
+        const int widest = bubbleWidth(width(), frame->property("userBubble").toBool());
+        frame->setMaximumWidth(widest);
+        // Wrapped text asks for little width: its longest line's, up to the bubble's room.
+        for (QWidget *text : frame->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+            if (text->property("textWidth").isValid())
+                text->setMinimumWidth(std::min(text->property("textWidth").toInt(), std::max(0, widest - 26)));
+    }
+}
+
+void AiAssistantScreen::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    fitBubbles();
+}
+
 int AiAssistantScreen::serverIndex(int index) const
 {
     int n = 0;
@@ -483,7 +483,7 @@ QWidget *bubbleFrame(bool user, bool error, QWidget *parent, QVBoxLayout **inner
     h->setContentsMargins(0, 0, 0, 0);
     auto *frame = new QFrame(row);
     frame->setObjectName(QStringLiteral("bubble"));
-    frame->setMaximumWidth(780);
+    frame->setProperty("userBubble", user);
     frame->setStyleSheet(
         user ? QStringLiteral("#bubble { background: #004B93; border-radius: 14px; border-bottom-right-radius: 4px; } #bubble QLabel { color: white; }")
         : error ? QStringLiteral("#bubble { background: #FDECEC; border: 1px solid #F3C0BC; border-radius: 14px; border-bottom-left-radius: 4px; }")
@@ -532,7 +532,7 @@ void AiAssistantScreen::rebuildList()
             int widest = 0;
             for (const QString &l : m.content.split(QLatin1Char('\n')))
                 widest = std::max(widest, text->fontMetrics().horizontalAdvance(l));
-            text->setMinimumWidth(std::min(widest + 8, 560));
+            text->setProperty("textWidth", widest + 8);
             inner->addWidget(text);
         }
         // Step trail, above the bubble.
@@ -730,6 +730,7 @@ void AiAssistantScreen::rebuildList()
         refreshLive();
     }
     m_list->addStretch(1);
+    fitBubbles();
 
     // The greeting and suggestions of an empty chat: a centred column up to 720 wide.
     if (!m_empty->layout()) {
@@ -852,7 +853,7 @@ void AiAssistantScreen::refreshLive()
         int widest = 0;
         for (const QString &l : text.split(QLatin1Char('\n')))
             widest = std::max(widest, rich->fontMetrics().horizontalAdvance(l));
-        rich->setMinimumWidth(std::min(widest + 8, 560));
+        rich->setProperty("textWidth", widest + 8);
         inner->addWidget(rich);
         auto *copy = iconButton(QStringLiteral("content_copy"), QStringLiteral("Copy"), QColor(0x64, 0x74, 0x8B), row);
         connect(copy, &QToolButton::clicked, this, [this, text] {
@@ -861,6 +862,7 @@ void AiAssistantScreen::refreshLive()
         });
         row->layout()->addWidget(copy);
         lv->addWidget(row);
+        fitBubbles();
     }
     // Follow the text only while the reader is near the end.
     QScrollBar *bar = m_scroll->verticalScrollBar();
@@ -1749,20 +1751,86 @@ QCoro::Task<> AiAssistantScreen::openActivity()
     co_await std::move(waiting);
 }
 
+QCoro::Task<> AiAssistantScreen::pickAttachment()
+{
+    if (isBusy())
+        co_return;
+    QPointer<AiAssistantScreen> self(this);
+    // One entry to choose, in a sheet; dismissing it ends here.
+    auto *content = new QWidget;
+    content->setObjectName(QStringLiteral("attachSheet"));
+    content->setAttribute(Qt::WA_StyledBackground, true);
+    content->setStyleSheet(QStringLiteral("#attachSheet { background: white; }"));
+    auto *v = new QVBoxLayout(content);
+    v->setContentsMargins(8, 8, 8, 16);
+    auto *entry = new QPushButton(icons::icon(QStringLiteral("insert_drive_file"), kBlue, 20),
+                                  QStringLiteral("Files (PDF, Word, Excel, images)"), content);
+    entry->setObjectName(QStringLiteral("attachFiles"));
+    entry->setFlat(true);
+    entry->setCursor(Qt::PointingHandCursor);
+    entry->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding: 12px 16px; color: #1E293B; font-size: 14px; border: none; }"
+                                        " QPushButton:hover { background: #F1F5F9; }"));
+    v->addWidget(entry);
+    SheetHost *sheet = SheetHost::open(this, content);
+    connect(entry, &QPushButton::clicked, sheet, [sheet] { sheet->done(true); });
+    auto waiting = sheet->result();
+    const QVariant chosen = co_await std::move(waiting);
+    if (!self || !chosen.toBool())
+        co_return;
+    platform::PickOptions options;
+    options.title = QStringLiteral("Files (PDF, Word, Excel, images)");
+    options.extensions = {QStringLiteral("pdf"),  QStringLiteral("docx"), QStringLiteral("pptx"), QStringLiteral("xlsx"),
+                          QStringLiteral("xls"),  QStringLiteral("csv"),  QStringLiteral("txt"),  QStringLiteral("md"),
+                          QStringLiteral("json"), QStringLiteral("png"),  QStringLiteral("jpg"),  QStringLiteral("jpeg"),
+                          QStringLiteral("webp"), QStringLiteral("bmp"),  QStringLiteral("gif"),  QStringLiteral("tiff")};
+    auto picking = platform::fileSelector().pickFiles(options);
+    const QList<platform::PickedFile> picked = co_await std::move(picking);
+    QStringList paths;
+    for (const platform::PickedFile &f : picked)
+        if (!f.path.isEmpty())
+            paths.append(f.path);
+    if (!self || paths.isEmpty() || self->isBusy())
+        co_return;
+    self->m_uploading = true;
+    self->setPendingAttachments(self->m_pending);
+    try {
+        auto uploading = AssistantService::upload(paths);
+        const QList<AiAttachment> got = co_await std::move(uploading);
+        if (self)
+            self->m_pending.append(got);
+    } catch (const AssistantError &e) {
+        if (self)
+            self->toast(e.message());
+    }
+    if (!self)
+        co_return;
+    self->m_uploading = false;
+    self->setPendingAttachments(self->m_pending);
+}
+
 void AiAssistantScreen::showCapabilities()
 {
-    auto *dialog = new QDialog(this);
-    dialog->setObjectName(QStringLiteral("capabilitiesSheet"));
-    dialog->setWindowTitle(QStringLiteral("What I can do"));
-    dialog->resize(560, 560);
-    auto *outer = new QVBoxLayout(dialog);
-    auto *scroll = new QScrollArea(dialog);
+    auto *content = new QWidget;
+    content->setObjectName(QStringLiteral("capabilitiesSheet"));
+    content->setAttribute(Qt::WA_StyledBackground, true);
+    content->setStyleSheet(QStringLiteral("#capabilitiesSheet { background: white; }"));
+    auto *outer = new QVBoxLayout(content);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    outer->addWidget(new SheetDragHandle(0.5, 0.92, QColor(0xC9, 0xD4, 0xE3), content), 0, Qt::AlignHCenter);
+    auto *scroll = new QScrollArea(content);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto *host = new QWidget;
+    host->setObjectName(QStringLiteral("capabilitiesBody"));
+    host->setStyleSheet(QStringLiteral("#capabilitiesBody { background: white; }"));
     auto *v = new QVBoxLayout(host);
+    v->setContentsMargins(20, 4, 20, 20);
+    v->setSpacing(4);
     auto *title = new QLabel(QStringLiteral("What I can do"), host);
-    title->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: 700;"));
+    title->setObjectName(QStringLiteral("capabilitiesTitle"));
+    title->setStyleSheet(QStringLiteral("color: #1E293B; font-size: 18px; font-weight: 700; margin-bottom: 6px;"));
     v->addWidget(title);
     const QList<std::tuple<QString, QString, QStringList>> groups{
         {QStringLiteral("Do your work in the app"), QStringLiteral("bolt"),
@@ -1794,30 +1862,43 @@ void AiAssistantScreen::showCapabilities()
           QStringLiteral("WhatsApp / SMS / email drafts for clients -- you review and send")}},
     };
     for (const auto &[name, icon, lines] : groups) {
+        auto *group = new QWidget(host);
+        group->setObjectName(QStringLiteral("capabilityGroup"));
+        auto *gv = new QVBoxLayout(group);
+        gv->setContentsMargins(0, 8, 0, 4);
+        gv->setSpacing(3);
         auto *h = new QHBoxLayout;
-        auto *mark = new QLabel(host);
+        h->setSpacing(8);
+        auto *mark = new QLabel(group);
         mark->setPixmap(icons::icon(icon, QColor(0x00, 0xB8, 0x53), 20).pixmap(20, 20));
         h->addWidget(mark);
-        auto *t = new QLabel(QStringLiteral("<b>%1</b>").arg(name.toHtmlEscaped()), host);
+        auto *t = new QLabel(name, group);
+        t->setObjectName(QStringLiteral("capabilityTitle"));
+        t->setStyleSheet(QStringLiteral("color: #1E293B; font-weight: 700; font-size: 14px;"));
         h->addWidget(t, 1);
-        v->addLayout(h);
+        gv->addLayout(h);
         for (const QString &line : lines) {
-            auto *l = new QLabel(QStringLiteral("• ") + line, host);
+            auto *l = new QLabel(QStringLiteral("• ") + line, group);
+            l->setObjectName(QStringLiteral("capabilityLine"));
             l->setWordWrap(true);
-            v->addWidget(l);
+            l->setTextFormat(Qt::PlainText);
+            l->setStyleSheet(QStringLiteral("color: #334155; margin-left: 28px;"));
+            gv->addWidget(l);
         }
+        v->addWidget(group);
     }
     auto *note = new QLabel(QStringLiteral("I work inside YOUR access: I can only see and do what your role allows on the screens themselves. Every change shows up as a card first, and nothing happens until you tap Confirm. Everything I do is kept in the Activity log."), host);
+    note->setObjectName(QStringLiteral("capabilitiesNote"));
     note->setWordWrap(true);
-    note->setStyleSheet(QStringLiteral("color: #5F6B7A;"));
+    note->setStyleSheet(QStringLiteral("color: #64748B; margin-top: 10px;"));
     v->addWidget(note);
     v->addStretch(1);
     scroll->setWidget(host);
-    outer->addWidget(scroll);
-    detach([](QDialog *d, QWidget *ctx) -> QCoro::Task<> {
-        auto running = dialog_run::run(d, ctx);
-        co_await std::move(running);
-    }(dialog, this));
+    outer->addWidget(scroll, 1);
+    SheetOptions options;
+    options.heightFactor = 0.70;
+    options.maxHeightFactor = 0.92;
+    SheetHost::open(this, content, options);
 }
 
 QCoro::Task<> AiAssistantScreen::openAttachment(AiAttachment file)

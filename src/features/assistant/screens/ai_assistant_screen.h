@@ -47,6 +47,8 @@ public:
     QCoro::Task<> openHistory();
     QCoro::Task<> openActivity();
     void showCapabilities();
+    // The attach sheet's one entry, then the file picker; the chosen files are uploaded.
+    QCoro::Task<> pickAttachment();
 
     const QList<ChatMessage> &messages() const { return m_messages; }
     std::optional<qint64> conversationId() const { return m_conversationId; }
@@ -63,6 +65,9 @@ public:
     ComposerField *composer() const { return m_input; }
     // The server's index of a message: the messages before it that the server stored.
     int serverIndex(int index) const;
+    // The widest a bubble may be: 0.82 of the screen's width for the user's, 0.92 for the
+    // others, never more than 780.
+    static int bubbleWidth(int screenWidth, bool user);
 
     // The text before a chart block, trailing blanks removed; the text itself without one.
     static QString withoutChartBlock(const QString &text);
@@ -78,11 +83,13 @@ signals:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     QWidget *buildBar();
     QWidget *buildComposer();
     void rebuildList();
+    void fitBubbles();
     void refreshLive();
     void refreshControls();
     void scrollToBottom();

@@ -7,6 +7,9 @@
 #include "core/theme/icons.h"
 #include "core/widgets/elided_label.h"
 #include "core/widgets/flow_layout.h"
+#include "core/widgets/spinner.h"
+#include "platform/file_selector.h"
+#include "platform/platform.h"
 #include "features/assistant/support/support_look.h"
 #include "features/assistant/support/support_motion.h"
 #include "features/shell/widgets/common_app_bar.h"
@@ -38,6 +41,16 @@ QString errorText(const AppError &e)
     if (t.startsWith(QLatin1String("Exception: ")))
         t = t.mid(11);
     return AppError::userText(t);
+}
+
+QLabel *fieldError(QWidget *parent, const QString &name)
+{
+    auto *l = new QLabel(parent);
+    l->setObjectName(name);
+    l->setWordWrap(true);
+    l->setStyleSheet(QStringLiteral("color: #DC2626; font-size: 12px; border: none; background: transparent;"));
+    l->hide();
+    return l;
 }
 
 QLabel *caption(const QString &icon, const QString &text, QWidget *parent, QVBoxLayout *into)
@@ -129,6 +142,105 @@ private:
 
 } // namespace
 
+// ---- AskFirstButton
+
+AskFirstButton::AskFirstButton(QWidget *parent) : QPushButton(parent)
+{
+    setObjectName(QStringLiteral("ticketAskFirst"));
+    setCursor(Qt::PointingHandCursor);
+    m_spinner = new Spinner(14, 2, Qt::white, this);
+    m_spinner->hide();
+    m_animation = new QVariantAnimation(this);
+    m_animation->setEasingCurve(QEasingCurve::InOutQuad);
+    connect(m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
+        m_opacity = v.toReal();
+        update();
+    });
+    connect(m_animation, &QVariantAnimation::finished, this, [this] {
+        m_opacity = m_animation->endValue().toReal();
+        update();
+    });
+    apply(false, false, false);
+}
+
+void AskFirstButton::apply(bool busy, bool enabled, bool animate)
+{
+    m_busy = busy;
+    setEnabled(enabled && !busy); // only an enabled button reacts to a tap
+    setText(busy ? QStringLiteral("Thinking…") : QStringLiteral("Ask first"));
+    setAccessibleName(text());
+    m_spinner->setVisible(busy);
+    const qreal target = (enabled || busy) ? 1.0 : 0.45;
+    const int ms = support_motion::scaled(250);
+    m_animation->stop();
+    if (!animate || ms <= 0 || qFuzzyCompare(target, m_opacity)) {
+        m_opacity = target;
+    } else {
+        m_animation->setDuration(ms);
+        m_animation->setStartValue(m_opacity);
+        m_animation->setEndValue(target);
+        m_animation->start();
+    }
+    updateGeometry();
+    update();
+}
+
+bool AskFirstButton::hasShadow() const
+{
+    return m_opacity > 0.45 + 0.01;
+}
+
+QSize AskFirstButton::sizeHint() const
+{
+    QFont f = font();
+    f.setBold(true);
+    const int textWidth = QFontMetrics(f).horizontalAdvance(text());
+    return {2 * kShadow + 16 + 16 + 6 + textWidth + 16, 2 * kShadow + 34};
+}
+
+void AskFirstButton::resizeEvent(QResizeEvent *event)
+{
+    QPushButton::resizeEvent(event);
+    m_spinner->move(kShadow + 16, (height() - m_spinner->height()) / 2);
+}
+
+void AskFirstButton::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setOpacity(m_opacity);
+    const QRectF pill = QRectF(rect()).adjusted(kShadow, kShadow, -kShadow, -kShadow);
+    const qreal radius = pill.height() / 2;
+    // The soft violet shadow, strongest at full opacity and gone at 45 %.
+    const qreal strength = std::clamp((m_opacity - 0.45) / 0.55, 0.0, 1.0);
+    if (strength > 0) {
+        p.setPen(Qt::NoPen);
+        for (int i = kShadow; i > 0; --i) {
+            QColor c = kViolet;
+            c.setAlphaF(0.05 * strength * (kShadow - i + 1) / kShadow);
+            p.setBrush(c);
+            p.drawRoundedRect(pill.adjusted(-i, -i + 2, i, i + 2), radius + i, radius + i);
+        }
+    }
+    QLinearGradient g(pill.topLeft(), pill.topRight());
+    g.setColorAt(0, kViolet);
+    g.setColorAt(1, QColor(0x9B, 0x5D, 0xE5));
+    p.setPen(Qt::NoPen);
+    p.setBrush(g);
+    p.drawRoundedRect(pill, radius, radius);
+    p.setPen(Qt::white);
+    int x = int(pill.left()) + 16;
+    if (!m_busy) {
+        p.setFont(icons::font(16));
+        p.drawText(QRect(x, int(pill.top()), 16, int(pill.height())), Qt::AlignCenter, icons::glyph(QStringLiteral("auto_awesome")));
+    }
+    x += 16 + 6;
+    QFont f = font();
+    f.setBold(true);
+    p.setFont(f);
+    p.drawText(QRect(x, int(pill.top()), int(pill.right()) - x, int(pill.height())), Qt::AlignVCenter | Qt::AlignLeft, text());
+}
+
 PendingAttachmentChip::PendingAttachmentChip(const QString &name, const QString &kind,
                                              std::function<void()> onRemove, QWidget *parent)
     : QWidget(parent), m_color(SupportColors::kind(kind))
@@ -166,7 +278,7 @@ PendingAttachmentChip::PendingAttachmentChip(const QString &name, const QString 
     FadeSlideIn::apply(this, 0, 220, 8);
 }
 
-NewTicketScreen::NewTicketScreen(QString portal, QWidget *parent)
+NewTicketScreen::NewTicketScreen(QString portal, std::optional<SupportMeta> meta, QWidget *parent)
     : QWidget(parent), m_portal(portal.isEmpty() ? QStringLiteral("crm") : portal.toLower())
 {
     setObjectName(QStringLiteral("newTicketScreen"));
@@ -178,6 +290,13 @@ NewTicketScreen::NewTicketScreen(QString portal, QWidget *parent)
     CommonAppBar::Options bar;
     bar.title = QStringLiteral("Raise a Ticket");
     outer->addWidget(new CommonAppBar(bar, this));
+    // Back leaves with the page transition and no ticket.
+    QPointer<NewTicketScreen> me(this);
+    Navigator::setBackHandler(this, [me] {
+        if (me)
+            supportRouteClose(me);
+        return true;
+    });
     auto *scroll = new QScrollArea(this);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
@@ -208,12 +327,16 @@ NewTicketScreen::NewTicketScreen(QString portal, QWidget *parent)
     m_subject->setPlaceholderText(QStringLiteral("Short summary of the problem"));
     m_subject->setMaxLength(200);
     cv->addWidget(m_subject);
+    m_subjectError = fieldError(card, QStringLiteral("subjectError"));
+    cv->addWidget(m_subjectError);
     cv->addWidget(new QLabel(QStringLiteral("What happened?"), card));
     m_body = new QPlainTextEdit(card);
     m_body->setObjectName(QStringLiteral("ticketBody"));
     m_body->setPlaceholderText(QStringLiteral("What you were doing, what you expected, what you saw instead."));
     m_body->setFixedHeight(m_body->fontMetrics().lineSpacing() * 6 + 20);
     cv->addWidget(m_body);
+    m_bodyError = fieldError(card, QStringLiteral("bodyError"));
+    cv->addWidget(m_bodyError);
     root->addWidget(card);
     connect(m_subject, &QLineEdit::textChanged, this, &NewTicketScreen::renderAssistant);
     connect(m_body, &QPlainTextEdit::textChanged, this, &NewTicketScreen::renderAssistant);
@@ -227,9 +350,7 @@ NewTicketScreen::NewTicketScreen(QString portal, QWidget *parent)
     m_assistantText->setWordWrap(true);
     m_assistantText->setStyleSheet(QStringLiteral("color: #475569;"));
     ah->addWidget(m_assistantText, 1);
-    m_ask = new QPushButton(QStringLiteral("Ask first"), m_assistantRow);
-    m_ask->setObjectName(QStringLiteral("ticketAskFirst"));
-    m_ask->setCursor(Qt::PointingHandCursor);
+    m_ask = new AskFirstButton(m_assistantRow);
     connect(m_ask, &QPushButton::clicked, this, [this] { detach(askFirst()); });
     ah->addWidget(m_ask);
     m_assistantRow->hide();
@@ -258,11 +379,7 @@ NewTicketScreen::NewTicketScreen(QString portal, QWidget *parent)
     m_addFiles->setStyleSheet(QStringLiteral("QPushButton { background: white; color: #004B93; border: 1px solid #004B93; border-radius: 10px; padding: 7px 14px; font-weight: 600; }"
                                              " QPushButton:disabled { color: #9AA5B1; border-color: #C9D4E3; }"));
     connect(m_addFiles, &QPushButton::clicked, this, [this] {
-        const QStringList paths = QFileDialog::getOpenFileNames(this, QStringLiteral("Attach"));
-        QList<SupportFile> picked;
-        for (const QString &p : paths)
-            picked.append({QFileInfo(p).fileName(), p});
-        addFiles(picked);
+        detach(pickFiles());
     });
     fh->addWidget(m_addFiles, 0, Qt::AlignTop);
     fv->addLayout(fh);
@@ -271,12 +388,6 @@ NewTicketScreen::NewTicketScreen(QString portal, QWidget *parent)
     new FlowLayout(m_chips, 6, 6);
     fv->addWidget(m_chips);
     root->addWidget(files);
-
-    m_error = new QLabel(page);
-    m_error->setObjectName(QStringLiteral("ticketError"));
-    m_error->setStyleSheet(QStringLiteral("color: #B3261E;"));
-    m_error->hide();
-    root->addWidget(m_error);
 
     m_submit = new QPushButton(icons::icon(QStringLiteral("send"), Qt::white, 18), QStringLiteral("Submit ticket"), page);
     m_submit->setObjectName(QStringLiteral("ticketSubmit"));
@@ -295,8 +406,10 @@ NewTicketScreen::NewTicketScreen(QString portal, QWidget *parent)
 
     m_send = new send::SendGuard(this, {QStringLiteral("the ticket"), QStringLiteral("raised")});
     m_send->addControls({m_submit, m_addFiles});
-    setMeta(m_meta);
-    detach(loadMeta());
+    // The opener's meta when it handed one; otherwise it is read here.
+    setMeta(meta.value_or(m_meta));
+    if (!meta)
+        detach(loadMeta());
 }
 
 QCoro::Task<> NewTicketScreen::loadMeta()
@@ -366,13 +479,7 @@ void NewTicketScreen::renderAssistant()
                                     : QStringLiteral("Type a little more to ask the assistant first."));
     const bool sending = m_send && m_send->isBusy();
     const bool enabled = enough && !m_asking && !sending;
-    m_ask->setEnabled(enabled);
-    m_ask->setText(m_asking ? QStringLiteral("Thinking…") : QStringLiteral("Ask first"));
-    m_ask->setIcon(m_asking ? QIcon() : icons::icon(QStringLiteral("auto_awesome"), Qt::white, 16));
-    m_ask->setStyleSheet(QStringLiteral(
-        "QPushButton { background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 rgba(108,76,224,%1), stop:1 rgba(155,93,229,%1));"
-        " color: rgba(255,255,255,%1); border: none; border-radius: 16px; padding: 7px 16px; font-weight: 700; }")
-                             .arg(enabled || m_asking ? QStringLiteral("1.0") : QStringLiteral("0.45")));
+    m_ask->apply(m_asking, enabled, isVisible());
 }
 
 void NewTicketScreen::addFiles(const QList<SupportFile> &files)
@@ -411,6 +518,20 @@ void NewTicketScreen::renderFiles()
     }
     m_chips->setVisible(!m_files.isEmpty());
     m_addFiles->setEnabled(m_files.size() < m_meta.maxFiles);
+}
+
+QCoro::Task<> NewTicketScreen::pickFiles()
+{
+    QPointer<NewTicketScreen> self(this);
+    auto picking = platform::fileSelector().pickFiles({QStringLiteral("Attach"), {}, false});
+    const QList<platform::PickedFile> picked = co_await std::move(picking);
+    if (!self || picked.isEmpty())
+        co_return;
+    QList<SupportFile> files;
+    for (const platform::PickedFile &f : picked)
+        if (!f.path.isEmpty())
+            files.append({f.name.isEmpty() ? QFileInfo(f.path).fileName() : f.name, f.path});
+    self->addFiles(files);
 }
 
 QString NewTicketScreen::triageText() const
@@ -513,8 +634,7 @@ void NewTicketScreen::showTriage()
 
 void NewTicketScreen::closeWith(const QVariant &result)
 {
-    if (Navigator *nav = Navigator::of(this))
-        nav->closeRoute(this, result);
+    supportRouteClose(this, result);
 }
 
 QCoro::Task<> NewTicketScreen::askFirst()
@@ -560,14 +680,13 @@ QCoro::Task<bool> NewTicketScreen::submit()
     const QString subject = m_subject->text().trimmed();
     const QString body = m_body->toPlainText().trimmed();
     const QString category = m_category.isEmpty() ? QStringLiteral("other") : m_category;
-    if (subject.isEmpty() || body.size() < 10) {
-        m_error->setText(subject.isEmpty()
-                             ? QStringLiteral("Please give the problem a title.")
-                             : QStringLiteral("Please describe the problem in a little more detail."));
-        m_error->show();
+    // Both fields are checked on submit; each shows its own message under it.
+    m_subjectError->setText(subject.isEmpty() ? QStringLiteral("Please give the problem a title.") : QString());
+    m_bodyError->setText(body.size() < 10 ? QStringLiteral("Please describe the problem in a little more detail.") : QString());
+    m_subjectError->setVisible(!m_subjectError->text().isEmpty());
+    m_bodyError->setVisible(!m_bodyError->text().isEmpty());
+    if (!m_subjectError->text().isEmpty() || !m_bodyError->text().isEmpty())
         co_return false;
-    }
-    m_error->hide();
     QJsonArray names;
     for (const SupportFile &f : m_files)
         names.append(f.path);

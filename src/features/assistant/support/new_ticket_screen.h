@@ -6,6 +6,7 @@
 #include "features/assistant/support/support_service.h"
 
 #include <QAbstractButton>
+#include <QPushButton>
 #include <QWidget>
 #include <optional>
 #include <qcoro/qcorotask.h>
@@ -33,16 +34,44 @@ private:
     QColor m_color;
 };
 
+// "Ask first": a violet pill, at full opacity with a soft violet shadow while enabled or busy
+// ("Thinking…" beside a spinner), at 45 % without a shadow otherwise; the change takes 250 ms.
+class AskFirstButton : public QPushButton
+{
+    Q_OBJECT
+public:
+    explicit AskFirstButton(QWidget *parent = nullptr);
+    void apply(bool busy, bool enabled, bool animate = true);
+    qreal opacity() const { return m_opacity; }
+    bool hasShadow() const;
+    bool isBusy() const { return m_busy; }
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    static constexpr int kShadow = 6;
+    bool m_busy = false;
+    qreal m_opacity = 0.45;
+    class QVariantAnimation *m_animation = nullptr;
+    QWidget *m_spinner = nullptr;
+};
+
 class NewTicketScreen : public QWidget
 {
     Q_OBJECT
 public:
-    explicit NewTicketScreen(QString portal, QWidget *parent = nullptr);
+    explicit NewTicketScreen(QString portal, std::optional<SupportMeta> meta = std::nullopt,
+                             QWidget *parent = nullptr);
 
     QCoro::Task<> loadMeta();
     QCoro::Task<> askFirst();
     QCoro::Task<bool> submit();
     void addFiles(const QList<SupportFile> &files);
+    QCoro::Task<> pickFiles();
     void setMeta(const SupportMeta &meta);
 
     QLineEdit *subjectField() const { return m_subject; }
@@ -82,9 +111,10 @@ private:
     QPushButton *m_addFiles = nullptr;
     QWidget *m_assistantRow = nullptr;
     QLabel *m_assistantText = nullptr;
-    QPushButton *m_ask = nullptr;
+    AskFirstButton *m_ask = nullptr;
     QPushButton *m_submit = nullptr;
     QFrame *m_triageCard = nullptr;
-    QLabel *m_error = nullptr;
+    QLabel *m_subjectError = nullptr;
+    QLabel *m_bodyError = nullptr;
     send::SendGuard *m_send = nullptr;
 };

@@ -1,6 +1,8 @@
 #include "features/assistant/support/support_look.h"
 
+#include "core/navigator.h"
 #include "core/theme/icons.h"
+#include "core/widgets/effects.h"
 #include "core/widgets/pill.h"
 #include "core/widgets/snack_bar.h"
 #include "features/assistant/support/support_motion.h"
@@ -10,8 +12,11 @@
 #include <QLinearGradient>
 #include <QLocale>
 #include <QPainter>
+#include <QAbstractAnimation>
 #include <QPainterPath>
+#include <QPointer>
 #include <QVariantAnimation>
+#include <memory>
 
 namespace {
 
@@ -183,6 +188,66 @@ void supportToast(QWidget *context, const QString &message, bool error, bool goo
     o.icon = icons::icon(error ? QStringLiteral("error") : good ? QStringLiteral("check_circle") : QStringLiteral("info"),
                          Qt::white, 18);
     SnackBar::show(context, message, o);
+}
+
+// ---- supportRoute
+
+QCoro::Task<QVariant> supportRoute(QWidget *context, QString route, QVariantMap args)
+{
+    Navigator *nav = context ? Navigator::of(context) : Navigator::instance();
+    if (!nav)
+        co_return QVariant();
+    // A route with a right opens once the right has been read: the page may come later.
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    *connection = QObject::connect(
+        nav, &Navigator::didPush, nav,
+        [nav, route, connection](const QString &pushed, const QString &, Navigator::RouteKind kind) {
+            if (pushed != route || kind != Navigator::RouteKind::Page)
+                return;
+            QObject::disconnect(*connection);
+            QWidget *page = nav->currentPage();
+            if (!page)
+                return;
+            QPointer<QWidget> target(page);
+            const QPoint origin = page->pos();
+            effects::fade(page, 0, 1, support_motion::scaled(support_route::kOpenMs), QEasingCurve::OutCubic,
+                          [target, origin](qreal t) {
+                              if (target)
+                                  target->move(origin.x(), origin.y() +
+                                                   qRound(support_route::kSlide * target->height() * (1 - t)));
+                          });
+        });
+    auto pushing = nav->push(route, args);
+    const QVariant result = co_await std::move(pushing);
+    QObject::disconnect(*connection);
+    co_return result;
+}
+
+void supportRouteClose(QWidget *page, const QVariant &result)
+{
+    if (!page || page->property("supportClosing").toBool())
+        return;
+    Navigator *nav = Navigator::of(page);
+    if (!nav)
+        return;
+    page->setProperty("supportClosing", true);
+    QPointer<QWidget> target(page);
+    const auto close = [target, nav, result] {
+        if (target)
+            nav->closeRoute(target, result);
+    };
+    const QPoint origin = page->pos();
+    QAbstractAnimation *leaving =
+        effects::fade(page, 1, 0, support_motion::scaled(support_route::kCloseMs), QEasingCurve::InCubic,
+                      [target, origin](qreal t) {
+                          if (target)
+                              target->move(origin.x(), origin.y() + qRound(support_route::kSlide * target->height() * t));
+                      });
+    if (!leaving) {
+        close();
+        return;
+    }
+    QObject::connect(leaving, &QAbstractAnimation::finished, page, close);
 }
 
 // ---- SupportPill

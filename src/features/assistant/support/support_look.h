@@ -8,8 +8,10 @@
 #include <QColor>
 #include <QDateTime>
 #include <QString>
+#include <QVariant>
 #include <QWidget>
 #include <optional>
+#include <qcoro/qcorotask.h>
 
 class Pulse;
 class QVariantAnimation;
@@ -35,6 +37,18 @@ QString kindIcon(const QString &kind);
 
 // The support feature's message bar: red with error (error wins), green with good, else ink.
 void supportToast(QWidget *context, const QString &message, bool error = false, bool good = false);
+
+// The support pages' transition: the page pushed by supportRoute rises from 6 % of its height
+// below its place while it fades in (320 ms, ease-out cubic); supportRouteClose lets it sink
+// back while it fades out (240 ms, ease-in cubic) and then closes it with result. The task
+// completes with that result.
+QCoro::Task<QVariant> supportRoute(QWidget *context, QString route, QVariantMap args = {});
+void supportRouteClose(QWidget *page, const QVariant &result = {});
+namespace support_route {
+inline constexpr int kOpenMs = 320;
+inline constexpr int kCloseMs = 240;
+inline constexpr qreal kSlide = 0.06;
+} // namespace support_route
 
 // A filter pill: optional icon, bold label and a count capsule when count > 0.
 class SupportPill : public QAbstractButton

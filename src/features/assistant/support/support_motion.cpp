@@ -8,6 +8,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPauseAnimation>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -145,8 +146,16 @@ int scaled(int ms)
 
 void FadeSlideIn::apply(QWidget *child, int delayMs, int durationMs, int distance)
 {
-    effects::enter(child, support_motion::scaled(delayMs), support_motion::scaled(durationMs),
-                   QPoint(0, distance));
+    const int delay = support_motion::scaled(delayMs);
+    const int duration = support_motion::scaled(durationMs);
+    effects::enter(child, delay, duration, QPoint(0, distance));
+    // A delayed entrance is under way from the start, also for whoever waits for running
+    // animations to end (a picture of the settled screen): a pause runs until it has ended.
+    if (child && delay > 0 && duration > 0 && child->graphicsEffect()) {
+        auto *pending = new QPauseAnimation(delay + duration, child);
+        pending->setObjectName(QStringLiteral("fadeSlideInPending"));
+        pending->start(QAbstractAnimation::DeleteWhenStopped);
+    }
 }
 
 Pulse::Pulse(QWidget *child, const QColor &color, bool active)

@@ -7,6 +7,7 @@
 #include "core/theme/icons.h"
 #include "core/widgets/elided_label.h"
 #include "core/widgets/loaded_state.h"
+#include "core/widgets/pull_to_refresh.h"
 #include "features/assistant/assistant_routes.h"
 #include "features/assistant/support/support_look.h"
 #include "features/assistant/support/support_motion.h"
@@ -25,6 +26,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
@@ -432,7 +434,28 @@ SupportScreen::SupportScreen(QString portal, QWidget *parent)
     m_state->setFailureIcon(QStringLiteral("wifi_off"));
     m_state->setRetryText(QStringLiteral("Retry"));
     connect(m_state, &LoadedStateView::retryRequested, this, [this] { detach(load()); });
-    root->addWidget(m_state, 1);
+    // A failed load shows the support desk's own red panel with Retry (never the earlier rows:
+    // the loaded-state block hides them behind its failure).
+    m_failure = new SupportEmptyState(QStringLiteral("wifi_off"), QStringLiteral("Could not load tickets"), QString(),
+                                      QColor(0xDC, 0x26, 0x26));
+    m_failure->setObjectName(QStringLiteral("supportFailure"));
+    m_failure->setAction(QStringLiteral("Retry"), QStringLiteral("refresh"), true, [this] { detach(load()); });
+    m_body = new QStackedWidget(this);
+    m_body->addWidget(m_state);
+    m_body->addWidget(m_failure);
+    connect(m_state, &LoadedStateView::phaseChanged, this, [this](LoadedStateView::Phase phase) {
+        const bool failed = phase == LoadedStateView::Phase::Failed;
+        if (failed)
+            m_failure->setContent(QStringLiteral("wifi_off"), QStringLiteral("Could not load tickets"), m_state->message(),
+                                  QColor(0xDC, 0x26, 0x26));
+        m_body->setCurrentWidget(failed ? static_cast<QWidget *>(m_failure) : m_state);
+    });
+    root->addWidget(m_body, 1);
+    // Pulling the shown list down reads it again quietly, then the counts.
+    pull_to_refresh::attach(m_scroll, [this] {
+        if (!m_tickets.isEmpty() && !m_loading)
+            detach(pullRefresh());
+    });
 
     m_new = new QPushButton(QStringLiteral("Raise ticket"), this);
     m_new->setObjectName(QStringLiteral("newTicket"));
@@ -593,6 +616,17 @@ QCoro::Task<> SupportScreen::load(bool silent)
     self->render();
 }
 
+QCoro::Task<> SupportScreen::pullRefresh()
+{
+    QPointer<SupportScreen> self(this);
+    auto listing = load(true);
+    co_await std::move(listing);
+    if (!self)
+        co_return;
+    auto meta = self->loadMeta();
+    co_await std::move(meta);
+}
+
 QCoro::Task<> SupportScreen::poll()
 {
     if (m_loading)
@@ -740,10 +774,8 @@ void SupportScreen::buildMoreCards()
 QCoro::Task<> SupportScreen::openNewTicket()
 {
     QPointer<SupportScreen> self(this);
-    Navigator *nav = Navigator::of(this);
-    if (!nav)
-        co_return;
-    auto pushing = nav->push(assistant_routes::newTicket(), {{assistant_routes::argPortal(), m_portal}});
+    auto pushing = supportRoute(this, assistant_routes::newTicket(),
+                                {{assistant_routes::argPortal(), m_portal}, {QStringLiteral("meta"), QVariant::fromValue(m_meta)}});
     const QVariant result = co_await std::move(pushing);
     if (!self || !result.isValid())
         co_return;
@@ -758,10 +790,9 @@ QCoro::Task<> SupportScreen::openNewTicket()
 QCoro::Task<> SupportScreen::openTicket(qint64 id)
 {
     QPointer<SupportScreen> self(this);
-    Navigator *nav = Navigator::of(this);
-    if (!nav || id <= 0)
+    if (id <= 0)
         co_return;
-    auto pushing = nav->push(assistant_routes::ticket(), {{assistant_routes::argTicket(), id}, {QStringLiteral("meta"), QVariant::fromValue(m_meta)}});
+    auto pushing = supportRoute(this, assistant_routes::ticket(), {{assistant_routes::argTicket(), id}, {QStringLiteral("meta"), QVariant::fromValue(m_meta)}});
     const QVariant changed = co_await std::move(pushing);
     if (!self)
         co_return;

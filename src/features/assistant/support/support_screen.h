@@ -31,6 +31,8 @@ public:
     // A full load (with the loading state) or a silent one (the poll: rows stay on failure).
     QCoro::Task<> load(bool silent = false);
     QCoro::Task<> poll();
+    // The list read again quietly, then the counts (pulling the shown list down).
+    QCoro::Task<> pullRefresh();
     QCoro::Task<> openNewTicket();
     QCoro::Task<> openTicket(qint64 id);
 
@@ -87,6 +89,8 @@ private:
     QLineEdit *m_search = nullptr;
     QHBoxLayout *m_pills = nullptr;
     SupportEmptyState *m_empty = nullptr;
+    SupportEmptyState *m_failure = nullptr;
+    class QStackedWidget *m_body = nullptr;
     QPushButton *m_new = nullptr;
     QTimer *m_timer = nullptr;
 };

@@ -154,3 +154,4 @@ public:
 
 #include <QMetaType>
 Q_DECLARE_METATYPE(SupportMeta)
+Q_DECLARE_METATYPE(SupportAttachment)

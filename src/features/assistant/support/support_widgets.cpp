@@ -2,8 +2,11 @@
 
 #include "core/api_config.h"
 #include "core/async.h"
+#include "core/navigator.h"
 #include "core/theme/icons.h"
 #include "core/utils/media_auth.h"
+#include "core/widgets/effects.h"
+#include "core/widgets/elided_label.h"
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/pill.h"
 #include "core/widgets/sheet_host.h"
@@ -23,6 +26,8 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
+#include <QTimer>
+#include <QVariantAnimation>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
@@ -35,6 +40,62 @@ QColor alpha(QColor c, qreal a)
 }
 
 } // namespace
+
+// ---- PressAndHold
+
+namespace {
+int g_holdMs = 500;
+}
+
+int PressAndHold::holdMs()
+{
+    return g_holdMs;
+}
+
+void PressAndHold::setHoldMs(int ms)
+{
+    g_holdMs = ms > 0 ? ms : 500;
+}
+
+PressAndHold::PressAndHold(QWidget *target, std::function<void()> onHold)
+    : QObject(target), m_onHold(std::move(onHold))
+{
+    m_timer = new QTimer(this);
+    m_timer->setSingleShot(true);
+    connect(m_timer, &QTimer::timeout, this, [this] {
+        if (m_onHold)
+            m_onHold();
+    });
+    target->installEventFilter(this);
+}
+
+bool PressAndHold::eventFilter(QObject *, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        const auto *e = static_cast<QMouseEvent *>(event);
+        if (e->button() == Qt::LeftButton) {
+            m_pressAt = e->globalPosition().toPoint();
+            m_timer->start(g_holdMs);
+        }
+        break;
+    }
+    case QEvent::MouseMove: {
+        const auto *e = static_cast<QMouseEvent *>(event);
+        if (m_timer->isActive() && (e->globalPosition().toPoint() - m_pressAt).manhattanLength() > 8)
+            m_timer->stop();
+        break;
+    }
+    case QEvent::MouseButtonRelease:
+    case QEvent::Leave:
+    case QEvent::Hide:
+        m_timer->stop();
+        break;
+    default:
+        break;
+    }
+    return false;
+}
 
 // ---- ReactionPicker
 
@@ -66,6 +127,10 @@ ReactionPicker::ReactionPicker(const QStringList &emoji, std::function<void(cons
         FadeSlideIn::apply(cell, 20 * i, 340, 10);
     }
     outer->addWidget(card);
+    effects::Shadow soft;
+    soft.blur = 14;
+    soft.radius = 20;
+    effects::addShadow(card, soft);
 }
 
 SheetHost *ReactionPicker::show(QWidget *context, const QStringList &emoji, std::function<void(const QString &)> onPick)
@@ -257,11 +322,11 @@ void SupportEmojiPicker::selectCategory(const QString &name)
     for (int i = 0; i < emoji.size(); ++i) {
         auto *cell = new QPushButton(emoji.at(i), m_gridHost);
         cell->setObjectName(QStringLiteral("emojiCell"));
-        cell->setFixedSize(44, 44);
+        cell->setFixedSize(48, 48);
         cell->setFlat(true);
         cell->setCursor(Qt::PointingHandCursor);
         QFont f = cell->font();
-        f.setPointSize(20);
+        f.setPointSize(24);
         cell->setFont(f);
         connect(cell, &QPushButton::clicked, this, [this, e = emoji.at(i)] {
             if (m_onPick)
@@ -281,6 +346,125 @@ QStringList SupportEmojiPicker::shown() const
 }
 
 // ---- RatingSheet
+
+namespace {
+
+const QColor kAmber(0xF5, 0x9E, 0x0B);
+const QColor kStarGrey(0xCB, 0xD5, 0xE1);
+
+// A star whose size springs (220 ms, overshooting) from 0.9 to 1.15 when filled, 0.95 when not.
+class StarButton : public QPushButton
+{
+public:
+    explicit StarButton(QWidget *parent) : QPushButton(parent)
+    {
+        setFlat(true);
+        setCursor(Qt::PointingHandCursor);
+        setFixedSize(48, 48);
+        m_animation = new QVariantAnimation(this);
+        m_animation->setEasingCurve(QEasingCurve::OutBack);
+        connect(m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
+            m_scale = v.toReal();
+            update();
+        });
+    }
+    void setFilled(bool filled, bool animate)
+    {
+        const bool changed = filled != m_filled;
+        m_filled = filled;
+        const qreal target = filled ? 1.15 : 0.95;
+        const int ms = support_motion::scaled(220);
+        m_animation->stop();
+        if (!animate || !changed || ms <= 0) {
+            m_scale = target;
+            update();
+            return;
+        }
+        m_animation->setDuration(ms);
+        m_animation->setStartValue(0.9);
+        m_animation->setEndValue(target);
+        m_animation->start();
+    }
+    bool filled() const { return m_filled; }
+    qreal scale() const { return m_scale; }
+    bool isAnimating() const { return m_animation->state() == QAbstractAnimation::Running; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.translate(width() / 2.0, height() / 2.0);
+        p.scale(m_scale, m_scale);
+        QFont f = icons::font(32);
+        p.setFont(f);
+        p.setPen(m_filled ? kAmber : kStarGrey);
+        p.drawText(QRectF(-24, -24, 48, 48), Qt::AlignCenter,
+                   icons::glyph(m_filled ? QStringLiteral("star") : QStringLiteral("star_border")));
+    }
+
+private:
+    bool m_filled = false;
+    qreal m_scale = 0.95;
+    QVariantAnimation *m_animation = nullptr;
+};
+
+// A line of text whose changes cross-fade over 200 ms: the old text fades out as the new one
+// fades in.
+class FadingLabel : public QLabel
+{
+public:
+    explicit FadingLabel(QWidget *parent) : QLabel(parent)
+    {
+        m_animation = new QVariantAnimation(this);
+        m_animation->setStartValue(0.0);
+        m_animation->setEndValue(1.0);
+        connect(m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
+            m_progress = v.toReal();
+            update();
+        });
+    }
+    void change(const QString &text)
+    {
+        if (text == this->text())
+            return;
+        m_old = this->text();
+        setText(text);
+        const int ms = support_motion::scaled(200);
+        m_animation->stop();
+        if (m_old.isEmpty() || ms <= 0) {
+            m_progress = 1;
+            update();
+            return;
+        }
+        m_progress = 0;
+        m_animation->setDuration(ms);
+        m_animation->start();
+    }
+    qreal progress() const { return m_progress; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setFont(font());
+        p.setPen(palette().color(foregroundRole()));
+        const QRect r = contentsRect();
+        if (m_progress < 1 && !m_old.isEmpty()) {
+            p.setOpacity(1 - m_progress);
+            p.drawText(r, int(alignment()), m_old);
+        }
+        p.setOpacity(m_progress);
+        p.drawText(r, int(alignment()), text());
+    }
+
+private:
+    QString m_old;
+    qreal m_progress = 1;
+    QVariantAnimation *m_animation = nullptr;
+};
+
+} // namespace
 
 QString RatingSheet::labelFor(int stars)
 {
@@ -304,12 +488,8 @@ RatingSheet::RatingSheet(QWidget *parent) : QWidget(parent)
     auto *stars = new QHBoxLayout;
     stars->addStretch(1);
     for (int n = 1; n <= 5; ++n) {
-        auto *b = new QPushButton(this);
+        auto *b = new StarButton(this);
         b->setObjectName(QStringLiteral("star%1").arg(n));
-        b->setFlat(true);
-        b->setCursor(Qt::PointingHandCursor);
-        b->setFixedSize(44, 44);
-        b->setIconSize(QSize(32, 32));
         b->setAccessibleName(QStringLiteral("%1 star%2").arg(n).arg(n == 1 ? QString() : QStringLiteral("s")));
         connect(b, &QPushButton::clicked, this, [this, n] { setStars(n); });
         m_starButtons.append(b);
@@ -317,10 +497,12 @@ RatingSheet::RatingSheet(QWidget *parent) : QWidget(parent)
     }
     stars->addStretch(1);
     v->addLayout(stars);
-    m_label = new QLabel(this);
+    auto *label = new FadingLabel(this);
+    m_label = label;
     m_label->setObjectName(QStringLiteral("ratingLabel"));
     m_label->setAlignment(Qt::AlignCenter);
     m_label->setStyleSheet(QStringLiteral("color: #475569; font-weight: 600;"));
+    m_label->setMinimumHeight(m_label->fontMetrics().height() + 4);
     v->addWidget(m_label);
     m_comment = new QPlainTextEdit(this);
     m_comment->setObjectName(QStringLiteral("ratingComment"));
@@ -346,19 +528,36 @@ RatingSheet::RatingSheet(QWidget *parent) : QWidget(parent)
             emit sent(m_comment->toPlainText().trimmed(), m_stars);
     });
     v->addWidget(m_send);
-    setStars(0);
+    for (QAbstractButton *b : m_starButtons)
+        static_cast<StarButton *>(b)->setFilled(false, false);
+    label->change(labelFor(0));
+    m_send->setEnabled(false);
 }
 
 void RatingSheet::setStars(int stars)
 {
     m_stars = std::clamp(stars, 0, 5);
-    for (int i = 0; i < m_starButtons.size(); ++i) {
-        const bool filled = i + 1 <= m_stars;
-        m_starButtons.at(i)->setIcon(icons::icon(filled ? QStringLiteral("star") : QStringLiteral("star_border"),
-                                                 filled ? QColor(0xF5, 0x9E, 0x0B) : QColor(0xCB, 0xD5, 0xE1), 32));
-    }
-    m_label->setText(labelFor(m_stars));
+    for (int i = 0; i < m_starButtons.size(); ++i)
+        static_cast<StarButton *>(m_starButtons.at(i))->setFilled(i + 1 <= m_stars, true);
+    static_cast<FadingLabel *>(m_label)->change(labelFor(m_stars));
     m_send->setEnabled(m_stars > 0);
+}
+
+qreal RatingSheet::starScale(int n) const
+{
+    const auto *b = static_cast<const StarButton *>(m_starButtons.value(n - 1));
+    return b ? b->scale() : 0;
+}
+
+bool RatingSheet::isStarAnimating(int n) const
+{
+    const auto *b = static_cast<const StarButton *>(m_starButtons.value(n - 1));
+    return b && b->isAnimating();
+}
+
+qreal RatingSheet::labelFade() const
+{
+    return static_cast<const FadingLabel *>(m_label)->progress();
 }
 
 // ---- ImageViewer
@@ -375,14 +574,22 @@ ImageViewer::ImageViewer(const SupportAttachment &attachment, QWidget *parent)
     auto *bar = new QWidget(this);
     auto *h = new QHBoxLayout(bar);
     h->setContentsMargins(12, 8, 12, 8);
-    auto *back = new QPushButton(icons::icon(QStringLiteral("close"), Qt::white, 20), QString(), bar);
+    auto *back = new QPushButton(icons::icon(QStringLiteral("arrow_back"), Qt::white, 20), QString(), bar);
     back->setObjectName(QStringLiteral("imageClose"));
     back->setFlat(true);
-    back->setToolTip(QStringLiteral("Close"));
-    back->setAccessibleName(QStringLiteral("Close"));
+    back->setToolTip(QStringLiteral("Back"));
+    back->setAccessibleName(QStringLiteral("Back"));
     connect(back, &QPushButton::clicked, this, &ImageViewer::closeRequested);
+    // A page of its own: going back (or tapping the picture) leaves with the page transition.
+    connect(this, &ImageViewer::closeRequested, this, [this] { supportRouteClose(this); });
+    QPointer<ImageViewer> me(this);
+    Navigator::setBackHandler(this, [me] {
+        if (me)
+            supportRouteClose(me);
+        return true;
+    });
     h->addWidget(back);
-    auto *name = new QLabel(attachment.originalName, bar);
+    auto *name = new ElidedLabel(attachment.originalName, bar);
     name->setStyleSheet(QStringLiteral("color: white; font-weight: 600;"));
     h->addWidget(name, 1);
     auto *open = new QPushButton(icons::icon(QStringLiteral("open_in_new"), Qt::white, 18), QStringLiteral("Open outside the app"), bar);
@@ -413,7 +620,11 @@ ImageViewer::ImageViewer(const SupportAttachment &attachment, QWidget *parent)
     auto *failed = new SupportEmptyState(QStringLiteral("broken_image"), QStringLiteral("Could not load this image"),
                                          QStringLiteral("Use the button above to open it outside the app."),
                                          QColor(Qt::white), m_body);
-    failed->setStyleSheet(QStringLiteral("QLabel { color: white; }"));
+    // White on the black page.
+    failed->findChild<QLabel *>(QStringLiteral("emptyTitle"))
+        ->setStyleSheet(QStringLiteral("color: white; font-weight: 700; font-size: 16px;"));
+    failed->findChild<QLabel *>(QStringLiteral("emptyMessage"))
+        ->setStyleSheet(QStringLiteral("color: rgba(255,255,255,0.8); font-size: 13px;"));
     m_body->addWidget(failed);
     v->addWidget(m_body, 1);
     detach(load());

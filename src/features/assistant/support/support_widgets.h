@@ -19,6 +19,25 @@ class QPlainTextEdit;
 class QPushButton;
 class QStackedWidget;
 
+// A press held on a widget (or on the widgets it is installed on as an event filter) for
+// holdMs() without moving away runs onHold; the press still reaches the widget as usual.
+class PressAndHold : public QObject
+{
+    Q_OBJECT
+public:
+    PressAndHold(QWidget *target, std::function<void()> onHold);
+    static int holdMs();
+    static void setHoldMs(int ms); // 0: the default (500 ms)
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    std::function<void()> m_onHold;
+    class QTimer *m_timer = nullptr;
+    QPoint m_pressAt;
+};
+
 // The reactions to offer on a message, entering one after another; a pick goes to onPick.
 class ReactionPicker : public QWidget
 {
@@ -100,6 +119,11 @@ public:
     int stars() const { return m_stars; }
     QPlainTextEdit *comment() const { return m_comment; }
     QPushButton *sendButton() const { return m_send; }
+    // Star n's size now (1.15 filled, 0.95 empty once settled) and whether it still springs.
+    qreal starScale(int n) const;
+    bool isStarAnimating(int n) const;
+    // How far the label's cross-fade to its new text has run (1: settled).
+    qreal labelFade() const;
 
 signals:
     // The comment trimmed and the stars.

@@ -8,9 +8,19 @@
 #include "core/theme/icons.h"
 #include "features/assistant/support/support_look.h"
 #include "features/assistant/support/support_widgets.h"
+#include "features/assistant/widgets/assistant_pieces.h"
 #include "features/assistant/support/support_motion.h"
 #include <QVariantAnimation>
+#include "core/widgets/elided_label.h"
+#include "core/widgets/flow_layout.h"
 #include "core/widgets/sheet_host.h"
+#include "core/widgets/spinner.h"
+#include "features/assistant/assistant_routes.h"
+#include "features/assistant/support/new_ticket_screen.h"
+#include "platform/file_selector.h"
+#include "platform/platform.h"
+#include <QPainter>
+#include "core/widgets/pill.h"
 #include "core/widgets/snack_bar.h"
 #include "features/shell/widgets/common_app_bar.h"
 
@@ -34,6 +44,124 @@ namespace {
 
 int g_threadPollMs = 20000;
 int g_markReadMs = 3000;
+
+const QString kHeaderButton = QStringLiteral(
+    "QPushButton { background: rgba(255,255,255,0.16); color: white; border: 1px solid rgba(255,255,255,0.35);"
+    " padding: 7px 12px; border-radius: 10px; font-weight: 600; } QPushButton:disabled { color: rgba(255,255,255,0.5); }");
+
+QColor threadPriorityColor(const QString &code)
+{
+    if (code == QLatin1String("urgent"))
+        return QColor(0xE1, 0x1D, 0x48);
+    if (code == QLatin1String("high"))
+        return QColor(0xF9, 0x73, 0x16);
+    if (code == QLatin1String("low"))
+        return QColor(0x64, 0x74, 0x8B);
+    return QColor(0x25, 0x63, 0xEB);
+}
+
+void clearLayout(QLayout *layout)
+{
+    while (QLayoutItem *item = layout->takeAt(0)) {
+        if (item->layout())
+            clearLayout(item->layout());
+        delete item->widget();
+        delete item;
+    }
+}
+
+// A chip of the header: an icon and a label on a translucent pill of its colour.
+class HeaderChip : public QWidget
+{
+public:
+    HeaderChip(const QString &icon, const QString &label, const QColor &color, qreal fill, QWidget *parent)
+        : QWidget(parent), m_icon(icon), m_label(label), m_color(color), m_fill(fill)
+    {
+        setObjectName(QStringLiteral("ticketChip"));
+        setAccessibleName(label);
+        setToolTip(label);
+        setFixedSize(sizeHint());
+    }
+    QString text() const { return m_label; }
+    QSize sizeHint() const override
+    {
+        QFont f = font();
+        f.setPixelSize(12);
+        f.setBold(true);
+        pill::Style s = style();
+        return pill::sizeFor(f, m_label, s, this);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QFont f = font();
+        f.setPixelSize(12);
+        f.setBold(true);
+        p.setFont(f);
+        const QRect r = pill::paint(&p, rect(), m_label, style());
+        p.setFont(icons::font(13));
+        p.setPen(ink());
+        p.drawText(QRect(r.left() + 8, r.top(), 14, r.height()), Qt::AlignCenter, icons::glyph(m_icon));
+    }
+
+private:
+    bool onColour() const { return m_color != QColor(Qt::white); }
+    QColor ink() const { return onColour() ? QColor(Qt::white) : QColor(Qt::white); }
+    pill::Style style() const
+    {
+        pill::Style s;
+        QColor bg = m_color;
+        bg.setAlphaF(m_fill);
+        s.background = bg;
+        s.foreground = Qt::white;
+        s.border = QColor(255, 255, 255, 90);
+        s.height = 24;
+        s.padding = 8;
+        s.leading = 18;
+        return s;
+    }
+    QString m_icon;
+    QString m_label;
+    QColor m_color;
+    qreal m_fill;
+};
+
+// The rose line with its pill that marks where the unread messages start.
+class NewMessagesDivider : public QLabel
+{
+public:
+    NewMessagesDivider(const QString &text, QWidget *parent) : QLabel(text, parent)
+    {
+        setMinimumHeight(28);
+        setAccessibleName(text);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QColor rose(0xE1, 0x1D, 0x48);
+        QFont f = font();
+        f.setPixelSize(12);
+        f.setBold(true);
+        p.setFont(f);
+        pill::Style s;
+        s.background = rose;
+        s.foreground = Qt::white;
+        s.height = 22;
+        s.padding = 10;
+        const QSize size = pill::sizeFor(f, text(), s, this);
+        const QRect pillRect = pill::paint(&p, QRect((width() - size.width()) / 2, 0, size.width(), height()), text(), s);
+        p.setPen(QPen(rose, 1));
+        const int y = height() / 2;
+        p.drawLine(QPointF(0, y + 0.5), QPointF(pillRect.left() - 8, y + 0.5));
+        p.drawLine(QPointF(pillRect.right() + 8, y + 0.5), QPointF(width(), y + 0.5));
+    }
+};
 
 QString errorOf(const std::exception &e)
 {
@@ -75,21 +203,19 @@ TicketThreadScreen::TicketThreadScreen(qint64 ticketId, bool staff, SupportMeta 
     m_header->setStyleSheet(QStringLiteral("#ticketHeader { background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 #004B93, stop:1 #2563EB); } #ticketHeader QLabel { color: white; }"));
     new QVBoxLayout(m_header);
     root->addWidget(m_header);
-    m_state = new QLabel(QStringLiteral("Loading…"), this);
-    m_state->setObjectName(QStringLiteral("ticketState"));
-    m_state->setAlignment(Qt::AlignCenter);
-    m_state->setWordWrap(true);
-    root->addWidget(m_state);
-    m_retry = new QPushButton(QStringLiteral("Retry"), this);
-    m_retry->setObjectName(QStringLiteral("ticketRetry"));
-    m_retry->hide();
-    connect(m_retry, &QPushButton::clicked, this, [this] {
-        m_loading = true;
-        render();
+    m_spinner = new QWidget(this);
+    auto *sv = new QVBoxLayout(m_spinner);
+    sv->addWidget(new Spinner(32, 3, SupportColors::blue, m_spinner), 0, Qt::AlignCenter);
+    root->addWidget(m_spinner, 1);
+    m_failure = new SupportEmptyState(QStringLiteral("error_outline"), QStringLiteral("Could not open this ticket"),
+                                      QString(), QColor(0xDC, 0x26, 0x26), this);
+    m_failure->setObjectName(QStringLiteral("ticketFailure"));
+    m_retry = m_failure->setAction(QStringLiteral("Retry"), QStringLiteral("refresh"), true, [this] {
+        m_retry->setEnabled(false); // until this load answers
         detach(load());
     });
-    root->addWidget(m_retry, 0, Qt::AlignHCenter);
-    root->addSpacing(8);
+    m_retry->setObjectName(QStringLiteral("ticketRetry"));
+    root->addWidget(m_failure, 1);
     m_scroll = new QScrollArea(this);
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
@@ -100,6 +226,11 @@ TicketThreadScreen::TicketThreadScreen(qint64 ticketId, bool staff, SupportMeta 
     m_list->setSpacing(10);
     m_scroll->setWidget(host);
     root->addWidget(m_scroll, 1);
+    m_ratingSlot = new QWidget(this);
+    auto *rs = new QVBoxLayout(m_ratingSlot);
+    rs->setContentsMargins(12, 6, 12, 6);
+    m_ratingSlot->hide();
+    root->addWidget(m_ratingSlot);
 
     m_composerRow = new QFrame(this);
     m_composerRow->setObjectName(QStringLiteral("ticketComposer"));
@@ -119,32 +250,53 @@ TicketThreadScreen::TicketThreadScreen(qint64 ticketId, bool staff, SupportMeta 
     m_quickScroll->setWidget(m_quickReplies);
     m_quickScroll->hide();
     cv->addWidget(m_quickScroll);
-    m_filesLabel = new QLabel(m_composerRow);
-    m_filesLabel->hide();
-    cv->addWidget(m_filesLabel);
+    m_fileChips = new QWidget(m_composerRow);
+    m_fileChips->setObjectName(QStringLiteral("ticketFiles"));
+    new FlowLayout(m_fileChips, 6, 6);
+    m_fileChips->hide();
+    cv->addWidget(m_fileChips);
+    m_reopenNote = new QLabel(QStringLiteral("This ticket is resolved — replying reopens it."), m_composerRow);
+    m_reopenNote->setObjectName(QStringLiteral("ticketReopenNote"));
+    m_reopenNote->setStyleSheet(QStringLiteral("color: #475569; font-size: 12px;"));
+    m_reopenNote->hide();
+    cv->insertWidget(0, m_reopenNote);
     auto *h = new QHBoxLayout;
-    auto *attach = new QPushButton(QStringLiteral("Attach"), m_composerRow);
-    connect(attach, &QPushButton::clicked, this, [this] {
-        QList<SupportFile> picked;
-        for (const QString &p : QFileDialog::getOpenFileNames(this, QStringLiteral("Attach")))
-            picked.append({QFileInfo(p).fileName(), p});
-        addFiles(picked);
-    });
-    h->addWidget(attach);
-    m_input = new QLineEdit(m_composerRow);
+    h->setAlignment(Qt::AlignBottom);
+    m_emoji = new QPushButton(icons::icon(QStringLiteral("emoji_emotions"), QColor(0x64, 0x74, 0x8B), 20), QString(), m_composerRow);
+    m_emoji->setObjectName(QStringLiteral("ticketEmoji"));
+    m_emoji->setFlat(true);
+    m_emoji->setToolTip(QStringLiteral("Emoji"));
+    m_emoji->setAccessibleName(QStringLiteral("Emoji"));
+    connect(m_emoji, &QPushButton::clicked, this, [this] { openEmoji(); });
+    h->addWidget(m_emoji);
+    m_attach = new QPushButton(icons::icon(QStringLiteral("attach_file"), QColor(0x64, 0x74, 0x8B), 20), QString(), m_composerRow);
+    m_attach->setObjectName(QStringLiteral("ticketAttach"));
+    m_attach->setFlat(true);
+    m_attach->setToolTip(QStringLiteral("Attach any file"));
+    m_attach->setAccessibleName(QStringLiteral("Attach any file"));
+    connect(m_attach, &QPushButton::clicked, this, [this] { detach(pickFiles()); });
+    h->addWidget(m_attach);
+    if (m_staff && m_meta.aiEnabled) {
+        m_draft = new QPushButton(icons::icon(QStringLiteral("auto_awesome"), QColor(0x6C, 0x4C, 0xE0), 20), QString(), m_composerRow);
+        m_draft->setObjectName(QStringLiteral("ticketDraft"));
+        m_draft->setFlat(true);
+        m_draft->setToolTip(QStringLiteral("Draft a reply with AI"));
+        m_draft->setAccessibleName(QStringLiteral("Draft a reply with AI"));
+        connect(m_draft, &QPushButton::clicked, this, [this] { detach(askAi(QStringLiteral("draft"))); });
+        h->addWidget(m_draft);
+    }
+    m_input = new ComposerField(m_composerRow);
     m_input->setObjectName(QStringLiteral("ticketReply"));
-    m_input->setPlaceholderText(QStringLiteral("Write a reply…"));
-    connect(m_input, &QLineEdit::returnPressed, this, [this] { detach(sendReply()); });
+    m_input->setEnterSubmits(false); // Enter breaks the line; only the button sends
+    m_input->setPlaceholderText(m_staff ? QStringLiteral("Reply to the user…") : QStringLiteral("Type a reply…"));
     h->addWidget(m_input, 1);
-    auto *emoji = new QPushButton(icons::icon(QStringLiteral("emoji_emotions"), QColor(0x64, 0x74, 0x8B), 20), QString(), m_composerRow);
-    emoji->setObjectName(QStringLiteral("ticketEmoji"));
-    emoji->setFlat(true);
-    emoji->setToolTip(QStringLiteral("Emoji"));
-    emoji->setAccessibleName(QStringLiteral("Emoji"));
-    connect(emoji, &QPushButton::clicked, this, [this] { openEmoji(); });
-    h->addWidget(emoji);
-    m_send = new QPushButton(QStringLiteral("Send"), m_composerRow);
+    m_send = new QPushButton(icons::icon(QStringLiteral("send"), Qt::white, 20), QString(), m_composerRow);
     m_send->setObjectName(QStringLiteral("ticketSend"));
+    m_send->setToolTip(QStringLiteral("Send"));
+    m_send->setAccessibleName(QStringLiteral("Send"));
+    m_send->setFixedSize(42, 42);
+    m_send->setStyleSheet(QStringLiteral("QPushButton { background: #004B93; border: none; border-radius: 21px; }"
+                                         " QPushButton:disabled { background: #7F9FC4; }"));
     connect(m_send, &QPushButton::clicked, this, [this] { detach(sendReply()); });
     h->addWidget(m_send);
     cv->addLayout(h);
@@ -170,8 +322,8 @@ TicketThreadScreen::TicketThreadScreen(qint64 ticketId, bool staff, SupportMeta 
     Navigator::setBackHandler(this, [me] {
         if (!me)
             return false;
-        Navigator *nav = Navigator::of(me);
-        return nav && nav->closeRoute(me, me->m_changed);
+        supportRouteClose(me, me->m_changed);
+        return true;
     });
     render();
     detach(load());
@@ -297,21 +449,53 @@ QCoro::Task<> TicketThreadScreen::peek()
 
 void TicketThreadScreen::addFiles(const QList<SupportFile> &files)
 {
+    const qsizetype before = m_files.size();
     for (const SupportFile &f : files) {
         if (m_files.size() >= m_meta.maxFiles)
             break;
         m_files.append(f);
     }
-    QStringList names;
-    for (const SupportFile &f : m_files)
-        names.append(f.name);
-    m_filesLabel->setText(QStringLiteral("📎 ") + names.join(QStringLiteral(", ")));
-    m_filesLabel->setVisible(!m_files.isEmpty());
+    if (before + files.size() > m_meta.maxFiles)
+        supportToast(this, QStringLiteral("You can attach up to %1 files at a time.").arg(m_meta.maxFiles));
+    renderFiles();
+}
+
+void TicketThreadScreen::renderFiles()
+{
+    QLayout *flow = m_fileChips->layout();
+    while (QLayoutItem *item = flow->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    for (int i = 0; i < m_files.size(); ++i) {
+        const SupportFile f = m_files.at(i);
+        flow->addWidget(new PendingAttachmentChip(f.name, kindForName(f.name), [this, i] {
+            if (i < m_files.size())
+                m_files.removeAt(i);
+            renderFiles();
+        }, m_fileChips));
+    }
+    m_fileChips->setVisible(!m_files.isEmpty());
+    m_attach->setEnabled(!m_busy && m_files.size() < m_meta.maxFiles);
+}
+
+QCoro::Task<> TicketThreadScreen::pickFiles()
+{
+    QPointer<TicketThreadScreen> self(this);
+    auto picking = platform::fileSelector().pickFiles({QStringLiteral("Attach any file"), {}, false});
+    const QList<platform::PickedFile> picked = co_await std::move(picking);
+    if (!self || picked.isEmpty())
+        co_return;
+    QList<SupportFile> files;
+    for (const platform::PickedFile &f : picked)
+        if (!f.path.isEmpty())
+            files.append({f.name.isEmpty() ? QFileInfo(f.path).fileName() : f.name, f.path});
+    self->addFiles(files);
 }
 
 QCoro::Task<> TicketThreadScreen::sendReply()
 {
-    const QString text = m_input->text().trimmed();
+    const QString text = m_input->toPlainText().trimmed();
     if (m_busy || (text.isEmpty() && m_files.isEmpty()))
         co_return;
     QPointer<TicketThreadScreen> self(this);
@@ -326,11 +510,11 @@ QCoro::Task<> TicketThreadScreen::sendReply()
             self->m_newIds.clear();
             self->m_input->clear();
             self->m_files.clear();
-            self->addFiles({});
+            self->renderFiles();
         }
     } catch (const std::exception &e) {
         if (self)
-            SnackBar::show(self, errorOf(e), SnackBar::Kind::Error, 3000);
+            supportToast(self, errorOf(e), true);
     }
     if (!self)
         co_return;
@@ -348,11 +532,12 @@ QCoro::Task<> TicketThreadScreen::runAction(QCoro::Task<SupportTicket> action, Q
         if (self) {
             self->m_ticket = t;
             self->m_changed = true;
-            SnackBar::show(self, success, SnackBar::Kind::Success, 3000);
+            if (!success.isEmpty())
+                supportToast(self, success, false, true);
         }
     } catch (const std::exception &e) {
         if (self)
-            SnackBar::show(self, errorOf(e), SnackBar::Kind::Error, 3000);
+            supportToast(self, errorOf(e), true);
     }
     if (!self)
         co_return;
@@ -374,7 +559,7 @@ QCoro::Task<> TicketThreadScreen::setPriority(QString priority)
 {
     if (m_busy)
         co_return;
-    auto running = runAction(SupportService::setPriority(m_id, priority), QStringLiteral("Priority updated."));
+    auto running = runAction(SupportService::setPriority(m_id, priority), QString());
     co_await std::move(running);
 }
 
@@ -391,7 +576,7 @@ QCoro::Task<> TicketThreadScreen::react(qint64 messageId, QString emoji)
         }
     } catch (const std::exception &e) {
         if (self)
-            SnackBar::show(self, errorOf(e), SnackBar::Kind::Error, 3000);
+            supportToast(self, errorOf(e), true);
     }
 }
 
@@ -400,7 +585,7 @@ QCoro::Task<> TicketThreadScreen::rate(int stars, QString comment)
     if (m_busy)
         co_return;
     auto running = runAction(SupportService::rate(m_id, stars, comment.trimmed()),
-                             QStringLiteral("Thanks for the feedback!"));
+                             QStringLiteral("Thanks for the feedback 🙏"));
     co_await std::move(running);
 }
 
@@ -415,14 +600,17 @@ QCoro::Task<> TicketThreadScreen::askAi(QString kind)
         auto asking = SupportService::ticketAi(m_id, kind);
         const QString text = co_await std::move(asking);
         if (self) {
-            if (kind == QLatin1String("draft"))
-                self->m_input->setText(text);
-            else
+            if (kind == QLatin1String("draft")) {
+                if (!text.isEmpty()) {
+                    self->m_input->setText(text); // the cursor goes to the end
+                    supportToast(self, QStringLiteral("Draft ready — edit it before sending. ✍️"));
+                }
+            } else
                 self->m_summary = text;
         }
     } catch (const std::exception &e) {
         if (self)
-            SnackBar::show(self, errorOf(e), SnackBar::Kind::Error, 3000);
+            supportToast(self, errorOf(e), true);
     }
     if (!self)
         co_return;
@@ -432,195 +620,333 @@ QCoro::Task<> TicketThreadScreen::askAi(QString kind)
 
 void TicketThreadScreen::render()
 {
-    auto *hv = static_cast<QVBoxLayout *>(m_header->layout());
-    while (QLayoutItem *item = hv->takeAt(0)) {
-        if (item->layout())
-            while (QLayoutItem *inner = item->layout()->takeAt(0)) {
-                delete inner->widget();
-                delete inner;
-            }
-        delete item->widget();
-        delete item;
+    clearLayout(m_header->layout());
+    clearLayout(m_list);
+    clearLayout(m_ratingSlot->layout());
+    const bool failed = !m_loading && !m_error.isEmpty();
+    const bool ready = !m_loading && !failed && m_ticket.has_value();
+    m_spinner->setVisible(m_loading);
+    m_failure->setVisible(failed);
+    if (failed) {
+        m_failure->setContent(QStringLiteral("error_outline"), QStringLiteral("Could not open this ticket"), m_error,
+                              QColor(0xDC, 0x26, 0x26));
+        m_retry->setEnabled(true);
     }
-    while (QLayoutItem *item = m_list->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
-    const bool ready = m_ticket.has_value();
-    m_state->setVisible(!ready);
-    m_retry->setVisible(!ready && !m_loading);
-    m_state->setText(m_loading ? QStringLiteral("Loading…")
-                               : QStringLiteral("Could not open this ticket\n%1").arg(m_error));
+    if (auto *t = findChild<ElidedLabel *>(QStringLiteral("appBarTitle")))
+        t->setFullText(m_ticket && !m_ticket->code.isEmpty() ? m_ticket->code : QStringLiteral("Ticket"));
     m_scroll->setVisible(ready);
     m_composerRow->setVisible(ready);
-    renderQuickReplies();
     m_header->setVisible(ready);
+    m_ratingSlot->setVisible(false);
+    renderQuickReplies();
     m_send->setEnabled(!m_busy);
+    m_emoji->setEnabled(!m_busy);
+    m_attach->setEnabled(!m_busy && m_files.size() < m_meta.maxFiles);
+    if (m_draft)
+        m_draft->setEnabled(!m_aiBusy && !m_busy);
     if (!ready)
         return;
     const SupportTicket &t = *m_ticket;
+    m_reopenNote->setVisible(!m_staff && t.isResolved());
+
+    // Header.
+    auto *hv = static_cast<QVBoxLayout *>(m_header->layout());
     hv->setContentsMargins(16, 12, 16, 12);
-    auto *title = new QLabel(QStringLiteral("%1  %2").arg(t.code, t.subject), m_header);
+    hv->setSpacing(8);
+    auto *top = new QHBoxLayout;
+    top->setSpacing(10);
+    auto *square = new QLabel(m_header);
+    square->setFixedSize(40, 40);
+    square->setAlignment(Qt::AlignCenter);
+    square->setStyleSheet(QStringLiteral("background: rgba(255,255,255,0.18); border-radius: 10px;"));
+    square->setPixmap(icons::icon(SupportColors::categoryIcon(t.category), Qt::white, 22).pixmap(22, 22));
+    top->addWidget(square, 0, Qt::AlignTop);
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    auto *title = new QLabel(t.subject, m_header);
     title->setObjectName(QStringLiteral("ticketTitle"));
+    title->setTextFormat(Qt::PlainText);
     title->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: 700;"));
     title->setWordWrap(true);
-    hv->addWidget(title);
-    QStringList info{t.categoryDisplay};
-    if (!t.raisedByName.isEmpty())
-        info.append(QStringLiteral("raised by ") + t.raisedByName);
-    if (t.createdAt)
-        info.append(date_utils::formatIst(*t.createdAt, QStringLiteral("d MMM, hh:mm a")));
-    info.removeAll(QString());
-    QStringList chips{t.statusDisplay.isEmpty() ? t.status : t.statusDisplay};
+    texts->addWidget(title);
+    const QString when = t.createdAt ? date_utils::formatIst(*t.createdAt, QStringLiteral("d MMM, hh:mm a")) : QString();
+    auto *info = new ElidedLabel(t.categoryDisplay + QStringLiteral(" · raised by ") + t.raisedByName +
+                                     (when.isEmpty() ? QString() : QStringLiteral(" · ") + when),
+                                 m_header);
+    info->setObjectName(QStringLiteral("ticketInfo"));
+    info->setStyleSheet(QStringLiteral("color: rgba(255,255,255,0.85); font-size: 12px;"));
+    texts->addWidget(info);
+    top->addLayout(texts, 1);
+    hv->addLayout(top);
+    auto *chips = new QWidget(m_header);
+    chips->setObjectName(QStringLiteral("ticketChips"));
+    auto *flow = new FlowLayout(chips, 6, 6);
+    flow->setContentsMargins(0, 0, 0, 0);
+    const QString statusIcon = t.status == QLatin1String("resolved")      ? QStringLiteral("check_circle")
+                               : t.status == QLatin1String("in_progress") ? QStringLiteral("autorenew")
+                                                                          : QStringLiteral("fiber_new");
+    flow->addWidget(new HeaderChip(statusIcon, t.statusDisplay.isEmpty() ? t.status : t.statusDisplay, Qt::white,
+                                   t.isResolved() ? 0.34 : 0.18, chips));
     if (t.priority != QLatin1String("normal") || t.isOverdue)
-        chips.append(t.priorityDisplay + (t.isOverdue ? QStringLiteral(" · overdue") : QString()));
+        flow->addWidget(new HeaderChip(t.isOverdue ? QStringLiteral("alarm") : QStringLiteral("flag"),
+                                       t.priorityDisplay + (t.isOverdue ? QStringLiteral(" · overdue") : QString()),
+                                       threadPriorityColor(t.priority), 0.92, chips));
     if (!t.platformDisplay.isEmpty())
-        chips.append(t.platformDisplay);
+        flow->addWidget(new HeaderChip(QStringLiteral("phone_android"), t.platformDisplay, Qt::white, 0.18, chips));
     if (!t.appBuild.isEmpty())
-        chips.append(QStringLiteral("build ") + t.appBuild);
+        flow->addWidget(new HeaderChip(QStringLiteral("numbers"), QStringLiteral("build ") + t.appBuild, Qt::white, 0.18, chips));
     if (t.rating > 0)
-        chips.append(QStringLiteral("★ %1/5").arg(t.rating));
-    auto *line = new QLabel(info.join(QStringLiteral(" · ")) + QStringLiteral("\n") + chips.join(QStringLiteral("   ")), m_header);
-    line->setObjectName(QStringLiteral("ticketChips"));
-    line->setWordWrap(true);
-    hv->addWidget(line);
+        flow->addWidget(new HeaderChip(QStringLiteral("star"), QStringLiteral("%1/5").arg(t.rating), QColor(0xF5, 0x9E, 0x0B),
+                                       0.92, chips));
+    hv->addWidget(chips);
     if (t.isResolved() && !t.resolvedByName.isEmpty())
         hv->addWidget(new QLabel(QStringLiteral("Resolved by ") + t.resolvedByName, m_header));
     if (m_staff) {
         auto *row = new QHBoxLayout;
-        auto *status = new QPushButton(t.isResolved() ? QStringLiteral("Reopen") : QStringLiteral("Mark resolved"), m_header);
+        auto *status = new QPushButton(icons::icon(t.isResolved() ? QStringLiteral("replay") : QStringLiteral("check"), Qt::white, 18),
+                                       t.isResolved() ? QStringLiteral("Reopen") : QStringLiteral("Mark resolved"), m_header);
         status->setObjectName(QStringLiteral("ticketStatusAction"));
-        status->setStyleSheet(t.isResolved() ? QString() : QStringLiteral("QPushButton { background: #00B853; color: white; padding: 6px 12px; border-radius: 6px; }"));
+        status->setStyleSheet(t.isResolved() ? kHeaderButton
+                                             : QStringLiteral("QPushButton { background: #00B853; color: white; border: none; padding: 7px 12px; border-radius: 10px; font-weight: 700; }"
+                                                              " QPushButton:disabled { background: rgba(0,184,83,0.5); }"));
         status->setEnabled(!m_busy);
         const bool resolve = !t.isResolved();
         connect(status, &QPushButton::clicked, this, [this, resolve] { detach(setResolved(resolve)); });
         row->addWidget(status, 1);
-        auto *priority = new QPushButton(QStringLiteral("Priority"), m_header);
+        auto *priority = new QPushButton(icons::icon(QStringLiteral("flag"), Qt::white, 18), QStringLiteral("Priority"), m_header);
+        priority->setObjectName(QStringLiteral("ticketPriority"));
+        priority->setStyleSheet(kHeaderButton);
         priority->setEnabled(!m_busy);
-        auto *menu = new QMenu(priority);
-        QList<SupportOption> options = m_meta.priorities;
-        if (options.isEmpty())
-            options = {{QStringLiteral("low"), QStringLiteral("Low")}, {QStringLiteral("normal"), QStringLiteral("Normal")},
-                       {QStringLiteral("high"), QStringLiteral("High")}, {QStringLiteral("urgent"), QStringLiteral("Urgent")}};
-        for (const SupportOption &o : options)
-            menu->addAction(o.label, this, [this, v = o.value] { detach(setPriority(v)); });
-        priority->setMenu(menu);
+        connect(priority, &QPushButton::clicked, this, [this] { detach(pickPriority()); });
         row->addWidget(priority);
         if (m_meta.aiEnabled) {
-            auto *sum = new QPushButton(QStringLiteral("Summary"), m_header);
+            auto *sum = new QPushButton(m_aiBusy ? QIcon() : icons::icon(QStringLiteral("auto_awesome"), Qt::white, 18),
+                                        QStringLiteral("Summary"), m_header);
+            sum->setObjectName(QStringLiteral("ticketSummaryAction"));
+            sum->setStyleSheet(kHeaderButton);
             sum->setEnabled(!m_aiBusy);
+            if (m_aiBusy) {
+                auto *spin = new Spinner(14, 2, Qt::white, sum);
+                spin->move(8, (sum->sizeHint().height() - 14) / 2);
+            }
             connect(sum, &QPushButton::clicked, this, [this] { detach(askAi(QStringLiteral("summary"))); });
             row->addWidget(sum);
-            auto *draft = new QPushButton(QStringLiteral("Draft reply"), m_header);
-            draft->setEnabled(!m_aiBusy && !m_busy);
-            connect(draft, &QPushButton::clicked, this, [this] { detach(askAi(QStringLiteral("draft"))); });
-            row->addWidget(draft);
         }
         hv->addLayout(row);
     }
+    if (!m_headerEntered) {
+        m_headerEntered = true;
+        FadeSlideIn::apply(m_header, 0, 340, -10);
+    }
 
     QWidget *host = m_list->parentWidget();
+    // Summary card.
     if (!m_summary.isEmpty()) {
-        auto *card = new QLabel(QStringLiteral("Thread summary\n") + m_summary, host);
+        auto *card = new QFrame(host);
         card->setObjectName(QStringLiteral("ticketSummary"));
-        card->setWordWrap(true);
-        card->setStyleSheet(QStringLiteral("background: #F1ECFD; border: 1px solid #D9CCFA; border-radius: 10px; padding: 8px; color: #3B2A80;"));
+        card->setStyleSheet(QStringLiteral("#ticketSummary { background: #F1ECFD; border: 1px solid #D9CCFA; border-radius: 12px; }"
+                                           " #ticketSummary QLabel { color: #3B2A80; }"));
+        auto *cv = new QVBoxLayout(card);
+        cv->setContentsMargins(12, 8, 8, 10);
+        auto *head = new QHBoxLayout;
+        auto *spark = new QLabel(card);
+        spark->setPixmap(icons::icon(QStringLiteral("auto_awesome"), QColor(0x6C, 0x4C, 0xE0), 16).pixmap(16, 16));
+        head->addWidget(spark);
+        auto *caption = new QLabel(QStringLiteral("Thread summary"), card);
+        caption->setStyleSheet(QStringLiteral("font-weight: 700;"));
+        head->addWidget(caption, 1);
+        auto *close = new QPushButton(icons::icon(QStringLiteral("close"), QColor(0x6C, 0x4C, 0xE0), 16), QString(), card);
+        close->setObjectName(QStringLiteral("ticketSummaryClose"));
+        close->setFlat(true);
+        close->setToolTip(QStringLiteral("Close"));
+        close->setAccessibleName(QStringLiteral("Close"));
+        connect(close, &QPushButton::clicked, this, [this] {
+            m_summary.clear();
+            render();
+        });
+        head->addWidget(close);
+        cv->addLayout(head);
+        auto *text = new QLabel(m_summary, card);
+        text->setObjectName(QStringLiteral("ticketSummaryText"));
+        text->setWordWrap(true);
+        text->setTextFormat(Qt::PlainText);
+        text->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        cv->addWidget(text);
         m_list->addWidget(card);
+        if (m_summary != m_summaryShown)
+            FadeSlideIn::apply(card, 0, 340, 18);
     }
+    m_summaryShown = m_summary;
+
     for (const SupportMessage &m : t.messages) {
         if (t.firstUnreadId != 0 && t.firstUnreadId == m.id) {
-            auto *divider = new QLabel(t.unreadCount < 2 ? QStringLiteral("New message")
-                                                         : QStringLiteral("%1 new messages").arg(t.unreadCount),
-                                       host);
+            auto *divider = new NewMessagesDivider(t.unreadCount < 2 ? QStringLiteral("New message")
+                                                                     : QStringLiteral("%1 new messages").arg(t.unreadCount),
+                                                   host);
             divider->setObjectName(QStringLiteral("newMessagesDivider"));
-            divider->setAlignment(Qt::AlignCenter);
-            divider->setStyleSheet(QStringLiteral("color: #E11D48; font-weight: 600; border-top: 1px solid #E11D48; padding-top: 2px;"));
             m_list->addWidget(divider);
-            FadeSlideIn::apply(divider, 0, 340, 18);
+            if (m_dividerEnteredFor != m.id) {
+                m_dividerEnteredFor = m.id;
+                FadeSlideIn::apply(divider, 0, 340, 18);
+            }
         }
-        auto *row = new QWidget(host);
-        auto *rh = new QHBoxLayout(row);
-        rh->setContentsMargins(0, 0, 0, 0);
-        auto *bubble = new QFrame(row);
-        bubble->setObjectName(QStringLiteral("ticketBubble"));
-        bubble->setMaximumWidth(480);
-        const QString color = m.isSupportReply ? QStringLiteral("#00B853") : QStringLiteral("#004B93");
-        const bool fresh = m_newIds.contains(m.id);
-        bubble->setStyleSheet(QStringLiteral("#ticketBubble { background: white; border: %1px solid %2; border-radius: 12px; }")
-                                  .arg(fresh ? QStringLiteral("1.4") : QStringLiteral("1"), fresh ? QStringLiteral("#E11D48") : color));
-        auto *bv = new QVBoxLayout(bubble);
-        auto *head = new QLabel(QStringLiteral("<b style='color:%1'>%2</b> <span style='color:#5F6B7A'>%3</span>")
-                                    .arg(color, m.authorName.toHtmlEscaped(), supportAgo(m.createdAt)),
-                                bubble);
-        bv->addWidget(head);
-        auto *body = new QLabel(m.body, bubble);
-        body->setTextFormat(Qt::PlainText);
-        body->setWordWrap(true);
-        body->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        int widest = 0;
-        for (const QString &l : m.body.split(QLatin1Char('\n')))
-            widest = std::max(widest, body->fontMetrics().horizontalAdvance(l));
-        body->setMinimumWidth(std::min(widest + 8, 440));
-        bv->addWidget(body);
-        for (const SupportAttachment &a : m.attachments) {
-            auto *tile = new AttachmentTile(a.originalName, a.kind, a.prettySize(), bubble);
-            connect(tile, &QAbstractButton::clicked, this, [this, a] {
-                if (a.isImage || a.kind == QLatin1String("image"))
-                    openImage(a);
-                else
-                    detach(media_auth::openRemoteDocument(this, a.url));
-            });
-            bv->addWidget(tile, 0, Qt::AlignLeft);
-        }
-        auto *reactions = new QHBoxLayout;
-        for (const MessageReaction &r : m.reactions) {
-            auto *chip = new ReactionChip(r.emoji, r.count, r.mine, bubble);
-            connect(chip, &QAbstractButton::clicked, this, [this, id = m.id, e = r.emoji] { detach(react(id, e)); });
-            reactions->addWidget(chip);
-        }
-        auto *add = new QPushButton(QStringLiteral("☺+"), bubble);
-        add->setToolTip(QStringLiteral("React"));
-        add->setStyleSheet(QStringLiteral("QPushButton { background: #F1F5F9; color: #475569; border: 1px solid #E2E8F0; border-radius: 10px; padding: 2px 8px; min-height: 0; } QPushButton::menu-indicator { image: none; width: 0; }"));
-        add->setObjectName(QStringLiteral("reactionAdd"));
-        connect(add, &QPushButton::clicked, this, [this, id = m.id] { openReactions(id); });
-        reactions->addWidget(add);
-        // A press and hold (or the context menu) on a message opens the reactions too.
-        bubble->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(bubble, &QWidget::customContextMenuRequested, this, [this, id = m.id] { openReactions(id); });
-        reactions->addStretch(1);
-        bv->addLayout(reactions);
-        if (fresh)
-            new Pulse(bubble, QColor(0xE1, 0x1D, 0x48), true);
-        if (m.isSupportReply) {
-            rh->addWidget(bubble);
-            rh->addStretch(1);
-        } else {
-            rh->addStretch(1);
-            rh->addWidget(bubble);
-        }
-        m_list->addWidget(row);
-    }
-    if (t.isResolved() && t.rating <= 0 && !m_staff) {
-        auto *prompt = new QWidget(host);
-        auto *ph = new QHBoxLayout(prompt);
-        ph->addWidget(new QLabel(QStringLiteral("🎉 This ticket is resolved. Did it actually fix your problem?"), prompt), 1);
-        auto *rateButton = new QPushButton(QStringLiteral("Rate"), prompt);
-        rateButton->setObjectName(QStringLiteral("ticketRate"));
-        connect(rateButton, &QPushButton::clicked, this, [this] { detach(openRating()); });
-        ph->addWidget(rateButton);
-        m_list->addWidget(prompt);
+        m_list->addWidget(messageRow(m, host));
     }
     m_list->addStretch(1);
+
+    // Rating prompt, between the thread and the composer.
+    if (t.isResolved() && t.rating <= 0 && !m_staff) {
+        auto *prompt = new QFrame(m_ratingSlot);
+        prompt->setObjectName(QStringLiteral("ratingPrompt"));
+        prompt->setStyleSheet(QStringLiteral("#ratingPrompt { background: rgba(0,184,83,0.10); border: 1px solid rgba(0,184,83,0.35); border-radius: 12px; }"
+                                             " #ratingPrompt QLabel { color: #14532D; }"));
+        auto *ph = new QHBoxLayout(prompt);
+        ph->setContentsMargins(12, 8, 8, 8);
+        ph->addWidget(new QLabel(QStringLiteral("🎉"), prompt));
+        auto *text = new QLabel(QStringLiteral("This ticket is resolved. Did it actually fix your problem?"), prompt);
+        text->setWordWrap(true);
+        ph->addWidget(text, 1);
+        auto *rateButton = new QPushButton(QStringLiteral("Rate"), prompt);
+        rateButton->setObjectName(QStringLiteral("ticketRate"));
+        rateButton->setCursor(Qt::PointingHandCursor);
+        rateButton->setStyleSheet(QStringLiteral("QPushButton { background: #00B853; color: white; border: none; border-radius: 10px; padding: 6px 16px; font-weight: 700; }"));
+        connect(rateButton, &QPushButton::clicked, this, [this] { detach(openRating()); });
+        ph->addWidget(rateButton);
+        m_ratingSlot->layout()->addWidget(prompt);
+        m_ratingSlot->setVisible(true);
+        if (!m_promptEntered) {
+            m_promptEntered = true;
+            FadeSlideIn::apply(prompt, 0, 340, 18);
+        }
+    }
+}
+
+QWidget *TicketThreadScreen::messageRow(const SupportMessage &m, QWidget *host)
+{
+    auto *row = new QWidget(host);
+    auto *rh = new QHBoxLayout(row);
+    rh->setContentsMargins(0, 0, 0, 0);
+    auto *bubble = new QFrame(row);
+    bubble->setObjectName(QStringLiteral("ticketBubble"));
+    bubble->setProperty("messageId", m.id);
+    bubble->setMaximumWidth(480);
+    const QColor side = m.isSupportReply ? QColor(0x00, 0xB8, 0x53) : QColor(0x00, 0x4B, 0x93);
+    const bool fresh = m_newIds.contains(m.id);
+    bubble->setStyleSheet(QStringLiteral("#ticketBubble { background: white; border: %1px solid %2; border-radius: 12px; }")
+                              .arg(fresh ? QStringLiteral("1.4") : QStringLiteral("1"),
+                                   fresh ? QStringLiteral("#E11D48") : side.name()));
+    auto *bv = new QVBoxLayout(bubble);
+    auto *head = new QHBoxLayout;
+    head->setSpacing(6);
+    auto *who = new QLabel(bubble);
+    who->setPixmap(icons::icon(m.isSupportReply ? QStringLiteral("support_agent") : QStringLiteral("person"), side, 14).pixmap(14, 14));
+    head->addWidget(who);
+    auto *name = new QLabel(QStringLiteral("<b style='color:%1'>%2</b> <span style='color:#5F6B7A'>%3</span>")
+                                .arg(side.name(), m.authorName.toHtmlEscaped(), supportAgo(m.createdAt)),
+                            bubble);
+    head->addWidget(name, 1);
+    bv->addLayout(head);
+    auto *body = new QLabel(m.body, bubble);
+    body->setTextFormat(Qt::PlainText);
+    body->setWordWrap(true);
+    body->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    int widest = 0;
+    for (const QString &l : m.body.split(QLatin1Char('\n')))
+        widest = std::max(widest, body->fontMetrics().horizontalAdvance(l));
+    body->setMinimumWidth(std::min(widest + 8, 440));
+    bv->addWidget(body);
+    if (!m.attachments.isEmpty()) {
+        auto *files = new QWidget(bubble);
+        auto *ff = new FlowLayout(files, 6, 6);
+        ff->setContentsMargins(0, 0, 0, 0);
+        for (const SupportAttachment &a : m.attachments) {
+            auto *tile = new AttachmentTile(a.originalName, a.kind, a.prettySize(), files);
+            connect(tile, &QAbstractButton::clicked, this, [this, a] { openAttachment(a); });
+            ff->addWidget(tile);
+        }
+        bv->addWidget(files);
+    }
+    auto *reactions = new QHBoxLayout;
+    for (const MessageReaction &r : m.reactions) {
+        auto *chip = new ReactionChip(r.emoji, r.count, r.mine, bubble);
+        connect(chip, &QAbstractButton::clicked, this, [this, id = m.id, e = r.emoji] { detach(react(id, e)); });
+        reactions->addWidget(chip);
+    }
+    auto *add = new QPushButton(QStringLiteral("☺+"), bubble);
+    add->setToolTip(QStringLiteral("React"));
+    add->setStyleSheet(QStringLiteral("QPushButton { background: #F1F5F9; color: #475569; border: 1px solid #E2E8F0; border-radius: 10px; padding: 2px 8px; min-height: 0; } QPushButton::menu-indicator { image: none; width: 0; }"));
+    add->setObjectName(QStringLiteral("reactionAdd"));
+    connect(add, &QPushButton::clicked, this, [this, id = m.id] { openReactions(id); });
+    reactions->addWidget(add);
+    reactions->addStretch(1);
+    bv->addLayout(reactions);
+    // A press and hold on a message (or its context menu) opens the reactions.
+    bubble->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(bubble, &QWidget::customContextMenuRequested, this, [this, id = m.id] { openReactions(id); });
+    auto *hold = new PressAndHold(bubble, [this, id = m.id] { openReactions(id); });
+    for (QLabel *l : {name, body})
+        l->installEventFilter(hold);
+    if (fresh)
+        new Pulse(bubble, QColor(0xE1, 0x1D, 0x48), true);
+    if (m.isSupportReply) {
+        rh->addWidget(bubble);
+        rh->addStretch(1);
+    } else {
+        rh->addStretch(1);
+        rh->addWidget(bubble);
+    }
+    return row;
+}
+
+void TicketThreadScreen::openAttachment(const SupportAttachment &a)
+{
+    if (a.isImage && !a.url.isEmpty())
+        openImage(a);
+    else
+        detach(media_auth::openRemoteDocument(this, a.url));
+}
+
+QCoro::Task<> TicketThreadScreen::pickPriority()
+{
+    QPointer<TicketThreadScreen> self(this);
+    QList<SupportOption> options = m_meta.priorities;
+    if (options.isEmpty())
+        options = {{QStringLiteral("low"), QStringLiteral("Low")}, {QStringLiteral("normal"), QStringLiteral("Normal")},
+                   {QStringLiteral("high"), QStringLiteral("High")}, {QStringLiteral("urgent"), QStringLiteral("Urgent")}};
+    auto *card = new QFrame;
+    card->setObjectName(QStringLiteral("prioritySheet"));
+    card->setStyleSheet(QStringLiteral("#prioritySheet { background: white; border-radius: 20px; }"));
+    auto *v = new QVBoxLayout(card);
+    v->setContentsMargins(20, 16, 20, 16);
+    auto *title = new QLabel(QStringLiteral("Set priority"), card);
+    title->setStyleSheet(QStringLiteral("color: #16233A; font-size: 16px; font-weight: 700;"));
+    v->addWidget(title);
+    SheetHost *sheet = SheetHost::open(this, card);
+    for (const SupportOption &o : options) {
+        const bool current = m_ticket && m_ticket->priority == o.value;
+        auto *rowButton = new QPushButton(icons::icon(QStringLiteral("flag"), threadPriorityColor(o.value), 18),
+                                          o.label + (current ? QStringLiteral("  ✓") : QString()), card);
+        rowButton->setObjectName(QStringLiteral("priorityOption"));
+        rowButton->setProperty("value", o.value);
+        rowButton->setFlat(true);
+        rowButton->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding: 8px 4px; color: #16233A; }"));
+        connect(rowButton, &QPushButton::clicked, sheet, [sheet, value = o.value] { sheet->done(value); });
+        v->addWidget(rowButton);
+    }
+    auto waiting = sheet->result();
+    const QVariant chosen = co_await std::move(waiting);
+    if (!self || !chosen.isValid())
+        co_return;
+    auto setting = self->setPriority(chosen.toString());
+    co_await std::move(setting);
 }
 
 void TicketThreadScreen::openImage(const SupportAttachment &attachment)
 {
-    auto *viewer = new ImageViewer(attachment);
-    SheetOptions options;
-    options.heightFactor = 1.0;
-    options.maxHeightFactor = 1.0;
-    SheetHost *sheet = SheetHost::open(this, viewer, options);
-    connect(viewer, &ImageViewer::closeRequested, sheet, [sheet] { sheet->dismiss(); });
+    detach([](QPointer<TicketThreadScreen> self, SupportAttachment a) -> QCoro::Task<> {
+        auto pushing = supportRoute(self, assistant_routes::supportImage(), {{QStringLiteral("attachment"), QVariant::fromValue(a)}});
+        co_await std::move(pushing);
+    }(this, attachment));
 }
 
 QCoro::Task<> TicketThreadScreen::openRating()
@@ -642,10 +968,10 @@ QCoro::Task<> TicketThreadScreen::openRating()
 
 void TicketThreadScreen::openEmoji()
 {
-    QPointer<QLineEdit> field(m_input);
+    QPointer<ComposerField> field(m_input);
     auto *picker = new SupportEmojiPicker([field](const QString &emoji) {
         if (field)
-            field->insert(emoji);
+            field->insertPlainText(emoji); // over the selection, or at the cursor; the cursor follows
     });
     SheetHost::open(this, picker);
 }
@@ -668,8 +994,7 @@ void TicketThreadScreen::renderQuickReplies()
         chip->setCursor(Qt::PointingHandCursor);
         chip->setStyleSheet(QStringLiteral("QPushButton { background: #EEF4FB; color: #004B93; border: 1px solid #C9D9EE; border-radius: 12px; padding: 3px 10px; }"));
         connect(chip, &QPushButton::clicked, this, [this, reply] {
-            m_input->setText(reply);
-            m_input->setCursorPosition(int(reply.size()));
+            m_input->setText(reply); // the cursor goes to the end
             m_input->setFocus();
         });
         row->addWidget(chip);

@@ -11,7 +11,9 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+class ComposerField;
 class QLabel;
+class SupportEmptyState;
 class QLineEdit;
 class QPushButton;
 class QScrollArea;
@@ -34,6 +36,8 @@ public:
     QCoro::Task<> rate(int stars, QString comment);
     QCoro::Task<> askAi(QString kind);
     void addFiles(const QList<SupportFile> &files);
+    QCoro::Task<> pickFiles();
+    const QList<SupportFile> &files() const { return m_files; }
     void openImage(const SupportAttachment &attachment);
     QCoro::Task<> openRating();
     void openEmoji();
@@ -44,7 +48,7 @@ public:
     QString errorText() const { return m_error; }
     QString summary() const { return m_summary; }
     QSet<qint64> newMessageIds() const { return m_newIds; }
-    QLineEdit *composer() const { return m_input; }
+    ComposerField *composer() const { return m_input; }
     bool markReadPending() const;
 
     static void setTimings(int pollMs, int markReadMs);
@@ -59,6 +63,10 @@ private:
     QCoro::Task<> runAction(QCoro::Task<SupportTicket> action, QString success);
     void close();
     void renderQuickReplies();
+    void renderFiles();
+    QWidget *messageRow(const SupportMessage &m, QWidget *host);
+    void openAttachment(const SupportAttachment &a);
+    QCoro::Task<> pickPriority();
     void scrollToStartOfUnread();
 
     qint64 m_id;
@@ -77,12 +85,22 @@ private:
     QWidget *m_header = nullptr;
     QScrollArea *m_scroll = nullptr;
     QVBoxLayout *m_list = nullptr;
-    QLabel *m_state = nullptr;
+    QWidget *m_spinner = nullptr;
+    SupportEmptyState *m_failure = nullptr;
     QPushButton *m_retry = nullptr;
+    QWidget *m_ratingSlot = nullptr;
+    QPushButton *m_attach = nullptr;
+    bool m_headerEntered = false;
+    bool m_promptEntered = false;
+    QString m_summaryShown;
+    qint64 m_dividerEnteredFor = 0;
     QWidget *m_composerRow = nullptr;
-    QLineEdit *m_input = nullptr;
+    ComposerField *m_input = nullptr;
+    QPushButton *m_emoji = nullptr;
+    QPushButton *m_draft = nullptr;
+    QLabel *m_reopenNote = nullptr;
     QPushButton *m_send = nullptr;
-    QLabel *m_filesLabel = nullptr;
+    QWidget *m_fileChips = nullptr;
     QScrollArea *m_quickScroll = nullptr;
     QWidget *m_quickReplies = nullptr;
     QTimer *m_poll = nullptr;

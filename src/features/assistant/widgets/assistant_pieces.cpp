@@ -54,7 +54,7 @@ void ComposerField::focusOutEvent(QFocusEvent *event)
 
 void ComposerField::keyPressEvent(QKeyEvent *event)
 {
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+    if (m_enterSubmits && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
         !(event->modifiers() & Qt::ShiftModifier)) {
         emit submitted();
         return;

@@ -16,6 +16,8 @@ public:
     explicit ComposerField(QWidget *parent = nullptr);
     QString text() const { return toPlainText(); }
     void setText(const QString &text);
+    // Off: Enter breaks the line too and no key submits.
+    void setEnterSubmits(bool on) { m_enterSubmits = on; }
     // Lines the field shows now (1 to 5).
     int shownLines() const { return m_lines; }
     QSize sizeHint() const override;
@@ -34,6 +36,7 @@ private:
     void fit();
     void restyle();
     int m_lines = 1;
+    bool m_enterSubmits = true;
 };
 
 // How far the assistant may act for the user, with the count of changes awaiting a confirm.

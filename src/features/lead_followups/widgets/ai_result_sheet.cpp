@@ -2,7 +2,7 @@
 
 #include "core/async.h"
 #include "core/services/assistant_service.h"
-#include "core/utils/link_helper.h"
+#include "features/assistant/widgets/ai_rich_text.h"
 #include "core/widgets/dialog_run.h"
 #include "core/widgets/snack_bar.h"
 
@@ -14,21 +14,11 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStackedWidget>
-#include <QTextBrowser>
+#include <QFrame>
+#include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
 
-namespace {
-
-// Markdown shown without fetching anything: images and other resources load as nothing.
-class InertBrowser : public QTextBrowser
-{
-public:
-    using QTextBrowser::QTextBrowser;
-    QVariant loadResource(int, const QUrl &) override { return {}; }
-};
-
-} // namespace
 
 AiResultSheet::AiResultSheet(const QString &title, const QString &prompt, QWidget *parent)
     : QDialog(parent), m_prompt(prompt)
@@ -80,15 +70,14 @@ AiResultSheet::AiResultSheet(const QString &title, const QString &prompt, QWidge
     auto *done = new QWidget(m_pages);
     auto *dv = new QVBoxLayout(done);
     dv->setContentsMargins(0, 0, 0, 0);
-    auto *browser = new InertBrowser(done);
-    m_view = browser;
-    m_view->setObjectName(QStringLiteral("aiAnswer"));
-    m_view->setOpenLinks(false);
-    m_view->setOpenExternalLinks(false);
-    m_view->setMinimumHeight(260);
-    connect(m_view, &QTextBrowser::anchorClicked, this,
-            [](const QUrl &url) { link_helper::openWebLink(url); });
-    dv->addWidget(m_view, 1);
+    // The answer as the assistant's rich text, selectable, in a scroller.
+    m_scroll = new QScrollArea(done);
+    m_scroll->setObjectName(QStringLiteral("aiAnswerScroll"));
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setMinimumHeight(260);
+    dv->addWidget(m_scroll, 1);
     auto *note = new QLabel(QStringLiteral("AI can be wrong — check before you act."), done);
     note->setStyleSheet(QStringLiteral("color:#64748B;font-size:11px;"));
     dv->addWidget(note);
@@ -143,7 +132,9 @@ QCoro::Task<> AiResultSheet::ask()
         co_return;
     }
     m_answer = reply.text;
-    m_view->setMarkdown(reply.text);
+    m_view = new AiRichText(reply.text, QColor(0x1E, 0x29, 0x3B));
+    m_view->setObjectName(QStringLiteral("aiAnswer"));
+    m_scroll->setWidget(m_view); // the earlier answer's view goes with it
     m_pages->setCurrentIndex(2);
 }
 

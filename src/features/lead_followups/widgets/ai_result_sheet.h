@@ -1,8 +1,8 @@
 #pragma once
 
 // The answer of one stand-alone question to the assistant: a spinner while it runs, the
-// failure with "Try again", or the answer as inert rich text (no remote images, links only
-// http(s)) with "Regenerate" and "Copy".
+// failure with "Try again", or the answer as the assistant's rich text (no links, nothing
+// fetched) with "Regenerate" and "Copy".
 
 #include <QDialog>
 #include <QString>
@@ -11,7 +11,8 @@
 class QLabel;
 class QPushButton;
 class QStackedWidget;
-class QTextBrowser;
+class AiRichText;
+class QScrollArea;
 
 class AiResultSheet : public QDialog
 {
@@ -23,7 +24,8 @@ public:
     QString answerText() const { return m_answer; }
     QString errorText() const;
     bool isAsking() const;
-    QTextBrowser *answerView() const { return m_view; }
+    // The answer shown now; null until one came.
+    AiRichText *answerView() const { return m_view; }
 
     QCoro::Task<> ask();
     void copy();
@@ -34,7 +36,8 @@ private:
     int m_request = 0;
     QStackedWidget *m_pages = nullptr;
     QLabel *m_error = nullptr;
-    QTextBrowser *m_view = nullptr;
+    QScrollArea *m_scroll = nullptr;
+    AiRichText *m_view = nullptr;
 };
 
 namespace ai_result_sheet {
