@@ -8,9 +8,7 @@
 #include <QString>
 #include <qcoro/qcorotask.h>
 
-class QLabel;
-class QPushButton;
-class QStackedWidget;
+class LoadedStateView;
 class QTextBrowser;
 
 class AiResultSheet : public QDialog
@@ -24,6 +22,7 @@ public:
     QString errorText() const;
     bool isAsking() const;
     QTextBrowser *answerView() const { return m_view; }
+    LoadedStateView *state() const { return m_state; }
 
     QCoro::Task<> ask();
     void copy();
@@ -31,9 +30,7 @@ public:
 private:
     QString m_prompt;
     QString m_answer;
-    int m_request = 0;
-    QStackedWidget *m_pages = nullptr;
-    QLabel *m_error = nullptr;
+    LoadedStateView *m_state = nullptr;
     QTextBrowser *m_view = nullptr;
 };
 
