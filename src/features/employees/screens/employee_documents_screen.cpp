@@ -64,9 +64,9 @@ QList<QJsonObject> readRows(const QJsonArray &rows, int *skipped)
     return out;
 }
 
-LoadedStateView *stateFor(QWidget *content, const char *name, QWidget *loading)
+LoadedStateView *stateFor(QWidget *content, const char *name, QWidget *loading, QWidget *owner)
 {
-    auto *state = new LoadedStateView(content);
+    auto *state = new LoadedStateView(content, owner);
     state->setObjectName(QLatin1String(name));
     state->setLoadingWidget(loading);
     // A reload over a shown answer keeps it until the new one comes; a failure hides it.
@@ -106,7 +106,7 @@ EmployeeDocumentsScreen::EmployeeDocumentsScreen(QWidget *parent)
     root->setContentsMargins(0, 0, 0, 0);
     root->addWidget(m_scaffold);
     m_board = new DocumentBoard(true, false, [this]() { return loadMine(); });
-    m_mineState = stateFor(m_board, "mineState", new WfSkeletonList(4, 110));
+    m_mineState = stateFor(m_board, "mineState", new WfSkeletonList(4, 110), body);
     auto *noRecord = new QWidget;
     m_noRecordBox = new QVBoxLayout(noRecord);
     m_noRecordBox->setContentsMargins(0, 0, 0, 0);
@@ -114,10 +114,10 @@ EmployeeDocumentsScreen::EmployeeDocumentsScreen(QWidget *parent)
     m_mineState->begin(); // the rights are asked first
     connect(m_mineState, &LoadedStateView::retryRequested, this, [this] { detach(loadMine()); });
     m_rosterTab = new RosterTab;
-    m_rosterState = stateFor(m_rosterTab, "rosterState", new WfSkeletonList(5, 84));
+    m_rosterState = stateFor(m_rosterTab, "rosterState", new WfSkeletonList(5, 84), body);
     m_rosterState->setEmptyText(QStringLiteral("No employee has a file yet."));
     connect(m_rosterState, &LoadedStateView::retryRequested, this, [this] { detach(loadRoster()); });
-    m_queueTab = new CorrectionQueue;
+    m_queueTab = new CorrectionQueue(body);
     m_queueTab->hide();
     // A load that outlives its view's time limit has failed there.
     connect(m_mineState, &LoadedStateView::phaseChanged, this, [this](LoadedStateView::Phase p) {
@@ -444,7 +444,7 @@ EmployeeDocumentsDetailScreen::EmployeeDocumentsDetailScreen(qint64 employeeId, 
     root->setContentsMargins(0, 0, 0, 0);
     root->addWidget(m_scaffold);
     m_board = new DocumentBoard(false, canEdit, [this]() { return load(); });
-    m_state = stateFor(m_board, "documentsDetailState", new WfSkeletonList(4, 110));
+    m_state = stateFor(m_board, "documentsDetailState", new WfSkeletonList(4, 110), body);
     m_state->show();
     m_body->addWidget(m_state, 1);
     m_state->begin();
