@@ -1,9 +1,11 @@
 #include "employees/employees_test_support.h"
 #include "support/fake_file_saver.h"
+#include "support/newest_load.h"
 #include "support/norvane_test.h"
 #include "support/widget_helpers.h"
 
 #include "core/async.h"
+#include "core/widgets/loaded_state.h"
 #include "features/employees/screens/employee_documents_screen.h"
 #include "features/employees/vault/correction_queue.h"
 #include "features/employees/vault/roster_tab.h"
@@ -251,6 +253,81 @@ private slots:
         QVERIFY(m_fx->waitForSnack("You cannot decide your own correction request."));
         QVERIFY(!queue->isSending(9));
         QVERIFY(waitUntil([&] { auto *b = document_roster_test::shown<QPushButton>(queue, "queueApprove"); return b && b->isEnabled(); }));
+    }
+
+    // Of the roster and of the correction queue: a failed reload shows the failure with Retry
+    // and none of the rows shown before (the queue keeps its status chips); Retry loads again;
+    // of two overlapping loads the newer answer wins.
+    void failedReloadHidesTheRowsAndNewestWins_data()
+    {
+        QTest::addColumn<bool>("roster");
+        QTest::newRow("all employees") << true;
+        QTest::newRow("corrections") << false;
+    }
+    void failedReloadHidesTheRowsAndNewestWins()
+    {
+        QFETCH(bool, roster);
+        auto *screen = open();
+        QVERIFY(screen);
+        screen->setTab(roster ? "all" : "corrections");
+        const QString path = roster ? hrms("/employee-documents/employees/") : hrms("/employee-documents/corrections/");
+        LoadedStateView *state = roster ? screen->rosterState() : screen->queueTab()->state();
+        const auto named = [roster](const QString &name) {
+            QJsonObject one = roster ? document_roster_test::row(1, name, 1) : document_roster_test::request(9);
+            one.insert("full_name", name);
+            return roster ? FakeBackend::json(200, QJsonObject{{"employees", QJsonArray{one}}})
+                          : FakeBackend::json(200, QJsonArray{one});
+        };
+        const auto load = [&] { detach(roster ? screen->loadRoster() : screen->loadQueue()); };
+        m_backend->on("GET", path, named("Earlier Person"));
+        load();
+        QVERIFY(waitForText(screen, "Earlier Person"));
+
+        m_backend->on("GET", path, FakeBackend::json(500, QJsonObject{{"detail", "The vault is offline"}}));
+        load();
+        QVERIFY(waitUntil([&] { return state->phase() == LoadedStateView::Phase::Failed; }));
+        QVERIFY(waitForText(screen, "The vault is offline"));
+        QVERIFY(!showsText(screen, "Earlier Person"));
+        if (!roster)
+            QVERIFY(document_roster_test::shown(screen, "queueFilters"));
+
+        m_backend->on("GET", path, named("Retried Person"));
+        click(document_roster_test::shown(screen, "errorRetryButton"));
+        QVERIFY(waitForText(screen, "Retried Person"));
+        QCOMPARE(state->phase(), LoadedStateView::Phase::Rows);
+
+        const QString failure = olderAnswerLoses(
+            *m_backend, {"GET", path, named("Older Person"), named("Newer Person"), load, [&] {
+                             return state->phase() == LoadedStateView::Phase::Rows &&
+                                    showsText(screen, "Newer Person") && !showsText(screen, "Older Person");
+                         }});
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    }
+
+    // A roster row without a readable id is left out and counted aloud; an answer without its
+    // list of employees is a failed load, never an empty roster.
+    void unreadableRowsAreCountedAndAShapelessAnswerFails()
+    {
+        auto *screen = open();
+        QVERIFY(screen);
+        screen->setTab("all");
+        QJsonObject badId = document_roster_test::row(5, "Bad Id", 1);
+        badId.insert("id", "abc");
+        m_backend->on("GET", hrms("/employee-documents/employees/"),
+                      FakeBackend::json(200, QJsonObject{{"employees", QJsonArray{document_roster_test::row(1, "Asha Rao", 2),
+                                                                                  badId, 7}}}));
+        auto reload = screen->loadRoster();
+        await(std::move(reload));
+        QCOMPARE(screen->roster().size(), 1);
+        QCOMPARE(screen->rosterState()->skipped(), 2);
+        QVERIFY(waitForText(screen, LoadedStateView::skippedText(2)));
+        QVERIFY(!showsText(screen, "Bad Id"));
+
+        m_backend->on("GET", hrms("/employee-documents/employees/"), FakeBackend::json(200, QJsonObject{{"count", 0}}));
+        auto shapeless = screen->loadRoster();
+        await(std::move(shapeless));
+        QCOMPARE(screen->rosterState()->phase(), LoadedStateView::Phase::Failed);
+        QVERIFY(!showsText(screen, "Asha Rao"));
     }
 
 private:

@@ -2,10 +2,12 @@
 #include "support/fake_file_saver.h"
 #include "support/fake_file_selector.h"
 #include "support/fake_platform.h"
+#include "support/newest_load.h"
 #include "support/norvane_test.h"
 #include "support/widget_helpers.h"
 
 #include "core/async.h"
+#include "core/widgets/loaded_state.h"
 #include "features/employees/models/document_vault.h"
 #include "features/employees/screens/employee_documents_screen.h"
 #include "features/employees/widgets/document_board.h"
@@ -279,11 +281,61 @@ private slots:
             QVERIFY(waitUntil([&] { return findChildWidget<QWidget>(screen, "documentsNoRecord"); }));
             QVERIFY(waitForText(screen, "No employee record"));
         } else {
-            QVERIFY(waitUntil([&] { return findChildWidget<QWidget>(screen, "documentsMineError"); }));
+            QVERIFY(waitUntil([&] { return screen->mineState()->phase() == LoadedStateView::Phase::Failed; }));
             QVERIFY(!showsText(screen, "No employee record"));
-            QVERIFY(waitForText(screen, "Try again"));
+            QVERIFY(waitForText(screen, "Retry"));
         }
         QVERIFY(showsText(screen, "No file for you."));
+    }
+
+    // Of the own file and of one employee's file: a failed reload shows the failure with
+    // Retry and none of the documents shown before; Retry loads again; of two overlapping
+    // loads the newer answer wins.
+    void failedReloadHidesTheFileAndNewestWins_data()
+    {
+        QTest::addColumn<bool>("own");
+        QTest::newRow("own file") << true;
+        QTest::newRow("one employee's file") << false;
+    }
+    void failedReloadHidesTheFileAndNewestWins()
+    {
+        QFETCH(bool, own);
+        const auto file = [](const QString &label) { return payload(QJsonArray{doc(1, "OTHER", label)}); };
+        const QString path = own ? hrms("/employee-documents/mine/") : hrms("/employee-documents/employees/7/");
+        QWidget *screen = nullptr;
+        LoadedStateView *state = nullptr;
+        std::function<void()> load;
+        if (own) {
+            auto *vaultScreen = openVault({}, file("Earlier scan"));
+            screen = vaultScreen;
+            state = vaultScreen->mineState();
+            load = [vaultScreen] { detach(vaultScreen->loadMine()); };
+        } else {
+            auto *detail = openDetail(false, file("Earlier scan"));
+            screen = detail;
+            state = detail->state();
+            load = [detail] { detach(detail->load()); };
+        }
+        QVERIFY(screen && waitForText(screen, "Earlier scan"));
+
+        m_backend->on("GET", path, FakeBackend::json(500, QJsonObject{{"detail", "The vault is offline"}}));
+        load();
+        QVERIFY(waitUntil([&] { return state->phase() == LoadedStateView::Phase::Failed; }));
+        QVERIFY(waitForText(screen, "The vault is offline"));
+        QVERIFY(!showsText(screen, "Earlier scan"));
+
+        m_backend->on("GET", path, FakeBackend::json(200, file("Retried scan")));
+        click(screen, "errorRetryButton");
+        QVERIFY(waitForText(screen, "Retried scan"));
+        QCOMPARE(state->phase(), LoadedStateView::Phase::Rows);
+
+        const QString failure = olderAnswerLoses(
+            *m_backend, {"GET", path, FakeBackend::json(200, file("Older scan")),
+                         FakeBackend::json(200, file("Newer scan")), load, [&] {
+                             return state->phase() == LoadedStateView::Phase::Rows &&
+                                    showsText(screen, "Newer scan") && !showsText(screen, "Older scan");
+                         }});
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
     }
 
 private:

@@ -1,8 +1,10 @@
 #include "employees/employees_test_support.h"
+#include "support/newest_load.h"
 #include "support/norvane_test.h"
 #include "support/widget_helpers.h"
 
 #include "core/async.h"
+#include "core/widgets/loaded_state.h"
 #include "features/employees/models/employee_record.h"
 #include "features/employees/screens/employee_detail_screen.h"
 
@@ -250,6 +252,55 @@ private slots:
         j.insertDecimal("m", 7.5);
         j.insert("n", 3);
         QCOMPARE(j.toJson(), QByteArray("{\"h\":9.0,\"m\":7.5,\"n\":3}"));
+    }
+
+    // A failed reload shows the failure with Retry and nothing of the record shown before;
+    // Retry loads again; of two overlapping loads the newer record wins.
+    void failedReloadRetryAndNewestRecord()
+    {
+        auto *screen = open({"hrms_employees_edit"}, record(), "x@x.in");
+        QVERIFY(waitForText(screen, "Asha Rao"));
+        m_backend->on("GET", hrms("/employees/7/"), FakeBackend::json(500, QJsonObject{{"detail", "Records are offline"}}));
+        QSignalSpy finished(screen, &EmployeeDetailScreen::loadFinished);
+        detach(screen->load());
+        QVERIFY(finished.wait());
+        QCOMPARE(screen->state()->phase(), LoadedStateView::Phase::Failed);
+        QVERIFY(waitForText(screen, "Records are offline"));
+        QVERIFY(!showsText(screen, "e007"));
+        QVERIFY(!screen->canSave());
+
+        const auto named = [](const QString &code) {
+            QJsonObject rec = record();
+            rec.insert("employee_code", code);
+            return FakeBackend::json(200, rec);
+        };
+        m_backend->on("GET", hrms("/employees/7/"), named("RETRIED"));
+        click(screen, "errorRetryButton");
+        QVERIFY(waitUntil([&] { return screen->state()->phase() == LoadedStateView::Phase::Rows; }));
+        QVERIFY(waitForText(screen, "RETRIED"));
+
+        const QString failure = olderAnswerLoses(
+            *m_backend, {"GET", hrms("/employees/7/"), named("OLDER"), named("NEWER"),
+                         [&] { detach(screen->load()); },
+                         [&] {
+                             return !screen->isLoading() && showsText(screen, "NEWER") && !showsText(screen, "OLDER");
+                         }});
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    }
+
+    // Opened without an employee: an empty state, nothing sent, nothing to save.
+    void noEmployeeIsAnEmptyState()
+    {
+        m_backend = employees_test::backendWith({"hrms_employees_edit"}, "x@x.in");
+        serve(*m_backend, record());
+        m_fx = employees_test::window(QSize(1300, 900));
+        auto *screen = m_fx->push<EmployeeDetailScreen>(employees_routes::employee(), {{"employeeId", 0}});
+        QVERIFY(screen);
+        QVERIFY(waitUntil([&] { return screen->state()->phase() == LoadedStateView::Phase::Empty; }));
+        QVERIFY(waitForText(screen, "No employee was chosen."));
+        QVERIFY(!showsText(screen, "Retry"));
+        QVERIFY(!screen->canSave());
+        QCOMPARE(m_backend->requests("GET", hrms("/employees/0/")).size(), 0);
     }
 
 private:

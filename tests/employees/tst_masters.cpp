@@ -1,9 +1,11 @@
 #include "employees/employees_test_support.h"
+#include "support/newest_load.h"
 #include "support/norvane_test.h"
 #include "support/widget_helpers.h"
 
 #include "core/async.h"
 #include "core/net/net.h"
+#include "core/widgets/loaded_state.h"
 #include "features/employees/masters/master_screens.h"
 
 #include <QDialog>
@@ -199,6 +201,67 @@ private slots:
         const QList<RecordedRequest> posts = m_backend->requests("POST", post);
         QVERIFY(!posts.at(0).header("Idempotency-Key").isEmpty());
         QCOMPARE(posts.at(1).header("Idempotency-Key"), posts.at(0).header("Idempotency-Key"));
+    }
+
+    // A failed reload shows the failure with Retry and none of the entries shown before;
+    // Retry loads again; of two overlapping loads the newer answer wins.
+    void failedReloadRetryAndNewestAnswer()
+    {
+        auto *screen = open(masters_test::departments(2));
+        QVERIFY(screen && waitForText(screen, "Dept 2"));
+        m_backend->on("GET", hrms("/departments/"),
+                      FakeBackend::json(500, QJsonObject{{"detail", "Masters are offline"}}));
+        QSignalSpy loaded(screen, &MasterScreen::loaded);
+        detach(screen->load());
+        QVERIFY(loaded.wait());
+        QCOMPARE(screen->state()->phase(), LoadedStateView::Phase::Failed);
+        QVERIFY(waitForText(screen, "Masters are offline"));
+        QVERIFY(!showsText(screen, "Dept 1"));
+
+        m_backend->on("GET", hrms("/departments/"),
+                      FakeBackend::json(200, QJsonArray{QJsonObject{{"id", 9}, {"name", "Retried"}, {"code", "R"}}}));
+        click(screen, "errorRetryButton");
+        QVERIFY(waitForText(screen, "Retried"));
+        QCOMPARE(screen->state()->phase(), LoadedStateView::Phase::Rows);
+
+        const auto named = [](const QString &name) {
+            return FakeBackend::json(200, QJsonArray{QJsonObject{{"id", 1}, {"name", name}, {"code", "X"}}});
+        };
+        const QString failure = olderAnswerLoses(
+            *m_backend, {"GET", hrms("/departments/"), named("Older Dept"), named("Newer Dept"),
+                         [&] { detach(screen->load()); },
+                         [&] {
+                             return !screen->isLoading() && showsText(screen, "Newer Dept") &&
+                                    !showsText(screen, "Older Dept");
+                         }});
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    }
+
+    // An entry that is no object or has no readable id is left out and counted aloud; with no
+    // entry at all the editor still sees the add panel over the empty note.
+    void unreadableEntriesAreCountedAndEmptyKeepsTheAddPanel()
+    {
+        auto *screen = open(QJsonArray{QJsonObject{{"id", 1}, {"name", "Sales"}, {"code", "S"}},
+                                       QJsonObject{{"id", "abc"}, {"name", "Bad id"}, {"code", "B"}}, 42,
+                                       QJsonValue::Null});
+        QVERIFY(screen && waitForText(screen, "Sales"));
+        QCOMPARE(screen->rows().size(), 1);
+        QCOMPARE(screen->state()->skipped(), 3);
+        QVERIFY(waitForText(screen, LoadedStateView::skippedText(3)));
+        QVERIFY(!showsText(screen, "Bad id"));
+
+        m_backend->on("GET", hrms("/departments/"), FakeBackend::json(200, QJsonArray{}));
+        QSignalSpy loaded(screen, &MasterScreen::loaded);
+        detach(screen->load());
+        QVERIFY(loaded.wait());
+        QCOMPARE(screen->state()->phase(), LoadedStateView::Phase::Empty);
+        QVERIFY(waitForText(screen, "No departments yet"));
+        QVERIFY(waitUntil([&] {
+            for (QWidget *w : screen->findChildren<QWidget *>("masterAdd"))
+                if (w->isVisible())
+                    return true;
+            return false;
+        }));
     }
 
 private:

@@ -1,7 +1,10 @@
 #include "employees/employees_test_support.h"
+#include "support/newest_load.h"
 #include "support/norvane_test.h"
 #include "support/widget_helpers.h"
 
+#include "core/async.h"
+#include "core/widgets/loaded_state.h"
 #include "core/widgets/sheet_host.h"
 #include "features/employees/models/org_chart_model.h"
 #include "features/employees/screens/org_chart_screen.h"
@@ -163,8 +166,42 @@ private slots:
         QVERIFY(waitForText(screen, "Chart is rebuilding"));
         QVERIFY(!showsText(screen, "Exception"));
         m_backend->on("GET", hrms("/org-chart/"), FakeBackend::json(200, chart()));
-        click(screen, "orgTryAgain");
+        click(screen, "errorRetryButton");
+        QVERIFY(waitUntil([&] { return screen->state()->phase() == LoadedStateView::Phase::Rows; }));
+        screen->setView(View::Teams);
         QVERIFY(waitForText(screen, "4 people shown"));
+    }
+
+    // A failed reload hides the chart shown before behind its failure; of two overlapping
+    // loads the newer chart wins.
+    void failedReloadHidesTheChartAndNewestWins()
+    {
+        m_backend = employees_test::backendWith({});
+        m_backend->on("GET", hrms("/org-chart/"), FakeBackend::json(200, chart()));
+        m_fx = employees_test::window();
+        auto *screen = m_fx->push<OrgChartScreen>(employees_routes::org());
+        QVERIFY(screen && waitUntil([&] { return !screen->isLoading(); }));
+        screen->setView(View::Teams);
+        QVERIFY(waitForText(screen, "Asha Rao"));
+        m_backend->on("GET", hrms("/org-chart/"), FakeBackend::json(500, QJsonObject{{"error", "Chart is offline"}}));
+        detach(screen->load());
+        QVERIFY(waitUntil([&] { return screen->state()->phase() == LoadedStateView::Phase::Failed; }));
+        QVERIFY(waitForText(screen, "Chart is offline"));
+        QVERIFY(!showsText(screen, "Asha Rao"));
+
+        const auto led = [](const QString &name) {
+            QJsonObject one = chart();
+            one.insert("teams", QJsonArray{person(1, name, {})});
+            return FakeBackend::json(200, one);
+        };
+        const QString failure = olderAnswerLoses(
+            *m_backend, {"GET", hrms("/org-chart/"), led("Older Lead"), led("Newer Lead"),
+                         [&] { detach(screen->load()); },
+                         [&] {
+                             return !screen->isLoading() && showsText(screen, "Newer Lead") &&
+                                    !showsText(screen, "Older Lead");
+                         }});
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
     }
 
     void guideSheetOpensAndCloses()

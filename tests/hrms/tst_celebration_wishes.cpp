@@ -1,8 +1,11 @@
 #include "support/norvane_test.h"
+#include "support/widget_helpers.h"
 
 #include "hrms_home_test.h"
 
+#include "core/async.h"
 #include "core/theme/app_theme.h"
+#include "core/widgets/loaded_state.h"
 #include "features/hrms/widgets/celebration_wishes.h"
 
 #include <QApplication>
@@ -185,6 +188,89 @@ private slots:
         strip->toggleThread();
         QCOMPARE(m_b.backend->pendingReplies(), 0); // loaded before: not asked again
         QCOMPARE(strip->loadedComments()->size(), 1);
+    }
+
+    // A thread that fails to load shows the failure with Retry, never "No wishes yet"; Retry
+    // loads it.
+    void failedThreadShowsItsFailureWithRetry()
+    {
+        const QString path = api("/celebrations/comments/");
+        m_b.backend->on("GET", path, FakeBackend::json(500, QJsonObject{{"detail", "Wishes are offline"}}));
+        auto *strip = new CelebrationWishes(celebration("E1"));
+        QVERIFY(m_b.host(strip));
+        strip->toggleThread();
+        QTRY_COMPARE(strip->threadState()->phase(), LoadedStateView::Phase::Failed);
+        QVERIFY(norvane::test::waitForText(strip, "Wishes are offline"));
+        QVERIFY(!norvane::test::showsText(strip, "No wishes yet"));
+
+        const auto said = [](const QString &text) {
+            QJsonObject comment = kAsha;
+            comment.insert("text", text);
+            return FakeBackend::json(200, wishState({}, QJsonValue::Null, 1, {comment}));
+        };
+        m_b.backend->on("GET", path, said("Retried wish"));
+        auto *retry = strip->findChild<QPushButton *>("errorRetryButton");
+        QVERIFY(retry);
+        retry->click();
+        QVERIFY(norvane::test::waitForText(strip, "Retried wish"));
+
+    }
+
+    // A thread load that outlives the view's limit has failed; Retry loads again, and the
+    // late answer of the first load, arriving last, changes nothing.
+    void retryAfterTheLimitAndTheLateAnswer()
+    {
+        const QString path = api("/celebrations/comments/");
+        const auto said = [](const QString &text) {
+            QJsonObject comment = kAsha;
+            comment.insert("text", text);
+            return FakeBackend::json(200, wishState({}, QJsonValue::Null, 1, {comment}));
+        };
+        auto releasing = std::make_shared<bool>(false);
+        m_b.backend->onHandler("GET", path, [releasing, said](const RecordedRequest &) {
+            return said(*releasing ? "Older wish" : "Newer wish");
+        });
+        auto first = std::make_shared<bool>(true);
+        m_b.backend->hold("GET", path, [first](const RecordedRequest &) { return std::exchange(*first, false); });
+        auto *strip = new CelebrationWishes(celebration("E1"));
+        QVERIFY(m_b.host(strip));
+        strip->threadState()->setLoadLimit(std::chrono::milliseconds(200));
+        strip->toggleThread();
+        QVERIFY(m_b.backend->waitForHeld("GET", path, 1));
+        QTRY_COMPARE(strip->threadState()->phase(), LoadedStateView::Phase::Failed);
+        QCOMPARE(strip->threadState()->message(), LoadedStateView::timeoutText());
+        auto *retry = strip->findChild<QPushButton *>("errorRetryButton");
+        QVERIFY(retry);
+        retry->click();
+        QVERIFY(norvane::test::waitForText(strip, "Newer wish"));
+        *releasing = true;
+        const int replies = m_b.backend->replyCount("GET", path);
+        m_b.backend->release("GET", path);
+        QVERIFY(m_b.backend->waitForReplies("GET", path, replies + 1));
+        QTest::qWait(20);
+        QVERIFY(norvane::test::showsText(strip, "Newer wish"));
+        QVERIFY(!norvane::test::showsText(strip, "Older wish"));
+        QCOMPARE(strip->threadState()->phase(), LoadedStateView::Phase::Rows);
+    }
+
+    // The thread of a card still loading when the strip is given another card never lands
+    // under the new one.
+    void aLateThreadOfAnotherCardIsDropped()
+    {
+        const QString path = api("/celebrations/comments/");
+        m_b.backend->on("GET", path, FakeBackend::json(200, wishState({}, QJsonValue::Null, 1, {kAsha})));
+        m_b.backend->hold("GET", path);
+        auto *strip = new CelebrationWishes(celebration("E1"));
+        QVERIFY(m_b.host(strip));
+        strip->toggleThread();
+        QVERIFY(m_b.backend->waitForHeld("GET", path, 1));
+        strip->setCelebration(celebration("E2"));
+        const int replies = m_b.backend->replyCount("GET", path);
+        m_b.backend->release("GET", path);
+        QVERIFY(m_b.backend->waitForReplies("GET", path, replies + 1));
+        QTest::qWait(20);
+        QVERIFY(!strip->loadedComments());
+        QCOMPARE(strip->commentCount(), 0);
     }
 
     void newInputsResetOnlyForAnotherCard()

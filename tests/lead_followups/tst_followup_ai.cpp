@@ -1,7 +1,11 @@
 #include "followups_fixture.h"
+#include "support/newest_load.h"
 #include "support/norvane_test.h"
+#include "support/widget_helpers.h"
 
+#include "core/async.h"
 #include "core/services/assistant_service.h"
+#include "core/widgets/loaded_state.h"
 #include "features/lead_followups/models/followup_ai.h"
 #include "features/lead_followups/models/followup_controller.h"
 #include "features/lead_followups/widgets/ai_result_sheet.h"
@@ -131,7 +135,8 @@ private slots:
                       FakeBackend::json(200, QJsonObject{{"reply",
                           "## Do first\n![x](http://evil.example/x.png) [run](file:///bin/sh) **Asha**"}}));
         m_backend->clear();
-        sheet.findChild<QPushButton *>("aiTryAgain")->click();
+        QVERIFY(norvane::test::showsText(&sheet, "Try again"));
+        sheet.findChild<QPushButton *>("errorRetryButton")->click();
         QTRY_VERIFY(!sheet.answerText().isEmpty());
         QCOMPARE(m_backend->requests().size(), 1); // no image was fetched
         // Shown as the assistant's rich text: the heading bold, links and images as typed.
@@ -146,6 +151,30 @@ private slots:
         QVERIFY(!shown.join(" ").contains("<a "));
         sheet.copy();
         QCOMPARE(QApplication::clipboard()->text(), sheet.answerText());
+    }
+
+    // Regenerate spins until the new answer; a failed one hides the earlier answer behind its
+    // failure, and of two overlapping requests only the newer answer is shown.
+    void regenerateShowsOnlyTheNewestAnswer()
+    {
+        const auto reply = [](const QString &text) { return FakeBackend::json(200, QJsonObject{{"reply", text}}); };
+        m_backend->on("POST", kAssistant, reply("First plan"));
+        AiResultSheet sheet("AI day plan", "prompt");
+        sheet.show();
+        await(sheet.ask());
+        QVERIFY(sheet.answerView()->text().contains("First plan"));
+        m_backend->on("POST", kAssistant, FakeBackend::json(503, QJsonObject{}));
+        await(sheet.ask());
+        QCOMPARE(sheet.state()->phase(), LoadedStateView::Phase::Failed);
+        QVERIFY(!norvane::test::showsText(&sheet, "First plan"));
+
+        const QString failure = norvane::test::olderAnswerLoses(
+            *m_backend, {"POST", kAssistant, reply("Older plan"), reply("Newer plan"),
+                         [&] { detach(sheet.ask()); },
+                         [&] {
+                             return !sheet.isAsking() && sheet.answerText() == QStringLiteral("Newer plan");
+                         }});
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
     }
 };
 

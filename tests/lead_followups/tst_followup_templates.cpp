@@ -1,10 +1,12 @@
 #include "followups_fixture.h"
+#include "support/newest_load.h"
 #include "support/norvane_test.h"
 #include "support/widget_helpers.h"
 #include "support/window_fixture.h"
 
 #include "core/async.h"
 #include "core/net/net.h"
+#include "core/widgets/loaded_state.h"
 #include "features/lead_followups/screens/email_template_screen.h"
 #include "features/lead_followups/screens/whatsapp_template_screen.h"
 #include "features/whatsapp/services/whatsapp_template_service.h"
@@ -121,6 +123,62 @@ private slots:
 
     // Both template lists delete through their guard: one DELETE per press, the cards locked
     // while it runs, and a time-out settled by the reloaded list.
+    // Of both template lists: a failed first load is a failure with Retry, never "No templates
+    // yet"; a failed reload hides the templates shown before; of two overlapping loads the
+    // newer list wins.
+    void failedLoadsAndTheNewestList_data()
+    {
+        QTest::addColumn<bool>("email");
+        QTest::newRow("email") << true;
+        QTest::newRow("whatsapp") << false;
+    }
+    void failedLoadsAndTheNewestList()
+    {
+        QFETCH(bool, email);
+        const QString api = email ? QStringLiteral("/api/email-templates/") : kApi;
+        const auto named = [](const QString &name) {
+            return FakeBackend::json(200, QJsonArray{QJsonObject{{"id", 4}, {"name", name}, {"subject", "Hello"},
+                                                                 {"content", "Hi"}, {"created_by", QJsonValue()}}});
+        };
+        m_backend->on("GET", api, FakeBackend::json(500, QJsonObject{{"detail", "Templates are offline"}}));
+        QWidget *screen = nullptr;
+        LoadedStateView *state = nullptr;
+        std::function<void()> load;
+        if (email) {
+            m_fx.open(QSize(1280, 900), [](Navigator &n) { registerEmailTemplateRoutes(n); });
+            auto *list = m_fx.push<EmailTemplateScreen>(email_template_routes::templates);
+            QVERIFY(list);
+            screen = list;
+            state = list->state();
+            load = [list] { detach(list->load()); };
+        } else {
+            auto *list = open();
+            QVERIFY(list);
+            screen = list;
+            state = list->state();
+            load = [list] { detach(list->load()); };
+        }
+        QTRY_COMPARE(state->phase(), LoadedStateView::Phase::Failed);
+        QVERIFY(norvane::test::waitForText(screen, "Failed to load templates"));
+        QVERIFY(!norvane::test::showsText(screen, "No templates yet"));
+
+        m_backend->on("GET", api, named("Retried"));
+        norvane::test::click(screen, "errorRetryButton");
+        QVERIFY(norvane::test::waitForText(screen, "Retried"));
+        m_backend->on("GET", api, FakeBackend::json(500, QJsonObject{{"detail", "Templates are offline"}}));
+        load();
+        QTRY_COMPARE(state->phase(), LoadedStateView::Phase::Failed);
+        QVERIFY(!norvane::test::showsText(screen, "Retried"));
+
+        const QString failure = norvane::test::olderAnswerLoses(
+            *m_backend, {"GET", api, named("Older one"), named("Newer one"), load, [&] {
+                             return state->phase() == LoadedStateView::Phase::Rows &&
+                                    norvane::test::showsText(screen, "Newer one") &&
+                                    !norvane::test::showsText(screen, "Older one");
+                         }});
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    }
+
     void deleteIsSentOnceAndATimeOutIsChecked_data()
     {
         QTest::addColumn<bool>("email");

@@ -522,6 +522,21 @@ private slots:
         QVERIFY(!showsText(screen, QStringLiteral("Asha Rao")));
     }
 
+    // An employee list that failed to load is said so in the search field, which stays shut;
+    // it never reads "Loading employees..." for good.
+    void failedEmployeeListIsNotLoadingForever()
+    {
+        m_backend = leave_test::backendWith({"hrms_leave_edit"});
+        m_backend->on("GET", kEmployees, FakeBackend::json(500, QJsonObject{{"detail", "Directory is offline"}}));
+        m_backend->on("GET", kRegister, FakeBackend::json(200, QJsonObject{}));
+        auto *screen = new LeaveRecordsScreen;
+        QSignalSpy employeesLoaded(screen, &LeaveRecordsScreen::employeesLoaded);
+        m_window = hr_test::hostWindow(screen, {1200, 800});
+        QVERIFY(!employeesLoaded.isEmpty() || employeesLoaded.wait(15000));
+        QTRY_COMPARE(screen->searchField()->placeholderText(), QStringLiteral("Employees could not be loaded"));
+        QVERIFY(!screen->searchField()->isEnabled());
+    }
+
     void registerLayoutFollowsTheContentColumn()
     {
         // Side margins: centred at 1440 above 1472, else 16; the table needs a column of 820.

@@ -325,22 +325,38 @@ private slots:
         QVERIFY(!home->findChild<QWidget *>("quoteCard"));
     }
 
-    void bannerHidesOnlyAfterATakenDismissal()
+    // The close button marks the announcement read and the banner goes whatever the server
+    // answered; while the mark runs the button is disabled and a second press sends nothing.
+    void bannerGoesWhateverTheDismissalAnswered_data()
     {
+        QTest::addColumn<int>("status");
+        QTest::newRow("taken") << 200;
+        QTest::newRow("not found") << 404;
+        QTest::newRow("server error") << 500;
+    }
+    void bannerGoesWhateverTheDismissalAnswered()
+    {
+        QFETCH(int, status);
         m_backend->on("GET", "/api/crm/broadcast/active/",
                       FakeBackend::json(200, jsonOf(R"({"broadcast":{"id":12,"title":"Office closed","message":"Friday","priority":"HIGH"}})")));
-        m_backend->onSequence("POST", "/api/crm/notifications/12/read/",
-                              {FakeBackend::json(500, QJsonObject{}), FakeBackend::json(200, QJsonObject{})});
+        m_backend->on("POST", "/api/crm/notifications/12/read/", FakeBackend::json(status, QJsonObject{}));
         BroadcastBanner banner;
         QSignalSpy loaded(&banner, &BroadcastBanner::loaded);
         QVERIFY(loaded.wait());
         QVERIFY(banner.active());
         QCOMPARE(BroadcastBanner::skinFor("HIGH").accent, QRgb(0xFFB91C1C));
-        await(banner.dismiss());
-        QVERIFY(banner.active()); // refused: it stays
-        QVERIFY(banner.closeButton()->isEnabled());
-        await(banner.dismiss());
+        m_backend->hold("POST", "/api/crm/notifications/12/read/");
+        QSignalSpy dismissed(&banner, &BroadcastBanner::dismissed);
+        detach(banner.dismiss());
+        QVERIFY(m_backend->waitForHeld("POST", "/api/crm/notifications/12/read/", 1));
+        QVERIFY(!banner.closeButton()->isEnabled());
+        detach(banner.dismiss());
+        m_backend->release("POST", "/api/crm/notifications/12/read/");
+        QVERIFY(dismissed.wait());
         QVERIFY(!banner.active());
+        QVERIFY(!banner.isDismissing());
+        QCOMPARE(banner.height(), 0);
+        QCOMPARE(m_backend->requests("POST", "/api/crm/notifications/12/read/").size(), 1);
     }
 
     void broadcastComposeRules()

@@ -5,6 +5,8 @@
 #include "support/widget_helpers.h"
 #include "support/window_fixture.h"
 
+#include "core/app_error.h"
+#include "core/widgets/loaded_state.h"
 #include "features/payroll/payroll_routes.h"
 #include "features/payroll/screens/payslip_preview_screen.h"
 #include "features/payroll/screens/payslip_view_screen.h"
@@ -127,6 +129,34 @@ private slots:
         QVERIFY(screen);
         QVERIFY(paneText(screen->pane()).startsWith(QStringLiteral("<failed: ")));
         QVERIFY(!screen->pane()->printButton()->isEnabled());
+    }
+
+    // A failed build shows its failure with Retry in the pane; Retry builds again and shows
+    // the pages.
+    void failedBuildRetriesInThePane()
+    {
+        auto calls = std::make_shared<int>(0);
+        PayslipPdfPane pane(
+            [calls]() -> QCoro::Task<QByteArray> {
+                if ((*calls)++ == 0)
+                    throw AppError(QStringLiteral("Fonts are missing"));
+                auto building = PayslipPdf::build(viewSlip());
+                QByteArray bytes = co_await std::move(building);
+                co_return bytes;
+            },
+            QStringLiteral("Payslip"), 0, Qt::white);
+        pane.resize(800, 700);
+        pane.show();
+        QCOMPARE(paneText(&pane), QStringLiteral("<failed: Fonts are missing>"));
+        QCOMPARE(pane.pageState()->phase(), LoadedStateView::Phase::Failed);
+        QVERIFY(showsText(&pane, "Fonts are missing"));
+        QVERIFY(!pane.printButton()->isEnabled());
+        click(&pane, "errorRetryButton");
+        QVERIFY(waitUntil([&] { return pane.state() == PayslipPdfPane::State::Ready; }));
+        QCOMPARE(*calls, 2);
+        QCOMPARE(pane.pageState()->phase(), LoadedStateView::Phase::Rows);
+        QVERIFY(paneText(&pane).contains(QStringLiteral("Asha Rao")));
+        QVERIFY(pane.printButton()->isEnabled());
     }
 
     void previewOfEachLetterhead_data()

@@ -419,6 +419,43 @@ private slots:
         QCOMPARE(popover->bodyText(), QString());
         QVERIFY(!showsText(popover, "Fresh."));
     }
+
+    // Retry after the popover's view gave up on a fetch that hangs sends again, spins, and
+    // shows the answer of that newer fetch.
+    void retryAfterTheLimitSendsAgain()
+    {
+        m_backend->on("GET", kList, FakeBackend::json(200, QJsonArray()));
+        NotificationCategoryBar *bar = addBar();
+        AiInsightPill *pill = bar->aiPill();
+        QVERIFY(waitUntil([&] { return pill->text() == QStringLiteral("Two approvals wait."); }));
+        click(pill);
+        QVERIFY(waitUntil([&] { return m_w->window->findChild<AiInsightPopover *>(); }));
+        auto *popover = m_w->window->findChild<AiInsightPopover *>();
+        auto *state = child<LoadedStateView>(popover, "aiState");
+        state->setLoadLimit(std::chrono::milliseconds(200));
+
+        AiInsightStore::instance()->clear();
+        const int before = int(m_backend->requests("GET", kBriefing).size());
+        auto first = std::make_shared<bool>(true);
+        m_backend->hold("GET", kBriefing, [first](const RecordedRequest &) { return std::exchange(*first, false); });
+        detach(AiInsightStore::instance()->refresh());
+        QVERIFY(m_backend->waitForHeld("GET", kBriefing, 1));
+        QVERIFY(waitUntil([&] { return state->phase() == LoadedStateView::Phase::Failed; }));
+        QCOMPARE(state->message(), LoadedStateView::timeoutText());
+
+        m_backend->on("GET", kBriefing, FakeBackend::json(200, QJsonObject{{"text", "After retry."}}));
+        auto *retry = child<QWidget>(popover, "errorRetryButton");
+        QVERIFY(waitUntil([&] { return retry->isVisible() && retry->height() > 0 && popover->height() > 0; }));
+        click(popover, "errorRetryButton");
+        QVERIFY2(waitUntil([&] { return m_backend->requests("GET", kBriefing).size() >= before + 2; }),
+                 qPrintable(QString::number(m_backend->requests("GET", kBriefing).size() - before)));
+        QVERIFY(waitUntil([&] { return popover->bodyText() == QStringLiteral("After retry."); }));
+        QCOMPARE(state->phase(), LoadedStateView::Phase::Rows);
+        const int replies = m_backend->replyCount("GET", kBriefing);
+        m_backend->release("GET", kBriefing);
+        QVERIFY(m_backend->waitForReplies("GET", kBriefing, replies + 1));
+        QCOMPARE(popover->bodyText(), QStringLiteral("After retry."));
+    }
 };
 
 NORVANE_TEST(TstNotificationBar)

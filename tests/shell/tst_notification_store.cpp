@@ -1,6 +1,7 @@
 #include "support/await.h"
 #include "support/fake_backend.h"
 #include "support/jwt_fixture.h"
+#include "support/newest_load.h"
 #include "support/norvane_test.h"
 
 #include "core/api_config.h"
@@ -344,6 +345,22 @@ private slots:
         m_backend->on("GET", kBriefing, FakeBackend::json(200, QJsonObject{{"text", "new"}}));
         await(ai->ensureFresh());
         QCOMPARE(ai->briefing()->value("text").toString(), QStringLiteral("new"));
+    }
+
+    // A refresh while a fetch hangs sends again, and the newest fetch's answer stands even
+    // when the older one arrives last.
+    void newestBriefingFetchWins()
+    {
+        AiInsightStore *ai = AiInsightStore::instance();
+        const auto briefing = [](const QString &text) { return FakeBackend::json(200, QJsonObject{{"text", text}}); };
+        const QString failure = norvane::test::olderAnswerLoses(
+            *m_backend, {"GET", kBriefing, briefing("older"), briefing("newer"), [ai] { detach(ai->refresh()); },
+                         [ai] {
+                             return !ai->loading() && ai->briefing() &&
+                                    ai->briefing()->value("text").toString() == QStringLiteral("newer");
+                         }});
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        QCOMPARE(m_backend->requests("GET", kBriefing).size(), 2);
     }
 
     void briefingDroppedAtSignOut()

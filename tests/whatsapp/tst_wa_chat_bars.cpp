@@ -5,9 +5,11 @@
 #include "json_text.h"
 #include "support/fake_sharing.h"
 #include "support/fake_url_launcher.h"
+#include "support/newest_load.h"
 #include "support/norvane_test.h"
 #include "support/widget_helpers.h"
 
+#include "core/async.h"
 #include "core/widgets/error_retry_block.h"
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/sheet_host.h"
@@ -799,17 +801,45 @@ private slots:
                       FakeBackend::json(400, QJsonObject{{"errors", QJsonArray{"No number set"}}}));
         click(sheet, "waLinkPreset_2");
         QVERIFY(waitUntil([&] { return !sheet->error().isEmpty(); }));
-        QVERIFY(child<QLabel>(sheet, "waLinkError")->isVisible());
-        QCOMPARE(child<QLabel>(sheet, "waLinkError")->text(), "No number set");
+        QCOMPARE(sheet->state()->phase(), LoadedStateView::Phase::Failed);
+        QVERIFY(showsText(sheet, "No number set"));
         QVERIFY(!child<QPushButton>(sheet, "waLinkTry")->isVisible());
+
+        // Retry asks again for the same text.
+        serveLink("https://wa.me/9", false);
+        auto *retry = child<QPushButton>(sheet, "errorRetryButton");
+        sheet->adjustSize(); // as its sheet host does on the new page's size
+        QVERIFY(waitUntil([&] { return retry->isVisible() && retry->height() > 0; }));
+        retry->click();
+        QVERIFY(waitUntil([&] { return sheet->link() == "https://wa.me/9"; }));
+        QCOMPARE(sentText(f.backend->requests("GET", path).last()), WaChatLinkSheet::presets().at(2));
 
         serveLink("https://wa.me/2", false);
         click(sheet, "waLinkPreset_1");
-        QVERIFY(waitUntil([&] { return sheet->error().isEmpty(); }));
+        QVERIFY(waitUntil([&] { return sheet->link() == "https://wa.me/2"; }));
         QCOMPARE(child<QLabel>(sheet, "waLinkMeta")->text(), "wa.me/9190");
-        QCOMPARE(sheet->link(), "https://wa.me/2");
         QCOMPARE(sentText(f.backend->requests("GET", path).last()),
                  WaChatLinkSheet::presets().at(1));
+    }
+
+    // Of two overlapping fetches for the same text the newer link stands.
+    void newestLinkWins()
+    {
+        Host host;
+        serveLink("https://wa.me/1");
+        WaChatLinkSheet *sheet = shownSheet(host);
+        QVERIFY(sheet);
+        const auto link = [](const QString &to) {
+            return FakeBackend::json(200, QJsonObject{{"link", to}, {"display", "wa.me/9190"}});
+        };
+        const QString failure = norvane::test::olderAnswerLoses(
+            *f.backend, {"GET", path, link("https://wa.me/older"), link("https://wa.me/newer"),
+                         [&] { detach(sheet->fetch()); },
+                         [&] {
+                             return sheet->link() == "https://wa.me/newer" &&
+                                    sheet->state()->phase() == LoadedStateView::Phase::Rows;
+                         }});
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
     }
 
     void onlyWebLinksOpen_data()

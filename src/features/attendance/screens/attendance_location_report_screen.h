@@ -24,7 +24,6 @@ class ReportCardDelegate;
 class ReportFilterBar;
 class ReportListPane;
 class SearchableDropdown;
-class WfError;
 
 class AttendanceLocationReportScreen : public QWidget
 {

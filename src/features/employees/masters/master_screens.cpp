@@ -1,8 +1,10 @@
 #include "features/employees/masters/master_screens.h"
 
 #include "core/async.h"
+#include "core/net/record_path.h"
 #include "core/send/send_guard.h"
 #include "core/session/live_state.h"
+#include "core/widgets/loaded_state.h"
 #include "core/widgets/pull_to_refresh.h"
 #include "core/widgets/searchable_dropdown.h"
 #include "features/employees/widgets/employee_ui.h"
@@ -136,6 +138,19 @@ bool deps(MasterScreen::Kind k)
     return k == MasterScreen::Kind::Departments;
 }
 
+// The entries of a master list; one that is no object or has no readable id is counted.
+QList<QJsonObject> entries(const QJsonArray &rows, int *skipped)
+{
+    QList<QJsonObject> out;
+    for (const QJsonValue &v : rows) {
+        if (v.isObject() && net::readRecordId(v.toObject().value(QStringLiteral("id"))))
+            out << v.toObject();
+        else
+            ++*skipped;
+    }
+    return out;
+}
+
 } // namespace
 
 MasterScreen::MasterScreen(Kind kind, QWidget *parent) : QWidget(parent), m_kind(kind), m_live(new LiveState(this, this))
@@ -146,14 +161,31 @@ MasterScreen::MasterScreen(Kind kind, QWidget *parent) : QWidget(parent), m_kind
     m_send->setNotifier([this](const QString &text, send::SendGuard::Tone tone) {
         message(text, tone == send::SendGuard::Tone::Error);
     });
-    auto *body = new QWidget;
-    m_body = new QVBoxLayout(body);
+    auto *rows = new QWidget;
+    m_body = new QVBoxLayout(rows);
     m_body->setContentsMargins(0, 0, 0, 0);
+    auto *none = new QWidget;
+    m_noneBody = new QVBoxLayout(none);
+    m_noneBody->setContentsMargins(0, 0, 0, 0);
+    m_state = new LoadedStateView(rows);
+    m_state->setObjectName(QStringLiteral("masterState"));
+    m_state->setEmptyWidget(none);
+    m_state->setLoadingWidget(new WfSkeletonList(5, 72));
+    connect(m_state, &LoadedStateView::retryRequested, this, [this] { detach(load()); });
+    // A load that outlives the view's time limit has failed there.
+    connect(m_state, &LoadedStateView::phaseChanged, this, [this](LoadedStateView::Phase p) {
+        if (p != LoadedStateView::Phase::Failed || !m_loading)
+            return;
+        m_error = m_state->message();
+        m_loading = false;
+        render();
+        emit loaded();
+    });
     WorkforceScaffold::Options o;
     o.title = deps(kind) ? QStringLiteral("Departments") : QStringLiteral("Designations");
     o.subtitle = deps(kind) ? QStringLiteral("How the company is divided up")
                             : QStringLiteral("Job titles, under the department they belong to");
-    o.body = body;
+    o.body = m_state;
     m_scaffold = new WorkforceScaffold(o, this);
     auto *root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
@@ -195,58 +227,63 @@ void MasterScreen::setDepartment(std::optional<qint64> id)
 QCoro::Task<> MasterScreen::load()
 {
     QPointer<MasterScreen> self(this);
+    const int run = m_state->begin();
     m_loading = true;
+    m_error.reset();
     render();
     std::optional<QString> failure;
+    QList<QJsonObject> rows, departments;
+    int skipped = 0;
     try {
         if (deps(m_kind)) {
-            const QJsonArray rows = co_await HrmsService::fetchDepartments();
-            QList<QJsonObject> list;
-            for (const QJsonValue &v : rows)
-                if (v.isObject())
-                    list << v.toObject();
-            if (self)
-                m_rows = list;
+            auto fetching = HrmsService::fetchDepartments();
+            const QJsonArray answer = co_await std::move(fetching);
+            rows = entries(answer, &skipped);
         } else {
             auto a = HrmsService::fetchDesignations();
             auto b = HrmsService::fetchDepartments();
             std::exception_ptr first;
-            QJsonArray rows, departments;
-            try { rows = co_await std::move(a); } catch (...) { first = std::current_exception(); }
-            try { departments = co_await std::move(b); } catch (...) { if (!first) first = std::current_exception(); }
+            QJsonArray answer, known;
+            try { answer = co_await std::move(a); } catch (...) { first = std::current_exception(); }
+            try { known = co_await std::move(b); } catch (...) { if (!first) first = std::current_exception(); }
             if (first)
                 std::rethrow_exception(first);
-            if (self) {
-                m_rows.clear();
-                m_departments.clear();
-                for (const QJsonValue &v : rows)
-                    if (v.isObject())
-                        m_rows << v.toObject();
-                for (const QJsonValue &v : departments)
-                    if (v.isObject())
-                        m_departments << v.toObject();
-            }
+            rows = entries(answer, &skipped);
+            int unused = 0;
+            departments = entries(known, &unused);
         }
     } catch (...) {
         failure = failureText(std::current_exception());
     }
-    if (!self)
+    if (!self || !m_state->isCurrent(run))
         co_return;
-    m_error = failure;
-    if (failure && !m_rows.isEmpty())
-        message(*failure, true);
+    if (failure) {
+        // Never the entries of an earlier answer: the view hides them behind the failure.
+        m_error = failure;
+        m_loading = false;
+        m_state->fail(run, *failure);
+        if (m_live->isLive())
+            render();
+        emit loaded();
+        co_return;
+    }
     std::optional<QHash<QString, int>> counts;
     try {
-        const QJsonArray employees = co_await HrmsService::fetchEmployees();
+        auto fetching = HrmsService::fetchEmployees();
+        const QJsonArray employees = co_await std::move(fetching);
         counts = masters::headcount(employees, deps(m_kind) ? QStringLiteral("department_name")
                                                             : QStringLiteral("designation_name"));
     } catch (...) {
         counts.reset(); // unknown, not zero
     }
-    if (!self)
+    if (!self || !m_state->isCurrent(run))
         co_return;
+    m_rows = rows;
+    if (!deps(m_kind))
+        m_departments = departments;
     m_counts = counts;
     m_loading = false;
+    m_state->succeed(run, m_rows.size(), skipped);
     if (m_live->isLive())
         render();
     emit loaded();
@@ -351,7 +388,7 @@ QCoro::Task<> MasterScreen::remove(QJsonObject row)
         co_return;
     std::optional<QString> failure;
     try {
-        const qint64 id = qint64(row.value(QStringLiteral("id")).toDouble());
+        const qint64 id = net::readRecordId(row.value(QStringLiteral("id"))).value_or(0);
         if (deps(m_kind)) {
             auto call = HrmsService::deleteDepartment(id);
             co_await std::move(call);
@@ -379,9 +416,10 @@ QCoro::Task<> MasterScreen::remove(QJsonObject row)
 void MasterScreen::render()
 {
     clearLayout(m_body);
+    clearLayout(m_noneBody);
     const bool d = deps(m_kind);
     QList<WfStat> stats;
-    if (!m_loading && !(m_error && m_rows.isEmpty())) {
+    if (!m_loading && !m_error) {
         stats << WfStat{QString::number(m_rows.size()), d ? QStringLiteral("departments") : QStringLiteral("designations"), {}};
         if (d && m_counts) {
             int placed = 0;
@@ -393,16 +431,11 @@ void MasterScreen::render()
         }
     }
     m_scaffold->setStats(stats);
-    if (m_loading) {
-        m_body->addWidget(new WfSkeletonList(5, 72), 1);
+    // Loading and failure are the view's; the list (or, with no entries, the add panel and
+    // the empty note) is drawn into the page the view shows.
+    if (m_loading || m_error)
         return;
-    }
-    if (m_error && m_rows.isEmpty()) {
-        auto *e = new WfError(*m_error, [this] { detach(load()); });
-        e->setObjectName(QStringLiteral("masterError"));
-        m_body->addWidget(e, 1);
-        return;
-    }
+    QVBoxLayout *box = m_rows.isEmpty() ? m_noneBody : m_body;
     auto *scroll = new QScrollArea;
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
@@ -469,7 +502,7 @@ void MasterScreen::render()
     col->addStretch();
     scroll->setWidget(page);
     pull_to_refresh::attach(scroll, [this] { detach(load()); });
-    m_body->addWidget(scroll, 1);
+    box->addWidget(scroll, 1);
 }
 
 QWidget *MasterScreen::addPanel()

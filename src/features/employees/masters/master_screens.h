@@ -14,6 +14,7 @@
 #include <qcoro/qcorotask.h>
 
 class LiveState;
+class LoadedStateView;
 class QLineEdit;
 class QVBoxLayout;
 class WorkforceScaffold;
@@ -45,6 +46,7 @@ public:
 
     bool isLoading() const { return m_loading; }
     bool isEditor() const { return m_editor; }
+    LoadedStateView *state() const { return m_state; }
     const QList<QJsonObject> &rows() const { return m_rows; }
     std::optional<QHash<QString, int>> counts() const { return m_counts; }
     void setQuery(const QString &q);
@@ -67,7 +69,9 @@ private:
     Kind m_kind;
     LiveState *m_live = nullptr;
     WorkforceScaffold *m_scaffold = nullptr;
-    QVBoxLayout *m_body = nullptr;
+    QVBoxLayout *m_body = nullptr;     // the entries, inside m_state
+    QVBoxLayout *m_noneBody = nullptr; // no entries yet, inside m_state
+    LoadedStateView *m_state = nullptr;
     QList<QJsonObject> m_rows;
     QList<QJsonObject> m_departments;
     std::optional<QHash<QString, int>> m_counts;

@@ -14,6 +14,7 @@
 #include "core/widgets/date_pick_dialog.h"
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/header_icon_button.h"
+#include "core/widgets/loaded_state.h"
 #include "core/widgets/searchable_dropdown.h"
 #include "core/widgets/time_picker_dialog.h"
 #include "features/employees/widgets/employee_ui.h"
@@ -100,6 +101,21 @@ EmployeeDetailScreen::EmployeeDetailScreen(qint64 employeeId, QWidget *parent)
     auto *body = new QWidget;
     m_body = new QVBoxLayout(body);
     m_body->setContentsMargins(0, 0, 0, 0);
+    m_state = new LoadedStateView(body);
+    m_state->setObjectName(QStringLiteral("employeeState"));
+    m_state->setEmptyText(QStringLiteral("No employee was chosen."));
+    connect(m_state, &LoadedStateView::retryRequested, this, [this] {
+        if (!m_saving)
+            detach(load());
+    });
+    // A load that outlives the view's time limit has failed there.
+    connect(m_state, &LoadedStateView::phaseChanged, this, [this](LoadedStateView::Phase p) {
+        if (p != LoadedStateView::Phase::Failed || !m_loading)
+            return;
+        m_loading = false;
+        render();
+        emit loadFinished();
+    });
     auto *bottom = new QWidget;
     m_bottom = new QVBoxLayout(bottom);
     m_bottom->setContentsMargins(0, 0, 0, 0);
@@ -117,7 +133,7 @@ EmployeeDetailScreen::EmployeeDetailScreen(qint64 employeeId, QWidget *parent)
     WorkforceScaffold::Options o;
     o.title = QStringLiteral("Employee");
     o.subtitle = QStringLiteral(" ");
-    o.body = body;
+    o.body = m_state;
     o.actions = {m_reload};
     o.bottomBar = bottom;
     m_scaffold = new WorkforceScaffold(o, this);
@@ -133,7 +149,9 @@ EmployeeDetailScreen::EmployeeDetailScreen(qint64 employeeId, QWidget *parent)
 
 bool EmployeeDetailScreen::canSave() const
 {
-    return m_edit && !m_saving && !m_loading && !m_readFailed;
+    // Only the record on show is saved, never one hidden behind a failed reload.
+    return m_edit && !m_saving && !m_loading && !m_readFailed &&
+           m_state->phase() == LoadedStateView::Phase::Rows;
 }
 
 void EmployeeDetailScreen::message(const QString &text, bool error)
@@ -145,9 +163,11 @@ void EmployeeDetailScreen::message(const QString &text, bool error)
 QCoro::Task<> EmployeeDetailScreen::load()
 {
     QPointer<EmployeeDetailScreen> self(this);
+    const int run = m_state->begin();
     if (m_id <= 0) {
         // Opened without an employee: nothing to load and nothing to save.
         m_loading = false;
+        m_state->succeed(run, 0);
         render();
         emit loadFinished();
         co_return;
@@ -155,6 +175,7 @@ QCoro::Task<> EmployeeDetailScreen::load()
     m_loading = true;
     render();
     std::optional<QString> failure;
+    bool fetched = false;
     try {
         // The four requests run together; the load waits for all of them.
         QCoro::Task<QJsonObject> record = HrmsService::fetchEmployee(m_id);
@@ -164,14 +185,15 @@ QCoro::Task<> EmployeeDetailScreen::load()
         std::exception_ptr first;
         QJsonObject r;
         QJsonArray deps, desigs, emps;
-        try { r = co_await std::move(record); } catch (...) { first = std::current_exception(); }
-        try { deps = co_await std::move(departments); } catch (...) { if (!first) first = std::current_exception(); }
-        try { desigs = co_await std::move(designations); } catch (...) { if (!first) first = std::current_exception(); }
-        try { emps = co_await std::move(employees); } catch (...) { if (!first) first = std::current_exception(); }
+        try { QJsonObject got = co_await std::move(record); r = std::move(got); } catch (...) { first = std::current_exception(); }
+        try { QJsonArray got = co_await std::move(departments); deps = std::move(got); } catch (...) { if (!first) first = std::current_exception(); }
+        try { QJsonArray got = co_await std::move(designations); desigs = std::move(got); } catch (...) { if (!first) first = std::current_exception(); }
+        try { QJsonArray got = co_await std::move(employees); emps = std::move(got); } catch (...) { if (!first) first = std::current_exception(); }
         if (first)
             std::rethrow_exception(first);
-        if (!self)
+        if (!self || !m_state->isCurrent(run))
             co_return;
+        fetched = true;
         m_record = r;
         m_departments = objectsOf(deps);
         m_designations = objectsOf(desigs);
@@ -180,15 +202,15 @@ QCoro::Task<> EmployeeDetailScreen::load()
             if (e.value(QStringLiteral("id")).toInteger(-1) != m_id)
                 m_managers << e;
         const std::optional<QString> login = co_await TokenStorage::getUsername();
-        if (!self)
+        if (!self || !m_state->isCurrent(run))
             co_return;
         m_own = login && !login->isEmpty() &&
                 *login == person_name::text(m_record.value(QStringLiteral("username")));
         m_hr = co_await Hrms::canEdit(QStringLiteral("employees"));
-        if (!self)
+        if (!self || !m_state->isCurrent(run))
             co_return;
         m_exit = co_await Hrms::canEdit(QStringLiteral("offboarding"));
-        if (!self)
+        if (!self || !m_state->isCurrent(run))
             co_return;
         m_edit = m_hr || m_own;
         m_readFailed = false;
@@ -206,11 +228,18 @@ QCoro::Task<> EmployeeDetailScreen::load()
     } catch (...) {
         failure = failureText(std::current_exception());
     }
-    if (!self)
+    if (!self || !m_state->isCurrent(run))
         co_return;
-    if (failure)
-        message(*failure, true);
     m_loading = false;
+    if (fetched) {
+        // A record that could not be read whole is shown, with saving blocked.
+        if (failure)
+            message(*failure, true);
+        m_state->succeed(run, 1);
+    } else {
+        // Never the record of an earlier answer: the view hides it behind the failure.
+        m_state->fail(run, failure.value_or(QString()));
+    }
     if (m_live->isLive())
         render();
     emit loadFinished();
@@ -373,19 +402,9 @@ void EmployeeDetailScreen::render()
                                                QStringLiteral("username"), QStringLiteral("Employee")));
     if (QLabel *sub = m_scaffold->subtitleLabel())
         sub->setText(person_name::personEmail(person));
-    if (m_loading) {
-        auto *spin = label(QStringLiteral("Loading…"), 13, QColor::fromRgba(kSlate));
-        spin->setObjectName(QStringLiteral("employeeLoading"));
-        spin->setAlignment(Qt::AlignCenter);
-        m_body->addWidget(spin, 1);
+    // Loading, failure and no employee are the view's.
+    if (m_loading || m_id <= 0 || m_state->phase() != LoadedStateView::Phase::Rows)
         return;
-    }
-    if (m_id <= 0) {
-        auto *none = new WfError(QStringLiteral("No employee was chosen."));
-        none->setObjectName(QStringLiteral("employeeNone"));
-        m_body->addWidget(none, 1);
-        return;
-    }
     auto *scroll = new QScrollArea;
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);

@@ -18,6 +18,7 @@ class SendGuard;
 }
 class HeaderIconButton;
 class LiveState;
+class LoadedStateView;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -33,6 +34,7 @@ public:
 
     qint64 employeeId() const { return m_id; }
     bool isLoading() const { return m_loading; }
+    LoadedStateView *state() const { return m_state; }
     bool isSaving() const { return m_saving; }
     bool isHr() const { return m_hr; }
     bool canSave() const;
@@ -84,7 +86,8 @@ private:
     send::SendGuard *m_send = nullptr;
     WorkforceScaffold *m_scaffold = nullptr;
     HeaderIconButton *m_reload = nullptr;
-    QVBoxLayout *m_body = nullptr;
+    QVBoxLayout *m_body = nullptr; // the record, inside m_state
+    LoadedStateView *m_state = nullptr;
     QVBoxLayout *m_bottom = nullptr;
     QPushButton *m_save = nullptr;
     QJsonObject m_record;

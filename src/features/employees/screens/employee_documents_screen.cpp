@@ -5,9 +5,11 @@
 
 #include "core/app_error.h"
 #include "core/async.h"
+#include "core/net/record_path.h"
 #include "core/screen_openers.h"
 #include "core/session/live_state.h"
 #include "core/widgets/header_icon_button.h"
+#include "core/widgets/loaded_state.h"
 #include "features/employees/models/document_vault.h"
 #include "features/employees/widgets/document_board.h"
 #include "features/employees/widgets/employee_ui.h"
@@ -49,6 +51,30 @@ int withOpenCorrection(const QJsonObject &payload)
     return n;
 }
 
+// The objects of a list answer with a readable id; the others are counted.
+QList<QJsonObject> readRows(const QJsonArray &rows, int *skipped)
+{
+    QList<QJsonObject> out;
+    for (const QJsonValue &v : rows) {
+        if (v.isObject() && net::readRecordId(v.toObject().value(QStringLiteral("id"))))
+            out << v.toObject();
+        else
+            ++*skipped;
+    }
+    return out;
+}
+
+LoadedStateView *stateFor(QWidget *content, const char *name, QWidget *loading, QWidget *owner)
+{
+    auto *state = new LoadedStateView(content, owner);
+    state->setObjectName(QLatin1String(name));
+    state->setLoadingWidget(loading);
+    // A reload over a shown answer keeps it until the new one comes; a failure hides it.
+    state->setKeepsRowsWhileLoading(true);
+    state->hide();
+    return state;
+}
+
 HeaderIconButton *reloadButton()
 {
     auto *b = new HeaderIconButton(QStringLiteral("refresh"), Qt::white);
@@ -79,8 +105,42 @@ EmployeeDocumentsScreen::EmployeeDocumentsScreen(QWidget *parent)
     auto *root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
     root->addWidget(m_scaffold);
-    m_board = new DocumentBoard(true, false, [this]() { return loadMine(); }, body);
-    m_board->hide();
+    m_board = new DocumentBoard(true, false, [this]() { return loadMine(); });
+    m_mineState = stateFor(m_board, "mineState", new WfSkeletonList(4, 110), body);
+    auto *noRecord = new QWidget;
+    m_noRecordBox = new QVBoxLayout(noRecord);
+    m_noRecordBox->setContentsMargins(0, 0, 0, 0);
+    m_mineState->setEmptyWidget(noRecord);
+    m_mineState->begin(); // the rights are asked first
+    connect(m_mineState, &LoadedStateView::retryRequested, this, [this] { detach(loadMine()); });
+    m_rosterTab = new RosterTab;
+    m_rosterState = stateFor(m_rosterTab, "rosterState", new WfSkeletonList(5, 84), body);
+    m_rosterState->setEmptyText(QStringLiteral("No employee has a file yet."));
+    connect(m_rosterState, &LoadedStateView::retryRequested, this, [this] { detach(loadRoster()); });
+    m_queueTab = new CorrectionQueue(body);
+    m_queueTab->hide();
+    // A load that outlives its view's time limit has failed there.
+    connect(m_mineState, &LoadedStateView::phaseChanged, this, [this](LoadedStateView::Phase p) {
+        if (p == LoadedStateView::Phase::Failed && m_mineLoading) {
+            m_mineLoading = false;
+            m_mineError = m_mineState->message();
+            render();
+        }
+    });
+    connect(m_rosterState, &LoadedStateView::phaseChanged, this, [this](LoadedStateView::Phase p) {
+        if (p == LoadedStateView::Phase::Failed && m_rosterLoading) {
+            m_rosterLoading = false;
+            m_rosterError = m_rosterState->message();
+            render();
+        }
+    });
+    connect(m_queueTab->state(), &LoadedStateView::phaseChanged, this, [this](LoadedStateView::Phase p) {
+        if (p == LoadedStateView::Phase::Failed && m_queueLoading) {
+            m_queueLoading = false;
+            m_queueError = m_queueTab->state()->message();
+            render();
+        }
+    });
     render();
     screen_openers::declare(this, QStringLiteral("add document"), [this] {
         if (m_mine)
@@ -136,58 +196,91 @@ QCoro::Task<> EmployeeDocumentsScreen::start()
 QCoro::Task<> EmployeeDocumentsScreen::loadMine()
 {
     QPointer<EmployeeDocumentsScreen> self(this);
+    const int run = m_mineState->begin();
     m_mineLoading = true;
     render();
     std::optional<QJsonObject> answer;
     std::optional<QString> failure;
     int status = 0;
     try {
-        answer = co_await HrmsService::fetchMyDocuments();
+        auto fetching = HrmsService::fetchMyDocuments();
+        QJsonObject payload = co_await std::move(fetching);
+        answer = std::move(payload);
     } catch (...) {
         failure = failureText(std::current_exception());
         status = statusOf(std::current_exception());
     }
-    if (!self)
+    if (!self || !m_mineState->isCurrent(run))
         co_return;
+    m_mineLoading = false;
     if (answer) {
         m_mine = answer;
         m_mineError.reset();
         m_noRecord = false;
         m_board->setPayload(*answer);
-    } else {
-        m_mineError = failure;
+        m_mineState->succeed(run, 1);
+    } else if (status == 404) {
         // Only the server's 404 means the user has no employee record.
-        m_noRecord = status == 404;
-        if (!m_mine && m_noRecord && m_view && m_tab == u"mine")
+        m_mine.reset();
+        m_mineError = failure;
+        m_noRecord = true;
+        showNoRecord();
+        m_mineState->succeed(run, 0);
+        if (m_view && m_tab == u"mine")
             m_tab = QStringLiteral("all");
+    } else {
+        // Never the file of an earlier answer: the view hides it behind the failure.
+        m_mineError = failure;
+        m_noRecord = false;
+        m_mineState->fail(run, *failure);
     }
-    m_mineLoading = false;
     if (m_live->isLive())
         render();
+}
+
+void EmployeeDocumentsScreen::showNoRecord()
+{
+    clearLayout(m_noRecordBox);
+    auto *empty = new WfEmpty(QStringLiteral("person_off"), QStringLiteral("No employee record"),
+                              m_mineError.value_or(QString()) +
+                                  QStringLiteral(" Ask HR to set up your employee record — documents are kept "
+                                                 "against it."),
+                              nullptr, QColor::fromRgba(kAmber));
+    empty->setObjectName(QStringLiteral("documentsNoRecord"));
+    m_noRecordBox->addWidget(empty, 1);
 }
 
 QCoro::Task<> EmployeeDocumentsScreen::loadRoster()
 {
     QPointer<EmployeeDocumentsScreen> self(this);
+    const int run = m_rosterState->begin();
     m_rosterLoading = true;
     render();
     std::optional<QString> failure;
     QList<QJsonObject> rows;
+    int skipped = 0;
     try {
-        const QJsonObject answer = co_await HrmsService::fetchDocumentRoster();
-        rows = vault::objects(answer, QStringLiteral("employees"));
+        auto fetching = HrmsService::fetchDocumentRoster();
+        const QJsonObject answer = co_await std::move(fetching);
+        const QJsonValue list = answer.value(QStringLiteral("employees"));
+        // An answer without its list is unreadable, never "no employees".
+        if (!list.isArray())
+            throw AppError(QStringLiteral("The list of employees could not be read."));
+        rows = readRows(list.toArray(), &skipped);
     } catch (...) {
         failure = failureText(std::current_exception());
     }
-    if (!self)
+    if (!self || !m_rosterState->isCurrent(run))
         co_return;
+    m_rosterLoading = false;
     if (failure) {
         m_rosterError = failure;
+        m_rosterState->fail(run, *failure);
     } else {
         m_roster = rows;
         m_rosterError.reset();
+        m_rosterState->succeed(run, m_roster.size(), skipped);
     }
-    m_rosterLoading = false;
     if (m_live->isLive())
         render();
 }
@@ -195,27 +288,31 @@ QCoro::Task<> EmployeeDocumentsScreen::loadRoster()
 QCoro::Task<> EmployeeDocumentsScreen::loadQueue()
 {
     QPointer<EmployeeDocumentsScreen> self(this);
+    LoadedStateView *state = m_queueTab->state();
+    const int run = state->begin();
     m_queueLoading = true;
     render();
     std::optional<QString> failure;
     QList<QJsonObject> rows;
+    int skipped = 0;
     try {
-        const QJsonArray answer = co_await HrmsService::fetchDocumentCorrections(m_queueStatus);
-        for (const QJsonValue &v : answer)
-            if (v.isObject())
-                rows << v.toObject();
+        auto fetching = HrmsService::fetchDocumentCorrections(m_queueStatus);
+        const QJsonArray answer = co_await std::move(fetching);
+        rows = readRows(answer, &skipped);
     } catch (...) {
         failure = failureText(std::current_exception());
     }
-    if (!self)
+    if (!self || !state->isCurrent(run))
         co_return;
+    m_queueLoading = false;
     if (failure) {
         m_queueError = failure;
+        state->fail(run, *failure);
     } else {
         m_queue = rows;
         m_queueError.reset();
+        state->succeed(run, m_queue.size(), skipped);
     }
-    m_queueLoading = false;
     if (m_live->isLive())
         render();
 }
@@ -232,14 +329,11 @@ QCoro::Task<> EmployeeDocumentsScreen::reload()
 
 void EmployeeDocumentsScreen::render()
 {
-    // The board lives as long as the screen; it is taken out before the body is cleared.
-    m_body->removeWidget(m_board);
-    m_board->hide();
-    for (QWidget *tab : {static_cast<QWidget *>(m_rosterTab), static_cast<QWidget *>(m_queueTab)})
-        if (tab) {
-            m_body->removeWidget(tab);
-            tab->hide();
-        }
+    for (QWidget *page : {static_cast<QWidget *>(m_mineState), static_cast<QWidget *>(m_rosterState),
+                          static_cast<QWidget *>(m_queueTab)}) {
+        m_body->removeWidget(page);
+        page->hide();
+    }
     clearLayout(m_body);
     // Tabs.
     QList<WfTab> tabs{WfTab{QStringLiteral("mine"), QStringLiteral("My documents"),
@@ -258,7 +352,10 @@ void EmployeeDocumentsScreen::render()
     }
     // Stats by tab.
     QList<WfStat> stats;
-    if (m_tab == u"all") {
+    const auto answered = [](const LoadedStateView *state) {
+        return state->phase() == LoadedStateView::Phase::Rows || state->phase() == LoadedStateView::Phase::Empty;
+    };
+    if (m_tab == u"all" && answered(m_rosterState)) {
         int with = 0;
         for (const QJsonObject &r : m_roster)
             with += vault::idOf(r.value(QStringLiteral("doc_count"))) > 0 ? 1 : 0;
@@ -267,11 +364,11 @@ void EmployeeDocumentsScreen::render()
         if (m_roster.size() - with > 0)
             stats << WfStat{QString::number(m_roster.size() - with), QStringLiteral("none yet"),
                             QColor::fromRgba(kVaultWarnTint)};
-    } else if (m_tab == u"corrections") {
+    } else if (m_tab == u"corrections" && answered(m_queueTab->state())) {
         const int waiting = pendingInQueue();
         stats << WfStat{QString::number(waiting), QStringLiteral("waiting"),
                         waiting >= 1 ? std::optional<QColor>(QColor::fromRgba(kVaultWarnTint)) : std::nullopt};
-    } else if (m_mine) {
+    } else if (m_tab == u"mine" && m_mine && answered(m_mineState)) {
         stats << WfStat{QString::number(vault::objects(*m_mine, QStringLiteral("documents")).size()),
                         QStringLiteral("on file"), {}};
         if (const int open = withOpenCorrection(*m_mine); open > 0)
@@ -280,32 +377,24 @@ void EmployeeDocumentsScreen::render()
     m_scaffold->setStats(stats);
 
     if (m_tab == u"all") {
-        if (!m_rosterTab)
-            m_rosterTab = new RosterTab(this);
         QPointer<EmployeeDocumentsScreen> self(this);
         RosterTab::Inputs in;
         in.rows = m_roster;
-        in.loading = m_rosterLoading;
-        in.error = m_rosterError;
         in.canEdit = m_edit;
         in.refresh = [self] {
             if (self)
                 detach(self->loadRoster());
         };
-        m_body->addWidget(m_rosterTab, 1);
-        m_rosterTab->show();
+        m_body->addWidget(m_rosterState, 1);
+        m_rosterState->show();
         m_rosterTab->setInputs(std::move(in));
         return;
     }
     if (m_tab == u"corrections") {
-        if (!m_queueTab)
-            m_queueTab = new CorrectionQueue(this);
         QPointer<EmployeeDocumentsScreen> self(this);
         CorrectionQueue::Inputs in;
         in.requests = m_queue;
         in.status = m_queueStatus;
-        in.loading = m_queueLoading;
-        in.error = m_queueError;
         in.onStatus = [self](QString status) {
             if (!self)
                 return;
@@ -325,32 +414,8 @@ void EmployeeDocumentsScreen::render()
         m_queueTab->setInputs(std::move(in));
         return;
     }
-    QWidget *mine = mineTab();
-    m_body->addWidget(mine, 1);
-    mine->show();
-}
-
-QWidget *EmployeeDocumentsScreen::mineTab()
-{
-    if (!m_mine && (m_mineLoading || !m_rightsKnown))
-        return new WfSkeletonList(4, 110);
-    if (!m_mine) {
-        if (m_noRecord) {
-            auto *empty = new WfEmpty(
-                QStringLiteral("person_off"), QStringLiteral("No employee record"),
-                m_mineError.value_or(QString()) +
-                    QStringLiteral(" Ask HR to set up your employee record — documents are kept "
-                                   "against it."),
-                nullptr, QColor::fromRgba(kAmber));
-            empty->setObjectName(QStringLiteral("documentsNoRecord"));
-            return empty;
-        }
-        auto *error = new WfError(m_mineError.value_or(QStringLiteral("Could not load")),
-                                  [this] { detach(loadMine()); });
-        error->setObjectName(QStringLiteral("documentsMineError"));
-        return error;
-    }
-    return m_board;
+    m_body->addWidget(m_mineState, 1);
+    m_mineState->show();
 }
 
 // ---- One employee's file
@@ -378,8 +443,20 @@ EmployeeDocumentsDetailScreen::EmployeeDocumentsDetailScreen(qint64 employeeId, 
     auto *root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
     root->addWidget(m_scaffold);
-    m_board = new DocumentBoard(false, canEdit, [this]() { return load(); }, body);
-    m_board->hide();
+    m_board = new DocumentBoard(false, canEdit, [this]() { return load(); });
+    m_state = stateFor(m_board, "documentsDetailState", new WfSkeletonList(4, 110), body);
+    m_state->show();
+    m_body->addWidget(m_state, 1);
+    m_state->begin();
+    connect(m_state, &LoadedStateView::retryRequested, this, [this] { detach(load()); });
+    connect(m_state, &LoadedStateView::phaseChanged, this, [this](LoadedStateView::Phase p) {
+        if (p == LoadedStateView::Phase::Failed && m_loading) {
+            m_loading = false;
+            m_error = m_state->message();
+            render();
+            emit loaded();
+        }
+    });
     render();
     QTimer::singleShot(0, this, [this] {
         if (m_live->isLive())
@@ -390,25 +467,31 @@ EmployeeDocumentsDetailScreen::EmployeeDocumentsDetailScreen(qint64 employeeId, 
 QCoro::Task<> EmployeeDocumentsDetailScreen::load()
 {
     QPointer<EmployeeDocumentsDetailScreen> self(this);
+    const int run = m_state->begin();
     m_loading = true;
     render();
     std::optional<QJsonObject> answer;
     std::optional<QString> failure;
     try {
-        answer = co_await HrmsService::fetchEmployeeDocuments(m_id);
+        auto fetching = HrmsService::fetchEmployeeDocuments(m_id);
+        QJsonObject payload = co_await std::move(fetching);
+        answer = std::move(payload);
     } catch (...) {
         failure = failureText(std::current_exception());
     }
-    if (!self)
+    if (!self || !m_state->isCurrent(run))
         co_return;
+    m_loading = false;
     if (answer) {
         m_payload = answer;
         m_error.reset();
         m_board->setPayload(*answer);
+        m_state->succeed(run, 1);
     } else {
+        // Never the file of an earlier answer: the view hides it behind the failure.
         m_error = failure;
+        m_state->fail(run, *failure);
     }
-    m_loading = false;
     if (m_live->isLive())
         render();
     emit loaded();
@@ -416,11 +499,8 @@ QCoro::Task<> EmployeeDocumentsDetailScreen::load()
 
 void EmployeeDocumentsDetailScreen::render()
 {
-    m_body->removeWidget(m_board);
-    m_board->hide();
-    clearLayout(m_body);
     QList<WfStat> stats;
-    if (m_payload) {
+    if (m_payload && m_state->phase() == LoadedStateView::Phase::Rows) {
         const QJsonObject employee = m_payload->value(QStringLiteral("employee")).toObject();
         QStringList sub;
         for (const char *key : {"employee_code", "department"})
@@ -436,16 +516,4 @@ void EmployeeDocumentsDetailScreen::render()
                             QColor::fromRgba(kVaultWarnTint)};
     }
     m_scaffold->setStats(stats);
-    if (!m_payload && m_loading) {
-        m_body->addWidget(new WfSkeletonList(4, 110), 1);
-        return;
-    }
-    if (!m_payload) {
-        auto *e = new WfError(m_error.value_or(QStringLiteral("Could not load")), [this] { detach(load()); });
-        e->setObjectName(QStringLiteral("documentsDetailError"));
-        m_body->addWidget(e, 1);
-        return;
-    }
-    m_body->addWidget(m_board, 1);
-    m_board->show();
 }

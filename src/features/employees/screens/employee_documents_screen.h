@@ -15,6 +15,7 @@ class CorrectionQueue;
 class DocumentBoard;
 class RosterTab;
 class LiveState;
+class LoadedStateView;
 class QVBoxLayout;
 class WorkforceScaffold;
 
@@ -40,6 +41,8 @@ public:
     DocumentBoard *board() const { return m_board; }
     RosterTab *rosterTab() const { return m_rosterTab; }
     CorrectionQueue *queueTab() const { return m_queueTab; }
+    LoadedStateView *mineState() const { return m_mineState; }
+    LoadedStateView *rosterState() const { return m_rosterState; }
 
     QCoro::Task<> start();
     QCoro::Task<> loadMine();
@@ -52,13 +55,17 @@ signals:
 
 private:
     void render();
-    QWidget *mineTab();
+    void showNoRecord();
 
     LiveState *m_live = nullptr;
     WorkforceScaffold *m_scaffold = nullptr;
     QVBoxLayout *m_body = nullptr;
+    // Each tab's page lives as long as the screen and is taken out before the body is cleared.
     DocumentBoard *m_board = nullptr;
+    LoadedStateView *m_mineState = nullptr;
+    QVBoxLayout *m_noRecordBox = nullptr; // inside m_mineState
     RosterTab *m_rosterTab = nullptr;
+    LoadedStateView *m_rosterState = nullptr;
     CorrectionQueue *m_queueTab = nullptr;
     QString m_tab = QStringLiteral("mine");
     bool m_rightsKnown = false;
@@ -88,6 +95,7 @@ public:
     bool isLoading() const { return m_loading; }
     std::optional<QJsonObject> payload() const { return m_payload; }
     DocumentBoard *board() const { return m_board; }
+    LoadedStateView *state() const { return m_state; }
     QCoro::Task<> load();
 
 signals:
@@ -103,6 +111,7 @@ private:
     WorkforceScaffold *m_scaffold = nullptr;
     QVBoxLayout *m_body = nullptr;
     DocumentBoard *m_board = nullptr;
+    LoadedStateView *m_state = nullptr;
     std::optional<QJsonObject> m_payload;
     std::optional<QString> m_error;
     bool m_loading = true;

@@ -7,6 +7,7 @@
 #include "core/widgets/effects.h"
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/header_icon_button.h"
+#include "core/widgets/loaded_state.h"
 #include "core/widgets/pull_to_refresh.h"
 #include "core/widgets/sheet_host.h"
 #include "core/widgets/snack_bar.h"
@@ -297,7 +298,21 @@ OrgChartScreen::OrgChartScreen(QWidget *parent) : QWidget(parent), m_live(new Li
     m_bodyWidget = body;
     m_body = new QVBoxLayout(body);
     m_body->setContentsMargins(0, 0, 0, 0);
-    root->addWidget(body, 1);
+    m_state = new LoadedStateView(body);
+    m_state->setObjectName(QStringLiteral("orgState"));
+    connect(m_state, &LoadedStateView::retryRequested, this, [this] { detach(load()); });
+    // A load that outlives the view's time limit has failed there.
+    connect(m_state, &LoadedStateView::phaseChanged, this, [this](LoadedStateView::Phase p) {
+        if (p != LoadedStateView::Phase::Failed || !m_loading)
+            return;
+        m_sheen->stop();
+        m_header->setShift(0);
+        m_error = m_state->message();
+        m_loading = false;
+        render();
+        emit loadFinished();
+    });
+    root->addWidget(m_state, 1);
     m_busyCover = new OrgBusyCover(body);
 
     m_sheen = new QVariantAnimation(this);
@@ -330,14 +345,18 @@ OrgChartScreen::OrgChartScreen(QWidget *parent) : QWidget(parent), m_live(new Li
 QCoro::Task<> OrgChartScreen::load()
 {
     QPointer<OrgChartScreen> self(this);
+    const int run = m_state->begin();
     m_loading = true;
     m_error.reset();
     m_sheen->start();
     render();
     std::optional<QString> failure;
     try {
-        const QJsonObject answer = co_await HrmsService::fetchOrgChart();
-        if (!self || !m_live->isLive()) {
+        auto fetching = HrmsService::fetchOrgChart();
+        const QJsonObject answer = co_await std::move(fetching);
+        if (!self || !m_state->isCurrent(run))
+            co_return;
+        if (!m_live->isLive()) {
             if (self)
                 m_sheen->stop();
             co_return;
@@ -352,7 +371,9 @@ QCoro::Task<> OrgChartScreen::load()
             } catch (...) {
                 roles = {}; // the role list is a convenience: the chart loads without it
             }
-            if (!self || !m_live->isLive()) {
+            if (!self || !m_state->isCurrent(run))
+                co_return;
+            if (!m_live->isLive()) {
                 if (self)
                     m_sheen->stop();
                 co_return;
@@ -376,13 +397,18 @@ QCoro::Task<> OrgChartScreen::load()
     } catch (...) {
         failure = failureText(std::current_exception());
     }
-    if (!self)
+    if (!self || !m_state->isCurrent(run))
         co_return;
     m_sheen->stop();
     m_header->setShift(0);
-    if (failure)
-        m_error = failure;
     m_loading = false;
+    if (failure) {
+        // Never the chart of an earlier answer: the view hides it behind the failure.
+        m_error = failure;
+        m_state->fail(run, *failure);
+    } else {
+        m_state->succeed(run, 1);
+    }
     if (m_live->isLive())
         render();
     emit loadFinished();
@@ -806,32 +832,9 @@ void OrgChartScreen::renderView()
         m_chart->hide();
     }
     clearLayout(m_body);
-    if (m_loading) {
-        auto *spin = label(QStringLiteral("Loading…"), 13, QColor::fromRgba(kSlate));
-        spin->setObjectName(QStringLiteral("orgLoading"));
-        spin->setAlignment(Qt::AlignCenter);
-        m_body->addWidget(spin, 1);
+    // Loading and failure are the view's.
+    if (m_loading || m_error)
         return;
-    }
-    if (m_error) {
-        auto *box = new QWidget;
-        box->setObjectName(QStringLiteral("orgError"));
-        auto *col = new QVBoxLayout(box);
-        col->setContentsMargins(24, 80, 24, 24);
-        col->setSpacing(12);
-        col->addWidget(iconLabel(QStringLiteral("cloud_off"), 56, QColor(0xBDBDBD)), 0, Qt::AlignHCenter);
-        auto *text = label(*m_error, 13, QColor::fromRgba(kSlate), 400, true);
-        text->setAlignment(Qt::AlignCenter);
-        col->addWidget(text);
-        auto *again = new QPushButton(QStringLiteral("Try again"));
-        again->setObjectName(QStringLiteral("orgTryAgain"));
-        workforce_ui::wfSecondaryButton(again, QColor::fromRgba(kBrand));
-        connect(again, &QPushButton::clicked, this, [this] { detach(load()); });
-        col->addWidget(again, 0, Qt::AlignHCenter);
-        col->addStretch();
-        m_body->addWidget(box, 1);
-        return;
-    }
     if (m_filters.view == View::Chart) {
         renderChart();
         return;

@@ -14,6 +14,7 @@
 
 class AuroraBand;
 class LiveState;
+class LoadedStateView;
 class QLabel;
 class QLineEdit;
 class QVariantAnimation;
@@ -30,6 +31,7 @@ public:
     explicit OrgChartScreen(QWidget *parent = nullptr);
 
     bool isLoading() const { return m_loading; }
+    LoadedStateView *state() const { return m_state; }
     std::optional<QString> error() const { return m_error; }
     const org_chart::Payload &payload() const { return m_payload; }
     const org_chart::Indexes &indexes() const { return m_indexes; }
@@ -100,7 +102,8 @@ private:
     OrgInsights m_insights;
     bool m_insightsOpen = false;
     OrgHierarchyChart *m_chart = nullptr;
-    QWidget *m_bodyWidget = nullptr;
+    QWidget *m_bodyWidget = nullptr; // inside m_state
+    LoadedStateView *m_state = nullptr;
     OrgBusyCover *m_busyCover = nullptr;
     OrgInsightCard::Before m_cardBefore; // what the insight card showed when last drawn
     int m_lastKind = -1; // what the body showed last: 0 loading, 1 error, 2 chart, 3 a list

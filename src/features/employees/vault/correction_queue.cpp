@@ -7,6 +7,7 @@
 #include "core/widgets/asset_filter_bar.h"
 #include "core/widgets/dialog_run.h"
 #include "core/widgets/flow_layout.h"
+#include "core/widgets/loaded_state.h"
 #include "core/widgets/pull_to_refresh.h"
 #include "features/employees/models/document_vault.h"
 #include "features/employees/widgets/document_dialogs.h"
@@ -59,9 +60,32 @@ QString personLabel(const QJsonObject &r)
 CorrectionQueue::CorrectionQueue(QWidget *parent) : QWidget(parent), m_live(new LiveState(this, this))
 {
     setObjectName(QStringLiteral("correctionQueue"));
-    m_body = new QVBoxLayout(this);
+    auto *root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->setSpacing(0);
+    m_body = new QVBoxLayout;
     m_body->setContentsMargins(0, 0, 0, 0);
-    m_body->setSpacing(0);
+    root->addLayout(m_body);
+    auto *cards = new QWidget;
+    m_cards = new QVBoxLayout(cards);
+    m_cards->setContentsMargins(0, 0, 0, 0);
+    auto *empty = new WfEmpty(QStringLiteral("task_alt"), QStringLiteral("Nothing waiting"),
+                              QStringLiteral("When an employee asks to correct a document on file, it comes here "
+                                             "for you to approve or reject."),
+                              nullptr, QColor::fromRgba(kGreen));
+    empty->setObjectName(QStringLiteral("queueEmpty"));
+    m_state = new LoadedStateView(cards);
+    m_state->setObjectName(QStringLiteral("queueState"));
+    m_state->setEmptyWidget(empty);
+    m_state->setLoadingWidget(new WfSkeletonList(3, 150));
+    QPointer<CorrectionQueue> self(this);
+    connect(m_state, &LoadedStateView::retryRequested, this, [self] {
+        if (!self)
+            return;
+        if (const auto onStatus = self->m_in.onStatus)
+            onStatus(self->m_in.status);
+    });
+    root->addWidget(m_state, 1);
 }
 
 void CorrectionQueue::setInputs(Inputs inputs)
@@ -195,25 +219,9 @@ void CorrectionQueue::render()
                                      });
     chips->setObjectName(QStringLiteral("queueFilters"));
     m_body->addWidget(new WfToolbar(chips, 16, 10));
-    if (m_in.loading && m_in.requests.isEmpty()) {
-        m_body->addWidget(new WfSkeletonList(3, 150), 1);
+    clearLayout(m_cards);
+    if (m_in.requests.isEmpty())
         return;
-    }
-    if (m_in.error && m_in.requests.isEmpty()) {
-        auto *e = new WfError(*m_in.error, reload);
-        e->setObjectName(QStringLiteral("queueError"));
-        m_body->addWidget(e, 1);
-        return;
-    }
-    if (m_in.requests.isEmpty()) {
-        auto *empty = new WfEmpty(QStringLiteral("task_alt"), QStringLiteral("Nothing waiting"),
-                                  QStringLiteral("When an employee asks to correct a document on file, it comes here "
-                                                 "for you to approve or reject."),
-                                  nullptr, QColor::fromRgba(kGreen));
-        empty->setObjectName(QStringLiteral("queueEmpty"));
-        m_body->addWidget(empty, 1);
-        return;
-    }
     const int w = width();
     const int columns = w >= 1560 ? 3 : (w >= 1040 ? 2 : 1);
     const QList<QJsonObject> list = m_in.requests;
@@ -221,7 +229,7 @@ void CorrectionQueue::render()
                                 QMargins(16, 16, 16, 32));
     grid->setObjectName(QStringLiteral("queueGrid"));
     pull_to_refresh::attach(grid->scrollArea(), reload);
-    m_body->addWidget(grid, 1);
+    m_cards->addWidget(grid, 1);
 }
 
 QWidget *CorrectionQueue::card(const QJsonObject &r)

@@ -14,6 +14,7 @@
 
 class QVBoxLayout;
 class LiveState;
+class LoadedStateView;
 
 class CorrectionQueue : public QWidget
 {
@@ -23,14 +24,14 @@ public:
     {
         QList<QJsonObject> requests;
         QString status = QStringLiteral("PENDING");
-        bool loading = false;
-        std::optional<QString> error;
         std::function<void(QString)> onStatus;
         std::function<void()> afterDecision;
     };
 
     explicit CorrectionQueue(QWidget *parent = nullptr);
     void setInputs(Inputs inputs);
+    // The requests' loaded state under the status chips; the shell runs the loads through it.
+    LoadedStateView *state() const { return m_state; }
     bool isSending(qint64 id) const { return m_sending.contains(id); }
     QCoro::Task<> decide(QJsonObject request, bool approve);
 
@@ -46,6 +47,8 @@ private:
 
     Inputs m_in;
     LiveState *m_live = nullptr;
-    QVBoxLayout *m_body = nullptr;
+    QVBoxLayout *m_body = nullptr;  // the status chips
+    QVBoxLayout *m_cards = nullptr; // the requests, inside m_state
+    LoadedStateView *m_state = nullptr;
     QSet<qint64> m_sending;
 };

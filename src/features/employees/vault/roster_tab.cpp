@@ -302,20 +302,6 @@ void RosterTab::render()
     m_listLayout = nullptr;
     m_selectButton = nullptr;
     clearLayout(m_body);
-    if (m_in.loading && m_in.rows.isEmpty()) {
-        m_body->addWidget(new WfSkeletonList(5, 84), 1);
-        return;
-    }
-    if (m_in.error && m_in.rows.isEmpty()) {
-        auto *e = new WfError(*m_in.error, [this] {
-            if (const auto refresh = m_in.refresh)
-                refresh();
-        });
-        e->setObjectName(QStringLiteral("rosterError"));
-        m_body->addWidget(e, 1);
-        return;
-    }
-    m_list = nullptr;
 
     auto *bar = new QWidget;
     auto *col = new QVBoxLayout(bar);

@@ -2,7 +2,8 @@
 
 // "All employees" of the document vault: every employee's file with its counts, filter chips
 // and a search, opening one file, and downloading the files of one or several employees as
-// one zip. The shell owns the rows; the tab keeps its search, filter and selection.
+// one zip. The shell owns the rows and their loading; the tab keeps its search, filter and
+// selection.
 
 #include <QHash>
 #include <QJsonObject>
@@ -42,8 +43,6 @@ public:
     struct Inputs
     {
         QList<QJsonObject> rows;
-        bool loading = false;
-        std::optional<QString> error;
         bool canEdit = false;
         std::function<void()> refresh;
     };

@@ -1,6 +1,7 @@
 #include "features/hrms/widgets/celebration_wishes.h"
 
 #include "core/app_error.h"
+#include "core/async.h"
 #include "core/send/send_guard.h"
 #include "core/session/live_state.h"
 #include "core/session/token_storage.h"
@@ -8,8 +9,8 @@
 #include "core/theme/icons.h"
 #include "core/utils/date_utils.h"
 #include "core/widgets/app_messages.h"
+#include "core/widgets/loaded_state.h"
 #include "core/widgets/snack_bar.h"
-#include "core/widgets/spinner.h"
 #include "features/hrms_client/models/person_name.h"
 #include "features/hrms_client/services/hrms_service.h"
 #include "features/hrms/widgets/dashboard_card_kit.h"
@@ -94,11 +95,24 @@ CelebrationWishes::CelebrationWishes(const Celebration &celebration, QWidget *pa
     connect(m_commentButton, &QPushButton::clicked, this, &CelebrationWishes::toggleThread);
     row->addWidget(m_commentButton);
     column->addLayout(row);
-    m_thread = new QWidget(this);
+    m_thread = new QWidget;
     m_thread->setObjectName(QStringLiteral("wishThread"));
     m_threadLayout = new QVBoxLayout(m_thread);
     m_threadLayout->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(m_thread);
+    // The thread's load: its spinner, or its failure with Retry (never "No wishes yet").
+    m_threadState = new LoadedStateView(m_thread, this);
+    m_threadState->setObjectName(QStringLiteral("wishThreadState"));
+    m_threadState->setSizedToShownPage(true);
+    m_threadState->hide();
+    connect(m_threadState, &LoadedStateView::retryRequested, this, [this] { detach(loadComments()); });
+    connect(m_threadState, &LoadedStateView::phaseChanged, this, [this](LoadedStateView::Phase p) {
+        // A load past the view's time limit has failed there.
+        if (p == LoadedStateView::Phase::Failed && m_commentsLoading) {
+            m_commentsLoading = false;
+            refresh();
+        }
+    });
+    column->addWidget(m_threadState);
     column->addWidget(divider(this));
     auto *composer = new QHBoxLayout;
     m_initialDot = dot(QStringLiteral("·"), celebration.accent(), this);
@@ -155,6 +169,10 @@ void CelebrationWishes::setCelebration(const Celebration &celebration)
         return;
     takeFrom(celebration);
     m_comments.reset();
+    // A thread still loading belongs to the earlier card: its answer is dropped.
+    ++m_threadLoads;
+    m_commentsLoading = false;
+    m_threadState->succeed(m_threadState->begin(), 1);
     m_threadOpen = false;
     m_pickerOpen = false;
     m_field->clear();
@@ -222,20 +240,30 @@ QCoro::Task<> CelebrationWishes::loadComments()
 {
     QPointer<CelebrationWishes> self(this);
     const int load = ++m_threadLoads;
+    const int run = m_threadState->begin();
     m_commentsLoading = true;
     refresh();
+    std::optional<QJsonObject> answer;
+    QString failure;
     try {
-        const QJsonObject answer = co_await HrmsService::fetchCelebrationComments(
+        auto fetching = HrmsService::fetchCelebrationComments(
             m_celebration.employeeCode(), celebration_kind::wire(m_celebration.kind()));
-        if (self)
-            absorb(answer);
+        QJsonObject got = co_await std::move(fetching);
+        answer = std::move(got);
     } catch (const std::exception &e) {
-        if (self)
-            fail(errorText(e));
+        failure = errorText(e);
+        failure.remove(QStringLiteral("Exception: "));
     }
-    if (!self || !m_live->isLive() || load != m_threadLoads)
+    // Only the newest load of this card's thread is shown.
+    if (!self || !m_live->isLive() || load != m_threadLoads || !m_threadState->isCurrent(run))
         co_return;
     m_commentsLoading = false;
+    if (answer) {
+        absorb(*answer);
+        m_threadState->succeed(run, 1);
+    } else {
+        m_threadState->fail(run, failure);
+    }
     refresh();
 }
 
@@ -458,13 +486,9 @@ void CelebrationWishes::rebuildReactRow()
 void CelebrationWishes::rebuildThread()
 {
     Dash::clearLayout(m_threadLayout);
-    m_thread->setVisible(m_threadOpen);
-    if (!m_threadOpen)
+    m_threadState->setVisible(m_threadOpen);
+    if (!m_threadOpen || m_commentsLoading)
         return;
-    if (m_commentsLoading) {
-        m_threadLayout->addWidget(new Spinner(m_thread), 0, Qt::AlignCenter);
-        return;
-    }
     if (!m_comments || m_comments->isEmpty()) {
         auto *none = new QLabel(QStringLiteral("No wishes yet. Be the first."), m_thread);
         none->setObjectName(QStringLiteral("wishThreadEmpty"));

@@ -16,6 +16,7 @@ namespace send {
 class SendGuard;
 }
 class LiveState;
+class LoadedStateView;
 class QHBoxLayout;
 class QLabel;
 class QPlainTextEdit;
@@ -49,6 +50,7 @@ public:
     bool isPickerOpen() const { return m_pickerOpen; }
     bool isSending() const;
     std::optional<QJsonArray> loadedComments() const { return m_comments; }
+    LoadedStateView *threadState() const { return m_threadState; }
     QString myInitial() const { return m_initial; }
     QPlainTextEdit *commentField() const { return m_field; }
 
@@ -85,7 +87,8 @@ private:
 
     QHBoxLayout *m_reactRow = nullptr;
     QPushButton *m_commentButton = nullptr;
-    QWidget *m_thread = nullptr;
+    QWidget *m_thread = nullptr; // inside m_threadState
+    LoadedStateView *m_threadState = nullptr;
     QVBoxLayout *m_threadLayout = nullptr;
     QLabel *m_initialDot = nullptr;
     QPlainTextEdit *m_field = nullptr;

@@ -36,6 +36,7 @@ public:
     explicit EmailTemplateScreen(QWidget *parent = nullptr);
 
     bool isLoading() const { return m_loading; }
+    LoadedStateView *state() const { return m_state; }
     bool mayEdit() const { return m_mayEdit; }
     const QList<EmailTemplate> &templates() const { return m_templates; }
 
@@ -56,6 +57,7 @@ private:
     QPushButton *m_add = nullptr;
     QWidget *m_list = nullptr;
     QVBoxLayout *m_listLayout = nullptr;
+    LoadedStateView *m_state = nullptr; // around the list
     send::SendGuard *m_remove = nullptr; // deletes
 };
 

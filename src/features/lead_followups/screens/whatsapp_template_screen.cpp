@@ -4,8 +4,10 @@
 #include "core/navigator.h"
 #include "core/send/send_guard.h"
 #include "core/session/lms_access.h"
+#include "core/widgets/app_messages.h"
 #include "core/widgets/confirm_dialog.h"
 #include "core/widgets/flow_layout.h"
+#include "core/widgets/loaded_state.h"
 #include "core/widgets/snack_bar.h"
 #include "features/lead_followups/screens/template_delete.h"
 #include "features/shell/widgets/portal_page_shell.h"
@@ -102,10 +104,27 @@ WhatsAppTemplateScreen::WhatsAppTemplateScreen(QWidget *parent) : QWidget(parent
     m_listLayout = new QVBoxLayout(m_list);
     m_listLayout->setSpacing(8);
     scroll->setWidget(m_list);
+    auto *empty = new QLabel(QStringLiteral("💬\nNo templates yet\nCreate one to reuse across leads"));
+    empty->setObjectName(QStringLiteral("quickTextsEmpty"));
+    empty->setAlignment(Qt::AlignCenter);
+    empty->setStyleSheet(QStringLiteral("color:#64748B;"));
+    m_state = new LoadedStateView(scroll, quick);
+    m_state->setObjectName(QStringLiteral("templatesState"));
+    m_state->setEmptyWidget(empty);
+    m_state->setLoadingText(QStringLiteral("Loading templates…"));
+    connect(m_state, &LoadedStateView::retryRequested, this, [this] { detach(load()); });
+    // A load that outlives the view's time limit has failed there.
+    connect(m_state, &LoadedStateView::phaseChanged, this, [this](LoadedStateView::Phase p) {
+        if (p != LoadedStateView::Phase::Failed || !m_loading)
+            return;
+        m_loading = false;
+        rebuildList();
+        emit loaded();
+    });
     m_remove = new send::SendGuard(this, {QStringLiteral("the template"), QStringLiteral("deleted")});
     m_remove->setShowsErrors(false);
     m_remove->addControl(m_list); // every card's buttons
-    qv->addWidget(scroll, 1);
+    qv->addWidget(m_state, 1);
     m_pages->addWidget(quick);
     m_metaHolder = new QWidget(m_pages);
     new QVBoxLayout(m_metaHolder);
@@ -155,19 +174,29 @@ QCoro::Task<> WhatsAppTemplateScreen::loadRight()
 QCoro::Task<> WhatsAppTemplateScreen::load()
 {
     QPointer<WhatsAppTemplateScreen> self(this);
+    const int run = m_state->begin();
     m_loading = true;
     rebuildList();
+    std::optional<QString> failure;
     try {
         auto fetching = WhatsAppTemplateService::fetch();
         QList<WhatsAppTemplate> list = co_await std::move(fetching);
-        if (!self)
+        if (!self || !m_state->isCurrent(run))
             co_return;
         m_templates = std::move(list);
+    } catch (const std::exception &e) {
+        failure = app_messages::describeApiError(e);
     } catch (...) {
-        if (!self)
-            co_return;
+        failure = QString();
     }
+    if (!self || !m_state->isCurrent(run))
+        co_return;
     m_loading = false;
+    // A failure is shown as one, never as "No templates yet" nor the list of an earlier load.
+    if (failure)
+        m_state->fail(run, *failure);
+    else
+        m_state->succeed(run, m_templates.size());
     rebuildList();
     emit loaded();
 }
@@ -181,17 +210,10 @@ void WhatsAppTemplateScreen::rebuildList()
         }
         delete item;
     }
-    if (m_loading) {
-        auto *l = new QLabel(QStringLiteral("Loading templates…"), m_list);
-        l->setAlignment(Qt::AlignCenter);
-        m_listLayout->addWidget(l);
-    } else if (m_templates.isEmpty()) {
-        auto *l = new QLabel(QStringLiteral("💬\nNo templates yet\nCreate one to reuse across leads"),
-                             m_list);
-        l->setObjectName(QStringLiteral("quickTextsEmpty"));
-        l->setAlignment(Qt::AlignCenter);
-        l->setStyleSheet(QStringLiteral("color:#64748B;"));
-        m_listLayout->addWidget(l);
+    // Loading, failure and no templates are the view's.
+    if (m_loading || m_state->phase() != LoadedStateView::Phase::Rows) {
+        m_listLayout->addStretch(1);
+        return;
     }
     for (const WhatsAppTemplate &t : std::as_const(m_templates)) {
         if (m_loading)

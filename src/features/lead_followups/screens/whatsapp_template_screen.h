@@ -35,6 +35,7 @@ public:
     explicit WhatsAppTemplateScreen(QWidget *parent = nullptr);
 
     bool isLoading() const { return m_loading; }
+    LoadedStateView *state() const { return m_state; }
     bool mayEdit() const { return m_mayEdit; }
     int tab() const { return m_tab; }
     void setTab(int tab);
@@ -60,6 +61,7 @@ private:
     QPushButton *m_add = nullptr;
     QWidget *m_list = nullptr;
     QVBoxLayout *m_listLayout = nullptr;
+    LoadedStateView *m_state = nullptr; // around the list
     send::SendGuard *m_remove = nullptr; // deletes
     QList<QPushButton *> m_tabButtons;
 };

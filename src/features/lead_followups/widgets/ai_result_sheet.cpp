@@ -2,8 +2,9 @@
 
 #include "core/async.h"
 #include "core/services/assistant_service.h"
-#include "features/assistant/widgets/ai_rich_text.h"
 #include "core/widgets/dialog_run.h"
+#include "features/assistant/widgets/ai_rich_text.h"
+#include "core/widgets/loaded_state.h"
 #include "core/widgets/snack_bar.h"
 
 #include <QApplication>
@@ -13,12 +14,10 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
-#include <QStackedWidget>
 #include <QFrame>
 #include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
-
 
 AiResultSheet::AiResultSheet(const QString &title, const QString &prompt, QWidget *parent)
     : QDialog(parent), m_prompt(prompt)
@@ -44,30 +43,9 @@ AiResultSheet::AiResultSheet(const QString &title, const QString &prompt, QWidge
     header->addWidget(close);
     root->addLayout(header);
 
-    m_pages = new QStackedWidget(this);
-    auto *waiting = new QLabel(QStringLiteral("⏳  Reading the lead history…"), m_pages);
-    waiting->setObjectName(QStringLiteral("aiWaiting"));
-    waiting->setAlignment(Qt::AlignCenter);
-    waiting->setMinimumHeight(160);
-    m_pages->addWidget(waiting);
-
-    auto *failed = new QWidget(m_pages);
-    auto *fv = new QVBoxLayout(failed);
-    fv->setAlignment(Qt::AlignCenter);
-    m_error = new QLabel(failed);
-    m_error->setObjectName(QStringLiteral("aiError"));
-    m_error->setWordWrap(true);
-    m_error->setTextFormat(Qt::PlainText);
-    m_error->setAlignment(Qt::AlignCenter);
-    m_error->setStyleSheet(QStringLiteral("color:#DC2626;"));
-    fv->addWidget(m_error);
-    auto *again = new QPushButton(QStringLiteral("Try again"), failed);
-    again->setObjectName(QStringLiteral("aiTryAgain"));
-    connect(again, &QPushButton::clicked, this, [this] { detach(ask()); });
-    fv->addWidget(again, 0, Qt::AlignCenter);
-    m_pages->addWidget(failed);
-
-    auto *done = new QWidget(m_pages);
+    // The spinner while a request runs, the failure with "Try again" (never an earlier
+    // answer), or the answer.
+    auto *done = new QWidget;
     auto *dv = new QVBoxLayout(done);
     dv->setContentsMargins(0, 0, 0, 0);
     // The answer as the assistant's rich text, selectable, in a scroller.
@@ -92,25 +70,30 @@ AiResultSheet::AiResultSheet(const QString &title, const QString &prompt, QWidge
     buttons->addWidget(regen);
     buttons->addWidget(copyButton);
     dv->addLayout(buttons);
-    m_pages->addWidget(done);
-    root->addWidget(m_pages, 1);
+    m_state = new LoadedStateView(done, this);
+    m_state->setObjectName(QStringLiteral("aiState"));
+    m_state->setLoadingText(QStringLiteral("Reading the lead history…"));
+    m_state->setRetryText(QStringLiteral("Try again"));
+    // The assistant's own limit (180 s) ends a request first.
+    m_state->setLoadLimit(std::chrono::seconds(200));
+    connect(m_state, &LoadedStateView::retryRequested, this, [this] { detach(ask()); });
+    root->addWidget(m_state, 1);
 }
 
 QString AiResultSheet::errorText() const
 {
-    return m_pages->currentIndex() == 1 ? m_error->text() : QString();
+    return m_state->phase() == LoadedStateView::Phase::Failed ? m_state->message() : QString();
 }
 
 bool AiResultSheet::isAsking() const
 {
-    return m_pages->currentIndex() == 0;
+    return m_state->phase() == LoadedStateView::Phase::Loading;
 }
 
 QCoro::Task<> AiResultSheet::ask()
 {
     QPointer<AiResultSheet> self(this);
-    const int request = ++m_request;
-    m_pages->setCurrentIndex(0);
+    const int request = m_state->begin();
     QString failure;
     AssistantReply reply;
     try {
@@ -124,18 +107,17 @@ QCoro::Task<> AiResultSheet::ask()
             failure = QStringLiteral("Something went wrong. Please try again.");
     }
     // A replaced request's answer is no longer shown.
-    if (!self || request != m_request)
+    if (!self || !m_state->isCurrent(request))
         co_return;
     if (!failure.isEmpty()) {
-        m_error->setText(failure);
-        m_pages->setCurrentIndex(1);
+        m_state->fail(request, failure);
         co_return;
     }
     m_answer = reply.text;
     m_view = new AiRichText(reply.text, QColor(0x1E, 0x29, 0x3B));
     m_view->setObjectName(QStringLiteral("aiAnswer"));
     m_scroll->setWidget(m_view); // the earlier answer's view goes with it
-    m_pages->setCurrentIndex(2);
+    m_state->succeed(request, 1);
 }
 
 void AiResultSheet::copy()

@@ -1,17 +1,15 @@
 #pragma once
 
 // The answer of one stand-alone question to the assistant: a spinner while it runs, the
-// failure with "Try again", or the answer as the assistant's rich text (no links, nothing
-// fetched) with "Regenerate" and "Copy".
+// failure with "Try again", or the answer as inert rich text (no remote images, links only
+// http(s)) with "Regenerate" and "Copy".
 
 #include <QDialog>
 #include <QString>
 #include <qcoro/qcorotask.h>
 
-class QLabel;
-class QPushButton;
-class QStackedWidget;
 class AiRichText;
+class LoadedStateView;
 class QScrollArea;
 
 class AiResultSheet : public QDialog
@@ -26,6 +24,7 @@ public:
     bool isAsking() const;
     // The answer shown now; null until one came.
     AiRichText *answerView() const { return m_view; }
+    LoadedStateView *state() const { return m_state; }
 
     QCoro::Task<> ask();
     void copy();
@@ -33,9 +32,7 @@ public:
 private:
     QString m_prompt;
     QString m_answer;
-    int m_request = 0;
-    QStackedWidget *m_pages = nullptr;
-    QLabel *m_error = nullptr;
+    LoadedStateView *m_state = nullptr;
     QScrollArea *m_scroll = nullptr;
     AiRichText *m_view = nullptr;
 };

@@ -346,15 +346,19 @@ QCoro::Task<> LeaveRecordsScreen::loadEmployees()
 {
     QPointer<LeaveRecordsScreen> self(this);
     m_loading = true;
+    m_employeesFailed = false;
     render();
     try {
-        const QJsonArray answer = co_await HrmsService::fetchEmployees();
+        auto fetching = HrmsService::fetchEmployees();
+        const QJsonArray answer = co_await std::move(fetching);
         if (!self)
             co_return;
         m_employees = objects(answer);
     } catch (const std::exception &e) {
         if (!self)
             co_return;
+        // The search says so rather than reading "Loading employees..." for good.
+        m_employeesFailed = true;
         msg(leave_override_form::failureText(e), true);
     }
     if (!self || !m_live->isLive())
@@ -815,10 +819,10 @@ void LeaveRecordsScreen::onSearchChanged(const QString &value)
 void LeaveRecordsScreen::refreshSuggestions()
 {
     m_search->setEnabled(!m_employees.isEmpty());
-    m_search->setPlaceholderText(m_employees.isEmpty()
-                                     ? QStringLiteral("Loading employees...")
-                                     : QStringLiteral(
-                                           "Search an employee by name, code or designation"));
+    m_search->setPlaceholderText(
+        !m_employees.isEmpty() ? QStringLiteral("Search an employee by name, code or designation")
+        : m_employeesFailed    ? QStringLiteral("Employees could not be loaded")
+                               : QStringLiteral("Loading employees..."));
     m_matches = m_showSuggestions ? searchMatches() : QList<QJsonObject>();
     QStringList lines;
     for (const QJsonObject &e : std::as_const(m_matches)) {

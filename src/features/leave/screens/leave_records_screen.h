@@ -161,6 +161,7 @@ private:
     QString m_registerStatus = QStringLiteral("APPROVED");
     std::optional<qint64> m_registerEmployeeId;
     bool m_loading = true; // the employee list
+    bool m_employeesFailed = false; // the employee list could not be loaded
     LoadedStateView *m_recordState = nullptr; // the employee's year
     QWidget *m_recordBox = nullptr;           // the year's view, inside the state
     bool m_saving = false;

@@ -2,7 +2,6 @@
 
 #include "core/async.h"
 #include "core/session/live_state.h"
-#include "core/widgets/snack_bar.h"
 #include "features/lead_meetings/widgets/lead_meetings_look.h"
 
 #include <QFrame>
@@ -52,21 +51,15 @@ QCoro::Task<> BroadcastBanner::dismiss()
     if (m_close)
         m_close->setEnabled(false);
     QCoro::Task<bool> marking = BroadcastService::dismiss(m_active->id);
-    const bool taken = co_await std::move(marking);
+    co_await std::move(marking);
     if (!self || !m_live->isLive())
         co_return;
+    // The banner goes whatever the server answered; whether it shows again is the active
+    // endpoint's answer at the next load.
     m_dismissing = false;
-    if (taken) {
-        m_active.reset();
-        rebuild();
-        emit dismissed();
-        co_return;
-    }
-    // Not taken: it would come back on the next load, so it stays with a word why.
-    if (m_close)
-        m_close->setEnabled(true);
-    SnackBar::show(this, QStringLiteral("Could not dismiss the announcement. Try again."),
-                   SnackBar::Kind::Error);
+    m_active.reset();
+    rebuild();
+    emit dismissed();
 }
 
 void BroadcastBanner::rebuild()

@@ -1,7 +1,7 @@
 #pragma once
 
 // The home screens' banner of the user's active company announcement: nothing when there is
-// none; the close button marks it read and the banner goes once the server has taken that.
+// none; the close button marks it read and the banner goes, whatever the server answered.
 
 #include "features/lms_dashboards/services/broadcast_service.h"
 

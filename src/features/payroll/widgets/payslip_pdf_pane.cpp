@@ -1,8 +1,9 @@
 #include "features/payroll/widgets/payslip_pdf_pane.h"
 
 #include "core/app_error.h"
+#include "core/async.h"
 #include "core/theme/icons.h"
-#include "core/widgets/spinner.h"
+#include "core/widgets/loaded_state.h"
 #include "features/hrms_client/widgets/hr_look.h"
 #include "features/hrms_client/widgets/workforce_dialogs.h"
 #include "platform/platform.h"
@@ -10,12 +11,10 @@
 
 #include <QBuffer>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPdfDocument>
 #include <QPdfView>
 #include <QPointer>
 #include <QPushButton>
-#include <QStackedLayout>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -48,18 +47,6 @@ PayslipPdfPane::PayslipPdfPane(Builder build, QString jobName, int maxPageWidth,
     tools->addWidget(m_print);
     col->addLayout(tools);
 
-    auto *stackHost = new QWidget;
-    m_stack = new QStackedLayout(stackHost);
-
-    auto *busy = new QWidget;
-    auto *busyCol = new QVBoxLayout(busy);
-    busyCol->addStretch();
-    auto *spinner = new Spinner(32, 3, hr_look::color(hr_look::brandBlue));
-    spinner->setObjectName(QStringLiteral("payslipPdfSpinner"));
-    busyCol->addWidget(spinner, 0, Qt::AlignHCenter);
-    busyCol->addStretch();
-    m_stack->addWidget(busy);
-
     auto *pages = new QWidget;
     auto *pagesRow = new QHBoxLayout(pages);
     pagesRow->setContentsMargins(0, 0, 0, 0);
@@ -80,20 +67,14 @@ PayslipPdfPane::PayslipPdfPane(Builder build, QString jobName, int maxPageWidth,
     } else {
         pagesRow->addWidget(m_view);
     }
-    m_stack->addWidget(pages);
+    // The spinner while the document is built, the failure with Retry, or the pages.
+    m_pageState = new LoadedStateView(pages);
+    m_pageState->setObjectName(QStringLiteral("payslipPdfState"));
+    m_pageState->setFailureTitle(QStringLiteral("The payslip could not be shown"));
+    connect(m_pageState, &LoadedStateView::retryRequested, this, [this] { detach(run()); });
+    col->addWidget(m_pageState, 1);
 
-    m_errorLabel = new QLabel;
-    m_errorLabel->setObjectName(QStringLiteral("payslipPdfError"));
-    m_errorLabel->setTextFormat(Qt::PlainText);
-    m_errorLabel->setWordWrap(true);
-    m_errorLabel->setAlignment(Qt::AlignCenter);
-    m_errorLabel->setContentsMargins(24, 24, 24, 24);
-    m_errorLabel->setStyleSheet(
-        QStringLiteral("color: %1;").arg(hr_look::color(hr_look::danger).name()));
-    m_stack->addWidget(m_errorLabel);
-    col->addWidget(stackHost, 1);
-
-    QTimer::singleShot(0, this, [this] { run(); });
+    QTimer::singleShot(0, this, [this] { detach(run()); });
 }
 
 PayslipPdfPane::~PayslipPdfPane()
@@ -104,35 +85,46 @@ PayslipPdfPane::~PayslipPdfPane()
 QCoro::Task<> PayslipPdfPane::run()
 {
     QPointer<PayslipPdfPane> self(this);
+    const int build = m_pageState->begin();
+    if (m_state != State::Building) {
+        m_state = State::Building;
+        m_print->setEnabled(false);
+        emit stateChanged();
+    }
     QByteArray bytes;
     QString error;
     try {
-        bytes = co_await m_build();
+        auto building = m_build();
+        QByteArray built = co_await std::move(building);
+        bytes = std::move(built);
     } catch (const AppError &e) {
         error = e.message();
     } catch (const std::exception &e) {
         error = QString::fromUtf8(e.what());
     }
-    if (!self)
+    if (!self || !m_pageState->isCurrent(build))
         co_return;
     if (error.isEmpty()) {
-        m_buffer = new QBuffer(this);
-        m_buffer->setData(bytes);
-        m_buffer->open(QIODevice::ReadOnly);
-        m_document->load(m_buffer);
+        auto *buffer = new QBuffer(this);
+        buffer->setData(bytes);
+        buffer->open(QIODevice::ReadOnly);
+        m_document->load(buffer);
+        if (m_buffer)
+            m_buffer->deleteLater();
+        m_buffer = buffer;
         if (m_document->status() != QPdfDocument::Status::Ready)
             error = QStringLiteral("The document could not be shown");
     }
     if (error.isEmpty()) {
         m_bytes = bytes;
+        m_error.clear();
         m_state = State::Ready;
-        m_stack->setCurrentIndex(1);
+        m_pageState->succeed(build, 1);
         m_print->setEnabled(true);
     } else {
         m_error = error;
         m_state = State::Failed;
-        m_errorLabel->setText(error);
-        m_stack->setCurrentIndex(2);
+        m_pageState->fail(build, error);
     }
     emit stateChanged();
 }

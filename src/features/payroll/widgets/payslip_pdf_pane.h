@@ -1,7 +1,7 @@
 #pragma once
 
-// The PDF viewer pane of the payslip screens: builds its document once, shows a spinner while
-// it is built, then the pages (or the failure in their place), with a print action.
+// The PDF viewer pane of the payslip screens: builds its document, shows a spinner while it
+// is built, then the pages (or the failure with Retry in their place), with a print action.
 
 #include <QByteArray>
 #include <QColor>
@@ -11,12 +11,11 @@
 #include <functional>
 #include <qcoro/qcorotask.h>
 
+class LoadedStateView;
 class QBuffer;
 class QPdfDocument;
 class QPdfView;
 class QPushButton;
-class QStackedLayout;
-class QLabel;
 
 class PayslipPdfPane : public QWidget
 {
@@ -35,6 +34,7 @@ public:
     QString error() const { return m_error; }
     QPdfDocument *document() const { return m_document; }
     QPushButton *printButton() const { return m_print; }
+    LoadedStateView *pageState() const { return m_pageState; }
 
     // Sends the document to the platform's printing; a failure is shown in a snack bar.
     QCoro::Task<> print();
@@ -53,8 +53,7 @@ private:
     QBuffer *m_buffer = nullptr;
     QPdfDocument *m_document = nullptr;
     QPdfView *m_view = nullptr;
-    QLabel *m_errorLabel = nullptr;
     QPushButton *m_print = nullptr;
-    QStackedLayout *m_stack = nullptr;
+    LoadedStateView *m_pageState = nullptr;
     bool m_printing = false;
 };

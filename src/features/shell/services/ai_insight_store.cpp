@@ -38,21 +38,23 @@ QDateTime AiInsightStore::now() const
 
 QCoro::Task<> AiInsightStore::refresh(bool serverRefresh)
 {
-    if (m_loading)
-        co_return;
+    // The newest fetch wins: a Retry after a fetch that hangs sends again.
     const int generation = m_loads.begin();
+    ++m_fetches;
     m_loading = true;
     emit changed();
 
     CrmObject answer;
     try {
-        answer = co_await CRMService::fetchNotificationBriefing(kPortal, serverRefresh);
+        auto fetching = CRMService::fetchNotificationBriefing(kPortal, serverRefresh);
+        CrmObject got = co_await std::move(fetching);
+        answer = std::move(got);
     } catch (const std::exception &e) {
-        if (m_loads.isCurrent(generation)) {
-            m_loading = false;
-            m_error = QString::fromUtf8(e.what());
-            emit changed();
-        }
+        if (!m_loads.isCurrent(generation))
+            co_return;
+        m_loading = false;
+        m_error = QString::fromUtf8(e.what());
+        emit changed();
         throw;
     }
     if (!m_loads.isCurrent(generation))

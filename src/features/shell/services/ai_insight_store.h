@@ -39,9 +39,11 @@ public:
     bool hasError() const { return !m_error.isEmpty(); }
     QString error() const { return m_error; }
 
-    // Fetches the CRM briefing; serverRefresh asks the server to compute it afresh. Does
-    // nothing while a fetch runs.
+    // Fetches the CRM briefing; serverRefresh asks the server to compute it afresh. A fetch
+    // begun while another runs supersedes it: the newest fetch's answer stands.
     QCoro::Task<> refresh(bool serverRefresh = false);
+    // How many fetches have begun (a view sees a new one begin while the store was loading).
+    int fetchCount() const { return m_fetches; }
     // refresh() unless one runs or a briefing under kFreshSeconds old is held.
     QCoro::Task<> ensureFresh();
     // Drops the briefing and makes a running fetch stale.
@@ -59,6 +61,7 @@ private:
 
     std::optional<QJsonObject> m_briefing;
     bool m_loading = false;
+    int m_fetches = 0;
     QDateTime m_lastFetch;
     QString m_error;
     LoadGuard m_loads;

@@ -283,7 +283,7 @@ void AiInsightPopover::rebuild()
     using Phase = LoadedStateView::Phase;
     const Phase phase = m_state->phase();
     if (store->loading()) {
-        if (!m_storeLoading && (!briefing || phase == Phase::Failed))
+        if (store->fetchCount() != m_storeFetch && (!briefing || phase == Phase::Failed))
             m_state->begin();
     } else if (store->hasError()) {
         const QString message = app_messages::describeApiError(store->error());
@@ -292,7 +292,7 @@ void AiInsightPopover::rebuild()
     } else if (phase != Phase::Rows) {
         m_state->succeed(m_state->begin(), 1);
     }
-    m_storeLoading = store->loading();
+    m_storeFetch = store->fetchCount();
     updateGeometry();
 }
 

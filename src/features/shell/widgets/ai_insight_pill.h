@@ -68,5 +68,5 @@ private:
     QLabel *m_body = nullptr;
     QLabel *m_unread = nullptr;
     LoadedStateView *m_state = nullptr;
-    bool m_storeLoading = false;
+    int m_storeFetch = -1; // the store's fetch last seen
 };

@@ -7,9 +7,9 @@
 #include "core/theme/icons.h"
 #include "core/utils/link_helper.h"
 #include "core/widgets/flow_layout.h"
+#include "core/widgets/loaded_state.h"
 #include "core/widgets/sheet_host.h"
 #include "core/widgets/snack_bar.h"
-#include "core/widgets/spinner.h"
 #include "features/whatsapp/services/wa_automation_service.h"
 #include "features/whatsapp/widgets/wa_dialog_kit.h"
 #include "features/whatsapp/widgets/whatsapp_look.h"
@@ -24,7 +24,6 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QStackedWidget>
 #include <QTextDocument>
 #include <QTimer>
 #include <QToolButton>
@@ -41,7 +40,6 @@ constexpr QRgb kIconBack = 0xFFE7F8F2;
 constexpr QRgb kBoxBack = 0xFFF5F6F6;
 constexpr QRgb kLinkBlue = 0xFF1565C0;
 
-enum ResultPage { LoadingPage, ErrorPage, LinkPage };
 
 QString textOf(const QJsonObject &o, const QString &key)
 {
@@ -138,22 +136,7 @@ WaChatLinkSheet::WaChatLinkSheet(QWidget *parent)
     }
     layout->addWidget(chips);
 
-    m_result = new QStackedWidget(this);
-    auto *spinnerBox = new QWidget(m_result);
-    auto *spinnerLayout = new QHBoxLayout(spinnerBox);
-    auto *spinner = new Spinner(spinnerBox);
-    spinner->setObjectName(QStringLiteral("waLinkLoading"));
-    spinnerLayout->addWidget(spinner, 0, Qt::AlignCenter);
-    m_result->insertWidget(LoadingPage, spinnerBox);
-
-    m_errorText = new QLabel(m_result);
-    m_errorText->setObjectName(QStringLiteral("waLinkError"));
-    m_errorText->setTextFormat(Qt::PlainText);
-    m_errorText->setWordWrap(true);
-    m_errorText->setStyleSheet(QStringLiteral("color: %1;").arg(QColor(tokens::danger).name()));
-    m_result->insertWidget(ErrorPage, m_errorText);
-
-    auto *linkPage = new QWidget(m_result);
+    auto *linkPage = new QWidget;
     auto *linkLayout = new QVBoxLayout(linkPage);
     linkLayout->setContentsMargins(0, 0, 0, 0);
     auto *box = new QWidget(linkPage);
@@ -202,8 +185,14 @@ WaChatLinkSheet::WaChatLinkSheet(QWidget *parent)
     buttons->addWidget(shareButton, 1);
     buttons->addWidget(tryButton, 1);
     linkLayout->addLayout(buttons);
-    m_result->insertWidget(LinkPage, linkPage);
-    layout->addWidget(m_result);
+    // The spinner, the failure with Retry (never the link of an earlier text), or the link; a
+    // fetch for a new text keeps the shown link until its answer.
+    m_state = new LoadedStateView(linkPage, this);
+    m_state->setObjectName(QStringLiteral("waLinkState"));
+    m_state->setSizedToShownPage(true);
+    m_state->setKeepsRowsWhileLoading(true);
+    connect(m_state, &LoadedStateView::retryRequested, this, [this] { detach(fetch()); });
+    layout->addWidget(m_state);
 
     render();
     detach(fetch());
@@ -213,14 +202,17 @@ QCoro::Task<> WaChatLinkSheet::fetch()
 {
     const QString text = m_field->toPlainText().trimmed();
     QPointer<WaChatLinkSheet> self(this);
+    const int run = m_state->begin();
     std::optional<QJsonObject> answer;
     QString error;
     try {
-        answer = co_await WaAutomationService::chatLink(text);
+        auto asking = WaAutomationService::chatLink(text);
+        QJsonObject got = co_await std::move(asking);
+        answer = std::move(got);
     } catch (const std::exception &e) {
         error = wa_dialog_kit::failureText(e);
     }
-    if (!self || !m_live->isLive())
+    if (!self || !m_live->isLive() || !m_state->isCurrent(run))
         co_return;
     // An answer for a text no longer in the field is dropped: its own fetch follows.
     if (m_field->toPlainText().trimmed() != text)
@@ -231,10 +223,12 @@ QCoro::Task<> WaChatLinkSheet::fetch()
         m_display = textOf(*answer, QStringLiteral("display"));
         m_businessName = textOf(*answer, QStringLiteral("name"));
         m_linkError.clear();
+        render();
+        m_state->succeed(run, 1);
     } else {
         m_linkError = error.isEmpty() ? QStringLiteral("Something went wrong") : error;
+        m_state->fail(run, m_linkError);
     }
-    render();
 }
 
 void WaChatLinkSheet::changed()
@@ -281,20 +275,10 @@ bool WaChatLinkSheet::tryIt()
 
 void WaChatLinkSheet::render()
 {
-    if (m_linkLoading) {
-        m_result->setCurrentIndex(LoadingPage);
-        return;
-    }
-    if (!m_linkError.isEmpty()) {
-        m_errorText->setText(m_linkError);
-        m_result->setCurrentIndex(ErrorPage);
-        return;
-    }
     m_meta->setText(m_businessName.isEmpty()
                         ? m_display
                         : m_businessName + QStringLiteral("  ·  ") + m_display);
     m_linkText->setText(m_link);
-    m_result->setCurrentIndex(LinkPage);
 }
 
 namespace wa_link_sheet {

@@ -12,9 +12,9 @@
 #include <qcoro/qcorotask.h>
 
 class LiveState;
+class LoadedStateView;
 class QLabel;
 class QPlainTextEdit;
-class QStackedWidget;
 class QTimer;
 
 class WaChatLinkSheet : public QWidget
@@ -29,6 +29,7 @@ public:
     QString link() const { return m_link; }
     bool isLoading() const { return m_linkLoading; }
     QString error() const { return m_linkError; }
+    LoadedStateView *state() const { return m_state; }
 
     // Fetches the link for the field's trimmed text.
     QCoro::Task<> fetch();
@@ -51,8 +52,7 @@ private:
     LiveState *m_live = nullptr;
     QPlainTextEdit *m_field = nullptr;
     QTimer *m_debounce = nullptr;
-    QStackedWidget *m_result = nullptr;
-    QLabel *m_errorText = nullptr;
+    LoadedStateView *m_state = nullptr;
     QLabel *m_meta = nullptr;
     QLabel *m_linkText = nullptr;
 };
