@@ -17,6 +17,7 @@
 #include "features/approval_queues/screens/document_view.h"
 #include "features/clients/models/pending_clients_queue.h"
 #include "features/lms_dashboards/widgets/list_entrance.h"
+#include "core/widgets/dialog_backdrop.h"
 #include "core/widgets/sheet_host.h"
 
 #include <QApplication>
@@ -415,11 +416,22 @@ private slots:
         auto *review = m_fx.push<ClientReviewScreen>(approval_queues_routes::review,
                                                      {{"client_id", 7}, {"product", "demat"}, {"status", "PENDING"}});
         QVERIFY(review);
+        QVERIFY(waitForText(review, "Asha Rao"));
+        QVERIFY(!review->isActing());
+        m_backend->hold("POST", "/api/admin/clients/7/approve/");
         bool result = true;
         bool done = false;
         detach(keep(review->approve(), &result, &done));
+        // While it is sent both buttons are disabled, each with its spinner in place of its text.
+        QVERIFY(m_backend->waitForHeld("POST", "/api/admin/clients/7/approve/", 1));
+        QVERIFY(review->isActing());
+        QVERIFY(!review->approveButton()->isEnabled() && !review->rejectButton()->isEnabled());
+        QVERIFY(review->approveButton()->text().isEmpty() && review->rejectButton()->text().isEmpty());
+        m_backend->release("POST", "/api/admin/clients/7/approve/");
         QTRY_VERIFY(done);
         QVERIFY(!result);
+        QVERIFY(!review->isActing());
+        QCOMPARE(review->approveButton()->text(), QStringLiteral("Approve"));
         QCOMPARE(m_fx.nav->currentPage(), static_cast<QWidget *>(review));
         QVERIFY2(review->refusal().contains(QStringLiteral("You do not have the approval right")), qPrintable(review->refusal()));
         QVERIFY(review->refusal().startsWith(QStringLiteral("Failed to approve: ")));
@@ -513,6 +525,36 @@ private slots:
         QVERIFY(dialog);
         QVERIFY(!dialog->findChild<QWidget *>("documentPdf"));
         QTRY_VERIFY(dialog->findChild<QWidget *>("documentImage")->isVisible());
+    }
+
+    // A form's upload field opens its file from "View File" in a view with no close button,
+    // dismissed by a tap beside it.
+    void viewFileIsDismissedOutside()
+    {
+        m_backend->on("GET", "/api/admin/clients/7/product/DEMAT/",
+                      FakeBackend::json(200, obj(R"({"lead":{"name":"Asha Rao"},"product":{"name":"DEMAT","status":"PENDING"},
+                          "groups":{"KYC":[{"id":5,"name":"PAN","type":"file","value":"pan.pdf"}]},
+                          "documents":[{"field_id":5,"field_name":"pan","file_url":"/media/pan.pdf"}]})")));
+        m_backend->on("GET", "/media/pan.pdf", FakeBackend::bytes(200, "%PDF-1.4 not really", "application/pdf"));
+        QVERIFY(m_fx.open(QSize(1200, 800), [](Navigator &n) { registerApprovalQueuesRoutes(n); }));
+        auto *review = m_fx.push<ClientReviewScreen>(approval_queues_routes::review,
+                                                     {{"client_id", 7}, {"product", "DEMAT"}, {"status", "PENDING"}});
+        QVERIFY(waitForText(review, "View File"));
+        QPushButton *link = nullptr;
+        for (QPushButton *b : review->findChildren<QPushButton *>())
+            if (b->text() == QStringLiteral("View File") && b->isVisible())
+                link = b;
+        QVERIFY(link);
+        QTest::mouseClick(link, Qt::LeftButton);
+        QDialog *dialog = waitForDialog("documentView");
+        QVERIFY(dialog);
+        QVERIFY(dialog->findChild<QWidget *>("documentPdf"));
+        QVERIFY(!dialog->findChild<QWidget *>("documentClose"));
+        DialogBackdrop *backdrop = DialogBackdrop::of(dialog);
+        QVERIFY(backdrop);
+        QVERIFY(!backdrop->dialogGeometry().contains(QPoint(5, 5)));
+        QTest::mouseClick(backdrop, Qt::LeftButton, {}, QPoint(5, 5));
+        QTRY_VERIFY(!waitForDialog("documentView", 50));
     }
 
     // Over 900 the person and product stand in a column 350 wide beside the rest; a window of

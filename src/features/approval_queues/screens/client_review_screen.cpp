@@ -163,6 +163,18 @@ ClientReviewScreen::ClientReviewScreen(qint64 clientId, QString product, QString
     m_approve->setObjectName(QStringLiteral("reviewApprove"));
     m_approve->setStyleSheet(QStringLiteral("QPushButton{color:white;background:#00B853;border:none;border-radius:10px;padding:10px;font-weight:700;}"
                                             "QPushButton:disabled{background:#86EFAC;}"));
+    // While the decision is under way both buttons show a small spinner in place of their text.
+    const auto spinnerIn = [](QPushButton *button, const QColor &colour) {
+        auto *spinner = new Spinner(16, 2, colour, button);
+        spinner->setObjectName(QStringLiteral("reviewSpinner"));
+        auto *l = new QHBoxLayout(button);
+        l->setContentsMargins(0, 0, 0, 0);
+        l->addWidget(spinner, 0, Qt::AlignCenter);
+        spinner->hide();
+        return spinner;
+    };
+    m_rejectSpinner = spinnerIn(m_reject, QColor(0xDC, 0x26, 0x26));
+    m_approveSpinner = spinnerIn(m_approve, Qt::white);
     buttons->addWidget(m_reject, 1);
     buttons->addWidget(m_approve, 1);
     barCol->addLayout(buttons);
@@ -170,6 +182,10 @@ ClientReviewScreen::ClientReviewScreen(qint64 clientId, QString product, QString
     m_guard = new send::SendGuard(this, {QStringLiteral("the decision"), QStringLiteral("recorded")});
     m_guard->addControls({m_approve, m_reject});
     m_guard->setShowsErrors(false);
+    connect(m_guard, &send::SendGuard::busyChanged, this, [this](bool busy) {
+        if (busy || !m_decided)
+            setActing(busy);
+    });
     connect(m_approve, &QPushButton::clicked, this, [this] { detach(approve()); });
     connect(m_reject, &QPushButton::clicked, this, [this] { detach(reject()); });
     connect(m_controller, &ClientReviewController::changed, this, &ClientReviewScreen::render);
@@ -384,7 +400,9 @@ void ClientReviewScreen::render()
                 auto *link = new QPushButton(QStringLiteral("View File"), cell);
                 link->setFlat(true);
                 link->setStyleSheet(QStringLiteral("color:#2563EB;text-decoration:underline;text-align:left;"));
-                connect(link, &QPushButton::clicked, this, [this, url] { detach(document_view::open(this, url)); });
+                // Dismissed by a tap beside it: this view has no close button.
+                connect(link, &QPushButton::clicked, this,
+                        [this, url] { detach(document_view::open(this, url, document_view::Frame::DismissOutside)); });
                 cl->addWidget(link);
             } else {
                 cl->addWidget(text(valueText(f.value(QStringLiteral("value"))), QStringLiteral("color:#1E293B;"), cell));
@@ -428,6 +446,19 @@ void ClientReviewScreen::render()
     }
     right->addSpacing(100);
     right->addStretch(1);
+}
+
+void ClientReviewScreen::setActing(bool acting)
+{
+    m_reject->setText(acting ? QString() : QStringLiteral("Reject"));
+    m_approve->setText(acting ? QString() : QStringLiteral("Approve"));
+    m_rejectSpinner->setVisible(acting);
+    m_approveSpinner->setVisible(acting);
+}
+
+bool ClientReviewScreen::isActing() const
+{
+    return m_approveSpinner->isVisibleTo(m_approve) && m_rejectSpinner->isVisibleTo(m_reject);
 }
 
 QCoro::Task<bool> ClientReviewScreen::approve()
@@ -484,6 +515,9 @@ QCoro::Task<bool> ClientReviewScreen::decide(bool approving)
         SnackBar::show(this, message, SnackBar::Kind::Error);
         co_return false;
     }
+    // The screen closes: the buttons stay disabled with their spinners.
+    m_decided = true;
+    setActing(true);
     m_approve->setEnabled(false);
     m_reject->setEnabled(false);
     if (approving)
