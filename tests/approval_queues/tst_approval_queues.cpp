@@ -17,7 +17,10 @@
 #include "features/approval_queues/screens/document_view.h"
 #include "features/clients/models/pending_clients_queue.h"
 #include "features/lms_dashboards/widgets/list_entrance.h"
+#include "core/theme/icons.h"
+#include "core/widgets/app_loader.h"
 #include "core/widgets/dialog_backdrop.h"
+#include "core/widgets/loaded_state.h"
 #include "core/widgets/sheet_host.h"
 
 #include <QApplication>
@@ -348,6 +351,60 @@ private slots:
             QApplication::sendEvent(list->viewport(), &wheel);
         }
         QTRY_COMPARE(m_backend->requests("GET", "/api/admin-products/").size(), loads + 1);
+    }
+
+    // What a card shows in each queue: the pending card's "DETAILS" after its clock, the
+    // approved card's "VIEW FILE" after its shield, the rejected card's "REJECTED".
+    void cardParts_data()
+    {
+        QTest::addColumn<int>("queue");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("product");
+        QTest::addColumn<QString>("footer");
+        QTest::addColumn<QString>("icon");
+        QTest::addColumn<QString>("pill");
+        QTest::newRow("pending") << int(Queue::Pending) << "N/A" << "N/A" << "N/A" << "Awaiting Approval" << "schedule" << "DETAILS";
+        QTest::newRow("approved") << int(Queue::Approved) << "N/A" << "N/A" << "N/A" << "Approved" << "verified_user" << "VIEW FILE";
+        QTest::newRow("rejected") << int(Queue::Rejected) << "Anonymous" << "CODE: N/A" << "No Product" << "Request date not recorded"
+                                  << "schedule" << "REJECTED";
+    }
+    void cardParts()
+    {
+        QFETCH(int, queue);
+        const queue_card::Parts c = queue_card::partsOf(Queue(queue), obj(R"({"client_id":7,"is_ba":true})"));
+        QTEST(c.name, "name");
+        QTEST(c.code, "code");
+        QTEST(c.product, "product");
+        QTEST(c.footer, "footer");
+        QTEST(c.footerIcon, "icon");
+        QTEST(c.pill, "pill");
+        QCOMPARE(c.badge, QStringLiteral("ASSOCIATE"));
+        QVERIFY(!icons::glyph(c.footerIcon).isEmpty());
+    }
+
+    // Every load of the pending queue shows the state block's loading animation (40) alone, in
+    // place of the rows shown before.
+    void loadShowsTheLoadingAnimation()
+    {
+        m_backend->on("GET", "/api/admin-products/", FakeBackend::json(200, arr(kPending)));
+        QVERIFY(m_fx.open(QSize(1200, 800), [](Navigator &n) { registerApprovalQueuesRoutes(n); }));
+        auto *screen = m_fx.push<ClientQueueScreen>(approval_queues_routes::pending);
+        QTRY_COMPARE(screen->shownState(), QStringLiteral("rows"));
+        m_backend->hold("GET", "/api/admin-products/");
+        detach(screen->controller()->refreshData());
+        QTRY_COMPARE(screen->shownState(), QStringLiteral("loading"));
+        auto *state = child<LoadedStateView>(screen, "queueState");
+        QCOMPARE(state->phase(), LoadedStateView::Phase::Loading);
+        AppLoader *loader = child<QWidget>(state, "queueLoading")->findChild<AppLoader *>();
+        QVERIFY(loader && loader->isVisible());
+        QCOMPARE(loader->loaderSize(), 40);
+        QVERIFY(!screen->list()->isVisible());
+        QVERIFY(screen->countText().isEmpty());
+        m_backend->release("GET", "/api/admin-products/");
+        QTRY_COMPARE(screen->shownState(), QStringLiteral("rows"));
+        QVERIFY(screen->list()->isVisible());
+        QCOMPARE(screen->countText(), QStringLiteral("Found 3 results"));
     }
 
     void emptyQueueShowsItsEmptyState()

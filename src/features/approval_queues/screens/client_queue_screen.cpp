@@ -4,7 +4,10 @@
 #include "core/navigator.h"
 #include "core/screen_openers.h"
 #include "core/session/live_state.h"
+#include "core/theme/icons.h"
 #include "core/utils/date_utils.h"
+#include "core/widgets/app_loader.h"
+#include "core/widgets/loaded_state.h"
 #include "core/widgets/pill.h"
 #include "core/widgets/pull_to_refresh.h"
 #include "core/widgets/sheet_host.h"
@@ -88,24 +91,6 @@ QString accent(Queue queue)
     return {};
 }
 
-QString footerText(Queue queue, const QJsonObject &row)
-{
-    const QString requested = date_utils::formatIst(row.value(QStringLiteral("requested_at")));
-    switch (queue) {
-    case Queue::Pending:
-        return requested.isEmpty() ? QStringLiteral("Awaiting Approval") : QStringLiteral("Requested: ") + requested + QStringLiteral(" IST");
-    case Queue::Approved: {
-        const QString approved = date_utils::formatIst(row.value(QStringLiteral("approved_at")));
-        return approved.isEmpty() ? QStringLiteral("Approved") : QStringLiteral("Approved: ") + approved + QStringLiteral(" IST");
-    }
-    case Queue::Rejected:
-        return requested.isEmpty() ? QStringLiteral("Request date not recorded")
-                                   : QStringLiteral("Requested: ") + requested + QStringLiteral(" IST");
-    }
-    return {};
-}
-
-
 QString titleOf(Queue queue)
 {
     switch (queue) {
@@ -130,12 +115,53 @@ QLabel *plain(const QString &t, const QString &style, QWidget *parent, const QSt
 
 } // namespace
 
+namespace queue_card {
+
+Parts partsOf(Queue queue, const QJsonObject &row)
+{
+    Parts c;
+    c.type = queue_rules::resolveType(row);
+    c.badge = c.type.toUpper();
+    c.name = row.value(QStringLiteral("lead_name")).toString();
+    if (c.name.isEmpty())
+        c.name = queue == Queue::Rejected ? QStringLiteral("Anonymous") : QStringLiteral("N/A");
+    const QString code = row.value(QStringLiteral("client_code")).toString();
+    c.code = (queue == Queue::Rejected ? QStringLiteral("CODE: ") : QString()) + (code.isEmpty() ? QStringLiteral("N/A") : code);
+    c.product = queue_rules::productLabel(row);
+    if (queue == Queue::Rejected && c.product == u"N/A")
+        c.product = QStringLiteral("No Product");
+    const QString requested = date_utils::formatIst(row.value(QStringLiteral("requested_at")));
+    switch (queue) {
+    case Queue::Pending:
+        c.footerIcon = QStringLiteral("schedule");
+        c.footer = requested.isEmpty() ? QStringLiteral("Awaiting Approval") : QStringLiteral("Requested: ") + requested + QStringLiteral(" IST");
+        c.pill = QStringLiteral("DETAILS");
+        break;
+    case Queue::Approved: {
+        const QString approved = date_utils::formatIst(row.value(QStringLiteral("approved_at")));
+        c.footerIcon = QStringLiteral("verified_user");
+        c.footer = approved.isEmpty() ? QStringLiteral("Approved") : QStringLiteral("Approved: ") + approved + QStringLiteral(" IST");
+        c.pill = QStringLiteral("VIEW FILE");
+        break;
+    }
+    case Queue::Rejected:
+        c.footerIcon = QStringLiteral("schedule");
+        c.footer = requested.isEmpty() ? QStringLiteral("Request date not recorded")
+                                       : QStringLiteral("Requested: ") + requested + QStringLiteral(" IST");
+        c.pill = QStringLiteral("REJECTED");
+        break;
+    }
+    return c;
+}
+
+} // namespace queue_card
+
 // Grid: cards at most 450 wide, 32 between them and around the grid. List: 16 at the sides,
 // 8 above and below, 20 under each card.
 constexpr int kGridGap = 32;
 constexpr int kGridMaxWidth = 450;
-constexpr int kGridHeight = 190;
-constexpr int kListHeight = 132;
+constexpr int kGridHeight = 196;
+constexpr int kListHeight = 180;
 
 class QueueCardDelegate : public QStyledItemDelegate
 {
@@ -165,9 +191,8 @@ public:
 
     void paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
-        const QJsonObject &row = m_model->at(index.row());
-        const QString type = queue_rules::resolveType(row);
-        const QColor tone = typeColor(m_queue, type);
+        const queue_card::Parts c = queue_card::partsOf(m_queue, m_model->at(index.row()));
+        const QColor tone = typeColor(m_queue, c.type);
         m_entrance->begin(p, index.row());
         p->save();
         p->setRenderHint(QPainter::Antialiasing);
@@ -175,49 +200,132 @@ public:
         p->setPen(QPen(QColor(0xE2, 0xE8, 0xF0), 1));
         p->setBrush(option.state & QStyle::State_MouseOver ? QColor(0xF8, 0xFA, 0xFC) : QColor(Qt::white));
         p->drawRoundedRect(cardRect, 14, 14);
-        const QRect inner = cardRect.adjusted(16, 12, -16, -10);
-        QFont f = p->font();
-        f.setPixelSize(11);
-        f.setBold(true);
-        p->setFont(f);
-        pill::Style style;
-        style.background = QColor(tone.red(), tone.green(), tone.blue(), 30);
-        style.foreground = tone;
-        const QRect badge = pill::paint(p, QRect(inner.left(), inner.top(), inner.width(), 22), type.toUpper(), style, Qt::AlignRight);
-        f.setPixelSize(15);
-        p->setFont(f);
-        p->setPen(QColor(0x1E, 0x29, 0x3B));
-        QString name = row.value(QStringLiteral("lead_name")).toString();
-        if (name.isEmpty())
-            name = m_queue == Queue::Rejected ? QStringLiteral("Anonymous") : QStringLiteral("N/A");
-        const int nameWidth = badge.left() - 8 - inner.left();
-        p->drawText(QRect(inner.left(), inner.top(), nameWidth, 22), Qt::AlignLeft | Qt::AlignVCenter,
-                    p->fontMetrics().elidedText(name, Qt::ElideRight, nameWidth));
-        f.setBold(false);
-        f.setPixelSize(12);
-        p->setFont(f);
-        p->setPen(QColor(0x64, 0x74, 0x8B));
-        const QString code = row.value(QStringLiteral("client_code")).toString();
-        p->drawText(QRect(inner.left(), inner.top() + 26, inner.width(), 18), Qt::AlignLeft | Qt::AlignVCenter,
-                    (m_queue == Queue::Rejected ? QStringLiteral("CODE: ") : QString()) + (code.isEmpty() ? QStringLiteral("N/A") : code));
-        QString product = queue_rules::productLabel(row);
-        if (m_queue == Queue::Rejected && product == u"N/A")
-            product = QStringLiteral("No Product");
-        p->setPen(QColor(0x1E, 0x29, 0x3B));
-        p->drawText(QRect(inner.left(), inner.top() + 48, inner.width(), 20), Qt::AlignLeft | Qt::AlignVCenter,
-                    p->fontMetrics().elidedText(QStringLiteral("PRODUCT  ") + product, Qt::ElideRight, inner.width()));
-        // The footer sits at the card's foot in the grid, under the product in the list.
-        const int footerTop = m_grid ? cardRect.bottom() - 10 - 22 : inner.top() + 80;
-        p->setPen(QPen(QColor(0xE2, 0xE8, 0xF0), 1));
-        p->drawLine(inner.left(), footerTop - 6, inner.right(), footerTop - 6);
-        p->setPen(m_queue == Queue::Approved ? QColor(0xFF00B853) : QColor(0x64, 0x74, 0x8B));
-        p->drawText(QRect(inner.left(), footerTop, inner.width(), 20), Qt::AlignLeft | Qt::AlignVCenter,
-                    footerText(m_queue, row));
+        const QRect inner = cardRect.adjusted(16, 14, -16, -12);
+        if (m_queue == Queue::Rejected)
+            paintRejected(p, c, tone, inner);
+        else
+            paintDecided(p, c, tone, inner);
         p->restore();
         ListEntrance::end(p);
     }
 
 private:
+    static QFont face(int px, bool bold)
+    {
+        QFont f;
+        f.setPixelSize(px);
+        f.setBold(bold);
+        return f;
+    }
+    static void glyph(QPainter *p, const QString &name, const QRect &box, const QColor &colour, int px)
+    {
+        p->setFont(icons::font(px));
+        p->setPen(colour);
+        p->drawText(box, Qt::AlignCenter, icons::glyph(name));
+    }
+    static pill::Style tinted(const QColor &c, int height = 22)
+    {
+        pill::Style st;
+        st.background = QColor(c.red(), c.green(), c.blue(), 30);
+        st.foreground = c;
+        st.height = height;
+        return st;
+    }
+    static void line(QPainter *p, int left, int right, int y)
+    {
+        p->setPen(QPen(QColor(0xE2, 0xE8, 0xF0), 1));
+        p->drawLine(left, y, right, y);
+    }
+    // The clock (or shield) with the label at the left, the pill at the right.
+    static QRect footer(QPainter *p, const queue_card::Parts &c, const QRect &row, const QColor &labelColour, const pill::Style &pillStyle)
+    {
+        p->setFont(face(10, true));
+        const QRect pillRect = pill::paint(p, row, c.pill, pillStyle, Qt::AlignRight);
+        glyph(p, c.footerIcon, QRect(row.left(), row.top(), 18, row.height()), labelColour, 16);
+        p->setFont(face(12, false));
+        p->setPen(labelColour);
+        const int textLeft = row.left() + 24;
+        const int textWidth = pillRect.left() - 8 - textLeft;
+        p->drawText(QRect(textLeft, row.top(), textWidth, row.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                    p->fontMetrics().elidedText(c.footer, Qt::ElideRight, textWidth));
+        return pillRect;
+    }
+
+    // Pending and approved: the person tile beside the name and code, the product panel with
+    // the type badge, then the footer.
+    void paintDecided(QPainter *p, const queue_card::Parts &c, const QColor &tone, const QRect &inner) const
+    {
+        const QRect tile(inner.left(), inner.top(), 44, 44);
+        p->setPen(Qt::NoPen);
+        p->setBrush(QColor(tone.red(), tone.green(), tone.blue(), 28));
+        p->drawRoundedRect(tile, 12, 12);
+        glyph(p, QStringLiteral("person"), tile, tone, 24);
+        const int textLeft = tile.right() + 12;
+        const int textWidth = inner.right() - textLeft;
+        p->setFont(face(15, true));
+        p->setPen(QColor(0x1E, 0x29, 0x3B));
+        p->drawText(QRect(textLeft, tile.top() + 2, textWidth, 20), Qt::AlignLeft | Qt::AlignVCenter,
+                    p->fontMetrics().elidedText(c.name, Qt::ElideRight, textWidth));
+        p->setFont(face(12, false));
+        p->setPen(QColor(0x64, 0x74, 0x8B));
+        p->drawText(QRect(textLeft, tile.top() + 24, textWidth, 18), Qt::AlignLeft | Qt::AlignVCenter,
+                    p->fontMetrics().elidedText(c.code, Qt::ElideRight, textWidth));
+        const QRect panel(inner.left(), tile.bottom() + 12, inner.width(), 54);
+        p->setPen(Qt::NoPen);
+        p->setBrush(QColor(0xF8, 0xFA, 0xFC));
+        p->drawRoundedRect(panel, 10, 10);
+        const QRect panelInner = panel.adjusted(12, 8, -12, -8);
+        p->setFont(face(11, true));
+        const QRect badge = pill::paint(p, panelInner, c.badge, tinted(tone), Qt::AlignRight);
+        const int labelWidth = badge.left() - 8 - panelInner.left();
+        p->setFont(face(10, true));
+        p->setPen(QColor(0x94, 0xA3, 0xB8));
+        p->drawText(QRect(panelInner.left(), panelInner.top(), labelWidth, 14), Qt::AlignLeft | Qt::AlignVCenter,
+                    QStringLiteral("PRODUCT"));
+        p->setFont(face(13, true));
+        p->setPen(QColor(0x1E, 0x29, 0x3B));
+        p->drawText(QRect(panelInner.left(), panelInner.top() + 16, labelWidth, 20), Qt::AlignLeft | Qt::AlignVCenter,
+                    p->fontMetrics().elidedText(c.product, Qt::ElideRight, labelWidth));
+        const int footTop = m_grid ? inner.bottom() - 24 : panel.bottom() + 14;
+        line(p, inner.left(), inner.right(), footTop - 6);
+        const bool approved = m_queue == Queue::Approved;
+        const QColor label = approved ? QColor(0xFF00B853) : QColor(0x64, 0x74, 0x8B);
+        footer(p, c, QRect(inner.left(), footTop, inner.width(), 24), label, tinted(approved ? QColor(0xFF00B853) : QColor(0xFF004B93)));
+    }
+
+    // Rejected: the type badge and a chevron, the name, the code, a divider, the product with
+    // its "REJECTED" pill, then when it was requested.
+    void paintRejected(QPainter *p, const queue_card::Parts &c, const QColor &tone, const QRect &inner) const
+    {
+        p->setFont(face(11, true));
+        pill::paint(p, QRect(inner.left(), inner.top(), inner.width() - 24, 22), c.badge, tinted(tone), Qt::AlignLeft);
+        glyph(p, QStringLiteral("chevron_right"), QRect(inner.right() - 20, inner.top(), 20, 22), QColor(0x94, 0xA3, 0xB8), 20);
+        p->setFont(face(15, true));
+        p->setPen(QColor(0x1E, 0x29, 0x3B));
+        p->drawText(QRect(inner.left(), inner.top() + 28, inner.width(), 22), Qt::AlignLeft | Qt::AlignVCenter,
+                    p->fontMetrics().elidedText(c.name, Qt::ElideRight, inner.width()));
+        p->setFont(face(12, false));
+        p->setPen(QColor(0x64, 0x74, 0x8B));
+        p->drawText(QRect(inner.left(), inner.top() + 52, inner.width(), 18), Qt::AlignLeft | Qt::AlignVCenter,
+                    p->fontMetrics().elidedText(c.code, Qt::ElideRight, inner.width()));
+        line(p, inner.left(), inner.right(), inner.top() + 78);
+        const QRect productRow(inner.left(), inner.top() + 86, inner.width(), 24);
+        p->setFont(face(10, true));
+        const QRect rejected = pill::paint(p, productRow, c.pill, tinted(QColor(0xDC, 0x14, 0x3C)), Qt::AlignRight);
+        glyph(p, QStringLiteral("inventory_2"), QRect(productRow.left(), productRow.top(), 18, productRow.height()), QColor(0x64, 0x74, 0x8B), 16);
+        p->setFont(face(13, true));
+        p->setPen(QColor(0x1E, 0x29, 0x3B));
+        const int productWidth = rejected.left() - 8 - (productRow.left() + 24);
+        p->drawText(QRect(productRow.left() + 24, productRow.top(), productWidth, productRow.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                    p->fontMetrics().elidedText(c.product, Qt::ElideRight, productWidth));
+        const QRect when(inner.left(), productRow.bottom() + 8, inner.width(), 20);
+        glyph(p, c.footerIcon, QRect(when.left(), when.top(), 18, when.height()), QColor(0x64, 0x74, 0x8B), 16);
+        p->setFont(face(12, false));
+        p->setPen(QColor(0x64, 0x74, 0x8B));
+        p->drawText(when.adjusted(24, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                    p->fontMetrics().elidedText(c.footer, Qt::ElideRight, when.width() - 24));
+    }
+
     Queue m_queue;
     QueueRowsModel *m_model;
     QListView *m_view;
@@ -335,7 +443,6 @@ ClientQueueScreen::ClientQueueScreen(Queue queue, QWidget *parent) : QWidget(par
     m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     connect(m_list, &QListView::clicked, this, [this](const QModelIndex &i) { detach(openRow(i.row())); });
     m_stack->addWidget(m_list);
-    m_stack->addWidget(plain(QStringLiteral("Loading…"), QStringLiteral("color:#64748B;"), m_stack, QStringLiteral("queueLoading")));
     auto *empty = new QWidget;
     {
         auto *l = new QVBoxLayout(empty);
@@ -379,7 +486,18 @@ ClientQueueScreen::ClientQueueScreen(Queue queue, QWidget *parent) : QWidget(par
         l->addStretch(1);
     }
     m_stack->addWidget(excluded);
-    col->addWidget(m_stack, 1);
+    // A load shows the loading animation (40, in the queue's accent) in the middle, alone.
+    m_state = new LoadedStateView(m_stack, content);
+    m_state->setObjectName(QStringLiteral("queueState"));
+    auto *loading = new QWidget;
+    loading->setObjectName(QStringLiteral("queueLoading"));
+    auto *ll = new QVBoxLayout(loading);
+    ll->addStretch(1);
+    ll->addWidget(new AppLoader(40, QColor(accent(queue)), loading), 0, Qt::AlignCenter);
+    ll->addStretch(1);
+    m_state->setLoadingWidget(loading);
+    connect(m_state, &LoadedStateView::retryRequested, this, [this] { detach(m_controller->refreshData()); });
+    col->addWidget(m_state, 1);
     connect(m_controller.get(), &ClientQueueController::changed, this, &ClientQueueScreen::render);
     connect(m_controller.get(), &ClientQueueController::failed, this, [this](const QString &m) {
         if (m_live->isLive())
@@ -535,10 +653,11 @@ bool ClientQueueScreen::isLoading() const
 
 QString ClientQueueScreen::shownState() const
 {
+    if (m_state->phase() == LoadedStateView::Phase::Loading)
+        return QStringLiteral("loading");
     switch (m_stack->currentIndex()) {
     case 0: return QStringLiteral("rows");
-    case 1: return QStringLiteral("loading");
-    case 2: return QStringLiteral("empty");
+    case 1: return QStringLiteral("empty");
     default: return QStringLiteral("excluded");
     }
 }
@@ -583,14 +702,17 @@ void ClientQueueScreen::render()
     m_model->setRows(shown);
     const bool spinner = m_controller->isLoading()
                          && (m_queue != Queue::Rejected || m_controller->clients().isEmpty());
+    // The controller's load is the state block's: it keeps the rows held before on failure.
+    if (spinner && m_state->phase() != LoadedStateView::Phase::Loading)
+        m_stateLoad = m_state->begin();
+    else if (!spinner && m_state->phase() == LoadedStateView::Phase::Loading)
+        m_state->succeed(m_stateLoad, 1);
     int page = 0;
-    if (spinner)
-        page = 1;
-    else if (shown.isEmpty())
-        page = m_controller->clients().isEmpty() ? 2 : 3;
+    if (shown.isEmpty())
+        page = m_controller->clients().isEmpty() ? 1 : 2;
     m_stack->setCurrentIndex(page);
     const qsizetype n = shown.size();
-    m_count->setVisible(page == 0);
+    m_count->setVisible(page == 0 && !spinner);
     switch (m_queue) {
     case Queue::Pending: m_count->setText(QStringLiteral("Found %1 results").arg(n)); break;
     case Queue::Approved: m_count->setText(QStringLiteral("Found %1 approved clients").arg(n)); break;
