@@ -49,18 +49,7 @@ void ClientQueueController::clearFilters()
 
 QCoro::Task<> ClientQueueController::refreshData()
 {
-    if (m_loading) {
-        m_again = true;
-        co_return;
-    }
-    QPointer<ClientQueueController> self(this);
-    do {
-        m_again = false;
-        QCoro::Task<> once = loadOnce();
-        co_await std::move(once);
-        if (!self)
-            co_return;
-    } while (m_again);
+    return m_loads.run(this, [this] { return loadOnce(); });
 }
 
 QCoro::Task<> ClientQueueController::loadOnce()
@@ -68,17 +57,12 @@ QCoro::Task<> ClientQueueController::loadOnce()
     QPointer<ClientQueueController> self(this);
     m_loading = true;
     emit changed();
-    std::optional<QList<QVariantMap>> got;
-    QString failure;
-    try {
-        QCoro::Task<QList<QVariantMap>> asking = ClientService::fetchAdminProducts(queue_rules::status(m_queue));
-        QList<QVariantMap> answer = co_await std::move(asking);
-        got = std::move(answer);
-    } catch (const AppError &e) {
-        failure = e.message();
-    } catch (const std::exception &e) {
-        failure = QString::fromUtf8(e.what());
-    }
+    const queue_rules::Queue queue = m_queue;
+    QCoro::Task<queued_load::Fetched> fetching =
+        queued_load::fetchRows([queue] { return ClientService::fetchAdminProducts(queue_rules::status(queue)); });
+    queued_load::Fetched fetched = co_await std::move(fetching);
+    std::optional<QList<QVariantMap>> &got = fetched.rows;
+    const QString &failure = fetched.failure;
     if (!self)
         co_return;
     m_loading = false;
