@@ -18,6 +18,7 @@
 #include "core/widgets/snack_bar.h"
 #include "features/lead_meetings/widgets/lead_meetings_look.h"
 #include "features/lms_dashboards/widgets/layout_clear.h"
+#include "features/lms_dashboards/widgets/lms_frame.h"
 #include "features/shell/widgets/portal_page_shell.h"
 
 #include <QDialog>
@@ -1091,15 +1092,7 @@ ActivityMonitorScreen::ActivityMonitorScreen(QWidget *parent) : QWidget(parent)
 
     PortalPageShell::Options o;
     o.title = QStringLiteral("Activity Monitor");
-    o.builder = [page](bool) {
-        auto *holder = new QWidget;
-        auto *l = new QVBoxLayout(holder);
-        l->setContentsMargins(0, 0, 0, 0);
-        page->setParent(holder);
-        l->addWidget(page);
-        page->show();
-        return holder;
-    };
+    o.builder = lms_frame::holding(page);
     auto *root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
     root->addWidget(new PortalPageShell(o, this));

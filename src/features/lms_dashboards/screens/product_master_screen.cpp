@@ -11,6 +11,7 @@
 #include "features/lead_meetings/widgets/lead_meetings_look.h"
 #include "features/leads/models/product_options.h"
 #include "features/leads/services/product_catalog_service.h"
+#include "features/lms_dashboards/widgets/fetched.h"
 #include "features/lms_dashboards/widgets/layout_clear.h"
 #include "features/shell/widgets/portal_page_shell.h"
 
@@ -198,17 +199,11 @@ QCoro::Task<> ProductMasterScreen::load()
     m_loading = true;
     m_error.clear();
     render();
-    std::optional<QList<CatalogCategoryRow>> got;
-    QString failure;
-    try {
-        QCoro::Task<QList<CatalogCategoryRow>> fetching = ProductCatalogService::fetchAdminTree();
-        QList<CatalogCategoryRow> rows = co_await std::move(fetching);
-        got = std::move(rows);
-    } catch (const AppError &e) {
-        failure = e.message();
-    } catch (const std::exception &e) {
-        failure = QString::fromUtf8(e.what());
-    }
+    QCoro::Task<Fetched<QList<CatalogCategoryRow>>> fetching =
+        fetched<QList<CatalogCategoryRow>>([] { return ProductCatalogService::fetchAdminTree(); });
+    Fetched<QList<CatalogCategoryRow>> answer = co_await std::move(fetching);
+    std::optional<QList<CatalogCategoryRow>> &got = answer.value;
+    const QString &failure = answer.failure;
     if (!self || !m_live->isLive() || request != m_request)
         co_return;
     if (got)

@@ -2,6 +2,8 @@
 
 #include "features/shell/widgets/portal_page_shell.h"
 
+#include <QVBoxLayout>
+
 namespace lms_frame_impl {
 lms_frame::Factory &factory()
 {
@@ -25,4 +27,17 @@ QWidget *lms_frame::make(const Options &options, QWidget *parent)
     o.onRefresh = options.onRefresh;
     o.showCategoryBar = options.showCategoryBar;
     return PortalPageShell::makeFrame(PortalPageShell::Frame::Lms, o, parent);
+}
+
+std::function<QWidget *(bool)> lms_frame::holding(QWidget *content)
+{
+    return [content](bool) {
+        auto *holder = new QWidget;
+        auto *l = new QVBoxLayout(holder);
+        l->setContentsMargins(0, 0, 0, 0);
+        content->setParent(holder);
+        l->addWidget(content);
+        content->show();
+        return holder;
+    };
 }

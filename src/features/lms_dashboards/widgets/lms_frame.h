@@ -22,4 +22,6 @@ struct Options
 using Factory = std::function<QWidget *(const Options &options, QWidget *parent)>;
 void setFactory(Factory factory);
 QWidget *make(const Options &options, QWidget *parent);
+// A builder that puts content, full size, into each new body the frame asks for.
+std::function<QWidget *(bool wide)> holding(QWidget *content);
 } // namespace lms_frame
