@@ -6,6 +6,7 @@
 #include "features/approval_queues/models/failure_text.h"
 #include "features/clients/models/pending_clients_queue.h"
 #include "features/crm_client/services/client_service.h"
+#include "features/lms_dashboards/widgets/fetched.h"
 
 #include <QJsonDocument>
 #include <QPointer>
@@ -58,11 +59,11 @@ QCoro::Task<> ClientQueueController::loadOnce()
     m_loading = true;
     emit changed();
     const queue_rules::Queue queue = m_queue;
-    QCoro::Task<queued_load::Fetched> fetching =
-        queued_load::fetchRows([queue] { return ClientService::fetchAdminProducts(queue_rules::status(queue)); });
-    queued_load::Fetched fetched = co_await std::move(fetching);
-    std::optional<QList<QVariantMap>> &got = fetched.rows;
-    const QString &failure = fetched.failure;
+    QCoro::Task<Fetched<QList<QVariantMap>>> fetching = fetched<QList<QVariantMap>>(
+        [queue] { return ClientService::fetchAdminProducts(queue_rules::status(queue)); });
+    Fetched<QList<QVariantMap>> answer = co_await std::move(fetching);
+    std::optional<QList<QVariantMap>> &got = answer.value;
+    const QString &failure = answer.failure;
     if (!self)
         co_return;
     m_loading = false;

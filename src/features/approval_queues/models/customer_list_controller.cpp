@@ -7,6 +7,7 @@
 #include "features/approval_queues/models/customer_rules.h"
 #include "features/approval_queues/models/failure_text.h"
 #include "features/crm_client/services/client_service.h"
+#include "features/lms_dashboards/widgets/fetched.h"
 
 #include <QPointer>
 
@@ -86,10 +87,11 @@ QCoro::Task<> CustomerListController::loadOnce()
     const quint64 session = net::sessionGeneration();
     m_loading = true;
     emit changed();
-    QCoro::Task<queued_load::Fetched> fetching = queued_load::fetchRows([] { return ClientService::fetchAllEntities(); });
-    queued_load::Fetched fetched = co_await std::move(fetching);
-    std::optional<QList<QVariantMap>> &got = fetched.rows;
-    const QString &failure = fetched.failure;
+    QCoro::Task<Fetched<QList<QVariantMap>>> fetching =
+        fetched<QList<QVariantMap>>([] { return ClientService::fetchAllEntities(); });
+    Fetched<QList<QVariantMap>> answer = co_await std::move(fetching);
+    std::optional<QList<QVariantMap>> &got = answer.value;
+    const QString &failure = answer.failure;
     if (!self)
         co_return;
     m_loading = false;

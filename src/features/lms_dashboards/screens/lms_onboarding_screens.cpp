@@ -304,18 +304,7 @@ LMSOnboardingDetailScreen::LMSOnboardingDetailScreen(LMSLead lead, QWidget *pare
     m_column->setSpacing(14);
     lms_frame::Options o;
     o.title = QStringLiteral("Onboarding Details");
-    QPointer<QWidget> guard(content);
-    o.builder = [guard](bool) -> QWidget * {
-        auto *scroll = new QScrollArea;
-        scroll->setWidgetResizable(true);
-        scroll->setFrameShape(QFrame::NoFrame);
-        if (guard) {
-            if (auto *old = qobject_cast<QScrollArea *>(guard->parentWidget() ? guard->parentWidget()->parentWidget() : nullptr))
-                old->takeWidget();
-            scroll->setWidget(guard);
-        }
-        return scroll;
-    };
+    o.builder = lms_frame::scrolling(content);
     auto *root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
     root->addWidget(lms_frame::make(o, this));

@@ -13,6 +13,7 @@
 #include "features/leads/services/product_catalog_service.h"
 #include "features/lms_dashboards/widgets/fetched.h"
 #include "features/lms_dashboards/widgets/layout_clear.h"
+#include "features/lms_dashboards/widgets/lms_frame.h"
 #include "features/shell/widgets/portal_page_shell.h"
 
 #include <QComboBox>
@@ -147,22 +148,10 @@ ProductMasterScreen::ProductMasterScreen(QWidget *parent) : QWidget(parent)
         if (self)
             co_await self->load();
     };
-    QPointer<QWidget> guard(content);
-    o.builder = [guard, self](bool) -> QWidget * {
-        auto *scroll = new QScrollArea;
-        scroll->setWidgetResizable(true);
-        scroll->setFrameShape(QFrame::NoFrame);
-        pull_to_refresh::attach(scroll, [self] {
-            if (self)
-                detach(self->load());
-        });
-        if (guard) {
-            if (auto *old = qobject_cast<QScrollArea *>(guard->parentWidget() ? guard->parentWidget()->parentWidget() : nullptr))
-                old->takeWidget();
-            scroll->setWidget(guard);
-        }
-        return scroll;
-    };
+    o.builder = lms_frame::scrolling(content, [self] {
+        if (self)
+            detach(self->load());
+    });
     auto *root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
     root->addWidget(new PortalPageShell(o, this));
