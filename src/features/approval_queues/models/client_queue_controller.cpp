@@ -15,11 +15,7 @@ ClientQueueController::ClientQueueController(queue_rules::Queue queue) : m_queue
 
 QList<QJsonObject> ClientQueueController::filteredClients() const
 {
-    QList<QJsonObject> shown;
-    for (const QJsonObject &row : m_rows)
-        if (queue_rules::passes(m_queue, row, m_filters))
-            shown.append(row);
-    return shown;
+    return queue_rules::filtered(m_queue, m_rows, m_filters);
 }
 
 void ClientQueueController::setSearchQuery(const QString &text)
