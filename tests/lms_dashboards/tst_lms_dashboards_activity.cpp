@@ -455,6 +455,17 @@ private slots:
         m_backend->on("GET", "/api/auth/activity/feed/", FakeBackend::json(200, QJsonObject{{"rows", QJsonArray{}}, {"latest_id", 1}}));
         auto *s = m_fx.push<ActivityMonitorScreen>(lms_dashboards_routes::activityMonitor);
         QVERIFY(waitUntil([&] { return s->summary().has_value() && !s->isLoading(); }));
+        // A reload keeps the rows and shows the thin progress line under the toolbar.
+        auto *progress = s->findChild<QWidget *>("activityProgress");
+        QVERIFY(!progress->isVisible());
+        m_backend->hold("GET", "/api/auth/activity/feed/");
+        detach(s->load());
+        QVERIFY(m_backend->waitForHeld("GET", "/api/auth/activity/feed/", 1));
+        QVERIFY(progress->isVisible());
+        QCOMPARE(progress->height(), 2);
+        m_backend->release("GET", "/api/auth/activity/feed/");
+        QVERIFY(waitUntil([&] { return !s->isLoading(); }));
+        QVERIFY(!progress->isVisible());
         const int before = m_backend->requests("GET", "/api/auth/activity/feed/").size();
         auto *field = s->findChild<AssetSearchField *>("activitySearch");
         for (const char *t : {"a", "as", "ash"}) {

@@ -28,6 +28,7 @@
 #include <QListView>
 #include <QPainter>
 #include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollArea>
@@ -949,6 +950,20 @@ ActivityMonitorScreen::ActivityMonitorScreen(QWidget *parent) : QWidget(parent)
     m_person->setContentsMargins(0, 0, 0, 0);
     tc->addWidget(personBox);
     col->addWidget(tools);
+    // A 2-point line under the toolbar holds a thin progress bar while a load runs.
+    m_progressLine = new QWidget(page);
+    m_progressLine->setObjectName(QStringLiteral("activityProgressLine"));
+    m_progressLine->setFixedHeight(2);
+    auto *pl = new QVBoxLayout(m_progressLine);
+    pl->setContentsMargins(0, 0, 0, 0);
+    m_progress = new QProgressBar(m_progressLine);
+    m_progress->setObjectName(QStringLiteral("activityProgress"));
+    m_progress->setRange(0, 0);
+    m_progress->setTextVisible(false);
+    m_progress->setFixedHeight(2);
+    m_progress->setStyleSheet(QStringLiteral("QProgressBar{border:none;background:#E3E9F2;}QProgressBar::chunk{background:#004B93;}"));
+    pl->addWidget(m_progress);
+    col->addWidget(m_progressLine);
     // Main area.
     auto *main = new QHBoxLayout;
     m_main = main;
@@ -1654,6 +1669,8 @@ void ActivityMonitorScreen::render()
         m_pulse->stop();
     // Before the first summary the body holds the placeholder (or the failure) alone.
     m_toolbar->setVisible(m_summary.has_value());
+    m_progressLine->setVisible(m_summary.has_value());
+    m_progress->setVisible(m_loading);
     m_feedHead->setVisible(m_summary.has_value());
     m_inlineBox->setVisible(m_summary.has_value());
     m_personFade->select(m_filters.username);

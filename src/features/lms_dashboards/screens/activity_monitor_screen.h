@@ -23,6 +23,7 @@ class QBoxLayout;
 class QHBoxLayout;
 class QListView;
 class QVariantAnimation;
+class QProgressBar;
 class QPushButton;
 class QStackedWidget;
 class QTimer;
@@ -172,6 +173,8 @@ private:
     QPointer<QPushButton> m_failedChip;
     QVBoxLayout *m_sideColumn = nullptr;
     QWidget *m_toolbar = nullptr;
+    QWidget *m_progressLine = nullptr;
+    QProgressBar *m_progress = nullptr;
     QWidget *m_feedHead = nullptr;
     QWidget *m_inlineBox = nullptr;
     ActivitySelectionFade *m_personFade = nullptr;
