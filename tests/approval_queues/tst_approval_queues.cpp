@@ -407,6 +407,41 @@ private slots:
         QCOMPARE(screen->countText(), QStringLiteral("Found 3 results"));
     }
 
+    // The rejected queue's own grid: cards at most 400 wide, 1.4 times as wide as high, 24
+    // apart and 40 from the edges; in both layouts a card enters over 400 ms plus 50 per card
+    // before it, at most 800 ms.
+    void rejectedGridAndEntrance_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("wide") << 1200;
+        QTest::newRow("narrow") << 800;
+    }
+    void rejectedGridAndEntrance()
+    {
+        QFETCH(int, width);
+        m_backend->on("GET", "/api/admin-products/", FakeBackend::json(200, arr(kPending)));
+        QVERIFY(m_fx.open(QSize(width, 800), [](Navigator &n) { registerApprovalQueuesRoutes(n); }));
+        auto *screen = m_fx.push<ClientQueueScreen>(approval_queues_routes::rejected);
+        QTRY_COMPARE(screen->shownState(), QStringLiteral("rows"));
+        QListView *list = screen->list();
+        QTRY_VERIFY(list->visualRect(list->model()->index(1, 0)).isValid());
+        const QRect first = list->visualRect(list->model()->index(0, 0));
+        const QRect second = list->visualRect(list->model()->index(1, 0));
+        if (width >= 900) {
+            QCOMPARE(second.top(), first.top());
+            QVERIFY(first.width() <= 400);
+            QCOMPARE(first.height(), qRound(first.width() / 1.4));
+            QCOMPARE(list->viewport()->mapTo(list, first.topLeft()).x(), 40);
+            QCOMPARE(second.left() - first.right() - 1, 24);
+        } else {
+            QCOMPARE(list->viewport()->mapTo(list, first.topLeft()).x(), 20);
+        }
+        QCOMPARE(screen->entrance()->durationMs(0), 400);
+        QCOMPARE(screen->entrance()->durationMs(8), 800);
+        QCOMPARE(screen->entrance()->durationMs(20), 800);
+        QCOMPARE(screen->entrance()->timing().easing, QEasingCurve::OutQuint);
+    }
+
     void emptyQueueShowsItsEmptyState()
     {
         m_backend->on("GET", "/api/admin-products/", FakeBackend::json(200, arr("[]")));

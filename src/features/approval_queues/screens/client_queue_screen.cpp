@@ -156,12 +156,28 @@ Parts partsOf(Queue queue, const QJsonObject &row)
 
 } // namespace queue_card
 
-// Grid: cards at most 450 wide, 32 between them and around the grid. List: 16 at the sides,
-// 8 above and below, 20 under each card.
-constexpr int kGridGap = 32;
-constexpr int kGridMaxWidth = 450;
-constexpr int kGridHeight = 196;
-constexpr int kListHeight = 180;
+// Where the cards stand. Pending and approved: a grid of cards at most 450 wide, 32 between
+// them and around the grid; a list 16 at the sides, 8 above and below, 20 under each card.
+// Rejected: a grid of cards at most 400 wide and 1.4 times as wide as high, 24 between, 40
+// around; a list 20 around, 16 under each card.
+struct QueueGeometry
+{
+    int maxWidth;
+    int gap;
+    int around;
+    qreal aspect; // width to height; 0: a fixed height
+    int gridHeight;
+    int listHeight;
+    QMargins listCard; // a list card inside its row
+    int listPadding;
+
+    static QueueGeometry of(Queue queue)
+    {
+        if (queue == Queue::Rejected)
+            return {400, 24, 40, 1.4, 0, 168, QMargins(0, 0, 0, 16), 20};
+        return {450, 32, 32, 0, 196, 180, QMargins(16, 8, 16, 20), 0};
+    }
+};
 
 class QueueCardDelegate : public QStyledItemDelegate
 {
@@ -172,21 +188,24 @@ public:
     void setGrid(bool grid) { m_grid = grid; }
 
     // The width of a grid card for the viewport's width: as many columns as cards of at most
-    // 450 need. The list puts half the gap on each side of a card and pads the viewport by the
-    // other half, so cards stand 32 apart and 32 from the edges.
-    static int gridCardWidth(int viewportWidth)
+    // the maximum width need. The list puts half the gap on each side of a card and pads the
+    // viewport by the rest of the margin around the grid.
+    static int gridCardWidth(const QueueGeometry &g, int viewportWidth)
     {
-        const int cell = kGridMaxWidth + kGridGap;
+        const int cell = g.maxWidth + g.gap;
         const int columns = std::max(1, (viewportWidth + cell - 1) / cell);
-        return std::max(1, viewportWidth / columns - kGridGap - 1);
+        return std::max(1, viewportWidth / columns - g.gap - 1);
     }
 
     QSize sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const override
     {
+        const QueueGeometry g = QueueGeometry::of(m_queue);
         const int width = m_view->viewport()->width();
-        if (m_grid)
-            return {gridCardWidth(width), kGridHeight};
-        return {width, kListHeight + 8 + 20};
+        if (m_grid) {
+            const int w = gridCardWidth(g, width);
+            return {w, g.aspect > 0 ? qRound(w / g.aspect) : g.gridHeight};
+        }
+        return {width, g.listHeight + g.listCard.top() + g.listCard.bottom()};
     }
 
     void paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override
@@ -196,7 +215,8 @@ public:
         m_entrance->begin(p, index.row());
         p->save();
         p->setRenderHint(QPainter::Antialiasing);
-        const QRect cardRect = m_grid ? option.rect : option.rect.adjusted(16, 8, -16, -20);
+        const QMargins m = QueueGeometry::of(m_queue).listCard;
+        const QRect cardRect = m_grid ? option.rect : option.rect.marginsRemoved(m);
         p->setPen(QPen(QColor(0xE2, 0xE8, 0xF0), 1));
         p->setBrush(option.state & QStyle::State_MouseOver ? QColor(0xF8, 0xFA, 0xFC) : QColor(Qt::white));
         p->drawRoundedRect(cardRect, 14, 14);
@@ -544,13 +564,19 @@ void ClientQueueScreen::applyLayout(bool wide)
     m_tabsBox->setVisible(wide);
     m_stripBox->setVisible(!wide);
     m_delegate->setGrid(wide);
-    // Grid: from 30 below, 400 ms plus 100 ms per card before; list: from 20 below, 400 ms.
-    m_entrance->setTiming(wide ? ListEntrance::Timing{400, 100, -1, 30} : ListEntrance::Timing{400, 0, -1, 20});
+    // Pending and approved: the grid from 30 below, 400 ms plus 100 ms per card before; the list
+    // from 20 below, 400 ms. Rejected, both: from 30 below, 400 ms plus 50 per card (at most
+    // 400 more), easing out quintic.
+    if (m_queue == Queue::Rejected)
+        m_entrance->setTiming({400, 50, 400, 30, QEasingCurve::OutQuint});
+    else
+        m_entrance->setTiming(wide ? ListEntrance::Timing{400, 100, -1, 30} : ListEntrance::Timing{400, 0, -1, 20});
+    const QueueGeometry g = QueueGeometry::of(m_queue);
     m_list->setFlow(wide ? QListView::LeftToRight : QListView::TopToBottom);
     m_list->setWrapping(wide);
-    m_list->setSpacing(wide ? kGridGap / 2 : 0);
-    m_list->setStyleSheet(wide ? QStringLiteral("QListView{background:#F8FAFC;padding:%1px;}").arg(kGridGap / 2)
-                               : QStringLiteral("QListView{background:#F8FAFC;}"));
+    m_list->setSpacing(wide ? g.gap / 2 : 0);
+    m_list->setStyleSheet(QStringLiteral("QListView{background:#F8FAFC;padding:%1px;}")
+                              .arg(wide ? g.around - g.gap / 2 : g.listPadding));
     // A grid card's width follows the list's width, so its size is asked each layout.
     m_list->setUniformItemSizes(!wide);
     m_list->doItemsLayout();
