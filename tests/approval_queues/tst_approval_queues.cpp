@@ -421,6 +421,8 @@ private slots:
         QFETCH(int, width);
         m_backend->on("GET", "/api/admin-products/", FakeBackend::json(200, arr(kPending)));
         QVERIFY(m_fx.open(QSize(width, 800), [](Navigator &n) { registerApprovalQueuesRoutes(n); }));
+        m_fx.addBlankRoute("/below");
+        m_fx.nav->push("/below");
         auto *screen = m_fx.push<ClientQueueScreen>(approval_queues_routes::rejected);
         QTRY_COMPARE(screen->shownState(), QStringLiteral("rows"));
         QListView *list = screen->list();
@@ -440,6 +442,12 @@ private slots:
         QCOMPARE(screen->entrance()->durationMs(8), 800);
         QCOMPARE(screen->entrance()->durationMs(20), 800);
         QCOMPARE(screen->entrance()->timing().easing, QEasingCurve::OutQuint);
+        // No category tabs or chips; the count reads "3 REJECTED"; the back arrow closes it.
+        QVERIFY(!child<QPushButton>(screen, "category_ALL")->isVisibleTo(screen));
+        QVERIFY(!child<QPushButton>(screen, "strip_ALL")->isVisibleTo(screen));
+        QCOMPARE(screen->countText(), QStringLiteral("3 REJECTED"));
+        click(screen, "queueBack");
+        QTRY_COMPARE(m_fx.nav->currentRoute(), QStringLiteral("/below"));
     }
 
     void emptyQueueShowsItsEmptyState()

@@ -368,16 +368,41 @@ ClientQueueScreen::ClientQueueScreen(Queue queue, QWidget *parent) : QWidget(par
     auto *header = new QWidget(content);
     header->setObjectName(QStringLiteral("queueHeader"));
     header->setAttribute(Qt::WA_StyledBackground);
-    header->setStyleSheet(QStringLiteral("#queueHeader{background:%1;} QLabel{color:white;}").arg(accent(queue)));
+    // Pending: brand blue to 0xFF1E3C72; approved: green to 0xFF006400; rejected: 0xFF8B0000
+    // to crimson.
+    const QString gradient = queue == Queue::Pending    ? QStringLiteral("stop:0 #004B93,stop:1 #1E3C72")
+                             : queue == Queue::Approved ? QStringLiteral("stop:0 #00B853,stop:1 #006400")
+                                                        : QStringLiteral("stop:0 #8B0000,stop:1 #DC143C");
+    header->setStyleSheet(QStringLiteral("#queueHeader{background:qlineargradient(x1:0,y1:0,x2:1,y2:1,%1);} QLabel{color:white;}")
+                              .arg(gradient));
     auto *hl = new QVBoxLayout(header);
     hl->setContentsMargins(20, 14, 20, 14);
     auto *top = new QHBoxLayout;
     auto *titles = new QVBoxLayout;
-    auto *caption = new QLabel(queue == Queue::Pending ? QStringLiteral("Approvals") : QStringLiteral("Management"), header);
+    auto *caption = new QLabel(queue == Queue::Pending    ? QStringLiteral("Approvals")
+                               : queue == Queue::Approved ? QStringLiteral("Management")
+                                                          : QStringLiteral("MANAGEMENT"),
+                               header);
     auto *title = new QLabel(titleOf(queue), header);
     title->setStyleSheet(QStringLiteral("color:white;font-size:20px;font-weight:800;"));
     titles->addWidget(caption);
     titles->addWidget(title);
+    if (queue == Queue::Rejected) {
+        // A back arrow at the left closes the screen.
+        auto *back = new QPushButton(header);
+        back->setObjectName(QStringLiteral("queueBack"));
+        back->setToolTip(QStringLiteral("Back"));
+        back->setIcon(icons::icon(QStringLiteral("arrow_back"), Qt::white, 22));
+        back->setIconSize(QSize(22, 22));
+        back->setFlat(true);
+        back->setCursor(Qt::PointingHandCursor);
+        back->setStyleSheet(QStringLiteral("QPushButton{border:none;background:transparent;padding:4px;}"));
+        connect(back, &QPushButton::clicked, this, [this] {
+            if (Navigator *nav = Navigator::of(this))
+                nav->closeRoute(this);
+        });
+        top->addWidget(back, 0, Qt::AlignVCenter);
+    }
     top->addLayout(titles);
     top->addStretch(1);
     // The category tabs stand in the header when wide; the strip under it takes their place
@@ -425,7 +450,11 @@ ClientQueueScreen::ClientQueueScreen(Queue queue, QWidget *parent) : QWidget(par
     sub->setContentsMargins(20, 10, 16, 4);
     m_count = new QLabel(content);
     m_count->setObjectName(QStringLiteral("queueCount"));
-    m_count->setStyleSheet(QStringLiteral("color:#334155;font-weight:700;"));
+    // The rejected count is a red pill.
+    m_count->setStyleSheet(queue == Queue::Rejected
+                               ? QStringLiteral("color:#DC143C;background:rgba(220,20,60,0.10);border-radius:11px;padding:3px 10px;"
+                                                "font-weight:800;font-size:11px;")
+                               : QStringLiteral("color:#334155;font-weight:700;"));
     sub->addWidget(m_count);
     sub->addStretch(1);
     m_stripBox = new QWidget(content);
@@ -482,9 +511,28 @@ ClientQueueScreen::ClientQueueScreen(Queue queue, QWidget *parent) : QWidget(par
             b = QStringLiteral("All good! There are no rejected clients recorded.");
             break;
         }
+        if (queue == Queue::Pending) {
+            // A large sparkle in a grey circle.
+            auto *sparkle = new QLabel(icons::glyph(QStringLiteral("auto_awesome")), empty);
+            sparkle->setObjectName(QStringLiteral("queueEmptyIcon"));
+            sparkle->setFont(icons::font(48));
+            sparkle->setAlignment(Qt::AlignCenter);
+            sparkle->setFixedSize(104, 104);
+            sparkle->setStyleSheet(QStringLiteral("color:#94A3B8;background:#EEF2F7;border-radius:52px;"));
+            l->addWidget(sparkle, 0, Qt::AlignHCenter);
+            l->addSpacing(12);
+        }
         l->addWidget(plain(t, QStringLiteral("font-size:18px;font-weight:800;color:#1E293B;"), empty, QStringLiteral("queueEmptyTitle")));
         l->addWidget(plain(b, QStringLiteral("color:#64748B;"), empty));
+        l->addSpacing(12);
+        // Outlined with a back arrow; the rejected queue's with a dashboard icon.
         auto *back = new QPushButton(queue == Queue::Rejected ? QStringLiteral("Back to Dashboard") : QStringLiteral("BACK TO DASHBOARD"), empty);
+        back->setObjectName(QStringLiteral("queueEmptyBack"));
+        back->setIcon(icons::icon(queue == Queue::Rejected ? QStringLiteral("dashboard") : QStringLiteral("arrow_back"),
+                                  QColor(accent(queue)), 18));
+        back->setCursor(Qt::PointingHandCursor);
+        back->setStyleSheet(QStringLiteral("QPushButton{color:%1;background:white;border:1.5px solid %1;border-radius:10px;"
+                                           "padding:8px 16px;font-weight:700;}").arg(accent(queue)));
         connect(back, &QPushButton::clicked, this, [this] {
             if (Navigator *nav = Navigator::of(this))
                 nav->closeRoute(this);
@@ -561,8 +609,9 @@ void ClientQueueScreen::resizeEvent(QResizeEvent *event)
 void ClientQueueScreen::applyLayout(bool wide)
 {
     m_wide = wide;
-    m_tabsBox->setVisible(wide);
-    m_stripBox->setVisible(!wide);
+    // Only the pending queue has category tabs (wide) or the strip of chips (narrow).
+    m_tabsBox->setVisible(wide && m_queue == Queue::Pending);
+    m_stripBox->setVisible(!wide && m_queue == Queue::Pending);
     m_delegate->setGrid(wide);
     // Pending and approved: the grid from 30 below, 400 ms plus 100 ms per card before; the list
     // from 20 below, 400 ms. Rejected, both: from 30 below, 400 ms plus 50 per card (at most
