@@ -90,6 +90,7 @@ private:
     bool m_wide = false;
     bool m_entered = false; // the cards of the record shown have made their entrance
     QWidget *m_bar = nullptr;
+    QWidget *m_band = nullptr;
     QLabel *m_refusal = nullptr;
     QPushButton *m_approve = nullptr;
     QPushButton *m_reject = nullptr;
