@@ -306,6 +306,13 @@ private slots:
             return chip != nullptr;
         }));
         QCOMPARE(chip->accessibleName(), QStringLiteral("Asha Rao"));
+        // The recorder's footer note closes the feed.
+        QWidget *footer = nullptr;
+        QVERIFY(waitUntil([&] {
+            footer = s->findChild<QWidget *>("activityFooterNote");
+            return footer && footer->isVisible();
+        }));
+        QVERIFY(showsText(footer, "0 rows stored  ·  kept 90 days"));
         QVERIFY(chip->findChild<QWidget *>("activityOnlineAvatar"));
         s->showDetail(s->rows().first());
         if (sheet) {

@@ -1082,8 +1082,11 @@ ActivityMonitorScreen::ActivityMonitorScreen(QWidget *parent) : QWidget(parent)
     m_state->setLoadingWidget(skeleton);
     connect(m_state, &LoadedStateView::retryRequested, this, [this] { detach(load()); });
     feedColumn->addWidget(m_state, 1);
-    m_footer = lm_look::label(QString(), lm_look::ui(11.5), lm_look::muted, page, QStringLiteral("activityFooter"));
-    m_footer->setWordWrap(true);
+    // Narrow: the recorder's footer note under the feed.
+    m_footer = new QWidget(page);
+    m_footer->setObjectName(QStringLiteral("activityFooter"));
+    m_footerLayout = new QVBoxLayout(m_footer);
+    m_footerLayout->setContentsMargins(0, 0, 0, 0);
     feedColumn->addWidget(m_footer);
     main->addLayout(feedColumn, 1);
     // The side column scrolls on its own, so its panels never make the window taller.
@@ -1644,7 +1647,10 @@ void ActivityMonitorScreen::render()
         strip->addStretch(1);
         stripCard->layout()->addWidget(stripScroll);
         m_inline->addWidget(stripCard);
-        m_footer->setText(QStringLiteral("🕘 ") + recorderFooter(*m_summary));
+        layout_clear::clear(m_footerLayout);
+        auto *note = new WfNote(recorderFooter(*m_summary), WfTone::Info, QStringLiteral("history"), {}, m_footer);
+        note->setObjectName(QStringLiteral("activityFooterNote"));
+        m_footerLayout->addWidget(note);
     }
     // Body: the content at most 1440 wide and centred, 16 at the sides below that.
     const int w = width() > 0 ? width() : 1280;

@@ -182,5 +182,6 @@ private:
     QVBoxLayout *m_inline = nullptr;
     QLabel *m_feedHeader = nullptr;
     QToolButton *m_liveBadge = nullptr;
-    QLabel *m_footer = nullptr;
+    QWidget *m_footer = nullptr;
+    QVBoxLayout *m_footerLayout = nullptr;
 };
