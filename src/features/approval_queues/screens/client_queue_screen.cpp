@@ -15,6 +15,8 @@
 #include "features/lms_dashboards/widgets/list_entrance.h"
 #include "features/approval_queues/approval_queues_routes.h"
 #include "features/approval_queues/models/client_queue_controller.h"
+#include "features/lms_dashboards/widgets/lms_frame.h"
+#include "features/shell/widgets/notification_category_bar.h"
 #include "features/shell/widgets/portal_page_shell.h"
 
 #include <QAbstractListModel>
@@ -572,24 +574,21 @@ ClientQueueScreen::ClientQueueScreen(Queue queue, QWidget *parent) : QWidget(par
             SnackBar::show(this, m, SnackBar::Kind::Error);
     });
 
-    PortalPageShell::Options o;
-    o.title = titleOf(queue);
-    QPointer<QWidget> keep(content);
-    o.builder = [keep](bool) -> QWidget * {
-        auto *holder = new QWidget;
-        auto *l = new QVBoxLayout(holder);
-        l->setContentsMargins(0, 0, 0, 0);
-        if (keep) {
-            keep->setParent(holder);
-            l->addWidget(keep);
-            keep->show();
-        }
-        return holder;
-    };
-    o.onRefresh = [this]() -> QCoro::Task<> { return m_controller->refreshData(); };
     auto *root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
-    root->addWidget(new PortalPageShell(o, this));
+    root->setSpacing(0);
+    if (queue == Queue::Rejected) {
+        // A page of its own: the notification strip, then the header with its back arrow.
+        root->addWidget(new NotificationCategoryBar(this));
+        content->setParent(this);
+        root->addWidget(content, 1);
+    } else {
+        PortalPageShell::Options o;
+        o.title = titleOf(queue);
+        o.builder = lms_frame::holding(content);
+        o.onRefresh = [this]() -> QCoro::Task<> { return m_controller->refreshData(); };
+        root->addWidget(new PortalPageShell(o, this));
+    }
     screen_openers::declare(this, QStringLiteral("first request"), [this] { detach(openRow(0)); });
     screen_openers::declare(this, QStringLiteral("filter hub"), [this] { detach(openFilterHub()); });
     applyLayout(false);
