@@ -110,9 +110,7 @@ int main(int argc, char **argv)
         queue_rules::Filters f;
         f.search = QStringLiteral("lead 1");
         f.category = QStringLiteral("associate-client");
-        int passed = 0;
-        for (const QJsonObject &r : q)
-            passed += queue_rules::passes(queue_rules::Queue::Pending, r, f);
+        const int passed = int(queue_rules::filtered(queue_rules::Queue::Pending, q, f).size());
         queueFilter << t.nsecsElapsed() / 1e6;
         QStringList titles;
         titles.reserve(rows.size());

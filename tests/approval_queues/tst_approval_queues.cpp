@@ -17,6 +17,10 @@
 #include "features/approval_queues/screens/document_view.h"
 #include "features/clients/models/pending_clients_queue.h"
 #include "features/lms_dashboards/widgets/list_entrance.h"
+#include "core/theme/icons.h"
+#include "core/widgets/app_loader.h"
+#include "core/widgets/dialog_backdrop.h"
+#include "core/widgets/loaded_state.h"
 #include "core/widgets/sheet_host.h"
 
 #include <QApplication>
@@ -349,6 +353,103 @@ private slots:
         QTRY_COMPARE(m_backend->requests("GET", "/api/admin-products/").size(), loads + 1);
     }
 
+    // What a card shows in each queue: the pending card's "DETAILS" after its clock, the
+    // approved card's "VIEW FILE" after its shield, the rejected card's "REJECTED".
+    void cardParts_data()
+    {
+        QTest::addColumn<int>("queue");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("product");
+        QTest::addColumn<QString>("footer");
+        QTest::addColumn<QString>("icon");
+        QTest::addColumn<QString>("pill");
+        QTest::newRow("pending") << int(Queue::Pending) << "N/A" << "N/A" << "N/A" << "Awaiting Approval" << "schedule" << "DETAILS";
+        QTest::newRow("approved") << int(Queue::Approved) << "N/A" << "N/A" << "N/A" << "Approved" << "verified_user" << "VIEW FILE";
+        QTest::newRow("rejected") << int(Queue::Rejected) << "Anonymous" << "CODE: N/A" << "No Product" << "Request date not recorded"
+                                  << "schedule" << "REJECTED";
+    }
+    void cardParts()
+    {
+        QFETCH(int, queue);
+        const queue_card::Parts c = queue_card::partsOf(Queue(queue), obj(R"({"client_id":7,"is_ba":true})"));
+        QTEST(c.name, "name");
+        QTEST(c.code, "code");
+        QTEST(c.product, "product");
+        QTEST(c.footer, "footer");
+        QTEST(c.footerIcon, "icon");
+        QTEST(c.pill, "pill");
+        QCOMPARE(c.badge, QStringLiteral("ASSOCIATE"));
+        QVERIFY(!icons::glyph(c.footerIcon).isEmpty());
+    }
+
+    // Every load of the pending queue shows the state block's loading animation (40) alone, in
+    // place of the rows shown before.
+    void loadShowsTheLoadingAnimation()
+    {
+        m_backend->on("GET", "/api/admin-products/", FakeBackend::json(200, arr(kPending)));
+        QVERIFY(m_fx.open(QSize(1200, 800), [](Navigator &n) { registerApprovalQueuesRoutes(n); }));
+        auto *screen = m_fx.push<ClientQueueScreen>(approval_queues_routes::pending);
+        QTRY_COMPARE(screen->shownState(), QStringLiteral("rows"));
+        m_backend->hold("GET", "/api/admin-products/");
+        detach(screen->controller()->refreshData());
+        QTRY_COMPARE(screen->shownState(), QStringLiteral("loading"));
+        auto *state = child<LoadedStateView>(screen, "queueState");
+        QCOMPARE(state->phase(), LoadedStateView::Phase::Loading);
+        AppLoader *loader = child<QWidget>(state, "queueLoading")->findChild<AppLoader *>();
+        QVERIFY(loader && loader->isVisible());
+        QCOMPARE(loader->loaderSize(), 40);
+        QVERIFY(!screen->list()->isVisible());
+        QVERIFY(screen->countText().isEmpty());
+        m_backend->release("GET", "/api/admin-products/");
+        QTRY_COMPARE(screen->shownState(), QStringLiteral("rows"));
+        QVERIFY(screen->list()->isVisible());
+        QCOMPARE(screen->countText(), QStringLiteral("Found 3 results"));
+    }
+
+    // The rejected queue's own grid: cards at most 400 wide, 1.4 times as wide as high, 24
+    // apart and 40 from the edges; in both layouts a card enters over 400 ms plus 50 per card
+    // before it, at most 800 ms.
+    void rejectedGridAndEntrance_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("wide") << 1200;
+        QTest::newRow("narrow") << 800;
+    }
+    void rejectedGridAndEntrance()
+    {
+        QFETCH(int, width);
+        m_backend->on("GET", "/api/admin-products/", FakeBackend::json(200, arr(kPending)));
+        QVERIFY(m_fx.open(QSize(width, 800), [](Navigator &n) { registerApprovalQueuesRoutes(n); }));
+        m_fx.addBlankRoute("/below");
+        m_fx.nav->push("/below");
+        auto *screen = m_fx.push<ClientQueueScreen>(approval_queues_routes::rejected);
+        QTRY_COMPARE(screen->shownState(), QStringLiteral("rows"));
+        QListView *list = screen->list();
+        QTRY_VERIFY(list->visualRect(list->model()->index(1, 0)).isValid());
+        const QRect first = list->visualRect(list->model()->index(0, 0));
+        const QRect second = list->visualRect(list->model()->index(1, 0));
+        if (width >= 900) {
+            QCOMPARE(second.top(), first.top());
+            QVERIFY(first.width() <= 400);
+            QCOMPARE(first.height(), qRound(first.width() / 1.4));
+            QCOMPARE(list->viewport()->mapTo(list, first.topLeft()).x(), 40);
+            QCOMPARE(second.left() - first.right() - 1, 24);
+        } else {
+            QCOMPARE(list->viewport()->mapTo(list, first.topLeft()).x(), 20);
+        }
+        QCOMPARE(screen->entrance()->durationMs(0), 400);
+        QCOMPARE(screen->entrance()->durationMs(8), 800);
+        QCOMPARE(screen->entrance()->durationMs(20), 800);
+        QCOMPARE(screen->entrance()->timing().easing, QEasingCurve::OutQuint);
+        // No category tabs or chips; the count reads "3 REJECTED"; the back arrow closes it.
+        QVERIFY(!child<QPushButton>(screen, "category_ALL")->isVisibleTo(screen));
+        QVERIFY(!child<QPushButton>(screen, "strip_ALL")->isVisibleTo(screen));
+        QCOMPARE(screen->countText(), QStringLiteral("3 REJECTED"));
+        click(screen, "queueBack");
+        QTRY_COMPARE(m_fx.nav->currentRoute(), QStringLiteral("/below"));
+    }
+
     void emptyQueueShowsItsEmptyState()
     {
         m_backend->on("GET", "/api/admin-products/", FakeBackend::json(200, arr("[]")));
@@ -415,11 +516,22 @@ private slots:
         auto *review = m_fx.push<ClientReviewScreen>(approval_queues_routes::review,
                                                      {{"client_id", 7}, {"product", "demat"}, {"status", "PENDING"}});
         QVERIFY(review);
+        QVERIFY(waitForText(review, "Asha Rao"));
+        QVERIFY(!review->isActing());
+        m_backend->hold("POST", "/api/admin/clients/7/approve/");
         bool result = true;
         bool done = false;
         detach(keep(review->approve(), &result, &done));
+        // While it is sent both buttons are disabled, each with its spinner in place of its text.
+        QVERIFY(m_backend->waitForHeld("POST", "/api/admin/clients/7/approve/", 1));
+        QVERIFY(review->isActing());
+        QVERIFY(!review->approveButton()->isEnabled() && !review->rejectButton()->isEnabled());
+        QVERIFY(review->approveButton()->text().isEmpty() && review->rejectButton()->text().isEmpty());
+        m_backend->release("POST", "/api/admin/clients/7/approve/");
         QTRY_VERIFY(done);
         QVERIFY(!result);
+        QVERIFY(!review->isActing());
+        QCOMPARE(review->approveButton()->text(), QStringLiteral("Approve"));
         QCOMPARE(m_fx.nav->currentPage(), static_cast<QWidget *>(review));
         QVERIFY2(review->refusal().contains(QStringLiteral("You do not have the approval right")), qPrintable(review->refusal()));
         QVERIFY(review->refusal().startsWith(QStringLiteral("Failed to approve: ")));
@@ -513,6 +625,36 @@ private slots:
         QVERIFY(dialog);
         QVERIFY(!dialog->findChild<QWidget *>("documentPdf"));
         QTRY_VERIFY(dialog->findChild<QWidget *>("documentImage")->isVisible());
+    }
+
+    // A form's upload field opens its file from "View File" in a view with no close button,
+    // dismissed by a tap beside it.
+    void viewFileIsDismissedOutside()
+    {
+        m_backend->on("GET", "/api/admin/clients/7/product/DEMAT/",
+                      FakeBackend::json(200, obj(R"({"lead":{"name":"Asha Rao"},"product":{"name":"DEMAT","status":"PENDING"},
+                          "groups":{"KYC":[{"id":5,"name":"PAN","type":"file","value":"pan.pdf"}]},
+                          "documents":[{"field_id":5,"field_name":"pan","file_url":"/media/pan.pdf"}]})")));
+        m_backend->on("GET", "/media/pan.pdf", FakeBackend::bytes(200, "%PDF-1.4 not really", "application/pdf"));
+        QVERIFY(m_fx.open(QSize(1200, 800), [](Navigator &n) { registerApprovalQueuesRoutes(n); }));
+        auto *review = m_fx.push<ClientReviewScreen>(approval_queues_routes::review,
+                                                     {{"client_id", 7}, {"product", "DEMAT"}, {"status", "PENDING"}});
+        QVERIFY(waitForText(review, "View File"));
+        QPushButton *link = nullptr;
+        for (QPushButton *b : review->findChildren<QPushButton *>())
+            if (b->text() == QStringLiteral("View File") && b->isVisible())
+                link = b;
+        QVERIFY(link);
+        QTest::mouseClick(link, Qt::LeftButton);
+        QDialog *dialog = waitForDialog("documentView");
+        QVERIFY(dialog);
+        QVERIFY(dialog->findChild<QWidget *>("documentPdf"));
+        QVERIFY(!dialog->findChild<QWidget *>("documentClose"));
+        DialogBackdrop *backdrop = DialogBackdrop::of(dialog);
+        QVERIFY(backdrop);
+        QVERIFY(!backdrop->dialogGeometry().contains(QPoint(5, 5)));
+        QTest::mouseClick(backdrop, Qt::LeftButton, {}, QPoint(5, 5));
+        QTRY_VERIFY(!waitForDialog("documentView", 50));
     }
 
     // Over 900 the person and product stand in a column 350 wide beside the rest; a window of

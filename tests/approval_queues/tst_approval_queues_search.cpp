@@ -1,3 +1,4 @@
+#include "core/api_config.h"
 #include "support/await.h"
 #include "support/fake_backend.h"
 #include "support/fake_file_saver.h"
@@ -21,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 
 using namespace norvane::test;
@@ -182,6 +184,28 @@ private slots:
         QTRY_COMPARE(fakeFileSaver().saves.size(), 1);
         QCOMPARE(fakeFileSaver().saves.first().fileName, QStringLiteral("clients.xlsx"));
         QCOMPARE(fakeFileSaver().saves.first().bytes, QByteArray("PK-bytes"));
+    }
+
+    // A product list that cannot be fetched (the server cannot be reached) leaves "All
+    // products" alone, and no error escapes to the message bar.
+    void unreachableProductListLeavesAllProducts()
+    {
+        int escaped = 0;
+        async::setErrorReporter([&escaped](std::exception_ptr) { ++escaped; });
+        const QString reachable = m_backend->baseUrl();
+        const auto restore = qScopeGuard([reachable] {
+            ApiConfig::setBaseUrl(reachable);
+            async::setErrorReporter({});
+        });
+        ApiConfig::setBaseUrl(QStringLiteral("http://127.0.0.1:1"));
+        auto *s = open(true);
+        QVERIFY(s);
+        QTRY_VERIFY(s->exportAllowed());
+        auto *product = child<QComboBox>(s, "exportProduct");
+        QTest::qWait(300);
+        QCOMPARE(product->count(), 1);
+        QCOMPARE(product->itemText(0), QStringLiteral("All products"));
+        QCOMPARE(escaped, 0);
     }
 
     void associateTypeEnablesOnlyTheAssociatesButtons()

@@ -146,6 +146,29 @@ private slots:
         }
     }
 
+    // A document uploaded for a row of the LMS onboarding list is kept on that record: its
+    // detail names the file afterwards, and the file is served.
+    void onboardingUploadShowsInTheDetail()
+    {
+        const QJsonArray rows = array("/api/lms/onboarding-list/", "root.admin");
+        QVERIFY(!rows.isEmpty());
+        const QJsonObject row = rows.first().toObject();
+        const bool associateSide = row.value("client_type").toString() == "ASSOCIATE";
+        const QString side = associateSide ? "associate" : "client";
+        const QString path = QStringLiteral("/api/lms/%1/%2/").arg(side).arg(row.value("id").toInteger());
+        const Answer sent = sendParts(m_nam, *m_server, "root.admin", "POST", path, {}, {{"bank_proof", "Bank Letter.PDF"}});
+        QVERIFY2(sent.status >= 200 && sent.status < 300, qPrintable(QString::number(sent.status)));
+        const QJsonObject detail = object("GET", path, "root.admin");
+        const QString file = detail.value(side).toObject().value("bank_proof").toString();
+        QVERIFY2(file.startsWith("/media/") && file.endsWith(".pdf"), qPrintable(file));
+        QCOMPARE(ask("GET", file, "root.admin").status, 200);
+        // The list still serves the record.
+        bool listed = false;
+        for (const QJsonValue &v : array("/api/lms/onboarding-list/", "root.admin"))
+            listed = listed || v.toObject().value("id") == row.value("id");
+        QVERIFY(listed);
+    }
+
     void hierarchyAndActivityByRight()
     {
         const QJsonObject tl = object("GET", "/api/auth/admin/users-hierarchy/", "crm.multi");

@@ -148,6 +148,28 @@ private slots:
         QVERIFY(activity_monitor::recorderFooter(s).endsWith("scope: everything"));
     }
 
+    // A narrow tile's pills flow onto a further line when they do not fit side by side, and
+    // none is cut at the column's edge.
+    void narrowPillsWrap_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("lines");
+        QTest::newRow("room for both") << 400 << 1;
+        QTest::newRow("one a line") << 100 << 2;
+    }
+    void narrowPillsWrap()
+    {
+        QFETCH(int, width);
+        QFETCH(int, lines);
+        ActivityRow row = ActivityRow::fromJson(activityJson(R"({"id":1,"status":404,"acting_for":7})"));
+        const QList<QRect> places = activity_monitor::pillPlaces(row, width);
+        QCOMPARE(places.size(), 2);
+        QCOMPARE(places.last().top() / 22 + 1, lines);
+        for (const QRect &r : places)
+            QVERIFY(r.left() >= 0 && r.right() < width);
+        QVERIFY(activity_monitor::pillPlaces(ActivityRow::fromJson(activityJson(R"({"id":2,"status":302})")), width).isEmpty());
+    }
+
     void pollKeepsTheNewest400()
     {
         QList<ActivityRow> rows;
@@ -197,8 +219,25 @@ private slots:
         QCOMPARE(pulse->state(), QAbstractAnimation::Stopped);
         QCOMPARE(badge->text(), QStringLiteral("PAUSED"));
         QCOMPARE(badge->toolTip(), QStringLiteral("Paused -- tap to go live"));
+        // The "Active now" head counts the people; picking one moves the selected look onto
+        // their line over 150 ms.
+        QVERIFY(waitUntil([&] {
+            for (PillLabel *b : s->findChildren<PillLabel *>("activityCountBadge"))
+                if (b->isVisible() && b->text() == QStringLiteral("1"))
+                    return true;
+            return false;
+        }));
+        auto *personSelection = s->findChild<QAbstractAnimation *>("activityPersonSelection");
         s->pickPerson("asha");
+        QCOMPARE(personSelection->duration(), 150);
+        QCOMPARE(personSelection->state(), QAbstractAnimation::Running);
         QVERIFY(waitForText(s, "Only Asha Rao"));
+        QVERIFY(waitUntil([&] {
+            for (QWidget *w : s->findChildren<QWidget *>("activePerson"))
+                if (w->isVisible() && w->property("selected").toBool())
+                    return true;
+            return false;
+        }));
         // Its close mark shows everyone again.
         QToolButton *clear = nullptr;
         QVERIFY(waitUntil([&] {
@@ -245,8 +284,13 @@ private slots:
         }));
         auto *pulse = s->findChild<QAbstractAnimation *>("activitySkeletonPulse");
         QVERIFY(pulse && pulse->state() == QAbstractAnimation::Running);
+        // The placeholder alone: no toolbar, no feed head.
+        auto *toolbar = s->findChild<QWidget *>("activityToolbar");
+        QVERIFY(!toolbar->isVisible());
+        QVERIFY(!s->findChild<QWidget *>("activityFeedHead")->isVisible());
         m_backend->release("GET", "/api/auth/activity/summary/");
         QVERIFY(waitUntil([&] { return s->summary().has_value() && !s->rows().isEmpty(); }));
+        QVERIFY(waitUntil([&] { return toolbar->isVisible(); }));
         QCOMPARE(pulse->state(), QAbstractAnimation::Stopped);
         QCOMPARE(m_fx.window->width(), width); // the screen fits a window this narrow
         // A feed narrower than 760 stacks a row's title, person and record.
@@ -262,6 +306,13 @@ private slots:
             return chip != nullptr;
         }));
         QCOMPARE(chip->accessibleName(), QStringLiteral("Asha Rao"));
+        // The recorder's footer note closes the feed.
+        QWidget *footer = nullptr;
+        QVERIFY(waitUntil([&] {
+            footer = s->findChild<QWidget *>("activityFooterNote");
+            return footer && footer->isVisible();
+        }));
+        QVERIFY(showsText(footer, "0 rows stored  ·  kept 90 days"));
         QVERIFY(chip->findChild<QWidget *>("activityOnlineAvatar"));
         s->showDetail(s->rows().first());
         if (sheet) {
@@ -306,8 +357,9 @@ private slots:
         m_fx.close();
         QVERIFY(m_fx.open(QSize(1280, 600), [](Navigator &n) { registerLmsDashboardsRoutes(n); }));
         m_backend->on("GET", "/api/auth/activity/summary/",
-                      FakeBackend::json(200, activityJson(R"({"online":[],"last_24h":{"total":21,"errors":0,
-                          "by_category":{"VIEW":5,"AUTH":5,"DELETE":2,"ELSEWHERE":9}}})")));
+                      FakeBackend::json(200, activityJson(R"({"online":[],"last_24h":{"total":21,"errors":2,
+                          "by_category":{"VIEW":5,"AUTH":5,"DELETE":2,"ELSEWHERE":9}},
+                          "recorder":{"enabled":false,"dropped":3}})")));
         m_backend->on("GET", "/api/auth/activity/feed/", FakeBackend::json(200, QJsonObject{{"rows", QJsonArray{}}, {"latest_id", 0}}));
         auto *s = m_fx.push<ActivityMonitorScreen>(lms_dashboards_routes::activityMonitor);
         QVERIFY(s);
@@ -327,6 +379,39 @@ private slots:
         QCOMPARE(order, (QStringList{"Login", "Viewed", "Deleted"}));
         QCOMPARE(m_fx.window->height(), 600);
         QCOMPARE(fractions, (QList<qreal>{1.0, 1.0, 0.4}));
+        // Each panel's head carries its glyph; the recorder's trouble is a red "Attention" pill
+        // at its right, and the two figures stand in grey boxes, the failures in red.
+        const auto shown = [s](const QString &name) {
+            QList<QWidget *> out;
+            for (QWidget *w : s->findChildren<QWidget *>(name))
+                if (w->isVisible())
+                    out << w;
+            return out;
+        };
+        for (const char *glyph : {"activityGlyph_bolt", "activityGlyph_insights", "activityGlyph_checklist"})
+            QCOMPARE(shown(QString::fromLatin1(glyph)).size(), 1);
+        QCOMPARE(qobject_cast<PillLabel *>(shown("activityCountBadge").value(0))->text(), QStringLiteral("0"));
+        auto *state = qobject_cast<PillLabel *>(shown("recorderState").value(0));
+        QVERIFY(state);
+        QCOMPARE(state->text(), QStringLiteral("ATTENTION"));
+        QCOMPARE(state->pillStyle().foreground, QColor(0xDC, 0x26, 0x26));
+        QVERIFY(state->parentWidget()->findChild<QLabel *>("activityPanelTitle")->text() == QStringLiteral("RECORDER"));
+        const QList<QWidget *> figures = shown("activityFigure");
+        QCOMPARE(figures.size(), 2);
+        QVERIFY(showsText(figures.at(0), "21") && showsText(figures.at(0), "ACTIONS"));
+        auto *failedValue = figures.at(1)->findChild<QLabel *>("wfAmountValue");
+        QCOMPARE(failedValue->text(), QStringLiteral("2"));
+        QVERIFY(failedValue->styleSheet().contains(QColor(0xDC, 0x26, 0x26).name(), Qt::CaseInsensitive));
+        // Picking a bar moves the selected look onto it over 150 ms.
+        auto *selection = s->findChild<QAbstractAnimation *>("activityCategorySelection");
+        QVERIFY(selection);
+        QTest::mouseClick(qobject_cast<QPushButton *>(shown("categoryBar_VIEW").value(0)), Qt::LeftButton);
+        QCOMPARE(s->filters().category, QStringLiteral("VIEW"));
+        QCOMPARE(selection->duration(), 150);
+        QCOMPARE(selection->state(), QAbstractAnimation::Running);
+        QVERIFY(waitUntil([&] { return selection->state() == QAbstractAnimation::Stopped && !s->isLoading(); }));
+        QVERIFY(shown("categoryBar_VIEW").value(0)->property("selected").toBool());
+        QVERIFY(!shown("categoryBar_AUTH").value(0)->property("selected").toBool());
         // "Failed only" turns on with a check, moving to its tinted look over 150 ms.
         const auto shownToggle = [s]() -> QPushButton * {
             for (QPushButton *b : s->findChildren<QPushButton *>("activityFailedOnly"))
@@ -377,6 +462,17 @@ private slots:
         m_backend->on("GET", "/api/auth/activity/feed/", FakeBackend::json(200, QJsonObject{{"rows", QJsonArray{}}, {"latest_id", 1}}));
         auto *s = m_fx.push<ActivityMonitorScreen>(lms_dashboards_routes::activityMonitor);
         QVERIFY(waitUntil([&] { return s->summary().has_value() && !s->isLoading(); }));
+        // A reload keeps the rows and shows the thin progress line under the toolbar.
+        auto *progress = s->findChild<QWidget *>("activityProgress");
+        QVERIFY(!progress->isVisible());
+        m_backend->hold("GET", "/api/auth/activity/feed/");
+        detach(s->load());
+        QVERIFY(m_backend->waitForHeld("GET", "/api/auth/activity/feed/", 1));
+        QVERIFY(progress->isVisible());
+        QCOMPARE(progress->height(), 2);
+        m_backend->release("GET", "/api/auth/activity/feed/");
+        QVERIFY(waitUntil([&] { return !s->isLoading(); }));
+        QVERIFY(!progress->isVisible());
         const int before = m_backend->requests("GET", "/api/auth/activity/feed/").size();
         auto *field = s->findChild<AssetSearchField *>("activitySearch");
         for (const char *t : {"a", "as", "ash"}) {

@@ -1,5 +1,6 @@
 #include "lms_dashboards_views.h"
 
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSet>
@@ -626,6 +627,40 @@ stub::Response activityExport(const ViewContext &c)
                QByteArray::number(r.value(QLatin1String("status")).toInt()) + '\n';
     }
     return stub::Response::bytes(200, csv, "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet");
+}
+
+stub::Response onboardingWrite(const ViewContext &c)
+{
+    const qint64 id = c.ids.isEmpty() ? 0 : c.ids.first();
+    const QString master = QStringLiteral("master_onboarding");
+    std::optional<QJsonObject> record = id > 0 && !c.store.find(c.collection, id) ? c.store.find(master, id) : std::nullopt;
+    bool upload = false;
+    for (const stub::Part &part : c.request.parts)
+        upload = upload || !part.filename.isEmpty();
+    if (!record || !upload) {
+        const StoreView *update = storeView(QStringLiteral("update"));
+        return (*update)(c);
+    }
+    // The side the path names, else the record's own (as its detail reads it).
+    QJsonObject form = record->value(QLatin1String("form")).toObject();
+    QString section = c.request.path.contains(QLatin1String("/lms/associate/")) ? QStringLiteral("associate")
+                                                                                 : QStringLiteral("client");
+    if (!form.value(section).isObject())
+        section = str(*record, "onboarding_type").toLower();
+    QJsonObject documents = form.value(section).toObject();
+    for (const stub::Part &part : c.request.parts) {
+        if (part.filename.isEmpty())
+            continue;
+        // The PAN card's upload field is read back as its file.
+        const QString key = part.name == u"pan_card" ? QStringLiteral("pan_file") : part.name;
+        const QString ext = QFileInfo(part.filename).suffix().toLower();
+        documents.insert(key, QStringLiteral("/media/lms_onboarding/%1/%2%3")
+                                  .arg(id)
+                                  .arg(key, ext.isEmpty() ? QString() : QLatin1Char('.') + ext));
+    }
+    form.insert(section, documents);
+    c.store.update(master, id, QJsonObject{{QStringLiteral("form"), form}});
+    return stub::Response::json(200, documents);
 }
 
 } // namespace norvane::devserver::lms_dashboards

@@ -29,5 +29,9 @@ stub::Response hierarchy(const ViewContext &c);
 stub::Response activitySummary(const ViewContext &c);
 stub::Response activityFeed(const ViewContext &c);
 stub::Response activityExport(const ViewContext &c);
+// POST lms/client/{id}/ and lms/associate/{id}/: a lead's write goes on as the generic update;
+// a document uploaded for a master onboarding record (the ids the LMS onboarding list serves)
+// is kept in that record's form, where its detail reads it.
+stub::Response onboardingWrite(const ViewContext &c);
 
 } // namespace norvane::devserver::lms_dashboards

@@ -1933,6 +1933,7 @@ const QHash<QString, StoreView> &views()
         {QStringLiteral("lmsd_activity_summary"), lms_dashboards::activitySummary},
         {QStringLiteral("lmsd_activity_feed"), lms_dashboards::activityFeed},
         {QStringLiteral("lmsd_activity_export"), lms_dashboards::activityExport},
+        {QStringLiteral("lmsd_onboarding_write"), lms_dashboards::onboardingWrite},
         {QStringLiteral("assets_list"), assets::list},
         {QStringLiteral("assets_detail"), assets::detail},
         {QStringLiteral("assets_create"), assets::create},

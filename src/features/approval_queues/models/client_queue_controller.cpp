@@ -6,6 +6,7 @@
 #include "features/approval_queues/models/failure_text.h"
 #include "features/clients/models/pending_clients_queue.h"
 #include "features/crm_client/services/client_service.h"
+#include "features/lms_dashboards/widgets/fetched.h"
 
 #include <QJsonDocument>
 #include <QPointer>
@@ -14,11 +15,7 @@ ClientQueueController::ClientQueueController(queue_rules::Queue queue) : m_queue
 
 QList<QJsonObject> ClientQueueController::filteredClients() const
 {
-    QList<QJsonObject> shown;
-    for (const QJsonObject &row : m_rows)
-        if (queue_rules::passes(m_queue, row, m_filters))
-            shown.append(row);
-    return shown;
+    return queue_rules::filtered(m_queue, m_rows, m_filters);
 }
 
 void ClientQueueController::setSearchQuery(const QString &text)
@@ -49,18 +46,7 @@ void ClientQueueController::clearFilters()
 
 QCoro::Task<> ClientQueueController::refreshData()
 {
-    if (m_loading) {
-        m_again = true;
-        co_return;
-    }
-    QPointer<ClientQueueController> self(this);
-    do {
-        m_again = false;
-        QCoro::Task<> once = loadOnce();
-        co_await std::move(once);
-        if (!self)
-            co_return;
-    } while (m_again);
+    return m_loads.run(this, [this] { return loadOnce(); });
 }
 
 QCoro::Task<> ClientQueueController::loadOnce()
@@ -68,17 +54,12 @@ QCoro::Task<> ClientQueueController::loadOnce()
     QPointer<ClientQueueController> self(this);
     m_loading = true;
     emit changed();
-    std::optional<QList<QVariantMap>> got;
-    QString failure;
-    try {
-        QCoro::Task<QList<QVariantMap>> asking = ClientService::fetchAdminProducts(queue_rules::status(m_queue));
-        QList<QVariantMap> answer = co_await std::move(asking);
-        got = std::move(answer);
-    } catch (const AppError &e) {
-        failure = e.message();
-    } catch (const std::exception &e) {
-        failure = QString::fromUtf8(e.what());
-    }
+    const queue_rules::Queue queue = m_queue;
+    QCoro::Task<Fetched<QList<QVariantMap>>> fetching = fetched<QList<QVariantMap>>(
+        [queue] { return ClientService::fetchAdminProducts(queue_rules::status(queue)); });
+    Fetched<QList<QVariantMap>> answer = co_await std::move(fetching);
+    std::optional<QList<QVariantMap>> &got = answer.value;
+    const QString &failure = answer.failure;
     if (!self)
         co_return;
     m_loading = false;

@@ -4,6 +4,7 @@
 // (one per queue). A load asked for while one runs is run once after it.
 
 #include "features/approval_queues/models/queue_rules.h"
+#include "features/approval_queues/models/queued_load.h"
 
 #include <QJsonObject>
 #include <QList>
@@ -46,7 +47,7 @@ private:
     QList<QJsonObject> m_rows;
     queue_rules::Filters m_filters;
     bool m_loading = false;
-    bool m_again = false;
+    QueuedLoad m_loads;
     QString m_error;
 };
 

@@ -7,6 +7,7 @@
 #include "features/approval_queues/models/customer_rules.h"
 #include "features/approval_queues/models/failure_text.h"
 #include "features/crm_client/services/client_service.h"
+#include "features/lms_dashboards/widgets/fetched.h"
 
 #include <QPointer>
 
@@ -77,18 +78,7 @@ void CustomerListController::applyFilters()
 
 QCoro::Task<> CustomerListController::fetchCustomers()
 {
-    if (m_loading) {
-        m_again = true;
-        co_return;
-    }
-    QPointer<CustomerListController> self(this);
-    do {
-        m_again = false;
-        QCoro::Task<> once = loadOnce();
-        co_await std::move(once);
-        if (!self)
-            co_return;
-    } while (m_again);
+    return m_loads.run(this, [this] { return loadOnce(); });
 }
 
 QCoro::Task<> CustomerListController::loadOnce()
@@ -97,17 +87,11 @@ QCoro::Task<> CustomerListController::loadOnce()
     const quint64 session = net::sessionGeneration();
     m_loading = true;
     emit changed();
-    std::optional<QList<QVariantMap>> got;
-    QString failure;
-    try {
-        QCoro::Task<QList<QVariantMap>> asking = ClientService::fetchAllEntities();
-        QList<QVariantMap> answer = co_await std::move(asking);
-        got = std::move(answer);
-    } catch (const AppError &e) {
-        failure = e.message();
-    } catch (const std::exception &e) {
-        failure = QString::fromUtf8(e.what());
-    }
+    QCoro::Task<Fetched<QList<QVariantMap>>> fetching =
+        fetched<QList<QVariantMap>>([] { return ClientService::fetchAllEntities(); });
+    Fetched<QList<QVariantMap>> answer = co_await std::move(fetching);
+    std::optional<QList<QVariantMap>> &got = answer.value;
+    const QString &failure = answer.failure;
     if (!self)
         co_return;
     m_loading = false;

@@ -5,6 +5,7 @@
 // loaded them.
 
 #include "features/approval_queues/models/customer_rules.h"
+#include "features/approval_queues/models/queued_load.h"
 
 #include <QList>
 #include <QMap>
@@ -57,6 +58,6 @@ private:
     QString m_category = QStringLiteral("ALL");
     QString m_search;
     bool m_loading = false;
-    bool m_again = false;
+    QueuedLoad m_loads;
     quint64 m_session = 0;
 };

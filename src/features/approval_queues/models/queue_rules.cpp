@@ -13,10 +13,10 @@ namespace queue_rules {
 
 QString resolveType(const QJsonObject &row)
 {
-    const auto associate = row.constFind(QStringLiteral("associate_id"));
+    const auto associate = row.constFind(QLatin1StringView("associate_id"));
     if (associate != row.constEnd() && !associate->isNull() && !associate->isUndefined())
         return QStringLiteral("associate-client");
-    const QJsonValue ba = row.value(QStringLiteral("is_ba"));
+    const QJsonValue ba = row.value(QLatin1StringView("is_ba"));
     if (ba.isBool() && ba.toBool())
         return QStringLiteral("associate");
     return QStringLiteral("client");
@@ -232,19 +232,60 @@ QString productLabel(const QJsonObject &row)
     return label.isEmpty() ? QStringLiteral("N/A") : label;
 }
 
-bool searchMatches(Queue queue, const QJsonObject &row, const QString &query)
+namespace {
+
+// The product labels of one pass over the rows, looked up once per code.
+class LabelCache
+{
+public:
+    const QString &of(const QJsonObject &row)
+    {
+        const QJsonValue product = row.value(QLatin1StringView("product"));
+        const QString code = product.isString() ? product.toString() : QString();
+        auto it = m_labels.find(code);
+        if (it == m_labels.end())
+            it = m_labels.insert(code, productLabel(row));
+        return *it;
+    }
+
+private:
+    QHash<QString, QString> m_labels;
+};
+
+bool matches(Queue queue, const QJsonObject &row, const QString &query, LabelCache &labels)
 {
     if (query.isEmpty())
         return true;
-    const QString q = query.toLower();
-    const auto has = [&](const QString &key) {
-        return row.value(key).toString().toLower().contains(q);
+    // Compared without case, so no lower-cased copy is made per row.
+    const auto has = [&](QLatin1StringView key) {
+        const QJsonValue v = row.value(key);
+        return v.isString() && v.toString().contains(query, Qt::CaseInsensitive);
     };
-    if (has(QStringLiteral("lead_name")) || has(QStringLiteral("client_code")))
+    if (has(QLatin1StringView("lead_name")) || has(QLatin1StringView("client_code")))
         return true;
     if (queue == Queue::Rejected)
         return false;
-    return has(QStringLiteral("product")) || productLabel(row).toLower().contains(q);
+    return has(QLatin1StringView("product")) || labels.of(row).contains(query, Qt::CaseInsensitive);
+}
+
+bool passesWith(Queue queue, const QJsonObject &row, const Filters &filters, LabelCache &labels)
+{
+    if (filters.category != kAll || !filters.type.isEmpty()) {
+        const QString type = resolveType(row);
+        if (filters.category != kAll && filters.category != type)
+            return false;
+        if (!filters.type.isEmpty() && filters.type != type)
+            return false;
+    }
+    return matches(queue, row, filters.search, labels);
+}
+
+} // namespace
+
+bool searchMatches(Queue queue, const QJsonObject &row, const QString &query)
+{
+    LabelCache labels;
+    return matches(queue, row, query, labels);
 }
 
 QString searchHint(Queue queue)
@@ -255,12 +296,18 @@ QString searchHint(Queue queue)
 
 bool passes(Queue queue, const QJsonObject &row, const Filters &filters)
 {
-    const QString type = resolveType(row);
-    if (filters.category != kAll && filters.category != type)
-        return false;
-    if (!filters.type.isEmpty() && filters.type != type)
-        return false;
-    return searchMatches(queue, row, filters.search);
+    LabelCache labels;
+    return passesWith(queue, row, filters, labels);
+}
+
+QList<QJsonObject> filtered(Queue queue, const QList<QJsonObject> &rows, const Filters &filters)
+{
+    LabelCache labels;
+    QList<QJsonObject> shown;
+    for (const QJsonObject &row : rows)
+        if (passesWith(queue, row, filters, labels))
+            shown.append(row);
+    return shown;
 }
 
 } // namespace queue_rules

@@ -29,7 +29,7 @@ void sort(Queue queue, QList<QJsonObject> &rows);
 // the epoch (date_utils::timestampOf's moment); none when no key has one.
 std::optional<qint64> momentMs(const QJsonObject &row, const QStringList &keys);
 
-// The search hint's fields, lower-cased substring: name and client code everywhere, the
+// The search hint's fields, a substring in any case: name and client code everywhere, the
 // product label (and code) where the hint names the product.
 bool searchMatches(Queue queue, const QJsonObject &row, const QString &query);
 QString searchHint(Queue queue);
@@ -42,6 +42,8 @@ struct Filters
     bool any() const { return !search.isEmpty() || category != kAll || !type.isEmpty(); }
 };
 bool passes(Queue queue, const QJsonObject &row, const Filters &filters);
+// The rows that pass, in their order (each product's label looked up once).
+QList<QJsonObject> filtered(Queue queue, const QList<QJsonObject> &rows, const Filters &filters);
 
 // The product's catalogue label; "N/A" when it has none.
 QString productLabel(const QJsonObject &row);

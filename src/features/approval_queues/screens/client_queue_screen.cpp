@@ -4,7 +4,10 @@
 #include "core/navigator.h"
 #include "core/screen_openers.h"
 #include "core/session/live_state.h"
+#include "core/theme/icons.h"
 #include "core/utils/date_utils.h"
+#include "core/widgets/app_loader.h"
+#include "core/widgets/loaded_state.h"
 #include "core/widgets/pill.h"
 #include "core/widgets/pull_to_refresh.h"
 #include "core/widgets/sheet_host.h"
@@ -12,6 +15,8 @@
 #include "features/lms_dashboards/widgets/list_entrance.h"
 #include "features/approval_queues/approval_queues_routes.h"
 #include "features/approval_queues/models/client_queue_controller.h"
+#include "features/lms_dashboards/widgets/lms_frame.h"
+#include "features/shell/widgets/notification_category_bar.h"
 #include "features/shell/widgets/portal_page_shell.h"
 
 #include <QAbstractListModel>
@@ -88,24 +93,6 @@ QString accent(Queue queue)
     return {};
 }
 
-QString footerText(Queue queue, const QJsonObject &row)
-{
-    const QString requested = date_utils::formatIst(row.value(QStringLiteral("requested_at")));
-    switch (queue) {
-    case Queue::Pending:
-        return requested.isEmpty() ? QStringLiteral("Awaiting Approval") : QStringLiteral("Requested: ") + requested + QStringLiteral(" IST");
-    case Queue::Approved: {
-        const QString approved = date_utils::formatIst(row.value(QStringLiteral("approved_at")));
-        return approved.isEmpty() ? QStringLiteral("Approved") : QStringLiteral("Approved: ") + approved + QStringLiteral(" IST");
-    }
-    case Queue::Rejected:
-        return requested.isEmpty() ? QStringLiteral("Request date not recorded")
-                                   : QStringLiteral("Requested: ") + requested + QStringLiteral(" IST");
-    }
-    return {};
-}
-
-
 QString titleOf(Queue queue)
 {
     switch (queue) {
@@ -130,12 +117,69 @@ QLabel *plain(const QString &t, const QString &style, QWidget *parent, const QSt
 
 } // namespace
 
-// Grid: cards at most 450 wide, 32 between them and around the grid. List: 16 at the sides,
-// 8 above and below, 20 under each card.
-constexpr int kGridGap = 32;
-constexpr int kGridMaxWidth = 450;
-constexpr int kGridHeight = 190;
-constexpr int kListHeight = 132;
+namespace queue_card {
+
+Parts partsOf(Queue queue, const QJsonObject &row)
+{
+    Parts c;
+    c.type = queue_rules::resolveType(row);
+    c.badge = c.type.toUpper();
+    c.name = row.value(QStringLiteral("lead_name")).toString();
+    if (c.name.isEmpty())
+        c.name = queue == Queue::Rejected ? QStringLiteral("Anonymous") : QStringLiteral("N/A");
+    const QString code = row.value(QStringLiteral("client_code")).toString();
+    c.code = (queue == Queue::Rejected ? QStringLiteral("CODE: ") : QString()) + (code.isEmpty() ? QStringLiteral("N/A") : code);
+    c.product = queue_rules::productLabel(row);
+    if (queue == Queue::Rejected && c.product == u"N/A")
+        c.product = QStringLiteral("No Product");
+    const QString requested = date_utils::formatIst(row.value(QStringLiteral("requested_at")));
+    switch (queue) {
+    case Queue::Pending:
+        c.footerIcon = QStringLiteral("schedule");
+        c.footer = requested.isEmpty() ? QStringLiteral("Awaiting Approval") : QStringLiteral("Requested: ") + requested + QStringLiteral(" IST");
+        c.pill = QStringLiteral("DETAILS");
+        break;
+    case Queue::Approved: {
+        const QString approved = date_utils::formatIst(row.value(QStringLiteral("approved_at")));
+        c.footerIcon = QStringLiteral("verified_user");
+        c.footer = approved.isEmpty() ? QStringLiteral("Approved") : QStringLiteral("Approved: ") + approved + QStringLiteral(" IST");
+        c.pill = QStringLiteral("VIEW FILE");
+        break;
+    }
+    case Queue::Rejected:
+        c.footerIcon = QStringLiteral("schedule");
+        c.footer = requested.isEmpty() ? QStringLiteral("Request date not recorded")
+                                       : QStringLiteral("Requested: ") + requested + QStringLiteral(" IST");
+        c.pill = QStringLiteral("REJECTED");
+        break;
+    }
+    return c;
+}
+
+} // namespace queue_card
+
+// Where the cards stand. Pending and approved: a grid of cards at most 450 wide, 32 between
+// them and around the grid; a list 16 at the sides, 8 above and below, 20 under each card.
+// Rejected: a grid of cards at most 400 wide and 1.4 times as wide as high, 24 between, 40
+// around; a list 20 around, 16 under each card.
+struct QueueGeometry
+{
+    int maxWidth;
+    int gap;
+    int around;
+    qreal aspect; // width to height; 0: a fixed height
+    int gridHeight;
+    int listHeight;
+    QMargins listCard; // a list card inside its row
+    int listPadding;
+
+    static QueueGeometry of(Queue queue)
+    {
+        if (queue == Queue::Rejected)
+            return {400, 24, 40, 1.4, 0, 168, QMargins(0, 0, 0, 16), 20};
+        return {450, 32, 32, 0, 196, 180, QMargins(16, 8, 16, 20), 0};
+    }
+};
 
 class QueueCardDelegate : public QStyledItemDelegate
 {
@@ -146,78 +190,164 @@ public:
     void setGrid(bool grid) { m_grid = grid; }
 
     // The width of a grid card for the viewport's width: as many columns as cards of at most
-    // 450 need. The list puts half the gap on each side of a card and pads the viewport by the
-    // other half, so cards stand 32 apart and 32 from the edges.
-    static int gridCardWidth(int viewportWidth)
+    // the maximum width need. The list puts half the gap on each side of a card and pads the
+    // viewport by the rest of the margin around the grid.
+    static int gridCardWidth(const QueueGeometry &g, int viewportWidth)
     {
-        const int cell = kGridMaxWidth + kGridGap;
+        const int cell = g.maxWidth + g.gap;
         const int columns = std::max(1, (viewportWidth + cell - 1) / cell);
-        return std::max(1, viewportWidth / columns - kGridGap - 1);
+        return std::max(1, viewportWidth / columns - g.gap - 1);
     }
 
     QSize sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const override
     {
+        const QueueGeometry g = QueueGeometry::of(m_queue);
         const int width = m_view->viewport()->width();
-        if (m_grid)
-            return {gridCardWidth(width), kGridHeight};
-        return {width, kListHeight + 8 + 20};
+        if (m_grid) {
+            const int w = gridCardWidth(g, width);
+            return {w, g.aspect > 0 ? qRound(w / g.aspect) : g.gridHeight};
+        }
+        return {width, g.listHeight + g.listCard.top() + g.listCard.bottom()};
     }
 
     void paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
-        const QJsonObject &row = m_model->at(index.row());
-        const QString type = queue_rules::resolveType(row);
-        const QColor tone = typeColor(m_queue, type);
+        const queue_card::Parts c = queue_card::partsOf(m_queue, m_model->at(index.row()));
+        const QColor tone = typeColor(m_queue, c.type);
         m_entrance->begin(p, index.row());
         p->save();
         p->setRenderHint(QPainter::Antialiasing);
-        const QRect cardRect = m_grid ? option.rect : option.rect.adjusted(16, 8, -16, -20);
+        const QMargins m = QueueGeometry::of(m_queue).listCard;
+        const QRect cardRect = m_grid ? option.rect : option.rect.marginsRemoved(m);
         p->setPen(QPen(QColor(0xE2, 0xE8, 0xF0), 1));
         p->setBrush(option.state & QStyle::State_MouseOver ? QColor(0xF8, 0xFA, 0xFC) : QColor(Qt::white));
         p->drawRoundedRect(cardRect, 14, 14);
-        const QRect inner = cardRect.adjusted(16, 12, -16, -10);
-        QFont f = p->font();
-        f.setPixelSize(11);
-        f.setBold(true);
-        p->setFont(f);
-        pill::Style style;
-        style.background = QColor(tone.red(), tone.green(), tone.blue(), 30);
-        style.foreground = tone;
-        const QRect badge = pill::paint(p, QRect(inner.left(), inner.top(), inner.width(), 22), type.toUpper(), style, Qt::AlignRight);
-        f.setPixelSize(15);
-        p->setFont(f);
-        p->setPen(QColor(0x1E, 0x29, 0x3B));
-        QString name = row.value(QStringLiteral("lead_name")).toString();
-        if (name.isEmpty())
-            name = m_queue == Queue::Rejected ? QStringLiteral("Anonymous") : QStringLiteral("N/A");
-        const int nameWidth = badge.left() - 8 - inner.left();
-        p->drawText(QRect(inner.left(), inner.top(), nameWidth, 22), Qt::AlignLeft | Qt::AlignVCenter,
-                    p->fontMetrics().elidedText(name, Qt::ElideRight, nameWidth));
-        f.setBold(false);
-        f.setPixelSize(12);
-        p->setFont(f);
-        p->setPen(QColor(0x64, 0x74, 0x8B));
-        const QString code = row.value(QStringLiteral("client_code")).toString();
-        p->drawText(QRect(inner.left(), inner.top() + 26, inner.width(), 18), Qt::AlignLeft | Qt::AlignVCenter,
-                    (m_queue == Queue::Rejected ? QStringLiteral("CODE: ") : QString()) + (code.isEmpty() ? QStringLiteral("N/A") : code));
-        QString product = queue_rules::productLabel(row);
-        if (m_queue == Queue::Rejected && product == u"N/A")
-            product = QStringLiteral("No Product");
-        p->setPen(QColor(0x1E, 0x29, 0x3B));
-        p->drawText(QRect(inner.left(), inner.top() + 48, inner.width(), 20), Qt::AlignLeft | Qt::AlignVCenter,
-                    p->fontMetrics().elidedText(QStringLiteral("PRODUCT  ") + product, Qt::ElideRight, inner.width()));
-        // The footer sits at the card's foot in the grid, under the product in the list.
-        const int footerTop = m_grid ? cardRect.bottom() - 10 - 22 : inner.top() + 80;
-        p->setPen(QPen(QColor(0xE2, 0xE8, 0xF0), 1));
-        p->drawLine(inner.left(), footerTop - 6, inner.right(), footerTop - 6);
-        p->setPen(m_queue == Queue::Approved ? QColor(0xFF00B853) : QColor(0x64, 0x74, 0x8B));
-        p->drawText(QRect(inner.left(), footerTop, inner.width(), 20), Qt::AlignLeft | Qt::AlignVCenter,
-                    footerText(m_queue, row));
+        const QRect inner = cardRect.adjusted(16, 14, -16, -12);
+        if (m_queue == Queue::Rejected)
+            paintRejected(p, c, tone, inner);
+        else
+            paintDecided(p, c, tone, inner);
         p->restore();
         ListEntrance::end(p);
     }
 
 private:
+    static QFont face(int px, bool bold)
+    {
+        QFont f;
+        f.setPixelSize(px);
+        f.setBold(bold);
+        return f;
+    }
+    static void glyph(QPainter *p, const QString &name, const QRect &box, const QColor &colour, int px)
+    {
+        p->setFont(icons::font(px));
+        p->setPen(colour);
+        p->drawText(box, Qt::AlignCenter, icons::glyph(name));
+    }
+    static pill::Style tinted(const QColor &c, int height = 22)
+    {
+        pill::Style st;
+        st.background = QColor(c.red(), c.green(), c.blue(), 30);
+        st.foreground = c;
+        st.height = height;
+        return st;
+    }
+    static void line(QPainter *p, int left, int right, int y)
+    {
+        p->setPen(QPen(QColor(0xE2, 0xE8, 0xF0), 1));
+        p->drawLine(left, y, right, y);
+    }
+    // The clock (or shield) with the label at the left, the pill at the right.
+    static QRect footer(QPainter *p, const queue_card::Parts &c, const QRect &row, const QColor &labelColour, const pill::Style &pillStyle)
+    {
+        p->setFont(face(10, true));
+        const QRect pillRect = pill::paint(p, row, c.pill, pillStyle, Qt::AlignRight);
+        glyph(p, c.footerIcon, QRect(row.left(), row.top(), 18, row.height()), labelColour, 16);
+        p->setFont(face(12, false));
+        p->setPen(labelColour);
+        const int textLeft = row.left() + 24;
+        const int textWidth = pillRect.left() - 8 - textLeft;
+        p->drawText(QRect(textLeft, row.top(), textWidth, row.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                    p->fontMetrics().elidedText(c.footer, Qt::ElideRight, textWidth));
+        return pillRect;
+    }
+
+    // Pending and approved: the person tile beside the name and code, the product panel with
+    // the type badge, then the footer.
+    void paintDecided(QPainter *p, const queue_card::Parts &c, const QColor &tone, const QRect &inner) const
+    {
+        const QRect tile(inner.left(), inner.top(), 44, 44);
+        p->setPen(Qt::NoPen);
+        p->setBrush(QColor(tone.red(), tone.green(), tone.blue(), 28));
+        p->drawRoundedRect(tile, 12, 12);
+        glyph(p, QStringLiteral("person"), tile, tone, 24);
+        const int textLeft = tile.right() + 12;
+        const int textWidth = inner.right() - textLeft;
+        p->setFont(face(15, true));
+        p->setPen(QColor(0x1E, 0x29, 0x3B));
+        p->drawText(QRect(textLeft, tile.top() + 2, textWidth, 20), Qt::AlignLeft | Qt::AlignVCenter,
+                    p->fontMetrics().elidedText(c.name, Qt::ElideRight, textWidth));
+        p->setFont(face(12, false));
+        p->setPen(QColor(0x64, 0x74, 0x8B));
+        p->drawText(QRect(textLeft, tile.top() + 24, textWidth, 18), Qt::AlignLeft | Qt::AlignVCenter,
+                    p->fontMetrics().elidedText(c.code, Qt::ElideRight, textWidth));
+        const QRect panel(inner.left(), tile.bottom() + 12, inner.width(), 54);
+        p->setPen(Qt::NoPen);
+        p->setBrush(QColor(0xF8, 0xFA, 0xFC));
+        p->drawRoundedRect(panel, 10, 10);
+        const QRect panelInner = panel.adjusted(12, 8, -12, -8);
+        p->setFont(face(11, true));
+        const QRect badge = pill::paint(p, panelInner, c.badge, tinted(tone), Qt::AlignRight);
+        const int labelWidth = badge.left() - 8 - panelInner.left();
+        p->setFont(face(10, true));
+        p->setPen(QColor(0x94, 0xA3, 0xB8));
+        p->drawText(QRect(panelInner.left(), panelInner.top(), labelWidth, 14), Qt::AlignLeft | Qt::AlignVCenter,
+                    QStringLiteral("PRODUCT"));
+        p->setFont(face(13, true));
+        p->setPen(QColor(0x1E, 0x29, 0x3B));
+        p->drawText(QRect(panelInner.left(), panelInner.top() + 16, labelWidth, 20), Qt::AlignLeft | Qt::AlignVCenter,
+                    p->fontMetrics().elidedText(c.product, Qt::ElideRight, labelWidth));
+        const int footTop = m_grid ? inner.bottom() - 24 : panel.bottom() + 14;
+        line(p, inner.left(), inner.right(), footTop - 6);
+        const bool approved = m_queue == Queue::Approved;
+        const QColor label = approved ? QColor(0xFF00B853) : QColor(0x64, 0x74, 0x8B);
+        footer(p, c, QRect(inner.left(), footTop, inner.width(), 24), label, tinted(approved ? QColor(0xFF00B853) : QColor(0xFF004B93)));
+    }
+
+    // Rejected: the type badge and a chevron, the name, the code, a divider, the product with
+    // its "REJECTED" pill, then when it was requested.
+    void paintRejected(QPainter *p, const queue_card::Parts &c, const QColor &tone, const QRect &inner) const
+    {
+        p->setFont(face(11, true));
+        pill::paint(p, QRect(inner.left(), inner.top(), inner.width() - 24, 22), c.badge, tinted(tone), Qt::AlignLeft);
+        glyph(p, QStringLiteral("chevron_right"), QRect(inner.right() - 20, inner.top(), 20, 22), QColor(0x94, 0xA3, 0xB8), 20);
+        p->setFont(face(15, true));
+        p->setPen(QColor(0x1E, 0x29, 0x3B));
+        p->drawText(QRect(inner.left(), inner.top() + 28, inner.width(), 22), Qt::AlignLeft | Qt::AlignVCenter,
+                    p->fontMetrics().elidedText(c.name, Qt::ElideRight, inner.width()));
+        p->setFont(face(12, false));
+        p->setPen(QColor(0x64, 0x74, 0x8B));
+        p->drawText(QRect(inner.left(), inner.top() + 52, inner.width(), 18), Qt::AlignLeft | Qt::AlignVCenter,
+                    p->fontMetrics().elidedText(c.code, Qt::ElideRight, inner.width()));
+        line(p, inner.left(), inner.right(), inner.top() + 78);
+        const QRect productRow(inner.left(), inner.top() + 86, inner.width(), 24);
+        p->setFont(face(10, true));
+        const QRect rejected = pill::paint(p, productRow, c.pill, tinted(QColor(0xDC, 0x14, 0x3C)), Qt::AlignRight);
+        glyph(p, QStringLiteral("inventory_2"), QRect(productRow.left(), productRow.top(), 18, productRow.height()), QColor(0x64, 0x74, 0x8B), 16);
+        p->setFont(face(13, true));
+        p->setPen(QColor(0x1E, 0x29, 0x3B));
+        const int productWidth = rejected.left() - 8 - (productRow.left() + 24);
+        p->drawText(QRect(productRow.left() + 24, productRow.top(), productWidth, productRow.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                    p->fontMetrics().elidedText(c.product, Qt::ElideRight, productWidth));
+        const QRect when(inner.left(), productRow.bottom() + 8, inner.width(), 20);
+        glyph(p, c.footerIcon, QRect(when.left(), when.top(), 18, when.height()), QColor(0x64, 0x74, 0x8B), 16);
+        p->setFont(face(12, false));
+        p->setPen(QColor(0x64, 0x74, 0x8B));
+        p->drawText(when.adjusted(24, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                    p->fontMetrics().elidedText(c.footer, Qt::ElideRight, when.width() - 24));
+    }
+
     Queue m_queue;
     QueueRowsModel *m_model;
     QListView *m_view;
@@ -240,16 +370,41 @@ ClientQueueScreen::ClientQueueScreen(Queue queue, QWidget *parent) : QWidget(par
     auto *header = new QWidget(content);
     header->setObjectName(QStringLiteral("queueHeader"));
     header->setAttribute(Qt::WA_StyledBackground);
-    header->setStyleSheet(QStringLiteral("#queueHeader{background:%1;} QLabel{color:white;}").arg(accent(queue)));
+    // Pending: brand blue to 0xFF1E3C72; approved: green to 0xFF006400; rejected: 0xFF8B0000
+    // to crimson.
+    const QString gradient = queue == Queue::Pending    ? QStringLiteral("stop:0 #004B93,stop:1 #1E3C72")
+                             : queue == Queue::Approved ? QStringLiteral("stop:0 #00B853,stop:1 #006400")
+                                                        : QStringLiteral("stop:0 #8B0000,stop:1 #DC143C");
+    header->setStyleSheet(QStringLiteral("#queueHeader{background:qlineargradient(x1:0,y1:0,x2:1,y2:1,%1);} QLabel{color:white;}")
+                              .arg(gradient));
     auto *hl = new QVBoxLayout(header);
     hl->setContentsMargins(20, 14, 20, 14);
     auto *top = new QHBoxLayout;
     auto *titles = new QVBoxLayout;
-    auto *caption = new QLabel(queue == Queue::Pending ? QStringLiteral("Approvals") : QStringLiteral("Management"), header);
+    auto *caption = new QLabel(queue == Queue::Pending    ? QStringLiteral("Approvals")
+                               : queue == Queue::Approved ? QStringLiteral("Management")
+                                                          : QStringLiteral("MANAGEMENT"),
+                               header);
     auto *title = new QLabel(titleOf(queue), header);
     title->setStyleSheet(QStringLiteral("color:white;font-size:20px;font-weight:800;"));
     titles->addWidget(caption);
     titles->addWidget(title);
+    if (queue == Queue::Rejected) {
+        // A back arrow at the left closes the screen.
+        auto *back = new QPushButton(header);
+        back->setObjectName(QStringLiteral("queueBack"));
+        back->setToolTip(QStringLiteral("Back"));
+        back->setIcon(icons::icon(QStringLiteral("arrow_back"), Qt::white, 22));
+        back->setIconSize(QSize(22, 22));
+        back->setFlat(true);
+        back->setCursor(Qt::PointingHandCursor);
+        back->setStyleSheet(QStringLiteral("QPushButton{border:none;background:transparent;padding:4px;}"));
+        connect(back, &QPushButton::clicked, this, [this] {
+            if (Navigator *nav = Navigator::of(this))
+                nav->closeRoute(this);
+        });
+        top->addWidget(back, 0, Qt::AlignVCenter);
+    }
     top->addLayout(titles);
     top->addStretch(1);
     // The category tabs stand in the header when wide; the strip under it takes their place
@@ -297,7 +452,11 @@ ClientQueueScreen::ClientQueueScreen(Queue queue, QWidget *parent) : QWidget(par
     sub->setContentsMargins(20, 10, 16, 4);
     m_count = new QLabel(content);
     m_count->setObjectName(QStringLiteral("queueCount"));
-    m_count->setStyleSheet(QStringLiteral("color:#334155;font-weight:700;"));
+    // The rejected count is a red pill.
+    m_count->setStyleSheet(queue == Queue::Rejected
+                               ? QStringLiteral("color:#DC143C;background:rgba(220,20,60,0.10);border-radius:11px;padding:3px 10px;"
+                                                "font-weight:800;font-size:11px;")
+                               : QStringLiteral("color:#334155;font-weight:700;"));
     sub->addWidget(m_count);
     sub->addStretch(1);
     m_stripBox = new QWidget(content);
@@ -335,7 +494,6 @@ ClientQueueScreen::ClientQueueScreen(Queue queue, QWidget *parent) : QWidget(par
     m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     connect(m_list, &QListView::clicked, this, [this](const QModelIndex &i) { detach(openRow(i.row())); });
     m_stack->addWidget(m_list);
-    m_stack->addWidget(plain(QStringLiteral("Loading…"), QStringLiteral("color:#64748B;"), m_stack, QStringLiteral("queueLoading")));
     auto *empty = new QWidget;
     {
         auto *l = new QVBoxLayout(empty);
@@ -355,9 +513,28 @@ ClientQueueScreen::ClientQueueScreen(Queue queue, QWidget *parent) : QWidget(par
             b = QStringLiteral("All good! There are no rejected clients recorded.");
             break;
         }
+        if (queue == Queue::Pending) {
+            // A large sparkle in a grey circle.
+            auto *sparkle = new QLabel(icons::glyph(QStringLiteral("auto_awesome")), empty);
+            sparkle->setObjectName(QStringLiteral("queueEmptyIcon"));
+            sparkle->setFont(icons::font(48));
+            sparkle->setAlignment(Qt::AlignCenter);
+            sparkle->setFixedSize(104, 104);
+            sparkle->setStyleSheet(QStringLiteral("color:#94A3B8;background:#EEF2F7;border-radius:52px;"));
+            l->addWidget(sparkle, 0, Qt::AlignHCenter);
+            l->addSpacing(12);
+        }
         l->addWidget(plain(t, QStringLiteral("font-size:18px;font-weight:800;color:#1E293B;"), empty, QStringLiteral("queueEmptyTitle")));
         l->addWidget(plain(b, QStringLiteral("color:#64748B;"), empty));
+        l->addSpacing(12);
+        // Outlined with a back arrow; the rejected queue's with a dashboard icon.
         auto *back = new QPushButton(queue == Queue::Rejected ? QStringLiteral("Back to Dashboard") : QStringLiteral("BACK TO DASHBOARD"), empty);
+        back->setObjectName(QStringLiteral("queueEmptyBack"));
+        back->setIcon(icons::icon(queue == Queue::Rejected ? QStringLiteral("dashboard") : QStringLiteral("arrow_back"),
+                                  QColor(accent(queue)), 18));
+        back->setCursor(Qt::PointingHandCursor);
+        back->setStyleSheet(QStringLiteral("QPushButton{color:%1;background:white;border:1.5px solid %1;border-radius:10px;"
+                                           "padding:8px 16px;font-weight:700;}").arg(accent(queue)));
         connect(back, &QPushButton::clicked, this, [this] {
             if (Navigator *nav = Navigator::of(this))
                 nav->closeRoute(this);
@@ -379,31 +556,39 @@ ClientQueueScreen::ClientQueueScreen(Queue queue, QWidget *parent) : QWidget(par
         l->addStretch(1);
     }
     m_stack->addWidget(excluded);
-    col->addWidget(m_stack, 1);
+    // A load shows the loading animation (40, in the queue's accent) in the middle, alone.
+    m_state = new LoadedStateView(m_stack, content);
+    m_state->setObjectName(QStringLiteral("queueState"));
+    auto *loading = new QWidget;
+    loading->setObjectName(QStringLiteral("queueLoading"));
+    auto *ll = new QVBoxLayout(loading);
+    ll->addStretch(1);
+    ll->addWidget(new AppLoader(40, QColor(accent(queue)), loading), 0, Qt::AlignCenter);
+    ll->addStretch(1);
+    m_state->setLoadingWidget(loading);
+    connect(m_state, &LoadedStateView::retryRequested, this, [this] { detach(m_controller->refreshData()); });
+    col->addWidget(m_state, 1);
     connect(m_controller.get(), &ClientQueueController::changed, this, &ClientQueueScreen::render);
     connect(m_controller.get(), &ClientQueueController::failed, this, [this](const QString &m) {
         if (m_live->isLive())
             SnackBar::show(this, m, SnackBar::Kind::Error);
     });
 
-    PortalPageShell::Options o;
-    o.title = titleOf(queue);
-    QPointer<QWidget> keep(content);
-    o.builder = [keep](bool) -> QWidget * {
-        auto *holder = new QWidget;
-        auto *l = new QVBoxLayout(holder);
-        l->setContentsMargins(0, 0, 0, 0);
-        if (keep) {
-            keep->setParent(holder);
-            l->addWidget(keep);
-            keep->show();
-        }
-        return holder;
-    };
-    o.onRefresh = [this]() -> QCoro::Task<> { return m_controller->refreshData(); };
     auto *root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
-    root->addWidget(new PortalPageShell(o, this));
+    root->setSpacing(0);
+    if (queue == Queue::Rejected) {
+        // A page of its own: the notification strip, then the header with its back arrow.
+        root->addWidget(new NotificationCategoryBar(this));
+        content->setParent(this);
+        root->addWidget(content, 1);
+    } else {
+        PortalPageShell::Options o;
+        o.title = titleOf(queue);
+        o.builder = lms_frame::holding(content);
+        o.onRefresh = [this]() -> QCoro::Task<> { return m_controller->refreshData(); };
+        root->addWidget(new PortalPageShell(o, this));
+    }
     screen_openers::declare(this, QStringLiteral("first request"), [this] { detach(openRow(0)); });
     screen_openers::declare(this, QStringLiteral("filter hub"), [this] { detach(openFilterHub()); });
     applyLayout(false);
@@ -423,16 +608,23 @@ void ClientQueueScreen::resizeEvent(QResizeEvent *event)
 void ClientQueueScreen::applyLayout(bool wide)
 {
     m_wide = wide;
-    m_tabsBox->setVisible(wide);
-    m_stripBox->setVisible(!wide);
+    // Only the pending queue has category tabs (wide) or the strip of chips (narrow).
+    m_tabsBox->setVisible(wide && m_queue == Queue::Pending);
+    m_stripBox->setVisible(!wide && m_queue == Queue::Pending);
     m_delegate->setGrid(wide);
-    // Grid: from 30 below, 400 ms plus 100 ms per card before; list: from 20 below, 400 ms.
-    m_entrance->setTiming(wide ? ListEntrance::Timing{400, 100, -1, 30} : ListEntrance::Timing{400, 0, -1, 20});
+    // Pending and approved: the grid from 30 below, 400 ms plus 100 ms per card before; the list
+    // from 20 below, 400 ms. Rejected, both: from 30 below, 400 ms plus 50 per card (at most
+    // 400 more), easing out quintic.
+    if (m_queue == Queue::Rejected)
+        m_entrance->setTiming({400, 50, 400, 30, QEasingCurve::OutQuint});
+    else
+        m_entrance->setTiming(wide ? ListEntrance::Timing{400, 100, -1, 30} : ListEntrance::Timing{400, 0, -1, 20});
+    const QueueGeometry g = QueueGeometry::of(m_queue);
     m_list->setFlow(wide ? QListView::LeftToRight : QListView::TopToBottom);
     m_list->setWrapping(wide);
-    m_list->setSpacing(wide ? kGridGap / 2 : 0);
-    m_list->setStyleSheet(wide ? QStringLiteral("QListView{background:#F8FAFC;padding:%1px;}").arg(kGridGap / 2)
-                               : QStringLiteral("QListView{background:#F8FAFC;}"));
+    m_list->setSpacing(wide ? g.gap / 2 : 0);
+    m_list->setStyleSheet(QStringLiteral("QListView{background:#F8FAFC;padding:%1px;}")
+                              .arg(wide ? g.around - g.gap / 2 : g.listPadding));
     // A grid card's width follows the list's width, so its size is asked each layout.
     m_list->setUniformItemSizes(!wide);
     m_list->doItemsLayout();
@@ -535,10 +727,11 @@ bool ClientQueueScreen::isLoading() const
 
 QString ClientQueueScreen::shownState() const
 {
+    if (m_state->phase() == LoadedStateView::Phase::Loading)
+        return QStringLiteral("loading");
     switch (m_stack->currentIndex()) {
     case 0: return QStringLiteral("rows");
-    case 1: return QStringLiteral("loading");
-    case 2: return QStringLiteral("empty");
+    case 1: return QStringLiteral("empty");
     default: return QStringLiteral("excluded");
     }
 }
@@ -583,14 +776,17 @@ void ClientQueueScreen::render()
     m_model->setRows(shown);
     const bool spinner = m_controller->isLoading()
                          && (m_queue != Queue::Rejected || m_controller->clients().isEmpty());
+    // The controller's load is the state block's: it keeps the rows held before on failure.
+    if (spinner && m_state->phase() != LoadedStateView::Phase::Loading)
+        m_stateLoad = m_state->begin();
+    else if (!spinner && m_state->phase() == LoadedStateView::Phase::Loading)
+        m_state->succeed(m_stateLoad, 1);
     int page = 0;
-    if (spinner)
-        page = 1;
-    else if (shown.isEmpty())
-        page = m_controller->clients().isEmpty() ? 2 : 3;
+    if (shown.isEmpty())
+        page = m_controller->clients().isEmpty() ? 1 : 2;
     m_stack->setCurrentIndex(page);
     const qsizetype n = shown.size();
-    m_count->setVisible(page == 0);
+    m_count->setVisible(page == 0 && !spinner);
     switch (m_queue) {
     case Queue::Pending: m_count->setText(QStringLiteral("Found %1 results").arg(n)); break;
     case Queue::Approved: m_count->setText(QStringLiteral("Found %1 approved clients").arg(n)); break;

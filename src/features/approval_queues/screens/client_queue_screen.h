@@ -10,9 +10,26 @@
 #include <memory>
 #include <qcoro/qcorotask.h>
 
+namespace queue_card {
+// What one queue card shows.
+struct Parts
+{
+    QString type;       // the row type
+    QString badge;      // the row type in capitals
+    QString name;       // lead_name, "N/A" ("Anonymous" when rejected)
+    QString code;       // client_code, "N/A" ("CODE: " before it when rejected)
+    QString product;    // the catalogue label, "N/A" ("No Product" when rejected)
+    QString footer;     // when it was requested (approved)
+    QString footerIcon; // the glyph before the footer
+    QString pill;       // "DETAILS", "VIEW FILE" or "REJECTED"
+};
+Parts partsOf(queue_rules::Queue queue, const QJsonObject &row);
+} // namespace queue_card
+
 class ClientQueueController;
 class ListEntrance;
 class LiveState;
+class LoadedStateView;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -56,6 +73,8 @@ private:
     QueueRowsModel *m_model = nullptr;
     QListView *m_list = nullptr;
     QStackedWidget *m_stack = nullptr;
+    LoadedStateView *m_state = nullptr;
+    int m_stateLoad = 0;
     QLineEdit *m_search = nullptr;
     QWidget *m_tabsBox = nullptr;
     QWidget *m_stripBox = nullptr;

@@ -5,6 +5,7 @@
 #include "core/navigator.h"
 #include "core/send/send_guard.h"
 #include "core/session/live_state.h"
+#include "core/theme/icons.h"
 #include "core/utils/media_auth.h"
 #include "features/approval_queues/screens/document_view.h"
 #include "core/widgets/confirm_dialog.h"
@@ -21,6 +22,7 @@
 #include "features/leads/models/product_options.h"
 #include "features/shell/widgets/portal_page_shell.h"
 
+#include <QFrame>
 #include <QHash>
 #include <QHBoxLayout>
 #include <QJsonArray>
@@ -144,6 +146,26 @@ ClientReviewScreen::ClientReviewScreen(qint64 clientId, QString product, QString
     m_column->setContentsMargins(20, 20, 20, 20);
     m_column->setSpacing(14);
     scroll->setWidget(inner);
+    // The fixed amber band over the scrolling record, its lower corners rounded.
+    m_band = new QWidget(content);
+    m_band->setObjectName(QStringLiteral("reviewBand"));
+    m_band->setAttribute(Qt::WA_StyledBackground);
+    m_band->setStyleSheet(QStringLiteral("#reviewBand{background:qlineargradient(x1:0,y1:0,x2:1,y2:0,stop:0 #F59E0B,stop:1 #FBBF24);"
+                                         "border-bottom-left-radius:20px;border-bottom-right-radius:20px;}"
+                                         "QLabel{background:transparent;color:white;}"));
+    auto *band = new QVBoxLayout(m_band);
+    band->setContentsMargins(24, 14, 24, 16);
+    band->setSpacing(2);
+    QFont caps;
+    caps.setPixelSize(11);
+    caps.setBold(true);
+    caps.setLetterSpacing(QFont::AbsoluteSpacing, 2);
+    auto *caption = text(QStringLiteral("ONBOARDING REVIEW"), QString(), m_band);
+    caption->setFont(caps);
+    band->addWidget(caption);
+    band->addWidget(text(QStringLiteral("Review Client Details"), QStringLiteral("font-size:20px;font-weight:800;"), m_band));
+    m_band->hide();
+    outer->addWidget(m_band);
     outer->addWidget(scroll, 1);
     m_bar = new QWidget(content);
     m_bar->setObjectName(QStringLiteral("reviewActionBar"));
@@ -163,6 +185,18 @@ ClientReviewScreen::ClientReviewScreen(qint64 clientId, QString product, QString
     m_approve->setObjectName(QStringLiteral("reviewApprove"));
     m_approve->setStyleSheet(QStringLiteral("QPushButton{color:white;background:#00B853;border:none;border-radius:10px;padding:10px;font-weight:700;}"
                                             "QPushButton:disabled{background:#86EFAC;}"));
+    // While the decision is under way both buttons show a small spinner in place of their text.
+    const auto spinnerIn = [](QPushButton *button, const QColor &colour) {
+        auto *spinner = new Spinner(16, 2, colour, button);
+        spinner->setObjectName(QStringLiteral("reviewSpinner"));
+        auto *l = new QHBoxLayout(button);
+        l->setContentsMargins(0, 0, 0, 0);
+        l->addWidget(spinner, 0, Qt::AlignCenter);
+        spinner->hide();
+        return spinner;
+    };
+    m_rejectSpinner = spinnerIn(m_reject, QColor(0xDC, 0x26, 0x26));
+    m_approveSpinner = spinnerIn(m_approve, Qt::white);
     buttons->addWidget(m_reject, 1);
     buttons->addWidget(m_approve, 1);
     barCol->addLayout(buttons);
@@ -170,6 +204,10 @@ ClientReviewScreen::ClientReviewScreen(qint64 clientId, QString product, QString
     m_guard = new send::SendGuard(this, {QStringLiteral("the decision"), QStringLiteral("recorded")});
     m_guard->addControls({m_approve, m_reject});
     m_guard->setShowsErrors(false);
+    connect(m_guard, &send::SendGuard::busyChanged, this, [this](bool busy) {
+        if (busy || !m_decided)
+            setActing(busy);
+    });
     connect(m_approve, &QPushButton::clicked, this, [this] { detach(approve()); });
     connect(m_reject, &QPushButton::clicked, this, [this] { detach(reject()); });
     connect(m_controller, &ClientReviewController::changed, this, &ClientReviewScreen::render);
@@ -281,6 +319,7 @@ void ClientReviewScreen::render()
     clear(m_column);
     QWidget *host = m_column->parentWidget();
     m_bar->setVisible(hasActionBar());
+    m_band->hide();
     if (m_controller->isLoading()) {
         m_column->addWidget(new Spinner(host), 1, Qt::AlignCenter);
         m_entered = false;
@@ -293,10 +332,7 @@ void ClientReviewScreen::render()
                             1, Qt::AlignCenter);
         return;
     }
-    m_column->addWidget(text(QStringLiteral("ONBOARDING REVIEW\nReview Client Details"),
-                             QStringLiteral("background:qlineargradient(x1:0,y1:0,x2:1,y2:0,stop:0 #F59E0B,stop:1 #FBBF24);"
-                                            "color:white;font-weight:800;font-size:16px;padding:14px;border-radius:12px;"),
-                             host));
+    m_band->show();
     // Wide (over 900): the person and product in a column 350 wide, the rest beside it.
     QVBoxLayout *left = m_column;
     QVBoxLayout *right = m_column;
@@ -325,34 +361,91 @@ void ClientReviewScreen::render()
     };
     const QJsonObject lead = d.value(QStringLiteral("lead")).toObject();
     const QString type = resolveType(d);
-    auto *person = card(host);
-    auto *pl = new QVBoxLayout(person);
-    pl->addWidget(text(lead.value(QStringLiteral("name")).toString(QStringLiteral("-")),
-                       QStringLiteral("font-size:22px;font-weight:800;color:#1E293B;"), person, QStringLiteral("reviewName")));
     const QString tone = type == u"ASSOCIATE" ? QStringLiteral("#F57C00")
                          : type == u"ASSOCIATE_AS_CLIENT" ? QStringLiteral("#00897B")
                          : type == u"ASSOCIATE_CLIENT" ? QStringLiteral("#7B1FA2") : QStringLiteral("#004B93");
-    pl->addWidget(text(OnboardingTypeOptions::groupLabel(type) + QStringLiteral("\n") + OnboardingTypeOptions::label(type),
-                       QStringLiteral("color:%1;font-weight:700;").arg(tone), person, QStringLiteral("reviewType")));
-    pl->addWidget(text(QStringLiteral("Mobile: ") + lead.value(QStringLiteral("mobile")).toString(QStringLiteral("-")),
-                       QStringLiteral("color:#334155;"), person));
-    pl->addWidget(text(QStringLiteral("Client Code: ")
-                           + d.value(QStringLiteral("client")).toObject().value(QStringLiteral("client_code")).toString(),
-                       QStringLiteral("color:#334155;"), person));
+    // The person: a round avatar in the type colour, the name, the type in a two-line pill, a
+    // divider, then the mobile and the client code.
+    auto *person = card(host);
+    auto *pl = new QVBoxLayout(person);
+    pl->setContentsMargins(20, 20, 20, 16);
+    pl->setSpacing(10);
+    auto *avatar = new QLabel(icons::glyph(QStringLiteral("person")), person);
+    avatar->setObjectName(QStringLiteral("reviewAvatar"));
+    avatar->setFont(icons::font(36));
+    avatar->setAlignment(Qt::AlignCenter);
+    avatar->setFixedSize(72, 72);
+    const QColor toneColour(tone);
+    avatar->setStyleSheet(QStringLiteral("color:%1;background:rgba(%2,%3,%4,0.12);border-radius:36px;")
+                              .arg(tone).arg(toneColour.red()).arg(toneColour.green()).arg(toneColour.blue()));
+    pl->addWidget(avatar, 0, Qt::AlignHCenter);
+    auto *name = text(lead.value(QStringLiteral("name")).toString(QStringLiteral("-")),
+                      QStringLiteral("font-size:22px;font-weight:900;color:#1E293B;"), person, QStringLiteral("reviewName"));
+    name->setAlignment(Qt::AlignCenter);
+    pl->addWidget(name);
+    auto *kind = text(OnboardingTypeOptions::groupLabel(type) + QStringLiteral("\n") + OnboardingTypeOptions::label(type),
+                      QStringLiteral("color:%1;font-weight:700;font-size:12px;background:rgba(%2,%3,%4,0.10);"
+                                     "border:1px solid rgba(%2,%3,%4,0.30);border-radius:14px;padding:6px 14px;")
+                          .arg(tone).arg(toneColour.red()).arg(toneColour.green()).arg(toneColour.blue()),
+                      person, QStringLiteral("reviewType"));
+    kind->setWordWrap(false);
+    kind->setAlignment(Qt::AlignCenter);
+    pl->addWidget(kind, 0, Qt::AlignHCenter);
+    auto *divider = new QFrame(person);
+    divider->setFixedHeight(1);
+    divider->setStyleSheet(QStringLiteral("background:#E2E8F0;border:none;"));
+    pl->addWidget(divider);
+    const auto fact = [&](const QString &glyph, const QString &label, const QString &value, const QString &objectName) {
+        auto *row = new QHBoxLayout;
+        row->setSpacing(8);
+        auto *icon = new QLabel(icons::glyph(glyph), person);
+        icon->setFont(icons::font(18));
+        icon->setStyleSheet(QStringLiteral("color:#64748B;border:none;background:transparent;"));
+        row->addWidget(icon);
+        row->addWidget(text(label, QStringLiteral("color:#64748B;border:none;"), person));
+        row->addStretch(1);
+        auto *v = text(value, QStringLiteral("color:#1E293B;font-weight:700;border:none;"), person, objectName);
+        v->setWordWrap(false);
+        v->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        row->addWidget(v);
+        pl->addLayout(row);
+    };
+    fact(QStringLiteral("phone"), QStringLiteral("Mobile"), lead.value(QStringLiteral("mobile")).toString(QStringLiteral("-")),
+         QStringLiteral("reviewMobile"));
+    fact(QStringLiteral("badge"), QStringLiteral("Client Code"),
+         d.value(QStringLiteral("client")).toObject().value(QStringLiteral("client_code")).toString(), QStringLiteral("reviewClientCode"));
     left->addWidget(person);
     arrive(person, 400);
+    // The product: an indigo card with a verified mark and the status chip, over "Target
+    // Product" and the product's full name.
     const QJsonObject product = d.value(QStringLiteral("product")).toObject();
     const QString productStatus = product.value(QStringLiteral("status")).toString();
-    auto *prod = card(host);
+    auto *prod = new QWidget(host);
+    prod->setAttribute(Qt::WA_StyledBackground);
+    prod->setObjectName(QStringLiteral("reviewProductCard"));
+    prod->setStyleSheet(QStringLiteral("#reviewProductCard{background:qlineargradient(x1:0,y1:0,x2:1,y2:1,stop:0 #4338CA,stop:1 #312E81);"
+                                       "border-radius:14px;} QLabel{background:transparent;}"));
     auto *prl = new QVBoxLayout(prod);
+    prl->setContentsMargins(20, 16, 20, 18);
+    prl->setSpacing(6);
+    auto *prodTop = new QHBoxLayout;
+    auto *verified = new QLabel(icons::glyph(QStringLiteral("verified_user")), prod);
+    verified->setFont(icons::font(26));
+    verified->setStyleSheet(QStringLiteral("color:white;"));
+    prodTop->addWidget(verified);
+    prodTop->addStretch(1);
     const QString colour = productStatus == u"APPROVED" ? QStringLiteral("#00B853")
                            : productStatus == u"REJECTED" ? QStringLiteral("#DC2626") : QStringLiteral("#F57C00");
-    prl->addWidget(text(QStringLiteral("● ") + productStatus, QStringLiteral("color:%1;font-weight:700;").arg(colour), prod,
-                        QStringLiteral("reviewProductStatus")));
-    prl->addWidget(text(QStringLiteral("Target Product"), QStringLiteral("color:#64748B;"), prod));
+    auto *chip = text(QStringLiteral("● ") + productStatus,
+                      QStringLiteral("color:%1;font-weight:800;font-size:11px;background:white;border-radius:10px;padding:3px 10px;").arg(colour),
+                      prod, QStringLiteral("reviewProductStatus"));
+    chip->setWordWrap(false);
+    prodTop->addWidget(chip, 0, Qt::AlignVCenter);
+    prl->addLayout(prodTop);
+    prl->addWidget(text(QStringLiteral("Target Product"), QStringLiteral("color:rgba(255,255,255,0.75);font-size:12px;"), prod));
     const QString code = product.value(QStringLiteral("name")).toString();
     prl->addWidget(text(code.isEmpty() ? QString() : ProductOptions::fullLabel(code),
-                        QStringLiteral("font-size:16px;font-weight:700;color:#312E81;"), prod, QStringLiteral("reviewProduct")));
+                        QStringLiteral("font-size:18px;font-weight:800;color:white;"), prod, QStringLiteral("reviewProduct")));
     left->addWidget(prod);
     arrive(prod, 500);
     if (m_wide)
@@ -384,7 +477,9 @@ void ClientReviewScreen::render()
                 auto *link = new QPushButton(QStringLiteral("View File"), cell);
                 link->setFlat(true);
                 link->setStyleSheet(QStringLiteral("color:#2563EB;text-decoration:underline;text-align:left;"));
-                connect(link, &QPushButton::clicked, this, [this, url] { detach(document_view::open(this, url)); });
+                // Dismissed by a tap beside it: this view has no close button.
+                connect(link, &QPushButton::clicked, this,
+                        [this, url] { detach(document_view::open(this, url, document_view::Frame::DismissOutside)); });
                 cl->addWidget(link);
             } else {
                 cl->addWidget(text(valueText(f.value(QStringLiteral("value"))), QStringLiteral("color:#1E293B;"), cell));
@@ -403,31 +498,82 @@ void ClientReviewScreen::render()
             core.append({f.value(QStringLiteral("name")).toString(), value});
     }
     if (!core.isEmpty()) {
+        // Tiles 200 wide: the name in small grey capitals over the value.
         auto *c = card(host);
         auto *cl = new QVBoxLayout(c);
         cl->addWidget(text(QStringLiteral("Record Details"), QStringLiteral("font-weight:700;color:#004B93;"), c, QStringLiteral("recordDetails")));
-        for (const auto &[name, value] : core)
-            cl->addWidget(text(name.toUpper() + QStringLiteral(": ") + value, QStringLiteral("color:#1E293B;"), c));
+        auto *flowHost = new QWidget(c);
+        auto *flow = new FlowLayout(flowHost);
+        for (const auto &[name, value] : core) {
+            auto *tile = new QWidget(flowHost);
+            tile->setObjectName(QStringLiteral("recordTile"));
+            tile->setFixedWidth(200);
+            auto *tl = new QVBoxLayout(tile);
+            tl->setContentsMargins(0, 4, 8, 4);
+            tl->setSpacing(2);
+            tl->addWidget(text(name.toUpper(), QStringLiteral("color:#94A3B8;font-size:11px;"), tile));
+            tl->addWidget(text(value, QStringLiteral("color:#1E293B;font-weight:600;"), tile));
+            flow->addWidget(tile);
+        }
+        cl->addWidget(flowHost);
         right->addWidget(c);
     }
     const auto docs = docsByName(d);
     if (!docs.isEmpty()) {
+        // Tiles 180 wide in a wrapping flow: an image or PDF icon, the name, "Tap to view".
         auto *c = card(host);
         auto *cl = new QVBoxLayout(c);
         cl->addWidget(text(QStringLiteral("Documents"), QStringLiteral("font-weight:700;color:#004B93;"), c));
+        auto *flowHost = new QWidget(c);
+        auto *flow = new FlowLayout(flowHost);
         for (const auto &[name, url] : docs) {
-            auto *tile = new QPushButton(QString(name).replace(QLatin1Char('_'), QLatin1Char(' ')).toUpper()
-                                             + QStringLiteral("\nTap to view"),
-                                         c);
+            auto *tile = new QPushButton(flowHost);
             tile->setObjectName(QStringLiteral("doc_") + name);
+            tile->setFixedWidth(180);
+            tile->setMinimumHeight(110);
+            tile->setCursor(Qt::PointingHandCursor);
+            tile->setStyleSheet(QStringLiteral("QPushButton{background:#F8FAFC;border:1px solid #E2E8F0;border-radius:12px;}"
+                                               "QPushButton:hover{border-color:#004B93;}"));
+            auto *tl = new QVBoxLayout(tile);
+            tl->setContentsMargins(10, 12, 10, 10);
+            tl->setSpacing(4);
+            const bool pdf = document_view::kindOf(url) == u"pdf";
+            auto *icon = new QLabel(icons::glyph(pdf ? QStringLiteral("picture_as_pdf") : QStringLiteral("image")), tile);
+            icon->setFont(icons::font(30));
+            icon->setAlignment(Qt::AlignCenter);
+            icon->setStyleSheet(QStringLiteral("color:%1;background:transparent;").arg(pdf ? QStringLiteral("#DC2626") : QStringLiteral("#2563EB")));
+            tl->addWidget(icon);
+            auto *label = text(QString(name).replace(QLatin1Char('_'), QLatin1Char(' ')).toUpper(),
+                               QStringLiteral("color:#1E293B;font-weight:700;font-size:12px;background:transparent;"), tile);
+            label->setAlignment(Qt::AlignCenter);
+            tl->addWidget(label);
+            auto *tap = text(QStringLiteral("Tap to view"), QStringLiteral("color:#64748B;font-size:11px;background:transparent;"), tile);
+            tap->setAlignment(Qt::AlignCenter);
+            tl->addWidget(tap);
+            for (QWidget *w : tile->findChildren<QWidget *>())
+                w->setAttribute(Qt::WA_TransparentForMouseEvents);
             const QString address = url;
             connect(tile, &QPushButton::clicked, this, [this, address] { detach(document_view::open(this, address)); });
-            cl->addWidget(tile);
+            flow->addWidget(tile);
         }
+        cl->addWidget(flowHost);
         right->addWidget(c);
     }
     right->addSpacing(100);
     right->addStretch(1);
+}
+
+void ClientReviewScreen::setActing(bool acting)
+{
+    m_reject->setText(acting ? QString() : QStringLiteral("Reject"));
+    m_approve->setText(acting ? QString() : QStringLiteral("Approve"));
+    m_rejectSpinner->setVisible(acting);
+    m_approveSpinner->setVisible(acting);
+}
+
+bool ClientReviewScreen::isActing() const
+{
+    return m_approveSpinner->isVisibleTo(m_approve) && m_rejectSpinner->isVisibleTo(m_reject);
 }
 
 QCoro::Task<bool> ClientReviewScreen::approve()
@@ -484,6 +630,9 @@ QCoro::Task<bool> ClientReviewScreen::decide(bool approving)
         SnackBar::show(this, message, SnackBar::Kind::Error);
         co_return false;
     }
+    // The screen closes: the buttons stay disabled with their spinners.
+    m_decided = true;
+    setActing(true);
     m_approve->setEnabled(false);
     m_reject->setEnabled(false);
     if (approving)

@@ -56,6 +56,8 @@ public:
     QString refusal() const;
     QPushButton *approveButton() const { return m_approve; }
     QPushButton *rejectButton() const { return m_reject; }
+    // A decision is under way: both buttons show their spinner in place of their text.
+    bool isActing() const;
 
     // Sends the decision; true when the server took it (the screen then closes with true).
     QCoro::Task<bool> approve();
@@ -79,6 +81,7 @@ protected:
 private:
     QCoro::Task<bool> decide(bool approve);
     void render();
+    void setActing(bool acting);
 
     LiveState *m_live = nullptr;
     ClientReviewController *m_controller = nullptr;
@@ -87,8 +90,12 @@ private:
     bool m_wide = false;
     bool m_entered = false; // the cards of the record shown have made their entrance
     QWidget *m_bar = nullptr;
+    QWidget *m_band = nullptr;
     QLabel *m_refusal = nullptr;
     QPushButton *m_approve = nullptr;
     QPushButton *m_reject = nullptr;
     send::SendGuard *m_guard = nullptr;
+    QWidget *m_approveSpinner = nullptr;
+    QWidget *m_rejectSpinner = nullptr;
+    bool m_decided = false;
 };

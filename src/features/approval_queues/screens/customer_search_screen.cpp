@@ -18,6 +18,7 @@
 #include "features/approval_queues/models/customer_rules.h"
 #include "features/approval_queues/models/failure_text.h"
 #include "features/crm_client/services/client_service.h"
+#include "features/lms_dashboards/widgets/fetched.h"
 #include "features/leads/models/onboarding_type_options.h"
 
 #include <QComboBox>
@@ -262,11 +263,13 @@ QCoro::Task<> CustomerSearchScreen::loadPermissions()
     renderResults();
     if (!m_exportAllowed)
         co_return;
-    QCoro::Task<QList<QVariantMap>> asking = ClientService::fetchExportProducts();
-    const QList<QVariantMap> products = co_await std::move(asking);
-    if (!self)
+    // The product choice never fails the screen: unreachable, it offers "All products" alone.
+    QCoro::Task<Fetched<QList<QVariantMap>>> asking =
+        fetched<QList<QVariantMap>>([] { return ClientService::fetchExportProducts(); });
+    const Fetched<QList<QVariantMap>> products = co_await std::move(asking);
+    if (!self || !products.value)
         co_return;
-    for (const QVariantMap &p : products) {
+    for (const QVariantMap &p : *products.value) {
         const QString label = p.value(QStringLiteral("label")).toString();
         m_product->addItem(QStringLiteral("%1 (%2 clients, %3 associates)")
                                .arg(label.isEmpty() ? p.value(QStringLiteral("code")).toString() : label)

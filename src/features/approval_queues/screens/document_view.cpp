@@ -7,6 +7,7 @@
 #include "core/net/net.h"
 #include "core/utils/media_auth.h"
 #include "core/utils/upload_files.h"
+#include "core/widgets/dialog_backdrop.h"
 #include "core/widgets/spinner.h"
 #include "features/payroll/widgets/payslip_pdf_pane.h"
 
@@ -102,7 +103,7 @@ QString kindOf(const QString &address)
     return upload_file_utils::isPdfUrl(address) ? QStringLiteral("pdf") : QStringLiteral("image");
 }
 
-QCoro::Task<> open(QWidget *context, QString address)
+QCoro::Task<> open(QWidget *context, QString address, Frame frame)
 {
     Navigator *nav = Navigator::of(context);
     if (!nav)
@@ -111,21 +112,32 @@ QCoro::Task<> open(QWidget *context, QString address)
     auto *dialog = new QDialog;
     dialog->setObjectName(QStringLiteral("documentView"));
     dialog->setWindowTitle(QUrl(url).fileName());
-    if (QWidget *w = context->window())
-        dialog->resize(std::min(800, w->width() - 40), std::min(600 + 44, w->height() - 40));
-    else
-        dialog->resize(800, 644);
     auto *col = new QVBoxLayout(dialog);
-    col->setContentsMargins(8, 8, 8, 8);
-    auto *top = new QHBoxLayout;
-    top->addStretch(1);
-    auto *close = new QPushButton(QStringLiteral("✕"), dialog);
-    close->setObjectName(QStringLiteral("documentClose"));
-    close->setToolTip(QStringLiteral("Close"));
-    close->setFlat(true);
-    QObject::connect(close, &QPushButton::clicked, dialog, &QDialog::reject);
-    top->addWidget(close);
-    col->addLayout(top);
+    if (frame == Frame::Closable) {
+        if (QWidget *w = context->window())
+            dialog->resize(std::min(800, w->width() - 40), std::min(600 + 44, w->height() - 40));
+        else
+            dialog->resize(800, 644);
+        col->setContentsMargins(8, 8, 8, 8);
+        auto *top = new QHBoxLayout;
+        top->addStretch(1);
+        auto *close = new QPushButton(QStringLiteral("✕"), dialog);
+        close->setObjectName(QStringLiteral("documentClose"));
+        close->setToolTip(QStringLiteral("Close"));
+        close->setFlat(true);
+        QObject::connect(close, &QPushButton::clicked, dialog, &QDialog::reject);
+        top->addWidget(close);
+        col->addLayout(top);
+    } else {
+        if (QWidget *w = context->window())
+            dialog->resize(std::min(800, w->width() - 40), std::min(600, w->height() - 40));
+        else
+            dialog->resize(800, 600);
+        col->setContentsMargins(0, 0, 0, 0);
+        DialogBackdropOptions backdrop = DialogBackdrop::options(dialog);
+        backdrop.dismissOnBackdrop = true;
+        DialogBackdrop::setOptions(dialog, backdrop);
+    }
     if (kindOf(url) == u"pdf") {
         auto *pane = new PayslipPdfPane([url]() { return download(url); }, QUrl(url).fileName(), 0, QColor(0xF1, 0xF5, 0xF9), dialog);
         pane->setObjectName(QStringLiteral("documentPdf"));

@@ -5,6 +5,7 @@
 #include "core/async.h"
 #include "core/session/live_state.h"
 #include "core/utils/date_utils.h"
+#include "core/theme/icons.h"
 #include "core/widgets/asset_dialog.h"
 #include "core/widgets/asset_filter_bar.h"
 #include "core/widgets/asset_search_field.h"
@@ -17,6 +18,7 @@
 #include "core/widgets/snack_bar.h"
 #include "features/lead_meetings/widgets/lead_meetings_look.h"
 #include "features/lms_dashboards/widgets/layout_clear.h"
+#include "features/lms_dashboards/widgets/lms_frame.h"
 #include "features/shell/widgets/portal_page_shell.h"
 
 #include <QDialog>
@@ -26,6 +28,7 @@
 #include <QListView>
 #include <QPainter>
 #include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollArea>
@@ -171,6 +174,70 @@ QColor portalColor(const QString &portal)
     return QColor(0x64, 0x74, 0x8B);
 }
 
+// A tile's pills: the failure's status first, then "As root".
+struct TilePill
+{
+    QString text;
+    pill::Style style;
+};
+
+QList<TilePill> tilePills(const ActivityRow &row)
+{
+    QList<TilePill> pills;
+    if (row.failed()) {
+        pill::Style st;
+        st.background = QColor(0xFE, 0xE2, 0xE2);
+        st.foreground = QColor(0xDC, 0x26, 0x26);
+        st.height = 18;
+        pills.append({QStringLiteral("⚠ ") + QString::number(*row.status), st});
+    }
+    if (row.actingFor) {
+        pill::Style st;
+        st.background = QColor(0xFE, 0xF3, 0xC7);
+        st.foreground = QColor(0xB4, 0x53, 0x09);
+        st.height = 18;
+        pills.append({QStringLiteral("🛡 AS ROOT"), st});
+    }
+    return pills;
+}
+
+QFont tilePillFont()
+{
+    return lm_look::ui(10, 700);
+}
+
+constexpr int kPillGap = 6;
+constexpr int kPillLine = 22;
+
+// Where each pill stands when they flow over lines of the given width: a pill that does not
+// fit beside the one before starts a new line.
+QList<QRect> flowPills(const QList<TilePill> &pills, int left, int top, int width)
+{
+    QList<QRect> out;
+    int x = left, y = top;
+    for (const TilePill &pl : pills) {
+        const int w = std::min(width, pill::sizeFor(tilePillFont(), pl.text, pl.style).width());
+        if (x > left && x + w > left + width) {
+            x = left;
+            y += kPillLine;
+        }
+        out.append(QRect(x, y, w, pl.style.height));
+        x += w + kPillGap;
+    }
+    return out;
+}
+
+QList<QRect> pillPlaces(const ActivityRow &row, int width)
+{
+    return flowPills(tilePills(row), 0, 0, width);
+}
+
+// The narrow tile's text column: beside the 32-point category tile, before the 80-point time.
+inline int narrowTextWidth(int cardWidth)
+{
+    return cardWidth - 1 - (12 + 32 + 12) - (12 + 80 + 8);
+}
+
 class FeedDelegate : public QStyledItemDelegate
 {
 public:
@@ -241,8 +308,9 @@ public:
             return {width, 64};
         // Narrow: the title, the person, the record and the pills each take a line.
         const ActivityRow &row = m_model->rowOf(e);
-        return {width, 8 + 20 + 19 + (row.record().isEmpty() && row.path.isEmpty() ? 0 : 17)
-                                         + (row.failed() || row.actingFor ? 22 : 0) + 8};
+        const QList<QRect> pills = flowPills(tilePills(row), 0, 0, narrowTextWidth(width - 4));
+        const int pillsHeight = pills.isEmpty() ? 0 : pills.last().top() + kPillLine;
+        return {width, 8 + 20 + 19 + (row.record().isEmpty() && row.path.isEmpty() ? 0 : 17) + pillsHeight + 8};
     }
 
     void paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override
@@ -312,27 +380,7 @@ public:
             p->setFont(lm_look::ui(14, 400));
             p->drawText(QRect(card.right() - 22, card.top(), 14, card.height()), Qt::AlignCenter, QStringLiteral("›"));
         }
-        // Pills: the failure's status first, then "As root".
-        struct Pill
-        {
-            QString text;
-            pill::Style style;
-        };
-        QList<Pill> pills;
-        if (row.failed()) {
-            pill::Style st;
-            st.background = QColor(0xFE, 0xE2, 0xE2);
-            st.foreground = QColor(0xDC, 0x26, 0x26);
-            st.height = 18;
-            pills.append({QStringLiteral("⚠ ") + QString::number(*row.status), st});
-        }
-        if (row.actingFor) {
-            pill::Style st;
-            st.background = QColor(0xFE, 0xF3, 0xC7);
-            st.foreground = QColor(0xB4, 0x53, 0x09);
-            st.height = 18;
-            pills.append({QStringLiteral("🛡 AS ROOT"), st});
-        }
+        const QList<TilePill> pills = tilePills(row);
         const auto portalTag = [&](const QRect &area, Qt::Alignment align) {
             if (row.portal.isEmpty())
                 return QRect();
@@ -349,12 +397,12 @@ public:
         const QString detail = row.record().isEmpty() ? (row.path.isEmpty() ? QString() : (row.method + QLatin1Char(' ') + row.path).trimmed())
                                                       : row.record();
         const auto paintPills = [&](int x, int y, int limit) {
-            p->setFont(lm_look::ui(10, 700));
-            for (const Pill &pl : pills) {
+            p->setFont(tilePillFont());
+            for (const TilePill &pl : pills) {
                 if (x >= limit)
                     break;
                 const QRect r = pill::paint(p, QRect(x, y, limit - x, 18), pl.text, pl.style, Qt::AlignLeft);
-                x = r.right() + 6;
+                x = r.right() + kPillGap;
             }
             return x;
         };
@@ -381,8 +429,8 @@ public:
             p->setFont(lm_look::ui(13, 700));
             p->setPen(QColor(lm_look::ink));
             int pillsW = 0;
-            for (const Pill &pl : pills)
-                pillsW += pill::sizeFor(lm_look::ui(10, 700), pl.text, pl.style).width() + 6;
+            for (const TilePill &pl : pills)
+                pillsW += pill::sizeFor(tilePillFont(), pl.text, pl.style).width() + kPillGap;
             const int titleW = std::max(40, std::min(p->fontMetrics().horizontalAdvance(title) + 2, textRight - left - pillsW));
             p->drawText(QRect(left, top, titleW, 20), Qt::AlignLeft | Qt::AlignVCenter, p->fontMetrics().elidedText(title, Qt::ElideRight, titleW));
             paintPills(left + titleW + 6, top + 1, textRight);
@@ -414,7 +462,11 @@ public:
                             p->fontMetrics().elidedText(detail, Qt::ElideRight, textRight - left));
                 y += 17;
             }
-            paintPills(left, y, textRight);
+            // The pills flow over as many lines as they need.
+            p->setFont(tilePillFont());
+            const QList<QRect> places = flowPills(pills, left, y, textRight - left);
+            for (int k = 0; k < pills.size(); ++k)
+                pill::paint(p, places.at(k), pills.at(k).text, pills.at(k).style, Qt::AlignLeft);
         }
         p->restore();
     }
@@ -549,22 +601,118 @@ QString failedOnlyCss(qreal on)
         .arg(border.name(), text.name(), fill.name(), on >= 0.5 ? QStringLiteral("700") : QStringLiteral("500"));
 }
 
+// The selected look moving from one key to another: the new key's level rises from 0 to 1
+// while the old one's falls. It outlives the rebuilt lines and bars, which repaint as it moves.
+class ActivitySelectionFade : public QObject
+{
+public:
+    ActivitySelectionFade(const QString &name, QString initial, QObject *parent)
+        : QObject(parent), m_to(std::move(initial))
+    {
+        m_anim = new QVariantAnimation(this);
+        m_anim->setObjectName(name);
+        m_anim->setDuration(ActivityMonitorScreen::s_selectionMs);
+        m_anim->setStartValue(0.0);
+        m_anim->setEndValue(1.0);
+        connect(m_anim, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) { m_t = v.toReal(); });
+    }
+    void select(const QString &key)
+    {
+        if (key == m_to)
+            return;
+        m_from = m_to;
+        m_to = key;
+        m_anim->stop();
+        m_anim->setDuration(ActivityMonitorScreen::s_selectionMs);
+        m_t = 0;
+        if (m_anim->duration() > 0)
+            m_anim->start();
+        else
+            m_t = 1;
+    }
+    qreal level(const QString &key) const
+    {
+        if (key == m_to)
+            return m_t;
+        if (key == m_from)
+            return 1 - m_t;
+        return 0;
+    }
+    bool isSelected(const QString &key) const { return key == m_to; }
+    // Repaints w at every step of the change.
+    void follow(QWidget *w) const
+    {
+        connect(m_anim, &QVariantAnimation::valueChanged, w, [w] { w->update(); });
+    }
+
+private:
+    QVariantAnimation *m_anim = nullptr;
+    QString m_from;
+    QString m_to;
+    qreal m_t = 1;
+};
+
+// One person of "Active now": avatar, name over what they did, the time and portal at the
+// right; selected, tinted brand blue with a border.
+class ActivityPersonLine : public QPushButton
+{
+public:
+    ActivityPersonLine(const QString &username, const ActivitySelectionFade *fade, QWidget *parent)
+        : QPushButton(parent), m_username(username), m_fade(fade)
+    {
+        setObjectName(QStringLiteral("activePerson"));
+        setProperty("username", username);
+        setProperty("selected", fade->isSelected(username));
+        setCursor(Qt::PointingHandCursor);
+        setFlat(true);
+        setMinimumHeight(48);
+        fade->follow(this);
+    }
+    qreal level() const { return m_fade->level(m_username); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const qreal on = level();
+        const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        if (on > 0) {
+            p.setPen(QPen(QColor(0, 75, 147, int(89 * on)), 1));
+            p.setBrush(QColor(0, 75, 147, int(20 * on)));
+            p.drawRoundedRect(box, 10, 10);
+        } else if (underMouse()) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(QColor(0xF1, 0xF5, 0xF9));
+            p.drawRoundedRect(box, 10, 10);
+        }
+    }
+
+private:
+    QString m_username;
+    const ActivitySelectionFade *m_fade;
+};
+
 // One category of the last 24 hours: glyph, label and count over a 5-point bar in the
 // category's colour filled to its share of the largest count; selected, tinted behind.
 class ActivityCategoryBar : public QPushButton
 {
 public:
-    ActivityCategoryBar(const ActivityCategory &category, qint64 count, qreal fraction, bool selected, QWidget *parent)
-        : QPushButton(parent), m_category(category), m_count(count), m_fraction(std::clamp(fraction, 0.0, 1.0)), m_selected(selected)
+    ActivityCategoryBar(const ActivityCategory &category, qint64 count, qreal fraction, const ActivitySelectionFade *fade,
+                        QWidget *parent)
+        : QPushButton(parent), m_category(category), m_count(count), m_fraction(std::clamp(fraction, 0.0, 1.0)), m_fade(fade)
     {
         setObjectName(QStringLiteral("categoryBar_") + category.code);
         setText(category.label);
         setProperty("fraction", m_fraction);
+        setProperty("selected", fade->isSelected(category.code));
         setCursor(Qt::PointingHandCursor);
         setFlat(true);
         setMinimumHeight(40);
+        fade->follow(this);
     }
     qreal fraction() const { return m_fraction; }
+    qreal level() const { return m_fade->level(m_category.code); }
     QSize sizeHint() const override { return {200, 40}; }
 
 protected:
@@ -573,17 +721,20 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const QColor c = QColor::fromRgba(m_category.color);
-        if (m_selected || underMouse()) {
+        const qreal on = level();
+        if (on > 0 || underMouse()) {
             p.setPen(Qt::NoPen);
-            p.setBrush(QColor(c.red(), c.green(), c.blue(), m_selected ? 26 : 12));
+            p.setBrush(QColor(c.red(), c.green(), c.blue(), on > 0 ? int(26 * on) : 12));
             p.drawRoundedRect(QRectF(rect()), 8, 8);
         }
         const QRect line = rect().adjusted(8, 4, -8, -14);
-        p.setFont(lm_look::ui(12.5, m_selected ? 700 : 500));
-        p.setPen(m_selected ? c : QColor(lm_look::ink));
+        const QColor ink = QColor::fromRgba(lm_look::ink);
+        const auto mix = [on](int a, int b) { return int(a + (b - a) * on); };
+        p.setFont(lm_look::ui(12.5, on >= 0.5 ? 700 : 500));
+        p.setPen(QColor(mix(ink.red(), c.red()), mix(ink.green(), c.green()), mix(ink.blue(), c.blue())));
         p.drawText(line, Qt::AlignLeft | Qt::AlignVCenter, m_category.glyph + QStringLiteral("  ") + m_category.label);
         p.setFont(lm_look::ui(12.5, 800));
-        p.setPen(QColor(lm_look::ink));
+        p.setPen(ink);
         p.drawText(line, Qt::AlignRight | Qt::AlignVCenter, QString::number(m_count));
         const QRectF track(8, height() - 11, width() - 16, 5);
         p.setPen(Qt::NoPen);
@@ -597,7 +748,7 @@ private:
     ActivityCategory m_category;
     qint64 m_count;
     qreal m_fraction;
-    bool m_selected;
+    const ActivitySelectionFade *m_fade;
 };
 
 namespace activity_monitor {
@@ -615,7 +766,60 @@ QToolButton *action(const QString &text, const QString &tip, const QString &name
     return b;
 }
 
-QFrame *panel(const QString &title, QWidget *parent)
+// An icon of the bundled Material font as a label.
+QLabel *glyphLabel(const QString &name, int size, QRgb colour, QWidget *parent)
+{
+    auto *l = new QLabel(icons::glyph(name), parent);
+    l->setObjectName(QStringLiteral("activityGlyph_") + name);
+    l->setFont(icons::font(size));
+    l->setStyleSheet(QStringLiteral("color:%1;background:transparent;").arg(QColor::fromRgba(colour).name()));
+    return l;
+}
+
+// The count in bold green on a green-tinted capsule.
+PillLabel *countBadge(qsizetype count, QWidget *parent)
+{
+    pill::Style st;
+    st.foreground = QColor(0x0E, 0x9F, 0x6E);
+    st.background = QColor(0x0E, 0x9F, 0x6E, 31);
+    st.height = 20;
+    auto *b = new PillLabel(QString::number(count), st, parent);
+    b->setObjectName(QStringLiteral("activityCountBadge"));
+    b->setFont(lm_look::ui(11, 800));
+    return b;
+}
+
+// A figure in large bold digits over its upper-case label, on a light grey rounded box.
+QFrame *figure(const QString &value, const QString &label, const QColor &colour, QWidget *parent)
+{
+    auto *box = new QFrame(parent);
+    box->setObjectName(QStringLiteral("activityFigure"));
+    box->setStyleSheet(QStringLiteral("QFrame#activityFigure{background:#F1F5F9;border-radius:10px;}"));
+    auto *l = new QVBoxLayout(box);
+    l->setContentsMargins(12, 8, 12, 8);
+    l->addWidget(new WfAmount(value, label.toUpper(), 20, colour.isValid() ? colour : QColor::fromRgba(lm_look::ink),
+                              Qt::AlignLeft, box));
+    return box;
+}
+
+// The portal upper-cased in small bold capitals in its colour, on a 12 % tint of it.
+PillLabel *portalTag(const QString &portal, QWidget *parent)
+{
+    pill::Style st;
+    const QColor pc = portalColor(portal);
+    st.background = QColor(pc.red(), pc.green(), pc.blue(), 31);
+    st.foreground = pc;
+    st.height = 18;
+    st.padding = 6;
+    auto *tag = new PillLabel(portal.toUpper(), st, parent);
+    tag->setObjectName(QStringLiteral("activityPortalTag"));
+    tag->setFont(lm_look::ui(9.5, 800));
+    return tag;
+}
+
+// A card whose head holds the glyph, the title in small letter-spaced capitals and, at the
+// right, the trailing element; the body lies beneath.
+QFrame *panel(const QString &glyph, const QString &title, QWidget *trailing, QWidget *parent)
 {
     auto *f = new QFrame(parent);
     f->setObjectName(QStringLiteral("activityPanel"));
@@ -623,7 +827,19 @@ QFrame *panel(const QString &title, QWidget *parent)
     auto *col = new QVBoxLayout(f);
     col->setContentsMargins(14, 12, 14, 12);
     col->setSpacing(6);
-    col->addWidget(lm_look::label(title.toUpper(), lm_look::ui(11.5, 800), lm_look::muted, f));
+    auto *head = new QHBoxLayout;
+    head->setSpacing(6);
+    head->addWidget(glyphLabel(glyph, 16, lm_look::muted, f));
+    QFont caps = lm_look::ui(11, 800);
+    caps.setLetterSpacing(QFont::AbsoluteSpacing, 0.8);
+    auto *t = lm_look::label(title.toUpper(), caps, lm_look::muted, f, QStringLiteral("activityPanelTitle"));
+    head->addWidget(t);
+    head->addStretch(1);
+    if (trailing) {
+        trailing->setParent(f);
+        head->addWidget(trailing, 0, Qt::AlignVCenter);
+    }
+    col->addLayout(head);
     return f;
 }
 
@@ -712,6 +928,7 @@ ActivityMonitorScreen::ActivityMonitorScreen(QWidget *parent) : QWidget(parent)
     col->addWidget(bar);
     // Toolbar.
     auto *tools = new QFrame(page);
+    m_toolbar = tools;
     tools->setObjectName(QStringLiteral("activityToolbar"));
     tools->setStyleSheet(QStringLiteral("QFrame#activityToolbar{background:white;border-bottom:1px solid #E3E9F2;}"));
     auto *tc = new QVBoxLayout(tools);
@@ -733,6 +950,20 @@ ActivityMonitorScreen::ActivityMonitorScreen(QWidget *parent) : QWidget(parent)
     m_person->setContentsMargins(0, 0, 0, 0);
     tc->addWidget(personBox);
     col->addWidget(tools);
+    // A 2-point line under the toolbar holds a thin progress bar while a load runs.
+    m_progressLine = new QWidget(page);
+    m_progressLine->setObjectName(QStringLiteral("activityProgressLine"));
+    m_progressLine->setFixedHeight(2);
+    auto *pl = new QVBoxLayout(m_progressLine);
+    pl->setContentsMargins(0, 0, 0, 0);
+    m_progress = new QProgressBar(m_progressLine);
+    m_progress->setObjectName(QStringLiteral("activityProgress"));
+    m_progress->setRange(0, 0);
+    m_progress->setTextVisible(false);
+    m_progress->setFixedHeight(2);
+    m_progress->setStyleSheet(QStringLiteral("QProgressBar{border:none;background:#E3E9F2;}QProgressBar::chunk{background:#004B93;}"));
+    pl->addWidget(m_progress);
+    col->addWidget(m_progressLine);
     // Main area.
     auto *main = new QHBoxLayout;
     m_main = main;
@@ -767,8 +998,7 @@ ActivityMonitorScreen::ActivityMonitorScreen(QWidget *parent) : QWidget(parent)
         });
         m_pulse = pulse;
     }
-    m_stack->addWidget(skeleton); // 0
-    // The placeholder rows are clipped in a short window rather than making it taller.
+    m_stack->addWidget(new QWidget); // 0: the first load's placeholder is the state block's
     m_stack->setMinimumHeight(120);
     auto *error = new QWidget;
     {
@@ -820,11 +1050,15 @@ ActivityMonitorScreen::ActivityMonitorScreen(QWidget *parent) : QWidget(parent)
     auto *feedColumn = new QVBoxLayout;
     feedColumn->setSpacing(8);
     auto *inlineBox = new QWidget(page);
+    m_inlineBox = inlineBox;
     m_inline = new QVBoxLayout(inlineBox);
     m_inline->setContentsMargins(0, 0, 0, 0);
     m_inline->setSpacing(8);
     feedColumn->addWidget(inlineBox);
-    auto *feedHead = new QHBoxLayout;
+    m_feedHead = new QWidget(page);
+    m_feedHead->setObjectName(QStringLiteral("activityFeedHead"));
+    auto *feedHead = new QHBoxLayout(m_feedHead);
+    feedHead->setContentsMargins(0, 0, 0, 0);
     auto *feedTitles = new QVBoxLayout;
     feedTitles->setSpacing(0);
     feedTitles->addWidget(lm_look::label(QStringLiteral("Activity feed"), lm_look::ui(14, 700), lm_look::ink, page));
@@ -836,14 +1070,23 @@ ActivityMonitorScreen::ActivityMonitorScreen(QWidget *parent) : QWidget(parent)
     m_liveBadge->setObjectName(QStringLiteral("activityLiveBadge"));
     connect(m_liveBadge, &QToolButton::clicked, this, &ActivityMonitorScreen::toggleLive);
     feedHead->addWidget(m_liveBadge);
-    feedColumn->addLayout(feedHead);
+    feedColumn->addWidget(m_feedHead);
     m_state = new LoadedStateView(m_stack, page);
     m_state->setObjectName(QStringLiteral("activityState"));
     m_state->setFailureTitle(QStringLiteral("Could not load this"));
+    m_state->setRetryText(QStringLiteral("Try again"));
+    m_state->setFailureIcon(QStringLiteral("cloud_off"));
+    // Seven pulsing rows, 68 high, while the first summary is on its way.
+    // The placeholder rows are clipped in a short window rather than making it taller.
+    skeleton->setMinimumHeight(120);
+    m_state->setLoadingWidget(skeleton);
     connect(m_state, &LoadedStateView::retryRequested, this, [this] { detach(load()); });
     feedColumn->addWidget(m_state, 1);
-    m_footer = lm_look::label(QString(), lm_look::ui(11.5), lm_look::muted, page, QStringLiteral("activityFooter"));
-    m_footer->setWordWrap(true);
+    // Narrow: the recorder's footer note under the feed.
+    m_footer = new QWidget(page);
+    m_footer->setObjectName(QStringLiteral("activityFooter"));
+    m_footerLayout = new QVBoxLayout(m_footer);
+    m_footerLayout->setContentsMargins(0, 0, 0, 0);
     feedColumn->addWidget(m_footer);
     main->addLayout(feedColumn, 1);
     // The side column scrolls on its own, so its panels never make the window taller.
@@ -867,19 +1110,13 @@ ActivityMonitorScreen::ActivityMonitorScreen(QWidget *parent) : QWidget(parent)
 
     PortalPageShell::Options o;
     o.title = QStringLiteral("Activity Monitor");
-    o.builder = [page](bool) {
-        auto *holder = new QWidget;
-        auto *l = new QVBoxLayout(holder);
-        l->setContentsMargins(0, 0, 0, 0);
-        page->setParent(holder);
-        l->addWidget(page);
-        page->show();
-        return holder;
-    };
+    o.builder = lms_frame::holding(page);
     auto *root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
     root->addWidget(new PortalPageShell(o, this));
 
+    m_personFade = new ActivitySelectionFade(QStringLiteral("activityPersonSelection"), QString(), this);
+    m_categoryFade = new ActivitySelectionFade(QStringLiteral("activityCategorySelection"), QStringLiteral("ALL"), this);
     m_feedTimer = new QTimer(this);
     m_feedTimer->setInterval(5000);
     connect(m_feedTimer, &QTimer::timeout, this, [this] { detach(poll()); });
@@ -911,6 +1148,8 @@ ActivityMonitorScreen::ActivityMonitorScreen(QWidget *parent) : QWidget(parent)
 }
 
 ActivityMonitorScreen::~ActivityMonitorScreen() = default;
+
+int ActivityMonitorScreen::s_selectionMs = 150;
 
 QStringList ActivityMonitorScreen::statTexts() const
 {
@@ -1352,14 +1591,13 @@ void ActivityMonitorScreen::render()
     if (narrow) {
         const QString warning = recorderWarning(*m_summary);
         if (!warning.isEmpty()) {
-            auto *w = lm_look::label(QStringLiteral("⚠ ") + warning, lm_look::ui(12, 600), lm_look::amber,
-                                     m_inline->parentWidget(), QStringLiteral("activityRecorderWarning"));
-            w->setWordWrap(true);
+            auto *w = new WfNote(warning, WfTone::Warn, QStringLiteral("warning_amber"), {}, m_inline->parentWidget());
+            w->setObjectName(QStringLiteral("activityRecorderWarning"));
             m_inline->addWidget(w);
         }
         // "Active now" over a line of people that scrolls sideways.
-        m_inline->addWidget(lm_look::label(QStringLiteral("⚡ Active now · ") + QString::number(m_summary->online.size()),
-                                           lm_look::ui(12, 700), lm_look::ink, m_inline->parentWidget()));
+        QFrame *stripCard = panel(QStringLiteral("bolt"), QStringLiteral("Active now"), countBadge(m_summary->online.size(), nullptr),
+                                  m_inline->parentWidget());
         auto *stripScroll = new QScrollArea(m_inline->parentWidget());
         stripScroll->setObjectName(QStringLiteral("activityActiveStrip"));
         stripScroll->setFrameShape(QFrame::NoFrame);
@@ -1407,8 +1645,12 @@ void ActivityMonitorScreen::render()
             strip->addWidget(chip);
         }
         strip->addStretch(1);
-        m_inline->addWidget(stripScroll);
-        m_footer->setText(QStringLiteral("🕘 ") + recorderFooter(*m_summary));
+        stripCard->layout()->addWidget(stripScroll);
+        m_inline->addWidget(stripCard);
+        layout_clear::clear(m_footerLayout);
+        auto *note = new WfNote(recorderFooter(*m_summary), WfTone::Info, QStringLiteral("history"), {}, m_footer);
+        note->setObjectName(QStringLiteral("activityFooterNote"));
+        m_footerLayout->addWidget(note);
     }
     // Body: the content at most 1440 wide and centred, 16 at the sides below that.
     const int w = width() > 0 ? width() : 1280;
@@ -1431,6 +1673,14 @@ void ActivityMonitorScreen::render()
         m_pulse->start();
     else if (!placeholder)
         m_pulse->stop();
+    // Before the first summary the body holds the placeholder (or the failure) alone.
+    m_toolbar->setVisible(m_summary.has_value());
+    m_progressLine->setVisible(m_summary.has_value());
+    m_progress->setVisible(m_loading);
+    m_feedHead->setVisible(m_summary.has_value());
+    m_inlineBox->setVisible(m_summary.has_value());
+    m_personFade->select(m_filters.username);
+    m_categoryFade->select(m_filters.category);
     if (!m_summary) {
         m_stack->setCurrentIndex(m_error ? 1 : 0);
         if (m_error)
@@ -1475,18 +1725,12 @@ void ActivityMonitorScreen::renderSide()
     using namespace activity_monitor;
     layout_clear::clear(m_sideColumn);
     const ActivitySummary &s = *m_summary;
-    QFrame *active = panel(QStringLiteral("Active now · ") + QString::number(s.online.size()), m_side);
+    QFrame *active = panel(QStringLiteral("bolt"), QStringLiteral("Active now"), countBadge(s.online.size(), nullptr), m_side);
     for (const ActivePerson &p : s.online) {
         // Avatar with its online dot, the name over the last action (or device), the time and portal.
-        auto *b = new QPushButton(active);
-        b->setObjectName(QStringLiteral("activePerson"));
-        b->setProperty("username", p.username);
+        auto *b = new ActivityPersonLine(p.username, m_personFade, active);
         b->setAccessibleName(displayName(p.username, p.name));
-        b->setFlat(true);
-        b->setMinimumHeight(48);
         const bool selected = p.username == m_filters.username;
-        b->setStyleSheet(selected ? QStringLiteral("QPushButton{background:rgba(0,75,147,0.08);border:1px solid rgba(0,75,147,0.35);border-radius:10px;}")
-                                  : QStringLiteral("QPushButton{border:none;border-radius:10px;}QPushButton:hover{background:#F1F5F9;}"));
         auto *lh = new QHBoxLayout(b);
         lh->setContentsMargins(6, 4, 6, 4);
         lh->addWidget(new ActivityOnlineAvatar(personOf(p.username, p.name), 36, b));
@@ -1501,7 +1745,7 @@ void ActivityMonitorScreen::renderSide()
         side->setSpacing(2);
         side->addWidget(lm_look::label(ago(p.at), lm_look::ui(10.5), lm_look::muted, b), 0, Qt::AlignRight);
         if (!p.portal.isEmpty())
-            side->addWidget(lm_look::label(p.portal.toUpper(), lm_look::ui(9.5, 800), portalColor(p.portal).rgba(), b), 0, Qt::AlignRight);
+            side->addWidget(portalTag(p.portal, b), 0, Qt::AlignRight);
         lh->addLayout(side);
         for (QWidget *w : b->findChildren<QWidget *>())
             w->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -1509,39 +1753,41 @@ void ActivityMonitorScreen::renderSide()
         connect(b, &QPushButton::clicked, this, [this, user] { pickPerson(user); });
         active->layout()->addWidget(b);
     }
-    if (s.online.isEmpty())
-        active->layout()->addWidget(lm_look::label(QStringLiteral("Nobody has done anything in the last ") + QString::number(s.onlineMinutes) +
-                                                       QStringLiteral(" minutes."),
-                                                   lm_look::ui(12), lm_look::muted, active));
+    if (s.online.isEmpty()) {
+        auto *nobody = lm_look::label(QStringLiteral("Nobody has done anything in the last ") + QString::number(s.onlineMinutes) +
+                                          QStringLiteral(" minutes."),
+                                      lm_look::ui(12), lm_look::muted, active);
+        nobody->setWordWrap(true);
+        active->layout()->addWidget(nobody);
+    }
     m_sideColumn->addWidget(active);
-    QFrame *day = panel(QStringLiteral("Last 24 hours"), m_side);
+    QFrame *day = panel(QStringLiteral("insights"), QStringLiteral("Last 24 hours"), nullptr, m_side);
     auto *figures = new QWidget(day);
     figures->setObjectName(QStringLiteral("dayFigures"));
     auto *fh = new QHBoxLayout(figures);
     fh->setContentsMargins(0, 0, 0, 0);
-    fh->addWidget(lm_look::label(QString::number(s.total) + QStringLiteral(" ACTIONS"), lm_look::ui(13, 800), lm_look::ink, figures));
-    fh->addSpacing(12);
-    fh->addWidget(lm_look::label(QString::number(s.errors) + QStringLiteral(" FAILED"), lm_look::ui(13, 800),
-                                 s.errors >= 1 ? lm_look::red : lm_look::ink, figures));
-    fh->addStretch(1);
+    fh->setSpacing(8);
+    fh->addWidget(figure(QString::number(s.total), QStringLiteral("actions"), {}, figures), 1);
+    fh->addWidget(figure(QString::number(s.errors), QStringLiteral("failed"),
+                         s.errors >= 1 ? QColor::fromRgba(lm_look::red) : QColor(), figures), 1);
     day->layout()->addWidget(figures);
     const auto bars = dayBars(s);
     const qreal scale = bars.isEmpty() ? 1 : qreal(std::max<qint64>(1, bars.first().second));
     for (const auto &[c, n] : bars) {
-        auto *b = new ActivityCategoryBar(c, n, n / scale, c.code == m_filters.category, day);
+        auto *b = new ActivityCategoryBar(c, n, n / scale, m_categoryFade, day);
         const QString code = c.code;
         connect(b, &QPushButton::clicked, this, [this, code] { pickCategory(code); });
         day->layout()->addWidget(b);
     }
     m_sideColumn->addWidget(day);
-    QFrame *rec = panel(QStringLiteral("Recorder"), m_side);
     const QString warning = recorderWarning(s);
-    auto *st = lm_look::label(warning.isEmpty() ? QStringLiteral("Healthy") : QStringLiteral("Attention"), lm_look::ui(11, 800),
-                              warning.isEmpty() ? lm_look::green : lm_look::red, rec, QStringLiteral("recorderState"));
-    rec->layout()->addWidget(st);
+    auto *state = new WfPill(warning.isEmpty() ? QStringLiteral("Healthy") : QStringLiteral("Attention"),
+                             warning.isEmpty() ? QColor(0x0E, 0x9F, 0x6E) : QColor::fromRgba(lm_look::red), {}, true);
+    state->setObjectName(QStringLiteral("recorderState"));
+    QFrame *rec = panel(QStringLiteral("checklist"), QStringLiteral("Recorder"), state, m_side);
     if (!warning.isEmpty()) {
-        auto *w = lm_look::label(QStringLiteral("⚠ ") + warning, lm_look::ui(12), lm_look::amber, rec);
-        w->setWordWrap(true);
+        auto *w = new WfNote(warning, WfTone::Warn, QStringLiteral("warning_amber"), {}, rec);
+        w->setObjectName(QStringLiteral("recorderWarning"));
         rec->layout()->addWidget(w);
     }
     const auto keyValue = [&](const QString &k, const QString &v) {

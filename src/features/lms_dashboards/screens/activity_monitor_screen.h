@@ -8,11 +8,13 @@
 
 #include <QAbstractListModel>
 #include <QPointer>
+#include <QRect>
 #include <QSet>
 #include <QWidget>
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+class ActivitySelectionFade;
 class AssetSearchField;
 class LiveState;
 class LoadedStateView;
@@ -21,6 +23,7 @@ class QBoxLayout;
 class QHBoxLayout;
 class QListView;
 class QVariantAnimation;
+class QProgressBar;
 class QPushButton;
 class QStackedWidget;
 class QTimer;
@@ -51,6 +54,9 @@ QString recorderWarning(const ActivitySummary &s);
 QString recorderFooter(const ActivitySummary &s);
 // The categories with a count above 0, highest first (equal counts in table order).
 QList<QPair<ActivityCategory, qint64>> dayBars(const ActivitySummary &s);
+// Where a narrow tile's pills stand in a text column of the given width, from (0, 0): they
+// flow onto further lines rather than being cut at the edge.
+QList<QRect> pillPlaces(const ActivityRow &row, int width);
 } // namespace activity_monitor
 
 // The feed's entries: day headers and rows.
@@ -109,6 +115,8 @@ public:
     std::optional<QString> error() const { return m_error; }
     QStringList statTexts() const;
     ActivityFeedModel *feedModel() const { return m_model; }
+    // How long the selected look takes to move between person lines or category bars.
+    static int s_selectionMs;
 
 signals:
     void loaded();
@@ -164,8 +172,16 @@ private:
     QVariantAnimation *m_failedAnim = nullptr;
     QPointer<QPushButton> m_failedChip;
     QVBoxLayout *m_sideColumn = nullptr;
+    QWidget *m_toolbar = nullptr;
+    QWidget *m_progressLine = nullptr;
+    QProgressBar *m_progress = nullptr;
+    QWidget *m_feedHead = nullptr;
+    QWidget *m_inlineBox = nullptr;
+    ActivitySelectionFade *m_personFade = nullptr;
+    ActivitySelectionFade *m_categoryFade = nullptr;
     QVBoxLayout *m_inline = nullptr;
     QLabel *m_feedHeader = nullptr;
     QToolButton *m_liveBadge = nullptr;
-    QLabel *m_footer = nullptr;
+    QWidget *m_footer = nullptr;
+    QVBoxLayout *m_footerLayout = nullptr;
 };

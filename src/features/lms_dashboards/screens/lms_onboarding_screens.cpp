@@ -16,6 +16,7 @@
 #include "features/lms_dashboards/lms_dashboards_routes.h"
 #include "features/lms_dashboards/models/onboarding_list_model.h"
 #include "features/lms_dashboards/widgets/layout_clear.h"
+#include "features/lms_dashboards/widgets/fetched.h"
 #include "features/lms_dashboards/widgets/lms_frame.h"
 #include "platform/file_selector.h"
 #include "platform/platform.h"
@@ -201,15 +202,7 @@ LmsOnboardingListScreen::LmsOnboardingListScreen(QWidget *parent) : QWidget(pare
     col->addWidget(m_state, 1);
     lms_frame::Options o;
     o.title = QStringLiteral("LMS Onboarding");
-    o.builder = [content](bool) {
-        auto *holder = new QWidget;
-        auto *l = new QVBoxLayout(holder);
-        l->setContentsMargins(0, 0, 0, 0);
-        content->setParent(holder);
-        l->addWidget(content);
-        content->show();
-        return holder;
-    };
+    o.builder = lms_frame::holding(content);
     auto *root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
     root->addWidget(lms_frame::make(o, this));
@@ -245,17 +238,11 @@ QCoro::Task<> LmsOnboardingListScreen::load()
     const quint64 request = ++m_request;
     m_loading = true;
     const int loadId = m_state->begin();
-    std::optional<QList<LMSLead>> got;
-    QString failure;
-    try {
-        QCoro::Task<QList<LMSLead>> asking = DashboardService::fetchLMSOnboardingLeads();
-        QList<LMSLead> answer = co_await std::move(asking);
-        got = std::move(answer);
-    } catch (const AppError &e) {
-        failure = e.message();
-    } catch (const std::exception &e) {
-        failure = QString::fromUtf8(e.what());
-    }
+    QCoro::Task<Fetched<QList<LMSLead>>> fetching =
+        fetched<QList<LMSLead>>([] { return DashboardService::fetchLMSOnboardingLeads(); });
+    Fetched<QList<LMSLead>> answer = co_await std::move(fetching);
+    std::optional<QList<LMSLead>> &got = answer.value;
+    const QString &failure = answer.failure;
     if (!self || !m_live->isLive() || request != m_request)
         co_return;
     m_loading = false;
@@ -317,18 +304,7 @@ LMSOnboardingDetailScreen::LMSOnboardingDetailScreen(LMSLead lead, QWidget *pare
     m_column->setSpacing(14);
     lms_frame::Options o;
     o.title = QStringLiteral("Onboarding Details");
-    QPointer<QWidget> guard(content);
-    o.builder = [guard](bool) -> QWidget * {
-        auto *scroll = new QScrollArea;
-        scroll->setWidgetResizable(true);
-        scroll->setFrameShape(QFrame::NoFrame);
-        if (guard) {
-            if (auto *old = qobject_cast<QScrollArea *>(guard->parentWidget() ? guard->parentWidget()->parentWidget() : nullptr))
-                old->takeWidget();
-            scroll->setWidget(guard);
-        }
-        return scroll;
-    };
+    o.builder = lms_frame::scrolling(content);
     auto *root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
     root->addWidget(lms_frame::make(o, this));

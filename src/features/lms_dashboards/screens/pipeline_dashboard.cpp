@@ -140,15 +140,7 @@ PipelineDashboard::PipelineDashboard(QWidget *parent) : QWidget(parent)
 
     lms_frame::Options o;
     o.title = QStringLiteral("Sales Pipeline");
-    o.builder = [this](bool) {
-        auto *holder = new QWidget;
-        auto *l = new QVBoxLayout(holder);
-        l->setContentsMargins(0, 0, 0, 0);
-        m_content->setParent(holder);
-        l->addWidget(m_content);
-        m_content->show();
-        return holder;
-    };
+    o.builder = lms_frame::holding(m_content);
     auto *root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
     root->addWidget(lms_frame::make(o, this));

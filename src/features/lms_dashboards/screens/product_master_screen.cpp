@@ -11,7 +11,9 @@
 #include "features/lead_meetings/widgets/lead_meetings_look.h"
 #include "features/leads/models/product_options.h"
 #include "features/leads/services/product_catalog_service.h"
+#include "features/lms_dashboards/widgets/fetched.h"
 #include "features/lms_dashboards/widgets/layout_clear.h"
+#include "features/lms_dashboards/widgets/lms_frame.h"
 #include "features/shell/widgets/portal_page_shell.h"
 
 #include <QComboBox>
@@ -146,22 +148,10 @@ ProductMasterScreen::ProductMasterScreen(QWidget *parent) : QWidget(parent)
         if (self)
             co_await self->load();
     };
-    QPointer<QWidget> guard(content);
-    o.builder = [guard, self](bool) -> QWidget * {
-        auto *scroll = new QScrollArea;
-        scroll->setWidgetResizable(true);
-        scroll->setFrameShape(QFrame::NoFrame);
-        pull_to_refresh::attach(scroll, [self] {
-            if (self)
-                detach(self->load());
-        });
-        if (guard) {
-            if (auto *old = qobject_cast<QScrollArea *>(guard->parentWidget() ? guard->parentWidget()->parentWidget() : nullptr))
-                old->takeWidget();
-            scroll->setWidget(guard);
-        }
-        return scroll;
-    };
+    o.builder = lms_frame::scrolling(content, [self] {
+        if (self)
+            detach(self->load());
+    });
     auto *root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
     root->addWidget(new PortalPageShell(o, this));
@@ -198,17 +188,11 @@ QCoro::Task<> ProductMasterScreen::load()
     m_loading = true;
     m_error.clear();
     render();
-    std::optional<QList<CatalogCategoryRow>> got;
-    QString failure;
-    try {
-        QCoro::Task<QList<CatalogCategoryRow>> fetching = ProductCatalogService::fetchAdminTree();
-        QList<CatalogCategoryRow> rows = co_await std::move(fetching);
-        got = std::move(rows);
-    } catch (const AppError &e) {
-        failure = e.message();
-    } catch (const std::exception &e) {
-        failure = QString::fromUtf8(e.what());
-    }
+    QCoro::Task<Fetched<QList<CatalogCategoryRow>>> fetching =
+        fetched<QList<CatalogCategoryRow>>([] { return ProductCatalogService::fetchAdminTree(); });
+    Fetched<QList<CatalogCategoryRow>> answer = co_await std::move(fetching);
+    std::optional<QList<CatalogCategoryRow>> &got = answer.value;
+    const QString &failure = answer.failure;
     if (!self || !m_live->isLive() || request != m_request)
         co_return;
     if (got)

@@ -46,7 +46,7 @@ qreal ListEntrance::progress(int row) const
     if (ms <= 0)
         return 1;
     const qreal t = std::clamp(qreal(m_clock.elapsed()) / ms, 0.0, 1.0);
-    return QEasingCurve(QEasingCurve::OutCubic).valueForProgress(t);
+    return QEasingCurve(m_timing.easing).valueForProgress(t);
 }
 
 bool ListEntrance::running() const

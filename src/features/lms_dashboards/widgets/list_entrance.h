@@ -5,6 +5,7 @@
 // or more). The delegate asks begin() before painting a card and end() after it; the view
 // is repainted while any card is still moving.
 
+#include <QEasingCurve>
 #include <QObject>
 #include <QElapsedTimer>
 
@@ -21,6 +22,7 @@ public:
         int stepMs = 0;
         int capMs = -1; // no cap
         int rise = 20;  // pixels below its place a card starts from
+        QEasingCurve::Type easing = QEasingCurve::OutCubic;
     };
 
     ListEntrance(QAbstractItemView *view, Timing timing);
@@ -28,6 +30,7 @@ public:
     void setTiming(Timing timing) { m_timing = timing; }
     // Cards enter from now.
     void start();
+    const Timing &timing() const { return m_timing; }
     // Eased progress (0 to 1) of row's card.
     qreal progress(int row) const;
     int durationMs(int row) const;

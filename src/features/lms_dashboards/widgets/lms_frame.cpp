@@ -1,6 +1,11 @@
 #include "features/lms_dashboards/widgets/lms_frame.h"
 
+#include "core/widgets/pull_to_refresh.h"
 #include "features/shell/widgets/portal_page_shell.h"
+
+#include <QPointer>
+#include <QScrollArea>
+#include <QVBoxLayout>
 
 namespace lms_frame_impl {
 lms_frame::Factory &factory()
@@ -25,4 +30,35 @@ QWidget *lms_frame::make(const Options &options, QWidget *parent)
     o.onRefresh = options.onRefresh;
     o.showCategoryBar = options.showCategoryBar;
     return PortalPageShell::makeFrame(PortalPageShell::Frame::Lms, o, parent);
+}
+
+std::function<QWidget *(bool)> lms_frame::holding(QWidget *content)
+{
+    return [content](bool) {
+        auto *holder = new QWidget;
+        auto *l = new QVBoxLayout(holder);
+        l->setContentsMargins(0, 0, 0, 0);
+        content->setParent(holder);
+        l->addWidget(content);
+        content->show();
+        return holder;
+    };
+}
+
+std::function<QWidget *(bool)> lms_frame::scrolling(QWidget *content, std::function<void()> onPull)
+{
+    QPointer<QWidget> guard(content);
+    return [guard, onPull](bool) -> QWidget * {
+        auto *scroll = new QScrollArea;
+        scroll->setWidgetResizable(true);
+        scroll->setFrameShape(QFrame::NoFrame);
+        if (onPull)
+            pull_to_refresh::attach(scroll, onPull);
+        if (guard) {
+            if (auto *old = qobject_cast<QScrollArea *>(guard->parentWidget() ? guard->parentWidget()->parentWidget() : nullptr))
+                old->takeWidget();
+            scroll->setWidget(guard);
+        }
+        return scroll;
+    };
 }

@@ -22,4 +22,8 @@ struct Options
 using Factory = std::function<QWidget *(const Options &options, QWidget *parent)>;
 void setFactory(Factory factory);
 QWidget *make(const Options &options, QWidget *parent);
+// A builder that puts content, full size, into each new body the frame asks for.
+std::function<QWidget *(bool wide)> holding(QWidget *content);
+// The same in a scroll area (taken from the one before); pulling it down runs onPull, if given.
+std::function<QWidget *(bool wide)> scrolling(QWidget *content, std::function<void()> onPull = {});
 } // namespace lms_frame
