@@ -68,6 +68,20 @@ class TstEntitySearchField : public QObject
 private slots:
     void cleanup() { m_window.reset(); }
 
+    void keepsItsBoxWhenACallerRenamesIt()
+    {
+        EntitySearchField *named = makeField();
+        QVERIFY(named);
+        auto *renamed = new EntitySearchField;
+        renamed->setLabel(QStringLiteral("Client"));
+        renamed->setHint(QStringLiteral("Choose a client"));
+        renamed->setOptions(parties());
+        renamed->setObjectName(QStringLiteral("statementParty"));
+        m_window->layout()->addWidget(renamed);
+        QTRY_COMPARE(renamed->size(), named->size());
+        QCOMPARE(renamed->grab().toImage(), named->grab().toImage());
+    }
+
     void ranking_data()
     {
         QTest::addColumn<QString>("query");

@@ -1,5 +1,6 @@
 #include "walk_checks.h"
 
+#include "core/widgets/dialog_backdrop.h"
 #include "core/widgets/elided_label.h"
 
 #include <QAbstractButton>
@@ -12,8 +13,10 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSet>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTextDocument>
@@ -187,6 +190,36 @@ void checkContrast(QAbstractButton *button, const QImage &windowShot, const QRec
                         .arg(best, 0, 'f', 2)});
 }
 
+// A widget's own look keyed to an object name that neither it nor anything inside it has: a
+// look that never applies (as a panel whose caller renamed it after styling it). Sheets that
+// name several widgets or kinds of widget are shared looks, whose parts may come later.
+void checkStyleNames(QWidget *w, QList<Finding> &out)
+{
+    const QString sheet = w->styleSheet();
+    if (!sheet.contains(QLatin1Char('#')) || qobject_cast<DialogBackdrop *>(w))
+        return;
+    static const QRegularExpression idRule(QStringLiteral("#([A-Za-z_][A-Za-z0-9_]*)"));
+    QSet<QString> names;
+    for (const QString &rule : sheet.split(QLatin1Char('}'))) {
+        const qsizetype open = rule.indexOf(QLatin1Char('{'));
+        if (open < 0)
+            continue;
+        auto it = idRule.globalMatch(rule.left(open));
+        if (!it.hasNext())
+            return; // a rule for a kind of widget: a shared look
+        while (it.hasNext())
+            names.insert(it.next().captured(1));
+    }
+    if (names.size() != 1)
+        return;
+    for (const QString &name : std::as_const(names)) {
+        if (w->objectName() == name || w->findChild<QWidget *>(name))
+            continue;
+        out.append({QStringLiteral("dead style"), pathOf(w) + QStringLiteral(" #") + name,
+                    QStringLiteral("no widget named %1 in it").arg(name)});
+    }
+}
+
 } // namespace
 
 QList<Finding> inspect(QWidget *window)
@@ -210,6 +243,7 @@ QList<Finding> inspect(QWidget *window)
         const QRect shown = visiblePart(w, window);
         if (shown.isEmpty())
             continue; // scrolled away or hidden by its parent
+        checkStyleNames(w, out);
         if (auto *label = qobject_cast<QLabel *>(w))
             checkLabel(label, out);
         else if (auto *button = qobject_cast<QAbstractButton *>(w)) {

@@ -1,5 +1,7 @@
 #include "core/widgets/control_look.h"
 
+#include <QWidget>
+
 #include "core/theme/theme_css.h"
 
 namespace controls {
@@ -14,6 +16,14 @@ QString textColorSheet(const QColor &color)
 QString labelsColorSheet(const QString &objectName, const QColor &fg)
 {
     return QStringLiteral("#%1 QLabel { color: %2; }").arg(objectName, css(fg));
+}
+
+QString selfSelector(QWidget *widget)
+{
+    // Unique to the widget, so that neither its children nor a renaming change what it picks.
+    const QString token = QString::number(quintptr(widget), 16);
+    widget->setProperty("selfStyle", token);
+    return QStringLiteral("*[selfStyle=\"%1\"]").arg(token);
 }
 
 QString boxSheet(const QString &selector, const QColor &fill, const QColor &border, int radius,

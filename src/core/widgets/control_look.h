@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <cmath>
 
+class QWidget;
+
 namespace controls {
 
 // Compact data tables
@@ -142,6 +144,9 @@ inline QFont textFont(qreal size, int weight = theme::weightRegular, qreal lette
 QString textColorSheet(const QColor &color);
 // The labels under a widget of this object name in fg (over the application's label colour).
 QString labelsColorSheet(const QString &objectName, const QColor &fg);
+// A selector for widget alone that keeps holding when a caller renames it (it carries a
+// property the selector reads); for a widget's own look in its own style sheet.
+QString selfSelector(QWidget *widget);
 // selector { background: fill; border: <width>px solid border; border-radius: radius }.
 QString boxSheet(const QString &selector, const QColor &fill, const QColor &border, int radius,
                  int borderWidth = 1);

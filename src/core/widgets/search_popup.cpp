@@ -168,7 +168,7 @@ FieldFrame frameField(QWidget *field, QRgb border, int radius)
     field->setFocusPolicy(Qt::StrongFocus);
     field->setCursor(Qt::PointingHandCursor);
     field->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    field->setStyleSheet(controls::boxSheet(QLatin1Char('#') + field->objectName(),
+    field->setStyleSheet(controls::boxSheet(controls::selfSelector(field),
                                             tokens::color(tokens::surface), tokens::color(border),
                                             radius));
 

@@ -1,4 +1,5 @@
 #include "features/assets/widgets/asset_controls.h"
+#include "core/widgets/control_look.h"
 
 #include "core/async.h"
 #include "core/theme/icons.h"
@@ -24,7 +25,9 @@ AssetFormSection::AssetFormSection(const QString &icon, const QString &title, co
 {
     setObjectName(QStringLiteral("assetSection"));
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("#assetSection{background:white;border:1px solid #E3E9F2;border-radius:14px;}"));
+    setStyleSheet(
+        QStringLiteral("%1{background:white;border:1px solid #E3E9F2;border-radius:14px;}")
+            .arg(controls::selfSelector(this)));
     auto *col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);

@@ -1,4 +1,5 @@
 #include "features/hrms_client/widgets/workforce_controls.h"
+#include "core/widgets/control_look.h"
 
 #include "core/theme/icons.h"
 #include "core/theme/theme_css.h"
@@ -166,7 +167,7 @@ WfMetaChip::WfMetaChip(const QString &text, const QString &icon, const QColor &c
     m_color = orDefault(c, slate);
     m_textColor =
         m_color.rgba() == hr_look::color(slate).rgba() ? hr_look::color(slateDark) : m_color;
-    setStyleSheet(boxSheet(QStringLiteral("#wfMetaChip"), at(m_color.rgba(), 0.07),
+    setStyleSheet(boxSheet(controls::selfSelector(this), at(m_color.rgba(), 0.07),
                            at(m_color.rgba(), 0.14), 1, 8));
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(8, 4, 8, 4);

@@ -1,4 +1,5 @@
 #include "features/hrms_client/widgets/workforce_ui.h"
+#include "core/widgets/control_look.h"
 
 #include "core/navigator.h"
 #include "core/theme/color_math.h"
@@ -141,7 +142,8 @@ WorkforceScaffold::WorkforceScaffold(const Options &o, QWidget *parent) : QWidge
 {
     setObjectName(QStringLiteral("workforceScaffold"));
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("#workforceScaffold { background: %1; }").arg(theme::css(page)));
+    setStyleSheet(QStringLiteral("%1 { background: %2; }")
+                      .arg(controls::selfSelector(this), theme::css(page)));
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -616,7 +618,7 @@ WfTabs::WfTabs(const QList<WfTab> &tabs, const QString &selectedKey,
 {
     setObjectName(QStringLiteral("wfTabs"));
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(boxSheet(QStringLiteral("#wfTabs"), color(page), color(line), 1, 12));
+    setStyleSheet(boxSheet(controls::selfSelector(this), color(page), color(line), 1, 12));
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(4, 4, 4, 4);
     row->setSpacing(4);

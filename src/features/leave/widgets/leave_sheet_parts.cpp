@@ -1,4 +1,5 @@
 #include "features/leave/widgets/leave_sheet_parts.h"
+#include "core/widgets/control_look.h"
 
 #include "core/net/record_path.h"
 
@@ -41,9 +42,9 @@ constexpr QRgb kAmberBorder = 0xFFFFD591;
 QVBoxLayout *frame(QWidget *sheet, const QString &title, QWidget *trailing)
 {
     sheet->setAttribute(Qt::WA_StyledBackground);
-    sheet->setStyleSheet(sheet->styleSheet() +
-                         hr_look::boxSheet(QLatin1Char('#') + sheet->objectName(),
-                                           hr_look::color(hr_look::white), Qt::transparent, 0, 20));
+    sheet->setStyleSheet(sheet->styleSheet() + hr_look::boxSheet(controls::selfSelector(sheet),
+                                                                 hr_look::color(hr_look::white),
+                                                                 Qt::transparent, 0, 20));
     auto *column = new QVBoxLayout(sheet);
     column->setContentsMargins(20, 10, 20, 20);
     column->setSpacing(12);

@@ -1,4 +1,5 @@
 #include "features/meetings/widgets/meetings_kit.h"
+#include "core/widgets/control_look.h"
 
 #include "features/meetings/widgets/meetings_look.h"
 
@@ -240,7 +241,7 @@ MtgToggle::MtgToggle(const QList<MtgOption> &options, const QVariant &selected, 
     : QFrame(parent), m_options(options), m_selected(selected)
 {
     setObjectName(QStringLiteral("mtgToggle"));
-    setStyleSheet(crm_meetings_ui::panelCss(QStringLiteral("#mtgToggle")));
+    setStyleSheet(crm_meetings_ui::panelCss(controls::selfSelector(this)));
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(1, 1, 1, 1);
     row->setSpacing(0);

@@ -1,4 +1,5 @@
 #include "features/meetings_hub/screens/party_timeline_screen.h"
+#include "core/widgets/control_look.h"
 
 #include "core/async.h"
 #include "core/navigator.h"
@@ -34,7 +35,7 @@ CrmPartyTimelineScreen::CrmPartyTimelineScreen(QString partyType, qint64 partyId
 {
     setObjectName(QStringLiteral("crmPartyTimelineScreen"));
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("#crmPartyTimelineScreen{background:#F5F7FA;}"));
+    setStyleSheet(QStringLiteral("%1{background:#F5F7FA;}").arg(controls::selfSelector(this)));
     m_live = new LiveState(this, this);
     // A tag of this view's own: two views of one party never replace each other's controller.
     m_tag = CrmPartyTimelineController::uniqueTag(m_partyType + QLatin1Char('_') +

@@ -1,4 +1,5 @@
 #include "features/tasks/forms/forms_widgets.h"
+#include "core/widgets/control_look.h"
 
 #include "core/theme/icons.h"
 #include "features/tasks/common/tasks_look.h"
@@ -14,8 +15,9 @@ FormsCard::FormsCard(int padding, std::function<void()> onTap, QWidget *parent)
     : QFrame(parent), m_onTap(std::move(onTap))
 {
     setObjectName(QStringLiteral("formsCard"));
-    setStyleSheet(QStringLiteral("QFrame#formsCard { background: white; border: 1px solid %1; border-radius: 12px; }")
-                      .arg(QColor::fromRgba(look::border).name()));
+    setStyleSheet(
+        QStringLiteral("%1 { background: white; border: 1px solid %2; border-radius: 12px; }")
+            .arg(controls::selfSelector(this), QColor::fromRgba(look::border).name()));
     if (m_onTap)
         setCursor(Qt::PointingHandCursor);
     m_body = new QVBoxLayout(this);

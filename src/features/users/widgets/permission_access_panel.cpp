@@ -1,4 +1,5 @@
 #include "features/users/widgets/permission_access_panel.h"
+#include "core/widgets/control_look.h"
 
 #include "core/widgets/loaded_state.h"
 
@@ -55,8 +56,7 @@ QWidget *permNote(const QString &icon, const QString &text, const QString &objec
     auto *box = new QWidget;
     box->setObjectName(objectName + QStringLiteral("Box"));
     box->setAttribute(Qt::WA_StyledBackground);
-    box->setStyleSheet(hr_look::boxSheet(QStringLiteral("#") + box->objectName(),
-                                         QColor::fromRgba(0xFFF8FAFC),
+    box->setStyleSheet(hr_look::boxSheet(controls::selfSelector(box), QColor::fromRgba(0xFFF8FAFC),
                                          QColor::fromRgba(permission_look::line), 1, 12));
     auto *h = new QHBoxLayout(box);
     h->setContentsMargins(14, 12, 14, 12);
@@ -457,7 +457,7 @@ QWidget *PermissionAccessPanel::categoryRail(const QString &p)
         item->setObjectName(QStringLiteral("permRail_") + key.value_or(QStringLiteral("all")));
         QColor tint = color;
         tint.setAlphaF(0.10);
-        item->setStyleSheet(hr_look::boxSheet(QStringLiteral("#") + item->objectName(),
+        item->setStyleSheet(hr_look::boxSheet(controls::selfSelector(item),
                                               chosen ? tint : QColor(Qt::transparent),
                                               QColor(Qt::transparent), 0, 10));
         auto *h = new QHBoxLayout(item);
@@ -535,7 +535,7 @@ QWidget *PermissionAccessPanel::group(const QString &p, const QString &area,
 
     auto *card = new QFrame;
     card->setObjectName(QStringLiteral("permGroup_") + area);
-    card->setStyleSheet(hr_look::boxSheet(QStringLiteral("#") + card->objectName(),
+    card->setStyleSheet(hr_look::boxSheet(controls::selfSelector(card),
                                           QColor::fromRgba(permission_look::white),
                                           QColor::fromRgba(permission_look::line), 1, 14));
     auto *v = new QVBoxLayout(card);

@@ -1,4 +1,5 @@
 #include "features/users/widgets/transfer_clients_dialog.h"
+#include "core/widgets/control_look.h"
 
 #include "core/app_error.h"
 #include "core/async.h"
@@ -370,7 +371,7 @@ QWidget *TransferClientsDialog::roleCard(const QJsonObject &role)
                               QStringLiteral("New ") + label, chosen,
                               [this, field](std::optional<qint64> p) { pickRole(field, p); }));
     card->setAttribute(Qt::WA_StyledBackground);
-    card->setStyleSheet(hr_look::boxSheet(QStringLiteral("#") + card->objectName(),
+    card->setStyleSheet(hr_look::boxSheet(controls::selfSelector(card),
                                           users_look::color(hr_look::white),
                                           users_look::color(users_look::rule), 1, 12));
     return card;
