@@ -332,7 +332,8 @@ QCoro::Task<> OrgChartScreen::load()
     QPointer<OrgChartScreen> self(this);
     m_loading = true;
     m_error.reset();
-    m_sheen->start();
+    if (!effects::reduceMotion())
+        m_sheen->start();
     render();
     std::optional<QString> failure;
     try {
