@@ -177,7 +177,7 @@ WfMetaChip::WfMetaChip(const QString &text, const QString &icon, const QColor &c
     style.foreground = m_textColor;
     style.radius = 8;
     style.padding = 8;
-    style.height = 8 + QFontMetrics(face).height();
+    style.height = 10 + QFontMetrics(face).height();
     style.leading = icon.isEmpty() ? 0 : kMetaIcon + 4;
     setPillStyle(style);
     setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
