@@ -358,9 +358,11 @@ private slots:
         const auto drawn = [&](const WfCard::Options &o) {
             WfCard card(new QLabel(QString()), o);
             card.resize(size);
-            const QImage shot = card.grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
-            QImage direct(shot.size(), QImage::Format_ARGB32_Premultiplied);
-            direct.setDevicePixelRatio(shot.devicePixelRatio());
+            // Both on a clear ground: the card as it paints itself, and its surface painted direct.
+            QImage shot(size, QImage::Format_ARGB32_Premultiplied);
+            shot.fill(Qt::transparent);
+            card.render(&shot, QPoint(), QRegion(), QWidget::DrawChildren);
+            QImage direct(size, QImage::Format_ARGB32_Premultiplied);
             direct.fill(Qt::transparent);
             QPainter p(&direct);
             card.surface().paint(p, QRectF(QPointF(0, 0), QSizeF(size)));
