@@ -1,11 +1,13 @@
 #include "support/norvane_test.h"
 
+#include "core/preferences.h"
 #include "core/widgets/effects.h"
 
 #include <QAbstractAnimation>
 #include <QGraphicsOpacityEffect>
 #include <QImage>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QTableWidget>
 #include <QTest>
 #include <QVBoxLayout>
@@ -122,6 +124,44 @@ private slots:
         QVERIFY(!shadow->isVisible());
         delete panel;
         QTRY_VERIFY(page.findChildren<QWidget *>(QStringLiteral("effectsShadow")).isEmpty());
+    }
+
+    // Reduced motion, from the preference or the environment, makes every fade and entrance
+    // instant: nothing runs and the widget ends where the animation would have left it.
+    void reducedMotionMakesFadesInstant()
+    {
+        const auto restore = qScopeGuard([] {
+            effects::clearReduceMotion();
+            Preferences::instance().remove(QStringLiteral("accessibility/reduce_motion"));
+            qunsetenv("NORVANE_REDUCE_MOTION");
+        });
+        QVERIFY(!effects::reduceMotion()); // unknown is off
+        QCOMPARE(effects::duration(220), 220);
+        Preferences::instance().setBool(QStringLiteral("accessibility/reduce_motion"), true);
+        QVERIFY(effects::reduceMotion());
+        QCOMPARE(effects::duration(220), 0);
+        Preferences::instance().remove(QStringLiteral("accessibility/reduce_motion"));
+        qputenv("NORVANE_REDUCE_MOTION", "1");
+        QVERIFY(effects::reduceMotion());
+        qputenv("NORVANE_REDUCE_MOTION", "0");
+        QVERIFY(!effects::reduceMotion());
+        effects::setReduceMotion(true); // the switch holds over both
+        QVERIFY(effects::reduceMotion());
+
+        QWidget page;
+        auto *panel = new QWidget(&page);
+        qreal reached = -1;
+        QCOMPARE(effects::fade(panel, 0, 1, 300, QEasingCurve::OutCubic, [&](qreal t) { reached = t; }),
+                 nullptr);
+        QCOMPARE(reached, 1.0); // a motion with the fade lands at its end at once
+        QVERIFY(!panel->graphicsEffect());
+        effects::enter(panel, 0, 300, QPoint(0, 12));
+        QVERIFY(!panel->graphicsEffect());
+
+        effects::setReduceMotion(false);
+        QPointer<QAbstractAnimation> running = effects::fade(panel, 0, 1, 300);
+        QVERIFY(running);
+        QCOMPARE(running->duration(), 300);
     }
 };
 

@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTableView>
 #include <QWheelEvent>
 
@@ -296,6 +297,34 @@ private slots:
                  QStringLiteral("Associate: Kiran Shah (BA-0042)"));
         QVERIFY(!cards.at(1)->findChild<QLabel *>("netMarginCardAssociate"));
         QVERIFY(!screen->findChild<QWidget *>("reportTable")->isVisible());
+    }
+
+    // Many rows make one list of cards, built as the page scrolls to them: no "Show N more",
+    // not all made at once, and scrolled to the end every row has its one card, in order.
+    void narrowCardsAreOneList()
+    {
+        QJsonArray rows;
+        for (int i = 1; i <= 260; ++i)
+            rows.append(marginRow(i, QStringLiteral("SL-%1").arg(i)));
+        auto *screen = openReport(rows, QSize(719, 900));
+        QVERIFY(screen && screen->isNarrow());
+        QVERIFY(!screen->findChild<QWidget *>("reportMoreCards"));
+        const auto cards = [screen] { return screen->findChildren<QWidget *>("netMarginCard"); };
+        QTRY_VERIFY(!cards().isEmpty());
+        QVERIFY2(cards().size() < 260, "every card was made up front");
+        QScrollBar *bar = screen->findChild<QScrollArea *>("reportScroll")->verticalScrollBar();
+        for (int i = 0; i < 400 && cards().size() < 260; ++i) {
+            bar->setValue(bar->maximum());
+            QTest::qWait(1);
+        }
+        QCOMPARE(cards().size(), 260);
+        QVERIFY(!screen->findChild<QWidget *>("reportMoreCards"));
+        const auto all = cards();
+        QVERIFY(norvane::test::showsText(all.first(), "SL-1"));
+        QVERIFY(norvane::test::showsText(all.last(), "SL-260"));
+        // A new search starts the list again from its first card.
+        screen->findChild<QLineEdit *>("reportSearch")->setText("SL-25");
+        QTRY_VERIFY(cards().size() == 11 && norvane::test::showsText(cards().first(), "SL-25"));
     }
 };
 

@@ -171,6 +171,15 @@ private slots:
         QVERIFY(kept && kept->isVisible());
         QCOMPARE(kept->text(), QStringLiteral("kim"));
         QVERIFY(kept->hasFocus());
+
+        // Cards are many: none carries a style sheet of its own or in any widget inside it.
+        const auto cards = tab.findChildren<WfCard *>(QStringLiteral("rosterCard"));
+        QVERIFY(!cards.isEmpty());
+        for (const WfCard *card : cards) {
+            QVERIFY(card->styleSheet().isEmpty());
+            for (const QWidget *w : card->findChildren<QWidget *>())
+                QVERIFY2(w->styleSheet().isEmpty(), w->metaObject()->className());
+        }
     }
 
     void pendingChipGoneFallsBackToAll()

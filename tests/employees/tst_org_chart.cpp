@@ -4,8 +4,11 @@
 #include "support/widget_helpers.h"
 
 #include "core/async.h"
+#include "core/widgets/effects.h"
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/sheet_host.h"
+#include "features/employees/org/org_insights.h"
+#include "features/hrms_client/widgets/hrms_header_gradient.h"
 #include "features/employees/models/org_chart_model.h"
 #include "features/employees/screens/org_chart_screen.h"
 #include "features/employees/widgets/org_guide_sheet.h"
@@ -13,7 +16,10 @@
 #include "core/app_error.h"
 
 #include <QJsonArray>
+#include <QLabel>
+#include <QScopeGuard>
 #include <QTest>
+#include <QVariantAnimation>
 
 using namespace norvane::test;
 using employees_test::hrms;
@@ -223,6 +229,47 @@ private slots:
         click(sheet, "orgGuideGotIt");
         QVERIFY(waitUntil([&] { return !m_fx->window->findChild<OrgGuideSheet *>() ||
                                        !m_fx->window->findChild<OrgGuideSheet *>()->isVisible(); }));
+    }
+
+    // Under reduced motion the headers stand still at offset 0 (the chart's while it loads,
+    // the guide sheet's) and the insight card shows its whole headline without typing.
+    void reducedMotionStandsStill()
+    {
+        effects::setReduceMotion(true);
+        const auto restore = qScopeGuard([] { effects::clearReduceMotion(); });
+        m_backend = employees_test::backendWith({});
+        m_backend->on("GET", hrms("/org-chart/"), FakeBackend::json(200, QJsonObject{}));
+        m_backend->hold("GET", hrms("/org-chart/"));
+        m_fx = employees_test::window();
+        m_fx->pushRoute(employees_routes::org());
+        QVERIFY(m_backend->waitForHeld("GET", hrms("/org-chart/"), 1));
+        auto *screen = qobject_cast<OrgChartScreen *>(m_fx->nav->currentPage());
+        QVERIFY(screen && screen->isLoading());
+        auto *header = screen->findChild<AuroraBand *>();
+        QVERIFY(header);
+        QTest::qWait(120);
+        QCOMPARE(header->shift(), 0.0);
+        m_backend->release("GET", hrms("/org-chart/"));
+        QVERIFY(waitForText(screen, "No teams yet -- nobody has a reporting manager."));
+        click(screen, "orgHelp");
+        OrgGuideSheet *sheet = nullptr;
+        QVERIFY(waitUntil([&] {
+            sheet = m_fx->window->findChild<OrgGuideSheet *>();
+            return sheet && sheet->isVisible();
+        }));
+        QTest::qWait(120);
+        QCOMPARE(sheet->sheen(), 0.0);
+        QCOMPARE(sheet->findChild<AuroraBand *>()->shift(), 0.0);
+
+        OrgInsights in;
+        in.headline = QStringLiteral("5 people and no teams yet");
+        OrgInsightCard card(in, false, {}, {});
+        card.show();
+        QCOMPARE(child<QLabel>(&card, "orgInsightHeadline")->text(), in.headline);
+        QTest::qWait(20);
+        QVERIFY(!card.findChild<QVariantAnimation *>("orgInsightTyping"));
+        QVERIFY(!card.findChild<QVariantAnimation *>("orgInsightSheen"));
+        QCOMPARE(card.findChild<AuroraBand *>()->shift(), 0.0);
     }
 
 private:

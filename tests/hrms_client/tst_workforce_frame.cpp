@@ -7,12 +7,16 @@
 
 #include "core/widgets/dialog_backdrop.h"
 #include "core/widgets/snack_bar.h"
+#include "features/hrms_client/widgets/hr_look.h"
 #include "features/hrms_client/widgets/workforce_controls.h"
 #include "features/hrms_client/widgets/workforce_dialogs.h"
 #include "features/hrms_client/widgets/workforce_ui.h"
 
 #include <QApplication>
 #include <QDialog>
+#include <QJsonObject>
+#include <QPainter>
+#include <QImage>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -324,6 +328,58 @@ private slots:
         QCOMPARE(given.textColor(), plain.textColor());
         QCOMPARE(plain.textColor().rgba(), 0xFF475569u);
         QCOMPARE(given.chipColor(), plain.chipColor());
+    }
+
+    // Cards are cheap to make and draw: a chip is a painted pill without a style sheet, a name
+    // block colours its labels without one, and the shared card surface still paints each
+    // card's own look (at rest white, ticked tinted) exactly as the surface itself paints.
+    void cardsAndChipsPaintWithoutStyleSheets()
+    {
+        WfMetaChip chip(QStringLiteral("Department 7"), QStringLiteral("apartment"));
+        QVERIFY(chip.styleSheet().isEmpty());
+        QVERIFY(chip.findChildren<QWidget *>().isEmpty());
+        QCOMPARE(chip.shownTexts(), QStringList{QStringLiteral("Department 7")});
+        QCOMPARE(chip.sizeHint().width(),
+                 pill::sizeFor(chip.font(), chip.text(), chip.pillStyle()).width());
+        QVERIFY(chip.minimumSizeHint().width() < chip.sizeHint().width()); // a narrow card elides it
+
+        const QJsonObject person{{"full_name", "Asha Rao"}, {"username", "asha@firm.in"}};
+        WfIdentity who(person, 14, {});
+        for (QWidget *w : who.findChildren<QWidget *>())
+            QVERIFY2(w->styleSheet().isEmpty(), qPrintable(w->objectName()));
+        QCOMPARE(child<QLabel>(&who, "wfIdentityName")->palette().color(QPalette::WindowText),
+                 hr_look::color(hr_look::ink));
+        QCOMPARE(child<QLabel>(&who, "wfIdentityEmail")->palette().color(QPalette::WindowText),
+                 hr_look::color(hr_look::slate));
+
+        WfCard::Options rest;
+        WfCard::Options ticked;
+        ticked.ticked = true;
+        const QSize size(220, 90);
+        const auto drawn = [&](const WfCard::Options &o) {
+            WfCard card(new QLabel(QString()), o);
+            card.resize(size);
+            // Both on a clear ground: the card as it paints itself, and its surface painted direct.
+            QImage shot(size, QImage::Format_ARGB32_Premultiplied);
+            shot.fill(Qt::transparent);
+            card.render(&shot, QPoint(), QRegion(), QWidget::DrawChildren);
+            QImage direct(size, QImage::Format_ARGB32_Premultiplied);
+            direct.fill(Qt::transparent);
+            QPainter p(&direct);
+            card.surface().paint(p, QRectF(QPointF(0, 0), QSizeF(size)));
+            p.end();
+            return std::pair{shot, direct};
+        };
+        for (int round = 0; round < 2; ++round) { // the second round comes from the cache
+            const auto [restShot, restDirect] = drawn(rest);
+            const auto [tickShot, tickDirect] = drawn(ticked);
+            const QPoint centre(size.width() / 2, size.height() / 2);
+            QCOMPARE(restShot.pixelColor(centre), restDirect.pixelColor(centre));
+            QCOMPARE(tickShot.pixelColor(centre), tickDirect.pixelColor(centre));
+            QVERIFY(restShot.pixelColor(centre) != tickShot.pixelColor(centre));
+            const QPoint edge(size.width() / 2, 0);
+            QCOMPARE(tickShot.pixelColor(edge), tickDirect.pixelColor(edge));
+        }
     }
 
     // A workforce pill is the one pill painter's: as wide as its text needs (icon included),

@@ -6,8 +6,13 @@
 #include "features/lead_followups/screens/email_template_screen.h"
 #include "features/lead_followups/services/email_template_service.h"
 #include "features/lead_followups/widgets/email_send_sheet.h"
+#include "features/lead_followups/widgets/mail_compose_sheet.h"
+#include "features/lead_followups/widgets/mail_fields.h"
+#include "core/widgets/spinner.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -125,6 +130,61 @@ private slots:
                      .value("message")
                      .toString(),
                  QString("Hello Asha,"));
+    }
+
+    // The mailbox's compose sheet and the lead e-mail sheet share one set of rows: the same
+    // required check, a spinner in place of the send icon while the send runs (the button
+    // locked), and the server's refusal inline with the fields kept.
+    void bothMailFormsShareTheirRows_data()
+    {
+        QTest::addColumn<bool>("compose");
+        QTest::addColumn<QString>("path");
+        QTest::newRow("mailbox compose") << true << "/api/mailbox/send/";
+        QTest::newRow("lead e-mail") << false << "/api/leads/5/send-email/";
+    }
+
+    void bothMailFormsShareTheirRows()
+    {
+        QFETCH(bool, compose);
+        QFETCH(QString, path);
+        m_backend->on("GET", kApi, FakeBackend::json(200, QJsonArray{}));
+        m_backend->on("POST", path, FakeBackend::json(400, QJsonObject{{"error", "Exception: Mailbox not connected"}}));
+        std::unique_ptr<QWidget> sheet;
+        if (compose)
+            sheet = std::make_unique<MailComposeSheet>("LMS");
+        else
+            sheet = std::make_unique<EmailSendSheet>(5, "Asha", "", QHash<QString, QString>{{"name", "Asha"}});
+        sheet->show();
+        auto *fields = sheet->findChild<MailFields *>();
+        auto *button = sheet->findChild<MailSendButton *>();
+        QVERIFY(fields && button);
+        const auto sending = [&] {
+            return compose ? static_cast<MailComposeSheet *>(sheet.get())->send()
+                           : static_cast<EmailSendSheet *>(sheet.get())->send();
+        };
+        fields->subjectField()->setText("Hi");
+        fields->messageField()->setPlainText("  \n Body \n\n");
+        await(sending());
+        QCOMPARE(fields->errorText(), QString("To, subject and message are all required"));
+        QVERIFY(m_backend->requests("POST", path).isEmpty());
+
+        fields->toField()->setText(" asha@example.in ");
+        m_backend->hold("POST", path);
+        button->click();
+        QVERIFY(m_backend->waitForHeld("POST", path, 1));
+        QVERIFY(fields->errorText().isEmpty());
+        QVERIFY(!button->isEnabled());
+        QVERIFY(button->spinner()->isVisible());
+        QVERIFY(!button->text().contains(QStringLiteral("➤")));
+        m_backend->releaseAll();
+        QTRY_COMPARE(fields->errorText(), QString("Mailbox not connected"));
+        QVERIFY(!button->spinner()->isVisible());
+        QVERIFY(button->isEnabled());
+        QVERIFY(button->text().contains(QStringLiteral("➤")));
+        QCOMPARE(fields->toField()->text(), QString(" asha@example.in "));
+        const QJsonObject body = QJsonDocument::fromJson(m_backend->requests("POST", path).first().body).object();
+        QCOMPARE(body.value("message").toString(), QString("Body"));
+        QCOMPARE(body.value("to_email").toString(), QString("asha@example.in"));
     }
 };
 

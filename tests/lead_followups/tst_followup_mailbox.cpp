@@ -5,6 +5,7 @@
 #include "support/window_fixture.h"
 
 #include "core/async.h"
+#include "core/widgets/effects.h"
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/sheet_host.h"
 #include "features/lead_followups/lead_followups_routes.h"
@@ -23,6 +24,8 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTest>
+#include <QVariantAnimation>
+#include <QScopeGuard>
 #include <QUrlQuery>
 
 using namespace followups_test;
@@ -393,6 +396,42 @@ private slots:
         QCOMPARE(m_backend->requests("POST", kSend).size(), 2);
         QCOMPARE(screen->tabs()->currentIndex(), 1);
         QTRY_COMPARE(m_backend->requests("GET", "/api/mailbox/sent/").size(), 1);
+    }
+
+    // A tab change slides the new page in from its side over 300 ms (leftwards for a later
+    // tab, rightwards for an earlier one) and lands it in place; reduced motion makes it instant.
+    void tabChangeSlidesThePageIn()
+    {
+        m_backend->on("GET", kInbox, FakeBackend::json(200, QJsonArray{}));
+        m_backend->on("GET", kSpam, FakeBackend::json(200, QJsonArray{}));
+        MailboxScreen *screen = openMailbox();
+        QVERIFY(screen);
+        const auto slideOf = [](QWidget *page) {
+            return page->findChild<QVariantAnimation *>(QStringLiteral("effectsFade"), Qt::FindDirectChildrenOnly);
+        };
+        screen->tabs()->setCurrentIndex(2);
+        MailListPage *spam = screen->page(2);
+        QVERIFY(spam && spam->isVisible());
+        QVariantAnimation *slide = slideOf(spam);
+        QVERIFY(slide);
+        QCOMPARE(slide->duration(), MailboxScreen::kTabSwitchMs);
+        QTRY_VERIFY(spam->x() > 0); // comes from the right
+        QTRY_VERIFY(!slideOf(spam));
+        QCOMPARE(spam->x(), 0);
+
+        screen->tabs()->setCurrentIndex(0);
+        MailListPage *inbox = screen->page(0);
+        QVERIFY(slideOf(inbox));
+        QTRY_VERIFY(inbox->x() < 0); // comes from the left
+        QTRY_VERIFY(!slideOf(inbox));
+        QCOMPARE(inbox->x(), 0);
+
+        effects::setReduceMotion(true);
+        const auto restore = qScopeGuard([] { effects::clearReduceMotion(); });
+        screen->tabs()->setCurrentIndex(2);
+        QVERIFY(!slideOf(spam));
+        QCOMPARE(spam->x(), 0);
+        QVERIFY(spam->isVisible());
     }
 
     void closingComposeGivesNoResult()

@@ -347,6 +347,37 @@ private slots:
         QCOMPARE(screen->blocker(), QStringLiteral("Add at least one KRA."));
     }
 
+    // A link without a usable employee or cycle opens nothing, says what it lacks and where
+    // the editor is opened from, and sends nothing.
+    void linkWithoutEmployeeOrCycleSaysSo_data()
+    {
+        QTest::addColumn<QVariantMap>("args");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("none") << QVariantMap{}
+                              << "No scorecard to open: the link names no employee and no cycle. Open it from Assign KRA.";
+        QTest::newRow("no cycle") << QVariantMap{{performance_routes::argEmployeeId, 5}}
+                                  << "No scorecard to open: the link names no cycle. Open it from Assign KRA.";
+        QTest::newRow("employee zero") << QVariantMap{{performance_routes::argEmployeeId, 0},
+                                                      {performance_routes::argCycleId, 9}}
+                                       << "No scorecard to open: the link names no employee. Open it from Assign KRA.";
+        QTest::newRow("text ids") << QVariantMap{{performance_routes::argEmployeeId, "abc"},
+                                                 {performance_routes::argCycleId, "x"}}
+                                  << "No scorecard to open: the link names no employee and no cycle. Open it from Assign KRA.";
+    }
+
+    void linkWithoutEmployeeOrCycleSaysSo()
+    {
+        QFETCH(QVariantMap, args);
+        QFETCH(QString, message);
+        m_backend = perf_test::backend();
+        m_fx = perf_test::window();
+        QWidget *home = m_fx->nav->currentPage();
+        m_fx->pushRoute(performance_routes::employeeKraEditor(), args);
+        QVERIFY(m_fx->waitForSnack(message));
+        QCOMPARE(m_fx->nav->currentPage(), home);
+        QVERIFY(m_backend->requests("GET", hrms("/kra/assign/")).isEmpty());
+    }
+
 private:
     std::unique_ptr<FakeBackend> m_backend;
     std::unique_ptr<WindowFixture> m_fx;

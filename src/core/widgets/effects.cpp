@@ -1,5 +1,7 @@
 #include "core/widgets/effects.h"
 
+#include "core/preferences.h"
+
 #include <QEvent>
 #include <QGraphicsOpacityEffect>
 #include <QPainter>
@@ -11,8 +13,39 @@
 #include <QTimer>
 #include <QVariantAnimation>
 #include <QWidget>
+#include <optional>
 
 namespace effects {
+
+namespace {
+std::optional<bool> s_reduceMotion;
+constexpr auto kReduceMotionKey = "accessibility/reduce_motion";
+} // namespace
+
+bool reduceMotion()
+{
+    if (s_reduceMotion)
+        return *s_reduceMotion;
+    const QByteArray env = qgetenv("NORVANE_REDUCE_MOTION");
+    if (!env.isEmpty())
+        return env != "0";
+    return Preferences::instance().getBool(QLatin1String(kReduceMotionKey), false);
+}
+
+void setReduceMotion(bool reduce)
+{
+    s_reduceMotion = reduce;
+}
+
+void clearReduceMotion()
+{
+    s_reduceMotion.reset();
+}
+
+int duration(int ms)
+{
+    return reduceMotion() ? 0 : std::max(0, ms);
+}
 
 bool hasEffectAround(const QWidget *widget)
 {
@@ -227,6 +260,7 @@ QAbstractAnimation *fade(QWidget *widget, qreal from, qreal to, int ms, QEasingC
             widget->setGraphicsEffect(nullptr);
     }
     delete FadeCover::of(widget);
+    ms = duration(ms);
     if (ms <= 0) {
         if (onStep)
             onStep(1.0);
@@ -341,7 +375,7 @@ private:
 
 void enter(QWidget *widget, int delayMs, int durationMs, QPoint offset)
 {
-    if (!widget || hasEffectAround(widget) || durationMs <= 0)
+    if (!widget || hasEffectAround(widget) || duration(durationMs) <= 0)
         return;
     auto *effect = new EntranceEffect(offset, widget);
     widget->setGraphicsEffect(effect); // the widget owns it from here

@@ -21,6 +21,16 @@ class QWidget;
 
 namespace effects {
 
+// Reduced motion: the request to turn animations off, from the preference
+// "accessibility/reduce_motion" or the environment (NORVANE_REDUCE_MOTION=1); unknown is off.
+// setReduceMotion overrides both (a settings switch, tests); clearReduceMotion drops that.
+bool reduceMotion();
+void setReduceMotion(bool reduce);
+void clearReduceMotion();
+// The duration an animation of ms runs: ms, or 0 under reduced motion. Every animation of the
+// application takes its duration through this (fade and enter do).
+int duration(int ms);
+
 // Whether widget, an ancestor of it or a widget inside it has a graphics effect.
 bool hasEffectAround(const QWidget *widget);
 

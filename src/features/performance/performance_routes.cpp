@@ -1,6 +1,7 @@
 #include "features/performance/performance_routes.h"
 
 #include "core/navigator.h"
+#include "core/widgets/app_messages.h"
 #include "features/performance/screens/employee_kra_editor_screen.h"
 #include "features/performance/screens/kra_template_editor_screen.h"
 #include "features/performance/screens/my_reviews_screen.h"
@@ -40,9 +41,21 @@ void registerPerformanceRoutes(Navigator &navigator)
             QJsonArray::fromVariantList(args.value(QLatin1String(argDesignations)).toList()));
     });
     navigator.registerRoute(employeeKraEditor(), [](const QVariantMap &args) -> QWidget * {
-        return new EmployeeKraEditorScreen(args.value(QLatin1String(argEmployeeId)).toLongLong(),
-                                           args.value(QLatin1String(argFullName)).toString(),
-                                           args.value(QLatin1String(argCycleId)).toLongLong(),
+        bool employeeOk = false;
+        bool cycleOk = false;
+        const qint64 employee = args.value(QLatin1String(argEmployeeId)).toLongLong(&employeeOk);
+        const qint64 cycle = args.value(QLatin1String(argCycleId)).toLongLong(&cycleOk);
+        employeeOk = employeeOk && employee > 0;
+        cycleOk = cycleOk && cycle > 0;
+        if (!employeeOk || !cycleOk) {
+            const QString missing = !employeeOk && !cycleOk ? QStringLiteral("no employee and no cycle")
+                                    : !employeeOk           ? QStringLiteral("no employee")
+                                                            : QStringLiteral("no cycle");
+            app_messages::showErrorMessage(
+                QStringLiteral("No scorecard to open: the link names %1. Open it from Assign KRA.").arg(missing));
+            return nullptr;
+        }
+        return new EmployeeKraEditorScreen(employee, args.value(QLatin1String(argFullName)).toString(), cycle,
                                            args.value(QLatin1String(argCycleName)).toString());
     });
     navigator.registerRoute(pipEditor(), [](const QVariantMap &args) -> QWidget * {

@@ -46,7 +46,6 @@ namespace {
 
 const QDate kFirstDate(2015, 1, 1);
 const QDate kLastDate(2100, 1, 1);
-constexpr int kCardPage = 100; // cards are made a page at a time
 constexpr int kMaxFailureText = 240;
 
 QString isoDate(const QDate &d)
@@ -376,6 +375,8 @@ FilteredReportScreen::FilteredReportScreen(ReportFrameConfig config, QWidget *pa
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidget(page);
+    connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { buildVisibleCards(); });
+    connect(m_scroll->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { buildVisibleCards(); });
     pull_to_refresh::attach(m_scroll, [this] { detach(load()); });
 
     auto *outer = new QVBoxLayout(this);
@@ -590,35 +591,33 @@ void FilteredReportScreen::rebuildCards()
         delete item;
     }
     m_cardsShown = 0;
-    if (!m_narrow || !m_config.card)
+    m_cardsHeight = 0;
+    buildVisibleCards();
+}
+
+void FilteredReportScreen::buildVisibleCards()
+{
+    if (!m_narrow || !m_config.card || !m_scroll)
         return;
     const QList<QJsonObject> &rows = m_model->rows();
-    const int upTo = int(std::min<qsizetype>(rows.size(), kCardPage));
-    for (int i = 0; i < upTo; ++i)
-        m_cardsLayout->addWidget(m_config.card(rows.at(i), this, m_cards));
-    m_cardsShown = upTo;
-    if (rows.size() > upTo) {
-        auto *more = new QPushButton(
-            QStringLiteral("Show %1 more").arg(std::min<qsizetype>(kCardPage, rows.size() - upTo)),
-            m_cards);
-        more->setObjectName(QStringLiteral("reportMoreCards"));
-        more->setProperty(theme::variantProperty, QLatin1String(theme::variantText));
-        connect(more, &QPushButton::clicked, this, [this, more] {
-            const QList<QJsonObject> &all = m_model->rows();
-            const int next = int(std::min<qsizetype>(all.size(), m_cardsShown + kCardPage));
-            m_cardsLayout->removeWidget(more);
-            for (int i = m_cardsShown; i < next; ++i)
-                m_cardsLayout->addWidget(m_config.card(all.at(i), this, m_cards));
-            m_cardsShown = next;
-            if (next < all.size()) {
-                more->setText(QStringLiteral("Show %1 more")
-                                  .arg(std::min<qsizetype>(kCardPage, all.size() - next)));
-                m_cardsLayout->addWidget(more);
-            } else {
-                more->deleteLater();
-            }
-        });
-        m_cardsLayout->addWidget(more);
+    if (m_cardsShown >= rows.size())
+        return;
+    // One list inside the page's scrolling, its cards made as they come near: up to a screen
+    // beyond the bottom of what is in view.
+    QScrollBar *bar = m_scroll->verticalScrollBar();
+    const int viewport = std::max(1, m_scroll->viewport()->height());
+    int top = 0;
+    if (QWidget *content = m_scroll->widget(); content && content->isAncestorOf(m_cards))
+        top = m_cards->mapTo(content, QPoint(0, 0)).y();
+    int wanted = bar->value() + 2 * viewport - top;
+    // Size hints can ask for less than the cards take: scrolled to the end, make a screen more.
+    if (m_cardsShown > 0 && bar->value() >= bar->maximum())
+        wanted = std::max(wanted, m_cardsHeight + viewport);
+    while (m_cardsShown < rows.size() && (m_cardsShown == 0 || m_cardsHeight <= wanted)) {
+        QWidget *card = m_config.card(rows.at(m_cardsShown), this, m_cards);
+        m_cardsLayout->addWidget(card);
+        m_cardsHeight += card->sizeHint().height() + report_look::cardGap;
+        ++m_cardsShown;
     }
 }
 
@@ -736,6 +735,7 @@ void FilteredReportScreen::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     applyLayout();
+    buildVisibleCards(); // a taller page shows more
 }
 
 void FilteredReportScreen::applyLayout()

@@ -130,6 +130,7 @@ private:
     void showRows(QList<QJsonObject> rows);
     void rebuildFilterBar();
     void rebuildCards();
+    void buildVisibleCards();
     void applyRowHeight();
     void refreshSummary();
     void refreshExports();
@@ -182,5 +183,6 @@ private:
     bool m_current = false;
     bool m_narrow = false;
     bool m_laidOut = false;
-    int m_cardsShown = 0;
+    int m_cardsShown = 0;  // cards made, from the first row on
+    int m_cardsHeight = 0; // what they ask for, gaps included
 };

@@ -1,4 +1,5 @@
 #include "features/employees/org/org_insights.h"
+#include "core/widgets/effects.h"
 
 #include "features/employees/org/person_sheet.h"
 #include "features/employees/widgets/employee_ui.h"
@@ -273,8 +274,11 @@ OrgInsightCard::OrgInsightCard(const OrgInsights &in, bool expanded, std::functi
     headline->setMaximumHeight(headline->fontMetrics().lineSpacing() * 2 + 22);
     new InsightTap(headline, onToggle);
     col->addWidget(headline);
-    head->setShift(1.0); // where the sheen rests
-    if (before.headline.isNull() || before.headline != full) {
+    // Where the sheen rests; under reduced motion the header stands still unshifted and the
+    // headline shows whole at once.
+    const bool still = effects::reduceMotion();
+    head->setShift(still ? 0.0 : 1.0);
+    if (!still && (before.headline.isNull() || before.headline != full)) {
         // A new headline: typed out over 900 ms while the sheen crosses the header in 2400 ms.
         headline->setText(QString());
         auto *typing = new QVariantAnimation(this);

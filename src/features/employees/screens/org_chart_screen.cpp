@@ -348,7 +348,8 @@ QCoro::Task<> OrgChartScreen::load()
     const int run = m_state->begin();
     m_loading = true;
     m_error.reset();
-    m_sheen->start();
+    if (!effects::reduceMotion())
+        m_sheen->start();
     render();
     std::optional<QString> failure;
     try {

@@ -1,4 +1,5 @@
 #include "features/employees/widgets/org_guide_sheet.h"
+#include "core/widgets/effects.h"
 
 #include "core/theme/icons.h"
 #include "core/widgets/sheet_host.h"
@@ -271,7 +272,11 @@ OrgGuideSheet::OrgGuideSheet(QWidget *parent) : QWidget(parent)
     m_sheen->setEndValue(1.0);
     connect(m_sheen, &QVariantAnimation::valueChanged, this,
             [this](const QVariant &v) { m_header->setShift(v.toReal() * 2 - 1); });
-    QTimer::singleShot(0, this, [this] { m_sheen->start(); });
+    // Under reduced motion the header stands still at offset 0.
+    if (effects::reduceMotion())
+        m_header->setShift(0);
+    else
+        QTimer::singleShot(0, this, [this] { m_sheen->start(); });
 }
 
 qreal OrgGuideSheet::sheen() const

@@ -1,5 +1,4 @@
 #include "features/hrms_client/widgets/workforce_controls.h"
-#include "core/widgets/control_look.h"
 
 #include "core/theme/icons.h"
 #include "core/theme/theme_css.h"
@@ -159,28 +158,48 @@ void WfPill::paintEvent(QPaintEvent *event)
     icons::icon(m_icon, m_color, m_iconSize).paint(&p, box);
 }
 
+namespace {
+constexpr int kMetaIcon = 12;
+} // namespace
+
 WfMetaChip::WfMetaChip(const QString &text, const QString &icon, const QColor &c, QWidget *parent)
-    : QWidget(parent)
+    : PillLabel(text, parent), m_icon(icon)
 {
     setObjectName(QStringLiteral("wfMetaChip"));
-    setAttribute(Qt::WA_StyledBackground);
     m_color = orDefault(c, slate);
     m_textColor =
         m_color.rgba() == hr_look::color(slate).rgba() ? hr_look::color(slateDark) : m_color;
-    setStyleSheet(boxSheet(controls::selfSelector(this), at(m_color.rgba(), 0.07),
-                           at(m_color.rgba(), 0.14), 1, 8));
-    auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(8, 4, 8, 4);
-    row->setSpacing(4);
-    if (!icon.isEmpty())
-        row->addWidget(iconLabel(icon, 12, m_color));
-    auto *words = new ElidedLabel(text);
-    words->setObjectName(QStringLiteral("wfMetaChipText"));
-    words->setFont(hr_look::font(11.5, theme::weightSemiBold));
-    words->setStyleSheet(QStringLiteral("color: %1; background: transparent; border: none;")
-                             .arg(theme::css(m_textColor)));
-    row->addWidget(words);
+    const QFont face = hr_look::font(11.5, theme::weightSemiBold);
+    setFont(face);
+    pill::Style style;
+    style.background = at(m_color.rgba(), 0.07);
+    style.border = at(m_color.rgba(), 0.14);
+    style.foreground = m_textColor;
+    style.radius = 8;
+    style.padding = 8;
+    style.height = 10 + QFontMetrics(face).height();
+    style.leading = icon.isEmpty() ? 0 : kMetaIcon + 4;
+    setPillStyle(style);
     setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+}
+
+QSize WfMetaChip::minimumSizeHint() const
+{
+    // Room for the icon and an ellipsis: a narrow card elides the text rather than overflow.
+    const pill::Style &style = pillStyle();
+    return {2 * style.padding + pill::leadFor(style) + fontMetrics().horizontalAdvance(QChar(0x2026)) +
+                pill::kSlack,
+            style.height};
+}
+
+void WfMetaChip::paintEvent(QPaintEvent *event)
+{
+    PillLabel::paintEvent(event);
+    if (m_icon.isEmpty())
+        return;
+    QPainter p(this);
+    const QRect box(pillStyle().padding, (height() - kMetaIcon) / 2, kMetaIcon, kMetaIcon);
+    icons::icon(m_icon, m_color, kMetaIcon).paint(&p, box);
 }
 
 WfAmount::WfAmount(const QString &value, const QString &caption, qreal size, const QColor &c,
@@ -245,6 +264,16 @@ void WfAvatar::paintEvent(QPaintEvent *)
     p.drawText(rect(), Qt::AlignCenter, m_initials);
 }
 
+namespace {
+// A label's colour through its palette: a style sheet per label is costly where cards are many.
+void setTextColor(QLabel *label, const QColor &c)
+{
+    QPalette pal = label->palette();
+    pal.setColor(QPalette::WindowText, c);
+    label->setPalette(pal);
+}
+} // namespace
+
 WfIdentity::WfIdentity(const person_name::Person &person, qreal size, const QString &fallback,
                        QWidget *parent)
     : QWidget(parent)
@@ -257,14 +286,14 @@ WfIdentity::WfIdentity(const person_name::Person &person, qreal size, const QStr
                                                          QStringLiteral("username"), fallback));
     name->setObjectName(QStringLiteral("wfIdentityName"));
     name->setFont(hr_look::font(size, theme::weightBold));
-    name->setStyleSheet(QStringLiteral("color: %1;").arg(theme::css(ink)));
+    setTextColor(name, hr_look::color(ink));
     column->addWidget(name);
     const QString email = person_name::personEmail(person);
     if (!email.isEmpty()) {
         auto *mail = new ElidedLabel(email);
         mail->setObjectName(QStringLiteral("wfIdentityEmail"));
         mail->setFont(hr_look::font(11.5));
-        mail->setStyleSheet(QStringLiteral("color: %1;").arg(theme::css(slate)));
+        setTextColor(mail, hr_look::color(slate));
         column->addWidget(mail);
     }
 }

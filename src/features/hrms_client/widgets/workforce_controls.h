@@ -88,8 +88,9 @@ private:
     int m_iconSize = 0;
 };
 
-// A small metadata chip; slate (also the default) writes its text in the darker slate.
-class WfMetaChip : public QWidget
+// A small metadata chip; slate (also the default) writes its text in the darker slate. Drawn by
+// the one pill painter (the icon in the room before the text); squeezed, it elides its text.
+class WfMetaChip : public PillLabel
 {
     Q_OBJECT
 public:
@@ -97,8 +98,15 @@ public:
                QWidget *parent = nullptr);
     QColor textColor() const { return m_textColor; }
     QColor chipColor() const { return m_color; }
+    QString iconName() const { return m_icon; }
+
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
 
 private:
+    QString m_icon;
     QColor m_color;
     QColor m_textColor;
 };

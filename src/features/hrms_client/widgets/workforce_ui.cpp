@@ -17,6 +17,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmapCache>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -548,13 +549,51 @@ WfSurface WfCard::surface() const
     return s;
 }
 
+namespace {
+
+// The surface of a card of this size and look, painted once and shared by every card that
+// looks the same (a grid's cards mostly do): a shadow is eight path fills per paint otherwise.
+// The picture reaches kHoverLift below the card, for the part a lifted card brings into view.
+QPixmap cardSurface(const WfSurface &look, const QSize &size, const QMargins &margin, qreal dpr)
+{
+    const QString key = QStringLiteral("wfCard:%1x%2:%3:%4,%5,%6,%7:%8,%9:%10,%11,%12")
+                            .arg(size.width())
+                            .arg(size.height())
+                            .arg(dpr)
+                            .arg(margin.left())
+                            .arg(margin.top())
+                            .arg(margin.right())
+                            .arg(margin.bottom())
+                            .arg(look.fill.rgba())
+                            .arg(look.border.isValid() ? look.border.rgba() : 0u)
+                            .arg(look.borderWidth)
+                            .arg(look.radius)
+                            .arg(look.shadow.isValid() ? look.shadow.rgba() : 0u)
+                      + QStringLiteral(":%1,%2").arg(look.shadowOffsetY).arg(look.shadowBlur);
+    QPixmap picture;
+    if (QPixmapCache::find(key, &picture))
+        return picture;
+    const QSize logical(size.width(), size.height() + kHoverLift);
+    picture = QPixmap(logical * dpr);
+    picture.setDevicePixelRatio(dpr);
+    picture.fill(Qt::transparent);
+    {
+        QPainter p(&picture);
+        look.paint(p, QRectF(QPointF(0, 0), QSizeF(size)).marginsRemoved(margin.toMarginsF()));
+    }
+    QPixmapCache::insert(key, picture);
+    return picture;
+}
+
+} // namespace
+
 void WfCard::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     const QRectF area = QRectF(rect()).marginsRemoved(m_options.margin.toMarginsF());
     p.translate(0, -kHoverLift * m_hoverT);
     const WfSurface look = surface();
-    look.paint(p, area);
+    p.drawPixmap(QPointF(0, 0), cardSurface(look, size(), m_options.margin, devicePixelRatioF()));
     if (m_ripple) {
         QPainterPath shape;
         shape.addRoundedRect(area, look.radius, look.radius);

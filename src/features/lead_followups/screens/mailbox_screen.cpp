@@ -707,7 +707,20 @@ void MailboxScreen::showTab(int tab)
     }
     m_pages->setCurrentIndex(tab);
     m_made[tab]->start();
+    if (m_shown >= 0 && m_shown != tab)
+        slideIn(m_made[tab], tab > m_shown ? 1 : -1);
+    m_shown = tab;
     m_compose->raise();
+}
+
+void MailboxScreen::slideIn(QWidget *page, int direction)
+{
+    const int dx = direction * std::max(48, m_pages->width() / 4);
+    QPointer<QWidget> held(page);
+    effects::fade(page, 0, 1, kTabSwitchMs, QEasingCurve::OutCubic, [held, dx](qreal t) {
+        if (held)
+            held->move(int(std::lround(dx * (1.0 - t))), 0);
+    });
 }
 
 void MailboxScreen::resizeEvent(QResizeEvent *event)
@@ -731,9 +744,7 @@ QCoro::Task<> MailboxScreen::compose()
     if (!self || !sent)
         co_return;
     SnackBar::show(this, QStringLiteral("Mail sent"), SnackBar::Kind::Success, 4000);
-    m_tabs->setCurrentIndex(1);
-    if (MailListPage *sent = page(1))
-        effects::fade(sent, 0, 1, 250);
+    m_tabs->setCurrentIndex(1); // slides the Sent page in
 }
 
 void registerMailboxRoutes(Navigator &navigator)

@@ -112,17 +112,22 @@ public:
 
     QCoro::Task<> compose();
 
+    // A tab change slides the new page in from the side it lies on, fading in, over this.
+    static constexpr int kTabSwitchMs = 300;
+
 protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
     void showTab(int tab);
+    void slideIn(QWidget *page, int direction);
     void placeCompose();
 
     QString m_portal;
     QTabBar *m_tabs = nullptr;
     QStackedWidget *m_pages = nullptr;
     QList<MailListPage *> m_made;
+    int m_shown = -1; // the tab whose page shows
     QPushButton *m_compose = nullptr;
 };
 

@@ -4,6 +4,7 @@
 #include "core/navigator.h"
 #include "core/send/send_guard.h"
 #include "core/widgets/flow_layout.h"
+#include "features/lead_followups/widgets/mail_fields.h"
 #include "features/whatsapp/services/whatsapp_template_service.h"
 
 #include <QHBoxLayout>
@@ -19,13 +20,6 @@
 namespace {
 
 const QString kEmailTemplatesRoute = QStringLiteral("/lms/email-templates");
-
-QLabel *emailCaption(const QString &text, QWidget *parent)
-{
-    auto *l = new QLabel(text, parent);
-    l->setStyleSheet(QStringLiteral("color:#64748B;font-size:11px;font-weight:700;"));
-    return l;
-}
 
 } // namespace
 
@@ -54,42 +48,26 @@ EmailSendSheet::EmailSendSheet(qint64 leadId, const QString &name, const QString
     connect(close, &QToolButton::clicked, this, &QDialog::reject);
     header->addWidget(close);
     root->addLayout(header);
-    root->addWidget(emailCaption(QStringLiteral("TEMPLATE"), this));
+    root->addWidget(MailFields::caption(QStringLiteral("TEMPLATE"), this));
     m_chips = new QWidget(this);
     m_chipFlow = new FlowLayout(m_chips, 8, 8);
     m_chipFlow->setContentsMargins(0, 0, 0, 0);
     root->addWidget(m_chips);
-    root->addWidget(emailCaption(QStringLiteral("TO"), this));
-    m_to = new QLineEdit(email, this);
-    m_to->setObjectName(QStringLiteral("emailTo"));
-    m_to->setPlaceholderText(QStringLiteral("name@example.com"));
-    root->addWidget(m_to);
-    root->addWidget(emailCaption(QStringLiteral("SUBJECT"), this));
-    m_subject = new QLineEdit(this);
-    m_subject->setObjectName(QStringLiteral("emailSubject"));
-    m_subject->setPlaceholderText(QStringLiteral("Subject line..."));
-    root->addWidget(m_subject);
-    root->addWidget(emailCaption(QStringLiteral("MESSAGE"), this));
-    m_message = new QPlainTextEdit(greeting(), this);
-    m_message->setObjectName(QStringLiteral("emailMessage"));
-    m_message->setPlaceholderText(QStringLiteral("Message to send..."));
-    m_message->setFixedHeight(m_message->fontMetrics().lineSpacing() * 6 + 18);
-    root->addWidget(m_message);
-    auto *manage = new QPushButton(QStringLiteral("⚙ Manage templates"), this);
+    MailFields::Options rows;
+    rows.to = email;
+    rows.message = greeting();
+    rows.messageLines = 6;
+    rows.names = QStringLiteral("email");
+    rows.errorName = QStringLiteral("emailError");
+    m_fields = new MailFields(rows, this);
+    auto *manage = new QPushButton(QStringLiteral("⚙ Manage templates"), m_fields);
     manage->setFlat(true);
     manage->setStyleSheet(QStringLiteral("QPushButton{color:#004B93;border:none;text-align:left;}"));
     connect(manage, &QPushButton::clicked, this, [this] { detach(manageTemplates()); });
-    root->addWidget(manage, 0, Qt::AlignLeft);
-    m_error = new QLabel(this);
-    m_error->setObjectName(QStringLiteral("emailError"));
-    m_error->setTextFormat(Qt::PlainText);
-    m_error->setWordWrap(true);
-    m_error->setStyleSheet(QStringLiteral("color:#DC2626;"));
-    m_error->hide();
-    root->addWidget(m_error);
-    m_send = new QPushButton(QStringLiteral("➤  Send"), this);
+    m_fields->addBelowMessage(manage);
+    root->addWidget(m_fields);
+    m_send = new MailSendButton(this);
     m_send->setObjectName(QStringLiteral("emailSend"));
-    m_send->setMinimumHeight(46);
     connect(m_send, &QPushButton::clicked, this, [this] { detach(send()); });
     root->addWidget(m_send);
     m_guard = new send::SendGuard(this, {QStringLiteral("the e-mail"), QStringLiteral("sent")});
@@ -106,7 +84,27 @@ QString EmailSendSheet::greeting() const
 
 QString EmailSendSheet::errorText() const
 {
-    return m_error->isHidden() ? QString() : m_error->text();
+    return m_fields->errorText();
+}
+
+QLineEdit *EmailSendSheet::toField() const
+{
+    return m_fields->toField();
+}
+
+QLineEdit *EmailSendSheet::subjectField() const
+{
+    return m_fields->subjectField();
+}
+
+QPlainTextEdit *EmailSendSheet::messageField() const
+{
+    return m_fields->messageField();
+}
+
+QPushButton *EmailSendSheet::sendButton() const
+{
+    return m_send;
 }
 
 void EmailSendSheet::rebuildChips()
@@ -140,8 +138,8 @@ void EmailSendSheet::rebuildChips()
 void EmailSendSheet::selectTemplate(std::optional<EmailTemplate> tpl)
 {
     m_selected = tpl ? std::optional<qint64>(tpl->id) : std::nullopt;
-    m_subject->setText(tpl ? WhatsAppMergeFields::render(tpl->subject, m_values) : QString());
-    m_message->setPlainText(tpl ? WhatsAppMergeFields::render(tpl->content, m_values) : greeting());
+    subjectField()->setText(tpl ? WhatsAppMergeFields::render(tpl->subject, m_values) : QString());
+    messageField()->setPlainText(tpl ? WhatsAppMergeFields::render(tpl->content, m_values) : greeting());
     rebuildChips();
 }
 
@@ -179,16 +177,14 @@ QCoro::Task<> EmailSendSheet::manageTemplates()
 QCoro::Task<> EmailSendSheet::send()
 {
     QPointer<EmailSendSheet> self(this);
-    const QString to = m_to->text().trimmed();
-    const QString subject = m_subject->text().trimmed();
-    const QString message = m_message->toPlainText().trimmed();
-    if (to.isEmpty() || subject.isEmpty() || message.isEmpty()) {
-        m_error->setText(QStringLiteral("To, subject and message are all required"));
-        m_error->show();
+    const std::optional<MailFields::Texts> texts = m_fields->read();
+    if (!texts)
         co_return;
-    }
-    m_error->hide();
+    m_fields->clearError();
     const qint64 leadId = m_leadId;
+    const QString to = texts->to;
+    const QString subject = texts->subject;
+    const QString message = texts->message;
     send::SendStep step = [leadId, to, subject, message](QString) -> QCoro::Task<send::Outcome> {
         try {
             auto sending = EmailService::sendLeadEmail(leadId, to, subject, message);
@@ -198,17 +194,22 @@ QCoro::Task<> EmailSendSheet::send()
         }
         co_return send::Outcome::done();
     };
+    m_send->setSending(true);
     auto running = m_guard->run(
         send::fingerprint(QJsonObject{{"to", to}, {"subject", subject}, {"message", message}}), step);
     const send::Outcome outcome = co_await std::move(running);
-    if (!self || outcome.kind == send::Outcome::Kind::Ignored)
+    if (!self)
         co_return;
+    if (outcome.kind == send::Outcome::Kind::Ignored) {
+        if (!m_guard->isBusy())
+            m_send->setSending(false);
+        co_return;
+    }
     if (outcome.ok()) {
+        m_send->setEnabled(false);
         accept();
         co_return;
     }
-    QString text = outcome.message;
-    text.remove(QStringLiteral("Exception: "));
-    m_error->setText(text.trimmed());
-    m_error->show();
+    m_send->setSending(false);
+    m_fields->showFailure(outcome.message);
 }

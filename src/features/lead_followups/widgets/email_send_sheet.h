@@ -11,6 +11,8 @@
 #include <qcoro/qcorotask.h>
 
 class FlowLayout;
+class MailFields;
+class MailSendButton;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -26,10 +28,10 @@ public:
     EmailSendSheet(qint64 leadId, const QString &name, const QString &email,
                    const QHash<QString, QString> &mergeValues, QWidget *parent = nullptr);
 
-    QLineEdit *toField() const { return m_to; }
-    QLineEdit *subjectField() const { return m_subject; }
-    QPlainTextEdit *messageField() const { return m_message; }
-    QPushButton *sendButton() const { return m_send; }
+    QLineEdit *toField() const;
+    QLineEdit *subjectField() const;
+    QPlainTextEdit *messageField() const;
+    QPushButton *sendButton() const;
     QString errorText() const;
     bool isLoading() const { return m_loading; }
     const QList<EmailTemplate> &templates() const { return m_templates; }
@@ -52,10 +54,7 @@ private:
     bool m_loading = true;
     QWidget *m_chips = nullptr;
     FlowLayout *m_chipFlow = nullptr;
-    QLineEdit *m_to = nullptr;
-    QLineEdit *m_subject = nullptr;
-    QPlainTextEdit *m_message = nullptr;
-    QLabel *m_error = nullptr;
-    QPushButton *m_send = nullptr;
+    MailFields *m_fields = nullptr;
+    MailSendButton *m_send = nullptr;
     send::SendGuard *m_guard = nullptr;
 };

@@ -3,8 +3,8 @@
 #include "core/async.h"
 #include "core/send/send_guard.h"
 #include "core/widgets/sheet_host.h"
-#include "core/widgets/spinner.h"
 #include "features/lead_followups/services/mail_service.h"
+#include "features/lead_followups/widgets/mail_fields.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -15,19 +15,6 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-namespace {
-
-const QString kFieldLook = QStringLiteral(
-    "background:#EEF3F9;border:none;border-radius:10px;padding:8px 10px;color:#0F172A;");
-
-QLabel *composeLabel(const QString &text, QWidget *parent)
-{
-    auto *l = new QLabel(text, parent);
-    l->setStyleSheet(QStringLiteral("color:#64748B;font-size:11px;font-weight:700;"));
-    return l;
-}
-
-} // namespace
 
 MailComposeSheet::MailComposeSheet(const QString &portal, std::optional<QString> to,
                                    std::optional<QString> subject, QWidget *parent)
@@ -67,34 +54,13 @@ MailComposeSheet::MailComposeSheet(const QString &portal, std::optional<QString>
     form->setStyleSheet(QStringLiteral("QWidget#mailComposeForm{background:white;}"));
     auto *fv = new QVBoxLayout(form);
     fv->setContentsMargins(0, 4, 0, 4);
-    fv->setSpacing(6);
-    fv->addWidget(composeLabel(QStringLiteral("TO"), form));
-    m_to = new QLineEdit(to.value_or(QString()), form);
-    m_to->setObjectName(QStringLiteral("mailTo"));
-    m_to->setPlaceholderText(QStringLiteral("name@example.com"));
-    m_to->setInputMethodHints(Qt::ImhEmailCharactersOnly);
-    m_to->setStyleSheet(QStringLiteral("QLineEdit{") + kFieldLook + QLatin1Char('}'));
-    fv->addWidget(m_to);
-    fv->addWidget(composeLabel(QStringLiteral("SUBJECT"), form));
-    m_subject = new QLineEdit(subject.value_or(QString()), form);
-    m_subject->setObjectName(QStringLiteral("mailSubject"));
-    m_subject->setPlaceholderText(QStringLiteral("Subject line..."));
-    m_subject->setStyleSheet(QStringLiteral("QLineEdit{") + kFieldLook + QLatin1Char('}'));
-    fv->addWidget(m_subject);
-    fv->addWidget(composeLabel(QStringLiteral("MESSAGE"), form));
-    m_message = new QPlainTextEdit(form);
-    m_message->setObjectName(QStringLiteral("mailMessage"));
-    m_message->setPlaceholderText(QStringLiteral("Message to send..."));
-    m_message->setStyleSheet(QStringLiteral("QPlainTextEdit{") + kFieldLook + QLatin1Char('}'));
-    m_message->setFixedHeight(m_message->fontMetrics().lineSpacing() * 8 + 20);
-    fv->addWidget(m_message);
-    m_error = new QLabel(form);
-    m_error->setObjectName(QStringLiteral("mailComposeError"));
-    m_error->setTextFormat(Qt::PlainText);
-    m_error->setWordWrap(true);
-    m_error->setStyleSheet(QStringLiteral("color:#DC2626;font-size:12px;"));
-    m_error->hide();
-    fv->addWidget(m_error);
+    MailFields::Options rows;
+    rows.to = to.value_or(QString());
+    rows.names = QStringLiteral("mail");
+    rows.errorName = QStringLiteral("mailComposeError");
+    m_fields = new MailFields(rows, form);
+    m_fields->subjectField()->setText(subject.value_or(QString()));
+    fv->addWidget(m_fields);
     auto *scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
@@ -102,18 +68,8 @@ MailComposeSheet::MailComposeSheet(const QString &portal, std::optional<QString>
     scroll->setWidget(form);
     root->addWidget(scroll, 1);
 
-    m_send = new QPushButton(QStringLiteral("➤  Send"), this);
+    m_send = new MailSendButton(this);
     m_send->setObjectName(QStringLiteral("mailSend"));
-    m_send->setMinimumHeight(46);
-    m_send->setStyleSheet(QStringLiteral(
-        "QPushButton{background:#004B93;color:white;border:none;border-radius:10px;font-weight:700;}"
-        "QPushButton:disabled{background:#7FA5C9;}"));
-    auto *sendRow = new QHBoxLayout(m_send);
-    sendRow->setContentsMargins(14, 0, 14, 0);
-    m_spinner = new Spinner(18, 2.0, Qt::white, m_send);
-    m_spinner->hide();
-    sendRow->addWidget(m_spinner, 0, Qt::AlignLeft | Qt::AlignVCenter);
-    sendRow->addStretch(1);
     connect(m_send, &QPushButton::clicked, this, [this] { detach(send()); });
     root->addWidget(m_send);
     m_guard = new send::SendGuard(this, {QStringLiteral("the mail"), QStringLiteral("sent")});
@@ -142,7 +98,7 @@ QString MailComposeSheet::title() const
 
 QString MailComposeSheet::errorText() const
 {
-    return m_error->isHidden() ? QString() : m_error->text();
+    return m_fields->errorText();
 }
 
 bool MailComposeSheet::isSending() const
@@ -156,18 +112,36 @@ void MailComposeSheet::close(bool wasSent)
         host->done(wasSent ? QVariant(true) : QVariant());
 }
 
+QLineEdit *MailComposeSheet::toField() const
+{
+    return m_fields->toField();
+}
+
+QLineEdit *MailComposeSheet::subjectField() const
+{
+    return m_fields->subjectField();
+}
+
+QPlainTextEdit *MailComposeSheet::messageField() const
+{
+    return m_fields->messageField();
+}
+
+QPushButton *MailComposeSheet::sendButton() const
+{
+    return m_send;
+}
+
 QCoro::Task<> MailComposeSheet::send()
 {
     QPointer<MailComposeSheet> self(this);
-    const QString to = m_to->text().trimmed();
-    const QString subject = m_subject->text().trimmed();
-    const QString message = m_message->toPlainText().trimmed();
-    if (to.isEmpty() || subject.isEmpty() || message.isEmpty()) {
-        m_error->setText(QStringLiteral("To, subject and message are all required"));
-        m_error->show();
+    const std::optional<MailFields::Texts> texts = m_fields->read();
+    if (!texts)
         co_return;
-    }
-    m_error->hide();
+    m_fields->clearError();
+    const QString to = texts->to;
+    const QString subject = texts->subject;
+    const QString message = texts->message;
     const QString portal = m_portal;
     send::SendStep step = [to, subject, message, portal](QString) -> QCoro::Task<send::Outcome> {
         try {
@@ -178,17 +152,20 @@ QCoro::Task<> MailComposeSheet::send()
         }
         co_return send::Outcome::done();
     };
-    // While it sends, a spinner stands in for the icon.
-    m_spinner->show();
-    m_send->setText(QStringLiteral("Send"));
+    m_send->setSending(true);
     auto running = m_guard->run(send::fingerprint(QJsonObject{{"to_email", to},
                                                               {"subject", subject},
                                                               {"message", message},
                                                               {"portal", portal}}),
                                 step);
     const send::Outcome outcome = co_await std::move(running);
-    if (!self || outcome.kind == send::Outcome::Kind::Ignored)
+    if (!self)
         co_return;
+    if (outcome.kind == send::Outcome::Kind::Ignored) {
+        if (!m_guard->isBusy())
+            m_send->setSending(false);
+        co_return;
+    }
     if (outcome.ok()) {
         // The button stays locked until the sheet has gone.
         m_send->setEnabled(false);
@@ -196,10 +173,6 @@ QCoro::Task<> MailComposeSheet::send()
         close(true);
         co_return;
     }
-    m_spinner->hide();
-    m_send->setText(QStringLiteral("➤  Send"));
-    QString text = outcome.message;
-    text.remove(QStringLiteral("Exception: "));
-    m_error->setText(text.trimmed());
-    m_error->show();
+    m_send->setSending(false);
+    m_fields->showFailure(outcome.message);
 }

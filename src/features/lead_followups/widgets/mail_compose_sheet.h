@@ -11,7 +11,8 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
-class Spinner;
+class MailFields;
+class MailSendButton;
 namespace send {
 class SendGuard;
 }
@@ -29,10 +30,10 @@ public:
                                   std::optional<QString> subject = std::nullopt);
 
     QString title() const;
-    QLineEdit *toField() const { return m_to; }
-    QLineEdit *subjectField() const { return m_subject; }
-    QPlainTextEdit *messageField() const { return m_message; }
-    QPushButton *sendButton() const { return m_send; }
+    QLineEdit *toField() const;
+    QLineEdit *subjectField() const;
+    QPlainTextEdit *messageField() const;
+    QPushButton *sendButton() const;
     QPushButton *closeButton() const { return m_close; }
     QString errorText() const;
     bool isSending() const;
@@ -47,12 +48,8 @@ private:
 
     QString m_portal;
     QLabel *m_title = nullptr;
-    QLineEdit *m_to = nullptr;
-    QLineEdit *m_subject = nullptr;
-    QPlainTextEdit *m_message = nullptr;
-    QLabel *m_error = nullptr;
-    QPushButton *m_send = nullptr;
+    MailFields *m_fields = nullptr;
+    MailSendButton *m_send = nullptr;
     QPushButton *m_close = nullptr;
-    Spinner *m_spinner = nullptr;
     send::SendGuard *m_guard = nullptr;
 };

@@ -1,4 +1,5 @@
 #include "features/tasks/tasks/task_dashboard_card.h"
+#include "core/widgets/effects.h"
 
 #include "core/async.h"
 #include "core/navigator.h"
@@ -24,7 +25,6 @@ namespace look = tasks_look;
 
 namespace {
 
-bool s_reduceMotion = qEnvironmentVariableIsSet("NORVANE_REDUCE_MOTION");
 constexpr int kGlowMargin = 10;
 
 QString plural(qint64 n, const QString &word)
@@ -119,12 +119,12 @@ QString TaskDashboardCard::sentenceFor(const TaskSummary &s, bool loaded)
 
 bool TaskDashboardCard::reduceMotion()
 {
-    return s_reduceMotion;
+    return effects::reduceMotion();
 }
 
 void TaskDashboardCard::setReduceMotion(bool reduce)
 {
-    s_reduceMotion = reduce;
+    effects::setReduceMotion(reduce);
 }
 
 QCoro::Task<> TaskDashboardCard::refresh()
