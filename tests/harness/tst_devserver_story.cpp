@@ -3,6 +3,7 @@
 
 #include <QBuffer>
 #include <QDate>
+#include <QLocale>
 #include <QDirIterator>
 #include <QImage>
 #include <QPdfDocument>
@@ -25,6 +26,17 @@ const QString kStoryFixtures = QStringLiteral(NORVANE_DEVSERVER_FIXTURES);
 QDate storyToday()
 {
     return QDateTime::currentDateTimeUtc().toTimeZone(QTimeZone(19800)).date();
+}
+
+// The first day of the month `back` months before today's: the payroll month is last month's.
+QDate monthBack(int back)
+{
+    return QDate(storyToday().year(), storyToday().month(), 1).addMonths(-back);
+}
+
+QString slipsOf(const QDate &month)
+{
+    return QStringLiteral("/api/hrms/payslips/?month=%1&year=%2").arg(month.month()).arg(month.year());
 }
 
 } // namespace
@@ -1320,12 +1332,15 @@ private slots:
     {
         m_user = "hrms.user";
         const QJsonArray slips = QJsonDocument::fromJson(
-                                     fetch("GET", QStringLiteral("/api/hrms/payslips/?month=3&year=2025")).body)
-                                     .array();
+                                     fetch("GET", slipsOf(monthBack(1))).body).array();
         QVERIFY(slips.size() >= 5);
         for (const QJsonValue &v : slips) {
             const qint64 id = v.toObject().value("id").toInteger();
             const QJsonObject slip = object("GET", QStringLiteral("/api/hrms/payslips/%1/").arg(id));
+            // Last month's slip, whatever day the server started.
+            QCOMPARE(slip.value("year").toInt(), monthBack(1).year());
+            QCOMPARE(slip.value("total_days").toDouble(), double(monthBack(1).daysInMonth()));
+            QCOMPARE(slip.value("period").toString(), QLocale(QLocale::English).toString(monthBack(1), QStringLiteral("MMMM yyyy")));
             double deductions = 0;
             double pf = 0;
             for (const QJsonValue &d : slip.value("deductions").toArray()) {
@@ -1368,10 +1383,10 @@ private slots:
     {
         m_user = "hrms.user";
         int checked = 0;
-        for (const auto &[month, year] : {std::pair{1, 2025}, {2, 2025}, {11, 2024}, {12, 2024}}) {
-            const QJsonArray slips = QJsonDocument::fromJson(
-                fetch("GET", QStringLiteral("/api/hrms/payslips/?month=%1&year=%2").arg(month).arg(year)).body).array();
-            QVERIFY2(!slips.isEmpty(), qPrintable(QStringLiteral("%1/%2").arg(month).arg(year)));
+        for (const int back : {2, 3, 4, 5}) {
+            const int month = monthBack(back).month();
+            const QJsonArray slips = QJsonDocument::fromJson(fetch("GET", slipsOf(monthBack(back))).body).array();
+            QVERIFY2(!slips.isEmpty(), qPrintable(slipsOf(monthBack(back))));
             for (const QJsonValue &v : slips) {
                 const QJsonObject slip = object("GET", QStringLiteral("/api/hrms/payslips/%1/").arg(v.toObject().value("id").toInteger()));
                 QCOMPARE(slip.value("month").toInt(), month);
@@ -2243,12 +2258,13 @@ private slots:
     {
         m_user = "hrms.user";
         const auto slip = [&](qint64 id) { return object("GET", QStringLiteral("/api/hrms/payslips/%1/").arg(id)); };
-        const QJsonObject run = object("GET", QStringLiteral("/api/hrms/payroll/preview/?month=3&year=2025"));
+        const QJsonObject run = object("GET", QStringLiteral("/api/hrms/payroll/preview/?month=%1&year=%2")
+                                                .arg(monthBack(1).month()).arg(monthBack(1).year()));
         double total = 0;
         for (const QJsonValue &v : run.value("employees").toArray()) {
             const QJsonObject r = v.toObject();
             total += r.value("net_pay").toDouble();
-            for (const QJsonValue &s : QJsonDocument::fromJson(fetch("GET", QStringLiteral("/api/hrms/payslips/?month=3&year=2025")).body).array())
+            for (const QJsonValue &s : QJsonDocument::fromJson(fetch("GET", slipsOf(monthBack(1))).body).array())
                 if (s.toObject().value("employee") == r.value("employee"))
                     QCOMPARE(r.value("net_pay").toDouble(), s.toObject().value("net_pay").toDouble());
         }
@@ -2274,13 +2290,14 @@ private slots:
         QCOMPARE(done.value("skipped_count").toInt(), 1);
         QCOMPARE(slip(501).value("status").toString(), QStringLiteral("FINALIZED"));
 
-        const QJsonObject made = object("POST", QStringLiteral("/api/hrms/payroll/generate/"), QJsonObject{{"month", 4}, {"year", 2025}});
+        const QJsonObject month{{"month", monthBack(0).month()}, {"year", monthBack(0).year()}};
+        const QJsonObject made = object("POST", QStringLiteral("/api/hrms/payroll/generate/"), month);
         const QJsonArray created = made.value("created").toArray();
         QVERIFY(created.size() >= 5);
-        const QJsonArray april = QJsonDocument::fromJson(fetch("GET", QStringLiteral("/api/hrms/payslips/?month=4&year=2025")).body).array();
-        QCOMPARE(april.size(), created.size());
+        const QJsonArray listed = QJsonDocument::fromJson(fetch("GET", slipsOf(monthBack(0))).body).array();
+        QCOMPARE(listed.size(), created.size());
         QCOMPARE(slip(created.first().toObject().value("id").toInteger()).value("status").toString(), QStringLiteral("DRAFT"));
-        QCOMPARE(object("POST", QStringLiteral("/api/hrms/payroll/generate/"), QJsonObject{{"month", 4}, {"year", 2025}})
+        QCOMPARE(object("POST", QStringLiteral("/api/hrms/payroll/generate/"), month)
                      .value("created").toArray().size(), 0);
     }
 
@@ -2299,21 +2316,21 @@ private slots:
         for (const auto &[employee, slip] : {std::pair{11, 501}, std::pair{12, 502}, std::pair{14, 504}}) {
             QJsonObject inForce;
             for (const QJsonValue &v : history(employee))
-                if (v.toObject().value("effective_from").toString() <= QStringLiteral("2025-03-31") && inForce.isEmpty())
+                if (v.toObject().value("effective_from").toString() <= monthBack(0).addDays(-1).toString(Qt::ISODate) && inForce.isEmpty())
                     inForce = v.toObject();
             QCOMPARE(inForce.value("basic").toDouble(), slipBasic(slip));
         }
         const qsizetype before = history(12).size();
         const QJsonObject later{{"employee", 12}, {"basic", 40000}, {"hra", 16000}, {"special_allowance", 4000},
-                                {"professional_tax", 200}, {"effective_from", "2025-06-01"}, {"pf_applicable", true}, {"esi_applicable", false}};
+                                {"professional_tax", 200}, {"effective_from", monthBack(-1).toString(Qt::ISODate)}, {"pf_applicable", true}, {"esi_applicable", false}};
         const QJsonObject made = object("POST", QStringLiteral("/api/hrms/salary-structures/"), later);
         QCOMPARE(made.value("gross").toDouble(), 60000.0);
         QCOMPARE(made.value("pf").toDouble(), 1800.0);
         QCOMPARE(history(12).size(), before + 1);
-        QCOMPARE(history(12).first().toObject().value("effective_from").toString(), QStringLiteral("2025-06-01"));
+        QCOMPARE(history(12).first().toObject().value("effective_from").toString(), monthBack(-1).toString(Qt::ISODate));
         QCOMPARE(slipBasic(502), 19100.25);
         QJsonObject now = later;
-        now.insert("effective_from", "2025-03-01");
+        now.insert("effective_from", monthBack(1).toString(Qt::ISODate));
         QCOMPARE(fetch("POST", QStringLiteral("/api/hrms/salary-structures/"), now).status, 201);
         QCOMPARE(slipBasic(502), 40000.0);
     }
@@ -2349,7 +2366,7 @@ private slots:
         for (const QJsonValue &v : staff)
             sameAsDirectory(QStringLiteral("employees"), v.toObject().value("id").toInteger(), v.toObject());
         const QJsonArray slips =
-            QJsonDocument::fromJson(fetch("GET", QStringLiteral("/api/hrms/payslips/?month=3&year=2025")).body).array();
+            QJsonDocument::fromJson(fetch("GET", slipsOf(monthBack(1))).body).array();
         QVERIFY(slips.size() >= 5);
         for (const QJsonValue &v : slips) {
             const QJsonObject slip =

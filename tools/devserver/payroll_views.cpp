@@ -47,7 +47,12 @@ Figures figuresOf(const QJsonObject &e)
     f.hra = num(s.value(QLatin1String("hra")));
     f.other = num(s.value(QLatin1String("other")));
     f.totalDays = num(days.value(QLatin1String("total_days")));
-    f.paidDays = num(days.value(QLatin1String("paid_days")));
+    // The paid days are the month's days less the unpaid ones, unless the record names them.
+    double unpaid = 0;
+    for (const QJsonValue &u : days.value(QLatin1String("unpaid_days")).toArray())
+        unpaid += num(u.toObject().value(QLatin1String("portion")));
+    f.paidDays = days.contains(QLatin1String("paid_days")) ? num(days.value(QLatin1String("paid_days")))
+                                                           : f.totalDays - unpaid;
     const double share = f.totalDays > 0 ? f.paidDays / f.totalDays : 0;
     f.earnedBasic = paisa(f.basic * share);
     f.earnedHra = paisa(f.hra * share);

@@ -11,7 +11,10 @@
 // that is not a number), which lists serve and no route addresses.
 // A text "@day", "@day+N" or "@day-N" is the India calendar day N days from the day the server
 // started ("2026-12-19"); with "T10:30" it is that India time ("2026-12-20T10:30:00+05:30").
-// So "today", "this week" and "overdue" have records on any day.
+// So "today", "this week" and "overdue" have records on any day. A month is counted the same
+// way from today's month: "@month-1:month", ":year", ":days" and ":name" give last month's
+// number, year, length and "November 2026"; "@month-1-05", "@month-1-end" (with "T12:00" for a
+// time) a day of it.
 
 #include <QDate>
 #include <QDir>
