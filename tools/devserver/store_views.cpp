@@ -1788,7 +1788,6 @@ const QHash<QString, StoreView> &views()
         {QStringLiteral("wa_reply_test"), wa_bots::testReply},
         {QStringLiteral("wa_bots_assignable"), wa_bots::assignable},
         {QStringLiteral("wa_bot_ai_draft"), wa_bots::aiDraft},
-        {QStringLiteral("wa_bots_admin_inbox"), wa_bots::adminInbox},
         {QStringLiteral("wa_bots_admin_features"), wa_bots::adminFeatures},
         {QStringLiteral("wa_bots_forbidden"), wa_bots::forbidden},
         {QStringLiteral("assistant_profile"), assistant::profile},
