@@ -123,7 +123,7 @@ bool RecordStore::load(const QDir &fixtures, QString *error, QDate today)
             QList<QJsonObject> records;
             QSet<qint64> ids;
             for (const QJsonValue &v : it.value().toArray()) {
-                const QJsonObject record = resolveDays(v, m_today).toObject();
+                const QJsonObject record = withoutPasswords(resolveDays(v, m_today)).toObject();
                 // A record without a whole id is kept as a malformed row for the lists (the
                 // application must skip and count it); no route addresses it.
                 const QJsonValue rawId = record.value(QLatin1String("id"));
@@ -176,9 +176,28 @@ std::optional<QJsonObject> RecordStore::find(const QString &collection, qint64 i
     return std::nullopt;
 }
 
+QJsonValue RecordStore::withoutPasswords(const QJsonValue &value)
+{
+    if (value.isArray()) {
+        QJsonArray out;
+        for (const QJsonValue &v : value.toArray())
+            out.append(withoutPasswords(v));
+        return out;
+    }
+    if (!value.isObject())
+        return value;
+    QJsonObject out;
+    const QJsonObject in = value.toObject();
+    for (auto it = in.begin(); it != in.end(); ++it)
+        if (!it.key().contains(QLatin1String("password"), Qt::CaseInsensitive))
+            out.insert(it.key(), withoutPasswords(it.value()));
+    return out;
+}
+
 QJsonObject RecordStore::create(const QString &collection, QJsonObject record,
                                 const QByteArray &idempotencyKey)
 {
+    record = withoutPasswords(record).toObject();
     QMutexLocker lock(&m_mutex);
     QList<QJsonObject> &records = m_records[collection];
     const QString keyName = collection + QLatin1Char('\n') + QString::fromUtf8(idempotencyKey);
@@ -214,8 +233,9 @@ void RecordStore::useKey(const QString &scope, const QByteArray &idempotencyKey)
 }
 
 std::optional<QJsonObject> RecordStore::update(const QString &collection, qint64 id,
-                                               const QJsonObject &changes)
+                                               const QJsonObject &sent)
 {
+    const QJsonObject changes = withoutPasswords(sent).toObject();
     QMutexLocker lock(&m_mutex);
     for (QJsonObject &record : m_records[collection]) {
         if (idOf(record) != id)

@@ -45,6 +45,7 @@ public:
     QJsonObject create(const QString &collection, QJsonObject record,
                        const QByteArray &idempotencyKey = {});
     // Sets the fields of changes on the record; nullopt when there is none with that id.
+    // Creates and updates drop the fields named for a password (see withoutPasswords).
     std::optional<QJsonObject> update(const QString &collection, qint64 id,
                                       const QJsonObject &changes);
     bool remove(const QString &collection, qint64 id);
@@ -53,6 +54,9 @@ public:
     bool keyUsed(const QString &scope, const QByteArray &idempotencyKey) const;
     void useKey(const QString &scope, const QByteArray &idempotencyKey);
 
+    // value without any field whose name holds "password", at any depth: a record never
+    // keeps one, so no answer worked out from the records can carry one.
+    static QJsonValue withoutPasswords(const QJsonValue &value);
     // Replaces every "@day..." text inside value (see above).
     static QJsonValue resolveDays(const QJsonValue &value, QDate today);
     // The India calendar day now.

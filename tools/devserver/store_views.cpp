@@ -47,6 +47,7 @@
 #include "training_views.h"
 #include "reimbursement_views.h"
 #include "assets_views.h"
+#include "associate_credentials_views.h"
 #include "performance_views.h"
 #include "purchase_charges.h"
 #include "recovery_views.h"
@@ -1703,6 +1704,8 @@ const QHash<QString, StoreView> &views()
         {QStringLiteral("sale_payments"), settle::salePayments},
         {QStringLiteral("tds_client_settle"), settle::tdsClientSettle},
         {QStringLiteral("crm_entities"), crmEntities},
+        {QStringLiteral("associate_credentials"), associate_credentials::list},
+        {QStringLiteral("associate_credential_update"), associate_credentials::update},
         {QStringLiteral("crm_client_count"), crmClientCount},
         {QStringLiteral("biometric_report"), biometricReport},
         {QStringLiteral("users_directory"), usersDirectory},
