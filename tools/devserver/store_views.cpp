@@ -18,6 +18,7 @@
 #include "wa_bots_views.h"
 #include "assistant_views.h"
 #include "lead_followups_views.h"
+#include "lead_import_views.h"
 #include "lead_followups_mail_views.h"
 #include "wa_control_views.h"
 #include "lead_meetings_views.h"
@@ -1820,6 +1821,7 @@ const QHash<QString, StoreView> &views()
         {QStringLiteral("lead_followups_reminders"), lead_followups::reminders},
         {QStringLiteral("lead_followups_add"), lead_followups::addFollowUp},
         {QStringLiteral("lead_followups_of"), lead_followups::followUpsOf},
+        {QStringLiteral("lead_import_excel"), lead_import::importExcel},
         {QStringLiteral("lead_followups_quick_texts"), lead_followups::quickTexts},
         {QStringLiteral("lead_followups_quick_text_create"), lead_followups::quickTextCreate},
         {QStringLiteral("lead_followups_quick_text_update"), lead_followups::quickTextUpdate},
