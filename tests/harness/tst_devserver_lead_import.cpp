@@ -119,6 +119,33 @@ private slots:
         QCOMPARE(second.value("created").toInt(), 0);
     }
 
+    // Into a campaign, the rows join its pool unassigned, and the answer counts the pool.
+    void campaignImportFillsItsPool()
+    {
+        XlWorkbook book;
+        XlWorksheet &sheet = book.addSheet(QStringLiteral("Leads"));
+        sheet.setText(0, 0, "Name");
+        sheet.setText(0, 1, "Phone");
+        sheet.setText(1, 0, "Pool One");
+        sheet.setText(1, 1, "9700000001");
+        sheet.setText(2, 0, "Pool Two");
+        sheet.setText(2, 1, "9700000002");
+        const QJsonObject before = QJsonDocument::fromJson(
+            call(m_nam, *m_server, "crm.admin", "GET", "/api/leads/campaigns/3/").body).object();
+        QNetworkRequest request(m_server->url(QStringLiteral("/api/leads/campaigns/3/import-excel/")));
+        request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("multipart/form-data; boundary=norvane"));
+        request.setRawHeader("Authorization", bearerFor("crm.admin"));
+        const Answer a = QCoro::waitFor(send(m_nam, request, "POST", partsBody(QStringLiteral("pool.xlsx"), book.toBytes())));
+        QCOMPARE(a.status, 201);
+        const QJsonObject result = QJsonDocument::fromJson(a.body).object();
+        QCOMPARE(result.value("created").toInt(), 2);
+        QVERIFY(result.value("in_pool").toInt() >= 2);
+        const QJsonObject after = QJsonDocument::fromJson(
+            call(m_nam, *m_server, "crm.admin", "GET", "/api/leads/campaigns/3/").body).object();
+        QCOMPARE(after.value("lead_count").toInt(), before.value("lead_count").toInt() + 2);
+        QCOMPARE(call(m_nam, *m_server, "crm.admin", "POST", "/api/leads/campaigns/99999/import-excel/").status, 404);
+    }
+
     void theTemplatesInlineSheetIsRead()
     {
         QFile file(QStringLiteral(NORVANE_DEVSERVER_FIXTURES "/lms/leads/kit_lead_import_template.xlsx"));

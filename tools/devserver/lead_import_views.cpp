@@ -40,6 +40,14 @@ QJsonObject skipped(int row, const QString &name, const QString &phone, const QS
 
 stub::Response importExcel(const ViewContext &c)
 {
+    // leads/campaigns/{id}/import-excel/: the rows join that campaign's pool, unassigned.
+    std::optional<QJsonObject> campaign;
+    if (!c.ids.isEmpty()) {
+        campaign = c.store.find(QStringLiteral("campaigns"), c.ids.first());
+        if (!campaign)
+            return stub::Response::json(404, QJsonObject{{QStringLiteral("detail"), QStringLiteral("Not found")}});
+    }
+    const bool bucket = campaign && campaign->value(QLatin1String("is_no_campaign_bucket")).toBool();
     const QByteArray key = c.request.header("Idempotency-Key");
     if (!key.isEmpty())
         for (const QJsonValue &v : c.store.all(kImports))
@@ -128,15 +136,30 @@ stub::Response importExcel(const ViewContext &c)
                          {QStringLiteral("state"), cell(row, "state")},
                          {QStringLiteral("last_note"), cell(row, "remarks")},
                          {QStringLiteral("created_at"), now},
-                         {QStringLiteral("list_owner"), c.creator},
-                         {QStringLiteral("assigned_to"), assignedTo},
-                         {QStringLiteral("assigned_tl"), assignedTl}};
+                         {QStringLiteral("list_owner"), c.creator}};
+        if (campaign) {
+            lead.insert(QStringLiteral("campaign"), bucket ? QJsonValue() : campaign->value(QLatin1String("id")));
+            lead.insert(QStringLiteral("campaign_name"), bucket ? QJsonValue() : campaign->value(QLatin1String("name")));
+        } else {
+            lead.insert(QStringLiteral("assigned_to"), assignedTo);
+            lead.insert(QStringLiteral("assigned_tl"), assignedTl);
+        }
         c.store.create(kLeads, lead);
         ++created;
     }
-    const QJsonObject result{{QStringLiteral("created"), created},
-                             {QStringLiteral("skipped_count"), skippedRows.size()},
-                             {QStringLiteral("skipped_rows"), skippedRows}};
+    QJsonObject result{{QStringLiteral("created"), created},
+                       {QStringLiteral("skipped_count"), skippedRows.size()},
+                       {QStringLiteral("skipped_rows"), skippedRows}};
+    if (campaign) {
+        int pool = 0;
+        for (const QJsonValue &v : c.store.all(kLeads)) {
+            const QJsonObject lead = v.toObject();
+            const QJsonValue of = lead.value(QLatin1String("campaign"));
+            const bool mine = bucket ? !of.isDouble() : of.toInteger(-1) == campaign->value(QLatin1String("id")).toInteger();
+            pool += lead.value(QLatin1String("id")).isDouble() && mine && !lead.value(QLatin1String("assigned_to")).isObject();
+        }
+        result.insert(QStringLiteral("in_pool"), pool);
+    }
     if (!key.isEmpty())
         c.store.create(kImports, QJsonObject{{QStringLiteral("key"), QString::fromUtf8(key)}, {QStringLiteral("result"), result}});
     return stub::Response::json(201, result);

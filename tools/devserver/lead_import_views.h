@@ -6,6 +6,8 @@
 // (listed in their leads afterwards); a row without a name, with a phone of fewer than ten
 // digits, or whose phone is an open lead's or an earlier row's, is skipped and reported with
 // its row number. An .xls file is refused: only the .xlsx form is read.
+// POST leads/campaigns/{id}/import-excel/ puts the rows in that campaign's pool, unassigned,
+// and answers the pool's size as "in_pool".
 
 #include "store_views.h"
 
