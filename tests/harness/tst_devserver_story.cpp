@@ -260,6 +260,12 @@ private slots:
         const qint64 id = created.value(QStringLiteral("id")).toInteger();
         QVERIFY(id > 0);
         QCOMPARE(saleIn(sales(), id).value("status").toString(), QStringLiteral("PENDING"));
+        // Each new sale gets its own code.
+        const QJsonObject next = object("POST", QStringLiteral("/api/crm/share-sales/"),
+                                        QJsonObject{{"client", 41}, {"product", 11}, {"quantity", 5}}, "sale-2");
+        QVERIFY(!created.value("sale_code").toString().isEmpty());
+        QVERIFY(created.value("sale_code") != next.value("sale_code"));
+        QVERIFY(created.value("sale_code").toString().startsWith(QStringLiteral("SALE-%1-").arg(storyToday().year())));
         // A refusal stays a refusal and changes nothing.
         QCOMPARE(fetch("POST", QStringLiteral("/api/crm/share-sales/302/approve/")).status, 400);
         QCOMPARE(saleIn(sales(), 302).value("status").toString(), QStringLiteral("PENDING"));
@@ -2198,6 +2204,47 @@ private slots:
                 return v.toObject();
         }
         return {};
+    }
+
+    // The sale form offers what the caller holds of the product: one row per allocation of
+    // theirs with stock left, as the stock desk has it; a new allocation is offered at once.
+    void saleFormOffersTheCallersStock()
+    {
+        const auto offered = [&](const QByteArray &user, int product) {
+            m_user = user;
+            return QJsonDocument::fromJson(
+                fetch("GET", QStringLiteral("/api/crm/stock/batches/sale/?product_id=%1").arg(product)).body).array();
+        };
+        QHash<qint64, qint64> me{{1, 0}, {4, 0}}; // people ids of crm.admin and crm.multi
+        int rows = 0;
+        for (const QByteArray user : {"crm.admin", "crm.multi"}) {
+            const qint64 id = user == "crm.admin" ? 1 : 4;
+            for (int product = 11; product <= 20; ++product)
+                for (const QJsonValue &v : offered(user, product)) {
+                    const QJsonObject row = v.toObject();
+                    double held = -1;
+                    m_user = "crm.admin";
+                    for (const QJsonValue &b : QJsonDocument::fromJson(fetch("GET", QStringLiteral("/api/crm/stock/batches/")).body).array())
+                        if (b.toObject().value("batch_number") == row.value("batch_number"))
+                            for (const QJsonValue &h : b.toObject().value("users").toArray())
+                                if (h.toObject().value("user_id").toInteger() == id)
+                                    held = h.toObject().value("current_stock").toDouble();
+                    QCOMPARE(row.value("qty_available_for_sale").toDouble(), held);
+                    QVERIFY(held > 0);
+                    ++me[id];
+                    ++rows;
+                }
+        }
+        QVERIFY(me.value(1) >= 1 && me.value(4) >= 1);
+        const QJsonArray orbit = offered("crm.multi", 14);
+        QCOMPARE(orbit.size(), 1);
+        const double before = orbit.first().toObject().value("qty_available_for_sale").toDouble();
+        m_user = "crm.admin";
+        QCOMPARE(fetch("POST", QStringLiteral("/api/crm/stock/allocate/"),
+                       QJsonObject{{"batch", 7}, {"user", 4}, {"quantity", 5}, {"rate", 125}}).status, 201);
+        QCOMPARE(offered("crm.multi", 14).first().toObject().value("qty_available_for_sale").toDouble(), before + 5);
+        QVERIFY(offered("crm.multi", 999).isEmpty());
+        QVERIFY(rows >= 2);
     }
 
     // The allocations are the batches' holders, named as the user directory names them; each

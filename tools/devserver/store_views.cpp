@@ -200,7 +200,7 @@ stub::Response create(const ViewContext &c)
     QJsonObject coded;
     for (auto it = c.codes.begin(); it != c.codes.end(); ++it) {
         if (created.value(it.key()).toString().isEmpty())
-            coded.insert(it.key(), it.value().toString() +
+            coded.insert(it.key(), it.value().toString().replace(QLatin1String("{year}"), QString::number(c.store.today().year())) +
                                        QStringLiteral("%1").arg(created.value(QLatin1String("id")).toInteger(), 4, 10, QLatin1Char('0')));
     }
     if (!coded.isEmpty())
@@ -1463,6 +1463,7 @@ const QHash<QString, StoreView> &views()
         {QStringLiteral("recovery_queue"), recovery::approvalQueue},
         {QStringLiteral("stock_batches"), stock::batches},
         {QStringLiteral("stock_allocations"), stock::allocations},
+        {QStringLiteral("stock_sale_batches"), stock::saleBatches},
         {QStringLiteral("stock_move"), stock::move},
         {QStringLiteral("recovery_deal"), recovery::deal},
         {QStringLiteral("recovery_decide"), recovery::decide},
