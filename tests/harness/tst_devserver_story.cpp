@@ -2247,6 +2247,26 @@ private slots:
         QVERIFY(rows >= 2);
     }
 
+    // The sale form's client search finds the party list's clients, by name or by code.
+    void saleClientsAreThePartyListsClients()
+    {
+        m_user = "crm.admin";
+        QHash<qint64, QString> clients;
+        for (const QJsonValue &v : object("GET", QStringLiteral("/api/crm/entities/")).value("clients").toArray())
+            clients.insert(v.toObject().value("id").toInteger(), v.toObject().value("name").toString());
+        const QJsonArray all = listAt(QStringLiteral("/api/crm/sale-clients/?q="));
+        QCOMPARE(all.size(), clients.size());
+        for (const QJsonValue &v : all)
+            QCOMPARE(v.toObject().value("name").toString(), clients.value(v.toObject().value("id").toInteger()));
+        const QJsonArray meera = listAt(QStringLiteral("/api/crm/sale-clients/?q=meera"));
+        QVERIFY(meera.size() >= 2);
+        for (const QJsonValue &v : meera)
+            QVERIFY(v.toObject().value("name").toString().contains(QStringLiteral("Meera")));
+        const QJsonArray coded = listAt(QStringLiteral("/api/crm/sale-clients/?q=CL-043"));
+        QCOMPARE(coded.size(), 1);
+        QCOMPARE(coded.first().toObject().value("name").toString(), QStringLiteral("Farah Khan"));
+    }
+
     // The allocations are the batches' holders, named as the user directory names them; each
     // batch's figures add up from its holders; allocating, transferring and returning move
     // the quantities (once per key) and never more than there is.

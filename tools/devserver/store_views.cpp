@@ -1161,6 +1161,30 @@ stub::Response crmClientCount(const ViewContext &c)
     return stub::Response::json(200, QJsonObject{{QStringLiteral("count"), n}});
 }
 
+// GET sale-clients/?q=: the entity list's clients whose name or code holds q, as the sale
+// form picks them ({id, name, client_code, pan_no}).
+stub::Response saleClients(const ViewContext &c)
+{
+    const QString q = c.request.query.queryItemValue(QStringLiteral("q")).trimmed();
+    const QJsonObject entities = QJsonDocument::fromJson(crmEntities(c).body).object();
+    QJsonArray rows;
+    for (const QJsonValue &v : entities.value(QLatin1String("clients")).toArray()) {
+        const QJsonObject client = v.toObject();
+        const QString name = client.value(QLatin1String("name")).toString();
+        const QString code = client.value(QLatin1String("code")).toString();
+        if (!q.isEmpty() && !name.contains(q, Qt::CaseInsensitive) && !code.contains(q, Qt::CaseInsensitive))
+            continue;
+        QString pan = client.value(QLatin1String("pan")).toString();
+        if (pan.isEmpty())
+            pan = client.value(QLatin1String("pan_no")).toString();
+        rows.append(QJsonObject{{QStringLiteral("id"), client.value(QLatin1String("id"))},
+                                {QStringLiteral("name"), name},
+                                {QStringLiteral("client_code"), code},
+                                {QStringLiteral("pan_no"), pan.isEmpty() ? QJsonValue() : QJsonValue(pan)}});
+    }
+    return stub::Response::json(200, rows);
+}
+
 // ---- People: one table serves the user directory, the impersonation directory and names.
 
 QString nameOf(const QJsonObject &person)
@@ -1709,6 +1733,7 @@ const QHash<QString, StoreView> &views()
         {QStringLiteral("associate_credentials"), associate_credentials::list},
         {QStringLiteral("associate_credential_update"), associate_credentials::update},
         {QStringLiteral("crm_client_count"), crmClientCount},
+        {QStringLiteral("sale_clients"), saleClients},
         {QStringLiteral("biometric_report"), biometricReport},
         {QStringLiteral("users_directory"), usersDirectory},
         {QStringLiteral("impersonation_directory"), impersonationDirectory},
