@@ -1382,6 +1382,40 @@ private slots:
         QCOMPARE(fetch("POST", QStringLiteral("/api/hrms/payslips/502/finalize/")).status, 400);
     }
 
+    // The loss-of-pay days are the payroll month's unpaid days as the slips charge them: each
+    // employee's days add up to the slip's loss-of-pay days, and the total is theirs.
+    void lopDaysAreTheSlipsUnpaidDays()
+    {
+        m_user = "hrms.user";
+        const QDate month = monthBack(1);
+        const QJsonObject lop = object("GET", QStringLiteral("/api/hrms/payroll/lop-days/?month=%1&year=%2")
+                                                  .arg(month.month()).arg(month.year()));
+        QCOMPARE(lop.value("period").toString(), QLocale(QLocale::English).toString(month, QStringLiteral("MMMM yyyy")));
+        QCOMPARE(lop.value("month_in_progress").toBool(), false);
+        QHash<qint64, double> slipLop;
+        for (const QJsonValue &v : QJsonDocument::fromJson(fetch("GET", slipsOf(month)).body).array()) {
+            const QJsonObject slip = object("GET", QStringLiteral("/api/hrms/payslips/%1/").arg(v.toObject().value("id").toInteger()));
+            if (slip.value("lop_days").toDouble() > 0)
+                slipLop.insert(slip.value("employee").toInteger(), slip.value("lop_days").toDouble());
+        }
+        QVERIFY(slipLop.size() >= 2);
+        double total = 0;
+        const QJsonArray employees = lop.value("employees").toArray();
+        QCOMPARE(employees.size(), slipLop.size());
+        for (const QJsonValue &v : employees) {
+            const QJsonObject e = v.toObject();
+            double days = 0;
+            for (const QJsonValue &d : e.value("days").toArray()) {
+                days += d.toObject().value("portion").toDouble();
+                QCOMPARE(QDate::fromString(d.toObject().value("date").toString(), Qt::ISODate).month(), month.month());
+            }
+            QCOMPARE(e.value("lop_days").toDouble(), days);
+            QCOMPARE(days, slipLop.value(e.value("employee").toInteger()));
+            total += days;
+        }
+        QCOMPARE(lop.value("total_lop_days").toDouble(), total);
+    }
+
     // Payslips of the other months follow the same rules (net = gross less deductions, PF of
     // the earned Basic capped, a missed day charged); "my payslips" lists the signed-in
     // person's slips, each opening with the net the list shows.

@@ -1604,6 +1604,7 @@ const QHash<QString, StoreView> &views()
         {QStringLiteral("payslip_deduction_edit"), payroll::payslipDeductionEdit},
         {QStringLiteral("payslip_bulk_finalize"), payroll::bulkFinalize},
         {QStringLiteral("payroll_generate"), payroll::generate},
+        {QStringLiteral("payroll_lop_days"), payroll::lopDays},
         {QStringLiteral("salary_structures"), payroll::structures},
         {QStringLiteral("salary_structure_create"), payroll::structureCreate},
         {QStringLiteral("user_detail"), users::detail},
