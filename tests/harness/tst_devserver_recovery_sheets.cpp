@@ -4,6 +4,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSet>
 #include <memory>
 
 using namespace devserver_test;
@@ -161,6 +162,34 @@ private slots:
         QCOMPARE(approval.value("status").toString(), QStringLiteral("APPROVED"));
         QCOMPARE(approval.value("decided_by").toObject().value("name").toString(), QStringLiteral("Asha Rao"));
         QCOMPARE(fetch("POST", approve, {{"remarks", "ok"}}).status, 400);
+    }
+
+    // A case reads "documents attached" in the deals queue and the report exactly when the case
+    // documents' records hold its documents.
+    void documentsAttachedFollowTheCaseDocuments()
+    {
+        QSet<QString> attached;
+        for (const qint64 id : {606, 607}) {
+            const QJsonObject record = object(QStringLiteral("/api/crm/physical-share-attachments/%1/").arg(id));
+            attached << QStringLiteral("%1/%2").arg(record.value("sale").toInt()).arg(record.value("deal_code").toString());
+        }
+        int cases = 0, flagged = 0;
+        for (const QString status : {"PENDING", "APPROVED", "REJECTED"})
+            for (const QJsonValue &v : object(QStringLiteral("/api/crm/physical-share-sales/approvals/?status=") + status).value("results").toArray())
+                for (const QJsonValue &kase : v.toObject().value("cases").toArray()) {
+                    const QString key = QStringLiteral("%1/%2").arg(v.toObject().value("id").toInt()).arg(kase.toObject().value("deal_code").toString());
+                    QCOMPARE(kase.toObject().value("documents_attached").toBool(), attached.contains(key));
+                    ++cases;
+                    flagged += attached.contains(key);
+                }
+        QVERIFY(cases >= 4);
+        QCOMPARE(flagged, 2);
+        for (const QJsonValue &v : QJsonDocument::fromJson(fetch("GET", "/api/crm/physical-share-sales/report/").body).array()) {
+            bool any = false;
+            for (const QString &key : attached)
+                any = any || key.startsWith(QString::number(v.toObject().value("id").toInt()) + QLatin1Char('/'));
+            QCOMPARE(v.toObject().value("documents_attached").toBool(), any);
+        }
     }
 
     // The report has one row per deal, its figures the sums of the deal's cases, narrowed by status.

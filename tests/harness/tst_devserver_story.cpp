@@ -2281,7 +2281,40 @@ private slots:
         QVERIFY(rows >= 2);
     }
 
-    // The sale form's client search finds the party list's clients, by name or by code.
+    // The margin report is the approved and reversed sales bought at a known rate, each sale as
+    // the register has it with its margin worked out; a sale approved joins it.
+    void marginReportIsTheRegistersSales()
+    {
+        m_user = "crm.admin";
+        const auto margin = [&] {
+            QHash<qint64, QJsonObject> rows;
+            for (const QJsonValue &v : listAt(QStringLiteral("/api/crm/reports/margin/")))
+                rows.insert(v.toObject().value("id").toInteger(), v.toObject());
+            return rows;
+        };
+        const QHash<qint64, QJsonObject> rows = margin();
+        QVERIFY(rows.size() >= 10);
+        const QJsonArray all = sales();
+        for (auto it = rows.cbegin(); it != rows.cend(); ++it) {
+            const QJsonObject sale = saleIn(all, it.key());
+            QVERIFY2(!sale.isEmpty(), qPrintable(QString::number(it.key())));
+            QCOMPARE(it->value("client_name"), sale.value("client_name"));
+            QCOMPARE(it->value("status"), sale.value("status"));
+            const double expected = (sale.value("landing_rate_to_client").toDouble() - sale.value("buy_rate").toDouble()) *
+                                    sale.value("quantity").toDouble();
+            QVERIFY(std::abs(it->value("profit_loss").toDouble() - expected) < 0.01);
+        }
+        qint64 pending = 0;
+        for (const QJsonValue &v : all)
+            if (v.toObject().value("status") == QJsonValue("PENDING") && v.toObject().value("buy_rate").isDouble() && !pending)
+                pending = v.toObject().value("id").toInteger();
+        QVERIFY(pending > 0);
+        QVERIFY(!rows.contains(pending));
+        QCOMPARE(fetch("POST", QStringLiteral("/api/crm/share-sales/%1/approve/").arg(pending)).status, 200);
+        QVERIFY(margin().contains(pending));
+    }
+
+    // The sale form's client search finds the party list's clients, by name, code, PAN or mobile.
     void saleClientsAreThePartyListsClients()
     {
         m_user = "crm.admin";
@@ -2299,6 +2332,9 @@ private slots:
         const QJsonArray coded = listAt(QStringLiteral("/api/crm/sale-clients/?q=CL-043"));
         QCOMPARE(coded.size(), 1);
         QCOMPARE(coded.first().toObject().value("name").toString(), QStringLiteral("Farah Khan"));
+        for (const QString &q : {QStringLiteral("ACKPK4343F"), QStringLiteral("9987043043")}) // PAN, mobile
+            QCOMPARE(listAt(QStringLiteral("/api/crm/sale-clients/?q=") + q).first().toObject().value("name").toString(),
+                     QStringLiteral("Farah Khan"));
     }
 
     // The allocations are the batches' holders, named as the user directory names them; each

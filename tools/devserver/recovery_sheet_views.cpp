@@ -1,5 +1,7 @@
 #include "recovery_sheet_views.h"
 
+#include "recovery_views.h"
+
 #include <QDate>
 #include <cmath>
 #include <QJsonArray>
@@ -512,7 +514,8 @@ stub::Response salesReport(const ViewContext &c)
         if (!status.isEmpty() && str(d, "status") != status)
             continue;
         const QJsonObject detail = d.value(QLatin1String("detail")).toObject();
-        const QJsonArray cases = d.value(QLatin1String("cases")).toArray();
+        const QJsonArray cases = recovery::casesWithDocuments(c.store, d.value(QLatin1String("id")).toInteger(),
+                                                             d.value(QLatin1String("cases")).toArray());
         const QJsonObject first = cases.isEmpty() ? QJsonObject() : cases.first().toObject();
         double value = 0, charges = 0, gst = 0, total = 0, final = 0;
         bool documents = false;

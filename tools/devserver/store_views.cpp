@@ -1161,7 +1161,33 @@ stub::Response crmClientCount(const ViewContext &c)
     return stub::Response::json(200, QJsonObject{{QStringLiteral("count"), n}});
 }
 
-// GET sale-clients/?q=: the entity list's clients whose name or code holds q, as the sale
+// GET reports/margin/: the approved and reversed sales bought at a known rate, each with its
+// margin: profit_loss = (landing_rate_to_client − buy_rate) × quantity.
+stub::Response salesMargin(const ViewContext &c)
+{
+    QJsonArray rows;
+    for (const QJsonValue &v : c.store.all(c.collection)) {
+        QJsonObject sale = v.toObject();
+        const QString status = sale.value(QLatin1String("status")).toString();
+        const QJsonValue buy = sale.value(QLatin1String("buy_rate"));
+        if ((status != u"APPROVED" && status != u"REVERSED") || !(buy.isDouble() || buy.isString()) ||
+            sale.value(QLatin1String("is_deleted")).toBool())
+            continue;
+        const double rate = buy.isString() ? buy.toString().toDouble() : buy.toDouble();
+        const QJsonValue landing = sale.value(QLatin1String("landing_rate_to_client"));
+        const double sell = landing.isString() ? landing.toString().toDouble() : landing.toDouble();
+        const QJsonValue qty = sale.value(QLatin1String("quantity"));
+        const double quantity = qty.isString() ? qty.toString().toDouble() : qty.toDouble();
+        sale.insert(QStringLiteral("profit_loss"), std::round((sell - rate) * quantity * 100) / 100);
+        const QString delivered = sale.value(QLatin1String("delivery_date")).toString();
+        sale.insert(QStringLiteral("delivery_date"), delivered);
+        sale.insert(QStringLiteral("delivery_date_iso"), delivered.isEmpty() ? QJsonValue() : QJsonValue(delivered.left(10)));
+        rows.append(sale);
+    }
+    return stub::Response::json(200, rows);
+}
+
+// GET sale-clients/?q=: the entity list's clients whose name, code, PAN or mobile holds q, as the sale
 // form picks them ({id, name, client_code, pan_no}).
 stub::Response saleClients(const ViewContext &c)
 {
@@ -1172,11 +1198,17 @@ stub::Response saleClients(const ViewContext &c)
         const QJsonObject client = v.toObject();
         const QString name = client.value(QLatin1String("name")).toString();
         const QString code = client.value(QLatin1String("code")).toString();
-        if (!q.isEmpty() && !name.contains(q, Qt::CaseInsensitive) && !code.contains(q, Qt::CaseInsensitive))
-            continue;
         QString pan = client.value(QLatin1String("pan")).toString();
         if (pan.isEmpty())
             pan = client.value(QLatin1String("pan_no")).toString();
+        QString mobile;
+        for (const QChar ch : client.value(QLatin1String("mobile")).toString())
+            if (ch.isDigit())
+                mobile.append(ch);
+        const bool found = name.contains(q, Qt::CaseInsensitive) || code.contains(q, Qt::CaseInsensitive) ||
+                           pan.contains(q, Qt::CaseInsensitive) || (!mobile.isEmpty() && mobile.contains(q));
+        if (!q.isEmpty() && !found)
+            continue;
         rows.append(QJsonObject{{QStringLiteral("id"), client.value(QLatin1String("id"))},
                                 {QStringLiteral("name"), name},
                                 {QStringLiteral("client_code"), code},
@@ -1735,6 +1767,7 @@ const QHash<QString, StoreView> &views()
         {QStringLiteral("associate_credential_update"), associate_credentials::update},
         {QStringLiteral("crm_client_count"), crmClientCount},
         {QStringLiteral("sale_clients"), saleClients},
+        {QStringLiteral("sales_margin"), salesMargin},
         {QStringLiteral("biometric_report"), biometricReport},
         {QStringLiteral("users_directory"), usersDirectory},
         {QStringLiteral("impersonation_directory"), impersonationDirectory},
@@ -1760,6 +1793,7 @@ const QHash<QString, StoreView> &views()
         {QStringLiteral("journal_reject"), journal::reject},
         {QStringLiteral("pending_receivable_summary"), party_reports::receivableSummary},
         {QStringLiteral("pending_receivable_total"), party_reports::receivableTotal},
+        {QStringLiteral("pending_receivable_dues"), party_reports::receivableDues},
         {QStringLiteral("pending_payable_total"), party_reports::payableTotal},
         {QStringLiteral("pending_receivable_detail"), party_reports::receivableDetail},
         {QStringLiteral("pending_payable_summary"), party_reports::payableSummary},
