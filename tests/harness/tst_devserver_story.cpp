@@ -2251,9 +2251,14 @@ private slots:
         };
         QHash<qint64, qint64> me{{1, 0}, {4, 0}}; // people ids of crm.admin and crm.multi
         int rows = 0;
+        m_user = "crm.admin";
+        QHash<QString, int> productIds; // the sale form's products by short name
+        for (const QJsonValue &p : listAt(QStringLiteral("/api/crm/share-sales/products/")))
+            productIds.insert(p.toObject().value("short_name").toString(), p.toObject().value("id").toInt());
+        QVERIFY(productIds.contains(QStringLiteral("ORBIT")));
         for (const QByteArray user : {"crm.admin", "crm.multi"}) {
             const qint64 id = user == "crm.admin" ? 1 : 4;
-            for (int product = 11; product <= 20; ++product)
+            for (const int product : productIds)
                 for (const QJsonValue &v : offered(user, product)) {
                     const QJsonObject row = v.toObject();
                     double held = -1;
@@ -2270,13 +2275,13 @@ private slots:
                 }
         }
         QVERIFY(me.value(1) >= 1 && me.value(4) >= 1);
-        const QJsonArray orbit = offered("crm.multi", 14);
+        const QJsonArray orbit = offered("crm.multi", productIds.value(QStringLiteral("ORBIT")));
         QCOMPARE(orbit.size(), 1);
         const double before = orbit.first().toObject().value("qty_available_for_sale").toDouble();
         m_user = "crm.admin";
         QCOMPARE(fetch("POST", QStringLiteral("/api/crm/stock/allocate/"),
                        QJsonObject{{"batch", 7}, {"user", 4}, {"quantity", 5}, {"rate", 125}}).status, 201);
-        QCOMPARE(offered("crm.multi", 14).first().toObject().value("qty_available_for_sale").toDouble(), before + 5);
+        QCOMPARE(offered("crm.multi", productIds.value(QStringLiteral("ORBIT"))).first().toObject().value("qty_available_for_sale").toDouble(), before + 5);
         QVERIFY(offered("crm.multi", 999).isEmpty());
         QVERIFY(rows >= 2);
     }

@@ -105,7 +105,8 @@ stub::Response allocations(const ViewContext &c)
 stub::Response saleBatches(const ViewContext &c)
 {
     const qint64 productId = c.request.query.queryItemValue(QStringLiteral("product_id")).toLongLong();
-    const std::optional<QJsonObject> product = c.store.find(QStringLiteral("master_products"), productId);
+    // The sale form picks from the sale products ("report_products").
+    const std::optional<QJsonObject> product = c.store.find(QStringLiteral("report_products"), productId);
     QJsonArray rows;
     if (!product)
         return stub::Response::json(200, rows);
