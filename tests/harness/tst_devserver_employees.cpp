@@ -2,6 +2,7 @@
 #include "support/norvane_test.h"
 
 #include <QJsonArray>
+#include <QSet>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <memory>
@@ -59,6 +60,23 @@ private slots:
         }
         QCOMPARE(statuses, (QSet<QString>{"ACTIVE", "ON_LEAVE", "RESIGNED", "TERMINATED"}));
         QVERIFY(future);
+    }
+
+    // Every user reads the one department list, and it names each employee's department.
+    void departmentsAreTheEmployeesDepartments()
+    {
+        QSet<QString> named;
+        for (const QJsonValue &v : get("root.admin", "/api/hrms/employees/").array())
+            if (!v.toObject().value("department_name").toString().isEmpty())
+                named << v.toObject().value("department_name").toString();
+        QVERIFY(!named.isEmpty());
+        const QJsonArray all = get("root.admin", "/api/hrms/departments/").array();
+        for (const QByteArray user : {"hrms.user", "crm.admin"})
+            QCOMPARE(get(user, "/api/hrms/departments/").array(), all);
+        QSet<QString> listed;
+        for (const QJsonValue &v : all)
+            listed << v.toObject().value("name").toString();
+        QVERIFY2(listed.contains(named), qPrintable(QStringList(named.values()).join(", ")));
     }
 
     void updateRulesHold()

@@ -21,9 +21,10 @@ QDate indiaToday()
 
 } // namespace
 
-// The development backend's follow-up dashboard is worked out from the lead records: its
-// counts agree with the leads' dates, a lead is served alone, the meetings come from the
-// meeting records, and a logged follow-up changes the lead.
+// The development backend's follow-up dashboard is worked out from the lead list's records: its
+// counts agree with the leads' dates, its leads and teams are the lead list's and the people
+// table's, a lead is served alone, the meetings come from the meeting records, and a logged
+// follow-up changes the lead.
 class TstDevServerLeadFollowUps : public QObject
 {
     Q_OBJECT
@@ -78,7 +79,52 @@ private slots:
         QCOMPARE(d.value("upcoming").toInt(), upcoming);
         QCOMPARE(d.value("total").toInt(), leads.size());
         QVERIFY(today > 0 && overdue > 0 && upcoming > 0 && fresh > 0); // every state has a row
-        QCOMPARE(d.value("teams").toArray().size(), 2);
+    }
+
+    // The desk's leads are the lead list's open leads, named and teamed by the people table.
+    void deskLeadsAreTheLeadListsLeads()
+    {
+        QHash<qint64, QJsonObject> listed;
+        for (const QByteArray user : {"lms.officer", "crm.admin"}) // each sees its own lists
+            for (const QJsonValue &v : QJsonDocument::fromJson(call("GET", "/api/leads/?month=ALL", {}, user).body).array())
+                listed.insert(v.toObject().value("id").toInteger(), v.toObject());
+        QVERIFY(!listed.isEmpty());
+        QHash<qint64, QString> names;
+        for (const QJsonValue &v : QJsonDocument::fromJson(call("GET", "/api/auth/team/").body).array())
+            names.insert(v.toObject().value("id").toInteger(), v.toObject().value("full_name").toString());
+        const QJsonObject d = dashboard();
+        QHash<qint64, qint64> tlOf; // user -> team leader, by the teams
+        for (const QJsonValue &t : d.value("teams").toArray()) {
+            const QJsonObject team = t.toObject();
+            QCOMPARE(team.value("tl").toString(), names.value(team.value("tl_id").toInteger()));
+            for (const QJsonValue &u : team.value("users").toArray()) {
+                QCOMPARE(u.toObject().value("full_name").toString(), names.value(u.toObject().value("id").toInteger()));
+                tlOf.insert(u.toObject().value("id").toInteger(), team.value("tl_id").toInteger());
+            }
+        }
+        QVERIFY(d.value("teams").toArray().size() >= 2);
+        int teamed = 0;
+        for (const QJsonValue &v : d.value("leads").toArray()) {
+            const QJsonObject row = v.toObject();
+            const qint64 id = row.value("id").toInteger();
+            QVERIFY2(listed.contains(id), qPrintable(QString::number(id)));
+            const QJsonObject lead = listed.value(id);
+            QCOMPARE(row.value("name"), lead.value("name"));
+            QCOMPARE(row.value("status"), lead.value("status"));
+            QVERIFY(row.value("status") != QJsonValue("LOST") && row.value("status") != QJsonValue("WON"));
+            const qint64 user = lead.value("assigned_to").toObject().value("id").toInteger();
+            if (!user)
+                continue;
+            QCOMPARE(row.value("assigned_user_id").toInteger(), user);
+            QCOMPARE(row.value("assigned_to").toString(), names.value(user));
+            if (lead.value("assigned_tl").isObject())
+                QCOMPARE(row.value("assigned_tl_id").toInteger(), lead.value("assigned_tl").toObject().value("id").toInteger());
+            if (tlOf.contains(user)) {
+                QCOMPARE(row.value("assigned_tl_id").toInteger(), tlOf.value(user));
+                ++teamed;
+            }
+        }
+        QVERIFY(teamed >= 5);
     }
 
     void oneLeadWithItsMeetings()
@@ -94,18 +140,18 @@ private slots:
     void loggedFollowUpChangesTheLead()
     {
         const QString date = indiaToday().addDays(2).toString(Qt::ISODate);
-        const Answer a = call("POST", "/api/lead-followups/2904/",
+        const Answer a = call("POST", "/api/lead-followups/413/",
                               {{"note", "Spoke, will visit"}, {"follow_up_date", date},
                                {"follow_up_time", "09:05"}});
         QCOMPARE(a.status, 201);
         const QJsonObject lead =
-            dashboard("?lead=2904").value("leads").toArray().first().toObject();
+            dashboard("?lead=413").value("leads").toArray().first().toObject();
         QCOMPARE(lead.value("next_follow_up").toString(), date);
         QCOMPARE(lead.value("last_note").toString(), QString("Spoke, will visit"));
         const QJsonObject first = lead.value("followups").toArray().first().toObject();
         QCOMPARE(first.value("follow_up_time").toString(), QString("09:05:00"));
 
-        const Answer refused = call("POST", "/api/lead-followups/2904/", {{"note", " "}});
+        const Answer refused = call("POST", "/api/lead-followups/413/", {{"note", " "}});
         QCOMPARE(refused.status, 400);
         QVERIFY(QJsonDocument::fromJson(refused.body).object().contains("error"));
 

@@ -135,6 +135,22 @@ private slots:
         }
     }
 
+    // The sale transfer screen's dues are the receivable report's rows: the same deals, their
+    // net the report's balance.
+    void transferDuesAreTheReceivables()
+    {
+        QNetworkRequest request(m_server->url(QStringLiteral("/api/crm/reports/pending-receivables/")));
+        request.setRawHeader("Authorization", bearerFor("crm.admin"));
+        const QJsonArray dues = QJsonDocument::fromJson(QCoro::waitFor(send(m_nam, request, "GET", {})).body).array();
+        const QJsonArray detail = rows(QStringLiteral("/api/crm/reports/pending-receivable/detail/"));
+        QVERIFY(!dues.isEmpty());
+        QCOMPARE(dues.size(), detail.size());
+        for (qsizetype i = 0; i < dues.size(); ++i) {
+            QCOMPARE(dues.at(i).toObject().value("deal_code"), detail.at(i).toObject().value("deal_code"));
+            QCOMPARE(reportAmount(dues.at(i).toObject().value("net_payable")), reportAmount(detail.at(i).toObject().value("balance")));
+        }
+    }
+
     // The CRM home's client count is the number of clients the entity list names.
     void homeClientCountIsTheEntitiesClients()
     {

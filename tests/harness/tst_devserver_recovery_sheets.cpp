@@ -4,6 +4,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSet>
 #include <memory>
 
 using namespace devserver_test;
@@ -115,25 +116,80 @@ private slots:
         QCOMPARE(fetch("POST", path, body).status, 400); // with the approvers now
     }
 
-    // The documents queue counts its rows; a decision by the approver it waits on moves the
-    // row, once; another approver is refused.
+    // The documents queue is the case documents' own records: it counts its rows, each row
+    // opens as that case's documents in the state and with the files it shows; a decision by
+    // the approver it waits on moves the row and the record, once; another approver is refused.
     void documentsQueueAndDecisions()
     {
         const QString base = QStringLiteral("/api/crm/physical-share-attachments/approvals/?status=");
         const QJsonObject pending = object(base + "PENDING");
         const QJsonObject counts = pending.value("counts").toObject();
-        for (const QString &status : {QStringLiteral("PENDING"), QStringLiteral("APPROVED"), QStringLiteral("REJECTED")})
-            QCOMPARE(counts.value(status).toInt(), object(base + status).value("results").toArray().size());
+        int listed = 0;
+        for (const QString &status : {QStringLiteral("PENDING"), QStringLiteral("APPROVED"), QStringLiteral("REJECTED")}) {
+            const QJsonArray rows = object(base + status).value("results").toArray();
+            QCOMPARE(counts.value(status).toInt(), rows.size());
+            for (const QJsonValue &v : rows) {
+                const QJsonObject row = v.toObject();
+                const QJsonObject record = object(QStringLiteral("/api/crm/physical-share-attachments/%1/").arg(row.value("id").toInt()));
+                QCOMPARE(record.value("approval").toObject().value("status").toString(), status);
+                QCOMPARE(record.value("sale").toInt(), row.value("sale_id").toInt());
+                QCOMPARE(row.value("deal_codes").toArray().first(), record.value("deal_code"));
+                int files = 0;
+                for (const QJsonValue &d : record.value("share_details").toArray())
+                    files += d.toObject().value("file").isObject();
+                for (const QJsonValue &d : record.value("case_documents").toArray())
+                    files += d.toObject().value("file").isObject();
+                files += record.value("demat").toObject().value("file").isObject();
+                QCOMPARE(row.value("uploaded").toInt(), files);
+                QVERIFY(row.value("documents").toInt() >= files);
+                ++listed;
+            }
+        }
+        QVERIFY(listed >= 2);
         const QJsonObject row = pending.value("results").toArray().first().toObject();
+        QCOMPARE(row.value("waiting_on").toArray().first().toObject().value("username").toString(), QStringLiteral("crm.admin"));
         const QJsonObject deal = object(QStringLiteral("/api/crm/physical-share-sales/%1/").arg(row.value("sale_id").toInt()));
         QCOMPARE(row.value("agreement_code").toString(), deal.value("agreement_code").toString());
         const QString approve = QStringLiteral("/api/crm/physical-share-attachments/%1/approve/").arg(row.value("id").toInt());
         QCOMPARE(fetch("POST", QStringLiteral("/api/crm/physical-share-attachments/%1/reject/").arg(row.value("id").toInt()),
                        {{"reason", ""}}).status, 400);
+        QCOMPARE(call(m_nam, *m_server, "crm.multi", "POST", approve, {{"remarks", "ok"}}).status, 403);
         QCOMPARE(fetch("POST", approve, {{"remarks", "ok"}}).status, 200);
         QCOMPARE(object(base + "APPROVED").value("counts").toObject().value("APPROVED").toInt(),
                  counts.value("APPROVED").toInt() + 1);
+        const QJsonObject approval = object(QStringLiteral("/api/crm/physical-share-attachments/%1/").arg(row.value("id").toInt()))
+                                         .value("approval").toObject();
+        QCOMPARE(approval.value("status").toString(), QStringLiteral("APPROVED"));
+        QCOMPARE(approval.value("decided_by").toObject().value("name").toString(), QStringLiteral("Asha Rao"));
         QCOMPARE(fetch("POST", approve, {{"remarks", "ok"}}).status, 400);
+    }
+
+    // A case reads "documents attached" in the deals queue and the report exactly when the case
+    // documents' records hold its documents.
+    void documentsAttachedFollowTheCaseDocuments()
+    {
+        QSet<QString> attached;
+        for (const qint64 id : {606, 607}) {
+            const QJsonObject record = object(QStringLiteral("/api/crm/physical-share-attachments/%1/").arg(id));
+            attached << QStringLiteral("%1/%2").arg(record.value("sale").toInt()).arg(record.value("deal_code").toString());
+        }
+        int cases = 0, flagged = 0;
+        for (const QString status : {"PENDING", "APPROVED", "REJECTED"})
+            for (const QJsonValue &v : object(QStringLiteral("/api/crm/physical-share-sales/approvals/?status=") + status).value("results").toArray())
+                for (const QJsonValue &kase : v.toObject().value("cases").toArray()) {
+                    const QString key = QStringLiteral("%1/%2").arg(v.toObject().value("id").toInt()).arg(kase.toObject().value("deal_code").toString());
+                    QCOMPARE(kase.toObject().value("documents_attached").toBool(), attached.contains(key));
+                    ++cases;
+                    flagged += attached.contains(key);
+                }
+        QVERIFY(cases >= 4);
+        QCOMPARE(flagged, 2);
+        for (const QJsonValue &v : QJsonDocument::fromJson(fetch("GET", "/api/crm/physical-share-sales/report/").body).array()) {
+            bool any = false;
+            for (const QString &key : attached)
+                any = any || key.startsWith(QString::number(v.toObject().value("id").toInt()) + QLatin1Char('/'));
+            QCOMPARE(v.toObject().value("documents_attached").toBool(), any);
+        }
     }
 
     // The report has one row per deal, its figures the sums of the deal's cases, narrowed by status.

@@ -3,6 +3,7 @@
 
 #include <QBuffer>
 #include <QDate>
+#include <QLocale>
 #include <QDirIterator>
 #include <QImage>
 #include <QPdfDocument>
@@ -25,6 +26,17 @@ const QString kStoryFixtures = QStringLiteral(NORVANE_DEVSERVER_FIXTURES);
 QDate storyToday()
 {
     return QDateTime::currentDateTimeUtc().toTimeZone(QTimeZone(19800)).date();
+}
+
+// The first day of the month `back` months before today's: the payroll month is last month's.
+QDate monthBack(int back)
+{
+    return QDate(storyToday().year(), storyToday().month(), 1).addMonths(-back);
+}
+
+QString slipsOf(const QDate &month)
+{
+    return QStringLiteral("/api/hrms/payslips/?month=%1&year=%2").arg(month.month()).arg(month.year());
 }
 
 } // namespace
@@ -248,6 +260,12 @@ private slots:
         const qint64 id = created.value(QStringLiteral("id")).toInteger();
         QVERIFY(id > 0);
         QCOMPARE(saleIn(sales(), id).value("status").toString(), QStringLiteral("PENDING"));
+        // Each new sale gets its own code.
+        const QJsonObject next = object("POST", QStringLiteral("/api/crm/share-sales/"),
+                                        QJsonObject{{"client", 41}, {"product", 11}, {"quantity", 5}}, "sale-2");
+        QVERIFY(!created.value("sale_code").toString().isEmpty());
+        QVERIFY(created.value("sale_code") != next.value("sale_code"));
+        QVERIFY(created.value("sale_code").toString().startsWith(QStringLiteral("SALE-%1-").arg(storyToday().year())));
         // A refusal stays a refusal and changes nothing.
         QCOMPARE(fetch("POST", QStringLiteral("/api/crm/share-sales/302/approve/")).status, 400);
         QCOMPARE(saleIn(sales(), 302).value("status").toString(), QStringLiteral("PENDING"));
@@ -1320,12 +1338,15 @@ private slots:
     {
         m_user = "hrms.user";
         const QJsonArray slips = QJsonDocument::fromJson(
-                                     fetch("GET", QStringLiteral("/api/hrms/payslips/?month=3&year=2025")).body)
-                                     .array();
+                                     fetch("GET", slipsOf(monthBack(1))).body).array();
         QVERIFY(slips.size() >= 5);
         for (const QJsonValue &v : slips) {
             const qint64 id = v.toObject().value("id").toInteger();
             const QJsonObject slip = object("GET", QStringLiteral("/api/hrms/payslips/%1/").arg(id));
+            // Last month's slip, whatever day the server started.
+            QCOMPARE(slip.value("year").toInt(), monthBack(1).year());
+            QCOMPARE(slip.value("total_days").toDouble(), double(monthBack(1).daysInMonth()));
+            QCOMPARE(slip.value("period").toString(), QLocale(QLocale::English).toString(monthBack(1), QStringLiteral("MMMM yyyy")));
             double deductions = 0;
             double pf = 0;
             for (const QJsonValue &d : slip.value("deductions").toArray()) {
@@ -1361,6 +1382,40 @@ private slots:
         QCOMPARE(fetch("POST", QStringLiteral("/api/hrms/payslips/502/finalize/")).status, 400);
     }
 
+    // The loss-of-pay days are the payroll month's unpaid days as the slips charge them: each
+    // employee's days add up to the slip's loss-of-pay days, and the total is theirs.
+    void lopDaysAreTheSlipsUnpaidDays()
+    {
+        m_user = "hrms.user";
+        const QDate month = monthBack(1);
+        const QJsonObject lop = object("GET", QStringLiteral("/api/hrms/payroll/lop-days/?month=%1&year=%2")
+                                                  .arg(month.month()).arg(month.year()));
+        QCOMPARE(lop.value("period").toString(), QLocale(QLocale::English).toString(month, QStringLiteral("MMMM yyyy")));
+        QCOMPARE(lop.value("month_in_progress").toBool(), false);
+        QHash<qint64, double> slipLop;
+        for (const QJsonValue &v : QJsonDocument::fromJson(fetch("GET", slipsOf(month)).body).array()) {
+            const QJsonObject slip = object("GET", QStringLiteral("/api/hrms/payslips/%1/").arg(v.toObject().value("id").toInteger()));
+            if (slip.value("lop_days").toDouble() > 0)
+                slipLop.insert(slip.value("employee").toInteger(), slip.value("lop_days").toDouble());
+        }
+        QVERIFY(slipLop.size() >= 2);
+        double total = 0;
+        const QJsonArray employees = lop.value("employees").toArray();
+        QCOMPARE(employees.size(), slipLop.size());
+        for (const QJsonValue &v : employees) {
+            const QJsonObject e = v.toObject();
+            double days = 0;
+            for (const QJsonValue &d : e.value("days").toArray()) {
+                days += d.toObject().value("portion").toDouble();
+                QCOMPARE(QDate::fromString(d.toObject().value("date").toString(), Qt::ISODate).month(), month.month());
+            }
+            QCOMPARE(e.value("lop_days").toDouble(), days);
+            QCOMPARE(days, slipLop.value(e.value("employee").toInteger()));
+            total += days;
+        }
+        QCOMPARE(lop.value("total_lop_days").toDouble(), total);
+    }
+
     // Payslips of the other months follow the same rules (net = gross less deductions, PF of
     // the earned Basic capped, a missed day charged); "my payslips" lists the signed-in
     // person's slips, each opening with the net the list shows.
@@ -1368,10 +1423,10 @@ private slots:
     {
         m_user = "hrms.user";
         int checked = 0;
-        for (const auto &[month, year] : {std::pair{1, 2025}, {2, 2025}, {11, 2024}, {12, 2024}}) {
-            const QJsonArray slips = QJsonDocument::fromJson(
-                fetch("GET", QStringLiteral("/api/hrms/payslips/?month=%1&year=%2").arg(month).arg(year)).body).array();
-            QVERIFY2(!slips.isEmpty(), qPrintable(QStringLiteral("%1/%2").arg(month).arg(year)));
+        for (const int back : {2, 3, 4, 5}) {
+            const int month = monthBack(back).month();
+            const QJsonArray slips = QJsonDocument::fromJson(fetch("GET", slipsOf(monthBack(back))).body).array();
+            QVERIFY2(!slips.isEmpty(), qPrintable(slipsOf(monthBack(back))));
             for (const QJsonValue &v : slips) {
                 const QJsonObject slip = object("GET", QStringLiteral("/api/hrms/payslips/%1/").arg(v.toObject().value("id").toInteger()));
                 QCOMPARE(slip.value("month").toInt(), month);
@@ -2185,6 +2240,108 @@ private slots:
         return {};
     }
 
+    // The sale form offers what the caller holds of the product: one row per allocation of
+    // theirs with stock left, as the stock desk has it; a new allocation is offered at once.
+    void saleFormOffersTheCallersStock()
+    {
+        const auto offered = [&](const QByteArray &user, int product) {
+            m_user = user;
+            return QJsonDocument::fromJson(
+                fetch("GET", QStringLiteral("/api/crm/stock/batches/sale/?product_id=%1").arg(product)).body).array();
+        };
+        QHash<qint64, qint64> me{{1, 0}, {4, 0}}; // people ids of crm.admin and crm.multi
+        int rows = 0;
+        m_user = "crm.admin";
+        QHash<QString, int> productIds; // the sale form's products by short name
+        for (const QJsonValue &p : listAt(QStringLiteral("/api/crm/share-sales/products/")))
+            productIds.insert(p.toObject().value("short_name").toString(), p.toObject().value("id").toInt());
+        QVERIFY(productIds.contains(QStringLiteral("ORBIT")));
+        for (const QByteArray user : {"crm.admin", "crm.multi"}) {
+            const qint64 id = user == "crm.admin" ? 1 : 4;
+            for (const int product : productIds)
+                for (const QJsonValue &v : offered(user, product)) {
+                    const QJsonObject row = v.toObject();
+                    double held = -1;
+                    m_user = "crm.admin";
+                    for (const QJsonValue &b : QJsonDocument::fromJson(fetch("GET", QStringLiteral("/api/crm/stock/batches/")).body).array())
+                        if (b.toObject().value("batch_number") == row.value("batch_number"))
+                            for (const QJsonValue &h : b.toObject().value("users").toArray())
+                                if (h.toObject().value("user_id").toInteger() == id)
+                                    held = h.toObject().value("current_stock").toDouble();
+                    QCOMPARE(row.value("qty_available_for_sale").toDouble(), held);
+                    QVERIFY(held > 0);
+                    ++me[id];
+                    ++rows;
+                }
+        }
+        QVERIFY(me.value(1) >= 1 && me.value(4) >= 1);
+        const QJsonArray orbit = offered("crm.multi", productIds.value(QStringLiteral("ORBIT")));
+        QCOMPARE(orbit.size(), 1);
+        const double before = orbit.first().toObject().value("qty_available_for_sale").toDouble();
+        m_user = "crm.admin";
+        QCOMPARE(fetch("POST", QStringLiteral("/api/crm/stock/allocate/"),
+                       QJsonObject{{"batch", 7}, {"user", 4}, {"quantity", 5}, {"rate", 125}}).status, 201);
+        QCOMPARE(offered("crm.multi", productIds.value(QStringLiteral("ORBIT"))).first().toObject().value("qty_available_for_sale").toDouble(), before + 5);
+        QVERIFY(offered("crm.multi", 999).isEmpty());
+        QVERIFY(rows >= 2);
+    }
+
+    // The margin report is the approved and reversed sales bought at a known rate, each sale as
+    // the register has it with its margin worked out; a sale approved joins it.
+    void marginReportIsTheRegistersSales()
+    {
+        m_user = "crm.admin";
+        const auto margin = [&] {
+            QHash<qint64, QJsonObject> rows;
+            for (const QJsonValue &v : listAt(QStringLiteral("/api/crm/reports/margin/")))
+                rows.insert(v.toObject().value("id").toInteger(), v.toObject());
+            return rows;
+        };
+        const QHash<qint64, QJsonObject> rows = margin();
+        QVERIFY(rows.size() >= 10);
+        const QJsonArray all = sales();
+        for (auto it = rows.cbegin(); it != rows.cend(); ++it) {
+            const QJsonObject sale = saleIn(all, it.key());
+            QVERIFY2(!sale.isEmpty(), qPrintable(QString::number(it.key())));
+            QCOMPARE(it->value("client_name"), sale.value("client_name"));
+            QCOMPARE(it->value("status"), sale.value("status"));
+            const double expected = (sale.value("landing_rate_to_client").toDouble() - sale.value("buy_rate").toDouble()) *
+                                    sale.value("quantity").toDouble();
+            QVERIFY(std::abs(it->value("profit_loss").toDouble() - expected) < 0.01);
+        }
+        qint64 pending = 0;
+        for (const QJsonValue &v : all)
+            if (v.toObject().value("status") == QJsonValue("PENDING") && v.toObject().value("buy_rate").isDouble() && !pending)
+                pending = v.toObject().value("id").toInteger();
+        QVERIFY(pending > 0);
+        QVERIFY(!rows.contains(pending));
+        QCOMPARE(fetch("POST", QStringLiteral("/api/crm/share-sales/%1/approve/").arg(pending)).status, 200);
+        QVERIFY(margin().contains(pending));
+    }
+
+    // The sale form's client search finds the party list's clients, by name, code, PAN or mobile.
+    void saleClientsAreThePartyListsClients()
+    {
+        m_user = "crm.admin";
+        QHash<qint64, QString> clients;
+        for (const QJsonValue &v : object("GET", QStringLiteral("/api/crm/entities/")).value("clients").toArray())
+            clients.insert(v.toObject().value("id").toInteger(), v.toObject().value("name").toString());
+        const QJsonArray all = listAt(QStringLiteral("/api/crm/sale-clients/?q="));
+        QCOMPARE(all.size(), clients.size());
+        for (const QJsonValue &v : all)
+            QCOMPARE(v.toObject().value("name").toString(), clients.value(v.toObject().value("id").toInteger()));
+        const QJsonArray meera = listAt(QStringLiteral("/api/crm/sale-clients/?q=meera"));
+        QVERIFY(meera.size() >= 2);
+        for (const QJsonValue &v : meera)
+            QVERIFY(v.toObject().value("name").toString().contains(QStringLiteral("Meera")));
+        const QJsonArray coded = listAt(QStringLiteral("/api/crm/sale-clients/?q=CL-043"));
+        QCOMPARE(coded.size(), 1);
+        QCOMPARE(coded.first().toObject().value("name").toString(), QStringLiteral("Farah Khan"));
+        for (const QString &q : {QStringLiteral("ACKPK4343F"), QStringLiteral("9987043043")}) // PAN, mobile
+            QCOMPARE(listAt(QStringLiteral("/api/crm/sale-clients/?q=") + q).first().toObject().value("name").toString(),
+                     QStringLiteral("Farah Khan"));
+    }
+
     // The allocations are the batches' holders, named as the user directory names them; each
     // batch's figures add up from its holders; allocating, transferring and returning move
     // the quantities (once per key) and never more than there is.
@@ -2243,12 +2400,13 @@ private slots:
     {
         m_user = "hrms.user";
         const auto slip = [&](qint64 id) { return object("GET", QStringLiteral("/api/hrms/payslips/%1/").arg(id)); };
-        const QJsonObject run = object("GET", QStringLiteral("/api/hrms/payroll/preview/?month=3&year=2025"));
+        const QJsonObject run = object("GET", QStringLiteral("/api/hrms/payroll/preview/?month=%1&year=%2")
+                                                .arg(monthBack(1).month()).arg(monthBack(1).year()));
         double total = 0;
         for (const QJsonValue &v : run.value("employees").toArray()) {
             const QJsonObject r = v.toObject();
             total += r.value("net_pay").toDouble();
-            for (const QJsonValue &s : QJsonDocument::fromJson(fetch("GET", QStringLiteral("/api/hrms/payslips/?month=3&year=2025")).body).array())
+            for (const QJsonValue &s : QJsonDocument::fromJson(fetch("GET", slipsOf(monthBack(1))).body).array())
                 if (s.toObject().value("employee") == r.value("employee"))
                     QCOMPARE(r.value("net_pay").toDouble(), s.toObject().value("net_pay").toDouble());
         }
@@ -2274,13 +2432,14 @@ private slots:
         QCOMPARE(done.value("skipped_count").toInt(), 1);
         QCOMPARE(slip(501).value("status").toString(), QStringLiteral("FINALIZED"));
 
-        const QJsonObject made = object("POST", QStringLiteral("/api/hrms/payroll/generate/"), QJsonObject{{"month", 4}, {"year", 2025}});
+        const QJsonObject month{{"month", monthBack(0).month()}, {"year", monthBack(0).year()}};
+        const QJsonObject made = object("POST", QStringLiteral("/api/hrms/payroll/generate/"), month);
         const QJsonArray created = made.value("created").toArray();
         QVERIFY(created.size() >= 5);
-        const QJsonArray april = QJsonDocument::fromJson(fetch("GET", QStringLiteral("/api/hrms/payslips/?month=4&year=2025")).body).array();
-        QCOMPARE(april.size(), created.size());
+        const QJsonArray listed = QJsonDocument::fromJson(fetch("GET", slipsOf(monthBack(0))).body).array();
+        QCOMPARE(listed.size(), created.size());
         QCOMPARE(slip(created.first().toObject().value("id").toInteger()).value("status").toString(), QStringLiteral("DRAFT"));
-        QCOMPARE(object("POST", QStringLiteral("/api/hrms/payroll/generate/"), QJsonObject{{"month", 4}, {"year", 2025}})
+        QCOMPARE(object("POST", QStringLiteral("/api/hrms/payroll/generate/"), month)
                      .value("created").toArray().size(), 0);
     }
 
@@ -2299,21 +2458,21 @@ private slots:
         for (const auto &[employee, slip] : {std::pair{11, 501}, std::pair{12, 502}, std::pair{14, 504}}) {
             QJsonObject inForce;
             for (const QJsonValue &v : history(employee))
-                if (v.toObject().value("effective_from").toString() <= QStringLiteral("2025-03-31") && inForce.isEmpty())
+                if (v.toObject().value("effective_from").toString() <= monthBack(0).addDays(-1).toString(Qt::ISODate) && inForce.isEmpty())
                     inForce = v.toObject();
             QCOMPARE(inForce.value("basic").toDouble(), slipBasic(slip));
         }
         const qsizetype before = history(12).size();
         const QJsonObject later{{"employee", 12}, {"basic", 40000}, {"hra", 16000}, {"special_allowance", 4000},
-                                {"professional_tax", 200}, {"effective_from", "2025-06-01"}, {"pf_applicable", true}, {"esi_applicable", false}};
+                                {"professional_tax", 200}, {"effective_from", monthBack(-1).toString(Qt::ISODate)}, {"pf_applicable", true}, {"esi_applicable", false}};
         const QJsonObject made = object("POST", QStringLiteral("/api/hrms/salary-structures/"), later);
         QCOMPARE(made.value("gross").toDouble(), 60000.0);
         QCOMPARE(made.value("pf").toDouble(), 1800.0);
         QCOMPARE(history(12).size(), before + 1);
-        QCOMPARE(history(12).first().toObject().value("effective_from").toString(), QStringLiteral("2025-06-01"));
+        QCOMPARE(history(12).first().toObject().value("effective_from").toString(), monthBack(-1).toString(Qt::ISODate));
         QCOMPARE(slipBasic(502), 19100.25);
         QJsonObject now = later;
-        now.insert("effective_from", "2025-03-01");
+        now.insert("effective_from", monthBack(1).toString(Qt::ISODate));
         QCOMPARE(fetch("POST", QStringLiteral("/api/hrms/salary-structures/"), now).status, 201);
         QCOMPARE(slipBasic(502), 40000.0);
     }
@@ -2349,7 +2508,7 @@ private slots:
         for (const QJsonValue &v : staff)
             sameAsDirectory(QStringLiteral("employees"), v.toObject().value("id").toInteger(), v.toObject());
         const QJsonArray slips =
-            QJsonDocument::fromJson(fetch("GET", QStringLiteral("/api/hrms/payslips/?month=3&year=2025")).body).array();
+            QJsonDocument::fromJson(fetch("GET", slipsOf(monthBack(1))).body).array();
         QVERIFY(slips.size() >= 5);
         for (const QJsonValue &v : slips) {
             const QJsonObject slip =

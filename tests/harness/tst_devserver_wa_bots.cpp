@@ -9,7 +9,8 @@
 using namespace devserver_test;
 
 // The development backend's bot flows and automation: counts come from the records, one flow
-// is live, writes show in the lists, a test chat walks a flow, and non-admins are refused.
+// is live, writes show in the lists, a test chat walks a flow, non-admins are refused, and the
+// administrators' inbox is the one inbox with the bots area's labels.
 class TstDevServerWaBots : public QObject
 {
     Q_OBJECT
@@ -120,6 +121,46 @@ private slots:
         QCOMPARE(
             inbox.value("labels").toArray().size(),
             object(call("GET", "/api/whatsapp/auto-replies/")).value("labels").toArray().size());
+        const QJsonObject officers = object(call("GET", "/api/whatsapp/inbox/", {}, "lms.officer"));
+        QVERIFY(!officers.value("can_manage_bot").toBool());
+    }
+
+    // One inbox: the administrator reads the same chats as everyone, and the labels the bots
+    // area keeps are the chats' labels (a rename shows on the chat, a new one can be put on).
+    void oneInboxWithTheBotsLabels()
+    {
+        const auto chats = [&](const QByteArray &user) {
+            QStringList phones;
+            for (const QJsonValue &v : object(call("GET", "/api/whatsapp/inbox/", {}, user)).value("conversations").toArray())
+                phones << v.toObject().value("phone").toString();
+            return phones;
+        };
+        QVERIFY(!chats("root.admin").isEmpty());
+        QCOMPARE(chats("root.admin"), chats("lms.officer"));
+
+        const auto labelsOf = [&](const QString &phone) {
+            for (const QJsonValue &v : object(call("GET", "/api/whatsapp/inbox/")).value("conversations").toArray())
+                if (v.toObject().value("phone").toString() == phone)
+                    return v.toObject().value("labels").toArray();
+            return QJsonArray();
+        };
+        const QString phone = QStringLiteral("919876543210");
+        const QJsonObject first = labelsOf(phone).first().toObject();
+        QCOMPARE(call("PATCH", QStringLiteral("/api/whatsapp/labels/%1/").arg(first.value("id").toInt()), {{"name", "Very hot"}}).status, 200);
+        QCOMPARE(labelsOf(phone).first().toObject().value("name").toString(), QStringLiteral("Very hot"));
+
+        const Answer made = call("POST", "/api/whatsapp/labels/", {{"name", "KYC"}, {"color", "#123456"}});
+        QCOMPARE(made.status, 201);
+        const qint64 kyc = object(made).value("id").toInteger();
+        bool offered = false;
+        for (const QJsonValue &l : object(call("GET", "/api/whatsapp/inbox/", {}, "lms.officer")).value("labels").toArray())
+            offered = offered || l.toObject().value("id").toInteger() == kyc;
+        QVERIFY(offered);
+        const Answer set = call("PATCH", "/api/whatsapp/chat/", {{"phone", phone}, {"labels", QJsonArray{kyc}}}, "lms.officer");
+        QCOMPARE(set.status, 200);
+        QCOMPARE(object(set).value("labels").toArray().first().toObject().value("name").toString(), QStringLiteral("KYC"));
+        QCOMPARE(labelsOf(phone).size(), 1);
+        QCOMPARE(labelsOf(phone).first().toObject().value("name").toString(), QStringLiteral("KYC"));
     }
 
     void nonAdminsAreRefused()

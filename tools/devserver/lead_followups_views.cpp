@@ -1,5 +1,7 @@
 #include "lead_followups_views.h"
 
+#include "lead_views.h"
+
 #include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -9,9 +11,8 @@ namespace norvane::devserver::lead_followups {
 
 namespace {
 
-const QString kLeads = QStringLiteral("followup_leads");
+const QString kLeads = QStringLiteral("leads");
 const QString kMeetings = QStringLiteral("lead_meetings");
-const QString kTeams = QStringLiteral("followup_teams");
 
 QDate dueOf(const QJsonObject &lead)
 {
@@ -50,17 +51,59 @@ QString fullNameOf(const RecordStore &store, const QString &username)
     return username;
 }
 
-// The follow-up records of a lead the lead records hold name it as those do.
-QJsonArray withLeads(const RecordStore &store)
+QString textOr(const QJsonObject &o, const char *key)
 {
+    const QJsonValue v = o.value(QLatin1String(key));
+    return v.isString() ? v.toString() : QString();
+}
+
+// The desk's rows: the open leads of the lead list as the desk reads them, each named by the
+// people table (its holder, and its team by the holder's team leader).
+QJsonArray deskLeads(const RecordStore &store)
+{
+    QHash<qint64, leads::TeamMember> people;
+    for (const leads::TeamMember &m : leads::lmsTeam(store))
+        people.insert(m.id, m);
     QJsonArray out;
     for (const QJsonValue &v : store.all(kLeads)) {
-        QJsonObject lead = v.toObject();
-        if (const std::optional<QJsonObject> record = store.find(QStringLiteral("leads"), lead.value(QLatin1String("id")).toInteger()))
-            for (const char *key : {"name", "phone", "email", "status", "company_name", "products", "source", "lead_star", "created_at"})
-                if (record->contains(QLatin1String(key)))
-                    lead.insert(QLatin1String(key), record->value(QLatin1String(key)));
-        out.append(lead);
+        const QJsonObject lead = v.toObject();
+        if (!lead.value(QLatin1String("id")).isDouble() || !leads::isOpen(lead))
+            continue;
+        QJsonObject row;
+        for (const char *key : {"id", "name", "phone", "email", "status", "lead_star", "source",
+                                "client_type", "products", "created_at", "next_follow_up"})
+            row.insert(QLatin1String(key), lead.value(QLatin1String(key)));
+        row.insert(QStringLiteral("company_name"), textOr(lead, "company_name"));
+        row.insert(QStringLiteral("associate_name"), textOr(lead, "associate_name"));
+        row.insert(QStringLiteral("last_note"), textOr(lead, "last_note"));
+        row.insert(QStringLiteral("followups"), lead.value(QLatin1String("followups")).toArray());
+        const qint64 user = lead.value(QLatin1String("assigned_to")).toObject().value(QLatin1String("id")).toInteger();
+        qint64 tl = lead.value(QLatin1String("assigned_tl")).toObject().value(QLatin1String("id")).toInteger();
+        if (!tl && people.contains(user)) // no team leader on the lead: the holder's own
+            tl = people.value(user).leader.toInteger();
+        row.insert(QStringLiteral("assigned_to"), people.contains(user) ? people.value(user).name : QString());
+        row.insert(QStringLiteral("assigned_user_id"), user ? QJsonValue(user) : QJsonValue());
+        row.insert(QStringLiteral("assigned_tl_id"), tl ? QJsonValue(tl) : QJsonValue());
+        row.insert(QStringLiteral("team"), people.contains(tl) ? people.value(tl).name : QString());
+        out.append(row);
+    }
+    return out;
+}
+
+// Each team leader of the people table with the people who report to them.
+QJsonArray teamsOf(const RecordStore &store)
+{
+    const QList<leads::TeamMember> team = leads::lmsTeam(store);
+    QJsonArray out;
+    for (const leads::TeamMember &tl : team) {
+        if (tl.role != u"TL")
+            continue;
+        QJsonArray users;
+        for (const leads::TeamMember &m : team)
+            if (m.leader.toInteger() == tl.id)
+                users.append(QJsonObject{{"id", m.id}, {"full_name", m.name}, {"username", m.username}});
+        if (!users.isEmpty())
+            out.append(QJsonObject{{"id", tl.id}, {"tl_id", tl.id}, {"tl", tl.name}, {"users", users}});
     }
     return out;
 }
@@ -96,15 +139,15 @@ QJsonObject dashboardOf(const QJsonArray &leads, const QJsonArray &meetings,
 
 stub::Response dashboard(const ViewContext &c)
 {
-    return stub::Response::json(200, dashboardOf(withLeads(c.store), c.store.all(kMeetings),
-                                                 c.store.all(kTeams), c.request.query,
+    return stub::Response::json(200, dashboardOf(deskLeads(c.store), c.store.all(kMeetings),
+                                                 teamsOf(c.store), c.request.query,
                                                  c.store.today()));
 }
 
 stub::Response reminders(const ViewContext &c)
 {
     QJsonArray out;
-    for (const QJsonValue &v : withLeads(c.store)) {
+    for (const QJsonValue &v : deskLeads(c.store)) {
         const QJsonObject lead = v.toObject();
         if (dueOf(lead) != c.store.today())
             continue;
@@ -117,16 +160,10 @@ stub::Response reminders(const ViewContext &c)
     return stub::Response::json(200, out);
 }
 
-// Each of the area's leads has its own route (other areas answer the other lead ids), so the
-// id is read from the path.
 stub::Response addFollowUp(const ViewContext &c)
 {
-    const QStringList segments = c.request.path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
-    const qint64 id = segments.isEmpty() ? 0 : segments.last().toLongLong();
-    // A lead of the follow-up desk keeps its follow-ups there; any other lead on its record.
-    const bool desk = c.store.find(kLeads, id).has_value();
-    const QString holder = desk ? kLeads : QStringLiteral("leads");
-    const std::optional<QJsonObject> lead = c.store.find(holder, id);
+    const qint64 id = c.ids.value(0);
+    const std::optional<QJsonObject> lead = c.store.find(kLeads, id);
     if (!lead)
         return refused(404, QStringLiteral("Lead not found"));
     const QJsonObject body = c.request.json().toObject();
@@ -148,19 +185,15 @@ stub::Response addFollowUp(const ViewContext &c)
                       {"created_by", QJsonObject{{"full_name", fullNameOf(c.store, c.creator)}, {"username", c.creator}}}};
     QJsonArray followups = lead->value(QLatin1String("followups")).toArray();
     followups.prepend(entry);
-    c.store.update(holder, id,
+    c.store.update(kLeads, id,
                    {{"followups", followups}, {"last_note", note}, {"next_follow_up", date}});
-    if (desk)
-        c.store.update(QStringLiteral("leads"), id, {{"last_note", note}, {"next_follow_up", date}});
     return stub::Response::json(201, entry);
 }
 
 stub::Response followUpsOf(const ViewContext &c)
 {
     const qint64 id = c.ids.value(0);
-    std::optional<QJsonObject> lead = c.store.find(kLeads, id);
-    if (!lead)
-        lead = c.store.find(QStringLiteral("leads"), id);
+    const std::optional<QJsonObject> lead = c.store.find(kLeads, id);
     if (!lead)
         return refused(404, QStringLiteral("Lead not found"));
     QJsonArray rows;

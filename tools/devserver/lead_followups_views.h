@@ -1,9 +1,9 @@
 #pragma once
 
-// The follow-up dashboard of the development backend, worked out from the "followup_leads"
-// records (each with its follow-ups), the "lead_meetings" of those leads and the
-// "followup_teams": the dashboard with its counts, today's reminders, and the write that logs
-// a follow-up on a lead.
+// The follow-up dashboard of the development backend: the lead list's open leads (each
+// keeping its follow-ups on its record), their "lead_meetings" and the teams of the people
+// table: the dashboard with its counts, today's reminders, and the write that logs a follow-up
+// on a lead.
 
 #include "store_views.h"
 

@@ -298,15 +298,6 @@ stub::Response numberCheck(const ViewContext &c)
     return stub::Response::json(201, changes);
 }
 
-namespace {
-
-struct TeamMember
-{
-    qint64 id = 0;
-    QString username, name, role;
-    QJsonValue leader = QJsonValue::Null;
-};
-
 QList<TeamMember> lmsTeam(const RecordStore &store)
 {
     QHash<QString, qint64> idOf;
@@ -332,8 +323,6 @@ QList<TeamMember> lmsTeam(const RecordStore &store)
     }
     return out;
 }
-
-} // namespace
 
 bool isOpen(const QJsonObject &lead)
 {

@@ -9,6 +9,17 @@
 
 namespace norvane::devserver::leads {
 
+// An active LMS person of the people table: their LMS role and team leader (a person id).
+struct TeamMember
+{
+    qint64 id = 0;
+    QString username, name, role;
+    QJsonValue leader = QJsonValue::Null;
+};
+QList<TeamMember> lmsTeam(const RecordStore &store);
+// Not lost, won or converted.
+bool isOpen(const QJsonObject &lead);
+
 stub::Response update(const ViewContext &c);      // PATCH leads/{id}/: the body's fields
 stub::Response seen(const ViewContext &c);        // POST leads/{id}/seen/
 stub::Response lost(const ViewContext &c);        // POST leads/{id}/lost/ {product, detail, note}

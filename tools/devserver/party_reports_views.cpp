@@ -281,6 +281,29 @@ stub::Response totalOf(const QList<QJsonObject> &deals)
 
 } // namespace
 
+stub::Response receivableDues(const ViewContext &c)
+{
+    QJsonArray rows;
+    for (const QJsonObject &d : receivableDeals(c)) {
+        const QString ba = d.value(QStringLiteral("ba_name")).toString();
+        rows.append(QJsonObject{{QStringLiteral("sale_person"), d.value(QStringLiteral("sale_person"))},
+                                {QStringLiteral("client_name"), d.value(QStringLiteral("client_name"))},
+                                {QStringLiteral("ba_name"), ba.isEmpty() ? QJsonValue() : QJsonValue(ba)},
+                                {QStringLiteral("deal_code"), d.value(QStringLiteral("deal_code"))},
+                                {QStringLiteral("date"), d.value(QStringLiteral("date"))},
+                                {QStringLiteral("product_category"), d.value(QStringLiteral("product_category")).toString()},
+                                {QStringLiteral("product_name"), d.value(QStringLiteral("product_name"))},
+                                {QStringLiteral("landing_rate"), d.value(QStringLiteral("rate"))},
+                                {QStringLiteral("quantity"), d.value(QStringLiteral("quantity"))},
+                                {QStringLiteral("stamp_duty"), d.value(QStringLiteral("stamp_duty"))},
+                                {QStringLiteral("tcs"), 0},
+                                {QStringLiteral("gross_payable"), d.value(QStringLiteral("gross_payable"))},
+                                {QStringLiteral("already_paid"), d.value(QStringLiteral("already_paid"))},
+                                {QStringLiteral("net_payable"), d.value(QStringLiteral("balance"))}});
+    }
+    return stub::Response::json(200, rows);
+}
+
 stub::Response receivableTotal(const ViewContext &c)
 {
     return totalOf(receivableDeals(c));

@@ -22,6 +22,9 @@ stub::Response payableDetail(const ViewContext &c);
 stub::Response associateSummary(const ViewContext &c);
 // {"total"}: the sum of the receivable (payable) detail's balances.
 stub::Response receivableTotal(const ViewContext &c);
+// GET reports/pending-receivables/: the same receivable rows as the sale transfer screen's dues
+// (net_payable is the row's balance).
+stub::Response receivableDues(const ViewContext &c);
 stub::Response payableTotal(const ViewContext &c);
 stub::Response associateDetail(const ViewContext &c);
 

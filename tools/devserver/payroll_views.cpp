@@ -47,7 +47,12 @@ Figures figuresOf(const QJsonObject &e)
     f.hra = num(s.value(QLatin1String("hra")));
     f.other = num(s.value(QLatin1String("other")));
     f.totalDays = num(days.value(QLatin1String("total_days")));
-    f.paidDays = num(days.value(QLatin1String("paid_days")));
+    // The paid days are the month's days less the unpaid ones, unless the record names them.
+    double unpaid = 0;
+    for (const QJsonValue &u : days.value(QLatin1String("unpaid_days")).toArray())
+        unpaid += num(u.toObject().value(QLatin1String("portion")));
+    f.paidDays = days.contains(QLatin1String("paid_days")) ? num(days.value(QLatin1String("paid_days")))
+                                                           : f.totalDays - unpaid;
     const double share = f.totalDays > 0 ? f.paidDays / f.totalDays : 0;
     f.earnedBasic = paisa(f.basic * share);
     f.earnedHra = paisa(f.hra * share);
@@ -635,6 +640,58 @@ stub::Response structureCreate(const ViewContext &c)
         c.store.update(c.collection, employee, QJsonObject{{QStringLiteral("structure"), structure}});
     }
     return stub::Response::json(201, made);
+}
+
+stub::Response lopDays(const ViewContext &c)
+{
+    const QList<QJsonObject> months = employeeMonths(c.store, c.collection);
+    int month = c.request.query.queryItemValue(QStringLiteral("month")).toInt();
+    int year = c.request.query.queryItemValue(QStringLiteral("year")).toInt();
+    if (month < 1 || year < 1) { // the newest payroll month
+        for (const QJsonObject &e : months) {
+            const QJsonObject slip = e.value(QLatin1String("slip")).toObject();
+            const int y = slip.value(QLatin1String("year")).toInt(), m = slip.value(QLatin1String("month")).toInt();
+            if (y * 100 + m > year * 100 + month)
+                year = y, month = m;
+        }
+    }
+    const QString only = c.request.query.queryItemValue(QStringLiteral("employee"));
+    QJsonArray employees;
+    double total = 0;
+    for (const QJsonObject &e : months) {
+        const QJsonObject slip = e.value(QLatin1String("slip")).toObject();
+        if (slip.value(QLatin1String("month")).toInt() != month || slip.value(QLatin1String("year")).toInt() != year ||
+            (!only.isEmpty() && QString::number(e.value(QLatin1String("id")).toInteger()) != only))
+            continue;
+        QJsonArray days;
+        double lop = 0;
+        for (const QJsonValue &v : e.value(QLatin1String("days")).toObject().value(QLatin1String("unpaid_days")).toArray()) {
+            const QJsonObject d = v.toObject();
+            const QString reason = d.value(QLatin1String("reason")).toString();
+            lop += num(d.value(QLatin1String("portion")));
+            days.append(QJsonObject{{QStringLiteral("date"), d.value(QLatin1String("date"))},
+                                    {QStringLiteral("adjustable"), !reason.startsWith(QLatin1String("Unpaid leave"))},
+                                    {QStringLiteral("portion"), d.value(QLatin1String("portion"))},
+                                    {QStringLiteral("reason"), reason}});
+        }
+        if (days.isEmpty())
+            continue;
+        const QJsonObject identity = e.value(QLatin1String("identity")).toObject();
+        employees.append(QJsonObject{{QStringLiteral("employee"), e.value(QLatin1String("id"))},
+                                     {QStringLiteral("full_name"), identity.value(QLatin1String("full_name"))},
+                                     {QStringLiteral("username"), identity.value(QLatin1String("username"))},
+                                     {QStringLiteral("lop_days"), lop},
+                                     {QStringLiteral("payslip_status"), slip.value(QLatin1String("status"))},
+                                     {QStringLiteral("days"), days}});
+        total += lop;
+    }
+    const QDate first(year, month, 1);
+    const QDate today = c.store.today();
+    return stub::Response::json(
+        200, QJsonObject{{QStringLiteral("period"), QLocale(QLocale::English).toString(first, QStringLiteral("MMMM yyyy"))},
+                         {QStringLiteral("total_lop_days"), total},
+                         {QStringLiteral("month_in_progress"), first.year() == today.year() && first.month() == today.month()},
+                         {QStringLiteral("employees"), employees}});
 }
 
 } // namespace norvane::devserver::payroll

@@ -18,6 +18,9 @@ stub::Response payslipFinalize(const ViewContext &c);
 stub::Response payslipDeduction(const ViewContext &c);
 stub::Response preview(const ViewContext &c);
 stub::Response myPayslips(const ViewContext &c);
+// GET payroll/lop-days/?month=&year=[&employee=]: each employee's unpaid days of that payroll
+// month (the newest without a month), as the slips charge them, and their total.
+stub::Response lopDays(const ViewContext &c);
 // POST payslips/{id}/adjustments/ {arrear, arrear_label, incentive, incentive_label}: a draft's
 // manual earnings; PATCH or DELETE payslips/{id}/deductions/{line}/: a draft's manual deduction.
 stub::Response payslipAdjust(const ViewContext &c);

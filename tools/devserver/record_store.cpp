@@ -1,7 +1,9 @@
 #include "record_store.h"
 
 #include <QFile>
+#include <QDateTime>
 #include <QJsonDocument>
+#include <QLocale>
 #include <QMutexLocker>
 #include <QRegularExpression>
 #include <QTimeZone>
@@ -22,6 +24,39 @@ QDate RecordStore::indiaToday()
     return QDateTime::currentDateTimeUtc().addSecs(5 * 3600 + 1800).date();
 }
 
+namespace {
+
+// "@month-1:month" (11), ":year" (2026), ":days" (30), ":name" ("November 2026"); "@month-1-05"
+// (that month's 5th, the last day where the month is shorter), "@month-1-end" (its last day),
+// either with "T12:00" for that India time. The month is counted from today's month.
+QJsonValue resolveMonth(const QString &text, QDate today)
+{
+    static const QRegularExpression month(QStringLiteral(
+        "^@month([+-]\\d+)?(?::(month|year|days|name)|-(\\d{2}|end)(?:T(\\d{2}):(\\d{2}))?)$"));
+    const QRegularExpressionMatch m = month.match(text);
+    if (!m.hasMatch())
+        return text;
+    const QDate first = QDate(today.year(), today.month(), 1).addMonths(m.captured(1).toInt());
+    const QString part = m.captured(2);
+    if (part == u"month")
+        return first.month();
+    if (part == u"year")
+        return first.year();
+    if (part == u"days")
+        return first.daysInMonth();
+    if (part == u"name")
+        return QLocale(QLocale::English).toString(first, QStringLiteral("MMMM yyyy"));
+    const int day = m.captured(3) == u"end" ? first.daysInMonth()
+                                             : std::min(m.captured(3).toInt(), first.daysInMonth());
+    const QDate date(first.year(), first.month(), day);
+    if (m.captured(4).isEmpty())
+        return date.toString(Qt::ISODate);
+    const QTime time(m.captured(4).toInt(), m.captured(5).toInt());
+    return QDateTime(date, time, QTimeZone(5 * 3600 + 1800)).toString(Qt::ISODate);
+}
+
+} // namespace
+
 QJsonValue RecordStore::resolveDays(const QJsonValue &value, QDate today)
 {
     if (value.isArray()) {
@@ -36,6 +71,8 @@ QJsonValue RecordStore::resolveDays(const QJsonValue &value, QDate today)
             it.value() = resolveDays(it.value(), today);
         return out;
     }
+    if (value.isString() && value.toString().startsWith(QLatin1String("@month")))
+        return resolveMonth(value.toString(), today);
     if (!value.isString() || !value.toString().startsWith(QLatin1String("@day")))
         return value;
     static const QRegularExpression day(
@@ -86,7 +123,7 @@ bool RecordStore::load(const QDir &fixtures, QString *error, QDate today)
             QList<QJsonObject> records;
             QSet<qint64> ids;
             for (const QJsonValue &v : it.value().toArray()) {
-                const QJsonObject record = resolveDays(v, m_today).toObject();
+                const QJsonObject record = withoutPasswords(resolveDays(v, m_today)).toObject();
                 // A record without a whole id is kept as a malformed row for the lists (the
                 // application must skip and count it); no route addresses it.
                 const QJsonValue rawId = record.value(QLatin1String("id"));
@@ -139,9 +176,28 @@ std::optional<QJsonObject> RecordStore::find(const QString &collection, qint64 i
     return std::nullopt;
 }
 
+QJsonValue RecordStore::withoutPasswords(const QJsonValue &value)
+{
+    if (value.isArray()) {
+        QJsonArray out;
+        for (const QJsonValue &v : value.toArray())
+            out.append(withoutPasswords(v));
+        return out;
+    }
+    if (!value.isObject())
+        return value;
+    QJsonObject out;
+    const QJsonObject in = value.toObject();
+    for (auto it = in.begin(); it != in.end(); ++it)
+        if (!it.key().contains(QLatin1String("password"), Qt::CaseInsensitive))
+            out.insert(it.key(), withoutPasswords(it.value()));
+    return out;
+}
+
 QJsonObject RecordStore::create(const QString &collection, QJsonObject record,
                                 const QByteArray &idempotencyKey)
 {
+    record = withoutPasswords(record).toObject();
     QMutexLocker lock(&m_mutex);
     QList<QJsonObject> &records = m_records[collection];
     const QString keyName = collection + QLatin1Char('\n') + QString::fromUtf8(idempotencyKey);
@@ -177,8 +233,9 @@ void RecordStore::useKey(const QString &scope, const QByteArray &idempotencyKey)
 }
 
 std::optional<QJsonObject> RecordStore::update(const QString &collection, qint64 id,
-                                               const QJsonObject &changes)
+                                               const QJsonObject &sent)
 {
+    const QJsonObject changes = withoutPasswords(sent).toObject();
     QMutexLocker lock(&m_mutex);
     for (QJsonObject &record : m_records[collection]) {
         if (idOf(record) != id)

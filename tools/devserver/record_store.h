@@ -11,7 +11,10 @@
 // that is not a number), which lists serve and no route addresses.
 // A text "@day", "@day+N" or "@day-N" is the India calendar day N days from the day the server
 // started ("2026-12-19"); with "T10:30" it is that India time ("2026-12-20T10:30:00+05:30").
-// So "today", "this week" and "overdue" have records on any day.
+// So "today", "this week" and "overdue" have records on any day. A month is counted the same
+// way from today's month: "@month-1:month", ":year", ":days" and ":name" give last month's
+// number, year, length and "November 2026"; "@month-1-05", "@month-1-end" (with "T12:00" for a
+// time) a day of it.
 
 #include <QDate>
 #include <QDir>
@@ -42,6 +45,7 @@ public:
     QJsonObject create(const QString &collection, QJsonObject record,
                        const QByteArray &idempotencyKey = {});
     // Sets the fields of changes on the record; nullopt when there is none with that id.
+    // Creates and updates drop the fields named for a password (see withoutPasswords).
     std::optional<QJsonObject> update(const QString &collection, qint64 id,
                                       const QJsonObject &changes);
     bool remove(const QString &collection, qint64 id);
@@ -50,6 +54,9 @@ public:
     bool keyUsed(const QString &scope, const QByteArray &idempotencyKey) const;
     void useKey(const QString &scope, const QByteArray &idempotencyKey);
 
+    // value without any field whose name holds "password", at any depth: a record never
+    // keeps one, so no answer worked out from the records can carry one.
+    static QJsonValue withoutPasswords(const QJsonValue &value);
     // Replaces every "@day..." text inside value (see above).
     static QJsonValue resolveDays(const QJsonValue &value, QDate today);
     // The India calendar day now.

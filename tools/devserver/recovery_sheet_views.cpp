@@ -1,5 +1,7 @@
 #include "recovery_sheet_views.h"
 
+#include "recovery_views.h"
+
 #include <QDate>
 #include <cmath>
 #include <QJsonArray>
@@ -390,23 +392,7 @@ stub::Response saveCase(const ViewContext &c)
 
 namespace {
 
-const QString kAttachments = QStringLiteral("recovery_attachments");
-
-// An attachment row with its deal's agreement, client and codes.
-QJsonObject attachmentRow(const RecordStore &store, QJsonObject a)
-{
-    const std::optional<QJsonObject> deal = store.find(kDeals, a.value(QLatin1String("sale_id")).toInteger());
-    if (deal) {
-        for (const char *key : {"agreement_code", "client_name", "client_code", "ba_name"})
-            a.insert(QLatin1String(key), deal->value(QLatin1String(key)));
-        QJsonArray codes;
-        for (const QJsonValue &v : deal->value(QLatin1String("cases")).toArray())
-            codes.append(v.toObject().value(QLatin1String("deal_code")));
-        a.insert(QStringLiteral("deal_codes"), codes);
-    }
-    a.remove(QStringLiteral("status"));
-    return a;
-}
+const QString kAttachments = QStringLiteral("tracking_attachments");
 
 QJsonObject personNamed(const RecordStore &store, const QString &username)
 {
@@ -420,6 +406,52 @@ QJsonObject personNamed(const RecordStore &store, const QString &username)
     return QJsonObject{{QStringLiteral("id"), QJsonValue::Null}, {QStringLiteral("name"), username}};
 }
 
+QJsonObject personWithId(const RecordStore &store, const QJsonValue &id)
+{
+    if (const std::optional<QJsonObject> p = store.find(QStringLiteral("people"), id.toInteger()))
+        return personNamed(store, p->value(QLatin1String("username")).toString());
+    return {};
+}
+
+// A document slot with its file, or none yet.
+void countSlot(const QJsonObject &slot, int &documents, int &uploaded)
+{
+    ++documents;
+    uploaded += slot.value(QLatin1String("file")).isObject();
+}
+
+// A case's documents as the approvals queue lists them: its deal's agreement, client and codes,
+// the approval's state and approver, and how many of its document slots hold a file.
+QJsonObject attachmentRow(const RecordStore &store, const QJsonObject &a)
+{
+    const QJsonObject approval = a.value(QLatin1String("approval")).toObject();
+    const QString status = str(approval, "status");
+    int documents = 0, uploaded = 0;
+    for (const char *key : {"share_details", "case_documents"})
+        for (const QJsonValue &v : a.value(QLatin1String(key)).toArray())
+            countSlot(v.toObject(), documents, uploaded);
+    const QJsonObject demat = a.value(QLatin1String("demat")).toObject();
+    if (!demat.isEmpty())
+        countSlot(demat, documents, uploaded);
+    const QJsonObject approver = personWithId(store, approval.value(QLatin1String("approver")).toObject().value(QLatin1String("id")));
+    QJsonObject row{{QStringLiteral("id"), a.value(QLatin1String("id"))},
+                    {QStringLiteral("sale_id"), a.value(QLatin1String("sale"))},
+                    {QStringLiteral("company"), a.value(QLatin1String("deal")).toObject().value(QLatin1String("company"))},
+                    {QStringLiteral("uploaded"), uploaded},
+                    {QStringLiteral("documents"), documents},
+                    {QStringLiteral("created_by"), a.value(QLatin1String("updated_by"))},
+                    {QStringLiteral("created_at"), a.value(QLatin1String("updated_at"))},
+                    {QStringLiteral("deal_codes"), QJsonArray{a.value(QLatin1String("deal_code"))}},
+                    {QStringLiteral("waiting_on"), status == u"PENDING" && !approver.isEmpty() ? QJsonArray{approver} : QJsonArray{}}};
+    for (const char *key : {"decided_by", "decided_at", "decision_remarks"})
+        if (approval.contains(QLatin1String(key)))
+            row.insert(QLatin1String(key), approval.value(QLatin1String(key)));
+    if (const std::optional<QJsonObject> deal = store.find(kDeals, a.value(QLatin1String("sale")).toInteger()))
+        for (const char *key : {"agreement_code", "client_name", "client_code", "ba_name"})
+            row.insert(QLatin1String(key), deal->value(QLatin1String(key)));
+    return row;
+}
+
 } // namespace
 
 stub::Response attachmentQueue(const ViewContext &c)
@@ -429,9 +461,9 @@ stub::Response attachmentQueue(const ViewContext &c)
     QJsonArray results;
     for (const QJsonValue &v : c.store.all(kAttachments)) {
         const QJsonObject a = v.toObject();
-        const QString of = str(a, "status");
+        const QString of = str(a.value(QLatin1String("approval")).toObject(), "status");
         if (!counts.contains(of))
-            continue; // still being uploaded: not sent for approval yet
+            continue; // still being prepared: not sent for approval yet
         counts.insert(of, counts.value(of).toInt() + 1);
         if (status.isEmpty() || of == status)
             results.append(attachmentRow(c.store, a));
@@ -444,10 +476,11 @@ stub::Response decideAttachment(const ViewContext &c)
     const std::optional<QJsonObject> a = c.ids.isEmpty() ? std::nullopt : c.store.find(kAttachments, c.ids.first());
     if (!a)
         return stub::Response::json(404, QJsonObject{{QStringLiteral("detail"), QStringLiteral("Not found.")}});
-    if (str(*a, "status") != QLatin1String("PENDING"))
+    QJsonObject approval = a->value(QLatin1String("approval")).toObject();
+    if (str(approval, "status") != QLatin1String("PENDING"))
         return stub::Response::json(400, QJsonObject{{QStringLiteral("detail"), QStringLiteral("These documents are decided already.")}});
     bool mine = false;
-    for (const QJsonValue &w : a->value(QLatin1String("waiting_on")).toArray())
+    for (const QJsonValue &w : attachmentRow(c.store, *a).value(QLatin1String("waiting_on")).toArray())
         mine = mine || w.toObject().value(QLatin1String("username")).toString() == c.creator;
     if (!mine)
         return stub::Response::json(403, QJsonObject{{QStringLiteral("detail"), QStringLiteral("These documents wait for another approver.")}});
@@ -456,15 +489,15 @@ stub::Response decideAttachment(const ViewContext &c)
     const QString note = body.value(reject ? QLatin1String("reason") : QLatin1String("remarks")).toString().trimmed();
     if (reject && note.isEmpty())
         return stub::Response::json(400, QJsonObject{{QStringLiteral("reason"), QJsonArray{QStringLiteral("Give the reason.")}}});
-    c.store.update(kAttachments, c.ids.first(),
-                   QJsonObject{{QStringLiteral("status"), reject ? QStringLiteral("REJECTED") : QStringLiteral("APPROVED")},
-                               {QStringLiteral("decided_by"), personNamed(c.store, c.creator)},
-                               {QStringLiteral("decided_at"), RecordStore::resolveDays(QStringLiteral("@dayT12:00"), c.store.today())},
-                               {QStringLiteral("decision_remarks"), note},
-                               {QStringLiteral("waiting_on"), QJsonArray{}}});
-    const QJsonObject row = attachmentRow(c.store, *a);
-    const QJsonArray codes = row.value(QLatin1String("deal_codes")).toArray();
-    return stub::Response::json(200, QJsonObject{{QStringLiteral("decided_deal_code"), codes.isEmpty() ? QJsonValue() : codes.first()},
+    const QJsonObject by = personNamed(c.store, c.creator);
+    approval.insert(QStringLiteral("status"), reject ? QStringLiteral("REJECTED") : QStringLiteral("APPROVED"));
+    approval.insert(QStringLiteral("decided_by"), QJsonObject{{QStringLiteral("id"), by.value(QLatin1String("id"))},
+                                                              {QStringLiteral("name"), by.value(QLatin1String("name"))}});
+    approval.insert(QStringLiteral("decided_at"), RecordStore::resolveDays(QStringLiteral("@dayT12:00"), c.store.today()));
+    approval.insert(QStringLiteral("decision_remarks"), note);
+    approval.insert(QStringLiteral("can_send"), reject); // rejected documents may be sent again
+    c.store.update(kAttachments, c.ids.first(), QJsonObject{{QStringLiteral("approval"), approval}});
+    return stub::Response::json(200, QJsonObject{{QStringLiteral("decided_deal_code"), a->value(QLatin1String("deal_code"))},
                                                  {QStringLiteral("final"), true}});
 }
 
@@ -473,14 +506,16 @@ stub::Response salesReport(const ViewContext &c)
     const QString status = c.request.query.queryItemValue(QStringLiteral("status"));
     QHash<qint64, qint64> attachmentOf;
     for (const QJsonValue &v : c.store.all(kAttachments))
-        attachmentOf.insert(v.toObject().value(QLatin1String("sale_id")).toInteger(), v.toObject().value(QLatin1String("id")).toInteger());
+        if (!attachmentOf.contains(v.toObject().value(QLatin1String("sale")).toInteger()))
+            attachmentOf.insert(v.toObject().value(QLatin1String("sale")).toInteger(), v.toObject().value(QLatin1String("id")).toInteger());
     QJsonArray rows;
     for (const QJsonValue &v : c.store.all(kDeals)) {
         const QJsonObject d = v.toObject();
         if (!status.isEmpty() && str(d, "status") != status)
             continue;
         const QJsonObject detail = d.value(QLatin1String("detail")).toObject();
-        const QJsonArray cases = d.value(QLatin1String("cases")).toArray();
+        const QJsonArray cases = recovery::casesWithDocuments(c.store, d.value(QLatin1String("id")).toInteger(),
+                                                             d.value(QLatin1String("cases")).toArray());
         const QJsonObject first = cases.isEmpty() ? QJsonObject() : cases.first().toObject();
         double value = 0, charges = 0, gst = 0, total = 0, final = 0;
         bool documents = false;

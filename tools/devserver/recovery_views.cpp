@@ -2,6 +2,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QSet>
 #include <QTimeZone>
 
 namespace norvane::devserver::recovery {
@@ -185,6 +186,21 @@ stub::Response trackingSave(const ViewContext &c)
     return stub::Response::json(before ? 200 : 201, saved);
 }
 
+QJsonArray casesWithDocuments(const RecordStore &store, qint64 sale, const QJsonArray &cases)
+{
+    QSet<QString> attached;
+    for (const QJsonValue &v : store.all(QStringLiteral("tracking_attachments")))
+        if (v.toObject().value(QLatin1String("sale")).toInteger() == sale)
+            attached.insert(v.toObject().value(QLatin1String("deal_code")).toString());
+    QJsonArray out;
+    for (const QJsonValue &v : cases) {
+        QJsonObject one = v.toObject();
+        one.insert(QStringLiteral("documents_attached"), attached.contains(one.value(QLatin1String("deal_code")).toString()));
+        out.append(one);
+    }
+    return out;
+}
+
 stub::Response approvalQueue(const ViewContext &c)
 {
     const QString status = c.request.query.queryItemValue(QStringLiteral("status"));
@@ -200,6 +216,8 @@ stub::Response approvalQueue(const ViewContext &c)
             continue;
         d.remove(QStringLiteral("detail"));
         d.remove(QStringLiteral("status"));
+        d.insert(QStringLiteral("cases"), casesWithDocuments(c.store, d.value(QLatin1String("id")).toInteger(),
+                                                             d.value(QLatin1String("cases")).toArray()));
         results.append(d);
     }
     return stub::Response::json(c.status, QJsonObject{{QStringLiteral("counts"), counts}, {QStringLiteral("results"), results}});

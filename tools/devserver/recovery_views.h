@@ -23,6 +23,9 @@ stub::Response trackingSave(const ViewContext &c);
 // page under "detail"):
 // GET physical-share-sales/approvals/?status=: that status's deals with every status's count.
 stub::Response approvalQueue(const ViewContext &c);
+// The deal's cases, each "documents_attached" when the case documents' records
+// ("tracking_attachments") hold its documents.
+QJsonArray casesWithDocuments(const RecordStore &store, qint64 sale, const QJsonArray &cases);
 // GET physical-share-sales/{id}/: the deal's page with its status now.
 stub::Response deal(const ViewContext &c);
 // POST physical-share-sales/{id}/approve/ {"case", "remarks"} and reject/ {"case", "reason"}

@@ -42,7 +42,8 @@ namespace norvane::devserver {
 //               Idempotency-Key answers the first record again); "creator_field" is set to
 //               the signed-in user; "unique_digits": "phone" refuses (409, "conflict_file")
 //               a record whose field has the last ten digits of one already there; "codes"
-//               ({"deal_code": "BUY-2025-"}) gives a new record its code from its id, and
+//               ({"deal_code": "BUY-2025-"}) gives a new record its code from its id ("{year}"
+//               in it is the server day's year), and
 //               "joins" ({"supplier": {"collection": "vendors", "fields": {"supplier_name":
 //               "name"}}}) copies fields of the record its id field names;
 //     "update"  "set" (and the body, with "merge_body": true) written on the path's record,

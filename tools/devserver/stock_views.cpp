@@ -102,6 +102,41 @@ stub::Response allocations(const ViewContext &c)
     return stub::Response::json(c.status, rows);
 }
 
+stub::Response saleBatches(const ViewContext &c)
+{
+    const qint64 productId = c.request.query.queryItemValue(QStringLiteral("product_id")).toLongLong();
+    // The sale form picks from the sale products ("report_products").
+    const std::optional<QJsonObject> product = c.store.find(QStringLiteral("report_products"), productId);
+    QJsonArray rows;
+    if (!product)
+        return stub::Response::json(200, rows);
+    const QString code = product->value(QLatin1String("short_name")).toString();
+    qint64 me = 0;
+    for (const QJsonValue &v : c.store.all(QStringLiteral("people")))
+        if (v.toObject().value(QLatin1String("username")).toString() == c.creator)
+            me = v.toObject().value(QLatin1String("id")).toInteger();
+    for (const QJsonValue &v : c.store.all(c.collection)) {
+        const QJsonObject batch = batchWithFigures(c.store, v.toObject());
+        if (code.isEmpty() || batch.value(QLatin1String("product")).toString().compare(code, Qt::CaseInsensitive) != 0)
+            continue;
+        const QJsonArray users = batch.value(QLatin1String("users")).toArray();
+        for (qsizetype i = 0; i < users.size(); ++i) {
+            const QJsonObject holder = users.at(i).toObject();
+            const qint64 left = quantityOf(holder.value(QLatin1String("current_stock")));
+            if (holder.value(QLatin1String("user_id")).toInteger() != me || left <= 0)
+                continue;
+            const QJsonValue rate = holder.contains(QLatin1String("allocated_rate")) ? holder.value(QLatin1String("allocated_rate"))
+                                    : holder.contains(QLatin1String("rate"))         ? holder.value(QLatin1String("rate"))
+                                                                                    : batch.value(QLatin1String("selling_rate"));
+            rows.append(QJsonObject{{QStringLiteral("allocation_id"), batch.value(QLatin1String("id")).toInteger() * 100 + i + 1},
+                                    {QStringLiteral("batch_number"), batch.value(QLatin1String("batch_number"))},
+                                    {QStringLiteral("selling_rate"), rate},
+                                    {QStringLiteral("qty_available_for_sale"), left}});
+        }
+    }
+    return stub::Response::json(200, rows);
+}
+
 stub::Response move(const ViewContext &c)
 {
     const QJsonObject body = c.request.json().toObject();

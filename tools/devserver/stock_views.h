@@ -17,6 +17,11 @@ QJsonObject batchWithFigures(const RecordStore &store, QJsonObject batch);
 
 stub::Response batches(const ViewContext &c);
 stub::Response allocations(const ViewContext &c);
+// GET stock/batches/sale/?product_id=N: what the caller may sell of that sale product (by its
+// short name, "report_products"), one row per allocation of theirs with stock left:
+// {allocation_id (batch id × 100 + holder), batch_number, selling_rate (the allocation's
+// rate), qty_available_for_sale (assigned − sold)}.
+stub::Response saleBatches(const ViewContext &c);
 // POST stock/allocate/ {batch, user, quantity, rate}, stock-transfer/ {batch, from_user,
 // to_user, quantity, rate}, stock-return/ {batch, user_id, quantity}; "extra" {"move":
 // "allocate" | "transfer" | "return"}.

@@ -18,6 +18,7 @@
 #include "wa_bots_views.h"
 #include "assistant_views.h"
 #include "lead_followups_views.h"
+#include "lead_import_views.h"
 #include "lead_followups_mail_views.h"
 #include "wa_control_views.h"
 #include "lead_meetings_views.h"
@@ -47,6 +48,7 @@
 #include "training_views.h"
 #include "reimbursement_views.h"
 #include "assets_views.h"
+#include "associate_credentials_views.h"
 #include "performance_views.h"
 #include "purchase_charges.h"
 #include "recovery_views.h"
@@ -198,7 +200,7 @@ stub::Response create(const ViewContext &c)
     QJsonObject coded;
     for (auto it = c.codes.begin(); it != c.codes.end(); ++it) {
         if (created.value(it.key()).toString().isEmpty())
-            coded.insert(it.key(), it.value().toString() +
+            coded.insert(it.key(), it.value().toString().replace(QLatin1String("{year}"), QString::number(c.store.today().year())) +
                                        QStringLiteral("%1").arg(created.value(QLatin1String("id")).toInteger(), 4, 10, QLatin1Char('0')));
     }
     if (!coded.isEmpty())
@@ -1159,6 +1161,62 @@ stub::Response crmClientCount(const ViewContext &c)
     return stub::Response::json(200, QJsonObject{{QStringLiteral("count"), n}});
 }
 
+// GET reports/margin/: the approved and reversed sales bought at a known rate, each with its
+// margin: profit_loss = (landing_rate_to_client − buy_rate) × quantity.
+stub::Response salesMargin(const ViewContext &c)
+{
+    QJsonArray rows;
+    for (const QJsonValue &v : c.store.all(c.collection)) {
+        QJsonObject sale = v.toObject();
+        const QString status = sale.value(QLatin1String("status")).toString();
+        const QJsonValue buy = sale.value(QLatin1String("buy_rate"));
+        if ((status != u"APPROVED" && status != u"REVERSED") || !(buy.isDouble() || buy.isString()) ||
+            sale.value(QLatin1String("is_deleted")).toBool())
+            continue;
+        const double rate = buy.isString() ? buy.toString().toDouble() : buy.toDouble();
+        const QJsonValue landing = sale.value(QLatin1String("landing_rate_to_client"));
+        const double sell = landing.isString() ? landing.toString().toDouble() : landing.toDouble();
+        const QJsonValue qty = sale.value(QLatin1String("quantity"));
+        const double quantity = qty.isString() ? qty.toString().toDouble() : qty.toDouble();
+        sale.insert(QStringLiteral("profit_loss"), std::round((sell - rate) * quantity * 100) / 100);
+        const QString delivered = sale.value(QLatin1String("delivery_date")).toString();
+        sale.insert(QStringLiteral("delivery_date"), delivered);
+        sale.insert(QStringLiteral("delivery_date_iso"), delivered.isEmpty() ? QJsonValue() : QJsonValue(delivered.left(10)));
+        rows.append(sale);
+    }
+    return stub::Response::json(200, rows);
+}
+
+// GET sale-clients/?q=: the entity list's clients whose name, code, PAN or mobile holds q, as the sale
+// form picks them ({id, name, client_code, pan_no}).
+stub::Response saleClients(const ViewContext &c)
+{
+    const QString q = c.request.query.queryItemValue(QStringLiteral("q")).trimmed();
+    const QJsonObject entities = QJsonDocument::fromJson(crmEntities(c).body).object();
+    QJsonArray rows;
+    for (const QJsonValue &v : entities.value(QLatin1String("clients")).toArray()) {
+        const QJsonObject client = v.toObject();
+        const QString name = client.value(QLatin1String("name")).toString();
+        const QString code = client.value(QLatin1String("code")).toString();
+        QString pan = client.value(QLatin1String("pan")).toString();
+        if (pan.isEmpty())
+            pan = client.value(QLatin1String("pan_no")).toString();
+        QString mobile;
+        for (const QChar ch : client.value(QLatin1String("mobile")).toString())
+            if (ch.isDigit())
+                mobile.append(ch);
+        const bool found = name.contains(q, Qt::CaseInsensitive) || code.contains(q, Qt::CaseInsensitive) ||
+                           pan.contains(q, Qt::CaseInsensitive) || (!mobile.isEmpty() && mobile.contains(q));
+        if (!q.isEmpty() && !found)
+            continue;
+        rows.append(QJsonObject{{QStringLiteral("id"), client.value(QLatin1String("id"))},
+                                {QStringLiteral("name"), name},
+                                {QStringLiteral("client_code"), code},
+                                {QStringLiteral("pan_no"), pan.isEmpty() ? QJsonValue() : QJsonValue(pan)}});
+    }
+    return stub::Response::json(200, rows);
+}
+
 // ---- People: one table serves the user directory, the impersonation directory and names.
 
 QString nameOf(const QJsonObject &person)
@@ -1461,6 +1519,7 @@ const QHash<QString, StoreView> &views()
         {QStringLiteral("recovery_queue"), recovery::approvalQueue},
         {QStringLiteral("stock_batches"), stock::batches},
         {QStringLiteral("stock_allocations"), stock::allocations},
+        {QStringLiteral("stock_sale_batches"), stock::saleBatches},
         {QStringLiteral("stock_move"), stock::move},
         {QStringLiteral("recovery_deal"), recovery::deal},
         {QStringLiteral("recovery_decide"), recovery::decide},
@@ -1577,6 +1636,7 @@ const QHash<QString, StoreView> &views()
         {QStringLiteral("payslip_deduction_edit"), payroll::payslipDeductionEdit},
         {QStringLiteral("payslip_bulk_finalize"), payroll::bulkFinalize},
         {QStringLiteral("payroll_generate"), payroll::generate},
+        {QStringLiteral("payroll_lop_days"), payroll::lopDays},
         {QStringLiteral("salary_structures"), payroll::structures},
         {QStringLiteral("salary_structure_create"), payroll::structureCreate},
         {QStringLiteral("user_detail"), users::detail},
@@ -1703,7 +1763,11 @@ const QHash<QString, StoreView> &views()
         {QStringLiteral("sale_payments"), settle::salePayments},
         {QStringLiteral("tds_client_settle"), settle::tdsClientSettle},
         {QStringLiteral("crm_entities"), crmEntities},
+        {QStringLiteral("associate_credentials"), associate_credentials::list},
+        {QStringLiteral("associate_credential_update"), associate_credentials::update},
         {QStringLiteral("crm_client_count"), crmClientCount},
+        {QStringLiteral("sale_clients"), saleClients},
+        {QStringLiteral("sales_margin"), salesMargin},
         {QStringLiteral("biometric_report"), biometricReport},
         {QStringLiteral("users_directory"), usersDirectory},
         {QStringLiteral("impersonation_directory"), impersonationDirectory},
@@ -1729,6 +1793,7 @@ const QHash<QString, StoreView> &views()
         {QStringLiteral("journal_reject"), journal::reject},
         {QStringLiteral("pending_receivable_summary"), party_reports::receivableSummary},
         {QStringLiteral("pending_receivable_total"), party_reports::receivableTotal},
+        {QStringLiteral("pending_receivable_dues"), party_reports::receivableDues},
         {QStringLiteral("pending_payable_total"), party_reports::payableTotal},
         {QStringLiteral("pending_receivable_detail"), party_reports::receivableDetail},
         {QStringLiteral("pending_payable_summary"), party_reports::payableSummary},
@@ -1788,7 +1853,6 @@ const QHash<QString, StoreView> &views()
         {QStringLiteral("wa_reply_test"), wa_bots::testReply},
         {QStringLiteral("wa_bots_assignable"), wa_bots::assignable},
         {QStringLiteral("wa_bot_ai_draft"), wa_bots::aiDraft},
-        {QStringLiteral("wa_bots_admin_inbox"), wa_bots::adminInbox},
         {QStringLiteral("wa_bots_admin_features"), wa_bots::adminFeatures},
         {QStringLiteral("wa_bots_forbidden"), wa_bots::forbidden},
         {QStringLiteral("assistant_profile"), assistant::profile},
@@ -1818,6 +1882,7 @@ const QHash<QString, StoreView> &views()
         {QStringLiteral("lead_followups_reminders"), lead_followups::reminders},
         {QStringLiteral("lead_followups_add"), lead_followups::addFollowUp},
         {QStringLiteral("lead_followups_of"), lead_followups::followUpsOf},
+        {QStringLiteral("lead_import_excel"), lead_import::importExcel},
         {QStringLiteral("lead_followups_quick_texts"), lead_followups::quickTexts},
         {QStringLiteral("lead_followups_quick_text_create"), lead_followups::quickTextCreate},
         {QStringLiteral("lead_followups_quick_text_update"), lead_followups::quickTextUpdate},

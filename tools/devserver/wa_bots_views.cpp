@@ -362,17 +362,6 @@ stub::Response aiDraft(const ViewContext &c)
                          {QStringLiteral("warnings"), QJsonArray()}});
 }
 
-stub::Response adminInbox(const ViewContext &c)
-{
-    return stub::Response::json(200, QJsonObject{{QStringLiteral("me"), 1},
-                                                 {QStringLiteral("can_manage_bot"), true},
-                                                 {QStringLiteral("can_automate"), true},
-                                                 {QStringLiteral("can_insights"), true},
-                                                 {QStringLiteral("can_ads"), true},
-                                                 {QStringLiteral("labels"), c.store.all(kLabels)},
-                                                 {QStringLiteral("conversations"), QJsonArray()}});
-}
-
 stub::Response adminFeatures(const ViewContext &)
 {
     return stub::Response::json(

@@ -19,8 +19,7 @@ stub::Response saveSettings(const ViewContext &c);
 stub::Response testReply(const ViewContext &c);
 stub::Response assignable(const ViewContext &c);
 stub::Response aiDraft(const ViewContext &c);
-// An administrator's inbox without chats, offering the bot flows and the automation screen.
-stub::Response adminInbox(const ViewContext &c);
+// The features an administrator has on: the two-way inbox.
 stub::Response adminFeatures(const ViewContext &c);
 stub::Response forbidden(const ViewContext &c);
 

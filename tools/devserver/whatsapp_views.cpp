@@ -13,6 +13,19 @@ namespace {
 const QString kThreads = QStringLiteral("wa_threads");
 const QString kMessages = QStringLiteral("wa_threads_messages");
 const QString kMeta = QStringLiteral("wa_inbox_meta");
+const QString kLabels = QStringLiteral("wa_labels"); // kept by the bots area's label tools
+
+// A chat's labels as the label records read now (a renamed one renamed, a deleted one gone).
+QJsonArray labelsOf(const RecordStore &store, const QJsonArray &held)
+{
+    QJsonArray out;
+    for (const QJsonValue &h : held) {
+        const qint64 id = h.isObject() ? h.toObject().value(QLatin1String("id")).toInteger() : h.toInteger();
+        if (const std::optional<QJsonObject> label = store.find(kLabels, id))
+            out.append(*label);
+    }
+    return out;
+}
 
 stub::Response refuse(int status, const QString &key, const QString &text)
 {
@@ -121,7 +134,7 @@ stub::Response inbox(const ViewContext &c)
                         {QStringLiteral("unread"), t.value(QLatin1String("unread")).toInt()},
                         {QStringLiteral("awaiting_reply"), last.value(QLatin1String("direction")) == QJsonValue("IN")},
                         {QStringLiteral("opted_out"), t.value(QLatin1String("opt_out")).toObject().value(QLatin1String("opted_out")).toBool()},
-                        {QStringLiteral("labels"), team.value(QLatin1String("labels")).toArray()},
+                        {QStringLiteral("labels"), labelsOf(c.store, team.value(QLatin1String("labels")).toArray())},
                         {QStringLiteral("assigned_to"), team.value(QLatin1String("assigned_to"))},
                         {QStringLiteral("assigned_to_name"), nameOfId(c.store, team.value(QLatin1String("assigned_to")))},
                         {QStringLiteral("status"), team.value(QLatin1String("status")).toString()}};
@@ -148,6 +161,12 @@ stub::Response inbox(const ViewContext &c)
     const QJsonArray metas = c.store.all(kMeta);
     QJsonObject answer = metas.isEmpty() ? QJsonObject() : metas.first().toObject();
     answer.remove(QStringLiteral("id"));
+    // The inbox's managers (the bots, automation, insights and ads tools are theirs) get
+    // every tool; anyone else the inbox's own rights.
+    if (answer.take(QStringLiteral("managers")).toArray().contains(QJsonValue(c.creator)))
+        for (const char *right : {"can_manage_bot", "can_automate", "can_insights", "can_ads", "can_assign"})
+            answer.insert(QLatin1String(right), true);
+    answer.insert(QStringLiteral("labels"), c.store.all(kLabels));
     QJsonArray rows;
     for (const QJsonObject &r : conversations)
         rows.append(r);
@@ -180,6 +199,7 @@ stub::Response thread(const ViewContext &c)
     QJsonObject team = t.value(QLatin1String("team")).toObject();
     if (!team.isEmpty()) {
         team.insert(QStringLiteral("assigned_to_name"), nameOfId(c.store, team.value(QLatin1String("assigned_to"))));
+        team.insert(QStringLiteral("labels"), labelsOf(c.store, team.value(QLatin1String("labels")).toArray()));
         t.insert(QStringLiteral("team"), team);
     }
     const qint64 after = c.request.query.queryItemValue(QStringLiteral("after_id")).toLongLong();
@@ -193,6 +213,7 @@ stub::Response thread(const ViewContext &c)
     for (const char *key : {"id", "phone", "lead_id", "lead_since", "unread", "display_name"})
         t.remove(QLatin1String(key));
     t.insert(QStringLiteral("messages"), messages);
+    t.insert(QStringLiteral("labels"), c.store.all(kLabels)); // the labels a chat may take
     if (const std::optional<QJsonObject> found = threadOf(c.store, phone); found && found->value(QLatin1String("unread")).toInt() > 0)
         c.store.update(kThreads, idOf(*found), QJsonObject{{QStringLiteral("unread"), 0}});
     return stub::Response::json(c.status, t);
@@ -349,14 +370,10 @@ stub::Response setChat(const ViewContext &c)
         return refuse(404, QStringLiteral("error"), QStringLiteral("No chat with that number"));
     QJsonObject team = t->value(QLatin1String("team")).toObject();
     if (body.contains(QLatin1String("labels"))) {
-        const QJsonArray metas = c.store.all(kMeta);
-        const QJsonArray known = metas.isEmpty() ? QJsonArray() : metas.first().toObject().value(QLatin1String("labels")).toArray();
-        QJsonArray labels;
-        for (const QJsonValue &id : body.value(QLatin1String("labels")).toArray())
-            for (const QJsonValue &l : known)
-                if (idOf(l.toObject()) == id.toInteger())
-                    labels.append(l);
-        team.insert(QStringLiteral("labels"), labels);
+        QJsonArray ids;
+        for (const QJsonValue &l : labelsOf(c.store, body.value(QLatin1String("labels")).toArray()))
+            ids.append(idOf(l.toObject()));
+        team.insert(QStringLiteral("labels"), ids);
     }
     if (body.contains(QLatin1String("assigned_to"))) {
         const QJsonValue who = body.value(QLatin1String("assigned_to"));
@@ -371,7 +388,9 @@ stub::Response setChat(const ViewContext &c)
         team.insert(QStringLiteral("status"), status);
     }
     team.insert(QStringLiteral("assigned_to_name"), nameOfId(c.store, team.value(QLatin1String("assigned_to"))));
-    return updated(c, *t, QJsonObject{{QStringLiteral("team"), team}}, team);
+    QJsonObject answer = team;
+    answer.insert(QStringLiteral("labels"), labelsOf(c.store, team.value(QLatin1String("labels")).toArray()));
+    return updated(c, *t, QJsonObject{{QStringLiteral("team"), team}}, answer);
 }
 
 stub::Response sendMedia(const ViewContext &c)
