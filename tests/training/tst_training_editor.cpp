@@ -182,7 +182,9 @@ private slots:
         QVERIFY(!list->isVisible());
         QCOMPARE(search->text(), QStringLiteral("Ra"));
         QVERIFY(search->hasFocus());
-        QTest::keyClick(search, Qt::Key_Down); // closed: the arrows move nothing
+        QTest::keyClick(search, Qt::Key_Down); // closed: the arrows move nothing, Enter takes nothing
+        QTest::keyClick(search, Qt::Key_Return);
+        QVERIFY(editor->trainers().isEmpty());
         QTest::keyClicks(search, "v");
         QVERIFY(list->isVisible());
         QCOMPARE(list->currentRow(), 0);
@@ -202,6 +204,13 @@ private slots:
         search->setText("ravi");
         QCOMPARE(editor->trainerCompletion(), QString());
         QVERIFY(!ghost->isVisible());
+        // Enter takes the highlighted option of the open list.
+        search->setText("as");
+        QVERIFY(list->isVisible());
+        QTest::keyClick(search, Qt::Key_Return);
+        QCOMPARE(editor->trainers().size(), 2);
+        QCOMPARE(editor->trainers().last().employee, std::optional<qint64>(22));
+        QVERIFY(!list->isVisible());
     }
 
     // Each word's first letter is capitalised as it is typed; text set by code, letters inside a

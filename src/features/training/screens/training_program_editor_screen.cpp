@@ -295,7 +295,8 @@ QWidget *TrainingProgramEditorScreen::programPanel()
             choose(self->m_options->row(item));
     });
     connect(m_trainerSearch, &QLineEdit::returnPressed, this, [self, choose] {
-        if (self && self->m_trainerSearch->text().trimmed().size() > 1)
+        // Only an option shown is taken: not one whose list was closed with Escape.
+        if (self && self->m_options->isVisible() && self->m_trainerSearch->text().trimmed().size() > 1)
             choose(std::max(0, self->m_options->currentRow()));
     });
     kids << label(QStringLiteral("Trainer"), kSlate, 12, 600) << m_trainerSearch;
