@@ -1,11 +1,14 @@
 // Times the asset register with a large register: bench_assets [assets] [rounds]
 // Generates asset records as the server writes them, then through the register's real pieces
 // (its list model, card delegate and list view, figures and filter counts) measures showing
-// them, a typed search's keystrokes, a status chip and the figures of the header. Each measure
-// is taken in several rounds; the median and the worst are shown.
+// them, a typed search's keystrokes, a status chip and the figures of the header, and what a
+// refresh of the screen does to its filter chips: building the bar afresh, as it once did, or
+// updating the one it keeps. Each measure is taken in several rounds; the median and the worst
+// are shown.
 
 #include "bench_support.h"
 #include "core/theme/app_theme.h"
+#include "core/widgets/asset_filter_bar.h"
 #include "features/assets/models/asset_common.h"
 #include "features/assets/models/asset_list_model.h"
 #include "features/assets/models/asset_register.h"
@@ -67,7 +70,7 @@ int main(int argc, char **argv)
     const int rounds = argc > 2 ? std::atoi(argv[2]) : 3;
     const QList<QJsonObject> data = assets(count);
 
-    QList<double> show, figures, keystroke, keyWorst, chip;
+    QList<double> show, figures, keystroke, keyWorst, chip, barBuilt, barUpdated;
     for (int r = 0; r < rounds; ++r) {
         AssetListModel model;
         QListView view;
@@ -119,11 +122,41 @@ int main(int argc, char **argv)
         view.doItemsLayout();
         view.viewport()->repaint();
         chip << t.nsecsElapsed() / 1e6;
+
+        // The chips of one refresh, with the register's counts.
+        const auto chips = [&model](int extra) {
+            QList<AssetFilter> out{{QStringLiteral("ALL"), QStringLiteral("All"), model.count(QStringLiteral("ALL")) + extra,
+                                    {}, QStringLiteral("apps")}};
+            for (const QString &s : asset_common::statusCodes())
+                out.append({s, asset_common::assetLabel(s), model.count(s), asset_common::assetStatusTint(s),
+                            asset_common::assetStatusIcon(s)});
+            return out;
+        };
+        QWidget holder;
+        holder.resize(1400, 60);
+        holder.show();
+        t.restart();
+        {
+            auto *fresh = new AssetFilterBar(chips(0), QStringLiteral("ALL"), {}, &holder);
+            fresh->show();
+            holder.repaint();
+            delete fresh;
+        }
+        barBuilt << t.nsecsElapsed() / 1e6;
+        auto *kept = new AssetFilterBar(chips(0), QStringLiteral("ALL"), {}, &holder);
+        kept->show();
+        QApplication::processEvents();
+        t.restart();
+        kept->setFilters(chips(1), QStringLiteral("ALL"));
+        holder.repaint();
+        barUpdated << t.nsecsElapsed() / 1e6;
     }
     std::printf("asset register, %d assets, %d rounds (median / worst, ms)\n", count, rounds);
     std::printf("  load + show cards     %8.1f / %8.1f\n", median(show), worst(show));
     std::printf("  figures + chip counts  %8.1f / %8.1f\n", median(figures), worst(figures));
     std::printf("  search keystroke       %8.1f / %8.1f\n", median(keystroke), worst(keyWorst));
     std::printf("  status chip            %8.1f / %8.1f\n", median(chip), worst(chip));
+    std::printf("  filter chips built     %8.1f / %8.1f\n", median(barBuilt), worst(barBuilt));
+    std::printf("  filter chips updated   %8.1f / %8.1f\n", median(barUpdated), worst(barUpdated));
     return 0;
 }

@@ -1,4 +1,5 @@
 #include "assets/asset_test_support.h"
+#include "core/widgets/asset_filter_bar.h"
 #include "support/norvane_test.h"
 
 #include "core/async.h"
@@ -204,6 +205,14 @@ private slots:
         screen->setStatusFilter(QStringLiteral("ALL"));
         QCOMPARE(screen->rows().size(), 2);
         QCOMPARE(int(backend->requestCount()), before); // no call for a status change
+        // The page's new filter bar passes the selection on from the one it replaced.
+        AssetFilterBar *bar = nullptr;
+        QVERIFY(waitUntil([&] {
+            bar = screen->findChild<AssetFilterBar *>(QStringLiteral("queueFilters"));
+            return bar && bar->selected() == u"ALL";
+        }));
+        QVERIFY(bar->look(QStringLiteral("ALL")) < 1.0);
+        QTRY_COMPARE(bar->look(QStringLiteral("ALL")), 1.0);
         QVERIFY(waitForText(screen, QStringLiteral("The asset record of Asha Rao")));
         QVERIFY(waitForText(screen, QStringLiteral("₹1,25,000.50")));
         QVERIFY(showsText(screen, QStringLiteral("With a repair vendor for repair.")));

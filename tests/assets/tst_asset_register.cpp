@@ -21,6 +21,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QStyleOptionViewItem>
+#include <QImage>
+#include <QPainter>
 
 using namespace norvane::test;
 using asset_test::api;
@@ -71,9 +74,18 @@ private slots:
         QVERIFY(screen->scaffold()->statStrip() && screen->scaffold()->statStrip()->isVisible());
         QCOMPARE(backend->requests("GET", api("/assets/")).first().query.isEmpty(), true);
 
-        // "Review them" picks the Returned chip, which hides the banner.
+        // "Review them" picks the Returned chip, which hides the banner. The filter bar and its
+        // chips stay; the selection passes to the Returned chip over 150 ms.
+        auto *bar = screen->findChild<AssetFilterBar *>(QStringLiteral("assetFilters"));
+        QAbstractButton *returnedChip = bar->chip(QStringLiteral("RETURNED"));
         click(screen, QStringLiteral("assetReviewReturned"));
         QCOMPARE(screen->statusFilter(), QStringLiteral("RETURNED"));
+        QCOMPARE(screen->findChild<AssetFilterBar *>(QStringLiteral("assetFilters")), bar);
+        QCOMPARE(bar->chip(QStringLiteral("RETURNED")), returnedChip);
+        QVERIFY(returnedChip->isChecked());
+        QVERIFY(bar->look(QStringLiteral("RETURNED")) < 1.0);
+        QTRY_COMPARE(bar->look(QStringLiteral("RETURNED")), 1.0);
+        QCOMPARE(bar->look(QStringLiteral("ALL")), 0.0);
         QVERIFY(waitUntil([&] { return !showsText(screen, QStringLiteral("1 returned asset is waiting")); }));
         QCOMPARE(screen->model()->rowCount(), 1);
 
@@ -90,6 +102,41 @@ private slots:
         click(screen, QStringLiteral("assetShowEverything"));
         QVERIFY(waitUntil([&] { return screen->model()->rowCount() == 2; }));
         QCOMPARE(screen->statusFilter(), QStringLiteral("ALL"));
+    }
+
+    // A card drawn once is kept as a picture, but never outlives what it shows: a reload, the
+    // pointer over it or the routing right draws it afresh.
+    void keptCardPicturesFollowTheRecord()
+    {
+        AssetListModel model;
+        AssetCardDelegate d;
+        d.cellWidth = 420;
+        const auto draw = [&](bool hovered) {
+            QStyleOptionViewItem option;
+            option.font = QFont();
+            const QModelIndex index = model.index(0);
+            option.rect = QRect(QPoint(0, 0), d.sizeHint(option, index));
+            if (hovered)
+                option.state |= QStyle::State_MouseOver;
+            QImage image(option.rect.size(), QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::white);
+            QPainter p(&image);
+            d.paint(&p, option, index);
+            return image;
+        };
+        model.setAssets({asset(1, "RETURNED", {{"name", "ThinkPad"}})});
+        const QImage first = draw(false);
+        QCOMPARE(draw(false), first);
+        QVERIFY(draw(true) != first);
+        d.canRoute = true;
+        const QImage routable = draw(false);
+        QVERIFY(routable.height() > first.height());
+        d.canRoute = false;
+        QCOMPARE(draw(false), first);
+        model.setAssets({asset(1, "RETURNED", {{"name", "Latitude"}})});
+        const QImage renamed = draw(false);
+        QCOMPARE(renamed.size(), first.size());
+        QVERIFY(renamed != first);
     }
 
     void cardsAreAsTallAsWhatTheyShow()

@@ -1,7 +1,10 @@
 #include "support/norvane_test.h"
 
 #include "core/theme/core_tokens.h"
+#include "core/widgets/sheet_drag_handle.h"
 #include "core/widgets/sheet_host.h"
+
+#include <QImage>
 
 #include <QApplication>
 #include <QLabel>
@@ -207,6 +210,56 @@ private slots:
             QTRY_COMPARE(scroll->verticalScrollBar()->maximum(), 0);
         }
         sheet->done();
+    }
+
+    // The corners facing the scrim follow the radius asked for, the theme's when none is.
+    // Along the top row the rounding of radius r ends near x = r - sqrt(r): pixel 13 is painted
+    // under the theme's 16 and still clear under 18 and 20.
+    void cornerRadius_data()
+    {
+        QTest::addColumn<int>("radius");
+        QTest::addColumn<bool>("painted");
+        QTest::newRow("theme") << 0 << true;
+        QTest::newRow("18") << 18 << false;
+        QTest::newRow("20") << 20 << false;
+    }
+
+    void cornerRadius()
+    {
+        QFETCH(int, radius);
+        QFETCH(bool, painted);
+        SheetHost::Options options;
+        options.radius = radius;
+        SheetHost *sheet = SheetHost::open(m_parent.get(), makeContent(), options);
+        QWidget *panel = sheet->panel();
+        QImage image(panel->size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        panel->render(&image, QPoint(), QRegion(), {});
+        QCOMPARE(qAlpha(image.pixel(13, 0)) > 128, painted);
+        QCOMPARE(qAlpha(image.pixel(30, 0)), 255);
+        // The content starts below the rounding by half the radius.
+        QCOMPARE(panel->layout()->contentsMargins().top(), (radius ? radius : tokens::sheetRadius) / 2);
+        sheet->done();
+    }
+
+    void dragHandleBarWidth()
+    {
+        SheetDragHandle handle(0.35, 0.92, QColor(Qt::black));
+        handle.resize(100, 16);
+        handle.setBarWidth(42);
+        QImage image(handle.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        handle.render(&image, QPoint(), QRegion(), {});
+        int left = -1, right = -1;
+        for (int x = 0; x < image.width(); ++x) {
+            if (qAlpha(image.pixel(x, 8)) > 128) {
+                if (left < 0)
+                    left = x;
+                right = x;
+            }
+        }
+        QCOMPARE(right - left + 1, 42);
+        QCOMPARE(left, 29);
     }
 
     void parentGoneReleasesTheAwaiter()

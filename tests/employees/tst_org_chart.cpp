@@ -224,6 +224,7 @@ private slots:
             sheet = m_fx->window->findChild<OrgGuideSheet *>();
             return sheet && sheet->isVisible();
         }));
+        QCOMPARE(SheetHost::of(sheet)->options().radius, 22);
         QCOMPARE(sheet->findChildren<QWidget *>("orgGuideStep").size(), 6);
         QCOMPARE(sheet->findChildren<QWidget *>("orgGuideStepLine").size(), 5);
         click(sheet, "orgGuideGotIt");

@@ -98,6 +98,7 @@ private slots:
         screen->openPerson(screen->indexes().byEmployee.value(2));
         OrgPersonSheet *sheet = waitSheet();
         QVERIFY(sheet);
+        QCOMPARE(SheetHost::of(sheet)->options().radius, 20);
         QVERIFY(showsText(sheet, "TEAM LEAD · 1 report", TextMatch::Exact));
         QVERIFY(showsText(sheet, "THEIR TEAM (1)", TextMatch::Exact));
         QVERIFY(showsText(sheet, "REPORTING LINE", TextMatch::Exact));

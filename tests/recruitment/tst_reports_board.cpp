@@ -106,8 +106,10 @@ private slots:
         QVERIFY(sheet);
         const int h = sheet->height();
         QTRY_VERIFY(std::abs(sheet->panel()->height() - int(h * 0.62)) <= 1);
+        QCOMPARE(sheet->options().radius, 20);
         auto *handle = body->findChild<SheetDragHandle *>();
         QVERIFY(handle);
+        QCOMPARE(handle->barWidth(), 42);
         const auto drag = [&](int toY) {
             const QPoint start = handle->rect().center();
             const QPoint g0 = handle->mapToGlobal(start);

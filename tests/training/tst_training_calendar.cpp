@@ -236,6 +236,7 @@ private slots:
         auto *screen = m_fx->waitForPage<TrainingUploadScreen>();
         QVERIFY(screen);
         child<QLineEdit>(screen, "trainingUploadTitle")->setText("Excel basics");
+        QTest::keyClicks(child<QLineEdit>(screen, "trainingUploadCategory"), "soft skills");
         child<QLineEdit>(screen, "trainingUploadLink")->setText("course.example.com/excel");
         QVERIFY(!screen->isReady());
         QCOMPARE(screen->note(), QStringLiteral("A link starts with http:// or https://."));
@@ -248,6 +249,7 @@ private slots:
         QVERIFY(!sent.header("Idempotency-Key").isEmpty());
         QCOMPARE(sent.json().toObject().value("link").toString(), QStringLiteral("HTTPS://course.example.com/excel"));
         QVERIFY(!sent.json().toObject().contains("program"));
+        QCOMPARE(sent.json().toObject().value("category").toString(), QStringLiteral("Soft Skills"));
     }
 
     void libraryFiltersSearchesAndFallsBack()

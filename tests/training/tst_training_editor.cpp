@@ -137,7 +137,9 @@ private slots:
         // The completion is a second field over the typed one: the typed text, then the rest.
         auto *ghost = child<TrainingGhostField>(editor, "trainingTrainerGhost");
         QCOMPARE(ghost->parentWidget(), search);
-        QCOMPARE(ghost->text(), QStringLiteral("ravi Kumar"));
+        // Words are capitalised as typed.
+        QCOMPARE(search->text(), QStringLiteral("Ra"));
+        QCOMPARE(ghost->text(), QStringLiteral("Ravi Kumar"));
         QCOMPARE(ghost->typedLength(), 2);
         QVERIFY(ghost->isVisible() && ghost->isReadOnly() && ghost->focusPolicy() == Qt::NoFocus);
         QVERIFY(ghost->testAttribute(Qt::WA_TransparentForMouseEvents));
@@ -155,7 +157,7 @@ private slots:
         QVERIFY(rowAt(0)->findChild<WfAvatar *>());
         QVERIFY(rowAt(0)->findChild<PillLabel *>("trainingTrainerOptionPill"));
         QVERIFY(showsText(rowAt(1), "Asha Rao"));
-        QVERIFY(showsText(rowAt(2), "Add “ra” as an outside trainer"));
+        QVERIFY(showsText(rowAt(2), "Add “Ra” as an outside trainer"));
         QVERIFY(rowAt(2)->findChild<QWidget *>("trainingTrainerOutsideBadge"));
         QVERIFY(rowAt(0)->isHighlighted() && rowAt(0)->tabHint()->isVisible());
         QTest::keyClick(search, Qt::Key_Down);
@@ -164,6 +166,33 @@ private slots:
         QVERIFY(rowAt(2)->isHighlighted() && !rowAt(2)->tabHint());
         QTest::keyClick(search, Qt::Key_Up);
         QVERIFY(rowAt(1)->isHighlighted() && rowAt(1)->tabHint()->isVisible());
+        // The list floats over the form right under the field, as wide; it is no row of the form.
+        QCOMPARE(list->parentWidget(), static_cast<QWidget *>(editor));
+        QCOMPARE(editor->layout()->indexOf(list), -1);
+        const QPoint under = search->mapTo(editor, QPoint(0, search->height()));
+        QCOMPARE(list->geometry().left(), under.x());
+        QCOMPARE(list->geometry().top(), under.y() + 4);
+        QCOMPARE(list->width(), search->width());
+        QVERIFY(list->geometry().bottom() < editor->height());
+        const QPoint trainerCardsAt = child<QWidget>(editor, "trainingTrainerCards")->mapTo(editor, QPoint());
+        QVERIFY(trainerCardsAt.y() < list->geometry().bottom()); // what lies below stays where it was
+        // Escape closes the list and keeps the text; typing opens it again; leaving the field
+        // closes it.
+        QTest::keyClick(search, Qt::Key_Escape);
+        QVERIFY(!list->isVisible());
+        QCOMPARE(search->text(), QStringLiteral("Ra"));
+        QVERIFY(search->hasFocus());
+        QTest::keyClick(search, Qt::Key_Down); // closed: the arrows move nothing, Enter takes nothing
+        QTest::keyClick(search, Qt::Key_Return);
+        QVERIFY(editor->trainers().isEmpty());
+        QTest::keyClicks(search, "v");
+        QVERIFY(list->isVisible());
+        QCOMPARE(list->currentRow(), 0);
+        child<QLineEdit>(editor, "trainingEditorTitle")->setFocus();
+        QVERIFY(waitUntil([&] { return !list->isVisible(); }));
+        search->setFocus();
+        QVERIFY(waitUntil([&] { return list->isVisible(); }));
+        search->setText("ra");
         search->setText("kum");
         QCOMPARE(editor->trainerCompletion(), QStringLiteral("  →  Ravi Kumar"));
         QTest::keyClick(search, Qt::Key_Tab);
@@ -175,6 +204,49 @@ private slots:
         search->setText("ravi");
         QCOMPARE(editor->trainerCompletion(), QString());
         QVERIFY(!ghost->isVisible());
+        // Enter takes the highlighted option of the open list.
+        search->setText("as");
+        QVERIFY(list->isVisible());
+        QTest::keyClick(search, Qt::Key_Return);
+        QCOMPARE(editor->trainers().size(), 2);
+        QCOMPARE(editor->trainers().last().employee, std::optional<qint64>(22));
+        QVERIFY(!list->isVisible());
+    }
+
+    // Each word's first letter is capitalised as it is typed; text set by code, letters inside a
+    // word and the cursor stay as they are.
+    void wordsAreCapitalisedAsTyped_data()
+    {
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<int>("cursor");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<int>("cursorAfter");
+        QTest::newRow("empty field") << "" << 0 << "ravi kumar" << "Ravi Kumar" << 10;
+        QTest::newRow("runs of spaces") << "" << 0 << "soft  skills" << "Soft  Skills" << 12;
+        QTest::newRow("text set by code stays") << "compliance" << 10 << " team" << "compliance Team" << 15;
+        QTest::newRow("inside a word") << "Ravi" << 2 << "x" << "Raxvi" << 3;
+        QTest::newRow("new word in the middle") << "Ravi Kumar" << 4 << " s" << "Ravi S Kumar" << 6;
+        QTest::newRow("digits and capitals") << "" << 0 << "4g LTE" << "4g LTE" << 6;
+    }
+
+    void wordsAreCapitalisedAsTyped()
+    {
+        QFETCH(QString, start);
+        QFETCH(int, cursor);
+        QFETCH(QString, typed);
+        QFETCH(QString, expected);
+        QFETCH(int, cursorAfter);
+        QLineEdit edit;
+        new WordCapitaliser(&edit);
+        edit.setText(start);
+        edit.setCursorPosition(cursor);
+        QTest::keyClicks(&edit, typed);
+        QCOMPARE(edit.text(), expected);
+        QCOMPARE(edit.cursorPosition(), cursorAfter);
+        // The undo history is kept: one undo takes back what was typed.
+        edit.undo();
+        QCOMPARE(edit.text(), start);
     }
 
     // A segmented control drawn afresh shows its looks at once; one that replaces another

@@ -364,6 +364,7 @@ private slots:
             sheet = f.window.window->findChild<SheetHost *>();
             return sheet && sheet->isOpen();
         }));
+        QCOMPARE(sheet->options().radius, 18);
         QWidget *guide = child<QWidget>(sheet, QStringLiteral("waGuideSheet"));
         QCOMPARE(guide->findChild<AiIconBox *>()->boxSize(), 34);
         QVERIFY(guide->findChild<QWidget *>(QStringLiteral("waGuideSpinner")));

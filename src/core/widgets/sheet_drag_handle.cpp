@@ -15,13 +15,20 @@ SheetDragHandle::SheetDragHandle(qreal minFactor, qreal maxFactor, const QColor 
     setCursor(Qt::SizeVerCursor);
 }
 
+void SheetDragHandle::setBarWidth(int width)
+{
+    m_barWidth = width;
+    setMinimumWidth(width);
+    update();
+}
+
 void SheetDragHandle::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
     p.setBrush(m_color);
-    p.drawRoundedRect(QRectF((width() - 40) / 2.0, (height() - 4) / 2.0, 40, 4), 2, 2);
+    p.drawRoundedRect(QRectF((width() - m_barWidth) / 2.0, (height() - 4) / 2.0, m_barWidth, 4), 2, 2);
 }
 
 void SheetDragHandle::mousePressEvent(QMouseEvent *event)

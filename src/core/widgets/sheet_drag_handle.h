@@ -14,6 +14,9 @@ public:
 
     qreal minFactor() const { return m_min; }
     qreal maxFactor() const { return m_max; }
+    // Length of the painted bar (40 unless set).
+    void setBarWidth(int width);
+    int barWidth() const { return m_barWidth; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -25,5 +28,6 @@ private:
     qreal m_min;
     qreal m_max;
     QColor m_color;
+    int m_barWidth = 40;
     int m_grab = -1; // where in the panel the drag took hold, or -1
 };

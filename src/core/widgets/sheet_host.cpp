@@ -37,7 +37,8 @@ namespace {
 class SheetPanel : public QWidget
 {
 public:
-    SheetPanel(SheetHost::Side side, QWidget *parent) : QWidget(parent), m_side(side)
+    SheetPanel(SheetHost::Side side, int radius, QWidget *parent)
+        : QWidget(parent), m_side(side), m_radius(radius)
     {
         setObjectName(QStringLiteral("sheetPanel"));
         setAttribute(Qt::WA_TranslucentBackground);
@@ -50,7 +51,7 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
         p.setBrush(tokens::color(tokens::surface));
-        const qreal r = tokens::sheetRadius;
+        const qreal r = m_radius;
         // Draw a rounded rectangle that extends past the edges that touch the parent's border.
         QRectF box = rect();
         if (m_side == SheetHost::Side::Bottom)
@@ -65,6 +66,7 @@ protected:
 
 private:
     SheetHost::Side m_side;
+    int m_radius;
 };
 
 } // namespace
@@ -76,9 +78,10 @@ SheetHost::SheetHost(QWidget *parent, QWidget *content, const Options &options)
     setAttribute(Qt::WA_TranslucentBackground);
     setFocusPolicy(Qt::StrongFocus);
 
-    m_panel = new SheetPanel(options.side, this);
+    const int radius = options.radius > 0 ? options.radius : tokens::sheetRadius;
+    m_panel = new SheetPanel(options.side, radius, this);
     auto *layout = new QVBoxLayout(m_panel);
-    const int pad = tokens::sheetRadius / 2;
+    const int pad = radius / 2;
     layout->setContentsMargins(0, pad, 0, 0);
     if (content) {
         // Content of its own height: scroll areas inside ask for their whole content, and

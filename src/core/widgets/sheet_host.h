@@ -22,6 +22,8 @@ struct SheetOptions
     // up to maxHeightFactor of the parent.
     qreal heightFactor = 0;
     qreal maxHeightFactor = tokens::sheetMaxHeightFactor;
+    // Radius of the corners that face the scrim (0: the theme's).
+    int radius = 0;
 };
 
 // A modal sheet over a parent widget: a dimmed scrim covering the parent and, on it, a panel

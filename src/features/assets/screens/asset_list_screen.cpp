@@ -346,14 +346,18 @@ void AssetListScreen::refresh()
                     {}, QStringLiteral("apps")});
     for (const QString &s : statusCodes())
         filters.append({s, assetLabel(s), m_model->count(s), assetStatusTint(s), assetStatusIcon(s)});
-    delete m_filters; // never from inside its own callback: that defers to refresh()
-    m_filters = new AssetFilterBar(filters, m_filter, [this](const QString &v) {
-        m_filter = v;
-        QTimer::singleShot(0, this, [this] { refresh(); });
-    });
-    m_filters->setObjectName(QStringLiteral("assetFilters"));
-    m_filterLayout->addWidget(m_filters);
-    m_filters->show();
+    // One bar for the screen's life: its chips are updated, and a new selection animates.
+    if (m_filters) {
+        m_filters->setFilters(filters, m_filter);
+    } else {
+        m_filters = new AssetFilterBar(filters, m_filter, [this](const QString &v) {
+            m_filter = v;
+            QTimer::singleShot(0, this, [this] { refresh(); });
+        });
+        m_filters->setObjectName(QStringLiteral("assetFilters"));
+        m_filterLayout->addWidget(m_filters);
+        m_filters->show();
+    }
 
     const bool banner = f.returned > 0 && m_filter != u"RETURNED";
     m_bannerText->setText(asset_register::bannerText(f.returned));

@@ -431,6 +431,9 @@ void AssetRequestQueueScreen::rebuild()
         QTimer::singleShot(0, this, [this, v] { setStatusFilter(v); });
     });
     bar->setObjectName(QStringLiteral("queueFilters"));
+    // The page is built afresh: the new bar shows the change from what the last one showed.
+    bar->animateFrom(m_barStatus.value_or(m_status));
+    m_barStatus = m_status;
     if (width >= 860) {
         auto *row = new QHBoxLayout;
         picker->setFixedWidth(360);

@@ -49,6 +49,7 @@ private:
     HeaderIconButton *m_reload = nullptr;
     send::SendGuard *m_send = nullptr;
     QString m_status = QStringLiteral("PENDING");
+    std::optional<QString> m_barStatus; // the selection the last filter bar showed
     std::optional<qint64> m_employee;
     QList<QJsonObject> m_employees;
     std::optional<QJsonObject> m_record;

@@ -22,6 +22,22 @@ using namespace asset_common;
 
 namespace {
 
+// Icons as pixmaps, drawn once per name, colour and size: drawing a glyph for every icon of
+// every card on each paint costs more than the rest of the card.
+QPixmap iconPixmap(const QString &name, const QColor &color, int size)
+{
+    static QHash<QString, QPixmap> drawn;
+    const QString key = name + QLatin1Char('|') + QString::number(color.rgba(), 16) + QLatin1Char('|')
+                        + QString::number(size);
+    auto it = drawn.constFind(key);
+    if (it == drawn.constEnd()) {
+        if (drawn.size() > 512)
+            drawn.clear();
+        it = drawn.insert(key, icons::icon(name, color, size).pixmap(size, size));
+    }
+    return *it;
+}
+
 void tile(QPainter *p, const QRect &r, const QString &icon, const QColor &tint)
 {
     QPainterPath path;
@@ -30,7 +46,7 @@ void tile(QPainter *p, const QRect &r, const QString &icon, const QColor &tint)
     p->strokePath(path, QPen(hr_look::at(tint.rgba(), 0.16), 1));
     const int s = r.width() / 2;
     p->drawPixmap(r.x() + (r.width() - s) / 2, r.y() + (r.height() - s) / 2,
-                  icons::icon(icon, tint, s).pixmap(s, s));
+                  iconPixmap(icon, tint, s));
 }
 
 QString initials(const QString &name)
@@ -116,19 +132,25 @@ pill::Style chipStyle(const QColor &color)
 
 } // namespace
 
-AssetCardDelegate::AssetCardDelegate(QObject *parent) : QStyledItemDelegate(parent) {}
+AssetCardDelegate::AssetCardDelegate(QObject *parent) : QStyledItemDelegate(parent)
+{
+    m_cards.setMaxCost(kCardPicturesKiB);
+}
+
+AssetCardDelegate::~AssetCardDelegate() = default;
 
 struct AssetCardDelegate::Metrics
 {
     explicit Metrics(const QFont &base)
         : font(base), name(sized(base, 14, QFont::Bold)), detail(sized(base, 12)), chip(sized(base, 11)),
-          pillFont(sized(base, 11, QFont::DemiBold))
+          chipFont(sized(base, 11)), pillFont(sized(base, 11, QFont::DemiBold))
     {
     }
     QFont font;
     QFontMetrics name;
     QFontMetrics detail;
     QFontMetricsF chip;
+    QFont chipFont;
     QFont pillFont;
     QHash<QString, int> pillWidths; // by status label
 };
@@ -178,7 +200,8 @@ AssetCardDelegate::Geometry AssetCardDelegate::geometry(const QJsonObject &a, in
     const pill::Style cs = chipStyle({});
     const int extra = pill::leadFor(cs) + cs.trailing + 2 * cs.padding + pill::kSlack + 1;
     int x = left;
-    for (const auto &chip : asset_register::factChips(a, cardClock().now)) {
+    g.chips = asset_register::factChips(a, cardClock().now);
+    for (const auto &chip : std::as_const(g.chips)) {
         const int w = int(std::ceil(m.chip.horizontalAdvance(chip.text))) + extra;
         if (g.chipRows == 0)
             g.chipRows = 1;
@@ -198,36 +221,111 @@ AssetCardDelegate::Geometry AssetCardDelegate::geometry(const QJsonObject &a, in
     return g;
 }
 
-QSize AssetCardDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
+int AssetCardDelegate::measuredSource(const QModelIndex &index, int width, const QFont &font) const
 {
-    const int width = cellWidth > 0 ? cellWidth : 360;
     const auto *model = qobject_cast<const AssetListModel *>(index.model());
+    if (!model)
+        return -1;
     const QDate today = cardClock().today;
-    if (model && (m_heightsGeneration != model->generation() || m_heightsWidth != width
-                  || m_heightsRoute != canRoute || m_heightsDay != today)) {
+    if (m_heightsGeneration != model->generation() || m_heightsWidth != width || m_heightsRoute != canRoute
+        || m_heightsDay != today || m_heightsFont != font) {
         m_heights.assign(model->assets().size(), -1);
+        m_geometries.clear();
+        m_geometries.resize(model->assets().size());
         m_heightsGeneration = model->generation();
         m_heightsWidth = width;
         m_heightsRoute = canRoute;
         m_heightsDay = today;
+        m_heightsFont = font;
     }
     const int source = index.data(AssetListModel::SourceRole).toInt();
-    if (model && source >= 0 && source < int(m_heights.size()) && m_heights[source] >= 0)
+    if (source < 0 || source >= int(m_heights.size()))
+        return -1;
+    if (m_heights[source] < 0)
+        m_heights[source] = geometry(model->assets().at(source), width - kGap, font).height + kGap;
+    return source;
+}
+
+const AssetCardDelegate::Geometry *AssetCardDelegate::measured(const QModelIndex &index, int width,
+                                                               const QFont &font) const
+{
+    // Kept only for the cards painted, not for every record measured.
+    const int source = measuredSource(index, width, font);
+    if (source < 0)
+        return nullptr;
+    std::unique_ptr<Geometry> &g = m_geometries[source];
+    if (!g) {
+        g = std::make_unique<Geometry>(geometry(index.data(AssetListModel::RecordRole).toJsonObject(), width - kGap, font));
+        const pill::Style cs = chipStyle({});
+        for (const auto &chip : std::as_const(g->chips))
+            g->chipWidth.append(pill::sizeFor(metrics(font).chipFont, chip.text, cs).width());
+    }
+    return g.get();
+}
+
+QSize AssetCardDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    const int width = cellWidth > 0 ? cellWidth : 360;
+    // Measured once per record until the records, the width, the right, the font or the day change.
+    const int source = measuredSource(index, width, option.font);
+    if (source >= 0)
         return QSize(width, m_heights[source]);
     const QJsonObject a = index.data(AssetListModel::RecordRole).toJsonObject();
-    const int h = geometry(a, width - kGap, option.font).height + kGap;
-    if (model && source >= 0 && source < int(m_heights.size()))
-        m_heights[source] = h;
-    return QSize(width, h);
+    return QSize(width, geometry(a, width - kGap, option.font).height + kGap);
 }
 void AssetCardDelegate::paint(QPainter *p, const QStyleOptionViewItem &option,
                               const QModelIndex &index) const
+{
+    const auto *model = qobject_cast<const AssetListModel *>(index.model());
+    const QSize size = option.rect.size();
+    if (!model || size.isEmpty() || !p->device()) {
+        paintCard(p, option, index);
+        return;
+    }
+    // A card drawn once is kept as a picture while its record, size, look and day hold: a
+    // refilter or a scroll that shows it again only copies it.
+    const qreal ratio = p->device()->devicePixelRatioF();
+    const QString key = QStringLiteral("%1:%2:%3x%4:%5:%6:%7:%8")
+                            .arg(model->generation())
+                            .arg(index.data(AssetListModel::SourceRole).toInt())
+                            .arg(size.width())
+                            .arg(size.height())
+                            .arg(int((option.state & QStyle::State_MouseOver) != 0))
+                            .arg(int(canRoute))
+                            .arg(cardClock().today.toJulianDay())
+                            .arg(ratio);
+    if (const QPixmap *known = m_cards.object(key)) {
+        p->drawPixmap(option.rect.topLeft(), *known);
+        return;
+    }
+    auto *picture = new QPixmap(size * ratio);
+    picture->setDevicePixelRatio(ratio);
+    picture->fill(Qt::transparent);
+    {
+        QPainter cp(picture);
+        QStyleOptionViewItem at = option;
+        at.rect = QRect(QPoint(), size);
+        paintCard(&cp, at, index);
+    }
+    p->drawPixmap(option.rect.topLeft(), *picture);
+    const qint64 kib = qint64(picture->width()) * picture->height() * 4 / 1024;
+    m_cards.insert(key, picture, std::max<qint64>(1, kib));
+}
+
+void AssetCardDelegate::paintCard(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     const QJsonObject a = index.data(AssetListModel::RecordRole).toJsonObject();
     const QString status = text(a.value(QStringLiteral("status")));
     const QColor tint = assetStatusTint(status);
     const QRect card = cardRect(option.rect);
-    const Geometry g = geometry(a, card.width(), option.font);
+    const Geometry *known = option.rect.width() == (cellWidth > 0 ? cellWidth : 360)
+                                    && option.rect.height() == sizeHint(option, index).height()
+                                ? measured(index, option.rect.width(), option.font)
+                                : nullptr;
+    Geometry g = known ? *known : geometry(a, card.width(), option.font);
+    if (!known)
+        for (const auto &chip : std::as_const(g.chips))
+            g.chipWidth.append(pill::sizeFor(metrics(option.font).chipFont, chip.text, chipStyle({})).width());
     p->save();
     p->setRenderHint(QPainter::Antialiasing);
     QPainterPath body;
@@ -262,7 +360,7 @@ void AssetCardDelegate::paint(QPainter *p, const QStyleOptionViewItem &option,
     const QSize pillSize = pill::sizeFor(small, label, ps);
     const QRect pillArea(right - pillSize.width(), y, pillSize.width(), 22);
     const QRect pr = pill::paint(p, pillArea, label, ps, Qt::AlignRight);
-    p->drawPixmap(pr.left() + 6, pr.top() + 4, icons::icon(assetStatusIcon(status), tint, 14).pixmap(14, 14));
+    p->drawPixmap(pr.left() + 6, pr.top() + 4, iconPixmap(assetStatusIcon(status), tint, 14));
 
     QFont bold = option.font;
     bold.setPixelSize(14);
@@ -323,19 +421,18 @@ void AssetCardDelegate::paint(QPainter *p, const QStyleOptionViewItem &option,
     p->setFont(chipFont);
     int x = left;
     const bool routable = status == u"RETURNED" && canRoute;
-    const auto chips = asset_register::factChips(a, cardClock().now);
     int row = 0;
-    for (int i = 0; i < chips.size(); ++i) {
-        const auto &chip = chips.at(i);
+    for (int i = 0; i < g.chips.size(); ++i) {
+        const auto &chip = g.chips.at(i);
         const pill::Style cs = chipStyle(chip.color);
-        const QSize cz = pill::sizeFor(chipFont, chip.text, cs);
+        const QSize cz(g.chipWidth.at(i), kChipHeight);
         if (g.chipRow.value(i) != row) {
             row = g.chipRow.value(i);
             x = left;
             y += kChipHeight + kChipGap;
         }
         const QRect cr = pill::paint(p, QRect(x, y, qMin(cz.width(), right - x), kChipHeight), chip.text, cs);
-        p->drawPixmap(cr.left() + 6, cr.top() + 4, icons::icon(chip.icon, cs.foreground, 14).pixmap(14, 14));
+        p->drawPixmap(cr.left() + 6, cr.top() + 4, iconPixmap(chip.icon, cs.foreground, 14));
         x = cr.right() + 8;
     }
 
@@ -354,7 +451,7 @@ void AssetCardDelegate::paint(QPainter *p, const QStyleOptionViewItem &option,
         const QString t = QStringLiteral("Where does it go?");
         const int w = QFontMetrics(bf).horizontalAdvance(t) + 22;
         const int bx = btn.center().x() - w / 2;
-        p->drawPixmap(bx, btn.top() + 9, icons::icon(QStringLiteral("alt_route"), Qt::white, 16).pixmap(16, 16));
+        p->drawPixmap(bx, btn.top() + 9, iconPixmap(QStringLiteral("alt_route"), Qt::white, 16));
         p->drawText(QRect(bx + 22, btn.top(), w, btn.height()), Qt::AlignLeft | Qt::AlignVCenter, t);
     }
     p->restore();

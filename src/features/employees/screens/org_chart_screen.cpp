@@ -540,6 +540,7 @@ void OrgChartScreen::openPerson(const QJsonObject &given)
     SheetOptions o;
     o.heightFactor = 0.66; // opens at 66 %; its handle drags it between 35 % and 94 %
     o.maxHeightFactor = 0.94;
+    o.radius = 20;
     SheetHost::open(this, new OrgPersonSheet(std::move(in)), o);
 }
 

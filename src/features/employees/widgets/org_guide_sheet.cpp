@@ -288,6 +288,7 @@ QCoro::Task<> OrgGuideSheet::show(QWidget *context)
 {
     SheetOptions o;
     o.heightFactor = 0.9;
+    o.radius = 22;
     SheetHost *sheet = SheetHost::open(context, new OrgGuideSheet, o);
     co_await sheet->result();
 }

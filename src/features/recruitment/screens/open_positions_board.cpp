@@ -65,7 +65,9 @@ void showJobPostingDetails(QWidget *context, const QJsonObject &posting)
     col->setContentsMargins(20, 16, 20, 20);
     col->setSpacing(10);
     // Dragged between 35 % and 92 % of the window's height.
-    col->addWidget(new SheetDragHandle(0.35, 0.92, QColor(0xFFE3E9F2)));
+    auto *handle = new SheetDragHandle(0.35, 0.92, QColor(0xFFE3E9F2));
+    handle->setBarWidth(42);
+    col->addWidget(handle);
     auto *head = new QHBoxLayout;
     auto *icon = new QLabel;
     icon->setPixmap(icons::icon(QStringLiteral("work"), QColor(0xFF00B853)).pixmap(24, 24));
@@ -97,6 +99,7 @@ void showJobPostingDetails(QWidget *context, const QJsonObject &posting)
     auto *scroll = recruit_widgets::scrollList({body}, QMargins());
     SheetHost::Options options;
     options.heightFactor = 0.62;
+    options.radius = 20;
     SheetHost::open(context->window(), scroll, options);
 }
 

@@ -246,6 +246,7 @@ QWidget *TrainingProgramEditorScreen::programPanel()
                             QStringLiteral("Type 2 letters of a colleague's name, or an outside trainer's"));
     m_trainerSearch->addAction(icons::icon(QStringLiteral("co_present"), QColor::fromRgba(kSlate), 18),
                                QLineEdit::LeadingPosition);
+    new WordCapitaliser(m_trainerSearch);
     m_options = new QListWidget;
     m_options->setObjectName(QStringLiteral("trainingTrainerOptions"));
     m_options->setMaximumHeight(320);
@@ -255,7 +256,8 @@ QWidget *TrainingProgramEditorScreen::programPanel()
     m_options->setStyleSheet(QStringLiteral("QListWidget#trainingTrainerOptions { background: white; border: 1px solid #E3E9F2; "
                                             "border-radius: 12px; padding: 4px 0; outline: 0; }"
                                             "QListWidget#trainingTrainerOptions::item { background: transparent; border: none; }"));
-    m_options->hide();
+    // Floats over the form under the field, not a row of it.
+    m_optionsFloat = new FloatBelow(m_options, m_trainerSearch, this);
     effects::addShadow(m_options, effects::Shadow{14, QPoint(0, 6), QColor(15, 23, 42, 40), 12});
     connect(m_options, &QListWidget::currentRowChanged, this, [self](int row) {
         if (self)
@@ -293,11 +295,13 @@ QWidget *TrainingProgramEditorScreen::programPanel()
             choose(self->m_options->row(item));
     });
     connect(m_trainerSearch, &QLineEdit::returnPressed, this, [self, choose] {
-        if (self && self->m_trainerSearch->text().trimmed().size() > 1)
+        // Only an option shown is taken: not one whose list was closed with Escape.
+        if (self && self->m_options->isVisible() && self->m_trainerSearch->text().trimmed().size() > 1)
             choose(std::max(0, self->m_options->currentRow()));
     });
-    kids << label(QStringLiteral("Trainer"), kSlate, 12, 600) << m_trainerSearch << m_options;
+    kids << label(QStringLiteral("Trainer"), kSlate, 12, 600) << m_trainerSearch;
     m_trainerCards = new QWidget;
+    m_trainerCards->setObjectName(QStringLiteral("trainingTrainerCards"));
     new QVBoxLayout(m_trainerCards);
     m_trainerCards->layout()->setContentsMargins(0, 0, 0, 0);
     kids << m_trainerCards;
@@ -399,11 +403,27 @@ void TrainingProgramEditorScreen::resizeEvent(QResizeEvent *event)
 
 bool TrainingProgramEditorScreen::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_trainerSearch && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
+    if (watched == m_trainerSearch && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
         QTimer::singleShot(0, this, [this] { syncGhost(); });
+        // The list shows while the field is being typed in.
+        if (event->type() == QEvent::FocusOut)
+            m_optionsFloat->setWanted(false);
+        else
+            m_optionsFloat->setWanted(m_options->count() > 0);
+    }
+    const bool listShown = watched == m_trainerSearch && m_options->isVisible();
+    if (watched == m_trainerSearch && event->type() == QEvent::ShortcutOverride && listShown
+        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+        event->accept(); // Escape closes the list before anything else
+        return true;
+    }
     if (watched == m_trainerSearch && event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
-        const int n = m_options->count();
+        if (key->key() == Qt::Key_Escape && listShown) {
+            m_optionsFloat->setWanted(false);
+            return true;
+        }
+        const int n = listShown ? m_options->count() : 0;
         if (key->key() == Qt::Key_Down && n > 0) {
             m_options->setCurrentRow(std::min(n - 1, m_options->currentRow() + 1));
             return true;
@@ -449,7 +469,7 @@ void TrainingProgramEditorScreen::rebuildOptions()
         height += row->sizeHint().height();
     }
     m_options->setFixedHeight(std::min(320, height));
-    m_options->setVisible(!opts.isEmpty());
+    m_optionsFloat->setWanted(!opts.isEmpty() && m_trainerSearch->hasFocus());
     if (!opts.isEmpty())
         m_options->setCurrentRow(0);
 }

@@ -26,6 +26,7 @@ class QLineEdit;
 class QListWidget;
 class QPlainTextEdit;
 class QVBoxLayout;
+class FloatBelow;
 class TrainingGhostField;
 class TrainingSegments;
 class TrainingWhenFields;
@@ -108,6 +109,7 @@ private:
     QWidget *m_categoryChips = nullptr;
     QLineEdit *m_trainerSearch = nullptr;
     QListWidget *m_options = nullptr;
+    FloatBelow *m_optionsFloat = nullptr;
     TrainingGhostField *m_ghost = nullptr;
     QWidget *m_trainerCards = nullptr;
     QWidget *m_modeBox = nullptr;

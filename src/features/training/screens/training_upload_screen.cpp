@@ -19,6 +19,7 @@
 #include "features/performance/widgets/perf_controls.h"
 #include "features/training/models/training_ui.h"
 #include "features/training/widgets/training_controls.h"
+#include "features/training/widgets/training_trainer_search.h"
 #include "platform/platform.h"
 
 #include <QDir>
@@ -115,6 +116,7 @@ void TrainingUploadScreen::render()
         m_category = new QLineEdit;
         m_category->setObjectName(QStringLiteral("trainingUploadCategory"));
         m_category->setPlaceholderText(QStringLiteral("e.g. Compliance, Product, Soft skills"));
+        new WordCapitaliser(m_category);
         details << label(QStringLiteral("Category"), kSlate, 12, 600) << m_category;
         if (!m_categories.isEmpty()) {
             m_categoryChips = new QWidget;

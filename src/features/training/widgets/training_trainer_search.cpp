@@ -8,7 +8,9 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QBoxLayout>
+#include <QCoreApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
@@ -208,4 +210,98 @@ void TrainingContactRow::place(int width)
     m_box->setDirection(wide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
     m_box->setStretch(0, wide ? 3 : 0);
     m_box->setStretch(1, wide ? 2 : 0);
+}
+
+WordCapitaliser::WordCapitaliser(QLineEdit *edit) : QObject(edit), m_edit(edit)
+{
+    edit->installEventFilter(this);
+}
+
+bool WordCapitaliser::atWordStart() const
+{
+    const int at = m_edit->hasSelectedText() ? m_edit->selectionStart() : m_edit->cursorPosition();
+    return at == 0 || m_edit->text().at(at - 1).isSpace();
+}
+
+bool WordCapitaliser::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != m_edit || event->type() != QEvent::KeyPress)
+        return QObject::eventFilter(watched, event);
+    auto *key = static_cast<QKeyEvent *>(event);
+    const QString typed = key->text();
+    if (typed.size() != 1 || !typed.at(0).isLower() || !atWordStart()
+        || (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+        return QObject::eventFilter(watched, event);
+    // The same key with its letter upper-cased: the field inserts it as typed.
+    QKeyEvent upper(QEvent::KeyPress, key->key(), key->modifiers(), typed.toUpper(), key->isAutoRepeat(),
+                    ushort(key->count()));
+    QCoreApplication::sendEvent(m_edit, &upper);
+    return true;
+}
+
+FloatBelow::FloatBelow(QWidget *panel, QWidget *anchor, QWidget *over)
+    : QObject(panel), m_panel(panel), m_anchor(anchor), m_over(over)
+{
+    panel->setParent(over);
+    panel->hide();
+    watch();
+}
+
+void FloatBelow::setWanted(bool wanted)
+{
+    m_wanted = wanted;
+    place();
+}
+
+void FloatBelow::watch()
+{
+    for (const QPointer<QWidget> &w : std::as_const(m_watched))
+        if (w)
+            w->removeEventFilter(this);
+    m_watched.clear();
+    for (QWidget *w = m_anchor; w; w = w->parentWidget()) {
+        w->installEventFilter(this);
+        m_watched << w;
+        if (w == m_over)
+            break;
+    }
+}
+
+void FloatBelow::place()
+{
+    if (!m_panel || !m_anchor || !m_over)
+        return;
+    const bool seen = m_anchor->isVisible() && !m_anchor->visibleRegion().isEmpty();
+    if (!m_wanted || !seen) {
+        m_panel->hide();
+        return;
+    }
+    const int gap = 4;
+    const int h = m_panel->height();
+    const QPoint top = m_anchor->mapTo(m_over, QPoint(0, 0));
+    int y = top.y() + m_anchor->height() + gap;
+    if (y + h > m_over->height() && top.y() - gap - h >= 0)
+        y = top.y() - gap - h;
+    m_panel->setGeometry(top.x(), y, m_anchor->width(), h);
+    m_panel->show();
+    m_panel->raise();
+}
+
+bool FloatBelow::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::ParentChange:
+        watch();
+        [[fallthrough]];
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::Show:
+    case QEvent::Hide:
+        if (m_wanted)
+            QMetaObject::invokeMethod(this, &FloatBelow::place, Qt::QueuedConnection);
+        break;
+    default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
 }

@@ -7,6 +7,8 @@
 #include <QLineEdit>
 #include <QWidget>
 
+#include <QPointer>
+
 #include <optional>
 
 class QBoxLayout;
@@ -72,4 +74,44 @@ protected:
 private:
     void place(int width);
     QBoxLayout *m_box = nullptr;
+};
+
+// Capitalises the first letter of each word as it is typed into edit (a letter typed at the start
+// or after white space); the cursor, the undo history and text set by code stay as they are.
+class WordCapitaliser : public QObject
+{
+    Q_OBJECT
+public:
+    explicit WordCapitaliser(QLineEdit *edit);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    bool atWordStart() const;
+    QLineEdit *m_edit;
+};
+
+// Keeps panel (a child of over, outside any layout) floating under anchor: aligned to its left
+// edge, as wide, above it when there is no room below, following it as the page scrolls or
+// resizes. It shows while wanted and the anchor can be seen.
+class FloatBelow : public QObject
+{
+    Q_OBJECT
+public:
+    FloatBelow(QWidget *panel, QWidget *anchor, QWidget *over);
+    void setWanted(bool wanted);
+    bool wanted() const { return m_wanted; }
+    void place();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void watch();
+    QPointer<QWidget> m_panel;
+    QPointer<QWidget> m_anchor;
+    QPointer<QWidget> m_over;
+    QList<QPointer<QWidget>> m_watched;
+    bool m_wanted = false;
 };

@@ -531,6 +531,7 @@ QCoro::Task<> showFeatureGuide(QWidget *context, WaFeature feature)
     options.side = SheetSide::Bottom;
     options.width = 640;
     options.maxHeightFactor = 0.88;
+    options.radius = 18;
     SheetHost *sheet = SheetHost::open(host, dialog, options);
     if (!sheet)
         co_return;
