@@ -544,6 +544,18 @@ private slots:
 
     // A failed open shows the red panel with Retry; a later success brings the thread back with
     // its header, the unread divider as a pill and files waiting as chips.
+    void linkWithoutATicketSaysSo()
+    {
+        TicketThreadScreen screen(0, false, SupportMeta::fromJson(kMeta));
+        screen.resize(700, 640);
+        screen.show();
+        auto *failure = screen.findChild<SupportEmptyState *>("ticketFailure");
+        QTRY_VERIFY(failure->isVisible());
+        QCOMPARE(failure->message(), TicketThreadScreen::noTicketText());
+        QVERIFY(!failure->action()->isVisible()); // nothing to try again
+        QVERIFY(m_backend->requests().isEmpty());
+    }
+
     void threadFailurePanelAndComposer()
     {
         QJsonObject fresh = message(2, "Any update?");

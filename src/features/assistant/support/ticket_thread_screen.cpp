@@ -350,6 +350,13 @@ bool TicketThreadScreen::atBottom() const
 QCoro::Task<> TicketThreadScreen::load()
 {
     QPointer<TicketThreadScreen> self(this);
+    if (m_id <= 0) {
+        // A link without a ticket: nothing to ask the server for.
+        m_error = noTicketText();
+        m_loading = false;
+        render();
+        co_return;
+    }
     try {
         auto reading = SupportService::detail(m_id);
         const SupportTicket t = co_await std::move(reading);
@@ -372,6 +379,11 @@ QCoro::Task<> TicketThreadScreen::load()
         if (self)
             self->scrollToStartOfUnread();
     });
+}
+
+QString TicketThreadScreen::noTicketText()
+{
+    return QStringLiteral("No ticket to open: the link names none. Open it from the support desk.");
 }
 
 int TicketThreadScreen::unreadScrollTarget(int end, qint64 firstUnreadId, int unreadCount)
@@ -631,6 +643,7 @@ void TicketThreadScreen::render()
         m_failure->setContent(QStringLiteral("error_outline"), QStringLiteral("Could not open this ticket"), m_error,
                               QColor(0xDC, 0x26, 0x26));
         m_retry->setEnabled(true);
+        m_retry->setVisible(m_id > 0);
     }
     if (auto *t = findChild<ElidedLabel *>(QStringLiteral("appBarTitle")))
         t->setFullText(m_ticket && !m_ticket->code.isEmpty() ? m_ticket->code : QStringLiteral("Ticket"));

@@ -53,6 +53,8 @@ public:
 
     static void setTimings(int pollMs, int markReadMs);
     // Where a ticket opens: above its unread messages (108 px each) when more than one, else the end.
+    // What a link without a ticket says.
+    static QString noTicketText();
     static int unreadScrollTarget(int end, qint64 firstUnreadId, int unreadCount);
     // A quick reply's chip: cut to 31 characters and "..." when longer than 34.
     static QString quickReplyLabel(const QString &reply);
