@@ -585,7 +585,7 @@ public:
     bool notify(QObject *receiver, QEvent *event) override
     {
         // The UI thread's events only (notify runs on every thread).
-        if (m_limitMs <= 0 || m_depth > 0 || QThread::currentThread() != thread())
+        if (m_limitMs <= 0 || m_depth > m_nested || QThread::currentThread() != thread())
             return QApplication::notify(receiver, event);
         ++m_depth;
         QElapsedTimer t;
@@ -598,13 +598,15 @@ public:
         const double ms = double(t.nsecsElapsed()) / 1e6;
         --m_depth;
         if (ms > m_limitMs)
-            std::printf("  slow event %.1f ms: type %d to %s \"%s\"\n", ms, type, className,
-                        qPrintable(name));
+            std::printf("  %*sslow event %.1f ms: type %d to %s \"%s\"\n", 2 * m_depth, "", ms,
+                        type, className, qPrintable(name));
         return done;
     }
 
 private:
     int m_limitMs = 0;
+    // BENCH_SLOW_NESTED=<n>: the events sent from within a slow one too, n levels deep.
+    int m_nested = qEnvironmentVariableIntValue("BENCH_SLOW_NESTED");
     int m_depth = 0;
 };
 
