@@ -534,8 +534,11 @@ void benchRecords(int count)
     const std::size_t before = mallinfo2().uordblks;
     {
         LeadListModel model;
-        std::optional<lead_records::Read> open = lead_records::read(answers.open);
-        std::optional<lead_records::Read> lost = lead_records::read(answers.lost);
+        // The answers as they arrive, counted with the rows: the records keep their bytes.
+        std::optional<lead_records::Read> open =
+            lead_records::read(QByteArray(answers.open.constData(), answers.open.size()));
+        std::optional<lead_records::Read> lost =
+            lead_records::read(QByteArray(answers.lost.constData(), answers.lost.size()));
         if (!open || !lost)
             return;
         model.setPrepared(
