@@ -525,13 +525,18 @@ void benchModel(int count, int rounds)
 }
 
 // The heap in use by the model's rows for the whole answer, against the JSON (mallinfo2: what
-// is allocated, whatever the allocator's arenas keep).
+// is allocated, mapped blocks such as a large answer's bytes included, whatever the
+// allocator's arenas keep).
 void benchRecords(int count)
 {
     const Answers answers = makeAnswers(count);
     const double json = double(answers.open.size() + answers.lost.size());
     LeadListModel::prepareCatalogue();
-    const std::size_t before = mallinfo2().uordblks;
+    const auto inUse = [] {
+        const struct mallinfo2 m = mallinfo2();
+        return m.uordblks + m.hblkhd;
+    };
+    const std::size_t before = inUse();
     {
         LeadListModel model;
         // The answers as they arrive, counted with the rows: the records keep their bytes.
@@ -543,7 +548,7 @@ void benchRecords(int count)
             return;
         model.setPrepared(
             LeadListModel::prepare(std::move(open->records), std::move(lost->records)));
-        const std::size_t held = mallinfo2().uordblks - before;
+        const std::size_t held = inUse() - before;
         std::printf("the model's rows: %d leads, %.1f MiB of heap = %.2f x the JSON (%.0f bytes "
                     "a lead)\n",
                     model.rowCount(), held / 1048576.0, held / json,
