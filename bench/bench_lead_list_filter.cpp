@@ -525,22 +525,30 @@ void benchModel(int count, int rounds)
 }
 
 // The heap in use by the model's rows for the whole answer, against the JSON (mallinfo2: what
-// is allocated, whatever the allocator's arenas keep).
+// is allocated, mapped blocks such as a large answer's bytes included, whatever the
+// allocator's arenas keep).
 void benchRecords(int count)
 {
     const Answers answers = makeAnswers(count);
     const double json = double(answers.open.size() + answers.lost.size());
     LeadListModel::prepareCatalogue();
-    const std::size_t before = mallinfo2().uordblks;
+    const auto inUse = [] {
+        const struct mallinfo2 m = mallinfo2();
+        return m.uordblks + m.hblkhd;
+    };
+    const std::size_t before = inUse();
     {
         LeadListModel model;
-        std::optional<lead_records::Read> open = lead_records::read(answers.open);
-        std::optional<lead_records::Read> lost = lead_records::read(answers.lost);
+        // The answers as they arrive, counted with the rows: the records keep their bytes.
+        std::optional<lead_records::Read> open =
+            lead_records::read(QByteArray(answers.open.constData(), answers.open.size()));
+        std::optional<lead_records::Read> lost =
+            lead_records::read(QByteArray(answers.lost.constData(), answers.lost.size()));
         if (!open || !lost)
             return;
         model.setPrepared(
             LeadListModel::prepare(std::move(open->records), std::move(lost->records)));
-        const std::size_t held = mallinfo2().uordblks - before;
+        const std::size_t held = inUse() - before;
         std::printf("the model's rows: %d leads, %.1f MiB of heap = %.2f x the JSON (%.0f bytes "
                     "a lead)\n",
                     model.rowCount(), held / 1048576.0, held / json,
@@ -585,7 +593,7 @@ public:
     bool notify(QObject *receiver, QEvent *event) override
     {
         // The UI thread's events only (notify runs on every thread).
-        if (m_limitMs <= 0 || m_depth > 0 || QThread::currentThread() != thread())
+        if (m_limitMs <= 0 || m_depth > m_nested || QThread::currentThread() != thread())
             return QApplication::notify(receiver, event);
         ++m_depth;
         QElapsedTimer t;
@@ -598,13 +606,15 @@ public:
         const double ms = double(t.nsecsElapsed()) / 1e6;
         --m_depth;
         if (ms > m_limitMs)
-            std::printf("  slow event %.1f ms: type %d to %s \"%s\"\n", ms, type, className,
-                        qPrintable(name));
+            std::printf("  %*sslow event %.1f ms: type %d to %s \"%s\"\n", 2 * m_depth, "", ms,
+                        type, className, qPrintable(name));
         return done;
     }
 
 private:
     int m_limitMs = 0;
+    // BENCH_SLOW_NESTED=<n>: the events sent from within a slow one too, n levels deep.
+    int m_nested = qEnvironmentVariableIntValue("BENCH_SLOW_NESTED");
     int m_depth = 0;
 };
 

@@ -137,6 +137,34 @@ private slots:
         QVERIFY(!chip->isActive());
     }
 
+    // A chip's size and drawn text follow each new text (its measure is kept between layouts).
+    void chipSizeFollowsItsText()
+    {
+        LeadFilterChip chip(LeadFilterChip::pillLook({}, 90));
+        chip.setText(QStringLiteral("New"));
+        const int shortWidth = chip.sizeHint().width();
+        QCOMPARE(chip.shownText(), QString("New"));
+
+        chip.setText(QStringLiteral("Follow up"));
+        QVERIFY(chip.sizeHint().width() > shortWidth);
+        QCOMPARE(chip.shownText(), QString("Follow up"));
+
+        const QString longText = QStringLiteral("Interested, call back after the meeting");
+        chip.setText(longText);
+        QVERIFY(chip.shownText() != longText);
+        QVERIFY(chip.shownText().endsWith(QChar(0x2026)));
+        const int cutWidth = chip.sizeHint().width();
+
+        chip.setText(QStringLiteral("New"));
+        QCOMPARE(chip.sizeHint().width(), shortWidth);
+        QCOMPARE(chip.shownText(), QString("New"));
+        QVERIFY(cutWidth > shortWidth);
+
+        chip.setText(QString());
+        QVERIFY(chip.sizeHint().width() < shortWidth);
+        QCOMPARE(chip.shownText(), QString());
+    }
+
     void statusMenuOffersLostToAdministratorsOnly_data()
     {
         QTest::addColumn<QString>("role");

@@ -1,7 +1,9 @@
 #include "lead_activity_fixture.h"
 #include "lead_list_fixture.h"
+#include "support/fake_platform.h"
 #include "support/fake_url_launcher.h"
 #include "support/norvane_test.h"
+#include "support/widget_helpers.h"
 
 #include "core/async.h"
 #include "core/navigator.h"
@@ -26,8 +28,7 @@
 #include <QTest>
 
 using namespace lead_list_test;
-using norvane::test::await;
-using norvane::test::findChildWidget;
+using namespace norvane::test;
 
 namespace {
 

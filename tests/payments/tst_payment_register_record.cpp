@@ -1,6 +1,8 @@
 #include "support/norvane_test.h"
 
 #include "core/app_error.h"
+#include "core/register/record_search.h"
+#include "features/payments/models/payment_register_model.h"
 #include "features/payments/models/share_payment.h"
 
 #include <QFile>
@@ -22,6 +24,49 @@ class TstPaymentRegisterRecord : public QObject
     Q_OBJECT
 
 private slots:
+    // The register's search texts drop repeated words and words inside others; every query
+    // matches a payment exactly as it did over the whole text.
+    void compactSearchTextMatchesAsTheWholeOne_data()
+    {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<bool>("found");
+        for (const auto &[query, found] : std::initializer_list<std::pair<const char *, bool>>{
+                 {"kiran", true},          {"kiran traders", true}, {"traders kiran", true},
+                 {"trader", true},         {"2025-04-02", true},    {"2025", true},
+                 {"02 apr 2025", true},    {"apr", true},           {"approved", true},
+                 {"1,250.50", true},       {"1250.5", true},        {"0", true},
+                 {"vendor payment", true}, {"utr9", true},          {"temp_1 utr9", true},
+                 {"asha rao", true},       {"rao asha", true},      {"kiranx", false},
+                 {"traders2", false},      {"2026", false},         {"utr9 zeta", false}})
+            QTest::newRow(query) << QString::fromUtf8(query) << found;
+    }
+    void compactSearchTextMatchesAsTheWholeOne()
+    {
+        QFETCH(QString, query);
+        QFETCH(bool, found);
+        const SharePayment p = SharePayment::fromJson(paymentRegisterJson(R"({
+            "id": 41, "group_code": "TEMP_1", "payment_type": "PAY", "pay_to_category": "VENDOR",
+            "status": "APPROVED", "payment_date": "2025-04-02", "utr_no": "UTR9",
+            "payment_amount": 0, "already_paid": 0, "net_payable": 0, "remaining_client": "1,250.50",
+            "vendor_name": "Kiran Traders", "client_name": "Kiran Traders",
+            "processed_by_name": "Asha Rao", "approved_by_name": "Asha Rao",
+            "approved_at": "2025-04-02T09:15:00Z"
+        })"));
+        const QString whole = record_search::buildSearchIndex(payment_register::searchValues(p));
+        const QString compact = payment_register::searchIndexOf(p);
+        QVERIFY(compact.size() < whole.size());
+        QCOMPARE(record_search::matchesSearchIndex(whole, query), found);
+        QCOMPARE(record_search::matchesSearchIndex(compact, query), found);
+
+        // The register finds it through the same text.
+        PaymentRegisterModel model;
+        PaymentRegisterProxy proxy;
+        proxy.setSourceModel(&model);
+        model.setPayments(QList<SharePayment>{p});
+        proxy.setQuery(query);
+        QCOMPARE(proxy.rowCount(), found ? 1 : 0);
+    }
+
     void amounts_data()
     {
         QTest::addColumn<QByteArray>("json");

@@ -468,7 +468,10 @@ private slots:
         const QString fresh = makeJwt(3600, QStringLiteral("fresh"));
         m_backend->on("POST", QStringLiteral("/api/auth/refresh/"),
                       FakeBackend::json(200, QJsonObject{{QStringLiteral("access"), fresh}}));
-        QByteArray big(3 * 1024 * 1024, 'x');
+        // Every byte told by its place, so that a chunk lost, repeated or out of order shows.
+        QByteArray big;
+        for (int i = 0; big.size() < 3 * 1024 * 1024; ++i)
+            big += QByteArray::number(i) + ',';
         m_backend->on("GET", QStringLiteral("/api/big/"), [&](const RecordedRequest &req) -> FakeBackend::Response {
             if (req.header("Authorization") != "Bearer " + fresh.toUtf8())
                 return FakeBackend::json(401, QJsonObject{{"detail", "expired"}});

@@ -194,7 +194,21 @@ QCoro::Task<Response> getOffThread(QString url, Headers headers, Timeout timeout
                              [timer, limit] { timer->start(limit); });
         }
         timer->start(limit);
-        QObject::connect(reply, &QNetworkReply::finished, reply, [reply, timer, timedOut, promise] {
+        // Taken out as it arrives into one buffer sized from Content-Length, so that the
+        // reply's own chunks and a copy of the whole answer are never held at once.
+        auto body = std::make_shared<QByteArray>();
+        QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, body] {
+            if (body->capacity() == 0) {
+                constexpr qint64 kMostReserved = 256LL * 1024 * 1024;
+                const qint64 length =
+                    reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
+                if (length > 0 && length <= kMostReserved)
+                    body->reserve(qsizetype(length));
+            }
+            body->append(reply->readAll());
+        });
+        QObject::connect(reply, &QNetworkReply::finished, reply,
+                         [reply, timer, timedOut, promise, body] {
             timer->stop();
             reply->deleteLater();
             const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
@@ -206,7 +220,8 @@ QCoro::Task<Response> getOffThread(QString url, Headers headers, Timeout timeout
             } else {
                 Response response;
                 response.status = status.toInt();
-                response.body = reply->readAll();
+                body->append(reply->readAll());
+                response.body = std::move(*body);
                 response.headers = reply->rawHeaderPairs();
                 promise->addResult(std::move(response));
             }

@@ -14,14 +14,17 @@ LeadRecord LeadRecord::of(const Lead &lead)
 {
     LeadRecord r;
     r.keys = LeadRowKeys::of(lead);
-    r.json = QJsonDocument(lead.toJson()).toJson(QJsonDocument::Compact);
+    r.text = QJsonDocument(lead.toJson()).toJson(QJsonDocument::Compact);
+    r.size = r.text.size();
     return r;
 }
 
 Lead LeadRecord::lead() const
 {
     try {
-        return Lead::fromJson(QJsonDocument::fromJson(json).object());
+        const QByteArrayView bytes = json();
+        return Lead::fromJson(
+            QJsonDocument::fromJson(QByteArray::fromRawData(bytes.data(), bytes.size())).object());
     } catch (const std::exception &) {
         Lead bare;
         bare.id = keys.id;
@@ -34,15 +37,19 @@ namespace lead_records {
 
 namespace {
 
-// A record of item, or none when it is not a readable lead.
-LeadRecordPtr recordOf(const QJsonObject &item, QByteArray json, LeadKeyPool &pool)
+// A record of item, or none when it is not a readable lead; its text is [at, at + size) of
+// text.
+LeadRecordPtr recordOf(const QJsonObject &item, const QByteArray &text, qsizetype at,
+                       qsizetype size, LeadKeyPool &pool)
 {
     try {
         const Lead lead = Lead::fromJson(item);
         auto r = std::make_shared<LeadRecord>();
         r->keys = LeadRowKeys::of(lead);
         r->keys.share(pool);
-        r->json = std::move(json);
+        r->text = text;
+        r->at = at;
+        r->size = size;
         return r;
     } catch (const std::exception &) {
         return nullptr;
@@ -59,9 +66,10 @@ std::optional<Read> readWhole(const QByteArray &body)
     LeadKeyPool pool;
     for (const QJsonValue &v : doc.array()) {
         LeadRecordPtr r;
-        if (v.isObject())
-            r = recordOf(v.toObject(), QJsonDocument(v.toObject()).toJson(QJsonDocument::Compact),
-                         pool);
+        if (v.isObject()) {
+            const QByteArray text = QJsonDocument(v.toObject()).toJson(QJsonDocument::Compact);
+            r = recordOf(v.toObject(), text, 0, text.size(), pool);
+        }
         if (r)
             out.records.push_back(std::move(r));
         else
@@ -77,6 +85,11 @@ std::optional<Read> read(const QByteArray &body, QThreadPool *pool)
     const auto ranges = lead_list_reader::elements(body);
     if (!ranges)
         return readWhole(body);
+    // The records keep their bytes in the answer itself; one that does not own its bytes is
+    // copied once, so that no record outlives them.
+    QByteArray text = body;
+    if (!text.data_ptr().isMutable())
+        text = QByteArray(body.constData(), body.size());
     const int count = int(ranges->size());
     std::vector<LeadRecordPtr> found(static_cast<std::size_t>(count));
     std::atomic<bool> broken{false};
@@ -92,9 +105,7 @@ std::optional<Read> read(const QByteArray &body, QThreadPool *pool)
                     lead_list_reader::elementObject(element, broken);
                 if (!object)
                     continue;
-                // The element's own text, copied out of the answer so that the answer goes.
-                found[std::size_t(i)] =
-                    recordOf(*object, QByteArray(element.constData(), length), texts);
+                found[std::size_t(i)] = recordOf(*object, text, offset, length, texts);
             }
         },
         pool);

@@ -1,12 +1,14 @@
 #pragma once
 
 // A lead as the "My Leads" list holds it: only what the list shows, sorts and filters on
-// (LeadRowKeys), and the lead's JSON object as compact text, decoded into the whole Lead only
-// when one lead is read (opened, painted, changed). A large book holds no Lead per row.
+// (LeadRowKeys), and the lead's JSON object as text (in the answer's own bytes), decoded into
+// the whole Lead only when one lead is read (opened, painted, changed). A large book holds no
+// Lead per row.
 
 #include "features/lead_list/models/lead_row_keys.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <memory>
 #include <optional>
@@ -18,8 +20,14 @@ struct Lead;
 struct LeadRecord
 {
     LeadRowKeys keys;
-    QByteArray json; // one JSON object, as Lead::fromJson reads it
+    // One JSON object, as Lead::fromJson reads it: the bytes [at, at + size) of text, which is
+    // the answer the lead came in (shared by its records, so it is never copied) or the lead's
+    // own text.
+    QByteArray text;
+    qsizetype at = 0;
+    qsizetype size = 0;
 
+    QByteArrayView json() const { return QByteArrayView(text.constData() + at, size); }
     static LeadRecord of(const Lead &lead);
     // The whole lead; a record whose text no longer reads (never one made here) gives a lead
     // with the id alone.

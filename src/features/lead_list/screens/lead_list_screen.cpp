@@ -671,20 +671,26 @@ void LeadListScreen::syncBars()
     if (m_campaignChip) {
         const bool chosen = filter.campaignId.has_value();
         const QColor ink = ledger::color(chosen ? screen_look::brand : screen_look::ink);
-        m_campaignChip->setIcon(icons::icon(QStringLiteral("campaign_rounded"), ink, 14));
         const QString label =
             lead_list_bars::campaignLabel(filter.campaignId, m_state->campaignName());
-        const QFontMetrics fm(m_campaignChip->font());
-        m_campaignChip->setText(
-            fm.elidedText(label, Qt::ElideRight, lead_list_bars::campaignChipMaxWidth - 44) +
-            QStringLiteral("  \u25BE"));
-        m_campaignChip->setToolTip(label);
-        m_campaignChip->setStyleSheet(
+        // Set again only when changed: a new style sheet or icon lays the whole screen out.
+        if (m_campaignChip->toolTip() != label || m_campaignChip->icon().isNull()) {
+            const QFontMetrics fm(m_campaignChip->font());
+            m_campaignChip->setText(
+                fm.elidedText(label, Qt::ElideRight, lead_list_bars::campaignChipMaxWidth - 44) +
+                QStringLiteral("  \u25BE"));
+            m_campaignChip->setToolTip(label);
+        }
+        const QString sheet =
             QStringLiteral("QToolButton{color:%1;background:%2;border:1px solid %3;"
                            "border-radius:14px;padding:3px 10px;}")
                 .arg(ink.name(),
                      ledger::color(chosen ? screen_look::chipActive : screen_look::white).name(),
-                     ledger::color(chosen ? screen_look::brand : screen_look::rule).name()));
+                     ledger::color(chosen ? screen_look::brand : screen_look::rule).name());
+        if (m_campaignChip->styleSheet() != sheet || m_campaignChip->icon().isNull()) {
+            m_campaignChip->setIcon(icons::icon(QStringLiteral("campaign_rounded"), ink, 14));
+            m_campaignChip->setStyleSheet(sheet);
+        }
     }
     if (m_filterTrigger) {
         const int active = m_state->activeFilterCount();
@@ -694,9 +700,13 @@ void LeadListScreen::syncBars()
     if (m_selectButton) {
         const bool on = m_rowsController->selectionMode();
         m_selectButton->setChecked(on);
-        m_selectButton->setIcon(
-            icons::icon(QStringLiteral("checklist_rounded"),
-                        ledger::color(on ? screen_look::brand : screen_look::grey), 18));
+        // The button checks itself when pressed: the icon follows the mode it was drawn for.
+        if (m_selectButton->property("iconFor") != QVariant(on)) {
+            m_selectButton->setProperty("iconFor", on);
+            m_selectButton->setIcon(
+                icons::icon(QStringLiteral("checklist_rounded"),
+                            ledger::color(on ? screen_look::brand : screen_look::grey), 18));
+        }
     }
     if (m_campaigns) {
         m_campaigns->setSelectedCampaignId(filter.campaignId);

@@ -298,7 +298,7 @@ QCoro::Task<LeadRecords> LeadListState::readRecords(QByteArray body, int *skippe
             register_core::enterBackgroundThread();
             auto out = std::make_shared<std::optional<lead_records::Read>>(
                 lead_records::read(body, register_core::backgroundPool()));
-            body = QByteArray(); // the answer goes before the rows are sorted and shown
+            body = QByteArray(); // the records alone keep the answer's bytes
             return out;
         });
     const std::shared_ptr<std::optional<lead_records::Read>> done = co_await work;

@@ -102,24 +102,37 @@ void LeadFilterChip::setActive(bool active)
     updateGeometry();
 }
 
-int LeadFilterChip::textWidth() const
+const LeadFilterChip::Measured &LeadFilterChip::measured() const
 {
-    if (text().isEmpty())
-        return 0;
+    const QString t = text();
+    const int dpi = logicalDpiX();
+    if (m_measured.dpi == dpi && m_measured.text == t)
+        return m_measured;
+    m_measured.text = t;
+    m_measured.dpi = dpi;
+    m_measured.width = 0;
+    m_measured.shown.clear();
+    if (t.isEmpty())
+        return m_measured;
+    const QFont font = ledger::uiFont(m_look.textSize, theme::weightBold);
     // Measured as the pill painter does (advance or ink, on this device), so a text that fits
     // is never cut.
-    const int natural =
-        pill::textWidth(ledger::uiFont(m_look.textSize, theme::weightBold), text(), this) +
-        pill::kSlack;
-    return m_look.maxTextWidth > 0 ? qMin(natural, m_look.maxTextWidth) : natural;
+    const int natural = pill::textWidth(font, t, this) + pill::kSlack;
+    m_measured.width = m_look.maxTextWidth > 0 ? qMin(natural, m_look.maxTextWidth) : natural;
+    pill::Style bare;
+    bare.padding = 0;
+    m_measured.shown = pill::shownText(font, t, bare, m_measured.width + pill::kSlack, this);
+    return m_measured;
+}
+
+int LeadFilterChip::textWidth() const
+{
+    return measured().width;
 }
 
 QString LeadFilterChip::shownText() const
 {
-    pill::Style bare;
-    bare.padding = 0;
-    return pill::shownText(ledger::uiFont(m_look.textSize, theme::weightBold), text(), bare,
-                           textWidth() + pill::kSlack, this);
+    return measured().shown;
 }
 
 QSize LeadFilterChip::naturalSize() const

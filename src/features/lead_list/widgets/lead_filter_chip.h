@@ -65,7 +65,19 @@ protected:
 private:
     int textWidth() const;
 
+    // The last text measured and its widths: layouts ask for the size many times a pass, and
+    // shaping the text each time held every layout of the screen.
+    struct Measured
+    {
+        QString text;
+        int dpi = 0;
+        int width = 0;       // the text width (limited)
+        QString shown;       // the text as drawn at that width
+    };
+    const Measured &measured() const;
+
     Look m_look;
+    mutable Measured m_measured;
     bool m_active = false;
     qreal m_scale = 1;
     qreal m_mix = 0; // 0 idle look, 1 active look

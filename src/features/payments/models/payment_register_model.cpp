@@ -11,6 +11,9 @@
 #include "features/sales/models/transfer_cells.h"
 
 #include <QFont>
+#include <QVarLengthArray>
+
+#include <algorithm>
 
 using namespace payment_register;
 namespace look = payment_register_look;
@@ -205,7 +208,32 @@ QVariantList searchValues(const SharePayment &p)
 
 QString searchIndexOf(const SharePayment &payment)
 {
-    return record_search::buildSearchIndex(searchValues(payment));
+    return compactIndex(record_search::buildSearchIndex(searchValues(payment)));
+}
+
+QString compactIndex(const QString &index)
+{
+    // A search token holds no blank, so it matches inside one word: a word that repeats, or
+    // that lies inside another word of the row, can go without changing what matches.
+    QVarLengthArray<QStringView, 64> words;
+    for (const QStringView word : QStringView(index).tokenize(u' ', Qt::SkipEmptyParts)) {
+        if (std::find(words.cbegin(), words.cend(), word) == words.cend())
+            words.append(word);
+    }
+    QString out;
+    out.reserve(index.size());
+    for (qsizetype i = 0; i < words.size(); ++i) {
+        const QStringView word = words[i];
+        bool inside = false;
+        for (qsizetype j = 0; j < words.size() && !inside; ++j)
+            inside = j != i && words[j].size() > word.size() && words[j].contains(word);
+        if (inside)
+            continue;
+        out += word;
+        out += u' ';
+    }
+    out.squeeze();
+    return out;
 }
 
 SharePayment readPayment(const QJsonObject &item, register_core::StringPool &pool)

@@ -59,6 +59,9 @@ enum Column {
 // The values of the search index, in order.
 QVariantList searchValues(const SharePayment &payment);
 QString searchIndexOf(const SharePayment &payment);
+// index without the words that repeat or lie inside another of its words (what a query of
+// blank-free tokens matches is the same).
+QString compactIndex(const QString &index);
 // A payment read from a list answer's item, its repeated texts shared through pool. Safe on
 // worker threads; throws for a malformed item.
 SharePayment readPayment(const QJsonObject &item, register_core::StringPool &pool);

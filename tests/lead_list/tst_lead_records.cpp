@@ -1,0 +1,94 @@
+#include "lead_list_fixture.h"
+#include "support/norvane_test.h"
+
+#include "features/lead_list/models/lead_list_model.h"
+#include "features/lead_list/models/lead_record.h"
+#include "features/leads/models/lead.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QTest>
+
+#include <cstring>
+#include <utility>
+
+using namespace lead_list_test;
+
+namespace {
+
+// An answer of count leads, with a space after each comma as some servers send, and one
+// element that is not an object.
+QByteArray answerOf(int count)
+{
+    QByteArray out = "[";
+    for (int i = 1; i <= count; ++i) {
+        out += QJsonDocument(leadJson(i, QStringLiteral("NEW"), "2025-03-01T10:00:00Z",
+                                      {{"email", QStringLiteral("lead%1@mail.in").arg(i)}}))
+                   .toJson(QJsonDocument::Compact);
+        out += ", ";
+    }
+    out += "7]";
+    return out;
+}
+
+} // namespace
+
+// The list's records keep each lead's text in the bytes of the answer it came in.
+class TstLeadRecords : public QObject
+{
+    Q_OBJECT
+
+    static void checkLeads(const lead_records::Read &read, int count)
+    {
+        QCOMPARE(int(read.records.size()), count);
+        QCOMPARE(read.skipped, 1);
+        for (int i = 0; i < count; ++i) {
+            const Lead lead = read.records[std::size_t(i)]->lead();
+            QCOMPARE(lead.id, qint64(i + 1));
+            QCOMPARE(lead.name, QStringLiteral("Lead %1").arg(i + 1));
+            QCOMPARE(lead.email, QStringLiteral("lead%1@mail.in").arg(i + 1));
+        }
+    }
+
+private slots:
+    void initTestCase() { LeadListModel::prepareCatalogue(); }
+
+    // Enough leads to be read in several parts.
+    void recordsOutliveTheCallersAnswer_data()
+    {
+        QTest::addColumn<bool>("borrowed");
+        QTest::newRow("owned answer") << false;
+        QTest::newRow("borrowed bytes") << true;
+    }
+    void recordsOutliveTheCallersAnswer()
+    {
+        QFETCH(bool, borrowed);
+        const int count = 1500;
+        QByteArray owned = answerOf(count);
+        // Borrowed: bytes the answer does not own, overwritten once read.
+        QByteArray buffer = owned;
+        buffer.detach();
+        std::optional<lead_records::Read> read;
+        {
+            const QByteArray body = borrowed
+                                        ? QByteArray::fromRawData(buffer.constData(), buffer.size())
+                                        : std::exchange(owned, QByteArray());
+            read = lead_records::read(body);
+        }
+        QVERIFY(read);
+        std::memset(buffer.data(), 'x', std::size_t(buffer.size()));
+        checkLeads(*read, count);
+    }
+
+    void recordOfALeadReadsBack()
+    {
+        const Lead lead = lead_list_test::lead(42, QStringLiteral("FOLLOW_UP"),
+                                               "2025-03-01T10:00:00Z", {{"email", "a@b.in"}});
+        const LeadRecord record = LeadRecord::of(lead);
+        QCOMPARE(record.lead(), lead);
+        QCOMPARE(record.keys.id, qint64(42));
+    }
+};
+
+NORVANE_TEST(TstLeadRecords)
+#include "tst_lead_records.moc"
