@@ -195,6 +195,17 @@ private slots:
         LeadRows *rows = s->rows();
         QVERIFY(rows->filterRowScale() < 1);
         QWidget *row = findChildWidget(rows, "moreFilters")->parentWidget();
+        // A chip's text can come a turn after the screen: the row lays out again then.
+        const auto settled = [&] {
+            for (const char *name : {"statusChip", "quickChipStar", "quickChipProduct",
+                                     "quickChipType", "quickChipSource"}) {
+                auto *chip = s->findChild<LeadFilterChip *>(QLatin1String(name));
+                if (!chip || chip->width() < chip->sizeHint().width())
+                    return false;
+            }
+            return true;
+        };
+        QTRY_VERIFY(settled());
         const QRect inside(row->mapTo(s.screen.get(), QPoint()), row->size());
         int right = 0;
         for (const char *name : {"statusChip", "quickChipStar", "quickChipProduct", "quickChipType",
