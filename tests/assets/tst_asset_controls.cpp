@@ -1,4 +1,5 @@
 #include "assets/asset_test_support.h"
+#include "support/app_look.h"
 #include "support/norvane_test.h"
 
 #include "core/async.h"
@@ -159,17 +160,7 @@ private slots:
     void searchFieldTextFitsItsBox()
     {
         // in the app's own look, whose fields carry a padding
-        const QString style = QApplication::style()->name();
-        const QString sheet = qApp->styleSheet();
-        const QPalette palette = QApplication::palette();
-        const QFont font = QApplication::font();
-        AppTheme::apply(*qApp);
-        const auto restore = qScopeGuard([&] {
-            qApp->setStyleSheet(sheet);
-            QApplication::setStyle(QStyleFactory::create(style));
-            QApplication::setPalette(palette);
-            QApplication::setFont(font);
-        });
+        const norvane::test::AppLookScope appLook;
         auto backend = asset_test::backendWith({});
         QVERIFY(asset_test::openWindow(m_fx));
         auto *field = new AssetSearchField(QStringLiteral("Search tag, name, serial or holder"), {}, m_fx.nav->currentPage());

@@ -1,4 +1,5 @@
 #include "associate_fixture.h"
+#include "support/app_look.h"
 #include "support/norvane_test.h"
 
 #include "core/async.h"
@@ -442,17 +443,7 @@ private slots:
     void rejectButtonIsOutlinedInTheAppLook()
     {
         // red outline and text on the bar's own colour, not the app's filled button
-        const QString style = QApplication::style()->name();
-        const QString sheet = qApp->styleSheet();
-        const QPalette palette = QApplication::palette();
-        const QFont font = QApplication::font();
-        AppTheme::apply(*qApp);
-        const auto restore = qScopeGuard([&] {
-            qApp->setStyleSheet(sheet);
-            QApplication::setStyle(QStyleFactory::create(style));
-            QApplication::setPalette(palette);
-            QApplication::setFont(font);
-        });
+        const norvane::test::AppLookScope appLook;
         QWidget bar;
         bar.setObjectName(QStringLiteral("bar"));
         bar.setStyleSheet(QStringLiteral("QWidget#bar{background:white;}"));

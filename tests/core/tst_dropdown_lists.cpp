@@ -1,3 +1,4 @@
+#include "support/app_look.h"
 #include "support/dropdown_checks.h"
 #include "support/norvane_test.h"
 
@@ -19,10 +20,7 @@ class TstDropdownLists : public QObject
 {
     Q_OBJECT
 
-    QString m_style;
-    QString m_sheet;
-    QPalette m_palette;
-    QFont m_font;
+    std::unique_ptr<norvane::test::AppLookScope> m_look;
     std::unique_ptr<QWidget> m_window;
 
     // A field of count options at the window's top, the second option chosen.
@@ -44,22 +42,8 @@ class TstDropdownLists : public QObject
     }
 
 private slots:
-    void initTestCase()
-    {
-        m_style = QApplication::style()->name();
-        m_sheet = qApp->styleSheet();
-        m_palette = QApplication::palette();
-        m_font = QApplication::font();
-        AppTheme::apply(*qApp);
-    }
-
-    void cleanupTestCase()
-    {
-        qApp->setStyleSheet(m_sheet);
-        QApplication::setStyle(QStyleFactory::create(m_style));
-        QApplication::setPalette(m_palette);
-        QApplication::setFont(m_font);
-    }
+    void initTestCase() { m_look = std::make_unique<norvane::test::AppLookScope>(); }
+    void cleanupTestCase() { m_look.reset(); }
 
     void cleanup() { m_window.reset(); }
 

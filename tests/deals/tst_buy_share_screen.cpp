@@ -1,6 +1,7 @@
 #include "support/dropdown_checks.h"
 #include "support/loaded_state_phases.h"
 #include "support/newest_load.h"
+#include "support/app_look.h"
 #include "support/norvane_test.h"
 #include "tst_purchase_support.h"
 
@@ -460,17 +461,7 @@ private slots:
     // with every option whole.
     void chargeListsShowEveryOption()
     {
-        const QString style = QApplication::style()->name();
-        const QString sheet = qApp->styleSheet();
-        const QPalette palette = QApplication::palette();
-        const QFont font = QApplication::font();
-        AppTheme::apply(*qApp);
-        auto restore = qScopeGuard([&] {
-            qApp->setStyleSheet(sheet);
-            QApplication::setStyle(QStyleFactory::create(style));
-            QApplication::setPalette(palette);
-            QApplication::setFont(font);
-        });
+        const norvane::test::AppLookScope appLook;
         BuyShareScreen *form = fx.openForm();
         QVERIFY(form);
         for (const char *name : {"stampPaidBy", "tdsMode"}) {

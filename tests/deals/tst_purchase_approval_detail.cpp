@@ -1,3 +1,4 @@
+#include "support/app_look.h"
 #include "support/norvane_test.h"
 #include "tst_purchase_support.h"
 
@@ -340,15 +341,7 @@ private slots:
     // "Reject" the red filled one.
     void rejectDialogButtons()
     {
-        const QString sheet = qApp->styleSheet();
-        const QPalette palette = QApplication::palette();
-        const QFont font = QApplication::font();
-        AppTheme::apply(*qApp);
-        auto restore = qScopeGuard([&] {
-            qApp->setStyleSheet(sheet);
-            QApplication::setPalette(palette);
-            QApplication::setFont(font);
-        });
+        const norvane::test::AppLookScope appLook;
         PurchaseApproveDetail *detail = open(std::make_shared<QJsonObject>(pending()));
         QVERIFY(detail);
         click(detail, "rejectButton");

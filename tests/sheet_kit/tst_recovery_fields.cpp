@@ -1,3 +1,4 @@
+#include "support/app_look.h"
 #include "support/norvane_test.h"
 #include "support/widget_helpers.h"
 #include "tst_recovery_support.h"
@@ -14,6 +15,7 @@
 #include "features/sheet_kit/widgets/recovery_tap_area.h"
 #include "features/sheet_kit/widgets/recovery_toggle.h"
 
+#include <optional>
 #include <QComboBox>
 #include <QJsonDocument>
 #include <QLabel>
@@ -186,16 +188,9 @@ private slots:
         namespace kit = recovery_test::kit;
         QFETCH(bool, appTheme);
         QFETCH(bool, readOnly);
-        const QString sheet = qApp->styleSheet();
-        const QPalette palette = QApplication::palette();
-        const QFont font = QApplication::font();
+        std::optional<norvane::test::AppLookScope> appLook;
         if (appTheme)
-            AppTheme::apply(*qApp);
-        auto restore = qScopeGuard([&] {
-            qApp->setStyleSheet(sheet);
-            QApplication::setPalette(palette);
-            QApplication::setFont(font);
-        });
+            appLook.emplace();
 
         QWidget host;
         auto *column = new QVBoxLayout(&host);
