@@ -359,7 +359,8 @@ public:
     static QCoro::Task<QJsonObject> saveKraTemplate(std::optional<qint64> templateId, QString scope,
                                                     std::optional<qint64> departmentId,
                                                     std::optional<qint64> designationId,
-                                                    QString name, QJsonArray kras);
+                                                    QString name, QJsonArray kras,
+                                                    QString idempotencyKey = {}); // a new one
     static QCoro::Task<> deleteKraTemplate(qint64 id);
     static QCoro::Task<QJsonObject> fetchKraAssignStatus(qint64 cycleId,
                                                          std::optional<qint64> departmentId);

@@ -36,7 +36,8 @@ QCoro::Task<QJsonObject> HrmsService::saveKraTemplate(std::optional<qint64> temp
                                                       QString scope,
                                                       std::optional<qint64> departmentId,
                                                       std::optional<qint64> designationId,
-                                                      QString name, QJsonArray kras)
+                                                      QString name, QJsonArray kras,
+                                                      QString idempotencyKey)
 {
     const QJsonObject body{{QStringLiteral("scope"), scope},
                            {QStringLiteral("department"), orNull(departmentId)},
@@ -48,7 +49,7 @@ QCoro::Task<QJsonObject> HrmsService::saveKraTemplate(std::optional<qint64> temp
         co_return co_await putObject(path, body);
     }
     const QString path = QStringLiteral("/kra-templates/");
-    co_return co_await postObject(path, body);
+    co_return co_await postKeyed(path, body, idempotencyKey);
 }
 
 QCoro::Task<> HrmsService::deleteKraTemplate(qint64 id)
