@@ -189,14 +189,8 @@ QCoro::Task<> EmailSendSheet::send()
     }
     m_error->hide();
     const qint64 leadId = m_leadId;
-    send::SendStep step = [leadId, to, subject, message](QString) -> QCoro::Task<send::Outcome> {
-        try {
-            auto sending = EmailService::sendLeadEmail(leadId, to, subject, message);
-            co_await std::move(sending);
-        } catch (...) {
-            co_return send::Outcome::fromError(std::current_exception());
-        }
-        co_return send::Outcome::done();
+    send::SendStep step = [leadId, to, subject, message](QString) {
+        return send::outcomeOf(EmailService::sendLeadEmail(leadId, to, subject, message));
     };
     auto running = m_guard->run(
         send::fingerprint(QJsonObject{{"to", to}, {"subject", subject}, {"message", message}}), step);

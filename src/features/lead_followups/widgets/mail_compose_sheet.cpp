@@ -169,14 +169,8 @@ QCoro::Task<> MailComposeSheet::send()
     }
     m_error->hide();
     const QString portal = m_portal;
-    send::SendStep step = [to, subject, message, portal](QString) -> QCoro::Task<send::Outcome> {
-        try {
-            auto sending = MailService::sendMail(to, subject, message, portal);
-            co_await std::move(sending);
-        } catch (...) {
-            co_return send::Outcome::fromError(std::current_exception());
-        }
-        co_return send::Outcome::done();
+    send::SendStep step = [to, subject, message, portal](QString) {
+        return send::outcomeOf(MailService::sendMail(to, subject, message, portal));
     };
     // While it sends, a spinner stands in for the icon.
     m_spinner->show();
