@@ -540,14 +540,8 @@ QCoro::Task<> JobPostingListScreen::openCreateDialog()
         const int n = *recruitment_ui::openingsFrom(openings->text());
         const QJsonObject body{{"title", t}, {"department", dept ? QJsonValue(*dept) : QJsonValue()},
                                {"description", desc}, {"requirements", req}, {"openings", n}};
-        send::SendStep step = [t, dept, desc, req, n](QString key) -> QCoro::Task<send::Outcome> {
-            try {
-                auto call = HrmsService::createJobPostingOnce(t, dept, desc, req, n, key);
-                const QJsonObject created = co_await std::move(call);
-                co_return send::Outcome::done(created);
-            } catch (...) {
-                co_return send::Outcome::fromError(std::current_exception());
-            }
+        send::SendStep step = [t, dept, desc, req, n](QString key) {
+            return send::outcomeOf(HrmsService::createJobPostingOnce(t, dept, desc, req, n, key));
         };
         detach([](QPointer<WfFormDialog> dlg, send::SendGuard *guard, QByteArray fp, send::SendStep step,
                   QLabel *refusal) -> QCoro::Task<> {
