@@ -1,4 +1,5 @@
 #include "core/async.h"
+#include "core/net/net.h"
 #include "core/navigator.h"
 #include "features/tasks/tasks/assign_task_form.h"
 #include "features/tasks/tasks/assign_task_screen.h"
@@ -26,6 +27,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabBar>
+#include <QScopeGuard>
 #include <QTest>
 #include <QToolButton>
 #include <QVariantAnimation>
@@ -330,6 +332,40 @@ private slots:
         click(screen->actionButton("Start"));
         QTRY_COMPARE(screen->task()->status, QStringLiteral("IN_PROGRESS"));
         QCOMPARE(screen->actionTexts(), (QStringList{"Mark done"}));
+    }
+
+    // A status change that gets no answer in time is told as not confirmed, never as a
+    // failure, and the task is read again; a refusal shows the server's text.
+    void statusTimeOutIsNotConfirmed()
+    {
+        const QString path = QStringLiteral("/api/tasks/tasks/7/");
+        m_backend->onSequence("GET", path,
+                              {FakeBackend::json(200, task(7, {{"status", "PENDING"}, {"is_assignee", true}})),
+                               FakeBackend::json(200, task(7, {{"status", "IN_PROGRESS"}, {"is_assignee", true}}))});
+        const QString status = QStringLiteral("/api/tasks/tasks/7/status/");
+        m_backend->on("POST", status, FakeBackend::json(200, task(7, {{"status", "IN_PROGRESS"}})));
+        m_backend->hold("POST", status);
+        QVERIFY(openWindow());
+        auto *screen = m_fx.push<TaskDetailScreen>(tasks_routes::taskDetail, {{tasks_routes::argTaskId, 7}});
+        QTRY_VERIFY(!screen->isLoading());
+        net::setIdleLimit(std::chrono::milliseconds(200));
+        const auto restore = qScopeGuard([] { net::setIdleLimit(net::defaultTimeout); });
+        QTRY_VERIFY(screen->actionButton("Start") && screen->actionButton("Start")->isVisible());
+        click(screen->actionButton("Start"));
+        QVERIFY(m_backend->waitForHeld("POST", status, 1));
+        QVERIFY(screen->isBusy());
+        QVERIFY(m_fx.waitForSnack("No answer from the server in time: the change may or may not have been saved."));
+        QTRY_COMPARE(screen->task()->status, QStringLiteral("IN_PROGRESS"));
+        QCOMPARE(m_backend->requests("GET", path).size(), 2);
+        QCOMPARE(m_backend->requests("POST", status).size(), 1);
+        net::setIdleLimit(net::defaultTimeout);
+        m_backend->releaseAll();
+        m_backend->on("POST", status, FakeBackend::json(400, QJsonObject{{"detail", "Already done."}}));
+        QTRY_VERIFY(!screen->isBusy());
+        QTRY_VERIFY(screen->actionButton("Mark done") && screen->actionButton("Mark done")->isVisible());
+        click(screen->actionButton("Mark done"));
+        QVERIFY(m_fx.waitForSnack("Already done."));
+        QVERIFY(!showsText(m_fx.window.get(), "Exception: "));
     }
 
     // Clearing the deadline sends "due_date" as "" and no time; the same assignee sends none.
