@@ -398,6 +398,35 @@ private slots:
         QCOMPARE(body, (QJsonObject{{"title", "Renamed"}, {"description", ""}, {"priority", "HIGH"}, {"due_date", ""}}));
     }
 
+    // Save twice while the first runs: one PATCH; no answer in time is told as not
+    // confirmed and the sheet stays open.
+    void editSheetSavesOnce()
+    {
+        m_backend->on("GET", "/api/tasks/assignable-users/",
+                      FakeBackend::json(200, QJsonObject{{"results", QJsonArray{QJsonObject{{"id", 3}, {"name", "Ravi"}}}}}));
+        m_backend->on("PATCH", "/api/tasks/tasks/9/", FakeBackend::json(200, task(9)));
+        m_backend->hold("PATCH", "/api/tasks/tasks/9/");
+        QVERIFY(openWindow());
+        m_fx.addBlankRoute("/below");
+        m_fx.nav->push("/below");
+        bool done = false;
+        QCoro::connect(EditTaskSheet::show(m_fx.nav->currentPage(), TaskItem::fromJson(task(9))),
+                       m_fx.nav->currentPage(), [&](std::optional<TaskItem>) { done = true; });
+        EditTaskSheet *sheet = nullptr;
+        QVERIFY(waitUntil([&] { return (sheet = m_fx.window->findChild<EditTaskSheet *>()) && !sheet->isLoadingUsers(); }));
+        typeText(sheet->titleField(), "Renamed");
+        net::setIdleLimit(std::chrono::milliseconds(300));
+        const auto restore = qScopeGuard([] { net::setIdleLimit(net::defaultTimeout); });
+        detach(sheet->save());
+        QVERIFY(m_backend->waitForHeld("PATCH", "/api/tasks/tasks/9/", 1));
+        detach(sheet->save());
+        QVERIFY(m_fx.waitForSnack("No answer from the server in time: the task may or may not have been saved."));
+        m_backend->releaseAll();
+        QCOMPARE(m_backend->requests("PATCH", "/api/tasks/tasks/9/").size(), 1);
+        QVERIFY(!done);
+        QVERIFY(m_fx.window->findChild<EditTaskSheet *>());
+    }
+
     void deletingARepeatingTask()
     {
         m_backend->on("GET", "/api/tasks/tasks/8/",

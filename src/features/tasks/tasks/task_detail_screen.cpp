@@ -12,6 +12,7 @@
 #include "core/widgets/pill.h"
 #include "features/tasks/common/tasks_look.h"
 #include "features/tasks/tasks/edit_task_sheet.h"
+#include "features/tasks/tasks/task_send.h"
 #include "features/tasks/tasks/task_service.h"
 #include "features/tasks/tasks/task_ui.h"
 
@@ -95,23 +96,6 @@ public:
     }
     QCheckBox *series = nullptr;
 };
-
-} // namespace
-
-namespace {
-
-// A call that answers the task: kept in got.
-QCoro::Task<send::Outcome> keepTask(QCoro::Task<TaskItem> call,
-                                    std::shared_ptr<std::optional<TaskItem>> got)
-{
-    try {
-        TaskItem task = co_await std::move(call);
-        *got = std::move(task);
-    } catch (...) {
-        co_return send::Outcome::fromError(std::current_exception());
-    }
-    co_return send::Outcome::done();
-}
 
 } // namespace
 
@@ -438,7 +422,7 @@ QCoro::Task<> TaskDetailScreen::setStatus(QString status)
     setBusy(true);
     auto got = std::make_shared<std::optional<TaskItem>>();
     send::SendStep step = [id = m_id, status, got](QString) {
-        return keepTask(TaskService::setStatus(id, status), got);
+        return task_send::keepTask(TaskService::setStatus(id, status), got);
     };
     auto sending = m_guard->run(send::fingerprint(status.toUtf8()), step);
     const send::Outcome sent = co_await std::move(sending);
@@ -467,7 +451,7 @@ QCoro::Task<> TaskDetailScreen::submitReview()
     auto got = std::make_shared<std::optional<TaskItem>>();
     const std::optional<int> rating = m_rating > 0 ? std::optional<int>(m_rating) : std::nullopt;
     send::SendStep step = [id = m_id, text, rating, got](QString) {
-        return keepTask(TaskService::addReview(id, text, rating), got);
+        return task_send::keepTask(TaskService::addReview(id, text, rating), got);
     };
     auto sending =
         m_guard->run(send::fingerprint(text.toUtf8() + ' ' + QByteArray::number(m_rating)), step);
