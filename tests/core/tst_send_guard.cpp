@@ -310,6 +310,37 @@ private slots:
         QCOMPARE(m_backend->requests("POST", kCreate).size(), 1);
     }
 
+    // A screen that rebuilds its buttons: the guard forgets each one destroyed, one destroyed
+    // while a send runs included, and adding a control twice keeps one entry.
+    void destroyedControlsAreDropped()
+    {
+        m_backend->on("POST", kCreate, FakeBackend::json(201, QJsonObject{{"id", 8}}));
+        m_backend->hold("POST", kCreate);
+        QObject owner;
+        send::SendGuard *guard = makeGuard(&owner);
+        QWidget screen;
+        for (int round = 0; round < 50; ++round) {
+            auto *button = new QPushButton(&screen);
+            guard->addControl(button);
+            guard->addControl(button);
+            delete button;
+        }
+        QCOMPARE(guard->controlCount(), 0);
+        QPushButton kept(&screen);
+        auto *rebuilt = new QPushButton(&screen);
+        guard->addControls({&kept, rebuilt});
+        const QJsonObject body{{"name", "K"}};
+        QCoro::Task<send::Outcome> running = guard->run(send::fingerprint(body), step(body));
+        QVERIFY(!kept.isEnabled());
+        QVERIFY(!rebuilt->isEnabled());
+        delete rebuilt;
+        QCOMPARE(guard->controlCount(), 1);
+        QVERIFY(m_backend->waitForHeld("POST", kCreate, 1));
+        m_backend->release("POST", kCreate);
+        QVERIFY(await(std::move(running)).ok());
+        QVERIFY(kept.isEnabled());
+    }
+
     // A transport error keeps the key for the resend, as a 5xx does.
     void transportErrorKeepsKey()
     {

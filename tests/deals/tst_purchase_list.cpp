@@ -662,6 +662,53 @@ private slots:
         QCOMPARE(codes(screen->shownPurchases()), QStringList{"BUY-0002"});
     }
 
+    // Mark Received with no answer in time: the report read again settles it. Received in
+    // full, the receipt is recorded after one POST; not yet, the dialog says so and Save
+    // sends once more.
+    void unansweredReceiptIsChecked_data()
+    {
+        QTest::addColumn<int>("received");
+        QTest::addColumn<bool>("recorded");
+        QTest::newRow("recorded") << 100 << true;
+        QTest::newRow("not recorded") << 0 << false;
+    }
+    void unansweredReceiptIsChecked()
+    {
+        QFETCH(int, received);
+        QFETCH(bool, recorded);
+        auto *screen = openList({purchase(1)}, {"SALES", {}, true});
+        QVERIFY(screen);
+        QTRY_COMPARE(screen->shownPurchases().size(), 1);
+        const QString path = purchasePath(1, "update_delivery/");
+        fx.backend->on("POST", path, FakeBackend::json(200, QJsonObject{}));
+        fx.backend->hold("POST", path);
+        fx.backend->on("GET", kPurchases,
+                       FakeBackend::json(200, QJsonArray{purchase(1, {{"received_quantity", received}})}));
+        net::setIdleLimit(std::chrono::milliseconds(200));
+        const auto restore = qScopeGuard([] { net::setIdleLimit(net::defaultTimeout); });
+        detach(screen->markReceived(1));
+        auto *dialog = qobject_cast<DealQuantityDialog *>(waitForDialog("markReceivedDialog"));
+        QVERIFY(dialog);
+        click(dialog, "quantitySave");
+        QVERIFY(fx.backend->waitForHeld("POST", path, 1));
+        if (recorded) {
+            QVERIFY(fx.waitForSnack("Receipt recorded"));
+            QCOMPARE(fx.requests("POST", path).size(), 1);
+        } else {
+            QTRY_VERIFY(child<QLabel>(dialog, "quantityError")->text().endsWith(
+                "was not recorded. You can try again."));
+            QTRY_VERIFY(!dialog->isSaving());
+            fx.backend->releaseAll();
+            net::setIdleLimit(net::defaultTimeout);
+            click(dialog, "quantitySave");
+            QVERIFY(fx.waitForSnack("Receipt recorded"));
+            QCOMPARE(fx.requests("POST", path).size(), 2);
+        }
+        QCOMPARE(fx.requests("POST", path).first().json().toObject().value("delivery_status").toString(),
+                 QStringLiteral("RECEIVED_IN_DP"));
+        fx.backend->releaseAll();
+    }
+
     // A delete that gets no answer in time is checked against the reloaded report: a row that
     // has left it was deleted (told as such, one POST); otherwise the next press sends again.
     void unansweredDeleteIsChecked_data()

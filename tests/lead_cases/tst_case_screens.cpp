@@ -567,6 +567,31 @@ private slots:
                  (QJsonObject{{"email", "a@b.in"}}));
     }
 
+    // Save twice while the first runs: one PATCH; no answer in time is told under the field as
+    // not confirmed, never as a failure.
+    void addressTimeOutIsNotConfirmed()
+    {
+        m_backend->on("GET", kCaseUrl, FakeBackend::json(200, caseWith()));
+        const QString lead = QStringLiteral("/api/leads/7/");
+        m_backend->on("PATCH", lead, FakeBackend::json(200, QJsonObject{}));
+        m_backend->hold("PATCH", lead);
+        Section s(caseLead(7, QStringLiteral("Asha"), std::nullopt));
+        QVERIFY(s.loaded());
+        entry(s.find<LedgerDropdown>("quotationMenu"), "Upload Sheet")->trigger();
+        QDialog *dialog = waitForDialog("clientEmailDialog");
+        QVERIFY(dialog);
+        typeText(dialog, "clientEmailField", "asha@example.in");
+        net::setIdleLimit(std::chrono::milliseconds(300));
+        const auto restore = qScopeGuard([] { net::setIdleLimit(net::defaultTimeout); });
+        click(dialog, "clientEmailSave");
+        QVERIFY(m_backend->waitForHeld("PATCH", lead, 1));
+        emit child<QPushButton>(dialog, "clientEmailSave")->clicked();
+        QVERIFY(waitForText(dialog, "No answer from the server in time: the email address may or may not have been saved."));
+        m_backend->releaseAll();
+        QCOMPARE(m_backend->requests("PATCH", lead).size(), 1);
+        QVERIFY(dialog->isVisible());
+    }
+
     void refusedAddressShowsTheFieldMessage()
     {
         m_backend->on("GET", kCaseUrl, FakeBackend::json(200, caseWith()));

@@ -6,6 +6,7 @@
 #include "support/window_fixture.h"
 
 #include "core/async.h"
+#include "core/net/net.h"
 #include "features/leads/services/product_catalog_service.h"
 #include "features/lms_dashboards/lms_dashboards_routes.h"
 #include "features/lms_dashboards/screens/product_master_screen.h"
@@ -19,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QToolButton>
 
@@ -160,6 +162,54 @@ private slots:
         m_backend->release("PATCH", "/api/product-catalog/products/101/");
         QVERIFY(waitUntil([&] { return !s->isBusy(); }));
         QCOMPARE(m_backend->requests("DELETE", "/api/product-catalog/categories/2/").size(), 0);
+    }
+
+    // A create that gets no answer in time is told as not confirmed, never as a failure, and
+    // the catalogue is read again; Add again sends the same body under the same key, and a
+    // refused create is shown as an error.
+    void createTimeOutIsNotConfirmed()
+    {
+        const QString categories = QStringLiteral("/api/product-catalog/categories/");
+        m_backend->on("GET", "/api/product-catalog/", FakeBackend::json(200, catalog(true)));
+        m_backend->on("POST", categories, FakeBackend::json(201, catalog(true)));
+        auto *s = m_fx.push<ProductMasterScreen>(lms_dashboards_routes::productMaster);
+        QVERIFY(waitUntil([&] { return !s->categories().isEmpty(); }));
+        const auto add = [&] {
+            detach(s->addCategory());
+            QDialog *d = waitForDialog("productMasterDialog");
+            QVERIFY(d);
+            d->findChild<QLineEdit *>("pmField_Name")->setText("Bonds");
+            d->findChild<QLineEdit *>("pmField_Code")->setText("BONDS");
+            click(d, "pmConfirm");
+        };
+        const int loads = m_backend->requests("GET", "/api/product-catalog/").size();
+        m_backend->hold("POST", categories);
+        net::setIdleLimit(std::chrono::milliseconds(200));
+        const auto restore = qScopeGuard([] { net::setIdleLimit(net::defaultTimeout); });
+        add();
+        QVERIFY(m_backend->waitForHeld("POST", categories, 1));
+        QVERIFY(s->isBusy());
+        QVERIFY(!s->findChild<QPushButton *>("pmAddCategory")->isEnabled());
+        QVERIFY(m_fx.waitForSnack("No answer from the server in time: the change may or may not "
+                                  "have been saved. Check before trying again."));
+        QVERIFY(m_backend->waitForRequests("GET", "/api/product-catalog/", loads + 1));
+        QVERIFY(waitUntil([&] { return !s->isBusy(); }));
+        net::setIdleLimit(net::defaultTimeout);
+        m_backend->releaseAll();
+        add();
+        QVERIFY(m_fx.waitForSnack("Bonds added"));
+        const QList<RecordedRequest> posts = m_backend->requests("POST", categories);
+        QCOMPARE(posts.size(), 2);
+        QVERIFY(!posts.first().header("Idempotency-Key").isEmpty());
+        QCOMPARE(posts.last().header("Idempotency-Key"), posts.first().header("Idempotency-Key"));
+        QCOMPARE(posts.last().json().toObject(), (QJsonObject{{"code", "BONDS"}, {"label", "Bonds"}}));
+        m_backend->on("POST", categories,
+                      FakeBackend::json(400, QJsonObject{{"detail", "That code is taken."}}));
+        add();
+        QVERIFY(m_fx.waitForSnack("That code is taken."));
+        QVERIFY(waitUntil([&] { return !s->isBusy(); }));
+        QVERIFY(m_backend->requests("POST", categories).last().header("Idempotency-Key")
+                != posts.first().header("Idempotency-Key"));
     }
 };
 

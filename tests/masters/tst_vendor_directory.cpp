@@ -4,6 +4,7 @@
 #include "tst_masters_support.h"
 
 #include "core/async.h"
+#include "core/net/net.h"
 #include "core/register/register_proxy.h"
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/pill.h"
@@ -21,6 +22,7 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTableView>
+#include <QScopeGuard>
 #include <QTest>
 
 using namespace masters_test;
@@ -163,6 +165,32 @@ private slots:
             QCOMPARE(screen->proxy()->rowCount(), 3);
             QCOMPARE(fx.backend->requests("GET", kVendors).size(), 1);
         }
+    }
+
+    // A second delete while one runs sends nothing; a time-out is told as not confirmed and
+    // the list read again.
+    void deleteTimeOutReadsTheListAgain()
+    {
+        fx.setUp();
+        fx.backend->onSequence("GET", kVendors, {FakeBackend::json(200, vendors(3)), FakeBackend::json(200, vendors(2))});
+        fx.backend->on("DELETE", kVendors + "3/", FakeBackend::empty(204));
+        fx.backend->hold("DELETE", kVendors + "3/");
+        VendorListScreen *screen = fx.window.push<VendorListScreen>(masters_routes::vendors());
+        QVERIFY(screen);
+        QTRY_COMPARE(screen->proxy()->rowCount(), 3);
+        net::setIdleLimit(std::chrono::milliseconds(300));
+        const auto restore = qScopeGuard([] { net::setIdleLimit(net::defaultTimeout); });
+        for (int press = 0; press < 2; ++press) {
+            detach(screen->confirmDelete(screen->model()->vendorAt(2)));
+            QDialog *dialog = norvane::test::waitForDialog();
+            QVERIFY(dialog);
+            click(dialogButton(dialog, "Delete"));
+            QVERIFY(fx.backend->waitForHeld("DELETE", kVendors + "3/", 1));
+        }
+        QVERIFY(fx.window.waitForSnack("No answer from the server in time: the vendor may or may not have been deleted."));
+        QTRY_COMPARE(screen->proxy()->rowCount(), 2);
+        fx.backend->releaseAll();
+        QCOMPARE(fx.backend->requests("DELETE", kVendors + "3/").size(), 1);
     }
 
     // Cards below 720, the table from 720.

@@ -21,6 +21,7 @@
 
 #include "core/async.h"
 #include "core/net/net.h"
+#include "core/send/send_guard.h"
 #include "core/session/access_right.h"
 #include "features/meetings/widgets/meetings_look.h"
 #include "features/meetings_hub/models/party_list_loader.h"
@@ -400,6 +401,46 @@ private slots:
         QVERIFY(m_backend->waitForReplies("PATCH", path, 1));
         QTest::qWait(50);
         QCOMPARE(m_backend->requests("PATCH", path).size(), 1);
+    }
+
+    // A campaign delete goes through the screen's send guard: a second one while it runs sends
+    // nothing, and a time-out is settled by reading the campaign (gone: deleted, one DELETE).
+    void deskDeleteAfterATimeOutIsChecked()
+    {
+        const QJsonObject c{{"id", 3}, {"name", "Q3"}, {"priority", "HIGH"}, {"status", "ACTIVE"},
+                            {"meeting_count", 0}, {"can_edit", true}};
+        const QString path = QStringLiteral("/api/crm/meeting-campaigns/3/");
+        m_backend->on("GET", kCampaigns, FakeBackend::json(200, QJsonArray{c}));
+        m_backend->on("GET", "/api/crm/meetings-followups/directory/campaigns/",
+                      FakeBackend::json(200, QJsonObject{{"all", QJsonObject{{"client", 5}}}}));
+        m_backend->on("GET", kDirectory, FakeBackend::json(200, directoryPage({})));
+        m_backend->on("GET", kEmployees, FakeBackend::json(200, QJsonObject{}));
+        m_backend->on("GET", path, FakeBackend::json(404, QJsonObject{{"detail", "Not found."}}));
+        m_backend->on("DELETE", path, FakeBackend::empty(204));
+        m_backend->hold("DELETE", path);
+        open();
+        CrmCampaignDeskView desk({});
+        desk.resize(1200, 700);
+        desk.show();
+        QVERIFY(waitUntil([&] { return !desk.campaignsLoader()->loading() && desk.campaignsLoader()->campaigns().size() == 1; }));
+        desk.pick(3);
+        QVERIFY(desk.campaign());
+        const CrmCampaign picked = *desk.campaign();
+        net::setIdleLimit(std::chrono::milliseconds(300));
+        const auto restore = qScopeGuard([] { net::setIdleLimit(net::defaultTimeout); });
+        auto *guard = new send::SendGuard(&desk, {QStringLiteral("the campaign"), QStringLiteral("deleted")});
+        std::optional<bool> deleted;
+        QCoro::connect(crm_campaign_sheets::confirmDeleteCampaign(&desk, picked, guard), &desk,
+                       [&](bool d) { deleted = d; });
+        click(norvane::test::waitForDialog(), "confirmDeleteCampaign");
+        QVERIFY(m_backend->waitForHeld("DELETE", path, 1));
+        // A second delete while the first runs asks nothing and sends nothing.
+        QVERIFY(!await(crm_campaign_sheets::confirmDeleteCampaign(&desk, picked, guard)));
+        QVERIFY(m_backend->waitForRequests("GET", path, 1));
+        QTRY_VERIFY(deleted.has_value());
+        QVERIFY(*deleted);
+        m_backend->releaseAll();
+        QCOMPARE(m_backend->requests("DELETE", path).size(), 1);
     }
 
     void unknownPriorityIsMedium()

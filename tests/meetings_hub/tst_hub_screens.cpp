@@ -5,6 +5,8 @@
 
 #include "tst_hub_support.h"
 
+#include "core/async.h"
+#include "core/net/net.h"
 #include "core/service_locator.h"
 #include "features/meetings/meetings_routes.h"
 #include "features/meetings_hub/meetings_hub_routes.h"
@@ -17,6 +19,7 @@
 #include "features/meetings_hub/widgets/party_list_body.h"
 #include "features/meetings_hub/widgets/party_rows.h"
 
+#include <QScopeGuard>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -223,6 +226,40 @@ private slots:
             return activity && activity->groupLabels().size() == 3;
         }));
         QCOMPARE(activity->groupLabels(), (QStringList{"Today", "Yesterday", "Mar 5, 2025"}));
+    }
+
+    // Deleting a note: a second delete while one runs sends nothing; a time-out is told as
+    // not confirmed and the timeline read again.
+    void noteDeleteRunsOnce()
+    {
+        const QDateTime now = QDateTime::currentDateTime();
+        m_backend->onRegex("GET", QRegularExpression("^/api/crm/parties/client/42/timeline/$"),
+                           FakeBackend::json(200, QJsonArray{entry(5, now)}));
+        const QString note = QStringLiteral("/api/crm/parties/client/42/timeline/5/");
+        m_backend->on("DELETE", note, FakeBackend::empty(204));
+        m_backend->hold("DELETE", note);
+        openAt(1000);
+        auto *page = fx->push<CrmPartyTimelineScreen>(meetings_hub_routes::partyTimeline(),
+                                                      {{"partyType", "client"}, {"partyId", 42}, {"partyName", "Asha Rao"}, {"mayWork", true}});
+        QVERIFY(page);
+        CrmPartyActivity *activity = nullptr;
+        QVERIFY(waitUntil([&] {
+            activity = findChildWidget<CrmPartyActivity>(page, "crmPartyActivity");
+            return activity && !page->controller()->entries().isEmpty();
+        }));
+        const CrmTimelineEntry first = page->controller()->entries().first();
+        const int reads = int(m_backend->requests().size());
+        net::setIdleLimit(std::chrono::milliseconds(300));
+        const auto restore = qScopeGuard([] { net::setIdleLimit(net::defaultTimeout); });
+        for (int press = 0; press < 2; ++press) {
+            detach(activity->deleteNote(first));
+            click(norvane::test::waitForDialog("deleteNoteDialog"), "confirmDeleteNote");
+            QVERIFY(m_backend->waitForHeld("DELETE", note, 1));
+        }
+        QVERIFY(fx->waitForSnack("No answer from the server in time: the note may or may not have been deleted."));
+        QVERIFY(waitUntil([&] { return int(m_backend->requests().size()) > reads + 1; }));
+        m_backend->releaseAll();
+        QCOMPARE(m_backend->requests("DELETE", note).size(), 1);
     }
 
     void mapLinkOnlyForWebAddresses()

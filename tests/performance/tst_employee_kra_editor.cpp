@@ -3,6 +3,7 @@
 #include "support/widget_helpers.h"
 
 #include "core/async.h"
+#include "core/net/net.h"
 #include "core/widgets/elided_label.h"
 #include "core/widgets/leave_guard.h"
 #include "core/widgets/loaded_state.h"
@@ -19,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 
 using namespace norvane::test;
@@ -272,29 +274,10 @@ private slots:
 
     void removalAsksAndTheAssignListReloads()
     {
-        m_backend = perf_test::backend();
-        m_backend->on("GET", hrms("/performance-cycles/"),
-                      FakeBackend::json(200, QJsonArray{QJsonObject{{"id", 9}, {"name", "FY 2026 H1"}, {"status", "ACTIVE"},
-                                                                    {"start_date", perf_test::day(-10)},
-                                                                    {"end_date", perf_test::day(60)}}}));
-        m_backend->on("GET", hrms("/departments/"), FakeBackend::json(200, QJsonArray{}));
-        m_backend->on("GET", hrms("/kra/assign/status/"),
-                      FakeBackend::json(200, QJsonObject{{"rows", QJsonArray{QJsonObject{{"employee", 5}, {"full_name", " Arjun Rao "},
-                                                                                         {"assigned", true}}}},
-                                                         {"assigned_count", 1}}));
-        m_backend->on("GET", hrms("/kra/assign/"), FakeBackend::json(200, assignedAnswer()));
+        AssignKraScreen *list = nullptr;
+        EmployeeKraEditorScreen *editor = openAssigned(&list);
+        QVERIFY(editor);
         m_backend->on("DELETE", hrms("/kra/assign/"), FakeBackend::empty(204));
-        m_fx = perf_test::window();
-        auto *list = m_fx->push<AssignKraScreen>(performance_routes::assignKra());
-        QVERIFY(list);
-        QVERIFY(m_backend->waitForRequests("GET", hrms("/kra/assign/status/"), 1));
-        QVERIFY(waitUntil([&] { return !list->isLoading(); }));
-        detach(list->openEditor(list->rows().first().toObject()));
-        EmployeeKraEditorScreen *editor = nullptr;
-        QVERIFY(waitUntil([&] {
-            editor = qobject_cast<EmployeeKraEditorScreen *>(m_fx->nav->currentPage());
-            return editor && editor->isLoaded() && !editor->isLoading();
-        }));
         QVERIFY(visible(editor, "removeKras"));
         detach(editor->unassign());
         QDialog *ask = waitForDialog("wfConfirmDialog");
@@ -307,6 +290,28 @@ private slots:
         QCOMPARE(del.query.queryItemValue("cycle"), QStringLiteral("9"));
         QVERIFY(m_backend->waitForRequests("GET", hrms("/kra/assign/status/"), 2));
         QCOMPARE(m_fx->nav->currentPage(), list);
+    }
+
+    // A second removal while the first runs sends nothing; a time-out is told as not
+    // confirmed, never as a failure, and the editor stays.
+    void removalRunsOnceAndATimeOutIsNotConfirmed()
+    {
+        EmployeeKraEditorScreen *editor = openAssigned();
+        QVERIFY(editor);
+        m_backend->on("DELETE", hrms("/kra/assign/"), FakeBackend::empty(204));
+        m_backend->hold("DELETE", hrms("/kra/assign/"));
+        net::setIdleLimit(std::chrono::milliseconds(300));
+        const auto restore = qScopeGuard([] { net::setIdleLimit(net::defaultTimeout); });
+        for (int press = 0; press < 2; ++press) {
+            detach(editor->unassign());
+            click(waitForDialog("wfConfirmDialog"), "wfConfirmButton");
+            QVERIFY(m_backend->waitForHeld("DELETE", hrms("/kra/assign/"), 1));
+        }
+        QVERIFY(m_fx->waitForSnack("No answer from the server in time: the KRAs may or may not "
+                                   "have been saved."));
+        m_backend->releaseAll();
+        QCOMPARE(m_backend->requests("DELETE", hrms("/kra/assign/")).size(), 1);
+        QCOMPARE(m_fx->nav->currentPage(), editor);
     }
 
     void removingReportedWorkAsks()
@@ -379,6 +384,37 @@ private slots:
     }
 
 private:
+    // The editor of an employee who holds KRAs, opened from the assign list.
+    EmployeeKraEditorScreen *openAssigned(AssignKraScreen **listOut = nullptr)
+    {
+        m_backend = perf_test::backend();
+        m_backend->on("GET", hrms("/performance-cycles/"),
+                      FakeBackend::json(200, QJsonArray{QJsonObject{{"id", 9}, {"name", "FY 2026 H1"}, {"status", "ACTIVE"},
+                                                                    {"start_date", perf_test::day(-10)},
+                                                                    {"end_date", perf_test::day(60)}}}));
+        m_backend->on("GET", hrms("/departments/"), FakeBackend::json(200, QJsonArray{}));
+        m_backend->on("GET", hrms("/kra/assign/status/"),
+                      FakeBackend::json(200, QJsonObject{{"rows", QJsonArray{QJsonObject{{"employee", 5}, {"full_name", " Arjun Rao "},
+                                                                                         {"assigned", true}}}},
+                                                         {"assigned_count", 1}}));
+        m_backend->on("GET", hrms("/kra/assign/"), FakeBackend::json(200, assignedAnswer()));
+        m_fx = perf_test::window();
+        auto *list = m_fx->push<AssignKraScreen>(performance_routes::assignKra());
+        if (!list || !m_backend->waitForRequests("GET", hrms("/kra/assign/status/"), 1) ||
+            !waitUntil([&] { return !list->isLoading(); }))
+            return nullptr;
+        if (listOut)
+            *listOut = list;
+        detach(list->openEditor(list->rows().first().toObject()));
+        EmployeeKraEditorScreen *editor = nullptr;
+        if (!waitUntil([&] {
+                editor = qobject_cast<EmployeeKraEditorScreen *>(m_fx->nav->currentPage());
+                return editor && editor->isLoaded() && !editor->isLoading();
+            }))
+            return nullptr;
+        return editor;
+    }
+
     std::unique_ptr<FakeBackend> m_backend;
     std::unique_ptr<WindowFixture> m_fx;
 };

@@ -4,6 +4,7 @@
 #include "support/widget_helpers.h"
 
 #include "core/async.h"
+#include "core/net/net.h"
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/spinner.h"
 #include "features/performance/screens/my_reviews_screen.h"
@@ -12,6 +13,7 @@
 #include <QJsonArray>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -90,6 +92,36 @@ private slots:
         QVERIFY(waitForText(screen, "You acknowledged this on 5 Mar 2025."));
         QVERIFY(waitForText(screen, "One review is waiting for you to read and acknowledge."));
         QVERIFY(!screen->acknowledging());
+    }
+
+    // No answer in time: told as not confirmed (never as a failure) and the reviews read
+    // again, which show it acknowledged; one POST.
+    void acknowledgeTimeOutReadsTheReviewsAgain()
+    {
+        m_backend = perf_test::backend();
+        m_backend->onSequence(
+            "GET", hrms("/performance-reviews/me/"),
+            {FakeBackend::json(200, QJsonArray{review(1, "SUBMITTED")}),
+             FakeBackend::json(200, QJsonArray{review(1, "ACKNOWLEDGED",
+                                                      {{"acknowledged_on", "2025-03-05T06:00:00Z"}})})});
+        const QString ack = hrms("/performance-reviews/1/acknowledge/");
+        m_backend->on("POST", ack, FakeBackend::json(200, QJsonObject{}));
+        m_backend->hold("POST", ack);
+        m_fx = perf_test::window();
+        auto *screen = m_fx->push<MyReviewsScreen>(performance_routes::myReviews());
+        QVERIFY(waitForText(screen, "One review is waiting for you to read and acknowledge."));
+        net::setIdleLimit(std::chrono::milliseconds(200));
+        const auto restore = qScopeGuard([] { net::setIdleLimit(net::defaultTimeout); });
+        QSignalSpy done(screen, &MyReviewsScreen::acknowledgeFinished);
+        click(screen->findChild<QPushButton *>("acknowledgeReview"));
+        click(waitForDialog("wfConfirmDialog"), "wfConfirmButton");
+        QVERIFY(m_fx->waitForSnack("No answer from the server in time: the review may or may not "
+                                   "have been acknowledged."));
+        QVERIFY(done.wait());
+        m_backend->releaseAll();
+        QVERIFY(waitForText(screen, "You acknowledged this on 5 Mar 2025."));
+        QCOMPARE(m_backend->requests("POST", ack).size(), 1);
+        QCOMPARE(m_backend->requests("GET", hrms("/performance-reviews/me/")).size(), 2);
     }
 
     void cardTextsAndEmptyList()

@@ -4,19 +4,25 @@
 #include "support/widget_helpers.h"
 
 #include "core/async.h"
+#include "core/net/net.h"
 #include "core/widgets/loaded_state.h"
 #include "features/performance/models/kra_format.h"
 #include "features/performance/screens/perf_page.h"
 #include "features/performance/models/pip_ui.h"
 #include "core/widgets/searchable_dropdown.h"
 #include "features/hrms_client/widgets/workforce_controls.h"
+#include "features/hrms_client/widgets/workforce_dialogs.h"
 #include "features/hrms_client/widgets/workforce_ui.h"
 #include "features/performance/screens/perf_screens.h"
 #include "features/performance/screens/my_reviews_screen.h"
 #include "features/performance/screens/team_performance_screen.h"
 #include "features/shell/models/notification_targets.h"
 
+#include <QDialog>
 #include <QJsonArray>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -166,6 +172,51 @@ private slots:
                                     !showsText(page, "FY Older");
                          }});
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    }
+
+    // A new cycle goes through the screen's send guard: "New cycle" is locked while it runs,
+    // the create carries an idempotency key, and a time-out is told as not confirmed and the
+    // cycles read again.
+    void newCycleTimeOutIsNotConfirmed()
+    {
+        m_backend = perf_test::backend();
+        LoginRecord login;
+        login.accessToken = makeJwt(3600);
+        login.isSuperUser = true;
+        await(TokenStorage::saveLogin(login));
+        answerEverything();
+        const QString cycles = hrms("/performance-cycles/");
+        m_backend->on("POST", cycles, FakeBackend::json(201, QJsonObject{{"id", 9}}));
+        m_backend->hold("POST", cycles);
+        m_fx = perf_test::window();
+        auto *screen = m_fx->push<PerformanceCycleScreen>(performance_routes::performanceCycles());
+        QVERIFY(waitUntil([&] { return screen->mayEdit() && !screen->isLoading(); }));
+        const int loads = m_backend->requests("GET", cycles).size();
+        net::setIdleLimit(std::chrono::milliseconds(200));
+        const auto restore = qScopeGuard([] { net::setIdleLimit(net::defaultTimeout); });
+        detach(screen->newCycle());
+        QDialog *dialog = waitForDialog("perfDialog");
+        QVERIFY(dialog);
+        child<QLineEdit>(dialog, "cycleName")->setText("FY 2026");
+        child<QLineEdit>(dialog, "cycleStart")->setText("2026-04-01");
+        child<QLineEdit>(dialog, "cycleEnd")->setText("2027-03-31");
+        click(static_cast<WfFormDialog *>(dialog)->submitButton());
+        QVERIFY(m_backend->waitForHeld("POST", cycles, 1));
+        QVERIFY(waitUntil([&] {
+            const auto buttons = screen->findChildren<QPushButton *>("newCycle");
+            return !buttons.isEmpty() && std::none_of(buttons.begin(), buttons.end(),
+                                                      [](QPushButton *b) { return b->isEnabled(); });
+        }));
+        QVERIFY(m_fx->waitForSnack("No answer from the server in time: the cycle may or may not "
+                                   "have been created."));
+        QVERIFY(m_backend->waitForRequests("GET", cycles, loads + 1));
+        m_backend->releaseAll();
+        const QList<RecordedRequest> posts = m_backend->requests("POST", cycles);
+        QCOMPARE(posts.size(), 1);
+        QVERIFY(!posts.first().header("Idempotency-Key").isEmpty());
+        QCOMPARE(posts.first().json().toObject(),
+                 (QJsonObject{{"name", "FY 2026"}, {"start_date", "2026-04-01"}, {"end_date", "2027-03-31"}}));
+        QVERIFY(!showsText(m_fx->window.get(), "Exception: "));
     }
 
     void pipNoticeOpensThePlan()

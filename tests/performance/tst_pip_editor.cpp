@@ -8,6 +8,7 @@
 #include <QCalendarWidget>
 
 #include "core/async.h"
+#include "core/net/net.h"
 #include "core/widgets/leave_guard.h"
 #include "core/widgets/perf_save_bar.h"
 #include "features/performance/screens/perf_screens.h"
@@ -17,6 +18,7 @@
 #include <QJsonArray>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QScopeGuard>
 #include <QTest>
 
 using namespace norvane::test;
@@ -146,6 +148,39 @@ private slots:
         QCOMPARE(sent.json().toObject().value("reviewer").toInt(), 12);
         QVERIFY(!sent.header("Idempotency-Key").isEmpty());
         QVERIFY(waitUntil([&] { return m_fx->nav->currentPage() == manage && manage->tab() == "ACTIVE"; }));
+    }
+
+    // The plan's key follows the answers: a refusal, then an edited form, gets a new one; a
+    // time-out is told as not confirmed and the same form resent carries the same key.
+    void createKeyFollowsTheAnswers()
+    {
+        PipEditorScreen *editor = open();
+        QVERIFY(editor);
+        const QString pips = hrms("/pips/");
+        m_backend->on("POST", pips, FakeBackend::json(400, QJsonObject{{"detail", "Pick a reviewer."}}));
+        editor->chooseEmployee(1);
+        editor->setReason("Missed targets");
+        editor->setItem(0, {"Log calls", "", {}});
+        QTest::qWait(20);
+        await(editor->save(false));
+        QVERIFY(m_fx->waitForSnack("Pick a reviewer."));
+        editor->setReason("Missed targets twice");
+        m_backend->on("POST", pips, FakeBackend::json(201, QJsonObject{{"id", 5}, {"status", "DRAFT"}}));
+        m_backend->hold("POST", pips);
+        net::setIdleLimit(std::chrono::milliseconds(200));
+        const auto restore = qScopeGuard([] { net::setIdleLimit(net::defaultTimeout); });
+        await(editor->save(false));
+        QVERIFY(m_fx->waitForSnack("No answer from the server in time: the plan may or may not "
+                                   "have been saved."));
+        net::setIdleLimit(net::defaultTimeout);
+        m_backend->releaseAll();
+        detach(editor->save(false));
+        QVERIFY(m_backend->waitForRequests("POST", pips, 3));
+        const QList<RecordedRequest> posts = m_backend->requests("POST", pips);
+        QVERIFY(!posts.at(0).header("Idempotency-Key").isEmpty());
+        QVERIFY(posts.at(1).header("Idempotency-Key") != posts.at(0).header("Idempotency-Key"));
+        QCOMPARE(posts.at(2).header("Idempotency-Key"), posts.at(1).header("Idempotency-Key"));
+        QCOMPARE(posts.at(2).json(), posts.at(1).json());
     }
 
 private:

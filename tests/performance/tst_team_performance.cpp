@@ -3,7 +3,10 @@
 #include "support/widget_helpers.h"
 
 #include "core/async.h"
+#include "core/net/net.h"
+#include "core/send/send_guard.h"
 #include "core/widgets/loaded_state.h"
+#include "features/hrms_client/services/hrms_service.h"
 #include "features/hrms_client/widgets/workforce_controls.h"
 #include "features/hrms_client/widgets/workforce_dialogs.h"
 #include "features/performance/screens/team_performance_screen.h"
@@ -13,6 +16,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -103,6 +107,42 @@ private slots:
         QCOMPARE(body, (QJsonObject{{"employee", 7}, {"cycle", 2}, {"title", "Close 12 new mandates"},
                                     {"description", ""}, {"weight", 50}}));
         QVERIFY(m_backend->waitForRequests("GET", hrms("/goals/team/"), 2));
+    }
+
+    // A goal set under the screen's send guard: the page is locked while it runs, a second
+    // set sends nothing, the create carries a key, and a time-out is told as not confirmed
+    // and the person's page read again.
+    void goalTimeOutIsNotConfirmed()
+    {
+        auto *screen = open(QJsonArray{goal(11, "Mandates", 40)});
+        pick(screen, 7);
+        const QString goals = hrms("/goals/team/");
+        m_backend->on("POST", goals, FakeBackend::json(201, QJsonObject{{"id", 99}}));
+        m_backend->hold("POST", goals);
+        const int loads = int(m_backend->requests("GET", goals).size());
+        net::setIdleLimit(std::chrono::milliseconds(300));
+        const auto restore = qScopeGuard([] { net::setIdleLimit(net::defaultTimeout); });
+        detach(screen->addGoal());
+        QDialog *dialog = waitForDialog("perfDialog");
+        QVERIFY(dialog);
+        child<QLineEdit>(dialog, "goalTitle")->setText(QStringLiteral("Renewals"));
+        child<QLineEdit>(dialog, "goalWeight")->setText(QStringLiteral("20"));
+        click(static_cast<WfFormDialog *>(dialog)->submitButton());
+        QVERIFY(m_backend->waitForHeld("POST", goals, 1));
+        QVERIFY(!screen->state()->isEnabled());
+        const auto rating = [](QString) {
+            return send::outcomeOf(HrmsService::setManagerRating(11, 3));
+        };
+        QVERIFY(!await(screen->sendOnce("rate", rating, "Rated")));
+        QVERIFY(m_fx->waitForSnack("No answer from the server in time: the change may or may not "
+                                   "have been saved."));
+        QVERIFY(m_backend->waitForRequests("GET", goals, loads + 1));
+        m_backend->releaseAll();
+        QVERIFY(waitUntil([&] { return screen->state()->isEnabled(); }));
+        const QList<RecordedRequest> posts = m_backend->requests("POST", goals);
+        QCOMPARE(posts.size(), 1);
+        QVERIFY(!posts.first().header("Idempotency-Key").isEmpty());
+        QCOMPARE(m_backend->requests("PUT", hrms("/goals/11/")).size(), 0);
     }
 
     void submittingAsksFirst()

@@ -7,6 +7,7 @@
 #include "features/hrms_client/widgets/workforce_controls.h"
 #include "features/hrms_client/widgets/workforce_dialogs.h"
 #include "features/reimbursement/export/reimbursement_export.h"
+#include "core/net/net.h"
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/searchable_dropdown.h"
 #include "features/reimbursement/widgets/claim_list.h"
@@ -19,6 +20,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <memory>
@@ -535,6 +537,34 @@ private slots:
         QCOMPARE(sent[0].toObject().value("rate_per_km_car").toString(), QStringLiteral("9"));
         QCOMPARE(sent[1].toObject().value("rate_per_km_car").toString(), QString());
         QVERIFY(m_fx.waitForSnack("Reimbursement policy saved"));
+    }
+
+    // Saving the policy twice while the first runs sends one PUT; no answer in time is told
+    // as not confirmed and the dialog stays open.
+    void ratePolicySavesOnce()
+    {
+        m_backend = reimb_test::backendWith({}, true);
+        reimb_test::serveLists(*m_backend, {}, {}, {});
+        m_backend->on("GET", api("/policy/"),
+                      FakeBackend::json(200, QJsonArray{QJsonObject{{"category", "FUEL"}, {"rate_per_km_car", "8.00"}}}));
+        m_backend->on("PUT", api("/policy/"), FakeBackend::json(200, QJsonArray{}));
+        m_backend->hold("PUT", api("/policy/"));
+        auto *screen = open();
+        QVERIFY(screen);
+        click(screen, "policyButton");
+        auto *dialog = qobject_cast<WfFormDialog *>(activeDialog("policyDialog"));
+        QVERIFY(dialog);
+        net::setIdleLimit(std::chrono::milliseconds(300));
+        const auto restore = qScopeGuard([] { net::setIdleLimit(net::defaultTimeout); });
+        click(dialog->submitButton());
+        QVERIFY(m_backend->waitForHeld("PUT", api("/policy/"), 1));
+        QVERIFY(!dialog->submitButton()->isEnabled());
+        emit dialog->submitButton()->clicked();
+        QVERIFY(m_fx.waitForSnack("No answer from the server in time: the policy may or may not have been saved."));
+        m_backend->releaseAll();
+        QCOMPARE(m_backend->requests("PUT", api("/policy/")).size(), 1);
+        QVERIFY(dialog->isVisible());
+        QTRY_VERIFY(dialog->submitButton()->isEnabled());
     }
 
     // Editing an approved amount always asks for a reason and always sends the amount.

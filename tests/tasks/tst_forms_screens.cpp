@@ -1,4 +1,5 @@
 #include "core/async.h"
+#include "core/net/net.h"
 #include "core/navigator.h"
 #include "core/preferences.h"
 #include "core/session/token_storage.h"
@@ -32,6 +33,7 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTemporaryDir>
+#include <QScopeGuard>
 #include <QTest>
 
 using namespace norvane::test;
@@ -311,6 +313,36 @@ private slots:
         QVERIFY(m_fx.waitForSnack("Request approved"));
         QVERIFY(detail->changed());
         QVERIFY(detail->actionTexts().isEmpty()); // the reload failed, the bar is gone anyway
+    }
+
+    // Deleting a form: a second delete while one runs sends nothing; a time-out is told as
+    // not confirmed and the forms read again.
+    void templateDeleteRunsOnce()
+    {
+        m_backend->on("GET", "/api/forms/meta/", FakeBackend::json(200, QJsonObject{{"can_approve", true}}));
+        m_backend->on("GET", "/api/forms/templates/", FakeBackend::json(200, QJsonArray{templateJson("sick", {})}));
+        m_backend->on("GET", "/api/forms/submissions/", FakeBackend::json(200, QJsonArray{}));
+        m_backend->on("GET", "/api/forms/submissions/queue/", FakeBackend::json(200, QJsonArray{}));
+        m_backend->on("GET", "/api/forms/submissions/all/", FakeBackend::json(200, QJsonArray{}));
+        const QString path = QStringLiteral("/api/forms/templates/sick/");
+        m_backend->on("DELETE", path, FakeBackend::empty(204));
+        m_backend->hold("DELETE", path);
+        QVERIFY(openWindow());
+        auto *hub = m_fx.push<FormsHubScreen>(tasks_routes::formsHub);
+        QTRY_VERIFY(!hub->isLoading());
+        QCOMPARE(hub->visibleTemplates().size(), 1);
+        const int loads = m_backend->requests("GET", "/api/forms/templates/").size();
+        net::setIdleLimit(std::chrono::milliseconds(300));
+        const auto restore = qScopeGuard([] { net::setIdleLimit(net::defaultTimeout); });
+        for (int press = 0; press < 2; ++press) {
+            detach(hub->deleteTemplate(hub->visibleTemplates().first()));
+            click(waitForDialog("confirmDialog"), "confirmOk");
+            QVERIFY(m_backend->waitForHeld("DELETE", path, 1));
+        }
+        QVERIFY(m_fx.waitForSnack("No answer from the server in time: the form may or may not have been deleted."));
+        QVERIFY(m_backend->waitForRequests("GET", "/api/forms/templates/", loads + 1));
+        m_backend->releaseAll();
+        QCOMPARE(m_backend->requests("DELETE", path).size(), 1);
     }
 
     // Without the right: two tabs, the queue and all requests never asked for.

@@ -1,4 +1,5 @@
 #include "core/async.h"
+#include "core/net/net.h"
 #include "core/navigator.h"
 #include "features/tasks/tasks/assign_task_form.h"
 #include "features/tasks/tasks/assign_task_screen.h"
@@ -26,6 +27,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabBar>
+#include <QScopeGuard>
 #include <QTest>
 #include <QToolButton>
 #include <QVariantAnimation>
@@ -332,6 +334,40 @@ private slots:
         QCOMPARE(screen->actionTexts(), (QStringList{"Mark done"}));
     }
 
+    // A status change that gets no answer in time is told as not confirmed, never as a
+    // failure, and the task is read again; a refusal shows the server's text.
+    void statusTimeOutIsNotConfirmed()
+    {
+        const QString path = QStringLiteral("/api/tasks/tasks/7/");
+        m_backend->onSequence("GET", path,
+                              {FakeBackend::json(200, task(7, {{"status", "PENDING"}, {"is_assignee", true}})),
+                               FakeBackend::json(200, task(7, {{"status", "IN_PROGRESS"}, {"is_assignee", true}}))});
+        const QString status = QStringLiteral("/api/tasks/tasks/7/status/");
+        m_backend->on("POST", status, FakeBackend::json(200, task(7, {{"status", "IN_PROGRESS"}})));
+        m_backend->hold("POST", status);
+        QVERIFY(openWindow());
+        auto *screen = m_fx.push<TaskDetailScreen>(tasks_routes::taskDetail, {{tasks_routes::argTaskId, 7}});
+        QTRY_VERIFY(!screen->isLoading());
+        net::setIdleLimit(std::chrono::milliseconds(200));
+        const auto restore = qScopeGuard([] { net::setIdleLimit(net::defaultTimeout); });
+        QTRY_VERIFY(screen->actionButton("Start") && screen->actionButton("Start")->isVisible());
+        click(screen->actionButton("Start"));
+        QVERIFY(m_backend->waitForHeld("POST", status, 1));
+        QVERIFY(screen->isBusy());
+        QVERIFY(m_fx.waitForSnack("No answer from the server in time: the change may or may not have been saved."));
+        QTRY_COMPARE(screen->task()->status, QStringLiteral("IN_PROGRESS"));
+        QCOMPARE(m_backend->requests("GET", path).size(), 2);
+        QCOMPARE(m_backend->requests("POST", status).size(), 1);
+        net::setIdleLimit(net::defaultTimeout);
+        m_backend->releaseAll();
+        m_backend->on("POST", status, FakeBackend::json(400, QJsonObject{{"detail", "Already done."}}));
+        QTRY_VERIFY(!screen->isBusy());
+        QTRY_VERIFY(screen->actionButton("Mark done") && screen->actionButton("Mark done")->isVisible());
+        click(screen->actionButton("Mark done"));
+        QVERIFY(m_fx.waitForSnack("Already done."));
+        QVERIFY(!showsText(m_fx.window.get(), "Exception: "));
+    }
+
     // Clearing the deadline sends "due_date" as "" and no time; the same assignee sends none.
     void editSheetClearsTheDeadline()
     {
@@ -360,6 +396,35 @@ private slots:
         QVERIFY(result.has_value());
         const QJsonObject body = m_backend->requests("PATCH", "/api/tasks/tasks/9/").first().json().toObject();
         QCOMPARE(body, (QJsonObject{{"title", "Renamed"}, {"description", ""}, {"priority", "HIGH"}, {"due_date", ""}}));
+    }
+
+    // Save twice while the first runs: one PATCH; no answer in time is told as not
+    // confirmed and the sheet stays open.
+    void editSheetSavesOnce()
+    {
+        m_backend->on("GET", "/api/tasks/assignable-users/",
+                      FakeBackend::json(200, QJsonObject{{"results", QJsonArray{QJsonObject{{"id", 3}, {"name", "Ravi"}}}}}));
+        m_backend->on("PATCH", "/api/tasks/tasks/9/", FakeBackend::json(200, task(9)));
+        m_backend->hold("PATCH", "/api/tasks/tasks/9/");
+        QVERIFY(openWindow());
+        m_fx.addBlankRoute("/below");
+        m_fx.nav->push("/below");
+        bool done = false;
+        QCoro::connect(EditTaskSheet::show(m_fx.nav->currentPage(), TaskItem::fromJson(task(9))),
+                       m_fx.nav->currentPage(), [&](std::optional<TaskItem>) { done = true; });
+        EditTaskSheet *sheet = nullptr;
+        QVERIFY(waitUntil([&] { return (sheet = m_fx.window->findChild<EditTaskSheet *>()) && !sheet->isLoadingUsers(); }));
+        typeText(sheet->titleField(), "Renamed");
+        net::setIdleLimit(std::chrono::milliseconds(300));
+        const auto restore = qScopeGuard([] { net::setIdleLimit(net::defaultTimeout); });
+        detach(sheet->save());
+        QVERIFY(m_backend->waitForHeld("PATCH", "/api/tasks/tasks/9/", 1));
+        detach(sheet->save());
+        QVERIFY(m_fx.waitForSnack("No answer from the server in time: the task may or may not have been saved."));
+        m_backend->releaseAll();
+        QCOMPARE(m_backend->requests("PATCH", "/api/tasks/tasks/9/").size(), 1);
+        QVERIFY(!done);
+        QVERIFY(m_fx.window->findChild<EditTaskSheet *>());
     }
 
     void deletingARepeatingTask()

@@ -177,9 +177,18 @@ SendGuard::~SendGuard() = default;
 
 void SendGuard::addControl(QWidget *control)
 {
-    if (!control)
+    if (!control || m_controls.contains(control))
         return;
     m_controls.append(control);
+    // Screens that rebuild their buttons would otherwise leave an entry for each one gone.
+    // (A widget tells it before its QPointers are cleared.)
+    connect(control, &QObject::destroyed, this, [this](QObject *dying) {
+        const auto gone = [dying](const QPointer<QWidget> &c) {
+            return c.isNull() || static_cast<QObject *>(c.data()) == dying;
+        };
+        m_controls.removeIf(gone);
+        m_lockedByUs.removeIf(gone);
+    });
     if (m_busy && control->isEnabled()) {
         control->setEnabled(false);
         m_lockedByUs.append(control);

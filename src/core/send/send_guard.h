@@ -132,6 +132,8 @@ public:
     // Controls locked while a send runs; each gets its enabled state back after it.
     void addControl(QWidget *control);
     void addControls(std::initializer_list<QWidget *> controls);
+    // The controls it locks; one that is destroyed leaves the list.
+    int controlCount() const { return int(m_controls.size()); }
 
     // Where the guard's texts go; empty restores the message bar.
     void setNotifier(Notifier notifier);

@@ -601,18 +601,8 @@ QCoro::Task<bool> ClientReviewScreen::decide(bool approving)
     const qint64 id = m_controller->clientId();
     const QString product = m_controller->product();
     m_refusal->hide();
-    send::SendStep step = [id, product, approving](QString) -> QCoro::Task<send::Outcome> {
-        std::exception_ptr error;
-        try {
-            QCoro::Task<> sending = approving ? ClientService::approveProduct(id, product)
-                                              : ClientService::rejectProduct(id, product);
-            co_await std::move(sending);
-        } catch (...) {
-            error = std::current_exception();
-        }
-        if (error)
-            co_return send::Outcome::fromError(error);
-        co_return send::Outcome::done();
+    send::SendStep step = [id, product, approving](QString) {
+        return send::outcomeOf(approving ? ClientService::approveProduct(id, product) : ClientService::rejectProduct(id, product));
     };
     QCoro::Task<send::Outcome> running = m_guard->run(send::fingerprint(QJsonObject{{QStringLiteral("product"), product},
                                                                                      {QStringLiteral("approve"), approving}}),

@@ -961,14 +961,8 @@ QCoro::Task<> AssetDetailScreen::deleteAsset()
     if (!self || !yes)
         co_return;
     const qint64 id = *m_id;
-    send::SendStep step = [id](QString) -> QCoro::Task<send::Outcome> {
-        try {
-            auto t = HrmsService::deleteAsset(id);
-            co_await std::move(t);
-        } catch (...) {
-            co_return send::Outcome::fromError(std::current_exception());
-        }
-        co_return send::Outcome::done();
+    send::SendStep step = [id](QString) {
+        return send::outcomeOf(HrmsService::deleteAsset(id));
     };
     auto sending = m_send->run(QByteArray("delete ") + QByteArray::number(id), step);
     const send::Outcome outcome = co_await std::move(sending);
@@ -1134,14 +1128,8 @@ QCoro::Task<> AssetDetailScreen::deleteIncident(QJsonObject incident)
     if (!self || !yes)
         co_return;
     const qint64 id = incident.value(QStringLiteral("id")).toVariant().toLongLong();
-    send::SendStep step = [id](QString) -> QCoro::Task<send::Outcome> {
-        try {
-            auto t = HrmsService::deleteAssetIncident(id);
-            co_await std::move(t);
-        } catch (...) {
-            co_return send::Outcome::fromError(std::current_exception());
-        }
-        co_return send::Outcome::done();
+    send::SendStep step = [id](QString) {
+        return send::outcomeOf(HrmsService::deleteAssetIncident(id));
     };
     auto sending = m_send->run(QByteArray("incident ") + QByteArray::number(id), step);
     const send::Outcome outcome = co_await std::move(sending);

@@ -334,16 +334,8 @@ QCoro::Task<> AssetIncidentFormScreen::save()
         co_return;
     QPointer<AssetIncidentFormScreen> self(this);
     const QJsonObject b = asset_incident::body(m_assetId, m_values);
-    send::SendStep step = [b](QString) -> QCoro::Task<send::Outcome> {
-        QJsonObject answer;
-        try {
-            auto t = HrmsService::createAssetIncident(b);
-            const QJsonObject got = co_await std::move(t);
-            answer = got;
-        } catch (...) {
-            co_return send::Outcome::fromError(std::current_exception());
-        }
-        co_return send::Outcome::done(answer);
+    send::SendStep step = [b](QString) {
+        return send::outcomeOf(HrmsService::createAssetIncident(b));
     };
     m_bar->setSaving(true);
     auto sending = m_send->run(send::fingerprint(b), step);

@@ -518,14 +518,8 @@ QCoro::Task<> PolicyUploadScreen::save()
     const QString title = m_title.trimmed(), description = m_description.trimmed(), version = m_version.trimmed(),
                   effective = m_effective;
     const std::optional<platform::PickedFile> file = m_file;
-    send::SendStep step = [=](QString) -> QCoro::Task<send::Outcome> {
-        try {
-            auto t = HrmsService::uploadAssetPolicy(title, description, version, effective, file);
-            co_await std::move(t);
-        } catch (...) {
-            co_return send::Outcome::fromError(std::current_exception());
-        }
-        co_return send::Outcome::done();
+    send::SendStep step = [=](QString) {
+        return send::outcomeOf(HrmsService::uploadAssetPolicy(title, description, version, effective, file));
     };
     m_bar->setSaving(true);
     const QJsonObject print{{"t", title}, {"d", description}, {"v", version}, {"e", effective},

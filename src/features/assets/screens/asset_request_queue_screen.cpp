@@ -732,16 +732,8 @@ QCoro::Task<> AssetRequestQueueScreen::decide(QJsonObject row, bool approve)
         co_return;
     }
     const qint64 id = row.value(QStringLiteral("id")).toVariant().toLongLong();
-    send::SendStep step = [=](QString) -> QCoro::Task<send::Outcome> {
-        QJsonObject answer;
-        try {
-            auto t = HrmsService::decideAssetRequest(id, approve, remarks, asset, vendor, contact, expected);
-            const QJsonObject got = co_await std::move(t);
-            answer = got;
-        } catch (...) {
-            co_return send::Outcome::fromError(std::current_exception());
-        }
-        co_return send::Outcome::done(answer);
+    send::SendStep step = [=](QString) {
+        return send::outcomeOf(HrmsService::decideAssetRequest(id, approve, remarks, asset, vendor, contact, expected));
     };
     auto sending = m_send->run(QByteArray::number(id) + (approve ? "a" : "r"), step);
     const send::Outcome outcome = co_await std::move(sending);

@@ -145,16 +145,8 @@ private:
         const QString kind = m_kind;
         const QString category = kind == u"NEW" ? m_category : QString();
         const std::optional<qint64> asset = kind == u"NEW" ? std::nullopt : m_asset;
-        send::SendStep step = [=](QString) -> QCoro::Task<send::Outcome> {
-            QJsonObject answer;
-            try {
-                auto t = HrmsService::createAssetRequest(kind, category, asset, reason);
-                const QJsonObject got = co_await std::move(t);
-                answer = got;
-            } catch (...) {
-                co_return send::Outcome::fromError(std::current_exception());
-            }
-            co_return send::Outcome::done(answer);
+        send::SendStep step = [=](QString) {
+            return send::outcomeOf(HrmsService::createAssetRequest(kind, category, asset, reason));
         };
         const QJsonObject print{{"k", kind}, {"c", category}, {"a", asset ? QJsonValue(*asset) : QJsonValue()}, {"r", reason}};
         auto sending = m_send->run(send::fingerprint(print), step);

@@ -422,17 +422,8 @@ QCoro::Task<> RouteSheet::submit()
                            {QStringLiteral("c"), condition}, {QStringLiteral("n"), note},
                            {QStringLiteral("v"), vendor},    {QStringLiteral("ct"), contact},
                            {QStringLiteral("e"), expected}};
-    send::SendStep step = [=](QString) -> QCoro::Task<send::Outcome> {
-        QJsonObject answer;
-        try {
-            auto t = HrmsService::routeReturnedAsset(id, status, condition, note, vendor, contact,
-                                                     expected);
-            const QJsonObject got = co_await std::move(t);
-            answer = got;
-        } catch (...) {
-            co_return send::Outcome::fromError(std::current_exception());
-        }
-        co_return send::Outcome::done(answer);
+    send::SendStep step = [=](QString) {
+        return send::outcomeOf(HrmsService::routeReturnedAsset(id, status, condition, note, vendor, contact, expected));
     };
     refresh();
     auto sending = m_send->run(send::fingerprint(body), step);

@@ -1553,14 +1553,8 @@ QCoro::Task<> AiAssistantScreen::openHistory()
             if (key == QLatin1String("historyPin")) {
                 const bool pinned = !s.pinned;
                 body.insert(QStringLiteral("pinned"), pinned);
-                step = [id, pinned](QString) -> QCoro::Task<send::Outcome> {
-                    try {
-                        auto updating = AssistantService::updateConversation(id, std::nullopt, pinned);
-                        co_await std::move(updating);
-                    } catch (...) {
-                        co_return send::Outcome::fromError(std::current_exception());
-                    }
-                    co_return send::Outcome::done();
+                step = [id, pinned](QString) {
+                    return send::outcomeOf(AssistantService::updateConversation(id, std::nullopt, pinned));
                 };
             } else if (key == QLatin1String("historyRename")) {
                 auto *ask = new QDialog(d);
@@ -1582,14 +1576,8 @@ QCoro::Task<> AiAssistantScreen::openHistory()
                 if (!d || !changing || r != QDialog::Accepted || text.isEmpty())
                     co_return;
                 body.insert(QStringLiteral("title"), text);
-                step = [id, text](QString) -> QCoro::Task<send::Outcome> {
-                    try {
-                        auto updating = AssistantService::updateConversation(id, text, std::nullopt);
-                        co_await std::move(updating);
-                    } catch (...) {
-                        co_return send::Outcome::fromError(std::current_exception());
-                    }
-                    co_return send::Outcome::done();
+                step = [id, text](QString) {
+                    return send::outcomeOf(AssistantService::updateConversation(id, text, std::nullopt));
                 };
             } else {
                 // Deleting a saved chat asks first.
@@ -1609,14 +1597,8 @@ QCoro::Task<> AiAssistantScreen::openHistory()
                 if (!d || !removing || r != QDialog::Accepted)
                     co_return;
                 guard = removing;
-                step = [id](QString) -> QCoro::Task<send::Outcome> {
-                    try {
-                        auto deleting = AssistantService::deleteConversation(id);
-                        co_await std::move(deleting);
-                    } catch (...) {
-                        co_return send::Outcome::fromError(std::current_exception());
-                    }
-                    co_return send::Outcome::done();
+                step = [id](QString) {
+                    return send::outcomeOf(AssistantService::deleteConversation(id));
                 };
             }
             QCoro::Task<send::Outcome> sending = guard->run(send::fingerprint(body), step);

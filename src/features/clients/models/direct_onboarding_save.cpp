@@ -586,7 +586,7 @@ QCoro::Task<> DirectOnboardingController::save(QWidget *context)
         QCoro::Task<QVariantMap> call =
             create ? ClientService::createDirectOnboarding(fields, files, key)
                    : ClientService::updateDirectOnboarding(fields, files, id, type);
-        return onboarding_send::doneOf(std::move(call));
+        return send::outcomeOf(std::move(call));
     };
     // A create that got no answer is looked up by its PAN: onboarded now as this type.
     send::CheckStep check;

@@ -290,7 +290,7 @@ QCoro::Task<bool> IntroducerOnboardingController::saveOnly()
     const send::SendStep step = [leadId, fields, files, blanks](QString key) {
         QCoro::Task<QVariantMap> call =
             ClientService::submitIntroducerOnboarding(leadId, fields, files, blanks, key);
-        return onboarding_send::doneOf(std::move(call));
+        return send::outcomeOf(std::move(call));
     };
     // A first save that got no answer is looked up: the lead's introducer record exists.
     send::CheckStep check;

@@ -98,8 +98,7 @@ QCoro::Task<send::CheckResult> checkType(RecordFetch reload, qint64 leadId, QStr
 QCoro::Task<send::Outcome> sendForm(qint64 leadId, QString type, ClientService::Fields fields,
                                     ClientService::Files files, QString key)
 {
-    QCoro::Task<> call = ClientService::submitLMSOnboarding(leadId, type, fields, files, key);
-    co_return co_await onboarding_send::doneOfVoid(std::move(call));
+    return send::outcomeOf(ClientService::submitLMSOnboarding(leadId, type, fields, files, key));
 }
 
 namespace {

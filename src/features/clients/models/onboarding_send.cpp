@@ -46,32 +46,6 @@ QByteArray fingerprint(const QList<QVariantMap> &fieldList, const ClientService:
     return hashOf(list, files);
 }
 
-QCoro::Task<send::Outcome> doneOf(QCoro::Task<QVariantMap> call)
-{
-    std::exception_ptr thrown;
-    try {
-        const QVariantMap answer = co_await std::move(call);
-        const QJsonObject reply = QJsonObject::fromVariantMap(answer);
-        co_return send::Outcome::done(reply);
-    } catch (...) {
-        thrown = std::current_exception();
-    }
-    co_return send::Outcome::fromError(thrown);
-}
-
-QCoro::Task<send::Outcome> doneOfVoid(QCoro::Task<> call)
-{
-    std::exception_ptr thrown;
-    try {
-        co_await std::move(call);
-    } catch (...) {
-        thrown = std::current_exception();
-    }
-    if (thrown)
-        co_return send::Outcome::fromError(thrown);
-    co_return send::Outcome::done();
-}
-
 QCoro::Task<send::CheckResult> foundOf(QCoro::Task<std::optional<QJsonObject>> lookUp)
 {
     std::exception_ptr thrown;
@@ -110,7 +84,7 @@ QCoro::Task<bool> sendReject(send::SendGuard *guard, qint64 leadId, QString reas
 {
     const send::SendStep step = [leadId, reason, product](QString key) {
         QCoro::Task<> call = ClientService::rejectMasterOnboarding(leadId, reason, product, key);
-        return doneOfVoid(std::move(call));
+        return send::outcomeOf(std::move(call));
     };
     const QJsonObject body{{QStringLiteral("lead"), double(leadId)},
                            {QStringLiteral("reason"), reason},

@@ -19,10 +19,6 @@ namespace onboarding_send {
 QByteArray fingerprint(const ClientService::Fields &fields, const ClientService::Files &files = {});
 QByteArray fingerprint(const QList<QVariantMap> &fieldList, const ClientService::Files &files);
 
-// A call that throws on failure: Done with its answer, else the failure read from its
-// exception.
-QCoro::Task<send::Outcome> doneOf(QCoro::Task<QVariantMap> call);
-QCoro::Task<send::Outcome> doneOfVoid(QCoro::Task<> call);
 // A look-up for a check: found with the record it gives, not found without one, unknown when
 // it throws.
 QCoro::Task<send::CheckResult> foundOf(QCoro::Task<std::optional<QJsonObject>> lookUp);

@@ -351,13 +351,16 @@ public:
 
     // ---- Performance cycles and KRAs
     static QCoro::Task<QJsonArray> fetchPerformanceCycles();
-    static QCoro::Task<> createPerformanceCycle(QString name, QString startDate, QString endDate);
+    // The creates carry idempotencyKey, when not empty, as their "Idempotency-Key" header.
+    static QCoro::Task<> createPerformanceCycle(QString name, QString startDate, QString endDate,
+                                                QString idempotencyKey = {});
     static QCoro::Task<QJsonArray> fetchKraTemplates();
     // POST for a new template (no id), PUT to its own path otherwise.
     static QCoro::Task<QJsonObject> saveKraTemplate(std::optional<qint64> templateId, QString scope,
                                                     std::optional<qint64> departmentId,
                                                     std::optional<qint64> designationId,
-                                                    QString name, QJsonArray kras);
+                                                    QString name, QJsonArray kras,
+                                                    QString idempotencyKey = {}); // a new one
     static QCoro::Task<> deleteKraTemplate(qint64 id);
     static QCoro::Task<QJsonObject> fetchKraAssignStatus(qint64 cycleId,
                                                          std::optional<qint64> departmentId);
@@ -376,12 +379,14 @@ public:
     static QCoro::Task<QJsonArray> fetchTeamGoals(qint64 employeeId,
                                                   std::optional<qint64> cycleId = {});
     static QCoro::Task<QJsonObject> createTeamGoal(qint64 employeeId, qint64 cycleId, QString title,
-                                                   QString description, int weight);
+                                                   QString description, int weight,
+                                                   QString idempotencyKey = {});
     static QCoro::Task<> setSelfRating(qint64 goalId, int rating);
     static QCoro::Task<> setManagerRating(qint64 goalId, int rating);
     static QCoro::Task<QJsonArray> fetchMyReviews();
     static QCoro::Task<QJsonArray> fetchReviewsFor(qint64 employeeId);
-    static QCoro::Task<QJsonObject> createReview(qint64 employeeId, qint64 cycleId);
+    static QCoro::Task<QJsonObject> createReview(qint64 employeeId, qint64 cycleId,
+                                                 QString idempotencyKey = {});
     static QCoro::Task<> updateReview(qint64 id, int overallRating, QString strengths,
                                       QString improvementAreas);
     static QCoro::Task<> submitReview(qint64 id);

@@ -14,13 +14,16 @@ QCoro::Task<QJsonArray> HrmsService::fetchPerformanceCycles()
     co_return co_await getList(path);
 }
 
-QCoro::Task<> HrmsService::createPerformanceCycle(QString name, QString startDate, QString endDate)
+QCoro::Task<> HrmsService::createPerformanceCycle(QString name, QString startDate, QString endDate,
+                                                  QString idempotencyKey)
 {
     const QString path = QStringLiteral("/performance-cycles/");
     const QJsonObject body{{QStringLiteral("name"), name},
                            {QStringLiteral("start_date"), startDate},
                            {QStringLiteral("end_date"), endDate}};
-    co_await post(path, body);
+    const QByteArray method("POST");
+    const std::optional<QJsonObject> sent(body);
+    co_await exchange(method, path, sent, idempotencyKey); // any 2xx, an empty answer too
 }
 
 QCoro::Task<QJsonArray> HrmsService::fetchKraTemplates()
@@ -33,7 +36,8 @@ QCoro::Task<QJsonObject> HrmsService::saveKraTemplate(std::optional<qint64> temp
                                                       QString scope,
                                                       std::optional<qint64> departmentId,
                                                       std::optional<qint64> designationId,
-                                                      QString name, QJsonArray kras)
+                                                      QString name, QJsonArray kras,
+                                                      QString idempotencyKey)
 {
     const QJsonObject body{{QStringLiteral("scope"), scope},
                            {QStringLiteral("department"), orNull(departmentId)},
@@ -45,7 +49,7 @@ QCoro::Task<QJsonObject> HrmsService::saveKraTemplate(std::optional<qint64> temp
         co_return co_await putObject(path, body);
     }
     const QString path = QStringLiteral("/kra-templates/");
-    co_return co_await postObject(path, body);
+    co_return co_await postKeyed(path, body, idempotencyKey);
 }
 
 QCoro::Task<> HrmsService::deleteKraTemplate(qint64 id)
@@ -151,7 +155,8 @@ QCoro::Task<QJsonArray> HrmsService::fetchTeamGoals(qint64 employeeId,
 }
 
 QCoro::Task<QJsonObject> HrmsService::createTeamGoal(qint64 employeeId, qint64 cycleId,
-                                                     QString title, QString description, int weight)
+                                                     QString title, QString description, int weight,
+                                                     QString idempotencyKey)
 {
     net::requireId(employeeId);
     net::requireId(cycleId);
@@ -161,7 +166,7 @@ QCoro::Task<QJsonObject> HrmsService::createTeamGoal(qint64 employeeId, qint64 c
                            {QStringLiteral("title"), title},
                            {QStringLiteral("description"), description},
                            {QStringLiteral("weight"), weight}};
-    co_return co_await postObject(path, body);
+    co_return co_await postKeyed(path, body, idempotencyKey);
 }
 
 QCoro::Task<> HrmsService::setSelfRating(qint64 goalId, int rating)
@@ -192,14 +197,15 @@ QCoro::Task<QJsonArray> HrmsService::fetchReviewsFor(qint64 employeeId)
     co_return co_await getList(path);
 }
 
-QCoro::Task<QJsonObject> HrmsService::createReview(qint64 employeeId, qint64 cycleId)
+QCoro::Task<QJsonObject> HrmsService::createReview(qint64 employeeId, qint64 cycleId,
+                                                   QString idempotencyKey)
 {
     net::requireId(employeeId);
     net::requireId(cycleId);
     const QString path = QStringLiteral("/performance-reviews/");
     const QJsonObject body{{QStringLiteral("employee"), employeeId},
                            {QStringLiteral("cycle"), cycleId}};
-    co_return co_await postObject(path, body);
+    co_return co_await postKeyed(path, body, idempotencyKey);
 }
 
 QCoro::Task<> HrmsService::updateReview(qint64 id, int overallRating, QString strengths,

@@ -1,6 +1,7 @@
 #include "features/lead_cases/widgets/client_email_dialog.h"
 
 #include "core/async.h"
+#include "core/send/send_guard.h"
 #include "core/theme/icons.h"
 #include "core/theme/theme_tokens.h"
 #include "core/widgets/dialog_run.h"
@@ -23,6 +24,10 @@ ClientEmailDialog::ClientEmailDialog(const Lead &lead, QWidget *parent)
     : QDialog(parent), m_lead(lead)
 {
     setObjectName(QStringLiteral("clientEmailDialog"));
+    // Its failures are shown under the field.
+    m_send = new send::SendGuard(this, {QStringLiteral("the email address"), QStringLiteral("saved")});
+    m_send->setShowsErrors(false);
+    m_send->setNotifier([](const QString &, send::SendGuard::Tone) {});
     setWindowTitle(QStringLiteral("Client's email needed"));
     setFixedWidth(380);
     auto *v = new QVBoxLayout(this);
@@ -72,6 +77,22 @@ ClientEmailDialog::ClientEmailDialog(const Lead &lead, QWidget *parent)
     m_field->setFocus();
 }
 
+QCoro::Task<send::Outcome> ClientEmailDialog::saveEmail(qint64 leadId, QString address)
+{
+    try {
+        auto updating =
+            LeadsService::updateLead(QJsonObject{{QStringLiteral("email"), address}}, leadId);
+        co_await std::move(updating);
+    } catch (const std::exception &e) {
+        send::Outcome failed = send::Outcome::fromError(std::current_exception());
+        failed.message = reason(case_rules::errorText(e));
+        if (failed.message.isEmpty())
+            failed.message = QStringLiteral("Failed to save the email address");
+        co_return failed;
+    }
+    co_return send::Outcome::done();
+}
+
 bool ClientEmailDialog::isEmail(const QString &text)
 {
     static const QRegularExpression pattern(QStringLiteral("^[^@\\s]+@[^@\\s]+\\.[^@\\s]+$"));
@@ -109,23 +130,18 @@ QCoro::Task<> ClientEmailDialog::save()
     for (QWidget *w : {static_cast<QWidget *>(m_field), static_cast<QWidget *>(m_cancel),
                        static_cast<QWidget *>(m_ok)})
         w->setEnabled(false);
-    QString failure;
-    try {
-        auto updating =
-            LeadsService::updateLead(QJsonObject{{QStringLiteral("email"), address}}, m_lead.id);
-        co_await std::move(updating);
-    } catch (const std::exception &e) {
-        failure = reason(case_rules::errorText(e));
-        if (failure.isEmpty())
-            failure = QStringLiteral("Failed to save the email address");
-    }
-    if (!self)
+    send::SendStep step = [id = m_lead.id, address](QString) { return saveEmail(id, address); };
+    auto sending = m_send->run(send::fingerprint(address.toUtf8()), step);
+    const send::Outcome sent = co_await std::move(sending);
+    if (!self || sent.kind == send::Outcome::Kind::Ignored)
         co_return;
-    if (failure.isEmpty()) {
+    if (sent.ok()) {
         m_saved = address;
         accept();
         co_return;
     }
+    // Not confirmed after a time-out: saving again sends the same address.
+    const QString failure = sent.timedOut ? m_send->timeoutText(false) : sent.message;
     m_saving = false;
     for (QWidget *w : {static_cast<QWidget *>(m_field), static_cast<QWidget *>(m_cancel),
                        static_cast<QWidget *>(m_ok)})

@@ -13,6 +13,10 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
+namespace send {
+class SendGuard;
+struct Outcome;
+}
 
 class ClientEmailDialog : public QDialog
 {
@@ -25,6 +29,8 @@ public:
     static bool isEmail(const QString &text);
     // The failure's message; from a JSON object, its first value (a list's first item).
     static QString reason(const QString &message);
+    // The PATCH of the address, its refusal in the field's words.
+    static QCoro::Task<send::Outcome> saveEmail(qint64 leadId, QString address);
 
 private:
     QCoro::Task<> save();
@@ -35,6 +41,7 @@ private:
     QPushButton *m_cancel = nullptr;
     QPushButton *m_ok = nullptr;
     bool m_saving = false;
+    send::SendGuard *m_send = nullptr;
     QString m_saved;
 };
 

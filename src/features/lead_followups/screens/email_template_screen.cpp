@@ -354,15 +354,8 @@ QCoro::Task<> EmailTemplateFormScreen::save()
         co_return;
     }
     const std::optional<qint64> id = m_template ? std::optional<qint64>(m_template->id) : std::nullopt;
-    send::SendStep step = [id, name, subject, content](QString) -> QCoro::Task<send::Outcome> {
-        try {
-            auto writing = id ? EmailTemplateService::update(*id, name, subject, content)
-                              : EmailTemplateService::create(name, subject, content);
-            co_await std::move(writing);
-        } catch (...) {
-            co_return send::Outcome::fromError(std::current_exception());
-        }
-        co_return send::Outcome::done();
+    send::SendStep step = [id, name, subject, content](QString) {
+        return send::outcomeOf(id ? EmailTemplateService::update(*id, name, subject, content) : EmailTemplateService::create(name, subject, content));
     };
     auto sending = m_send->run(send::fingerprint(QJsonObject{{"name", name}, {"subject", subject}, {"content", content}}), step);
     const send::Outcome outcome = co_await std::move(sending);

@@ -385,15 +385,8 @@ QCoro::Task<> WhatsAppTemplateFormScreen::save()
         co_return;
     }
     const std::optional<qint64> id = m_template ? std::optional<qint64>(m_template->id) : std::nullopt;
-    send::SendStep step = [id, name, content](QString) -> QCoro::Task<send::Outcome> {
-        try {
-            auto writing = id ? WhatsAppTemplateService::update(*id, name, content)
-                              : WhatsAppTemplateService::create(name, content);
-            co_await std::move(writing);
-        } catch (...) {
-            co_return send::Outcome::fromError(std::current_exception());
-        }
-        co_return send::Outcome::done();
+    send::SendStep step = [id, name, content](QString) {
+        return send::outcomeOf(id ? WhatsAppTemplateService::update(*id, name, content) : WhatsAppTemplateService::create(name, content));
     };
     auto sending = m_send->run(send::fingerprint(QJsonObject{{"name", name}, {"content", content}}), step);
     const send::Outcome outcome = co_await std::move(sending);

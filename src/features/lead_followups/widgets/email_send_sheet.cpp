@@ -185,14 +185,8 @@ QCoro::Task<> EmailSendSheet::send()
     const QString to = texts->to;
     const QString subject = texts->subject;
     const QString message = texts->message;
-    send::SendStep step = [leadId, to, subject, message](QString) -> QCoro::Task<send::Outcome> {
-        try {
-            auto sending = EmailService::sendLeadEmail(leadId, to, subject, message);
-            co_await std::move(sending);
-        } catch (...) {
-            co_return send::Outcome::fromError(std::current_exception());
-        }
-        co_return send::Outcome::done();
+    send::SendStep step = [leadId, to, subject, message](QString) {
+        return send::outcomeOf(EmailService::sendLeadEmail(leadId, to, subject, message));
     };
     m_send->setSending(true);
     auto running = m_guard->run(

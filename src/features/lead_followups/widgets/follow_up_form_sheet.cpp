@@ -167,14 +167,8 @@ QCoro::Task<> FollowUpFormSheet::save()
                      {QStringLiteral("date"), date.toString(Qt::ISODate)},
                      {QStringLiteral("time"), time ? time->toString(QStringLiteral("HH:mm")) : QString()}};
     SaveFn onSave = m_onSave;
-    send::SendStep step = [onSave, note, date, time](QString key) -> QCoro::Task<send::Outcome> {
-        try {
-            auto saving = onSave(note, date, time, key);
-            co_await std::move(saving);
-        } catch (...) {
-            co_return send::Outcome::fromError(std::current_exception());
-        }
-        co_return send::Outcome::done();
+    send::SendStep step = [onSave, note, date, time](QString key) {
+        return send::outcomeOf(onSave(note, date, time, key));
     };
     auto sending = m_send->run(send::fingerprint(body), step);
     const send::Outcome outcome = co_await std::move(sending);

@@ -143,14 +143,8 @@ QCoro::Task<> MailComposeSheet::send()
     const QString subject = texts->subject;
     const QString message = texts->message;
     const QString portal = m_portal;
-    send::SendStep step = [to, subject, message, portal](QString) -> QCoro::Task<send::Outcome> {
-        try {
-            auto sending = MailService::sendMail(to, subject, message, portal);
-            co_await std::move(sending);
-        } catch (...) {
-            co_return send::Outcome::fromError(std::current_exception());
-        }
-        co_return send::Outcome::done();
+    send::SendStep step = [to, subject, message, portal](QString) {
+        return send::outcomeOf(MailService::sendMail(to, subject, message, portal));
     };
     m_send->setSending(true);
     auto running = m_guard->run(send::fingerprint(QJsonObject{{"to_email", to},

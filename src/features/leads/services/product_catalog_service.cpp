@@ -7,6 +7,7 @@
 #include "core/net/record_path.h"
 #include "core/preferences.h"
 #include "core/session/api_client.h"
+#include "core/send/send_guard.h"
 #include "core/session/auth_service.h"
 #include "features/leads/models/product_options.h"
 
@@ -202,10 +203,12 @@ QCoro::Task<QList<CatalogCategoryRow>> ProductCatalogService::fetchAdminTree()
 }
 
 QCoro::Task<> ProductCatalogService::write(QByteArray method, QString path,
-                                           std::optional<QJsonObject> body)
+                                           std::optional<QJsonObject> body, QString idempotencyKey)
 {
     const int session = instance().m_session;
-    const net::Headers headers = co_await AuthService::getAuthHeaders();
+    net::Headers headers = co_await AuthService::getAuthHeaders();
+    if (!idempotencyKey.isEmpty())
+        headers.insert(QString::fromLatin1(send::kKeyHeader), idempotencyKey);
     const QString url = catalogUrl(path);
     std::optional<QByteArray> payload;
     if (body)
@@ -229,12 +232,13 @@ QCoro::Task<> ProductCatalogService::write(QByteArray method, QString path,
         apply(reply);
 }
 
-QCoro::Task<> ProductCatalogService::createCategory(QString code, QString label)
+QCoro::Task<> ProductCatalogService::createCategory(QString code, QString label,
+                                                    QString idempotencyKey)
 {
     QJsonObject body;
     body.insert(QStringLiteral("code"), code);
     body.insert(QStringLiteral("label"), label);
-    co_await write(QByteArrayLiteral("POST"), QStringLiteral("categories/"), body);
+    co_await write(QByteArrayLiteral("POST"), QStringLiteral("categories/"), body, idempotencyKey);
 }
 
 QCoro::Task<> ProductCatalogService::updateCategory(qint64 id, QJsonObject fields)
@@ -249,14 +253,15 @@ QCoro::Task<> ProductCatalogService::deleteCategory(qint64 id)
     co_await write(QByteArrayLiteral("DELETE"), path);
 }
 
-QCoro::Task<> ProductCatalogService::createPlatform(qint64 categoryId, QString code, QString label)
+QCoro::Task<> ProductCatalogService::createPlatform(qint64 categoryId, QString code, QString label,
+                                                    QString idempotencyKey)
 {
     QJsonObject body;
     body.insert(QStringLiteral("category"), categoryId);
     body.insert(QStringLiteral("code"), code);
     body.insert(QStringLiteral("label"), label);
     body.insert(QStringLiteral("legacy_code"), QString());
-    co_await write(QByteArrayLiteral("POST"), QStringLiteral("platforms/"), body);
+    co_await write(QByteArrayLiteral("POST"), QStringLiteral("platforms/"), body, idempotencyKey);
 }
 
 QCoro::Task<> ProductCatalogService::updatePlatform(qint64 id, QJsonObject fields)
@@ -272,14 +277,14 @@ QCoro::Task<> ProductCatalogService::deletePlatform(qint64 id)
 }
 
 QCoro::Task<> ProductCatalogService::createProduct(qint64 platformId, QString code, QString label,
-                                                   QString fieldFlag)
+                                                   QString fieldFlag, QString idempotencyKey)
 {
     QJsonObject body;
     body.insert(QStringLiteral("platform"), platformId);
     body.insert(QStringLiteral("code"), code);
     body.insert(QStringLiteral("label"), label);
     body.insert(QStringLiteral("field_flag"), fieldFlag);
-    co_await write(QByteArrayLiteral("POST"), QStringLiteral("products/"), body);
+    co_await write(QByteArrayLiteral("POST"), QStringLiteral("products/"), body, idempotencyKey);
 }
 
 QCoro::Task<> ProductCatalogService::updateProduct(qint64 id, QJsonObject fields)

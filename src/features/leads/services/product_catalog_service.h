@@ -76,15 +76,17 @@ public:
     static QList<CatalogCategoryRow> parseAdminTree(const QJsonValue &reply);
 
     // Writes. A 2xx reply holds the whole catalogue and is applied at once.
-    static QCoro::Task<> createCategory(QString code, QString label);
+    // A create carries idempotencyKey, when not empty, as its "Idempotency-Key" header.
+    static QCoro::Task<> createCategory(QString code, QString label, QString idempotencyKey = {});
     static QCoro::Task<> updateCategory(qint64 id, QJsonObject fields);
     static QCoro::Task<> deleteCategory(qint64 id);
     // Sent with "legacy_code" empty.
-    static QCoro::Task<> createPlatform(qint64 categoryId, QString code, QString label);
+    static QCoro::Task<> createPlatform(qint64 categoryId, QString code, QString label,
+                                        QString idempotencyKey = {});
     static QCoro::Task<> updatePlatform(qint64 id, QJsonObject fields);
     static QCoro::Task<> deletePlatform(qint64 id);
     static QCoro::Task<> createProduct(qint64 platformId, QString code, QString label,
-                                       QString fieldFlag);
+                                       QString fieldFlag, QString idempotencyKey = {});
     static QCoro::Task<> updateProduct(qint64 id, QJsonObject fields);
     static QCoro::Task<> deleteProduct(qint64 id);
     // What still refers to a product.
@@ -101,7 +103,8 @@ private:
     static bool apply(const QJsonValue &body);
     static void bumpRevision();
     static QCoro::Task<> write(QByteArray method, QString path,
-                               std::optional<QJsonObject> body = std::nullopt);
+                               std::optional<QJsonObject> body = std::nullopt,
+                               QString idempotencyKey = {});
 
     int m_revision = 0;
     bool m_loaded = false;

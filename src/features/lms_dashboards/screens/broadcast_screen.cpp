@@ -300,14 +300,8 @@ QCoro::Task<> BroadcastScreen::removeBroadcast(qint64 id)
     const bool yes = co_await std::move(asking);
     if (!self || !yes)
         co_return;
-    send::SendStep step = [id](QString) -> QCoro::Task<send::Outcome> {
-        try {
-            QCoro::Task<> removing = BroadcastService::remove(id);
-            co_await std::move(removing);
-        } catch (...) {
-            co_return send::Outcome::fromError(std::current_exception());
-        }
-        co_return send::Outcome::done();
+    send::SendStep step = [id](QString) {
+        return send::outcomeOf(BroadcastService::remove(id));
     };
     QCoro::Task<send::Outcome> sending =
         m_removeGuard->run(send::fingerprint(QJsonObject{{QStringLiteral("id"), id}}), step);

@@ -2,6 +2,7 @@
 
 #include "core/app_error.h"
 #include "core/async.h"
+#include "core/send/send_guard.h"
 #include "core/session/live_state.h"
 #include "core/widgets/app_loader.h"
 #include "core/widgets/confirm_dialog.h"
@@ -136,6 +137,11 @@ ProductMasterScreen::ProductMasterScreen(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("productMaster"));
     m_live = new LiveState(this, this);
+    m_send = new send::SendGuard(this, {QStringLiteral("the change"), QStringLiteral("saved")});
+    m_send->setNotifier([this](const QString &text, send::SendGuard::Tone tone) {
+        toast(text, tone == send::SendGuard::Tone::Error);
+    });
+    connect(m_send, &send::SendGuard::busyChanged, this, [this] { render(); });
     auto *content = new QWidget;
     content->setObjectName(QStringLiteral("productMasterContent"));
     m_column = new QVBoxLayout(content);
@@ -159,6 +165,7 @@ ProductMasterScreen::ProductMasterScreen(QWidget *parent) : QWidget(parent)
                                     QStringLiteral("pmAddCategory"));
     m_addCategory->raise();
     connect(m_addCategory, &QPushButton::clicked, this, [this] { detach(addCategory()); });
+    m_send->addControl(m_addCategory);
     render();
     detach(load());
 }
@@ -204,37 +211,41 @@ QCoro::Task<> ProductMasterScreen::load()
     emit loaded();
 }
 
+bool ProductMasterScreen::isBusy() const
+{
+    return m_send->isBusy();
+}
+
 QCoro::Task<bool> ProductMasterScreen::run(std::function<QCoro::Task<>()> change, QString successText)
 {
-    if (m_busy)
+    // Only creates carry the key; a change is told apart by its text.
+    const QByteArray fp = send::fingerprint(successText.toUtf8());
+    QCoro::Task<bool> running =
+        runKeyed([change](QString) { return change(); }, fp, std::move(successText));
+    co_return co_await std::move(running);
+}
+
+QCoro::Task<bool> ProductMasterScreen::runKeyed(std::function<QCoro::Task<>(QString key)> change,
+                                            QByteArray fingerprint, QString successText)
+{
+    if (m_send->isBusy())
         co_return false;
     QPointer<ProductMasterScreen> self(this);
-    m_busy = true;
-    render();
-    QString failure;
-    bool done = false;
-    try {
-        QCoro::Task<> changing = change();
-        co_await std::move(changing);
-        done = true;
-    } catch (const AppError &e) {
-        failure = e.message();
-    } catch (const std::exception &e) {
-        failure = QString::fromUtf8(e.what());
-    }
-    if (!self || !m_live->isLive())
-        co_return done;
-    if (done) {
+    send::SendStep step = [change](QString key) { return send::outcomeOf(change(key)); };
+    QCoro::Task<send::Outcome> sending = m_send->run(fingerprint, step);
+    const send::Outcome outcome = co_await std::move(sending);
+    if (!self || !m_live->isLive() || outcome.kind == send::Outcome::Kind::Ignored)
+        co_return false;
+    if (outcome.ok()) {
         toast(successText, false);
         co_await load();
-    } else {
-        toast(AppError::userText(failure), true);
+    } else if (outcome.timedOut) {
+        // Not confirmed: show what the server holds now.
+        co_await load();
     }
-    if (self) {
-        m_busy = false;
+    if (self)
         render();
-    }
-    co_return done;
+    co_return outcome.ok();
 }
 
 QCoro::Task<std::optional<ProductUsage>> ProductMasterScreen::usageOrNull(qint64 productId)
@@ -266,8 +277,10 @@ QCoro::Task<> ProductMasterScreen::addCategory()
     if (!got)
         co_return;
     const QString name = got->at(0), code = got->at(1);
-    QCoro::Task<bool> running = run([code, name] { return ProductCatalogService::createCategory(code, name); },
-                                    name + QStringLiteral(" added"));
+    QCoro::Task<bool> running = runKeyed(
+        [code, name](QString key) { return ProductCatalogService::createCategory(code, name, key); },
+        send::fingerprint(QStringLiteral("category %1 %2").arg(code, name).toUtf8()),
+        name + QStringLiteral(" added"));
     co_await std::move(running);
 }
 
@@ -362,8 +375,10 @@ QCoro::Task<> ProductMasterScreen::addPlatform(CatalogCategoryRow category)
         co_return;
     const QString name = got->at(0), code = got->at(1);
     const qint64 id = category.id;
-    QCoro::Task<bool> running = run([id, code, name] { return ProductCatalogService::createPlatform(id, code, name); },
-                                    name + QStringLiteral(" added"));
+    QCoro::Task<bool> running = runKeyed(
+        [id, code, name](QString key) { return ProductCatalogService::createPlatform(id, code, name, key); },
+        send::fingerprint(QStringLiteral("platform %1 %2 %3").arg(id).arg(code, name).toUtf8()),
+        name + QStringLiteral(" added"));
     co_await std::move(running);
 }
 
@@ -405,8 +420,10 @@ QCoro::Task<> ProductMasterScreen::addProduct(CatalogPlatformRow platform)
         co_return;
     const QString name = got->at(0), code = got->at(1);
     const qint64 id = platform.id;
-    QCoro::Task<bool> running = run([id, code, name, flag] { return ProductCatalogService::createProduct(id, code, name, flag); },
-                                    name + QStringLiteral(" added -- every picker offers it now"));
+    QCoro::Task<bool> running = runKeyed(
+        [id, code, name, flag](QString key) { return ProductCatalogService::createProduct(id, code, name, flag, key); },
+        send::fingerprint(QStringLiteral("product %1 %2 %3 %4").arg(id).arg(code, name, flag).toUtf8()),
+        name + QStringLiteral(" added -- every picker offers it now"));
     co_await std::move(running);
 }
 
@@ -557,7 +574,7 @@ void ProductMasterScreen::render()
     QWidget *host = m_column->parentWidget();
     const bool manage = ProductCatalogService::canManage();
     m_addCategory->setVisible(manage);
-    m_addCategory->setEnabled(!m_busy);
+    m_addCategory->setEnabled(!isBusy());
     m_addCategory->raise();
     if (m_loading) {
         m_column->addWidget(new AppLoader(40, {}, host), 0, Qt::AlignHCenter);
@@ -626,7 +643,7 @@ QWidget *ProductMasterScreen::categoryCard(const CatalogCategoryRow &c, QWidget 
         b->setObjectName(QStringLiteral("pmMenu"));
         b->setText(QStringLiteral("⋮"));
         b->setPopupMode(QToolButton::InstantPopup);
-        b->setEnabled(!m_busy);
+        b->setEnabled(!isBusy());
         b->setStyleSheet(QStringLiteral("QToolButton{border:none;font-size:16px;padding:2px 8px;}QToolButton::menu-indicator{image:none;}"));
         auto *menu = new QMenu(b);
         for (const auto &[text, act] : items)
@@ -698,7 +715,7 @@ QWidget *ProductMasterScreen::categoryCard(const CatalogCategoryRow &c, QWidget 
             auto *add = lm_look::textButton(named ? QStringLiteral("+ Add ") + p.label + QStringLiteral(" product")
                                                   : QStringLiteral("+ Add product"),
                                             lm_look::brandBlue, card, QStringLiteral("pmAddProduct"));
-            add->setEnabled(!m_busy);
+            add->setEnabled(!isBusy());
             connect(add, &QPushButton::clicked, this, [this, p] { detach(addProduct(p)); });
             auto *addRow = new QHBoxLayout;
             addRow->setContentsMargins(indent, 0, 0, 0);
@@ -709,7 +726,7 @@ QWidget *ProductMasterScreen::categoryCard(const CatalogCategoryRow &c, QWidget 
     }
     if (manage) {
         auto *addPlat = lm_look::textButton(QStringLiteral("+ Add platform"), lm_look::brandBlue, card, QStringLiteral("pmAddPlatform"));
-        addPlat->setEnabled(!m_busy);
+        addPlat->setEnabled(!isBusy());
         connect(addPlat, &QPushButton::clicked, this, [this, c] { detach(addPlatform(c)); });
         col->addWidget(addPlat, 0, Qt::AlignLeft);
     }

@@ -14,6 +14,9 @@
 #include <qcoro/qcorotask.h>
 
 class LiveState;
+namespace send {
+class SendGuard;
+}
 class QPushButton;
 class QVBoxLayout;
 
@@ -25,7 +28,7 @@ public:
 
     QCoro::Task<> load();
     bool isLoading() const { return m_loading; }
-    bool isBusy() const { return m_busy; }
+    bool isBusy() const;
     QString errorText() const { return m_error; }
     const QList<CatalogCategoryRow> &categories() const { return m_rows; }
 
@@ -44,8 +47,12 @@ public:
     QCoro::Task<> showUsage(CatalogProductRow row);
     QCoro::Task<> deleteProduct(CatalogProductRow row);
 
-    // Runs one change at a time: a second one while busy is ignored (false).
+    // Runs one change at a time through the screen's send guard: a second one while busy is
+    // ignored (false); a time-out is told as not confirmed and the catalogue read again.
     QCoro::Task<bool> run(std::function<QCoro::Task<>()> change, QString successText);
+    // The same for a create, which carries the guard's idempotency key.
+    QCoro::Task<bool> runKeyed(std::function<QCoro::Task<>(QString key)> change,
+                               QByteArray fingerprint, QString successText);
     // What categories and platforms share: renaming, switching off (asked first while products
     // are offered) and deleting (refused while products are held, asked first otherwise).
     QCoro::Task<> renameEntry(QString title, QString current, QString note,
@@ -70,7 +77,7 @@ private:
     LiveState *m_live = nullptr;
     QList<CatalogCategoryRow> m_rows;
     bool m_loading = true;
-    bool m_busy = false;
+    send::SendGuard *m_send = nullptr;
     QString m_error;
     QVBoxLayout *m_column = nullptr;
     QPushButton *m_addCategory = nullptr;

@@ -262,17 +262,8 @@ QCoro::Task<> TargetDialog::remove()
     if (!self || !yes)
         co_return;
     const qint64 id = m_editing->id;
-    send::SendStep step = [id](QString) -> QCoro::Task<send::Outcome> {
-        std::exception_ptr error;
-        try {
-            QCoro::Task<> removing = TargetService::deleteTarget(id);
-            co_await std::move(removing);
-        } catch (...) {
-            error = std::current_exception();
-        }
-        if (error)
-            co_return send::Outcome::fromError(error);
-        co_return send::Outcome::done();
+    send::SendStep step = [id](QString) {
+        return send::outcomeOf(TargetService::deleteTarget(id));
     };
     QCoro::Task<send::Outcome> sending =
         m_guard->run(send::fingerprint(QJsonObject{{QStringLiteral("delete"), id}}), step);

@@ -4,6 +4,7 @@
 #include "core/navigator.h"
 #include "core/register/register_proxy.h"
 #include "core/register/register_view.h"
+#include "core/send/send_guard.h"
 #include "core/theme/icons.h"
 #include "core/utils/media_auth.h"
 #include "core/widgets/app_messages.h"
@@ -62,6 +63,7 @@ QWidget *emptyState(QWidget *parent)
 VendorListScreen::VendorListScreen(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("vendorListScreen"));
+    m_delete = new send::SendGuard(this, {QStringLiteral("the vendor"), QStringLiteral("deleted")});
     m_model = new VendorListModel(this);
     m_proxy = new RegisterProxy(this);
     m_proxy->setSourceModel(m_model);
@@ -356,17 +358,15 @@ QCoro::Task<> VendorListScreen::confirmDelete(Vendor vendor)
     const bool yes = co_await std::move(asking);
     if (!self || !yes)
         co_return;
-    try {
-        QCoro::Task<> removing = VendorService::remove(vendor.id);
-        co_await std::move(removing);
-    } catch (const std::exception &e) {
-        if (self)
-            app_messages::showErrorMessage(e);
+    const qint64 id = vendor.id;
+    send::SendStep step = [id](QString) { return send::outcomeOf(VendorService::remove(id)); };
+    auto sending = m_delete->run(send::fingerprint(QByteArray::number(id)), step);
+    const send::Outcome sent = co_await std::move(sending);
+    // After a time-out the list read again shows whether it went.
+    if (!self || !(sent.ok() || sent.timedOut))
         co_return;
-    }
-    if (!self)
-        co_return;
-    app_messages::showSuccessMessage(QStringLiteral("Vendor deleted successfully"));
+    if (sent.ok())
+        app_messages::showSuccessMessage(QStringLiteral("Vendor deleted successfully"));
     QCoro::Task<> reloading = load();
     co_await std::move(reloading);
 }

@@ -24,6 +24,9 @@ class ResizableHeaderRow;
 class TableColumnSizes;
 class VendorListDelegate;
 class VendorListModel;
+namespace send {
+class SendGuard;
+}
 
 class VendorListScreen : public QWidget
 {
@@ -50,6 +53,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    send::SendGuard *m_delete = nullptr; // one delete at a time
     QWidget *buildToolbar();
     void setSearch(const QString &text);
     void refreshBody();

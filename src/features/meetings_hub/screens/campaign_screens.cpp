@@ -760,7 +760,7 @@ QCoro::Task<> CrmCampaignDeskView::setStatus(CrmCampaign campaign, QString statu
 QCoro::Task<> CrmCampaignDeskView::remove(CrmCampaign campaign)
 {
     QPointer<CrmCampaignDeskView> self(this);
-    const bool deleted = co_await crm_campaign_sheets::confirmDeleteCampaign(this, campaign);
+    const bool deleted = co_await crm_campaign_sheets::confirmDeleteCampaign(this, campaign, m_status);
     if (deleted && self)
         co_await changed();
 }
@@ -1157,7 +1157,7 @@ QCoro::Task<> CrmCampaignDetailScreen::remove()
     if (!m_campaign)
         co_return;
     QPointer<CrmCampaignDetailScreen> self(this);
-    const bool deleted = co_await crm_campaign_sheets::confirmDeleteCampaign(this, *m_campaign);
+    const bool deleted = co_await crm_campaign_sheets::confirmDeleteCampaign(this, *m_campaign, m_status);
     if (deleted && self)
         if (Navigator *nav = Navigator::of(self))
             nav->pop();

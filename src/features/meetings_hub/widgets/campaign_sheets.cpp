@@ -1,5 +1,6 @@
 #include "features/meetings_hub/widgets/campaign_sheets.h"
 
+#include "core/app_error.h"
 #include "core/async.h"
 #include "core/widgets/pill.h"
 #include "core/navigator.h"
@@ -621,8 +622,32 @@ QString deleteText(const CrmCampaign &c)
     return QStringLiteral("The campaign has no meetings.");
 }
 
-QCoro::Task<bool> confirmDeleteCampaign(QWidget *context, CrmCampaign campaign)
+namespace {
+
+// After a time-out: deleted when the campaign is no longer there.
+QCoro::Task<send::CheckResult> campaignGone(qint64 id)
 {
+    try {
+        auto task = CrmMeetingsService::fetchCampaign(id);
+        const CrmCampaign still = co_await std::move(task);
+        Q_UNUSED(still);
+    } catch (const AppError &e) {
+        if (e.status() == 404)
+            co_return send::CheckResult::found();
+        co_return send::CheckResult::unknown(e.message());
+    } catch (const std::exception &e) {
+        co_return send::CheckResult::unknown(QString::fromUtf8(e.what()));
+    }
+    co_return send::CheckResult::notFound();
+}
+
+} // namespace
+
+QCoro::Task<bool> confirmDeleteCampaign(QWidget *context, CrmCampaign campaign,
+                                        send::SendGuard *guard)
+{
+    if (guard && guard->isBusy())
+        co_return false;
     QPointer<QWidget> ctx(context);
     auto *content = new QWidget;
     auto *col = new QVBoxLayout(content);
@@ -649,14 +674,15 @@ QCoro::Task<bool> confirmDeleteCampaign(QWidget *context, CrmCampaign campaign)
     const int answer = co_await crm_meetings_ui::showDialog(dialog, context);
     if (answer != QDialog::Accepted || !ctx)
         co_return false;
-    try {
-        auto task = CrmMeetingsService::deleteCampaign(campaign.id);
-        co_await std::move(task);
-    } catch (const std::exception &e) {
-        if (ctx)
-            _snack(ctx, crm_meetings_ui::errorText(e));
+    if (!guard)
         co_return false;
-    }
+    const qint64 id = campaign.id;
+    send::SendStep step = [id](QString) { return send::outcomeOf(CrmMeetingsService::deleteCampaign(id)); };
+    send::CheckStep check = [id]() { return campaignGone(id); };
+    auto sending = guard->run(send::fingerprint("delete " + QByteArray::number(id)), step, check);
+    const send::Outcome sent = co_await std::move(sending);
+    if (!sent.ok())
+        co_return false;
     if (ctx)
         _snack(ctx, QStringLiteral("Campaign \"") + campaign.name + QStringLiteral("\" deleted"));
     co_return true;

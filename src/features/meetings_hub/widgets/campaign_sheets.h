@@ -115,8 +115,10 @@ QCoro::Task<bool> moveMeetingsToCampaign(QWidget *context, std::optional<qint64>
 QWidget *moveRouteWidget(const QVariantMap &args);
 // The add-meetings dialog; true when meetings were added.
 QCoro::Task<bool> addMeetingsToCampaign(QWidget *context, CrmCampaign campaign);
-// Asks, then deletes; true when deleted.
-QCoro::Task<bool> confirmDeleteCampaign(QWidget *context, CrmCampaign campaign);
+// Asks, then deletes through guard (the screen's, so its menus are locked and one change runs
+// at a time; a time-out is checked by reading the campaign); true when deleted.
+QCoro::Task<bool> confirmDeleteCampaign(QWidget *context, CrmCampaign campaign,
+                                        send::SendGuard *guard);
 // "Its 1 meeting stays ..." / "The campaign has no meetings."
 QString deleteText(const CrmCampaign &campaign);
 // Opens the form sheet; the saved campaign, none when left.

@@ -1,6 +1,7 @@
 #include "features/meetings_hub/widgets/party_activity.h"
 
 #include "core/async.h"
+#include "core/send/send_guard.h"
 #include "core/widgets/pill.h"
 #include "core/session/live_state.h"
 #include "core/theme/icons.h"
@@ -129,6 +130,12 @@ CrmPartyActivity::CrmPartyActivity(std::shared_ptr<CrmPartyTimelineController> c
                                    QWidget *parent)
     : QWidget(parent), m_controller(std::move(controller))
 {
+    // One note delete at a time; its failures in the screen's snack.
+    m_deleting = new send::SendGuard(this, {QStringLiteral("the note"), QStringLiteral("deleted")});
+    m_deleting->setNotifier([this](const QString &text, send::SendGuard::Tone) {
+        if (m_live && m_live->isLive())
+            crm_meetings_ui::snack(this, text);
+    });
     setObjectName(QStringLiteral("crmPartyActivity"));
     m_live = new LiveState(this, this);
     m_column = new QVBoxLayout(this);
@@ -449,21 +456,17 @@ QCoro::Task<> CrmPartyActivity::deleteNote(CrmTimelineEntry entry)
     if (!self || answer != QDialog::Accepted || !m_live->isLive())
         co_return;
     std::shared_ptr<CrmPartyTimelineController> c = m_controller;
-    QString failure;
-    try {
-        auto task = CrmMeetingsService::deletePartyNote(c->partyType(), c->partyId(), entry.id);
-        co_await std::move(task);
-    } catch (const std::exception &e) {
-        failure = crm_meetings_ui::errorText(e);
-    }
-    if (!failure.isEmpty()) {
-        if (self && m_live->isLive())
-            crm_meetings_ui::snack(this, failure);
+    send::SendStep step = [type = c->partyType(), party = c->partyId(), id = entry.id](QString) {
+        return send::outcomeOf(CrmMeetingsService::deletePartyNote(type, party, id));
+    };
+    auto sending = m_deleting->run(send::fingerprint(QByteArray::number(entry.id)), step);
+    const send::Outcome sent = co_await std::move(sending);
+    // After a time-out the timeline read again shows whether the note went.
+    if (!self || !(sent.ok() || sent.timedOut))
         co_return;
-    }
     QPointer<QWidget> window = this->window();
     co_await c->refreshAll();
-    if (window)
+    if (window && sent.ok())
         crm_meetings_ui::snack(window, QStringLiteral("Note deleted"), 4000);
 }
 

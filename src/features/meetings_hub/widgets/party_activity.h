@@ -66,6 +66,7 @@ private:
 
     std::shared_ptr<CrmPartyTimelineController> m_controller;
     LiveState *m_live = nullptr;
+    send::SendGuard *m_deleting = nullptr;
     QVBoxLayout *m_column = nullptr;
     QSet<qint64> m_expanded;
     QStringList m_groups;

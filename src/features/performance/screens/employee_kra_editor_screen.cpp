@@ -3,6 +3,7 @@
 #include "core/async.h"
 #include "core/navigator.h"
 #include "core/screen_openers.h"
+#include "core/send/send_guard.h"
 #include "core/session/live_state.h"
 #include "core/theme/icons.h"
 #include "core/widgets/control_look.h"
@@ -63,6 +64,7 @@ EmployeeKraEditorScreen::EmployeeKraEditorScreen(qint64 employeeId, QString full
       m_cycleName(std::move(cycleName))
 {
     setObjectName(QStringLiteral("employeeKraEditorScreen"));
+    m_send = perf_page::sendGuard(this, nullptr, QStringLiteral("the KRAs"), QStringLiteral("saved"));
     m_live = new LiveState(this, this);
     m_sheet = new KraSheet(KraSheet::Form::Employee, this, [this] { changed(); });
     m_sheet->setPerson(m_fullName, m_cycleName);
@@ -453,26 +455,24 @@ QCoro::Task<> EmployeeKraEditorScreen::save()
         co_return;
     m_saving = true;
     render();
-    std::optional<QString> failure;
-    QString message;
-    try {
-        auto t = HrmsService::saveKraAssignment(m_employee, m_cycle, m_sheet->kras());
-        const QJsonObject answer = co_await std::move(t);
-        message = text(answer, "message");
-    } catch (const std::exception &e) {
-        failure = perf_page::failureText(e);
-    }
-    if (!self)
+    const qint64 employee = m_employee;
+    const qint64 cycle = m_cycle;
+    const QJsonArray kras = m_sheet->kras();
+    send::SendStep step = [employee, cycle, kras](QString) {
+        return send::outcomeOf(HrmsService::saveKraAssignment(employee, cycle, kras));
+    };
+    auto sending = m_send->run(send::fingerprint(QJsonObject{{"kras", kras}}), step);
+    const send::Outcome sent = co_await std::move(sending);
+    if (!self || sent.kind == send::Outcome::Kind::Ignored)
         co_return;
     m_saving = false;
-    if (failure) {
+    if (!sent.ok()) {
         render();
-        if (m_live->isLive())
-            workforce_ui::wfSnack(this, *failure, true);
         co_return;
     }
     if (!m_live->isLive())
         co_return;
+    const QString message = text(sent.reply, "message");
     workforce_ui::wfSnack(this, message.isEmpty() ? QStringLiteral("Saved") : message);
     m_leave->markClean();
     if (Navigator *nav = Navigator::of(this))
@@ -497,19 +497,15 @@ QCoro::Task<> EmployeeKraEditorScreen::unassign()
     const bool yes = co_await std::move(ask);
     if (!self || !yes)
         co_return;
-    std::optional<QString> failure;
-    try {
-        auto t = HrmsService::deleteKraAssignment(m_employee, m_cycle);
-        co_await std::move(t);
-    } catch (const std::exception &e) {
-        failure = perf_page::failureText(e);
-    }
-    if (!self || !m_live->isLive())
+    const qint64 employee = m_employee;
+    const qint64 cycle = m_cycle;
+    send::SendStep step = [employee, cycle](QString) {
+        return send::outcomeOf(HrmsService::deleteKraAssignment(employee, cycle));
+    };
+    auto sending = m_send->run(send::fingerprint(QByteArray("unassign")), step);
+    const send::Outcome sent = co_await std::move(sending);
+    if (!self || !m_live->isLive() || !sent.ok())
         co_return;
-    if (failure) {
-        workforce_ui::wfSnack(this, *failure, true);
-        co_return;
-    }
     workforce_ui::wfSnack(this, QStringLiteral("KRAs removed"));
     m_leave->markClean();
     if (Navigator *nav = Navigator::of(this))

@@ -18,6 +18,9 @@ class LoadedStateView;
 class PerfSaveBar;
 class QVBoxLayout;
 class WorkforceScaffold;
+namespace send {
+class SendGuard;
+}
 
 class EmployeeKraEditorScreen : public QWidget
 {
@@ -70,6 +73,7 @@ private:
     KraSheet *m_sheet = nullptr;
     LeaveGuard *m_leave = nullptr;
     LiveState *m_live = nullptr;
+    send::SendGuard *m_send = nullptr;
     LoadedStateView *m_state = nullptr;
     QVBoxLayout *m_holder = nullptr;
     QWidget *m_body = nullptr;

@@ -3,6 +3,7 @@
 #include "core/async.h"
 #include "core/navigator.h"
 #include "core/screen_openers.h"
+#include "core/send/send_guard.h"
 #include "core/theme/icons.h"
 #include "core/widgets/control_look.h"
 #include "core/widgets/leave_guard.h"
@@ -58,6 +59,7 @@ KraTemplateEditorScreen::KraTemplateEditorScreen(std::optional<QJsonObject> tmpl
       m_designations(std::move(designations))
 {
     setObjectName(QStringLiteral("kraTemplateEditorScreen"));
+    m_send = perf_page::sendGuard(this, nullptr, QStringLiteral("the template"), QStringLiteral("saved"));
     m_sheet = new KraSheet(KraSheet::Form::Template, this, [this] { changed(); });
     m_sheet->setDesignations(m_designations);
     if (tmpl) {
@@ -167,22 +169,28 @@ QCoro::Task<> KraTemplateEditorScreen::save()
     m_saving = true;
     render();
     const QJsonObject b = body();
-    std::optional<QString> failure;
-    try {
-        auto t = HrmsService::saveKraTemplate(m_id, m_scope,
-                                              b.value("department").isDouble() ? std::optional<qint64>(b.value("department").toInteger()) : std::nullopt,
-                                              b.value("designation").isDouble() ? std::optional<qint64>(b.value("designation").toInteger()) : std::nullopt,
-                                              b.value("name").toString(), m_sheet->kras());
-        co_await std::move(t);
-    } catch (const std::exception &e) {
-        failure = perf_page::failureText(e);
-    }
-    if (!self)
+    const std::optional<qint64> templateId = m_id;
+    const QString scope = m_scope;
+    const std::optional<qint64> department =
+        b.value("department").isDouble() ? std::optional<qint64>(b.value("department").toInteger()) : std::nullopt;
+    const std::optional<qint64> designation =
+        b.value("designation").isDouble() ? std::optional<qint64>(b.value("designation").toInteger()) : std::nullopt;
+    const QString name = b.value("name").toString();
+    const QJsonArray kras = m_sheet->kras();
+    // A new template carries the guard's key.
+    send::SendStep step = [templateId, scope, department, designation, name, kras](QString key) {
+        return send::outcomeOf(HrmsService::saveKraTemplate(templateId, scope, department,
+                                                            designation, name, kras, key));
+    };
+    QJsonObject sentBody = b;
+    sentBody.insert(QStringLiteral("kras"), kras);
+    auto sending = m_send->run(send::fingerprint(sentBody), step);
+    const send::Outcome sent = co_await std::move(sending);
+    if (!self || sent.kind == send::Outcome::Kind::Ignored)
         co_return;
     m_saving = false;
-    if (failure) {
+    if (!sent.ok()) {
         render();
-        workforce_ui::wfSnack(this, *failure, true);
         co_return;
     }
     m_leave->markClean();

@@ -15,6 +15,9 @@ class LeaveGuard;
 class PerfSaveBar;
 class QVBoxLayout;
 class WorkforceScaffold;
+namespace send {
+class SendGuard;
+}
 
 class KraTemplateEditorScreen : public QWidget
 {
@@ -62,6 +65,7 @@ private:
     QJsonArray m_designations;
     bool m_saving = false;
     LeaveGuard *m_leave = nullptr;
+    send::SendGuard *m_send = nullptr;
     QVBoxLayout *m_root = nullptr;
     WorkforceScaffold *m_page = nullptr;
     PerfSaveBar *m_bar = nullptr;

@@ -4,6 +4,7 @@
 
 #include "core/app_error.h"
 #include "core/async.h"
+#include "core/send/send_guard.h"
 #include "core/session/live_state.h"
 #include "core/theme/icons.h"
 #include "core/theme/palette.h"
@@ -20,6 +21,7 @@
 #include "features/hrms_client/widgets/workforce_controls.h"
 #include "features/hrms_client/widgets/workforce_dialogs.h"
 #include "features/hrms_client/widgets/workforce_ui.h"
+#include "features/performance/screens/perf_page.h"
 #include "features/performance/widgets/perf_controls.h"
 
 #include <QHBoxLayout>
@@ -75,6 +77,9 @@ MyReviewsScreen::MyReviewsScreen(QWidget *parent)
     : QWidget(parent), m_live(new LiveState(this, this))
 {
     setObjectName(QStringLiteral("myReviewsScreen"));
+    // The Acknowledge buttons are locked by the screen while one runs.
+    m_send = perf_page::sendGuard(this, nullptr, QStringLiteral("the review"),
+                                  QStringLiteral("acknowledged"));
     m_root = new QVBoxLayout(this);
     m_root->setContentsMargins(0, 0, 0, 0);
     render();
@@ -139,23 +144,15 @@ QCoro::Task<> MyReviewsScreen::acknowledge(QJsonObject review)
         co_return;
     m_acknowledging = id;
     render();
-    std::optional<QString> failure;
-    try {
-        auto t = HrmsService::acknowledgeReview(id);
-        co_await std::move(t);
-    } catch (const AppError &e) {
-        failure = AppError::userText(e.message());
-    } catch (const std::exception &e) {
-        failure = app_messages::describeApiError(e);
-    }
+    send::SendStep step = [id](QString) { return send::outcomeOf(HrmsService::acknowledgeReview(id)); };
+    auto sending = m_send->run(send::fingerprint(QByteArray::number(id)), step);
+    const send::Outcome sent = co_await std::move(sending);
     if (!self)
         co_return;
-    if (failure) {
-        if (m_live->isLive())
-            workforce_ui::wfSnack(this, *failure, true);
-    } else {
-        if (m_live->isLive())
-            workforce_ui::wfSnack(this, QStringLiteral("Review acknowledged"));
+    if (sent.ok() && m_live->isLive())
+        workforce_ui::wfSnack(this, QStringLiteral("Review acknowledged"));
+    // A time-out is told as not confirmed; the reviews read again show whether it went in.
+    if (sent.ok() || sent.timedOut) {
         co_await load();
         if (!self)
             co_return;

@@ -12,6 +12,9 @@
 class LiveState;
 class QVBoxLayout;
 class WorkforceScaffold;
+namespace send {
+class SendGuard;
+}
 
 class MyReviewsScreen : public QWidget
 {
@@ -37,6 +40,7 @@ private:
     QWidget *reviewCard(const QJsonObject &review);
 
     LiveState *m_live = nullptr;
+    send::SendGuard *m_send = nullptr;
     QVBoxLayout *m_root = nullptr;
     WorkforceScaffold *m_page = nullptr;
     QJsonArray m_reviews;

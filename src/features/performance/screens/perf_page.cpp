@@ -2,6 +2,7 @@
 
 #include "core/app_error.h"
 #include "core/async.h"
+#include "core/send/send_guard.h"
 #include "core/session/live_state.h"
 #include "core/widgets/app_messages.h"
 #include "core/widgets/loaded_state.h"
@@ -9,6 +10,7 @@
 #include "features/hrms_client/models/performance_common.h"
 #include "features/hrms_client/models/person_name.h"
 #include "features/hrms_client/widgets/workforce_controls.h"
+#include "features/hrms_client/widgets/workforce_dialogs.h"
 #include "features/hrms_client/widgets/workforce_ui.h"
 
 #include <QPointer>
@@ -17,6 +19,19 @@
 #include <QVBoxLayout>
 
 namespace perf_page {
+
+send::SendGuard *sendGuard(QWidget *screen, QWidget *locked, const QString &what,
+                           const QString &done)
+{
+    auto *guard = new send::SendGuard(screen, {what, done});
+    QPointer<QWidget> where(screen);
+    guard->setNotifier([where](const QString &text, send::SendGuard::Tone tone) {
+        if (where)
+            workforce_ui::wfSnack(where, text, tone == send::SendGuard::Tone::Error);
+    });
+    guard->addControl(locked);
+    return guard;
+}
 
 QString failureText(const std::exception &e)
 {

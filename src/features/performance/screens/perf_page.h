@@ -17,6 +17,9 @@ struct WfStat;
 class LiveState;
 class QVBoxLayout;
 class WorkforceScaffold;
+namespace send {
+class SendGuard;
+}
 
 class PerfPage : public QWidget
 {
@@ -79,4 +82,8 @@ std::optional<qint64> id(const QJsonValue &value);
 // The cycle chosen at opening: first running today (when runningFirst), else first ACTIVE,
 // else the first; none without cycles.
 std::optional<qint64> chooseCycle(const QJsonArray &cycles, bool runningFirst);
+// The send guard of a performance screen: locks locked while a send runs, its texts in the
+// screen's snack ("No answer from the server in time: <what> may or may not have been <done>.").
+send::SendGuard *sendGuard(QWidget *screen, QWidget *locked, const QString &what,
+                           const QString &done);
 } // namespace perf_page

@@ -1,6 +1,7 @@
 #include "features/performance/screens/perf_screens.h"
 
 #include "core/async.h"
+#include "core/send/send_guard.h"
 #include "core/navigator.h"
 #include "core/screen_openers.h"
 #include "features/performance/performance_routes.h"
@@ -331,6 +332,8 @@ PerformanceCycleScreen::PerformanceCycleScreen(QWidget *parent)
     : PerfPage(QStringLiteral("performanceCycleScreen"), QStringLiteral("Performance Cycles"),
                QStringLiteral("The periods goals, KRAs and reviews are filed against"), parent)
 {
+    m_send = perf_page::sendGuard(this, nullptr, QStringLiteral("the cycle"),
+                                  QStringLiteral("created"));
     // Starts before the first frame; the load runs independently.
     detach(resolvePermissions());
 }
@@ -365,6 +368,7 @@ QWidget *PerformanceCycleScreen::newCycleButton()
                               QStringLiteral("New cycle"));
     b->setObjectName(QStringLiteral("newCycle"));
     workforce_ui::wfPrimaryButton(b);
+    m_send->addControl(b);
     QPointer<PerformanceCycleScreen> self(this);
     connect(b, &QPushButton::clicked, this, [self] {
         if (self)
@@ -408,6 +412,8 @@ QWidget *PerformanceCycleScreen::emptyView()
 
 QCoro::Task<> PerformanceCycleScreen::newCycle()
 {
+    if (m_send->isBusy())
+        co_return;
     QPointer<PerformanceCycleScreen> self(this);
     auto *content = new QWidget;
     auto *col = new QVBoxLayout(content);
@@ -449,20 +455,17 @@ QCoro::Task<> PerformanceCycleScreen::newCycle()
     const bool yes = co_await std::move(run);
     if (!self || !yes || n.isEmpty())
         co_return;
-    std::optional<QString> failure;
-    try {
-        auto t = HrmsService::createPerformanceCycle(n, s, e);
-        co_await std::move(t);
-    } catch (const std::exception &ex) {
-        failure = perf_page::failureText(ex);
-    }
-    if (!self)
+    send::SendStep step = [n, s, e](QString key) {
+        return send::outcomeOf(HrmsService::createPerformanceCycle(n, s, e, key));
+    };
+    const QJsonObject body{{"name", n}, {"start_date", s}, {"end_date", e}};
+    auto sending = m_send->run(send::fingerprint(body), step);
+    const send::Outcome sent = co_await std::move(sending);
+    if (!self || !(sent.ok() || sent.timedOut))
         co_return;
-    if (failure) {
-        workforce_ui::wfSnack(this, *failure, true);
-        co_return;
-    }
-    workforce_ui::wfSnack(this, QStringLiteral("Cycle created"));
+    // After a time-out the list read again shows whether the cycle is there.
+    if (sent.ok())
+        workforce_ui::wfSnack(this, QStringLiteral("Cycle created"));
     co_await load();
 }
 

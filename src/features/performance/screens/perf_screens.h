@@ -79,6 +79,7 @@ private:
     QCoro::Task<> resolvePermissions();
     QWidget *newCycleButton();
 
+    send::SendGuard *m_send = nullptr;
     bool m_mayEdit = false;
     QJsonArray m_cycles;
 };

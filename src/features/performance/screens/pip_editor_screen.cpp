@@ -1,6 +1,7 @@
 #include "features/performance/screens/pip_editor_screen.h"
 
 #include "core/async.h"
+#include "core/send/send_guard.h"
 #include "core/navigator.h"
 #include "core/session/live_state.h"
 #include "core/theme/icons.h"
@@ -62,10 +63,39 @@ QLabel *pipCaption(const QString &t)
 
 } // namespace
 
+namespace {
+
+// A new plan is created (issued when the body says so); a draft is updated, then issued.
+QCoro::Task<send::Outcome> savePlan(std::optional<qint64> planId, QJsonObject body, bool issue,
+                                    QString key, std::shared_ptr<QString> status)
+{
+    try {
+        if (!planId) {
+            auto t = HrmsService::createPipOnce(body, key);
+            const QJsonObject created = co_await std::move(t);
+            if (!text(created, "status").isEmpty())
+                *status = text(created, "status");
+        } else {
+            auto u = HrmsService::updatePip(*planId, body);
+            co_await std::move(u);
+            if (issue) {
+                auto i = HrmsService::issuePip(*planId);
+                co_await std::move(i);
+            }
+        }
+    } catch (...) {
+        co_return send::Outcome::fromError(std::current_exception());
+    }
+    co_return send::Outcome::done();
+}
+
+} // namespace
+
 PipEditorScreen::PipEditorScreen(std::optional<QJsonObject> plan, QWidget *parent)
     : QWidget(parent), m_plan(std::move(plan))
 {
     setObjectName(QStringLiteral("pipEditorScreen"));
+    m_send = perf_page::sendGuard(this, nullptr, QStringLiteral("the plan"), QStringLiteral("saved"));
     const QDate today = QDate::currentDate();
     if (m_plan) {
         m_employee = id(m_plan->value(QStringLiteral("employee")));
@@ -389,41 +419,28 @@ QCoro::Task<> PipEditorScreen::save(bool issue)
     m_saving = true;
     render();
     const QJsonObject b = body(issue);
-    if (m_createKey.isEmpty())
-        m_createKey = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    std::optional<QString> failure;
-    QString status = issue ? QStringLiteral("ACTIVE") : QStringLiteral("DRAFT");
-    try {
-        if (!m_plan) {
-            auto t = HrmsService::createPipOnce(b, m_createKey);
-            const QJsonObject created = co_await std::move(t);
-            if (!text(created, "status").isEmpty())
-                status = text(created, "status");
-        } else {
-            const qint64 planId = id(m_plan->value(QStringLiteral("id"))).value_or(0);
-            auto u = HrmsService::updatePip(planId, b);
-            co_await std::move(u);
-            if (issue) {
-                auto i = HrmsService::issuePip(planId);
-                co_await std::move(i);
-            }
-        }
-    } catch (const std::exception &e) {
-        failure = perf_page::failureText(e);
-    }
-    if (!self)
+    std::optional<qint64> planId;
+    if (m_plan)
+        planId = id(m_plan->value(QStringLiteral("id"))).value_or(0);
+    auto status = std::make_shared<QString>(issue ? QStringLiteral("ACTIVE") : QStringLiteral("DRAFT"));
+    // A new plan carries the guard's key: one plan however often the same form is resent.
+    send::SendStep step = [planId, b, issue, status](QString key) {
+        return savePlan(planId, b, issue, key, status);
+    };
+    auto sending = m_send->run(send::fingerprint(b), step);
+    const send::Outcome sent = co_await std::move(sending);
+    if (!self || sent.kind == send::Outcome::Kind::Ignored)
         co_return;
-    if (failure) {
+    if (!sent.ok()) {
         m_saving = false;
         render();
-        workforce_ui::wfSnack(this, *failure, true);
         co_return;
     }
-    m_createKey.clear();
+    const QString done = *status;
     m_leave->markClean();
     workforce_ui::wfSnack(this, issue ? QStringLiteral("PIP issued") : QStringLiteral("Draft saved"));
     if (Navigator *nav = Navigator::of(this))
-        nav->pop(status);
+        nav->pop(done);
 }
 
 void PipEditorScreen::render()

@@ -10,6 +10,9 @@
 #include <qcoro/qcorotask.h>
 
 class LeaveGuard;
+namespace send {
+class SendGuard;
+}
 class PerfSaveBar;
 class QPushButton;
 class QVBoxLayout;
@@ -79,7 +82,7 @@ private:
     QString m_reason;
     QString m_support;
     QList<Item> m_items;
-    QString m_createKey; // one plan per press, however often it is resent
+    send::SendGuard *m_send = nullptr;
     LeaveGuard *m_leave = nullptr;
     QVBoxLayout *m_root = nullptr;
     WorkforceScaffold *m_page = nullptr;

@@ -2,6 +2,7 @@
 
 #include "core/app_error.h"
 #include "core/async.h"
+#include "core/send/send_guard.h"
 #include "core/session/live_state.h"
 #include "core/theme/icons.h"
 #include "core/utils/date_utils.h"
@@ -18,6 +19,7 @@
 #include "features/hrms_client/widgets/workforce_controls.h"
 #include "features/hrms_client/widgets/workforce_dialogs.h"
 #include "features/hrms_client/widgets/workforce_ui.h"
+#include "features/performance/screens/perf_page.h"
 #include "features/performance/widgets/perf_controls.h"
 #include "features/performance/widgets/perf_dialog.h"
 
@@ -68,6 +70,30 @@ QString failureText(const std::exception &e)
     if (const auto *app = dynamic_cast<const AppError *>(&e))
         return AppError::userText(app->message());
     return app_messages::describeApiError(e);
+}
+
+// Saves a review: creates it first when it has no id yet (created keeps what the create
+// answered), then writes the rating and texts.
+QCoro::Task<send::Outcome> saveReview(std::optional<qint64> reviewId, qint64 personId,
+                                      qint64 cycleId, int rating, QString strengths, QString areas,
+                                      QString key,
+                                      std::shared_ptr<std::optional<QJsonObject>> created)
+{
+    try {
+        if (!reviewId) {
+            auto create = HrmsService::createReview(personId, cycleId, key);
+            const QJsonObject made = co_await std::move(create);
+            reviewId = idOf(made.value(QStringLiteral("id")));
+            if (!reviewId)
+                throw AppError(QStringLiteral("The server did not return the new review."));
+            *created = made;
+        }
+        auto update = HrmsService::updateReview(*reviewId, rating, strengths, areas);
+        co_await std::move(update);
+    } catch (...) {
+        co_return send::Outcome::fromError(std::current_exception());
+    }
+    co_return send::Outcome::done();
 }
 
 QLabel *text(const QString &t, QRgb color, qreal size, int weight, bool wrap = true)
@@ -136,10 +162,13 @@ TeamPerformanceScreen::TeamPerformanceScreen(QWidget *parent)
     : QWidget(parent), m_live(new LiveState(this, this))
 {
     setObjectName(QStringLiteral("teamPerformanceScreen"));
+    m_send = perf_page::sendGuard(this, nullptr, QStringLiteral("the change"),
+                                  QStringLiteral("saved"));
     auto *holder = new QWidget;
     m_holder = new QVBoxLayout(holder);
     m_holder->setContentsMargins(0, 0, 0, 0);
     m_state = new LoadedStateView(holder);
+    m_send->addControl(m_state);
     m_state->setObjectName(QStringLiteral("teamState"));
     connect(m_state, &LoadedStateView::retryRequested, this, [this] { detach(init()); });
     m_root = new QVBoxLayout(this);
@@ -462,22 +491,33 @@ QCoro::Task<> TeamPerformanceScreen::addGoal()
         co_return;
     const qint64 personId = *idOf(person->value(QStringLiteral("id")));
     const qint64 cycleId = *idOf(cyc->value(QStringLiteral("id")));
-    std::optional<QString> failure;
-    try {
-        auto t = HrmsService::createTeamGoal(personId, cycleId, goalTitle, goalDescription,
-                                             goalWeight);
-        co_await std::move(t);
-    } catch (const std::exception &e) {
-        failure = failureText(e);
-    }
-    if (!self)
-        co_return;
-    if (failure) {
-        workforce_ui::wfSnack(this, *failure, true);
-        co_return;
-    }
-    workforce_ui::wfSnack(this, QStringLiteral("Goal set — %1 has been told").arg(name));
-    co_await loadForSelection();
+    send::SendStep step = [personId, cycleId, goalTitle, goalDescription, goalWeight](QString key) {
+        return send::outcomeOf(HrmsService::createTeamGoal(personId, cycleId, goalTitle,
+                                                           goalDescription, goalWeight, key));
+    };
+    const QJsonObject body{{"employee", personId}, {"cycle", cycleId}, {"title", goalTitle},
+                           {"description", goalDescription}, {"weight", goalWeight}};
+    QCoro::Task<bool> sending = sendOnce(send::fingerprint(body), step,
+                                         QStringLiteral("Goal set — %1 has been told").arg(name));
+    co_await std::move(sending);
+}
+
+QCoro::Task<bool> TeamPerformanceScreen::sendOnce(QByteArray fingerprint, send::SendStep step,
+                                                  QString success, std::function<void(bool)> after)
+{
+    QPointer<TeamPerformanceScreen> self(this);
+    auto sending = m_send->run(std::move(fingerprint), std::move(step));
+    const send::Outcome sent = co_await std::move(sending);
+    if (!self || sent.kind == send::Outcome::Kind::Ignored)
+        co_return false;
+    if (after)
+        after(sent.ok());
+    if (sent.ok())
+        workforce_ui::wfSnack(this, success);
+    // After a time-out the person's page read again shows what the server holds.
+    if (sent.ok() || sent.timedOut)
+        co_await loadForSelection();
+    co_return sent.ok();
 }
 
 QCoro::Task<> TeamPerformanceScreen::rateGoal(QJsonObject goal)
@@ -519,21 +559,14 @@ QCoro::Task<> TeamPerformanceScreen::rateGoal(QJsonObject goal)
     if (!self || !yes || !chosen)
         co_return;
     const int rating = *chosen;
-    std::optional<QString> failure;
-    try {
-        auto t = HrmsService::setManagerRating(*goalId, rating);
-        co_await std::move(t);
-    } catch (const std::exception &e) {
-        failure = failureText(e);
-    }
-    if (!self)
-        co_return;
-    if (failure) {
-        workforce_ui::wfSnack(this, *failure, true);
-        co_return;
-    }
-    workforce_ui::wfSnack(this, QStringLiteral("Rated %1 %2/5").arg(str(goal, "title")).arg(rating));
-    co_await loadForSelection();
+    const qint64 id = *goalId;
+    send::SendStep step = [id, rating](QString) {
+        return send::outcomeOf(HrmsService::setManagerRating(id, rating));
+    };
+    QCoro::Task<bool> sending =
+        sendOnce(send::fingerprint(QJsonObject{{"goal", id}, {"rating", rating}}), step,
+                 QStringLiteral("Rated %1 %2/5").arg(str(goal, "title")).arg(rating));
+    co_await std::move(sending);
 }
 
 QCoro::Task<> TeamPerformanceScreen::createOrEditReview(std::optional<QJsonObject> review)
@@ -610,34 +643,32 @@ QCoro::Task<> TeamPerformanceScreen::createOrEditReview(std::optional<QJsonObjec
     const int rating = *chosen;
     const qint64 personId = *idOf(person->value(QStringLiteral("id")));
     const qint64 cycleId = *idOf(cyc->value(QStringLiteral("id")));
-    std::optional<QString> failure;
-    try {
-        std::optional<qint64> reviewId;
-        if (review)
-            reviewId = idOf(review->value(QStringLiteral("id")));
-        if (!reviewId) {
-            auto create = HrmsService::createReview(personId, cycleId);
-            const QJsonObject created = co_await std::move(create);
-            reviewId = idOf(created.value(QStringLiteral("id")));
-            if (!reviewId)
-                throw AppError(QStringLiteral("The server did not return the new review."));
-            if (self)
-                m_createdReview = created;
-        }
-        auto update = HrmsService::updateReview(*reviewId, rating, strengthsText, areasText);
-        co_await std::move(update);
-    } catch (const std::exception &e) {
-        failure = failureText(e);
-    }
-    if (!self)
-        co_return;
-    if (failure) {
-        workforce_ui::wfSnack(this, *failure, true);
-        co_return;
-    }
-    m_createdReview.reset();
-    workforce_ui::wfSnack(this, QStringLiteral("Saved as a draft — not visible to the employee yet"));
-    co_await loadForSelection();
+    std::optional<qint64> reviewId;
+    if (review)
+        reviewId = idOf(review->value(QStringLiteral("id")));
+    // The review a create made, kept even when the update after it fails.
+    auto created = std::make_shared<std::optional<QJsonObject>>();
+    send::SendStep step = [reviewId, personId, cycleId, rating, strengthsText, areasText,
+                           created](QString key) {
+        return saveReview(reviewId, personId, cycleId, rating, strengthsText, areasText, key,
+                          created);
+    };
+    const QJsonObject body{{"review", reviewId ? QJsonValue(*reviewId) : QJsonValue()},
+                           {"employee", personId}, {"cycle", cycleId}, {"rating", rating},
+                           {"strengths", strengthsText}, {"areas", areasText}};
+    QPointer<TeamPerformanceScreen> screen(this);
+    QCoro::Task<bool> sending =
+        sendOnce(send::fingerprint(body), step,
+                 QStringLiteral("Saved as a draft — not visible to the employee yet"),
+                 [screen, created](bool ok) {
+                     if (!screen)
+                         return;
+                     if (ok)
+                         screen->m_createdReview.reset();
+                     else if (*created)
+                         screen->m_createdReview = **created;
+                 });
+    co_await std::move(sending);
 }
 
 QCoro::Task<> TeamPerformanceScreen::submitReview(QJsonObject review)
@@ -657,21 +688,13 @@ QCoro::Task<> TeamPerformanceScreen::submitReview(QJsonObject review)
     const bool yes = co_await std::move(ask);
     if (!self || !yes)
         co_return;
-    std::optional<QString> failure;
-    try {
-        auto t = HrmsService::submitReview(*id);
-        co_await std::move(t);
-    } catch (const std::exception &e) {
-        failure = failureText(e);
-    }
-    if (!self)
-        co_return;
-    if (failure) {
-        workforce_ui::wfSnack(this, *failure, true);
-        co_return;
-    }
-    workforce_ui::wfSnack(this, QStringLiteral("Review submitted to %1").arg(name));
-    co_await loadForSelection();
+    const qint64 reviewId = *id;
+    send::SendStep step = [reviewId](QString) {
+        return send::outcomeOf(HrmsService::submitReview(reviewId));
+    };
+    QCoro::Task<bool> sending = sendOnce(send::fingerprint(QByteArray::number(reviewId)), step,
+                                         QStringLiteral("Review submitted to %1").arg(name));
+    co_await std::move(sending);
 }
 
 // ---- Drawing

@@ -7,6 +7,7 @@
 #include <QJsonObject>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 #include <qcoro/qcorotask.h>
 
@@ -14,6 +15,10 @@ class LiveState;
 class LoadedStateView;
 class QVBoxLayout;
 class WorkforceScaffold;
+namespace send {
+class SendGuard;
+struct Outcome;
+}
 
 class TeamPerformanceScreen : public QWidget
 {
@@ -23,6 +28,12 @@ public:
 
     QCoro::Task<> init();
     QCoro::Task<> loadForSelection();
+    // One write through the screen's send guard: on success its text and the person's page
+    // read again, after a time-out the page read again (the guard has said it is not
+    // confirmed); after(ok) runs first.
+    QCoro::Task<bool> sendOnce(QByteArray fingerprint,
+                               std::function<QCoro::Task<send::Outcome>(QString)> step,
+                               QString success, std::function<void(bool)> after = {});
     QCoro::Task<> choosePerson(qint64 id);
     QCoro::Task<> chooseCycle(qint64 id);
     QCoro::Task<> addGoal();
@@ -87,4 +98,5 @@ private:
     int m_selectionLoad = 0; // the newest reload of goals and reviews
     // A review created by a save whose update failed: the next save updates it.
     std::optional<QJsonObject> m_createdReview;
+    send::SendGuard *m_send = nullptr;
 };

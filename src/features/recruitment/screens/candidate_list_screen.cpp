@@ -415,14 +415,8 @@ QCoro::Task<> CandidateListScreen::openAddCandidateDialog()
         const std::optional<qint64> ref = rv.toLongLong() > 0 ? std::optional<qint64>(rv.toLongLong()) : std::nullopt;
         const QJsonObject body{{"job_posting", postingId}, {"name", n}, {"email", e}, {"phone", ph},
                                {"referred_by", ref ? QJsonValue(*ref) : QJsonValue()}};
-        send::SendStep step = [postingId, n, e, ph, ref](QString key) -> QCoro::Task<send::Outcome> {
-            try {
-                auto call = HrmsService::createCandidateOnce(postingId, n, e, ph, ref, key);
-                const QJsonObject created = co_await std::move(call);
-                co_return send::Outcome::done(created);
-            } catch (...) {
-                co_return send::Outcome::fromError(std::current_exception());
-            }
+        send::SendStep step = [postingId, n, e, ph, ref](QString key) {
+            return send::outcomeOf(HrmsService::createCandidateOnce(postingId, n, e, ph, ref, key));
         };
         detach([](QPointer<WfFormDialog> dlg, send::SendGuard *guard, QByteArray fp, send::SendStep step,
                   QLabel *refusal) -> QCoro::Task<> {

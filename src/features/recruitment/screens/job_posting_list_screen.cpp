@@ -406,14 +406,8 @@ QCoro::Task<> JobPostingListScreen::toggleStatus(QJsonObject posting)
         co_return;
     const QString status = open ? QStringLiteral("CLOSED") : QStringLiteral("OPEN");
     const qint64 id = intOf(posting.value(QStringLiteral("id")));
-    send::SendStep step = [id, status](QString) -> QCoro::Task<send::Outcome> {
-        try {
-            auto t = HrmsService::updateJobPostingStatus(id, status);
-            co_await std::move(t);
-        } catch (...) {
-            co_return send::Outcome::fromError(std::current_exception());
-        }
-        co_return send::Outcome::done();
+    send::SendStep step = [id, status](QString) {
+        return send::outcomeOf(HrmsService::updateJobPostingStatus(id, status));
     };
     QCoro::Task<send::Outcome> sending = m_statusSend->run(
         send::fingerprint(QJsonObject{{QStringLiteral("id"), id}, {QStringLiteral("status"), status}}), step);
@@ -436,14 +430,8 @@ QCoro::Task<> JobPostingListScreen::deletePosting(QJsonObject posting)
     if (!self || !yes)
         co_return;
     const qint64 id = intOf(posting.value(QStringLiteral("id")));
-    send::SendStep step = [id](QString) -> QCoro::Task<send::Outcome> {
-        try {
-            auto t = HrmsService::deleteJobPosting(id);
-            co_await std::move(t);
-        } catch (...) {
-            co_return send::Outcome::fromError(std::current_exception());
-        }
-        co_return send::Outcome::done();
+    send::SendStep step = [id](QString) {
+        return send::outcomeOf(HrmsService::deleteJobPosting(id));
     };
     QCoro::Task<send::Outcome> sending =
         m_deleteSend->run(send::fingerprint(QJsonObject{{QStringLiteral("id"), id}}), step);
@@ -552,14 +540,8 @@ QCoro::Task<> JobPostingListScreen::openCreateDialog()
         const int n = *recruitment_ui::openingsFrom(openings->text());
         const QJsonObject body{{"title", t}, {"department", dept ? QJsonValue(*dept) : QJsonValue()},
                                {"description", desc}, {"requirements", req}, {"openings", n}};
-        send::SendStep step = [t, dept, desc, req, n](QString key) -> QCoro::Task<send::Outcome> {
-            try {
-                auto call = HrmsService::createJobPostingOnce(t, dept, desc, req, n, key);
-                const QJsonObject created = co_await std::move(call);
-                co_return send::Outcome::done(created);
-            } catch (...) {
-                co_return send::Outcome::fromError(std::current_exception());
-            }
+        send::SendStep step = [t, dept, desc, req, n](QString key) {
+            return send::outcomeOf(HrmsService::createJobPostingOnce(t, dept, desc, req, n, key));
         };
         detach([](QPointer<WfFormDialog> dlg, send::SendGuard *guard, QByteArray fp, send::SendStep step,
                   QLabel *refusal) -> QCoro::Task<> {

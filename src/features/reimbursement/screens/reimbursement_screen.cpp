@@ -1111,14 +1111,8 @@ QCoro::Task<> ReimbursementScreen::approve(QJsonObject claim)
     const bool awaitedFinal = m_approveAll && first;
     const qint64 id = reimb::idOf(claim.value(QStringLiteral("id"))).value_or(0);
     const QString remarks = answer->second;
-    send::SendStep step = [id, remarks, changed](QString) -> QCoro::Task<send::Outcome> {
-        try {
-            auto t = HrmsService::decideReimbursement(id, QStringLiteral("APPROVED"), remarks, changed);
-            co_await std::move(t);
-        } catch (...) {
-            co_return send::Outcome::fromError(std::current_exception());
-        }
-        co_return send::Outcome::done();
+    send::SendStep step = [id, remarks, changed](QString) {
+        return send::outcomeOf(HrmsService::decideReimbursement(id, QStringLiteral("APPROVED"), remarks, changed));
     };
     auto sending = m_send->run(QByteArray::number(id) + "approve", step);
     const send::Outcome outcome = co_await std::move(sending);
@@ -1168,14 +1162,8 @@ QCoro::Task<> ReimbursementScreen::turnBack(QJsonObject claim, QString decision)
     }
     const qint64 id = reimb::idOf(claim.value(QStringLiteral("id"))).value_or(0);
     const QString remarks = *reason;
-    send::SendStep step = [id, decision, remarks](QString) -> QCoro::Task<send::Outcome> {
-        try {
-            auto t = HrmsService::decideReimbursement(id, decision, remarks);
-            co_await std::move(t);
-        } catch (...) {
-            co_return send::Outcome::fromError(std::current_exception());
-        }
-        co_return send::Outcome::done();
+    send::SendStep step = [id, decision, remarks](QString) {
+        return send::outcomeOf(HrmsService::decideReimbursement(id, decision, remarks));
     };
     auto sending = m_send->run(QByteArray::number(id) + decision.toUtf8(), step);
     const send::Outcome outcome = co_await std::move(sending);
@@ -1213,14 +1201,8 @@ QCoro::Task<> ReimbursementScreen::editAmount(QJsonObject claim)
     const qint64 id = reimb::idOf(claim.value(QStringLiteral("id"))).value_or(0);
     const double value = answer->first;
     const QString reason = answer->second;
-    send::SendStep step = [id, value, reason](QString) -> QCoro::Task<send::Outcome> {
-        try {
-            auto t = HrmsService::updateReimbursementAmount(id, value, reason);
-            co_await std::move(t);
-        } catch (...) {
-            co_return send::Outcome::fromError(std::current_exception());
-        }
-        co_return send::Outcome::done();
+    send::SendStep step = [id, value, reason](QString) {
+        return send::outcomeOf(HrmsService::updateReimbursementAmount(id, value, reason));
     };
     auto sending = m_send->run(QByteArray::number(id) + "amount", step);
     const send::Outcome outcome = co_await std::move(sending);
@@ -1370,14 +1352,8 @@ QCoro::Task<> ReimbursementScreen::markPaid(QJsonObject claim)
     }
     const qint64 id = reimb::idOf(claim.value(QStringLiteral("id"))).value_or(0);
     const reimb_dialogs::Payment p = *payment;
-    send::SendStep step = [id, p](QString) -> QCoro::Task<send::Outcome> {
-        try {
-            auto t = HrmsService::markReimbursementPaid(id, p.reference, p.paidOn.toString(Qt::ISODate), p.mode);
-            co_await std::move(t);
-        } catch (...) {
-            co_return send::Outcome::fromError(std::current_exception());
-        }
-        co_return send::Outcome::done();
+    send::SendStep step = [id, p](QString) {
+        return send::outcomeOf(HrmsService::markReimbursementPaid(id, p.reference, p.paidOn.toString(Qt::ISODate), p.mode));
     };
     auto sending = m_send->run(QByteArray::number(id) + "paid", step);
     const send::Outcome outcome = co_await std::move(sending);
@@ -1408,14 +1384,8 @@ QCoro::Task<> ReimbursementScreen::payBatch(QList<QJsonObject> claims)
     for (const auto &[id, ref] : batch->references)
         list.append(QJsonObject{{"id", id}, {"payment_reference", ref}});
     const QString date = batch->paidOn.toString(Qt::ISODate);
-    send::SendStep step = [list, date](QString) -> QCoro::Task<send::Outcome> {
-        try {
-            auto t = HrmsService::markReimbursementsPaid(list, date);
-            co_await std::move(t);
-        } catch (...) {
-            co_return send::Outcome::fromError(std::current_exception());
-        }
-        co_return send::Outcome::done();
+    send::SendStep step = [list, date](QString) {
+        return send::outcomeOf(HrmsService::markReimbursementsPaid(list, date));
     };
     auto sending = m_send->run(send::fingerprint(QJsonObject{{"claims", list}}), step);
     const send::Outcome outcome = co_await std::move(sending);
@@ -1962,14 +1932,8 @@ QCoro::Task<> ReimbursementScreen::submitDraft(QJsonObject claim)
     m_acting = true;
     QPointer<ReimbursementScreen> self(this);
     const qint64 id = reimb::idOf(claim.value(QStringLiteral("id"))).value_or(0);
-    send::SendStep step = [id](QString) -> QCoro::Task<send::Outcome> {
-        try {
-            auto t = HrmsService::submitReimbursement(id);
-            co_await std::move(t);
-        } catch (...) {
-            co_return send::Outcome::fromError(std::current_exception());
-        }
-        co_return send::Outcome::done();
+    send::SendStep step = [id](QString) {
+        return send::outcomeOf(HrmsService::submitReimbursement(id));
     };
     auto sending = m_send->run(QByteArray::number(id) + "submit", step);
     const send::Outcome outcome = co_await std::move(sending);
@@ -2003,14 +1967,8 @@ QCoro::Task<> ReimbursementScreen::withdraw(QJsonObject claim)
         co_return;
     }
     const qint64 id = reimb::idOf(claim.value(QStringLiteral("id"))).value_or(0);
-    send::SendStep step = [id](QString) -> QCoro::Task<send::Outcome> {
-        try {
-            auto t = HrmsService::cancelReimbursement(id);
-            co_await std::move(t);
-        } catch (...) {
-            co_return send::Outcome::fromError(std::current_exception());
-        }
-        co_return send::Outcome::done();
+    send::SendStep step = [id](QString) {
+        return send::outcomeOf(HrmsService::cancelReimbursement(id));
     };
     auto sending = m_send->run(QByteArray::number(id) + "cancel", step);
     const send::Outcome outcome = co_await std::move(sending);

@@ -1,6 +1,8 @@
 #include "features/reimbursement/widgets/reimb_dialogs.h"
 
 #include "core/app_error.h"
+#include "core/async.h"
+#include "core/send/send_guard.h"
 #include "core/widgets/date_pick_dialog.h"
 #include "core/widgets/searchable_dropdown.h"
 #include "features/hrms_client/services/hrms_service.h"
@@ -43,6 +45,18 @@ QLabel *caption(const QString &text)
 QString dateText(const QDate &d)
 {
     return QLocale(QLocale::English).toString(d, QStringLiteral("d MMM yyyy"));
+}
+
+QCoro::Task<send::Outcome> savePolicy(QJsonArray policies)
+{
+    try {
+        auto sending = HrmsService::saveReimbursementPolicy(policies);
+        const QJsonArray saved = co_await std::move(sending);
+        Q_UNUSED(saved);
+    } catch (...) {
+        co_return send::Outcome::fromError(std::current_exception());
+    }
+    co_return send::Outcome::done();
 }
 
 void refuse(QWidget *dialog, const QString &text)
@@ -363,9 +377,14 @@ QCoro::Task<bool> policyDialog(QWidget *context, QJsonArray rows)
     QPointer<WfFormDialog> dialog = new WfFormDialog(o, context);
     content->setObjectName(QStringLiteral("policyDialog")); // the dialog keeps its own name: its look is keyed to it
     WfFormDialog *raw = dialog;
-    auto saving = std::make_shared<bool>(false);
+    // One save at a time; its failures and a time-out are told in the dialog.
+    auto *sends = new send::SendGuard(raw, {QStringLiteral("the policy"), QStringLiteral("saved")});
+    sends->setNotifier([raw](const QString &text, send::SendGuard::Tone tone) {
+        workforce_ui::wfSnack(raw, text, tone == send::SendGuard::Tone::Error);
+    });
+    sends->addControl(raw->submitButton());
     dialog->setSubmit(o.submitLabel, [=] {
-        if (*saving)
+        if (sends->isBusy())
             return;
         QJsonArray policies;
         for (const Row &row : *kept) {
@@ -382,27 +401,14 @@ QCoro::Task<bool> policyDialog(QWidget *context, QJsonArray rows)
                                         {"rate_per_km_car", car},
                                         {"rate_per_km_bike", bike}});
         }
-        *saving = true;
-        raw->submitButton()->setEnabled(false);
         QPointer<WfFormDialog> guard(raw);
-        [](QPointer<WfFormDialog> d, QJsonArray body, std::shared_ptr<bool> busy) -> QCoro::Task<> {
-            QString failure;
-            try {
-                auto sending = HrmsService::saveReimbursementPolicy(body);
-                co_await std::move(sending);
-            } catch (const std::exception &e) {
-                failure = QString::fromUtf8(e.what());
-            }
-            if (!d)
-                co_return;
-            *busy = false;
-            d->submitButton()->setEnabled(true);
-            if (failure.isEmpty()) {
+        detach([](QPointer<WfFormDialog> d, send::SendGuard *g, QJsonArray body) -> QCoro::Task<> {
+            send::SendStep step = [body](QString) { return savePolicy(body); };
+            auto sending = g->run(send::fingerprint(QJsonObject{{"policies", body}}), step);
+            const send::Outcome sent = co_await std::move(sending);
+            if (d && sent.ok())
                 d->accept();
-                co_return;
-            }
-            refuse(d, failure.replace(QStringLiteral("Exception: "), QString()));
-        }(guard, policies, saving);
+        }(guard, sends, policies));
     });
     const int code = co_await workforce_ui::wfShowDialog(dialog, context);
     if (!dialog)

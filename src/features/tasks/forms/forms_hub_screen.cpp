@@ -4,6 +4,7 @@
 #include "core/async.h"
 #include "core/navigator.h"
 #include "core/screen_openers.h"
+#include "core/send/send_guard.h"
 #include "core/theme/icons.h"
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/confirm_dialog.h"
@@ -53,9 +54,30 @@ QString chipCss(bool on, QRgb color)
 
 } // namespace
 
+namespace {
+
+// Deletes (or retires) a form; message keeps the server's words.
+QCoro::Task<send::Outcome> deleteForm(QString slug, std::shared_ptr<QString> message)
+{
+    try {
+        auto call = FormsService::deleteTemplate(slug);
+        QString said = co_await std::move(call);
+        *message = said;
+    } catch (...) {
+        co_return send::Outcome::fromError(std::current_exception());
+    }
+    co_return send::Outcome::done();
+}
+
+} // namespace
+
 FormsHubScreen::FormsHubScreen(int initialTab, QWidget *parent) : QWidget(parent), m_initialTab(initialTab)
 {
     setObjectName(QStringLiteral("formsHubScreen"));
+    m_delete = new send::SendGuard(this, {QStringLiteral("the form"), QStringLiteral("deleted")});
+    m_delete->setNotifier([this](const QString &text, send::SendGuard::Tone tone) {
+        look::snack(this, text, tone == send::SendGuard::Tone::Error);
+    });
     setAttribute(Qt::WA_StyledBackground);
     setStyleSheet(QStringLiteral("#formsHubScreen { background: %1; }").arg(QColor::fromRgba(look::page).name()));
     auto *col = new QVBoxLayout(this);
@@ -782,18 +804,16 @@ QCoro::Task<> FormsHubScreen::deleteTemplate(FormTemplate form)
     const bool yes = co_await std::move(ask);
     if (!self || !yes)
         co_return;
-    try {
-        auto call = FormsService::deleteTemplate(form.slug);
-        QString message = co_await std::move(call);
-        if (!self)
-            co_return;
-        co_await load();
-        if (self)
-            look::snack(this, message, false);
-    } catch (...) {
-        if (self)
-            look::snack(this, look::errorText(std::current_exception()), true);
-    }
+    auto message = std::make_shared<QString>();
+    send::SendStep step = [slug = form.slug, message](QString) { return deleteForm(slug, message); };
+    auto sending = m_delete->run(send::fingerprint(form.slug.toUtf8()), step);
+    const send::Outcome sent = co_await std::move(sending);
+    // After a time-out the list read again shows whether it went.
+    if (!self || !(sent.ok() || sent.timedOut))
+        co_return;
+    co_await load();
+    if (self && sent.ok())
+        look::snack(this, *message, false);
 }
 
 QCoro::Task<> FormsHubScreen::openSubmission(FormSubmission submission)

@@ -20,6 +20,9 @@ class QTabBar;
 class QVBoxLayout;
 class SmartSearchField;
 class SubmissionListView;
+namespace send {
+class SendGuard;
+}
 
 class FormsHubScreen : public QWidget
 {
@@ -57,6 +60,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    send::SendGuard *m_delete = nullptr; // one delete at a time
     void syncTabs();
     void rebuildCatalogue();
     void rebuildAllBar();

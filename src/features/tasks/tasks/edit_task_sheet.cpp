@@ -7,6 +7,7 @@
 #include "core/widgets/sheet_host.h"
 #include "core/widgets/time_picker_dialog.h"
 #include "features/tasks/common/tasks_look.h"
+#include "features/tasks/tasks/task_send.h"
 #include "features/tasks/tasks/task_service.h"
 #include "features/tasks/tasks/task_ui.h"
 
@@ -43,6 +44,10 @@ QPushButton *rowButton(QWidget *parent)
 EditTaskSheet::EditTaskSheet(TaskItem task, QWidget *parent) : QWidget(parent), m_task(std::move(task))
 {
     setObjectName(QStringLiteral("editTaskSheet"));
+    m_send = new send::SendGuard(this, {QStringLiteral("the task"), QStringLiteral("saved")});
+    m_send->setNotifier([this](const QString &text, send::SendGuard::Tone tone) {
+        look::snack(this, text, tone == send::SendGuard::Tone::Error);
+    });
     m_priority = m_task.priority;
     m_due = m_task.dueAt;
     m_assignee = m_task.assignedTo;
@@ -274,24 +279,23 @@ QCoro::Task<> EditTaskSheet::save()
     if (assigneeChanged())
         u.assignedTo = m_assignee;
     u.applyToSeries = m_series && m_series->isChecked();
-    std::exception_ptr failure;
-    std::optional<TaskItem> got;
-    try {
-        auto call = TaskService::update(m_task.id, u);
-        TaskItem t = co_await std::move(call);
-        got = std::move(t);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self)
+    auto got = std::make_shared<std::optional<TaskItem>>();
+    send::SendStep step = [id = m_task.id, u, got](QString) {
+        return task_send::keepTask(TaskService::update(id, u), got);
+    };
+    QJsonObject print = u.toJson();
+    print.insert(QStringLiteral("id"), m_task.id);
+    auto sending = m_send->run(send::fingerprint(print), step);
+    const send::Outcome sent = co_await std::move(sending);
+    if (!self || sent.kind == send::Outcome::Kind::Ignored)
         co_return;
-    if (got) {
-        emit saved(*got);
+    if (*got) {
+        emit saved(**got);
         co_return;
     }
+    // A refusal or failure was shown; after a time-out the sheet stays for the user to check.
     m_saving = false;
     redraw();
-    look::snack(this, look::errorText(failure), true);
 }
 
 PeoplePickerSheet::PeoplePickerSheet(QList<AssignableUser> people, QList<qint64> chosen, bool multi,

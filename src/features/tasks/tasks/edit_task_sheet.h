@@ -14,6 +14,9 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QCheckBox;
+namespace send {
+class SendGuard;
+}
 
 class EditTaskSheet : public QWidget
 {
@@ -55,6 +58,7 @@ private:
     QList<AssignableUser> m_users;
     bool m_loadingUsers = true;
     bool m_saving = false;
+    send::SendGuard *m_send = nullptr;
 
     QLineEdit *m_title = nullptr;
     QPlainTextEdit *m_details = nullptr;

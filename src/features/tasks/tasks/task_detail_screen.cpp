@@ -4,6 +4,7 @@
 #include "core/async.h"
 #include "core/navigator.h"
 #include "core/screen_openers.h"
+#include "core/send/send_guard.h"
 #include "core/theme/icons.h"
 #include "core/widgets/dialog_run.h"
 #include "core/widgets/flow_layout.h"
@@ -11,6 +12,7 @@
 #include "core/widgets/pill.h"
 #include "features/tasks/common/tasks_look.h"
 #include "features/tasks/tasks/edit_task_sheet.h"
+#include "features/tasks/tasks/task_send.h"
 #include "features/tasks/tasks/task_service.h"
 #include "features/tasks/tasks/task_ui.h"
 
@@ -100,6 +102,11 @@ public:
 TaskDetailScreen::TaskDetailScreen(qint64 taskId, QWidget *parent) : QWidget(parent), m_id(taskId)
 {
     setObjectName(QStringLiteral("taskDetailScreen"));
+    // The screen locks its own buttons while a change runs; the guard words the outcome.
+    m_guard = new send::SendGuard(this, {QStringLiteral("the change"), QStringLiteral("saved")});
+    m_guard->setNotifier([this](const QString &text, send::SendGuard::Tone tone) {
+        look::snack(this, text, tone == send::SendGuard::Tone::Error);
+    });
     setAttribute(Qt::WA_StyledBackground);
     setStyleSheet(QStringLiteral("#taskDetailScreen { background: %1; }").arg(QColor::fromRgba(look::page).name()));
     auto *col = new QVBoxLayout(this);
@@ -413,23 +420,21 @@ QCoro::Task<> TaskDetailScreen::setStatus(QString status)
         co_return;
     QPointer<TaskDetailScreen> self(this);
     setBusy(true);
-    std::exception_ptr failure;
-    std::optional<TaskItem> got;
-    try {
-        auto call = TaskService::setStatus(m_id, status);
-        TaskItem t = co_await std::move(call);
-        got = std::move(t);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self)
+    auto got = std::make_shared<std::optional<TaskItem>>();
+    send::SendStep step = [id = m_id, status, got](QString) {
+        return task_send::keepTask(TaskService::setStatus(id, status), got);
+    };
+    auto sending = m_guard->run(send::fingerprint(status.toUtf8()), step);
+    const send::Outcome sent = co_await std::move(sending);
+    if (!self || sent.kind == send::Outcome::Kind::Ignored)
         co_return;
     m_busy = false;
-    if (got)
-        m_task = got;
-    if (failure)
-        look::snack(this, look::errorText(failure), true);
+    if (*got)
+        m_task = *got;
     rebuild();
+    // Not confirmed: the task read again shows its status.
+    if (sent.timedOut)
+        co_await load();
 }
 
 QCoro::Task<> TaskDetailScreen::submitReview()
@@ -443,28 +448,27 @@ QCoro::Task<> TaskDetailScreen::submitReview()
     }
     QPointer<TaskDetailScreen> self(this);
     setBusy(true);
-    std::exception_ptr failure;
-    std::optional<TaskItem> got;
-    try {
-        auto call = TaskService::addReview(m_id, text, m_rating > 0 ? std::optional<int>(m_rating) : std::nullopt);
-        TaskItem t = co_await std::move(call);
-        got = std::move(t);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self)
+    auto got = std::make_shared<std::optional<TaskItem>>();
+    const std::optional<int> rating = m_rating > 0 ? std::optional<int>(m_rating) : std::nullopt;
+    send::SendStep step = [id = m_id, text, rating, got](QString) {
+        return task_send::keepTask(TaskService::addReview(id, text, rating), got);
+    };
+    auto sending =
+        m_guard->run(send::fingerprint(text.toUtf8() + ' ' + QByteArray::number(m_rating)), step);
+    const send::Outcome sent = co_await std::move(sending);
+    if (!self || sent.kind == send::Outcome::Kind::Ignored)
         co_return;
     m_busy = false;
-    if (got) {
-        m_task = got;
+    if (*got) {
+        m_task = *got;
         m_review->clear();
         m_rating = 0;
         paintStars();
         m_review->clearFocus();
     }
-    if (failure)
-        look::snack(this, look::errorText(failure), true);
     rebuild();
+    if (sent.timedOut)
+        co_await load();
 }
 
 QCoro::Task<> TaskDetailScreen::runSummary()
@@ -507,21 +511,18 @@ QCoro::Task<> TaskDetailScreen::deleteTask()
     if (!self || answer != QDialog::Accepted)
         co_return;
     setBusy(true);
-    std::exception_ptr failure;
-    try {
-        auto call = TaskService::remove(m_id, series);
-        co_await std::move(call);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self)
+    send::SendStep step = [id = m_id, series](QString) {
+        return send::outcomeOf(TaskService::remove(id, series));
+    };
+    auto sending = m_guard->run(send::fingerprint(QByteArray(series ? "delete series" : "delete")), step);
+    const send::Outcome sent = co_await std::move(sending);
+    if (!self || sent.kind == send::Outcome::Kind::Ignored)
         co_return;
-    if (!failure) {
+    if (sent.ok()) {
         if (Navigator *nav = Navigator::of(this))
             nav->closeRoute(this);
         co_return;
     }
-    look::snack(this, look::errorText(failure), true);
     setBusy(false);
 }
 

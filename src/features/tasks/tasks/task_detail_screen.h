@@ -18,6 +18,9 @@ class QToolButton;
 class QVBoxLayout;
 class QHBoxLayout;
 class TasksPageBar;
+namespace send {
+class SendGuard;
+}
 
 class TaskDetailScreen : public QWidget
 {
@@ -52,6 +55,7 @@ private:
     qint64 m_id = 0;
     std::optional<TaskItem> m_task;
     bool m_busy = false;
+    send::SendGuard *m_guard = nullptr;
     int m_rating = 0;
     std::optional<QString> m_summary;
     bool m_summarising = false;

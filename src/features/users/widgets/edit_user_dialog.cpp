@@ -128,13 +128,7 @@ QWidget *pair(QWidget *a, QWidget *b, bool narrow)
 
 QCoro::Task<send::Outcome> subRoleSend(QString name)
 {
-    try {
-        QCoro::Task<QJsonObject> creating = HrmsService::createSubRole(name);
-        const QJsonObject role = co_await std::move(creating);
-        co_return send::Outcome::done(role);
-    } catch (...) {
-        co_return send::Outcome::fromError(std::current_exception());
-    }
+    return send::outcomeOf(HrmsService::createSubRole(name));
 }
 
 // After a time-out: a sub-role of that name is listed.
