@@ -10,6 +10,7 @@
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/snack_bar.h"
 #include "features/lead_followups/screens/template_delete.h"
+#include "features/lead_followups/screens/template_screens.h"
 #include "features/shell/widgets/portal_page_shell.h"
 #include "features/wa_broadcasts/templates/meta_templates_tab.h"
 
@@ -26,42 +27,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-namespace {
-
-QString cleaned(QString text)
-{
-    text.remove(QStringLiteral("Exception: "));
-    return text.trimmed();
-}
-
-void redSnack(QWidget *anchor, const QString &text)
-{
-    SnackBar::show(anchor, text, SnackBar::Kind::Error, 4000);
-}
-
-QWidget *framed(QWidget *self, const QString &title, QWidget *body)
-{
-    auto *root = new QVBoxLayout(self);
-    root->setContentsMargins(0, 0, 0, 0);
-    PortalPageShell::Options options;
-    options.title = title;
-    QPointer<QWidget> content(body);
-    options.builder = [content](bool) -> QWidget * {
-        auto *holder = new QWidget;
-        auto *v = new QVBoxLayout(holder);
-        v->setContentsMargins(0, 0, 0, 0);
-        if (content)
-            v->addWidget(content);
-        return holder;
-    };
-    QWidget *frame = PortalPageShell::makeFrame(PortalPageShell::Frame::Lms, options, self);
-    root->addWidget(frame);
-    if (!body->parent())
-        root->addWidget(body);
-    return frame;
-}
-
-} // namespace
+using template_screens::cleaned;
+using template_screens::framed;
+using template_screens::redSnack;
 
 WhatsAppTemplateScreen::WhatsAppTemplateScreen(QWidget *parent) : QWidget(parent)
 {
@@ -97,30 +65,18 @@ WhatsAppTemplateScreen::WhatsAppTemplateScreen(QWidget *parent) : QWidget(parent
     connect(m_add, &QPushButton::clicked, this, [this] { detach(openForm(std::nullopt)); });
     toolbar->addWidget(m_add);
     qv->addLayout(toolbar);
-    auto *scroll = new QScrollArea(quick);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    m_list = new QWidget;
-    m_listLayout = new QVBoxLayout(m_list);
-    m_listLayout->setSpacing(8);
-    scroll->setWidget(m_list);
-    auto *empty = new QLabel(QStringLiteral("💬\nNo templates yet\nCreate one to reuse across leads"));
-    empty->setObjectName(QStringLiteral("quickTextsEmpty"));
-    empty->setAlignment(Qt::AlignCenter);
-    empty->setStyleSheet(QStringLiteral("color:#64748B;"));
-    m_state = new LoadedStateView(scroll, quick);
-    m_state->setObjectName(QStringLiteral("templatesState"));
-    m_state->setEmptyWidget(empty);
-    m_state->setLoadingText(QStringLiteral("Loading templates…"));
-    connect(m_state, &LoadedStateView::retryRequested, this, [this] { detach(load()); });
-    // A load that outlives the view's time limit has failed there.
-    connect(m_state, &LoadedStateView::phaseChanged, this, [this](LoadedStateView::Phase p) {
-        if (p != LoadedStateView::Phase::Failed || !m_loading)
-            return;
-        m_loading = false;
-        rebuildList();
-        emit loaded();
-    });
+    const template_screens::ListFrame frame = template_screens::listFrame(
+        quick, QStringLiteral("💬"), QStringLiteral("quickTextsEmpty"), [this] { detach(load()); },
+        [this] {
+            if (!m_loading)
+                return;
+            m_loading = false;
+            rebuildList();
+            emit loaded();
+        });
+    m_list = frame.list;
+    m_listLayout = frame.layout;
+    m_state = frame.state;
     m_remove = new send::SendGuard(this, {QStringLiteral("the template"), QStringLiteral("deleted")});
     m_remove->setShowsErrors(false);
     m_remove->addControl(m_list); // every card's buttons
