@@ -1,3 +1,4 @@
+#include "features/assistant/support/support_widgets.h"
 #include "features/assistant/support/new_ticket_screen.h"
 
 #include "core/app_error.h"
@@ -8,7 +9,6 @@
 #include "core/widgets/elided_label.h"
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/spinner.h"
-#include "platform/file_selector.h"
 #include "platform/platform.h"
 #include "features/assistant/support/support_look.h"
 #include "features/assistant/support/support_motion.h"
@@ -523,14 +523,10 @@ void NewTicketScreen::renderFiles()
 QCoro::Task<> NewTicketScreen::pickFiles()
 {
     QPointer<NewTicketScreen> self(this);
-    auto picking = platform::fileSelector().pickFiles({QStringLiteral("Attach"), {}, false});
-    const QList<platform::PickedFile> picked = co_await std::move(picking);
-    if (!self || picked.isEmpty())
+    auto picking = pickSupportFiles(QStringLiteral("Attach"));
+    const QList<SupportFile> files = co_await std::move(picking);
+    if (!self || files.isEmpty())
         co_return;
-    QList<SupportFile> files;
-    for (const platform::PickedFile &f : picked)
-        if (!f.path.isEmpty())
-            files.append({f.name.isEmpty() ? QFileInfo(f.path).fileName() : f.name, f.path});
     self->addFiles(files);
 }
 

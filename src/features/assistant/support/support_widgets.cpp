@@ -3,6 +3,7 @@
 #include "core/api_config.h"
 #include "core/async.h"
 #include "core/navigator.h"
+#include "platform/file_selector.h"
 #include "core/theme/icons.h"
 #include "core/utils/media_auth.h"
 #include "core/widgets/effects.h"
@@ -14,6 +15,7 @@
 #include "features/assistant/support/support_look.h"
 #include "features/assistant/support/support_motion.h"
 
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -686,4 +688,15 @@ bool ImageViewer::eventFilter(QObject *watched, QEvent *event)
         return true;
     }
     return QWidget::eventFilter(watched, event);
+}
+
+QCoro::Task<QList<SupportFile>> pickSupportFiles(QString title)
+{
+    auto picking = platform::fileSelector().pickFiles({title, {}, false});
+    const QList<platform::PickedFile> picked = co_await std::move(picking);
+    QList<SupportFile> files;
+    for (const platform::PickedFile &f : picked)
+        if (!f.path.isEmpty())
+            files.append({f.name.isEmpty() ? QFileInfo(f.path).fileName() : f.name, f.path});
+    co_return files;
 }

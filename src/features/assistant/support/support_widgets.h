@@ -66,6 +66,9 @@ private:
     bool m_mine;
 };
 
+// Files picked on the platform's picker (titled title) as files to send; empty when dismissed.
+QCoro::Task<QList<SupportFile>> pickSupportFiles(QString title);
+
 // A file under a message: its kind's colour and icon, the name (cut after 23 characters when
 // longer than 26) and its size.
 class AttachmentTile : public QAbstractButton

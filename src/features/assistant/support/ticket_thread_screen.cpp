@@ -17,7 +17,6 @@
 #include "core/widgets/spinner.h"
 #include "features/assistant/assistant_routes.h"
 #include "features/assistant/support/new_ticket_screen.h"
-#include "platform/file_selector.h"
 #include "platform/platform.h"
 #include <QPainter>
 #include "core/widgets/pill.h"
@@ -494,14 +493,10 @@ void TicketThreadScreen::renderFiles()
 QCoro::Task<> TicketThreadScreen::pickFiles()
 {
     QPointer<TicketThreadScreen> self(this);
-    auto picking = platform::fileSelector().pickFiles({QStringLiteral("Attach any file"), {}, false});
-    const QList<platform::PickedFile> picked = co_await std::move(picking);
-    if (!self || picked.isEmpty())
+    auto picking = pickSupportFiles(QStringLiteral("Attach any file"));
+    const QList<SupportFile> files = co_await std::move(picking);
+    if (!self || files.isEmpty())
         co_return;
-    QList<SupportFile> files;
-    for (const platform::PickedFile &f : picked)
-        if (!f.path.isEmpty())
-            files.append({f.name.isEmpty() ? QFileInfo(f.path).fileName() : f.name, f.path});
     self->addFiles(files);
 }
 
