@@ -1,5 +1,11 @@
 #include "core/net/record_path.h"
 
+#include <QList>
+
+#include <QJsonObject>
+
+#include <QJsonArray>
+
 #include <QJsonValue>
 #include <cmath>
 
@@ -56,6 +62,18 @@ std::optional<qint64> readRecordId(const QJsonValue &value)
     if (!std::isfinite(d) || d != std::floor(d) || d < 1 || d > 9007199254740992.0)
         return std::nullopt;
     return static_cast<qint64>(d);
+}
+
+QList<QJsonObject> objectsWithIds(const QJsonArray &items, int *skipped)
+{
+    QList<QJsonObject> out;
+    for (const QJsonValue &v : items) {
+        if (v.isObject() && readRecordId(v.toObject().value(QStringLiteral("id"))))
+            out << v.toObject();
+        else
+            ++*skipped;
+    }
+    return out;
 }
 
 } // namespace net

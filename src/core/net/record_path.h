@@ -10,7 +10,10 @@
 #include <QtGlobal>
 #include <optional>
 
+class QJsonArray;
+class QJsonObject;
 class QJsonValue;
+template <typename T> class QList;
 
 namespace net {
 
@@ -37,5 +40,9 @@ QString recordPath(const QString &prefix, const QString &id, const QString &suff
 // A whole number above 0 read from text or a JSON number; none otherwise.
 std::optional<qint64> readRecordId(const QString &text);
 std::optional<qint64> readRecordId(const QJsonValue &value);
+
+// The objects of a list answer whose "id" reads as a record id; each other item adds one to
+// *skipped.
+QList<QJsonObject> objectsWithIds(const QJsonArray &items, int *skipped);
 
 } // namespace net

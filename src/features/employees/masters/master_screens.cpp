@@ -138,19 +138,6 @@ bool deps(MasterScreen::Kind k)
     return k == MasterScreen::Kind::Departments;
 }
 
-// The entries of a master list; one that is no object or has no readable id is counted.
-QList<QJsonObject> entries(const QJsonArray &rows, int *skipped)
-{
-    QList<QJsonObject> out;
-    for (const QJsonValue &v : rows) {
-        if (v.isObject() && net::readRecordId(v.toObject().value(QStringLiteral("id"))))
-            out << v.toObject();
-        else
-            ++*skipped;
-    }
-    return out;
-}
-
 } // namespace
 
 MasterScreen::MasterScreen(Kind kind, QWidget *parent) : QWidget(parent), m_kind(kind), m_live(new LiveState(this, this))
@@ -238,7 +225,7 @@ QCoro::Task<> MasterScreen::load()
         if (deps(m_kind)) {
             auto fetching = HrmsService::fetchDepartments();
             const QJsonArray answer = co_await std::move(fetching);
-            rows = entries(answer, &skipped);
+            rows = net::objectsWithIds(answer, &skipped);
         } else {
             auto a = HrmsService::fetchDesignations();
             auto b = HrmsService::fetchDepartments();
@@ -248,9 +235,9 @@ QCoro::Task<> MasterScreen::load()
             try { known = co_await std::move(b); } catch (...) { if (!first) first = std::current_exception(); }
             if (first)
                 std::rethrow_exception(first);
-            rows = entries(answer, &skipped);
+            rows = net::objectsWithIds(answer, &skipped);
             int unused = 0;
-            departments = entries(known, &unused);
+            departments = net::objectsWithIds(known, &unused);
         }
     } catch (...) {
         failure = failureText(std::current_exception());

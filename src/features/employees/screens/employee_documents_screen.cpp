@@ -51,19 +51,6 @@ int withOpenCorrection(const QJsonObject &payload)
     return n;
 }
 
-// The objects of a list answer with a readable id; the others are counted.
-QList<QJsonObject> readRows(const QJsonArray &rows, int *skipped)
-{
-    QList<QJsonObject> out;
-    for (const QJsonValue &v : rows) {
-        if (v.isObject() && net::readRecordId(v.toObject().value(QStringLiteral("id"))))
-            out << v.toObject();
-        else
-            ++*skipped;
-    }
-    return out;
-}
-
 LoadedStateView *stateFor(QWidget *content, const char *name, QWidget *loading, QWidget *owner)
 {
     auto *state = new LoadedStateView(content, owner);
@@ -266,7 +253,7 @@ QCoro::Task<> EmployeeDocumentsScreen::loadRoster()
         // An answer without its list is unreadable, never "no employees".
         if (!list.isArray())
             throw AppError(QStringLiteral("The list of employees could not be read."));
-        rows = readRows(list.toArray(), &skipped);
+        rows = net::objectsWithIds(list.toArray(), &skipped);
     } catch (...) {
         failure = failureText(std::current_exception());
     }
@@ -298,7 +285,7 @@ QCoro::Task<> EmployeeDocumentsScreen::loadQueue()
     try {
         auto fetching = HrmsService::fetchDocumentCorrections(m_queueStatus);
         const QJsonArray answer = co_await std::move(fetching);
-        rows = readRows(answer, &skipped);
+        rows = net::objectsWithIds(answer, &skipped);
     } catch (...) {
         failure = failureText(std::current_exception());
     }

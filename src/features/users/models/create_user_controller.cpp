@@ -36,14 +36,7 @@ QList<QJsonObject> createUserObjectList(const QJsonArray &list)
 // The items with a readable id; the others are counted in skipped.
 QList<QJsonObject> createUserRecordList(const QJsonArray &list, int &skipped)
 {
-    QList<QJsonObject> out;
-    for (const QJsonValue &v : list) {
-        if (v.isObject() && net::readRecordId(v.toObject().value(QStringLiteral("id"))))
-            out << v.toObject();
-        else
-            ++skipped;
-    }
-    return out;
+    return net::objectsWithIds(list, &skipped);
 }
 
 std::optional<qint64> createUserIdOf(const QJsonObject &o)

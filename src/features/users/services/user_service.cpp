@@ -20,12 +20,7 @@ QCoro::Task<json::ListResult<QJsonObject>> UserService::fetchTeamList()
     if (!r.isSuccess() || !doc.isArray())
         throw AppError(QStringLiteral("Failed to load team"), r.status);
     json::ListResult<QJsonObject> team;
-    for (const QJsonValue &v : doc.array()) {
-        if (v.isObject() && net::readRecordId(v.toObject().value(QStringLiteral("id"))))
-            team.items.append(v.toObject());
-        else
-            ++team.skipped;
-    }
+    team.items = net::objectsWithIds(doc.array(), &team.skipped);
     co_return team;
 }
 
