@@ -410,8 +410,13 @@ private slots:
         QCOMPARE(selection->duration(), 150);
         QCOMPARE(selection->state(), QAbstractAnimation::Running);
         QVERIFY(waitUntil([&] { return selection->state() == QAbstractAnimation::Stopped && !s->isLoading(); }));
-        QVERIFY(shown("categoryBar_VIEW").value(0)->property("selected").toBool());
-        QVERIFY(!shown("categoryBar_AUTH").value(0)->property("selected").toBool());
+        // The reload rebuilds the bars: read them once they are shown again.
+        QVERIFY(waitUntil([&] {
+            QWidget *view = shown("categoryBar_VIEW").value(0);
+            QWidget *auth = shown("categoryBar_AUTH").value(0);
+            return view && auth && view->property("selected").toBool() &&
+                   !auth->property("selected").toBool();
+        }));
         // "Failed only" turns on with a check, moving to its tinted look over 150 ms.
         const auto shownToggle = [s]() -> QPushButton * {
             for (QPushButton *b : s->findChildren<QPushButton *>("activityFailedOnly"))
