@@ -1851,7 +1851,6 @@ const QHash<QString, StoreView> &views()
         {QStringLiteral("wa_automation"), wa_bots::automation},
         {QStringLiteral("wa_automation_save"), wa_bots::saveSettings},
         {QStringLiteral("wa_reply_test"), wa_bots::testReply},
-        {QStringLiteral("wa_bots_assignable"), wa_bots::assignable},
         {QStringLiteral("wa_bot_ai_draft"), wa_bots::aiDraft},
         {QStringLiteral("wa_bots_admin_features"), wa_bots::adminFeatures},
         {QStringLiteral("wa_bots_forbidden"), wa_bots::forbidden},
