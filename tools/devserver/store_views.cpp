@@ -1715,7 +1715,6 @@ const QHash<QString, StoreView> &views()
         {QStringLiteral("check_out"), checkOut},
         {QStringLiteral("leave_balances"), leaveBalances},
         {QStringLiteral("leave_apply"), leaveApply},
-        {QStringLiteral("hr_employees"), attendance::employees},
         {QStringLiteral("campaign_list"), campaigns::list},
         {QStringLiteral("notifications"), notifications::list},
         {QStringLiteral("tasks_summary"), tasks::summary},
