@@ -40,6 +40,29 @@ private slots:
     }
     void cleanup() { m_server.reset(); }
 
+    // The sign-in and "me" answers of the sign-in users carry the people table's id and name.
+    void signInAnswersArePeopleOfTheTable()
+    {
+        const QHash<QString, QJsonObject> table = peopleTable(kPeopleFixtures);
+        for (const QByteArray user : {QByteArray("crm.admin"), QByteArray("crm.multi"), QByteArray("hrms.user"),
+                                      QByteArray("lms.officer"), QByteArray("root.admin")}) {
+            const QJsonObject person = table.value(QString::fromLatin1(user));
+            const Answer login = call(m_nam, *m_server, "", "POST", "/api/auth/login/",
+                                      {{"username", QString::fromLatin1(user)}, {"password", "x"}});
+            QCOMPARE(login.status, 200);
+            const QJsonObject signedIn = QJsonDocument::fromJson(login.body).object().value("user").toObject();
+            QCOMPARE(signedIn.value("username").toString(), QString::fromLatin1(user));
+            QCOMPARE(signedIn.value("display_name").toString(), person.value("full_name").toString());
+            if (signedIn.contains("id"))
+                QCOMPARE(signedIn.value("id").toInteger(), person.value("id").toInteger());
+            const QJsonObject me = QJsonDocument::fromJson(ask(user, "GET", "/api/auth/me/").body).object();
+            if (me.contains("full_name"))
+                QCOMPARE(me.value("full_name").toString(), person.value("full_name").toString());
+            if (me.contains("id"))
+                QCOMPARE(me.value("id").toInteger(), person.value("id").toInteger());
+        }
+    }
+
     void deletedSaleNamesWhoDeletedIt()
     {
         const QHash<QString, QJsonObject> table = peopleTable(kPeopleFixtures);
