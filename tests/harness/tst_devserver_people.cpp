@@ -5,7 +5,10 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QDir>
+#include <QFile>
 #include <QSet>
+#include <functional>
 #include <memory>
 
 using namespace devserver_test;
@@ -39,6 +42,44 @@ private slots:
         QVERIFY2(m_server->start(kPeopleFixtures, {QStringLiteral("--no-delays")}), m_server->err.constData());
     }
     void cleanup() { m_server.reset(); }
+
+    // Wherever a data file names a person of the people table by username, it gives the
+    // table's name.
+    void dataFilesNameThePeopleAsTheTable()
+    {
+        const QHash<QString, QJsonObject> table = peopleTable(kPeopleFixtures);
+        QStringList wrong;
+        std::function<void(const QJsonValue &, const QString &)> walk = [&](const QJsonValue &v, const QString &file) {
+            if (v.isArray()) {
+                for (const QJsonValue &x : v.toArray())
+                    walk(x, file);
+                return;
+            }
+            if (!v.isObject())
+                return;
+            const QJsonObject o = v.toObject();
+            const QString username = o.value("username").toString();
+            if (table.contains(username))
+                for (const char *key : {"display_name", "full_name", "name"}) {
+                    const QString name = o.value(QLatin1String(key)).toString().trimmed();
+                    if (!name.isEmpty() && name != table.value(username).value("full_name").toString())
+                        wrong << file + ": " + username + " as " + name;
+                }
+            for (const QJsonValue &x : o)
+                walk(x, file);
+        };
+        const QDir data(kPeopleFixtures + "/data");
+        const QStringList files = data.entryList({"*.json"}, QDir::Files);
+        QVERIFY(files.size() > 10);
+        for (const QString &name : files) {
+            if (name == "people.json")
+                continue;
+            QFile file(data.filePath(name));
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            walk(QJsonDocument::fromJson(file.readAll()).object(), name);
+        }
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join("; ")));
+    }
 
     // The sign-in and "me" answers of the sign-in users carry the people table's id and name.
     void signInAnswersArePeopleOfTheTable()
