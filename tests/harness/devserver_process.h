@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -28,6 +29,20 @@ inline void writeFile(const QString &dir, const QString &relative, const QByteAr
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(bytes);
+}
+
+// The people table of a fixtures folder by username (its records as the data file holds them).
+inline QHash<QString, QJsonObject> peopleTable(const QString &fixtures)
+{
+    QFile file(fixtures + QStringLiteral("/data/people.json"));
+    QHash<QString, QJsonObject> out;
+    if (!file.open(QIODevice::ReadOnly))
+        return out;
+    const QJsonArray people =
+        QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("collections")).toObject().value(QStringLiteral("people")).toArray();
+    for (const QJsonValue &v : people)
+        out.insert(v.toObject().value(QStringLiteral("username")).toString(), v.toObject());
+    return out;
 }
 
 // norvane-devserver run on a free port; its output is collected as it arrives.

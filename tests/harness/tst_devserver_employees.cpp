@@ -3,6 +3,9 @@
 
 #include <QJsonArray>
 #include <QSet>
+#include <QDateTime>
+#include <QHash>
+#include <QTimeZone>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <memory>
@@ -60,6 +63,25 @@ private slots:
         }
         QCOMPARE(statuses, (QSet<QString>{"ACTIVE", "ON_LEAVE", "RESIGNED", "TERMINATED"}));
         QVERIFY(future);
+    }
+
+    // Every user reads the one employee list, worked out from the employee records, and the
+    // attendance register covers the same employees under the same names.
+    void everyUserReadsTheOneEmployeeList()
+    {
+        const QJsonArray all = get("root.admin", "/api/hrms/employees/").array();
+        QVERIFY(all.size() >= 8);
+        for (const QByteArray user : {"hrms.user", "crm.admin", "crm.multi"})
+            QCOMPARE(get(user, "/api/hrms/employees/").array(), all);
+        QHash<qint64, QString> names;
+        for (const QJsonValue &v : all)
+            names.insert(v.toObject().value("id").toInteger(), v.toObject().value("full_name").toString());
+        const QString today = QDateTime::currentDateTimeUtc().toTimeZone(QTimeZone(19800)).date().toString(Qt::ISODate);
+        const QJsonArray day = get("hrms.user", QStringLiteral("/api/hrms/attendance/?from_date=%1&to_date=%1&register=1&page_size=500")
+                                                     .arg(today)).object().value("results").toArray();
+        QCOMPARE(day.size(), all.size());
+        for (const QJsonValue &v : day)
+            QCOMPARE(v.toObject().value("full_name").toString(), names.value(v.toObject().value("employee").toInteger()));
     }
 
     // Every user reads the one department list, and it names each employee's department.

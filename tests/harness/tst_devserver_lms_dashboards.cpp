@@ -5,6 +5,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSet>
 #include <QTimeZone>
 #include <memory>
 
@@ -56,7 +57,7 @@ private slots:
     void figuresAgreeByRole()
     {
         int previousOpen = -1;
-        for (const QByteArray user : {QByteArray("lms.officer"), QByteArray("crm.multi"), QByteArray("root.admin")}) {
+        for (const QByteArray user : {QByteArray("lms.officer"), QByteArray("lms.tl"), QByteArray("root.admin")}) {
             const QJsonObject k = object("GET", "/api/dashboard/kpis/", user);
             const QJsonObject p = object("GET", "/api/pipeline/", user).value("pipeline").toObject();
             QCOMPARE(k.value("pipeline_open").toInt(), p.value("new").toInt() + p.value("follow_up").toInt());
@@ -109,18 +110,18 @@ private slots:
     {
         const QDate today = lmsdToday();
         const QString month = QString("/api/targets/?year=%1&month=%2").arg(today.year()).arg(today.month());
-        const QJsonArray people = array("/api/targets/assignees/", "crm.multi");
-        QCOMPARE(people.size(), 2);
-        const int before = array(month, "crm.multi").size();
-        const Answer saved = ask("POST", "/api/targets/", "crm.multi",
-                                 {{"assignee", 31}, {"year", today.year()}, {"month", today.month()}, {"metric", "AMOUNT"}, {"target_value", 1000}});
+        const QJsonArray people = array("/api/targets/assignees/", "lms.tl");
+        QCOMPARE(people.size(), 3); // lms.officer, exec.meera, priya.exec
+        const int before = array(month, "lms.tl").size();
+        const Answer saved = ask("POST", "/api/targets/", "lms.tl",
+                                 {{"assignee", 15}, {"year", today.year()}, {"month", today.month()}, {"metric", "AMOUNT"}, {"target_value", 1000}});
         QVERIFY(saved.status == 200 || saved.status == 201);
-        QCOMPARE(array(month, "crm.multi").size(), before + 1);
-        QCOMPARE(ask("POST", "/api/targets/", "crm.multi",
-                     {{"assignee", 32}, {"year", today.year()}, {"month", today.month()}, {"metric", "AMOUNT"}}).status, 403);
+        QCOMPARE(array(month, "lms.tl").size(), before + 1);
+        QCOMPARE(ask("POST", "/api/targets/", "lms.tl",
+                     {{"assignee", 18}, {"year", today.year()}, {"month", today.month()}, {"metric", "AMOUNT"}}).status, 403);
         const qint64 id = QJsonDocument::fromJson(saved.body).object().value("id").toInteger();
-        QCOMPARE(ask("DELETE", QString("/api/targets/%1/").arg(id), "crm.multi").status, 204);
-        QCOMPARE(array(month, "crm.multi").size(), before);
+        QCOMPARE(ask("DELETE", QString("/api/targets/%1/").arg(id), "lms.tl").status, 204);
+        QCOMPARE(array(month, "lms.tl").size(), before);
         // Remaining never below zero and counted from the rows for count targets.
         for (const QJsonValue &v : array(month, "root.admin"))
             QVERIFY(v.toObject().value("remaining").toDouble() >= 0);
@@ -169,11 +170,45 @@ private slots:
         QVERIFY(listed);
     }
 
+    // The dashboards' people are the people table's: target assignees, targets and the activity
+    // feed carry each person's id and name as the table does.
+    void peopleAreThePeopleTable()
+    {
+        const QHash<QString, QJsonObject> table = peopleTable(kLmsdFixtures);
+        QHash<qint64, QString> nameById;
+        for (const QJsonObject &p : table)
+            nameById.insert(p.value("id").toInteger(), p.value("full_name").toString());
+        for (const QByteArray user : {QByteArray("root.admin"), QByteArray("lms.tl")}) {
+            const QJsonArray assignees = array("/api/targets/assignees/", user);
+            QVERIFY(!assignees.isEmpty());
+            for (const QJsonValue &v : assignees) {
+                const QString username = v.toObject().value("username").toString();
+                QVERIFY2(table.contains(username), qPrintable(username));
+                QCOMPARE(v.toObject().value("id").toInteger(), table.value(username).value("id").toInteger());
+            }
+        }
+        const QDate today = lmsdToday();
+        const QJsonArray targets = array(QString("/api/targets/?year=%1&month=%2").arg(today.year()).arg(today.month()), "root.admin");
+        QVERIFY(!targets.isEmpty());
+        for (const QJsonValue &v : targets)
+            QCOMPARE(v.toObject().value("assignee_name").toString(), nameById.value(v.toObject().value("assignee").toInteger()));
+        const QJsonArray rows = object("GET", "/api/auth/activity/feed/?limit=500", "root.admin").value("rows").toArray();
+        QSet<QString> seen;
+        for (const QJsonValue &v : rows) {
+            const QString username = v.toObject().value("username").toString();
+            QVERIFY2(table.contains(username), qPrintable(username));
+            QCOMPARE(v.toObject().value("name").toString(), table.value(username).value("full_name").toString());
+            seen.insert(username);
+        }
+        QVERIFY(seen.contains("crm.admin"));
+        QCOMPARE(table.value("crm.admin").value("full_name").toString(), QStringLiteral("Asha Rao"));
+    }
+
     void hierarchyAndActivityByRight()
     {
-        const QJsonObject tl = object("GET", "/api/auth/admin/users-hierarchy/", "crm.multi");
+        const QJsonObject tl = object("GET", "/api/auth/admin/users-hierarchy/", "lms.tl");
         QCOMPARE(tl.value("LMS").toArray().size(), 1); // only the leader's own team
-        QCOMPARE(tl.value("LMS").toArray().first().toObject().value("tl_name").toString(), QStringLiteral("crm.multi"));
+        QCOMPARE(tl.value("LMS").toArray().first().toObject().value("tl_name").toString(), QStringLiteral("lms.tl"));
         QVERIFY(object("GET", "/api/auth/admin/users-hierarchy/", "root.admin").value("LMS").toArray().size() >= 2);
         QCOMPARE(ask("GET", "/api/auth/activity/feed/?limit=100", "lms.officer").status, 403);
         const QJsonObject page = object("GET", "/api/auth/activity/feed/?limit=100", "root.admin");

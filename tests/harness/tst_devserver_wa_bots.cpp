@@ -163,6 +163,51 @@ private slots:
         QCOMPARE(labelsOf(phone).first().toObject().value("name").toString(), QStringLiteral("KYC"));
     }
 
+    // The bots' agents are the people table's: a flow's owner and leader, a rule's agent, the
+    // automation's agent list and the assignable users carry the table's ids and names.
+    void agentsAreThePeopleTable()
+    {
+        const QHash<QString, QJsonObject> table = peopleTable(QStringLiteral(NORVANE_DEVSERVER_FIXTURES));
+        QHash<qint64, QJsonObject> byId;
+        for (const QJsonObject &p : table)
+            byId.insert(p.value("id").toInteger(), p);
+        const auto nameOf = [&](const QJsonValue &id) { return byId.value(id.toInteger()).value("full_name").toString(); };
+
+        const QJsonObject flow = object(call("GET", "/api/whatsapp/bot/flows/1/"));
+        QVERIFY(!nameOf(flow.value("assign_to")).isEmpty() && !nameOf(flow.value("assign_tl")).isEmpty());
+        QCOMPARE(flow.value("assign_to_name").toString(), nameOf(flow.value("assign_to")));
+        QCOMPARE(flow.value("assign_tl_name").toString(), nameOf(flow.value("assign_tl")));
+
+        const QJsonObject record = object(call("GET", "/api/whatsapp/auto-replies/"));
+        int named = 0;
+        for (const QJsonValue &v : record.value("rules").toArray())
+            if (v.toObject().value("assign_to").toInteger() > 0) {
+                QCOMPARE(v.toObject().value("assign_to_name").toString(), nameOf(v.toObject().value("assign_to")));
+                ++named;
+            }
+        QVERIFY(named > 0);
+        const QJsonArray agents = record.value("agents").toArray();
+        QVERIFY(!agents.isEmpty());
+        for (const QJsonValue &v : agents)
+            QCOMPARE(v.toObject().value("name").toString(), nameOf(v.toObject().value("id")));
+
+        const QJsonObject assignable = object(call("GET", "/api/whatsapp/assignable-users/"));
+        QVERIFY(!assignable.value("tls").toArray().isEmpty());
+        for (const char *key : {"tls", "users"})
+            for (const QJsonValue &v : assignable.value(key).toArray()) {
+                const QString username = v.toObject().value("username").toString();
+                QVERIFY2(table.contains(username), qPrintable(username));
+                QCOMPARE(v.toObject().value("id").toInteger(), table.value(username).value("id").toInteger());
+                QCOMPARE(v.toObject().value("name").toString(), table.value(username).value("full_name").toString());
+            }
+        const QString leader = byId.value(flow.value("assign_tl").toInteger()).value("username").toString();
+        const QJsonArray team = object(call("GET", QString("/api/whatsapp/assignable-users/?team_of=%1")
+                                                       .arg(flow.value("assign_tl").toInteger()))).value("users").toArray();
+        QVERIFY(!team.isEmpty());
+        for (const QJsonValue &v : team)
+            QCOMPARE(table.value(v.toObject().value("username").toString()).value("lms_team_leader").toString(), leader);
+    }
+
     void nonAdminsAreRefused()
     {
         for (const char *path : {"/api/whatsapp/bot/flows/", "/api/whatsapp/auto-replies/"}) {

@@ -62,15 +62,22 @@ private slots:
         const QJsonObject saved = object(call("PATCH", admin, {{"key", "web_chat_widget"}, {"is_active", true}}));
         QCOMPARE(saved.value("is_active").toBool(), true);
         QCOMPARE(object(call("GET", admin)).value("counts").toObject().value("active").toInt(), active + 1);
+        // Reach counts the people table's active team leaders by role, one executive by grant,
+        // and not the blocked team leader.
+        const QHash<QString, QJsonObject> table = peopleTable(QStringLiteral(NORVANE_DEVSERVER_FIXTURES));
+        int leaders = 0;
+        for (const QJsonObject &p : table)
+            leaders += p.value("is_active").toBool() && p.value("directory").toObject().value("lms_role") == "TL";
+        QVERIFY(leaders > 1);
         const QJsonObject inbox = object(call("PATCH", admin, {{"key", "lms_two_way_timeline"},
                                                                {"allowed_roles", QJsonArray{"TL"}}}));
-        QCOMPARE(inbox.value("reach").toInt(), 1); // Meena by grant; Ravi (TL) is blocked
-        const QJsonObject access = object(call("POST", "/api/whatsapp/features/person/12/",
+        QCOMPARE(inbox.value("reach").toInt(), 1 + leaders - 1); // exec.meera by grant; lms.tl is blocked
+        const QJsonObject access = object(call("POST", "/api/whatsapp/features/person/16/",
                                                {{"key", "lms_two_way_timeline"}, {"action", "clear"}}));
-        QCOMPARE(access.value("person").toObject().value("username").toString(), QStringLiteral("ravi.k"));
+        QCOMPARE(access.value("person").toObject().value("username").toString(), QStringLiteral("lms.tl"));
         QCOMPARE(object(call("GET", admin)).value("modules").toObject().value("LMS").toArray()
-                     .first().toObject().value("reach").toInt(), 2);
-        QCOMPARE(object(call("GET", "/api/whatsapp/features/people/?q=kab"))
+                     .first().toObject().value("reach").toInt(), 1 + leaders);
+        QCOMPARE(object(call("GET", "/api/whatsapp/features/people/?q=kulk"))
                      .value("people").toArray().size(), 1);
 
         // The report's figures are the records': modules and person-wise counts.
@@ -86,6 +93,37 @@ private slots:
         // Everyone but root is refused.
         QCOMPARE(call("GET", admin, {}, "lms.officer").status, 403);
         QCOMPARE(call("GET", "/api/whatsapp/insights/?days=7", {}, "lms.officer").status, 403);
+    }
+
+    // The controls' people are the people table's: each listed person, a feature's granted and
+    // blocked people and a person's access carry the table's id, name and username.
+    void peopleAreThePeopleTable()
+    {
+        const QHash<QString, QJsonObject> table = peopleTable(QStringLiteral(NORVANE_DEVSERVER_FIXTURES));
+        const auto same = [&](const QJsonObject &person) {
+            const QString username = person.value("username").toString();
+            QVERIFY2(table.contains(username), qPrintable(username));
+            QCOMPARE(person.value("id").toInteger(), table.value(username).value("id").toInteger());
+            QCOMPARE(person.value("name").toString(), table.value(username).value("full_name").toString());
+        };
+        const QJsonArray people = object(call("GET", "/api/whatsapp/features/people/")).value("people").toArray();
+        QVERIFY(people.size() > 10);
+        bool admin = false;
+        for (const QJsonValue &v : people) {
+            same(v.toObject());
+            admin = admin || (v.toObject().value("username") == "crm.admin" && v.toObject().value("name") == "Asha Rao");
+        }
+        QVERIFY(admin);
+        const QJsonObject inbox = object(call("GET", "/api/whatsapp/features/admin/"))
+                                      .value("modules").toObject().value("LMS").toArray().first().toObject();
+        QCOMPARE(inbox.value("allowed_users").toArray().size(), 1);
+        same(inbox.value("allowed_users").toArray().first().toObject());
+        same(inbox.value("blocked_users").toArray().first().toObject());
+        const QJsonObject access = object(call("GET", "/api/whatsapp/features/person/3/"));
+        same(access.value("person").toObject());
+        QCOMPARE(access.value("person").toObject().value("username").toString(), QStringLiteral("lms.officer"));
+        QCOMPARE(access.value("role_labels").toArray(), QJsonArray{"Executive"});
+        QCOMPARE(call("GET", "/api/whatsapp/features/person/9999/").status, 404);
     }
 
     void insightsAdsAndWelcome()

@@ -27,19 +27,16 @@ qint64 ownEmployee(const RecordStore &store)
 
 QMap<qint64, QJsonObject> identities(const RecordStore &store)
 {
+    // Every employee of the employee master, named as it names them.
     QMap<qint64, QJsonObject> out;
-    for (const QJsonValue &v : store.all(kEmployees)) {
-        const QJsonObject e = v.toObject();
-        QJsonObject identity = e.value(QLatin1String("identity")).toObject();
-        const QJsonObject person = employees::personFields(store, e.value(QLatin1String("id")).toInteger());
-        for (auto it = person.begin(); it != person.end(); ++it)
-            identity.insert(it.key(), it.value());
-        out.insert(e.value(QLatin1String("id")).toInteger(),
-                   QJsonObject{{QStringLiteral("full_name"), identity.value(QLatin1String("full_name"))},
-                               {QStringLiteral("username"), identity.value(QLatin1String("username"))},
-                               {QStringLiteral("employee_code"), identity.value(QLatin1String("employee_code"))},
-                               {QStringLiteral("designation_name"), identity.value(QLatin1String("designation_name"))},
-                               {QStringLiteral("department_name"), identity.value(QLatin1String("department_name"))}});
+    for (const QJsonValue &v : store.all(QStringLiteral("hr_employee_records"))) {
+        const qint64 id = v.toObject().value(QLatin1String("id")).toInteger();
+        const QJsonObject person = employees::personFields(store, id);
+        out.insert(id, QJsonObject{{QStringLiteral("full_name"), person.value(QLatin1String("full_name"))},
+                                   {QStringLiteral("username"), person.value(QLatin1String("username"))},
+                                   {QStringLiteral("employee_code"), person.value(QLatin1String("employee_code"))},
+                                   {QStringLiteral("designation_name"), person.value(QLatin1String("designation_name"))},
+                                   {QStringLiteral("department_name"), person.value(QLatin1String("department_name"))}});
     }
     return out;
 }
@@ -139,18 +136,6 @@ std::optional<QString> dayCollectionOf(const RecordStore &store, const QString &
 }
 
 } // namespace
-
-stub::Response employees(const ViewContext &c)
-{
-    QJsonArray rows;
-    const QMap<qint64, QJsonObject> people = identities(c.store);
-    for (auto it = people.begin(); it != people.end(); ++it) {
-        QJsonObject row = it.value();
-        row.insert(QStringLiteral("id"), it.key());
-        rows.append(row);
-    }
-    return stub::Response::json(c.status, rows);
-}
 
 stub::Response registerPage(const ViewContext &c)
 {

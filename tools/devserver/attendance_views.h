@@ -9,8 +9,6 @@
 
 namespace norvane::devserver::attendance {
 
-// GET hrms/employees/: the employees as the payroll holds them.
-stub::Response employees(const ViewContext &c);
 // GET attendance/?from_date&to_date&employee&status&late&register=1: the days of the period;
 // with register=1 a day an employee has no record of is a "no_record" ABSENT row.
 stub::Response registerPage(const ViewContext &c);

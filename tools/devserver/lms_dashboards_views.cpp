@@ -12,7 +12,6 @@ namespace norvane::devserver::lms_dashboards {
 
 namespace {
 
-const QString kPeople = QStringLiteral("lmsd_people");
 const QString kLeads = QStringLiteral("lmsd_pipeline_leads");
 const QString kSchedule = QStringLiteral("lmsd_schedule");
 const QString kQuotes = QStringLiteral("lmsd_quotes");
@@ -36,9 +35,43 @@ QDate dayOf(const QJsonValue &v)
     return QDate::fromString(v.toString().left(10), Qt::ISODate);
 }
 
+// The LMS people, read from the people table: those with an LMS role, each with their team
+// leader's username as "tl".
+QJsonArray lmsPeople(const RecordStore &store)
+{
+    QJsonArray out;
+    for (const QJsonValue &v : store.all(QStringLiteral("people"))) {
+        const QJsonObject p = v.toObject();
+        const QString role = p.value(QLatin1String("directory")).toObject().value(QLatin1String("lms_role")).toString();
+        if (role.isEmpty() || !p.value(QLatin1String("portals")).toArray().contains(QStringLiteral("LMS")))
+            continue;
+        QJsonObject person{{QStringLiteral("id"), p.value(QLatin1String("id"))},
+                           {QStringLiteral("username"), p.value(QLatin1String("username"))},
+                           {QStringLiteral("name"), p.value(QLatin1String("full_name"))},
+                           {QStringLiteral("lms_role"), role},
+                           {QStringLiteral("is_superuser"), p.value(QLatin1String("is_superuser")).toBool()}};
+        const QString crmRole = p.value(QLatin1String("impersonation")).toObject().value(QLatin1String("crm_role")).toString();
+        if (!crmRole.isEmpty())
+            person.insert(QStringLiteral("crm_role"), crmRole);
+        const QString leader = str(p, "lms_team_leader");
+        if (!leader.isEmpty())
+            person.insert(QStringLiteral("tl"), leader);
+        out.append(person);
+    }
+    return out;
+}
+
+QString nameOf(const RecordStore &store, const QString &username)
+{
+    for (const QJsonValue &v : store.all(QStringLiteral("people")))
+        if (str(v.toObject(), "username") == username)
+            return str(v.toObject(), "full_name");
+    return {};
+}
+
 QJsonObject personOf(const ViewContext &c, const QString &username)
 {
-    for (const QJsonValue &v : c.store.all(kPeople))
+    for (const QJsonValue &v : lmsPeople(c.store))
         if (str(v.toObject(), "username") == username)
             return v.toObject();
     return {};
@@ -54,7 +87,7 @@ QSet<QString> scopeOf(const ViewContext &c)
 {
     const QString role = roleOf(c);
     QSet<QString> out{c.creator};
-    for (const QJsonValue &v : c.store.all(kPeople)) {
+    for (const QJsonValue &v : lmsPeople(c.store)) {
         const QJsonObject p = v.toObject();
         if (role == u"ADMIN" || (role == u"TL" && str(p, "tl") == c.creator))
             out.insert(str(p, "username"));
@@ -120,6 +153,15 @@ QJsonObject withAt(QJsonObject r)
     if (r.contains(QLatin1String("ago_min")) && !r.contains(QLatin1String("at")))
         r.insert(QStringLiteral("at"), start.addSecs(-60 * r.value(QLatin1String("ago_min")).toInteger()).toString(Qt::ISODate));
     r.remove(QStringLiteral("ago_min"));
+    return r;
+}
+
+// An activity row names its person as the people table does.
+QJsonObject activityRow(const RecordStore &store, const QJsonObject &row)
+{
+    QJsonObject r = withAt(row);
+    if (!str(r, "username").isEmpty())
+        r.insert(QStringLiteral("name"), nameOf(store, str(r, "username")));
     return r;
 }
 
@@ -234,7 +276,7 @@ stub::Response insights(const ViewContext &c)
     const auto teamOf = [&](const QString &who) {
         QSet<QString> team{who};
         if (scopeOf(c).size() > 1 && roleOf(c) == u"ADMIN")
-            for (const QJsonValue &v : c.store.all(kPeople))
+            for (const QJsonValue &v : lmsPeople(c.store))
                 if (str(v.toObject(), "tl") == who)
                     team.insert(str(v.toObject(), "username"));
         return team;
@@ -259,7 +301,7 @@ stub::Response insights(const ViewContext &c)
     const QString scope = role == u"ADMIN" ? QStringLiteral("ALL") : role == u"TL" ? QStringLiteral("TEAM") : QStringLiteral("SELF");
     QJsonArray breakdown;
     if (scope != u"SELF") {
-        for (const QJsonValue &v : c.store.all(kPeople)) {
+        for (const QJsonValue &v : lmsPeople(c.store)) {
             const QJsonObject p = v.toObject();
             const bool member = scope == u"ALL" ? str(p, "lms_role") == u"TL" : str(p, "tl") == c.creator;
             if (!member)
@@ -288,7 +330,7 @@ stub::Response insights(const ViewContext &c)
 }
 
 namespace {
-// A broadcast with its delivery figures: everyone of lmsd_people, read by those whose marker
+// A broadcast with its delivery figures: every LMS person, read by those whose marker
 // notification is read.
 QJsonObject broadcastOut(const ViewContext &c, QJsonObject b)
 {
@@ -299,7 +341,7 @@ QJsonObject broadcastOut(const ViewContext &c, QJsonObject b)
                                                      b.value(QLatin1String("id")).toInteger() &&
                 n.value(QLatin1String("is_read")).toBool();
     }
-    b.insert(QStringLiteral("recipients"), int(c.store.all(kPeople).size()));
+    b.insert(QStringLiteral("recipients"), int(lmsPeople(c.store).size()));
     b.insert(QStringLiteral("read_count"), read);
     return b;
 }
@@ -384,7 +426,7 @@ QList<QJsonObject> assigneesOf(const ViewContext &c)
 {
     const QString role = roleOf(c);
     QList<QJsonObject> out;
-    for (const QJsonValue &v : c.store.all(kPeople)) {
+    for (const QJsonValue &v : lmsPeople(c.store)) {
         const QJsonObject p = v.toObject();
         if ((role == u"ADMIN" && str(p, "lms_role") == u"TL") || (role == u"TL" && str(p, "tl") == c.creator))
             out.append(p);
@@ -398,7 +440,7 @@ QJsonObject targetOut(const ViewContext &c, QJsonObject t)
 {
     const qint64 assignee = t.value(QLatin1String("assignee")).toInteger();
     QString username;
-    for (const QJsonValue &v : c.store.all(kPeople))
+    for (const QJsonValue &v : lmsPeople(c.store))
         if (v.toObject().value(QLatin1String("id")).toInteger() == assignee) {
             username = str(v.toObject(), "username");
             t.insert(QStringLiteral("assignee_name"), v.toObject().value(QLatin1String("name")));
@@ -498,7 +540,7 @@ stub::Response hierarchy(const ViewContext &c)
     QMap<QString, QJsonArray> teams;
     QMap<QString, QJsonArray> crm;
     QJsonArray admins;
-    for (const QJsonValue &v : c.store.all(kPeople)) {
+    for (const QJsonValue &v : lmsPeople(c.store)) {
         const QJsonObject p = v.toObject();
         const QJsonObject user{{QStringLiteral("username"), p.value(QLatin1String("username"))}};
         if (!str(p, "tl").isEmpty())
@@ -556,7 +598,7 @@ stub::Response activitySummary(const ViewContext &c)
     QString oldest;
     const QJsonArray rows = c.store.all(kActivity);
     for (const QJsonValue &v : rows) {
-        const QJsonObject r = withAt(v.toObject());
+        const QJsonObject r = activityRow(c.store, v.toObject());
         const QDateTime at = QDateTime::fromString(str(r, "at"), Qt::ISODate);
         if (oldest.isEmpty() || str(r, "at") < oldest)
             oldest = str(r, "at");
@@ -597,7 +639,7 @@ stub::Response activityFeed(const ViewContext &c)
     QList<QJsonObject> rows;
     qint64 latest = 0;
     for (const QJsonValue &v : c.store.all(kActivity)) {
-        const QJsonObject r = withAt(v.toObject());
+        const QJsonObject r = activityRow(c.store, v.toObject());
         latest = std::max(latest, r.value(QLatin1String("id")).toInteger());
         if (matches(r, q) && r.value(QLatin1String("id")).toInteger() > since)
             rows.append(r);
@@ -619,7 +661,7 @@ stub::Response activityExport(const ViewContext &c)
     // A small CSV-in-a-workbook stand-in is enough for the flow; the real server builds xlsx.
     QByteArray csv("id,username,category,action,path,status\n");
     for (const QJsonValue &v : c.store.all(kActivity)) {
-        const QJsonObject r = v.toObject();
+        const QJsonObject r = activityRow(c.store, v.toObject());
         if (!matches(r, c.request.query))
             continue;
         csv += QByteArray::number(r.value(QLatin1String("id")).toInteger()) + ',' + str(r, "username").toUtf8() + ',' +

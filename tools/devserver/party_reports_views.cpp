@@ -304,13 +304,38 @@ stub::Response receivableDues(const ViewContext &c)
     return stub::Response::json(200, rows);
 }
 
+namespace {
+// The CRM home's totals answer every CRM user of the people table; the home asks only when the
+// signed-in role holds the right.
+bool crmUser(const ViewContext &c)
+{
+    for (const QJsonValue &v : c.store.all(QStringLiteral("people"))) {
+        const QJsonObject p = v.toObject();
+        if (!c.creator.isEmpty() && p.value(QLatin1String("username")).toString() == c.creator)
+            return p.value(QLatin1String("is_active")).toBool(true) &&
+                   p.value(QLatin1String("portals")).toArray().contains(QStringLiteral("CRM"));
+    }
+    return false;
+}
+
+stub::Response refused()
+{
+    return stub::Response::json(403, QJsonObject{{QStringLiteral("detail"),
+                                                  QStringLiteral("You do not have permission to perform this action.")}});
+}
+} // namespace
+
 stub::Response receivableTotal(const ViewContext &c)
 {
+    if (!crmUser(c))
+        return refused();
     return totalOf(receivableDeals(c));
 }
 
 stub::Response payableTotal(const ViewContext &c)
 {
+    if (!crmUser(c))
+        return refused();
     return totalOf(collectionDeals(c, QStringLiteral("payable_purchases"), true));
 }
 

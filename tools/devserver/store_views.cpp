@@ -61,6 +61,7 @@
 #include <QSet>
 #include <cmath>
 #include <QUrlQuery>
+#include <QTimeZone>
 
 namespace norvane::devserver {
 
@@ -311,6 +312,26 @@ stub::Response meetingsPage(const ViewContext &c)
     QJsonObject page = enveloped(rows, QStringLiteral("page")).toObject();
     page.insert(QStringLiteral("counts"), counts);
     return stub::Response::json(c.status, page);
+}
+
+// A sale moved to the recycle bin, noted with who moved it (their name in the people table)
+// and when; a sale already in the bin is refused.
+stub::Response deleteSale(const ViewContext &c)
+{
+    const std::optional<QJsonObject> sale = c.ids.isEmpty() ? std::nullopt : c.store.find(c.collection, c.ids.first());
+    if (!sale)
+        return notFound();
+    if (sale->value(QLatin1String("is_deleted")).toBool())
+        return stub::Response::json(400, QJsonObject{{QStringLiteral("error"), QStringLiteral("This sale is already deleted.")}});
+    QString by = c.creator;
+    for (const QJsonValue &v : c.store.all(QStringLiteral("people")))
+        if (!c.creator.isEmpty() && v.toObject().value(QLatin1String("username")).toString() == c.creator)
+            by = v.toObject().value(QLatin1String("full_name")).toString(c.creator);
+    const QString at = QDateTime::currentDateTimeUtc().toTimeZone(QTimeZone(5 * 3600 + 1800)).toString(Qt::ISODate);
+    c.store.update(c.collection, c.ids.first(),
+                   QJsonObject{{QStringLiteral("is_deleted"), true}, {QStringLiteral("deleted_by"), by},
+                               {QStringLiteral("deleted_at"), at}});
+    return stub::Response::json(c.status, QJsonObject{{QStringLiteral("message"), QStringLiteral("ok")}});
 }
 
 // The sales recycle bin: the deleted sales in the bin's own row shape.
@@ -1525,6 +1546,7 @@ const QHash<QString, StoreView> &views()
         {QStringLiteral("recovery_decide"), recovery::decide},
         {QStringLiteral("meetings_page"), meetingsPage},
         {QStringLiteral("deleted_sales"), deletedSales},
+        {QStringLiteral("sale_delete"), deleteSale},
         {QStringLiteral("net_margin"), deal_reports::netMargin},
         {QStringLiteral("detailed_margin"), deal_reports::detailedMargin},
         {QStringLiteral("sale_transfer_list"), deal_reports::saleTransferList},
@@ -1715,7 +1737,6 @@ const QHash<QString, StoreView> &views()
         {QStringLiteral("check_out"), checkOut},
         {QStringLiteral("leave_balances"), leaveBalances},
         {QStringLiteral("leave_apply"), leaveApply},
-        {QStringLiteral("hr_employees"), attendance::employees},
         {QStringLiteral("campaign_list"), campaigns::list},
         {QStringLiteral("notifications"), notifications::list},
         {QStringLiteral("tasks_summary"), tasks::summary},
@@ -1851,7 +1872,6 @@ const QHash<QString, StoreView> &views()
         {QStringLiteral("wa_automation"), wa_bots::automation},
         {QStringLiteral("wa_automation_save"), wa_bots::saveSettings},
         {QStringLiteral("wa_reply_test"), wa_bots::testReply},
-        {QStringLiteral("wa_bots_assignable"), wa_bots::assignable},
         {QStringLiteral("wa_bot_ai_draft"), wa_bots::aiDraft},
         {QStringLiteral("wa_bots_admin_features"), wa_bots::adminFeatures},
         {QStringLiteral("wa_bots_forbidden"), wa_bots::forbidden},

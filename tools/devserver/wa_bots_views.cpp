@@ -13,7 +13,31 @@ const QString kMeta = QStringLiteral("wa_bot_meta");
 const QString kSettings = QStringLiteral("wa_auto_settings");
 const QString kRules = QStringLiteral("wa_auto_rules");
 const QString kLabels = QStringLiteral("wa_labels");
-const QString kAgents = QStringLiteral("wa_agents");
+
+// An agent's name as the people table gives it; empty for no such person.
+QString agentName(const RecordStore &store, qint64 id)
+{
+    if (const auto p = store.find(QStringLiteral("people"), id))
+        return p->value(QLatin1String("full_name")).toString();
+    return {};
+}
+
+// The people the bots hand chats to: the active LMS people of the people table below the
+// administrators (the inbox's assignable users).
+QJsonArray agentsOf(const RecordStore &store)
+{
+    QJsonArray out;
+    for (const QJsonValue &v : store.all(QStringLiteral("people"))) {
+        const QJsonObject p = v.toObject();
+        const QString role = p.value(QLatin1String("directory")).toObject().value(QLatin1String("lms_role")).toString();
+        if (role.isEmpty() || role == u"ADMIN" || !p.value(QLatin1String("is_active")).toBool(true) ||
+            !p.value(QLatin1String("portals")).toArray().contains(QStringLiteral("LMS")))
+            continue;
+        out.append(QJsonObject{{QStringLiteral("id"), p.value(QLatin1String("id"))},
+                               {QStringLiteral("name"), p.value(QLatin1String("full_name"))}});
+    }
+    return out;
+}
 
 QJsonObject first(const RecordStore &store, const QString &collection)
 {
@@ -74,8 +98,8 @@ QJsonObject automationRecord(const RecordStore &store)
                 r.insert(QStringLiteral("start_flow_name"), f->value(QLatin1String("name")));
         const qint64 agent = r.value(QLatin1String("assign_to")).toInteger();
         if (agent > 0)
-            if (const auto a = store.find(kAgents, agent))
-                r.insert(QStringLiteral("assign_to_name"), a->value(QLatin1String("name")));
+            if (const QString name = agentName(store, agent); !name.isEmpty())
+                r.insert(QStringLiteral("assign_to_name"), name);
         sorted.append(r);
     }
     record.insert(QStringLiteral("rules"), sorted);
@@ -87,12 +111,7 @@ QJsonObject automationRecord(const RecordStore &store)
             {QStringLiteral("name"), f.toObject().value(QLatin1String("name"))},
             {QStringLiteral("is_active"), f.toObject().value(QLatin1String("is_active"))}});
     record.insert(QStringLiteral("flows"), flows);
-    QJsonArray agents;
-    for (const QJsonValue &a : store.all(kAgents))
-        agents.append(
-            QJsonObject{{QStringLiteral("id"), a.toObject().value(QLatin1String("id"))},
-                        {QStringLiteral("name"), a.toObject().value(QLatin1String("name"))}});
-    record.insert(QStringLiteral("agents"), agents);
+    record.insert(QStringLiteral("agents"), agentsOf(store));
     return record;
 }
 
@@ -117,12 +136,12 @@ QJsonObject flowOf(const RecordStore &store, const QJsonObject &flow)
                                                     {QStringLiteral("qualified"), qualified}});
     const qint64 owner = flow.value(QLatin1String("assign_to")).toInteger();
     if (owner > 0)
-        if (const auto a = store.find(kAgents, owner))
-            out.insert(QStringLiteral("assign_to_name"), a->value(QLatin1String("name")));
+        if (const QString name = agentName(store, owner); !name.isEmpty())
+            out.insert(QStringLiteral("assign_to_name"), name);
     const qint64 tl = flow.value(QLatin1String("assign_tl")).toInteger();
     if (tl > 0)
-        if (const auto a = store.find(kAgents, tl))
-            out.insert(QStringLiteral("assign_tl_name"), a->value(QLatin1String("name")));
+        if (const QString name = agentName(store, tl); !name.isEmpty())
+            out.insert(QStringLiteral("assign_tl_name"), name);
     return out;
 }
 
@@ -257,14 +276,14 @@ stub::Response testChat(const ViewContext &c)
                        {QStringLiteral("answers"), answers}};
     const qint64 owner = flow.value(QLatin1String("assign_to")).toInteger();
     if (outcome == u"QUALIFIED" && owner > 0) {
-        const auto agent = c.store.find(kAgents, owner);
+        const QString agent = agentName(c.store, owner);
         answer.insert(
             QStringLiteral("lead"),
             QJsonObject{
                 {QStringLiteral("name"),
                  answers.value(QLatin1String("name")).toString(QStringLiteral("New lead"))},
                 {QStringLiteral("owner"),
-                 agent ? agent->value(QLatin1String("name")) : QJsonValue(QString())},
+                 agent},
                 {QStringLiteral("products"), answers.value(QLatin1String("products")).isArray()
                                                  ? answers.value(QLatin1String("products"))
                                                  : QJsonValue(QJsonArray())}});
@@ -326,29 +345,6 @@ stub::Response testReply(const ViewContext &c)
                           : QStringLiteral("From our notes: ") + knowledge.left(160));
     }
     return stub::Response::json(200, answer);
-}
-
-stub::Response assignable(const ViewContext &c)
-{
-    const QString teamOf = c.request.query.queryItemValue(QStringLiteral("team_of"));
-    QJsonArray tls;
-    QJsonArray users;
-    for (const QJsonValue &v : c.store.all(kAgents)) {
-        const QJsonObject a = v.toObject();
-        const QJsonObject person{{QStringLiteral("id"), a.value(QLatin1String("id"))},
-                                 {QStringLiteral("name"), a.value(QLatin1String("name"))},
-                                 {QStringLiteral("username"), a.value(QLatin1String("username"))},
-                                 {QStringLiteral("role"), a.value(QLatin1String("role"))}};
-        if (a.value(QLatin1String("role")).toString() == u"TL")
-            tls.append(person);
-        else if (teamOf.isEmpty() ||
-                 QString::number(a.value(QLatin1String("tl")).toInteger()) == teamOf)
-            users.append(person);
-    }
-    if (!teamOf.isEmpty())
-        return stub::Response::json(200, QJsonObject{{QStringLiteral("users"), users}});
-    return stub::Response::json(
-        200, QJsonObject{{QStringLiteral("tls"), tls}, {QStringLiteral("users"), users}});
 }
 
 // Without an AI key the server offers its ready-made flow: the meta's sample steps.

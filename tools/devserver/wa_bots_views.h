@@ -17,7 +17,6 @@ stub::Response testChat(const ViewContext &c);
 stub::Response automation(const ViewContext &c);
 stub::Response saveSettings(const ViewContext &c);
 stub::Response testReply(const ViewContext &c);
-stub::Response assignable(const ViewContext &c);
 stub::Response aiDraft(const ViewContext &c);
 // The features an administrator has on: the two-way inbox.
 stub::Response adminFeatures(const ViewContext &c);

@@ -10,7 +10,7 @@ namespace norvane::devserver::wa_control {
 namespace {
 
 const QString kFeatures = QStringLiteral("wa_ctl_features");
-const QString kPeople = QStringLiteral("wa_ctl_people");
+const QString kPeople = QStringLiteral("people");
 const QString kRoles = QStringLiteral("wa_ctl_roles");
 const QString kInsights = QStringLiteral("wa_ctl_insights");
 const QString kAdReports = QStringLiteral("wa_ctl_ad_reports");
@@ -38,18 +38,37 @@ QList<qint64> ids(const QJsonValue &v)
     return out;
 }
 
+// A person of the people table as the feature controls show them.
 QJsonObject personOf(const RecordStore &store, qint64 id)
 {
-    QJsonObject p = store.find(kPeople, id).value_or(QJsonObject{{QStringLiteral("id"), id}});
-    p.remove(QStringLiteral("roles"));
-    return p;
+    const std::optional<QJsonObject> p = store.find(kPeople, id);
+    if (!p)
+        return QJsonObject{{QStringLiteral("id"), id}};
+    return QJsonObject{{QStringLiteral("id"), id},
+                       {QStringLiteral("name"), p->value(QLatin1String("full_name"))},
+                       {QStringLiteral("username"), p->value(QLatin1String("username"))},
+                       {QStringLiteral("level"), p->value(QLatin1String("directory")).toObject().value(QLatin1String("level"))},
+                       {QStringLiteral("portals"), p->value(QLatin1String("portals"))}};
 }
 
+// The feature roles a person of the people table holds, from their LMS role.
 QStringList rolesOf(const QJsonObject &person)
 {
-    QStringList out;
-    for (const QJsonValue &r : person.value(QLatin1String("roles")).toArray())
-        out.append(r.toString());
+    const QString lms = person.value(QLatin1String("directory")).toObject().value(QLatin1String("lms_role")).toString();
+    if (lms == u"ADMIN" || lms == u"TL")
+        return {lms};
+    if (lms == u"OFFICER" || lms == u"USER")
+        return {QStringLiteral("EXECUTIVE")};
+    return {};
+}
+
+// The people the controls list: the active ones of the people table.
+QList<QJsonObject> activePeople(const RecordStore &store)
+{
+    QList<QJsonObject> out;
+    for (const QJsonValue &v : store.all(kPeople))
+        if (v.toObject().value(QLatin1String("is_active")).toBool(true))
+            out.append(v.toObject());
     return out;
 }
 
@@ -70,8 +89,7 @@ int reachOf(const RecordStore &store, const QJsonObject &f)
     const QList<qint64> allowed = ids(f.value(QLatin1String("allowed_users")));
     const QList<qint64> blocked = ids(f.value(QLatin1String("blocked_users")));
     int n = 0;
-    for (const QJsonValue &v : store.all(kPeople)) {
-        const QJsonObject p = v.toObject();
+    for (const QJsonObject &p : activePeople(store)) {
         const qint64 id = p.value(QLatin1String("id")).toInteger();
         if (blocked.contains(id))
             continue;
@@ -226,9 +244,8 @@ stub::Response people(const ViewContext &c)
 {
     const QString q = QUrlQuery(c.request.query).queryItemValue(QStringLiteral("q")).toLower();
     QJsonArray out;
-    for (const QJsonValue &v : c.store.all(kPeople)) {
-        const QJsonObject p = v.toObject();
-        if (!q.isEmpty() && !p.value(QLatin1String("name")).toString().toLower().contains(q) &&
+    for (const QJsonObject &p : activePeople(c.store)) {
+        if (!q.isEmpty() && !p.value(QLatin1String("full_name")).toString().toLower().contains(q) &&
             !p.value(QLatin1String("username")).toString().toLower().contains(q))
             continue;
         out.append(personOf(c.store, p.value(QLatin1String("id")).toInteger()));

@@ -1,0 +1,162 @@
+#include "harness/devserver_process.h"
+#include "support/norvane_test.h"
+
+#include <QDateTime>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QDir>
+#include <QFile>
+#include <QSet>
+#include <functional>
+#include <memory>
+
+using namespace devserver_test;
+
+namespace {
+const QString kPeopleFixtures = QStringLiteral(NORVANE_DEVSERVER_FIXTURES);
+}
+
+// Names and rights the development backend writes or checks come from its people table: a sale
+// moved to the recycle bin names who moved it, and the CRM home's totals answer every CRM user.
+class TstDevServerPeople : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<DevServer> m_server;
+    QNetworkAccessManager m_nam;
+
+    Answer ask(const QByteArray &user, const QByteArray &method, const QString &path)
+    {
+        return call(m_nam, *m_server, user, method, path);
+    }
+    QJsonArray array(const QByteArray &user, const QString &path)
+    {
+        return QJsonDocument::fromJson(ask(user, "GET", path).body).array();
+    }
+
+private slots:
+    void init()
+    {
+        m_server = std::make_unique<DevServer>();
+        QVERIFY2(m_server->start(kPeopleFixtures, {QStringLiteral("--no-delays")}), m_server->err.constData());
+    }
+    void cleanup() { m_server.reset(); }
+
+    // Wherever a data file names a person of the people table by username, it gives the
+    // table's name.
+    void dataFilesNameThePeopleAsTheTable()
+    {
+        const QHash<QString, QJsonObject> table = peopleTable(kPeopleFixtures);
+        QStringList wrong;
+        std::function<void(const QJsonValue &, const QString &)> walk = [&](const QJsonValue &v, const QString &file) {
+            if (v.isArray()) {
+                for (const QJsonValue &x : v.toArray())
+                    walk(x, file);
+                return;
+            }
+            if (!v.isObject())
+                return;
+            const QJsonObject o = v.toObject();
+            const QString username = o.value("username").toString();
+            if (table.contains(username))
+                for (const char *key : {"display_name", "full_name", "name"}) {
+                    const QString name = o.value(QLatin1String(key)).toString().trimmed();
+                    if (!name.isEmpty() && name != table.value(username).value("full_name").toString())
+                        wrong << file + ": " + username + " as " + name;
+                }
+            for (const QJsonValue &x : o)
+                walk(x, file);
+        };
+        const QDir data(kPeopleFixtures + "/data");
+        const QStringList files = data.entryList({"*.json"}, QDir::Files);
+        QVERIFY(files.size() > 10);
+        for (const QString &name : files) {
+            if (name == "people.json")
+                continue;
+            QFile file(data.filePath(name));
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            walk(QJsonDocument::fromJson(file.readAll()).object(), name);
+        }
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join("; ")));
+    }
+
+    // The sign-in and "me" answers of the sign-in users carry the people table's id and name.
+    void signInAnswersArePeopleOfTheTable()
+    {
+        const QHash<QString, QJsonObject> table = peopleTable(kPeopleFixtures);
+        for (const QByteArray user : {QByteArray("crm.admin"), QByteArray("crm.multi"), QByteArray("hrms.user"),
+                                      QByteArray("lms.officer"), QByteArray("root.admin")}) {
+            const QJsonObject person = table.value(QString::fromLatin1(user));
+            const Answer login = call(m_nam, *m_server, "", "POST", "/api/auth/login/",
+                                      {{"username", QString::fromLatin1(user)}, {"password", "x"}});
+            QCOMPARE(login.status, 200);
+            const QJsonObject signedIn = QJsonDocument::fromJson(login.body).object().value("user").toObject();
+            QCOMPARE(signedIn.value("username").toString(), QString::fromLatin1(user));
+            QCOMPARE(signedIn.value("display_name").toString(), person.value("full_name").toString());
+            if (signedIn.contains("id"))
+                QCOMPARE(signedIn.value("id").toInteger(), person.value("id").toInteger());
+            const QJsonObject me = QJsonDocument::fromJson(ask(user, "GET", "/api/auth/me/").body).object();
+            if (me.contains("full_name"))
+                QCOMPARE(me.value("full_name").toString(), person.value("full_name").toString());
+            if (me.contains("id"))
+                QCOMPARE(me.value("id").toInteger(), person.value("id").toInteger());
+        }
+    }
+
+    void deletedSaleNamesWhoDeletedIt()
+    {
+        const QHash<QString, QJsonObject> table = peopleTable(kPeopleFixtures);
+        QSet<QString> names;
+        for (const QJsonObject &p : table)
+            names.insert(p.value("full_name").toString());
+        // The seeded bin names people of the table.
+        for (const QJsonValue &v : array("crm.admin", "/api/crm/share-sales/deleted/"))
+            QVERIFY2(names.contains(v.toObject().value("deleted_by").toString()),
+                     qPrintable(v.toObject().value("deleted_by").toString()));
+
+        const QJsonArray sales = array("crm.admin", "/api/crm/share-sales/");
+        QVERIFY(sales.size() >= 2);
+        const QList<QByteArray> users{"crm.admin", "crm.multi"};
+        for (int i = 0; i < users.size(); ++i) {
+            const qint64 id = sales.at(i).toObject().value("id").toInteger();
+            const QString path = QStringLiteral("/api/crm/share-sales/%1/delete_sale/").arg(id);
+            QCOMPARE(ask(users.at(i), "POST", path).status, 200);
+            QJsonObject row;
+            for (const QJsonValue &v : array("crm.admin", "/api/crm/share-sales/deleted/"))
+                if (v.toObject().value("id").toInteger() == id)
+                    row = v.toObject();
+            QCOMPARE(row.value("deleted_by").toString(), table.value(QString::fromLatin1(users.at(i))).value("full_name").toString());
+            QVERIFY(QDateTime::fromString(row.value("deleted_at").toString(), Qt::ISODate).isValid());
+            // A sale already in the bin is not deleted again under another name.
+            QCOMPARE(ask("crm.admin", "POST", path).status, 400);
+        }
+        QCOMPARE(ask("crm.admin", "POST", "/api/crm/share-sales/999999/delete_sale/").status, 404);
+    }
+
+    void homeTotalsAnswerEveryCrmUser()
+    {
+        const QHash<QString, QJsonObject> table = peopleTable(kPeopleFixtures);
+        for (const char *path : {"/api/crm/reports/pending-receivable/total/", "/api/crm/reports/pending-payable/total/"}) {
+            const Answer admin = ask("crm.admin", "GET", QString::fromLatin1(path));
+            QCOMPARE(admin.status, 200);
+            const QJsonValue total = QJsonDocument::fromJson(admin.body).object().value("total");
+            QVERIFY(total.isDouble() && total.toDouble() > 0);
+            int crmUsers = 0;
+            for (const QJsonObject &p : table) {
+                const QByteArray user = p.value("username").toString().toUtf8();
+                const bool crm = p.value("is_active").toBool() && p.value("portals").toArray().contains("CRM");
+                const Answer a = ask(user, "GET", QString::fromLatin1(path));
+                QVERIFY2(a.status == (crm ? 200 : 403), user.constData());
+                if (crm) {
+                    QCOMPARE(QJsonDocument::fromJson(a.body).object().value("total"), total);
+                    ++crmUsers;
+                }
+            }
+            QVERIFY(crmUsers > 2);
+        }
+    }
+};
+
+NORVANE_TEST(TstDevServerPeople)
+#include "tst_devserver_people.moc"
