@@ -81,6 +81,8 @@ private slots:
         detach(screen->reload());
         QVERIFY(waitUntil([&] { return screen->state()->phase() == LoadedStateView::Phase::Failed; }));
         QVERIFY(waitForText(screen, QStringLiteral("Policies are down")));
+        QVERIFY(showsText(screen, QStringLiteral("Could not load this")));
+        QCOMPARE(findChildWidget<QPushButton>(screen->state(), "errorRetryButton")->text(), QStringLiteral("Try again"));
         QVERIFY(!showsText(screen, QStringLiteral("Phones")));
         QVERIFY(screen->statTexts().isEmpty());
         QVERIFY(screen->visible().isEmpty());

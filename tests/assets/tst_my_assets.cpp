@@ -194,6 +194,8 @@ private slots:
         LoadedStateView *other = own ? screen->policyState() : screen->ownState();
         QVERIFY(waitUntil([&] { return failed->phase() == LoadedStateView::Phase::Failed && !screen->isLoading(); }));
         QVERIFY(waitForText(screen, QStringLiteral("Register is down")));
+        QVERIFY(showsText(failed, QStringLiteral("Could not load this")));
+        QCOMPARE(findChildWidget<QPushButton>(failed, "errorRetryButton")->text(), QStringLiteral("Try again"));
         QVERIFY(!showsText(screen, earlier));
         QCOMPARE(other->phase(), LoadedStateView::Phase::Rows);
         QCOMPARE(statTexts(screen->scaffold()), own ? QStringList{"1 policy"} : QStringList{"1 asset held"});
