@@ -1,9 +1,11 @@
 #include "assets/asset_test_support.h"
 #include "support/fake_file_selector.h"
 #include "support/fake_platform.h"
+#include "support/newest_load.h"
 #include "support/norvane_test.h"
 
 #include "core/async.h"
+#include "core/widgets/loaded_state.h"
 #include "core/widgets/perf_save_bar.h"
 #include "features/assets/screens/asset_policy_screen.h"
 #include "features/hrms_client/widgets/workforce_controls.h"
@@ -58,6 +60,62 @@ private slots:
         QCOMPARE(screen->visible().size(), 1);
         screen->setSearch(QStringLiteral("fax"));
         QVERIFY(waitForText(screen, QStringLiteral("No policy mentions “fax”.")));
+    }
+
+    // A failed reload shows the failure with Retry, never the cards, figures or upload button
+    // of the earlier answer; Retry loads again.
+    void failedReloadHidesTheEarlierPolicies()
+    {
+        auto backend = asset_test::backendWith({asset_test::kEdit});
+        const QJsonArray two{QJsonObject{{"id", 1}, {"title", "Laptop usage policy"}},
+                             QJsonObject{{"id", 2}, {"title", "Phones"}}};
+        backend->onSequence("GET", api("/asset-policies/"),
+                            {FakeBackend::json(200, two), FakeBackend::json(500, QJsonObject{{"detail", "Policies are down"}}),
+                             FakeBackend::json(200, QJsonArray{QJsonObject{{"id", 3}, {"title", "Desk rules"}}, 7})});
+        QVERIFY(asset_test::openWindow(m_fx));
+        auto *screen = m_fx.push<AssetPolicyScreen>(asset_policies::route());
+        QVERIFY(screen);
+        QVERIFY(waitForText(screen, QStringLiteral("Phones")));
+        QVERIFY(waitUntil([&] { return findChildWidget(screen, "policyUpload")->isVisible(); }));
+
+        detach(screen->reload());
+        QVERIFY(waitUntil([&] { return screen->state()->phase() == LoadedStateView::Phase::Failed; }));
+        QVERIFY(waitForText(screen, QStringLiteral("Policies are down")));
+        QVERIFY(showsText(screen, QStringLiteral("Could not load this")));
+        QCOMPARE(findChildWidget<QPushButton>(screen->state(), "errorRetryButton")->text(), QStringLiteral("Try again"));
+        QVERIFY(!showsText(screen, QStringLiteral("Phones")));
+        QVERIFY(screen->statTexts().isEmpty());
+        QVERIFY(screen->visible().isEmpty());
+        QVERIFY(!findChildWidget(screen, "policyUpload")->isVisible());
+        QVERIFY(findChildWidget(screen, "policyReload")->isEnabled());
+
+        click(screen->state(), QStringLiteral("errorRetryButton"));
+        QVERIFY(waitForText(screen, QStringLiteral("Desk rules")));
+        QCOMPARE(screen->state()->skipped(), 1);
+        QCOMPARE(screen->statTexts().first(), QStringLiteral("1 policy"));
+        QCOMPARE(backend->requests("GET", api("/asset-policies/")).size(), 3);
+    }
+
+    void newestLoadWins()
+    {
+        auto backend = asset_test::backendWith({});
+        backend->on("GET", api("/asset-policies/"), FakeBackend::json(200, QJsonArray{}));
+        QVERIFY(asset_test::openWindow(m_fx));
+        auto *screen = m_fx.push<AssetPolicyScreen>(asset_policies::route());
+        QVERIFY(screen);
+        QVERIFY(waitUntil([&] { return !screen->isLoading(); }));
+        const auto answer = [](const char *title) {
+            return FakeBackend::json(200, QJsonArray{QJsonObject{{"id", 1}, {"title", title}}});
+        };
+        const QString failure = olderAnswerLoses(*backend, {
+            "GET", api("/asset-policies/"), answer("Older policy"), answer("Newer policy"),
+            [&] { detach(screen->reload()); },
+            [&] {
+                return !screen->isLoading() && showsText(screen, QStringLiteral("Newer policy")) &&
+                       !showsText(screen, QStringLiteral("Older policy"));
+            },
+        });
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
     }
 
     void titleOnlyUploadAndARefusal()

@@ -6,7 +6,9 @@
 #include "core/widgets/sheet_host.h"
 #include "features/assets/models/asset_requests.h"
 #include "features/assets/screens/my_assets_screen.h"
+#include "core/widgets/loaded_state.h"
 #include "features/hrms_client/widgets/workforce_ui.h"
+#include "support/newest_load.h"
 
 #include <QPlainTextEdit>
 #include <QApplication>
@@ -145,9 +147,102 @@ private slots:
         QVERIFY(waitForText(screen, shown));
         QCOMPARE(showsText(screen, QStringLiteral("No employee record")), noRecord);
         if (!noRecord) {
-            click(screen, QStringLiteral("wfRetry"));
+            click(screen->ownState(), QStringLiteral("errorRetryButton"));
             QVERIFY(waitForText(screen, QStringLiteral("Asset 3")));
         }
+    }
+
+    // A failed reload of either part shows its failure with Retry and none of its earlier
+    // rows or figures; the other part stands; Retry loads again and counts unreadable items.
+    void failedReloadHidesThatPartsEarlierRows_data()
+    {
+        QTest::addColumn<QString>("failing");
+        QTest::newRow("own assets") << "/asset-requests/";
+        QTest::newRow("policies") << "/asset-policies/";
+    }
+    void failedReloadHidesThatPartsEarlierRows()
+    {
+        QFETCH(QString, failing);
+        const bool own = failing == u"/asset-requests/";
+        auto backend = asset_test::backendWith({});
+        const auto policies = [](const QJsonArray &extra = {}) {
+            QJsonArray rows{QJsonObject{{"id", 1}, {"title", "Laptop care"}}};
+            for (const QJsonValue &v : extra)
+                rows.append(v);
+            return FakeBackend::json(200, rows);
+        };
+        const auto mine = [](int assetId, const QJsonArray &extra = {}) {
+            QJsonArray assets{asset(assetId, "ASSIGNED")};
+            for (const QJsonValue &v : extra)
+                assets.append(v);
+            return FakeBackend::json(200, QJsonObject{{"assets", assets}, {"requests", QJsonArray{}}});
+        };
+        const FakeBackend::Response down = FakeBackend::json(500, QJsonObject{{"detail", "Register is down"}});
+        backend->onSequence("GET", api("/asset-policies/"),
+                            {policies(), own ? policies() : down, policies(QJsonArray{42})});
+        backend->onSequence("GET", api("/asset-requests/"),
+                            {mine(1), own ? down : mine(1), mine(3, QJsonArray{"x"})});
+        auto *screen = open();
+        QVERIFY(screen);
+        screen->selectTab(own ? QStringLiteral("assets") : QStringLiteral("policies"));
+        const QString earlier = own ? QStringLiteral("Asset 1") : QStringLiteral("Laptop care");
+        QVERIFY(waitForText(screen, earlier));
+        QCOMPARE(statTexts(screen->scaffold()), (QStringList{"1 asset held", "1 policy"}));
+
+        detach(screen->reload());
+        LoadedStateView *failed = own ? screen->ownState() : screen->policyState();
+        LoadedStateView *other = own ? screen->policyState() : screen->ownState();
+        QVERIFY(waitUntil([&] { return failed->phase() == LoadedStateView::Phase::Failed && !screen->isLoading(); }));
+        QVERIFY(waitForText(screen, QStringLiteral("Register is down")));
+        QVERIFY(showsText(failed, QStringLiteral("Could not load this")));
+        QCOMPARE(findChildWidget<QPushButton>(failed, "errorRetryButton")->text(), QStringLiteral("Try again"));
+        QVERIFY(!showsText(screen, earlier));
+        QCOMPARE(other->phase(), LoadedStateView::Phase::Rows);
+        QCOMPARE(statTexts(screen->scaffold()), own ? QStringList{"1 policy"} : QStringList{"1 asset held"});
+        screen->selectTab(own ? QStringLiteral("requests") : QStringLiteral("assets"));
+        QVERIFY(waitForText(screen, own ? QStringLiteral("Register is down") : QStringLiteral("Asset 1")));
+        screen->selectTab(own ? QStringLiteral("assets") : QStringLiteral("policies"));
+
+        click(failed, QStringLiteral("errorRetryButton"));
+        QVERIFY(waitUntil([&] { return failed->phase() == LoadedStateView::Phase::Rows; }));
+        QVERIFY(waitForText(screen, own ? QStringLiteral("Asset 3") : QStringLiteral("Laptop care")));
+        QCOMPARE(failed->skipped(), 1);
+        QVERIFY(waitForText(screen, LoadedStateView::skippedText(1)));
+    }
+
+    // An older answer arriving after a newer one never replaces it, for either part.
+    void newestLoadWins_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("own assets") << "/asset-requests/";
+        QTest::newRow("policies") << "/asset-policies/";
+    }
+    void newestLoadWins()
+    {
+        QFETCH(QString, path);
+        const bool own = path == u"/asset-requests/";
+        auto backend = asset_test::backendWith({});
+        backend->on("GET", api("/asset-policies/"), FakeBackend::json(200, QJsonArray{}));
+        backend->on("GET", api("/asset-requests/"),
+                    FakeBackend::json(200, QJsonObject{{"assets", QJsonArray{}}, {"requests", QJsonArray{}}}));
+        auto *screen = open();
+        QVERIFY(screen);
+        QVERIFY(waitUntil([&] { return !screen->isLoading(); }));
+        screen->selectTab(own ? QStringLiteral("assets") : QStringLiteral("policies"));
+        const auto answer = [own](const QString &name) {
+            if (own)
+                return FakeBackend::json(200, QJsonObject{{"assets", QJsonArray{asset(name == u"older" ? 1 : 2, "ASSIGNED")}},
+                                                          {"requests", QJsonArray{}}});
+            return FakeBackend::json(200, QJsonArray{QJsonObject{{"id", 1}, {"title", name + " policy"}}});
+        };
+        const QString newer = own ? QStringLiteral("Asset 2") : QStringLiteral("newer policy");
+        const QString older = own ? QStringLiteral("Asset 1") : QStringLiteral("older policy");
+        const QString failure = olderAnswerLoses(*backend, {
+            "GET", api(path), answer("older"), answer("newer"),
+            [&] { detach(screen->reload()); },
+            [&] { return !screen->isLoading() && showsText(screen, newer) && !showsText(screen, older); },
+        });
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
     }
 
     void requestSheetChecksAndSends()

@@ -114,13 +114,13 @@ private slots:
         auto *screen = new recruitment::OpenPositionsBoard;
         QVERIFY(b.host(screen));
         QTRY_VERIFY(screen->error().has_value());
-        QTRY_VERIFY(screen->findChild<QWidget *>("recruitError"));
+        QTRY_COMPARE(screen->state()->phase(), LoadedStateView::Phase::Failed);
 
         QJsonArray answer{42, "x", QJsonValue()};
         for (const QJsonValue &v : postings(2))
             answer.append(v);
         b.backend->on("GET", path, FakeBackend::json(200, answer));
-        norvane::test::click(screen, QStringLiteral("wfRetry"));
+        norvane::test::click(screen->state(), QStringLiteral("errorRetryButton"));
         QTRY_VERIFY(!screen->isLoading() && !screen->error());
         QCOMPARE(screen->skipped(), 3);
         QTRY_VERIFY(screen->findChild<QLabel *>("openPositionsSkipped"));

@@ -290,18 +290,6 @@ class TstWorkforceControls : public QObject
 private slots:
     void cleanup() { SnackBar::hideAll(); }
 
-    void errorRetryOnlyWithAction()
-    {
-        WfError bare(QStringLiteral("boom"));
-        QVERIFY(!bare.retryButton());
-        QVERIFY(!bare.findChild<QPushButton *>());
-        int runs = 0;
-        WfError withRetry(QStringLiteral("boom"), [&runs] { ++runs; });
-        QCOMPARE(withRetry.retryButton()->text(), QStringLiteral("Try again"));
-        withRetry.retryButton()->click();
-        QCOMPARE(runs, 1);
-    }
-
     void noteTones()
     {
         const auto info = WfToneLook::of(WfTone::Info);

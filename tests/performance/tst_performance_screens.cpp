@@ -261,7 +261,6 @@ private slots:
         QCOMPARE(child<LoadedStateView>(screen, "perfPageState")->phase(),
                  LoadedStateView::Phase::Failed);
         QVERIFY(!showsText(screen, "Plan Handed"));
-        QVERIFY(!screen->findChild<WfError *>());
         m_backend->on("GET", hrms("/pips/5/"), FakeBackend::json(200, planOf(5, "ACTIVE", "Fetched", 3)));
         const int before = int(m_backend->requests("GET", hrms("/pips/5/")).size());
         click(screen, "errorRetryButton");

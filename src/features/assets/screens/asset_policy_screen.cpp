@@ -11,6 +11,7 @@
 #include "core/widgets/asset_search_field.h"
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/header_icon_button.h"
+#include "core/widgets/loaded_state.h"
 #include "core/widgets/pull_to_refresh.h"
 #include "core/widgets/perf_save_bar.h"
 #include "features/assets/models/asset_common.h"
@@ -21,6 +22,7 @@
 #include "features/hrms_client/widgets/asset_icon_tile.h"
 #include "features/hrms_client/widgets/hrms_document_ui.h"
 #include "features/hrms_client/widgets/hrms_file_pick_panel.h"
+#include "features/hrms_client/widgets/state_holder.h"
 #include "features/hrms_client/widgets/workforce_controls.h"
 #include "features/hrms_client/widgets/workforce_dialogs.h"
 #include "features/hrms_client/widgets/workforce_ui.h"
@@ -74,6 +76,31 @@ AssetPolicyScreen::AssetPolicyScreen(QWidget *parent) : QWidget(parent)
     fab->setStyleSheet(QStringLiteral("QPushButton{background:#004B93;color:white;border:none;border-radius:12px;padding:0 16px;font-weight:700;}"));
     connect(fab, &QPushButton::clicked, this, [this] { detach(upload()); });
     m_upload = fab;
+    m_rows = state_holder::make(QStringLiteral("policyRows"));
+    m_state = new LoadedStateView(m_rows);
+    m_state->setObjectName(QStringLiteral("policyState"));
+    m_state->setLoadingWidget(new WfSkeletonList(4, 150));
+    asset_page::failureLook(m_state);
+    // A reload keeps the cards on show until it ends; a failure hides them.
+    m_state->setKeepsRowsWhileLoading(true);
+    auto *first = new QPushButton(QStringLiteral("Upload the first policy"));
+    first->setObjectName(QStringLiteral("policyUploadFirst"));
+    connect(first, &QPushButton::clicked, this, [this] { detach(upload()); });
+    m_uploadFirst = first;
+    m_state->setEmptyWidget(new WfEmpty(QStringLiteral("policy"), QStringLiteral("No policies published yet"),
+                                        QStringLiteral("Who pays for a lost phone, when a laptop is replaced, what goes back on the last day — publish the rules and every employee can read them under My Assets."),
+                                        first));
+    connect(m_state, &LoadedStateView::retryRequested, this, [this] { detach(load()); });
+    connect(m_state, &LoadedStateView::phaseChanged, this, [this](LoadedStateView::Phase phase) {
+        if (phase == LoadedStateView::Phase::Failed)
+            m_policies.clear(); // a failure (the time limit included) shows nothing of an earlier answer
+        rebuild();
+    });
+    auto *page = new QWidget;
+    auto *pageCol = new QVBoxLayout(page);
+    pageCol->setContentsMargins(16, 12, 16, 16);
+    pageCol->addWidget(m_state, 1);
+    m_body->addWidget(page);
     WorkforceScaffold::Options o;
     o.title = QStringLiteral("Asset Policies");
     o.subtitle = QStringLiteral("The rules employees read under My Assets");
@@ -104,31 +131,38 @@ QCoro::Task<> AssetPolicyScreen::resolvePermissions()
 QCoro::Task<> AssetPolicyScreen::load()
 {
     QPointer<AssetPolicyScreen> self(this);
-    const int generation = ++m_generation;
-    m_loading = true;
-    rebuild();
+    const int ticket = m_state->begin();
     QString error;
     QList<QJsonObject> rows;
+    int skipped = 0;
     try {
         auto t = HrmsService::fetchAssetPolicies();
         const QJsonArray got = co_await std::move(t);
-        for (const QJsonValue &v : got)
+        for (const QJsonValue &v : got) {
             if (v.isObject())
                 rows.append(v.toObject());
+            else
+                ++skipped;
+        }
     } catch (const AppError &e) {
         error = AppError::userText(e.message());
     } catch (const std::exception &e) {
         error = AppError::userText(QString::fromUtf8(e.what()));
     }
-    if (!self || generation != m_generation)
+    if (!self || !m_state->isCurrent(ticket))
+        co_return; // a later load owns the screen
+    if (!error.isEmpty()) {
+        m_state->fail(ticket, error);
         co_return;
-    m_loading = false;
-    m_error = error;
-    if (error.isEmpty())
-        m_policies = rows;
-    else if (!m_policies.isEmpty())
-        workforce_ui::wfSnack(this, error, true);
+    }
+    m_policies = rows;
+    m_state->succeed(ticket, m_policies.size(), skipped);
     rebuild();
+}
+
+bool AssetPolicyScreen::isLoading() const
+{
+    return state_holder::loading(m_state);
 }
 
 QStringList AssetPolicyScreen::statTexts() const
@@ -179,8 +213,9 @@ QList<QJsonObject> AssetPolicyScreen::visible() const
 
 void AssetPolicyScreen::rebuild()
 {
-    m_reload->setEnabled(!m_loading);
+    m_reload->setEnabled(!isLoading());
     m_upload->setVisible(m_canEdit && !m_policies.isEmpty());
+    m_uploadFirst->setVisible(m_canEdit);
     QList<WfStat> stats;
     for (const QString &t : statTexts()) {
         // The value is the first word, or the date of "last published".
@@ -191,27 +226,13 @@ void AssetPolicyScreen::rebuild()
     }
     m_scaffold->setStats(stats);
     QWidget *keepSearch = nullptr;
-    delete m_current;
+    state_holder::clear(m_rows);
     auto *page = new QWidget;
     auto *col = new QVBoxLayout(page);
-    col->setContentsMargins(16, 12, 16, 16);
+    col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(12);
     const int width = qMax(320, this->width() - 32);
-    if (m_loading && m_policies.isEmpty()) {
-        col->addWidget(new WfSkeletonList(4, 150));
-    } else if (!m_error.isEmpty() && m_policies.isEmpty()) {
-        col->addWidget(new WfError(m_error, [this] { QTimer::singleShot(0, this, [this] { detach(load()); }); }));
-    } else if (m_policies.isEmpty()) {
-        QPushButton *first = nullptr;
-        if (m_canEdit) {
-            first = new QPushButton(QStringLiteral("Upload the first policy"));
-            first->setObjectName(QStringLiteral("policyUploadFirst"));
-            connect(first, &QPushButton::clicked, this, [this] { detach(upload()); });
-        }
-        col->addWidget(new WfEmpty(QStringLiteral("policy"), QStringLiteral("No policies published yet"),
-                                   QStringLiteral("Who pays for a lost phone, when a laptop is replaced, what goes back on the last day — publish the rules and every employee can read them under My Assets."),
-                                   first));
-    } else {
+    if (!m_policies.isEmpty()) {
         auto *bar = new QHBoxLayout;
         auto *search = new AssetSearchField(QStringLiteral("Search policies"), [this](const QString &t) {
             m_search = t;
@@ -251,8 +272,7 @@ void AssetPolicyScreen::rebuild()
         pull_to_refresh::attach(scroll, [this] { QTimer::singleShot(0, this, [this] { detach(load()); }); });
         col->addWidget(scroll, 1);
     }
-    m_current = page;
-    m_body->addWidget(page);
+    m_rows->layout()->addWidget(page);
     page->show();
     if (keepSearch) {
         auto *edit = static_cast<AssetSearchField *>(keepSearch)->lineEdit();

@@ -13,6 +13,7 @@
 #include "platform/file_selector.h"
 
 class AssetSearchField;
+class LoadedStateView;
 class Navigator;
 class PerfSaveBar;
 class QVBoxLayout;
@@ -28,7 +29,8 @@ class AssetPolicyScreen : public QWidget
 public:
     explicit AssetPolicyScreen(QWidget *parent = nullptr);
 
-    bool isLoading() const { return m_loading; }
+    bool isLoading() const;
+    LoadedStateView *state() const { return m_state; }
     bool canEdit() const { return m_canEdit; }
     WorkforceScaffold *scaffold() const { return m_scaffold; }
     QStringList statTexts() const;
@@ -46,15 +48,14 @@ private:
 
     WorkforceScaffold *m_scaffold = nullptr;
     QVBoxLayout *m_body = nullptr;
-    QWidget *m_current = nullptr;
+    LoadedStateView *m_state = nullptr;
+    QWidget *m_rows = nullptr;        // the search bar and the cards, refilled on every rebuild
+    QWidget *m_uploadFirst = nullptr; // on the empty state, for those who may upload
     QWidget *m_upload = nullptr;
     HeaderIconButton *m_reload = nullptr;
     QString m_search;
     QList<QJsonObject> m_policies;
-    QString m_error;
-    bool m_loading = true;
     bool m_canEdit = false;
-    int m_generation = 0;
 };
 
 class PolicyUploadScreen : public QWidget

@@ -9,6 +9,7 @@
 #include "core/utils/date_utils.h"
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/header_icon_button.h"
+#include "core/widgets/loaded_state.h"
 #include "core/widgets/pull_to_refresh.h"
 #include "features/assets/models/asset_common.h"
 #include "features/assets/widgets/asset_page.h"
@@ -19,6 +20,7 @@
 #include "features/hrms_client/widgets/asset_icon_tile.h"
 #include "features/hrms_client/widgets/hrms_document_ui.h"
 #include "features/hrms_client/widgets/my_space_ui.h"
+#include "features/hrms_client/widgets/state_holder.h"
 #include "features/hrms_client/widgets/workforce_controls.h"
 #include "features/hrms_client/widgets/workforce_dialogs.h"
 #include "features/hrms_client/widgets/workforce_ui.h"
@@ -33,17 +35,22 @@
 #include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <functional>
 
 using namespace asset_common;
 
 namespace {
 
-QList<QJsonObject> mineObjects(const QJsonValue &v)
+// The objects of a list; anything else is counted in skipped.
+QList<QJsonObject> mineObjects(const QJsonValue &v, int &skipped)
 {
     QList<QJsonObject> out;
-    for (const QJsonValue &x : v.toArray())
+    for (const QJsonValue &x : v.toArray()) {
         if (x.isObject())
             out.append(x.toObject());
+        else
+            ++skipped;
+    }
     return out;
 }
 
@@ -92,8 +99,35 @@ MyAssetsScreen::MyAssetsScreen(QWidget *parent) : QWidget(parent)
         workforce_ui::wfSnack(this, text, tone == send::SendGuard::Tone::Error);
     });
     auto *body = new QWidget;
-    m_body = new QVBoxLayout(body);
-    m_body->setContentsMargins(0, 0, 0, 0);
+    auto *col = new QVBoxLayout(body);
+    col->setContentsMargins(16, 12, 16, 16);
+    col->setSpacing(12);
+    m_tabs = state_holder::make(QStringLiteral("myAssetsTabsHolder"));
+    col->addWidget(m_tabs);
+    const auto stateOf = [this, col](QWidget *rows, const QString &name, std::function<void()> failed) {
+        auto *state = new LoadedStateView(rows);
+        state->setObjectName(name);
+        state->setLoadingWidget(new WfSkeletonList(4, 120));
+        asset_page::failureLook(state);
+        connect(state, &LoadedStateView::retryRequested, this, [this] { detach(load()); });
+        connect(state, &LoadedStateView::phaseChanged, this, [this, failed](LoadedStateView::Phase phase) {
+            // a failure (the time limit included) shows nothing of an earlier answer
+            if (phase == LoadedStateView::Phase::Failed) {
+                failed();
+                rebuild();
+            }
+        });
+        col->addWidget(state, 1);
+        return state;
+    };
+    m_ownRows = state_holder::make(QStringLiteral("myAssetsOwnRows"));
+    m_ownState = stateOf(m_ownRows, QStringLiteral("myAssetsOwnState"), [this] {
+        m_assets.clear();
+        m_requests.clear();
+        m_noRecord = false;
+    });
+    m_policyRows = state_holder::make(QStringLiteral("myAssetsPolicyRows"));
+    m_policyState = stateOf(m_policyRows, QStringLiteral("myAssetsPolicyState"), [this] { m_policies.clear(); });
     m_reload = asset_page::reloadButton(QStringLiteral("myAssetsReload"), [this] { detach(load()); });
     WorkforceScaffold::Options o;
     o.title = QStringLiteral("My Assets");
@@ -115,20 +149,26 @@ void MyAssetsScreen::selectTab(const QString &key)
     rebuild();
 }
 
+bool MyAssetsScreen::isLoading() const
+{
+    return state_holder::loading(m_ownState) || state_holder::loading(m_policyState);
+}
+
 QCoro::Task<> MyAssetsScreen::load()
 {
     QPointer<MyAssetsScreen> self(this);
-    const int generation = ++m_generation;
-    m_loading = true;
+    const int ownLoad = m_ownState->begin();
+    const int policyLoad = m_policyState->begin();
     rebuild();
     // Both asked for at once; each answer stands on its own.
     auto policiesTask = HrmsService::fetchAssetPolicies();
     auto ownTask = HrmsService::fetchMyAssetRequests();
     QString policyError;
     QList<QJsonObject> policies;
+    int policySkipped = 0;
     try {
         const QJsonArray got = co_await std::move(policiesTask);
-        policies = mineObjects(got);
+        policies = mineObjects(got, policySkipped);
     } catch (const AppError &e) {
         policyError = AppError::userText(e.message());
     } catch (const std::exception &e) {
@@ -146,78 +186,96 @@ QCoro::Task<> MyAssetsScreen::load()
     } catch (const std::exception &e) {
         ownError = AppError::userText(QString::fromUtf8(e.what()));
     }
-    if (!self || generation != m_generation)
+    if (!self)
         co_return;
-    m_policyError = policyError;
-    if (policyError.isEmpty())
-        m_policies = policies;
-    m_ownError = ownError;
-    m_noRecord = noRecord;
-    if (ownError.isEmpty()) {
-        m_assets = mineObjects(own.value(QStringLiteral("assets")));
-        m_requests = mineObjects(own.value(QStringLiteral("requests")));
-    } else if (noRecord) {
-        m_assets.clear();
-        m_requests.clear();
+    // Only the newest load's answers are applied.
+    if (m_policyState->isCurrent(policyLoad)) {
+        if (policyError.isEmpty()) {
+            m_policies = policies;
+            m_policyState->succeed(policyLoad, m_policies.size(), policySkipped);
+        } else {
+            m_policyState->fail(policyLoad, policyError);
+        }
     }
-    m_loading = false;
+    if (m_ownState->isCurrent(ownLoad)) {
+        if (noRecord) {
+            m_assets.clear();
+            m_requests.clear();
+            m_noRecord = true;
+            m_noRecordText = ownError;
+            m_ownState->succeed(ownLoad, 1); // the tabs say there is no record
+        } else if (!ownError.isEmpty()) {
+            m_ownState->fail(ownLoad, ownError);
+        } else {
+            int skipped = 0;
+            m_assets = mineObjects(own.value(QStringLiteral("assets")), skipped);
+            m_requests = mineObjects(own.value(QStringLiteral("requests")), skipped);
+            m_noRecord = false;
+            // each tab draws its own empty state
+            m_ownState->succeed(ownLoad, 1, skipped);
+        }
+    }
     rebuild();
 }
 
 void MyAssetsScreen::rebuild()
 {
-    m_reload->setEnabled(!m_loading);
+    const bool loading = isLoading();
+    m_reload->setEnabled(!loading);
+    const bool ownShown = state_holder::answered(m_ownState);
+    const bool policiesShown = state_holder::answered(m_policyState);
     QList<WfStat> stats;
-    if (!m_loading) {
+    if (!loading && ownShown) {
         const int n = int(m_assets.size());
         stats.append({QString::number(n), n == 1 ? QStringLiteral("asset held") : QStringLiteral("assets held"), {}});
         const int pending = asset_requests::pendingCount(m_requests);
         if (pending > 0)
             stats.append({QString::number(pending), QStringLiteral("awaiting HR"), QColor(0xFFFFD9A8)});
+    }
+    if (!loading && policiesShown) {
         const int p = int(m_policies.size());
         stats.append({QString::number(p), p == 1 ? QStringLiteral("policy") : QStringLiteral("policies"), {}});
     }
     m_scaffold->setStats(stats);
-    delete m_current;
-    auto *page = new QWidget;
-    auto *col = new QVBoxLayout(page);
-    col->setContentsMargins(16, 12, 16, 16);
-    col->setSpacing(12);
-    if (m_loading) {
-        col->addWidget(new WfSkeletonList(4, 120));
-    } else {
-        const int width = qMax(320, this->width() - 32);
-        auto *tabs = new WfTabs({{QStringLiteral("assets"), width < 480 ? QStringLiteral("Assets") : QStringLiteral("My assets"),
-                                  QStringLiteral("devices"), {}, int(m_assets.size())},
-                                 {QStringLiteral("requests"), QStringLiteral("Requests"), QStringLiteral("inbox"), {},
-                                  int(m_requests.size())},
-                                 {QStringLiteral("policies"), QStringLiteral("Policies"), QStringLiteral("policy"), {},
-                                  int(m_policies.size())}},
-                                m_tab, [this](const QString &k) {
-                                    QTimer::singleShot(0, this, [this, k] { selectTab(k); });
-                                });
-        tabs->setObjectName(QStringLiteral("myAssetsTabs"));
-        col->addWidget(tabs);
-        auto *scroll = asset_page::scrolling();
-        QWidget *content = m_tab == u"requests" ? requestsTab() : m_tab == u"policies" ? policiesTab() : assetsTab();
-        scroll->setWidget(content);
-        pull_to_refresh::attach(scroll, [this] { QTimer::singleShot(0, this, [this] { detach(load()); }); });
-        col->addWidget(scroll, 1);
-    }
-    m_current = page;
-    m_body->addWidget(page);
-    page->show();
+    state_holder::clear(m_tabs);
+    m_tabs->setVisible(!loading);
+    const bool onPolicies = m_tab == u"policies";
+    m_ownState->setVisible(!onPolicies);
+    m_policyState->setVisible(onPolicies);
+    if (loading)
+        return;
+    const int width = qMax(320, this->width() - 32);
+    const auto count = [](bool shown, qsizetype n) { return shown ? std::optional<int>(int(n)) : std::nullopt; };
+    auto *tabs = new WfTabs({{QStringLiteral("assets"), width < 480 ? QStringLiteral("Assets") : QStringLiteral("My assets"),
+                              QStringLiteral("devices"), {}, count(ownShown, m_assets.size())},
+                             {QStringLiteral("requests"), QStringLiteral("Requests"), QStringLiteral("inbox"), {},
+                              count(ownShown, m_requests.size())},
+                             {QStringLiteral("policies"), QStringLiteral("Policies"), QStringLiteral("policy"), {},
+                              count(policiesShown, m_policies.size())}},
+                            m_tab, [this](const QString &k) {
+                                QTimer::singleShot(0, this, [this, k] { selectTab(k); });
+                            });
+    tabs->setObjectName(QStringLiteral("myAssetsTabs"));
+    m_tabs->layout()->addWidget(tabs);
+    tabs->show();
+    QWidget *rows = onPolicies ? m_policyRows : m_ownRows;
+    state_holder::clear(rows);
+    if (!(onPolicies ? policiesShown : ownShown))
+        return; // the failure is on show
+    auto *scroll = asset_page::scrolling();
+    QWidget *content = m_tab == u"requests" ? requestsTab() : onPolicies ? policiesTab() : assetsTab();
+    scroll->setWidget(content);
+    pull_to_refresh::attach(scroll, [this] { QTimer::singleShot(0, this, [this] { detach(load()); }); });
+    rows->layout()->addWidget(scroll);
+    scroll->show();
 }
 
-QWidget *MyAssetsScreen::ownProblem(const QString &tail)
+QWidget *MyAssetsScreen::noRecord(const QString &tail)
 {
-    if (m_noRecord) {
-        return new WfEmpty(QStringLiteral("person_off"), QStringLiteral("No employee record"),
-                           (m_ownError.isEmpty() ? QStringLiteral("No employee profile found for your account.") : m_ownError)
-                               + tail,
-                           nullptr, QColor(0xFFB45309));
-    }
-    return new WfError(m_ownError, [this] { QTimer::singleShot(0, this, [this] { detach(load()); }); });
+    return new WfEmpty(QStringLiteral("person_off"), QStringLiteral("No employee record"),
+                       (m_noRecordText.isEmpty() ? QStringLiteral("No employee profile found for your account.") : m_noRecordText)
+                           + tail,
+                       nullptr, QColor(0xFFB45309));
 }
 
 QWidget *MyAssetsScreen::assetsTab()
@@ -226,8 +284,8 @@ QWidget *MyAssetsScreen::assetsTab()
     auto *col = new QVBoxLayout(w);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(10);
-    if (m_assets.isEmpty() && !m_ownError.isEmpty()) {
-        col->addWidget(ownProblem(QStringLiteral(" Ask HR to set up your employee record — assets are issued against it.")));
+    if (m_noRecord) {
+        col->addWidget(noRecord(QStringLiteral(" Ask HR to set up your employee record — assets are issued against it.")));
     } else if (m_assets.isEmpty()) {
         auto *ask = new QPushButton(QStringLiteral("Ask for an asset"));
         ask->setObjectName(QStringLiteral("myAssetsAsk"));
@@ -326,8 +384,8 @@ QWidget *MyAssetsScreen::requestsTab()
     auto *col = new QVBoxLayout(w);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(10);
-    if (!m_ownError.isEmpty()) {
-        col->addWidget(ownProblem(QStringLiteral(" Requests are raised against it.")));
+    if (m_noRecord) {
+        col->addWidget(noRecord(QStringLiteral(" Requests are raised against it.")));
         col->addStretch(1);
         return w;
     }
@@ -447,9 +505,7 @@ QWidget *MyAssetsScreen::policiesTab()
     auto *col = new QVBoxLayout(w);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(10);
-    if (!m_policyError.isEmpty() && m_policies.isEmpty()) {
-        col->addWidget(new WfError(m_policyError, [this] { QTimer::singleShot(0, this, [this] { detach(load()); }); }));
-    } else if (m_policies.isEmpty()) {
+    if (m_policies.isEmpty()) {
         col->addWidget(new WfEmpty(QStringLiteral("policy"), QStringLiteral("No policies published yet"),
                                    QStringLiteral("When HR publishes the rules for company assets — who pays for a lost phone, when a laptop is replaced — they appear here.")));
     } else {

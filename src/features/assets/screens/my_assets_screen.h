@@ -10,6 +10,7 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+class LoadedStateView;
 class QVBoxLayout;
 class WorkforceScaffold;
 class HeaderIconButton;
@@ -25,7 +26,10 @@ class MyAssetsScreen : public QWidget
 public:
     explicit MyAssetsScreen(QWidget *parent = nullptr);
 
-    bool isLoading() const { return m_loading; }
+    bool isLoading() const;
+    // Own assets and requests (the first two tabs), and the policies: each loads on its own.
+    LoadedStateView *ownState() const { return m_ownState; }
+    LoadedStateView *policyState() const { return m_policyState; }
     QString tab() const { return m_tab; }
     void selectTab(const QString &key);
     WorkforceScaffold *scaffold() const { return m_scaffold; }
@@ -42,19 +46,19 @@ private:
     QWidget *assetCard(const QJsonObject &asset);
     QWidget *requestCard(const QJsonObject &request);
     QWidget *policyCard(const QJsonObject &policy);
-    QWidget *ownProblem(const QString &tail);
+    QWidget *noRecord(const QString &tail);
 
     WorkforceScaffold *m_scaffold = nullptr;
-    QVBoxLayout *m_body = nullptr;
-    QWidget *m_current = nullptr;
+    QWidget *m_tabs = nullptr;
+    LoadedStateView *m_ownState = nullptr;
+    LoadedStateView *m_policyState = nullptr;
+    QWidget *m_ownRows = nullptr;
+    QWidget *m_policyRows = nullptr;
     HeaderIconButton *m_reload = nullptr;
     QString m_tab = QStringLiteral("assets");
     QList<QJsonObject> m_assets, m_requests, m_policies;
-    bool m_loading = true;
-    int m_generation = 0;
-    bool m_noRecord = false;   // the server has no employee record for the user
-    QString m_ownError;        // own assets and requests could not be read
-    QString m_policyError;     // policies could not be read
+    bool m_noRecord = false; // the server has no employee record for the user
+    QString m_noRecordText;  // the server's words for it
     send::SendGuard *m_withdraw = nullptr;
 };
 

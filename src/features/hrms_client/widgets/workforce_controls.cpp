@@ -72,24 +72,6 @@ WfEmpty::WfEmpty(const QString &icon, const QString &title, const QString &text,
         column->addWidget(action, 0, Qt::AlignHCenter);
 }
 
-WfError::WfError(const QString &error, std::function<void()> retry, QWidget *parent)
-    : QWidget(parent)
-{
-    setObjectName(QStringLiteral("wfError"));
-    auto *box = new QVBoxLayout(this);
-    box->setContentsMargins(0, 0, 0, 0);
-    if (retry) {
-        m_retry =
-            new QPushButton(icons::icon(QStringLiteral("refresh"), hr_look::color(brandBlue), 18),
-                            QStringLiteral("Try again"));
-        m_retry->setObjectName(QStringLiteral("wfRetry"));
-        workforce_ui::wfSecondaryButton(m_retry, hr_look::color(brandBlue));
-        connect(m_retry, &QPushButton::clicked, this, [retry] { retry(); });
-    }
-    box->addWidget(new WfEmpty(QStringLiteral("cloud_off"), QStringLiteral("Could not load this"),
-                               error, m_retry, hr_look::color(danger)));
-}
-
 WfNote::WfNote(const QString &text, WfTone tone, const QString &icon, const QMargins &margin,
                QWidget *parent)
     : QWidget(parent), m_tone(tone)

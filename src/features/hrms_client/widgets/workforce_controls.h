@@ -1,6 +1,6 @@
 #pragma once
 
-// The status, person and dialog-free controls of the workforce family: empty and error panels,
+// The status, person and dialog-free controls of the workforce family: empty panels,
 // notes in three tones, pills, chips, figures, avatars and name blocks.
 
 #include "core/widgets/pill.h"
@@ -13,7 +13,6 @@
 #include <functional>
 
 class QLabel;
-class QPushButton;
 class QStackedLayout;
 class QVBoxLayout;
 
@@ -39,20 +38,6 @@ class WfEmpty : public QWidget
 public:
     WfEmpty(const QString &icon, const QString &title, const QString &text = {},
             QWidget *action = nullptr, const QColor &color = {}, QWidget *parent = nullptr);
-};
-
-// A WfEmpty for a failed load: "Could not load this", the error text, and "Try again" only when
-// a retry action is given.
-class WfError : public QWidget
-{
-    Q_OBJECT
-public:
-    explicit WfError(const QString &error, std::function<void()> retry = {},
-                     QWidget *parent = nullptr);
-    QPushButton *retryButton() const { return m_retry; }
-
-private:
-    QPushButton *m_retry = nullptr;
 };
 
 // A one-line note in a tone; icon, when given, replaces the tone's icon (the colour stays).

@@ -4,9 +4,11 @@
 #include "core/async.h"
 #include "core/session/live_state.h"
 #include "core/widgets/app_messages.h"
+#include "core/widgets/loaded_state.h"
 #include "core/widgets/pull_to_refresh.h"
 #include "features/hrms_client/models/hrms_permissions.h"
 #include "features/hrms_client/widgets/workforce_controls.h"
+#include "features/hrms_client/widgets/state_holder.h"
 #include "features/hrms_client/widgets/workforce_dialogs.h"
 #include "features/recruitment/widgets/recruit_widgets.h"
 
@@ -19,8 +21,8 @@
 
 RecruitPage::RecruitPage(const QString &objectName, const QString &title,
                          const QString &subtitle, const QString &module, QWidget *parent)
-    : QWidget(parent), m_live(new LiveState(this, this)), m_module(module), m_title(title),
-      m_subtitle(subtitle)
+    : QWidget(parent), m_live(new LiveState(this, this)), m_title(title), m_subtitle(subtitle),
+      m_module(module)
 {
     setObjectName(objectName);
     m_root = new QVBoxLayout(this);
@@ -31,6 +33,28 @@ RecruitPage::RecruitPage(const QString &objectName, const QString &title,
     m_reload->setEnabled(false);
     connect(m_reload, &QPushButton::clicked, this, [this] { detach(load()); });
     m_actions = {m_reload};
+    m_rows = new QWidget;
+    m_rows->setObjectName(QStringLiteral("recruitRows"));
+    auto *rows = new QVBoxLayout(m_rows);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(0);
+    m_line = new QProgressBar;
+    m_line->setObjectName(QStringLiteral("reloadLine"));
+    m_line->setRange(0, 0);
+    m_line->setTextVisible(false);
+    m_line->setFixedHeight(2);
+    m_line->hide();
+    rows->addWidget(m_line);
+    m_state = new LoadedStateView(m_rows);
+    m_state->setObjectName(QStringLiteral("recruitState"));
+    m_state->setFailureIcon(QStringLiteral("cloud_off"));
+    m_state->setFailureTitle(QStringLiteral("Could not load this"));
+    m_state->setRetryText(QStringLiteral("Try again"));
+    connect(m_state, &LoadedStateView::retryRequested, this, [this] { detach(load()); });
+    connect(m_state, &LoadedStateView::phaseChanged, this, [this](LoadedStateView::Phase phase) {
+        if (phase == LoadedStateView::Phase::Failed) // the time limit included
+            refresh();
+    });
     QTimer::singleShot(0, this, [this] {
         refresh();
         if (!m_started) {
@@ -57,6 +81,8 @@ void RecruitPage::buildScaffold()
     o.floatingAction = m_fab;
     m_scaffold = new WorkforceScaffold(o, this);
     m_root->addWidget(m_scaffold);
+    m_state->setLoadingWidget(new WfSkeletonList(skeletonRows(), skeletonHeight()));
+    m_column->addWidget(m_state, 1);
 }
 
 QString RecruitPage::deniedText()
@@ -69,6 +95,16 @@ QString RecruitPage::failureText(const std::exception &e)
     if (const auto *app = dynamic_cast<const AppError *>(&e))
         return AppError::userText(app->message());
     return app_messages::describeApiError(e);
+}
+
+bool RecruitPage::isLoading() const
+{
+    return !m_denied && state_holder::loading(m_state);
+}
+
+std::optional<QString> RecruitPage::error() const
+{
+    return state_holder::failure(m_state);
 }
 
 bool RecruitPage::live() const
@@ -95,7 +131,6 @@ QCoro::Task<> RecruitPage::start()
             co_return;
         if (!allowed) {
             m_denied = true;
-            m_loading = false;
             refresh();
             co_return;
         }
@@ -113,9 +148,10 @@ QCoro::Task<> RecruitPage::load()
     if (m_denied)
         co_return;
     QPointer<RecruitPage> self(this);
-    const int generation = ++m_generation;
-    m_loading = true;
-    m_reload->setEnabled(false);
+    m_loadStarted = true;
+    m_keeping = keepsContentWhileLoading() && m_state->phase() == LoadedStateView::Phase::Rows;
+    m_state->setKeepsRowsWhileLoading(m_keeping);
+    const int ticket = m_state->begin();
     refresh();
     std::function<void()> apply;
     std::optional<QString> failure;
@@ -126,20 +162,18 @@ QCoro::Task<> RecruitPage::load()
     } catch (const std::exception &e) {
         failure = failureText(e);
     }
-    if (!self || generation != m_generation)
-        co_return;
+    if (!self || !m_state->isCurrent(ticket))
+        co_return; // a later load owns the page, or this one ran out of time
     if (failure) {
-        m_error = failure;
         if (live())
             workforce_ui::wfSnack(this, *failure, true);
+        m_state->fail(ticket, *failure);
     } else {
-        m_error.reset();
         m_answered = true;
         if (apply)
             apply();
+        m_state->succeed(ticket, 1); // the page draws its own empty state
     }
-    m_loading = false;
-    m_reload->setEnabled(true);
     refresh();
     emit loaded();
 }
@@ -152,7 +186,7 @@ int RecruitPage::columns() const
 void RecruitPage::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    if (m_twoColumnsFrom > 0 && m_drawnColumns != 0 && columns() != m_drawnColumns && !m_loading)
+    if (m_twoColumnsFrom > 0 && m_drawnColumns != 0 && columns() != m_drawnColumns && !isLoading())
         refresh();
 }
 
@@ -162,7 +196,7 @@ QScrollArea *RecruitPage::pullList(const QList<QWidget *> &items, const QMargins
     list->setObjectName(QStringLiteral("recruitPullList"));
     QPointer<RecruitPage> self(this);
     pull_to_refresh::attach(list, [self] {
-        if (self && !self->m_loading)
+        if (self && !self->isLoading())
             detach(self->load());
     });
     return list;
@@ -170,56 +204,42 @@ QScrollArea *RecruitPage::pullList(const QList<QWidget *> &items, const QMargins
 
 void RecruitPage::refresh()
 {
-    QPointer<RecruitPage> self(this);
+    if (!m_scaffold)
+        buildScaffold();
     QWidget *body = nullptr;
     QWidget *filterPanel = nullptr;
+    const LoadedStateView::Phase phase = m_state->phase();
+    const bool loading = state_holder::loading(m_state);
     if (m_denied) {
-        body = new WfEmpty(QStringLiteral("lock"), QStringLiteral("No access"), deniedText());
-        body->setObjectName(QStringLiteral("recruitDenied"));
-        m_reload->setEnabled(false);
-    } else if (m_loading && m_generation == 0) {
+        if (!m_deniedBody) {
+            m_deniedBody = new WfEmpty(QStringLiteral("lock"), QStringLiteral("No access"), deniedText());
+            m_deniedBody->setObjectName(QStringLiteral("recruitDenied"));
+            m_column->addWidget(m_deniedBody, 1);
+        }
+        m_state->hide();
+        m_deniedBody->show();
+    } else if (!m_loadStarted) {
         body = new WfSkeletonList(skeletonRows(), skeletonHeight());
-    } else if (m_loading && keepsContentWhileLoading() && m_answered) {
-        filterPanel = filters();
-        auto *holder = new QWidget;
-        auto *col = new QVBoxLayout(holder);
-        col->setContentsMargins(0, 0, 0, 0);
-        col->setSpacing(0);
-        auto *line = new QProgressBar;
-        line->setObjectName(QStringLiteral("reloadLine"));
-        line->setRange(0, 0);
-        line->setTextVisible(false);
-        line->setFixedHeight(2);
-        col->addWidget(line);
-        m_drawnColumns = columns();
-        col->addWidget(content(), 1);
-        body = holder;
-    } else if (m_loading) {
-        filterPanel = filters();
-        body = new WfSkeletonList(skeletonRows(), skeletonHeight());
-    } else if (m_error) {
-        filterPanel = filters();
-        body = new WfError(*m_error, [self] {
-            if (self)
-                detach(self->load());
-        });
-        body->setObjectName(QStringLiteral("recruitError"));
-    } else {
+    } else if (state_holder::answered(m_state) ||
+               (phase == LoadedStateView::Phase::Loading && m_keeping)) {
         filterPanel = filters();
         m_drawnColumns = columns();
         body = content();
+    } else {
+        filterPanel = filters(); // over the placeholders or the failure
     }
-    if (!m_scaffold)
-        buildScaffold();
-    m_scaffold->setStats(m_denied || m_loading || m_error ? QList<WfStat>{} : stats());
+    m_line->setVisible(!m_denied && phase == LoadedStateView::Phase::Loading && m_keeping);
+    m_reload->setEnabled(!m_denied && !loading);
+    m_scaffold->setStats(m_denied || !state_holder::answered(m_state) ? QList<WfStat>{} : stats());
     if (m_fab)
         m_fab->setVisible(!m_denied);
     if (m_filters && m_filters != filterPanel) {
         m_column->removeWidget(m_filters);
         m_filters->hide();
     }
+    auto *rows = static_cast<QVBoxLayout *>(m_rows->layout());
     if (m_body && m_body != body) {
-        m_column->removeWidget(m_body);
+        rows->removeWidget(m_body);
         m_body->hide();
         if (!m_body->property("recruitKeep").toBool())
             m_body->deleteLater();
@@ -230,7 +250,9 @@ void RecruitPage::refresh()
         m_column->insertWidget(0, filterPanel);
         filterPanel->show();
     }
-    if (m_column->indexOf(body) < 0)
-        m_column->addWidget(body, 1);
-    body->show();
+    if (body) {
+        if (rows->indexOf(body) < 0)
+            rows->addWidget(body, 1);
+        body->show();
+    }
 }

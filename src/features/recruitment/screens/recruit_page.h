@@ -15,6 +15,8 @@
 #include <qcoro/qcorotask.h>
 
 class LiveState;
+class LoadedStateView;
+class QProgressBar;
 class QPushButton;
 class QScrollArea;
 class QVBoxLayout;
@@ -23,9 +25,10 @@ class RecruitPage : public QWidget
 {
     Q_OBJECT
 public:
-    bool isLoading() const { return m_loading; }
+    bool isLoading() const;
     bool isDenied() const { return m_denied; }
-    std::optional<QString> error() const { return m_error; }
+    std::optional<QString> error() const;
+    LoadedStateView *state() const { return m_state; }
     // Runs a load; completes once its answer (or failure) is applied or dropped as stale.
     QCoro::Task<> load();
     QPushButton *reloadButton() const { return m_reload; }
@@ -86,15 +89,18 @@ private:
     QWidget *m_fab = nullptr;
     QVBoxLayout *m_column = nullptr;
     QPointer<QWidget> m_filters;
+    LoadedStateView *m_state = nullptr;
+    QWidget *m_rows = nullptr;          // what the state shows as its rows: the line and the body
+    QProgressBar *m_line = nullptr;     // over the last answer while a reload runs
     QPointer<QWidget> m_body;
+    QPointer<QWidget> m_deniedBody;
     QPushButton *m_reload = nullptr;
     QString m_module;
     int m_twoColumnsFrom = 0;
     int m_drawnColumns = 0; // columns of the body last drawn
     bool m_started = false;
     bool m_denied = false;
-    bool m_loading = true;
-    int m_generation = 0;
+    bool m_loadStarted = false;
     bool m_answered = false; // a load has succeeded
-    std::optional<QString> m_error;
+    bool m_keeping = false;  // the running load keeps the last answer on show
 };
