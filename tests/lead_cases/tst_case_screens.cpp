@@ -490,6 +490,31 @@ private slots:
         QCOMPARE(posts.last().header("Idempotency-Key"), posts.first().header("Idempotency-Key"));
     }
 
+    // A draft agreement uploaded to be mailed, under a time-out: found on the case, it is
+    // uploaded after one POST.
+    void uploadForMailAfterATimeOutIsCheckedFirst()
+    {
+        const QString docs = QStringLiteral("/api/recovery/7/documents/");
+        QJsonObject draft = doc(12, case_rules::uploadType(case_rules::MailKind::Draft), "Draft Agreement",
+                                "2025-02-01T10:00:00Z");
+        draft["original_name"] = "draft.pdf";
+        m_backend->onSequence("GET", kCaseUrl, {FakeBackend::json(200, caseWith()), FakeBackend::json(200, caseWith({draft}))});
+        m_backend->on("POST", docs, FakeBackend::json(201, QJsonArray{draft}));
+        m_backend->hold("POST", docs);
+        Section s(caseLead());
+        QVERIFY(s.loaded());
+        fakeFileSelector().nextFiles = {picked("draft.pdf", "D")};
+        net::setIdleLimit(std::chrono::milliseconds(200));
+        const auto restore = qScopeGuard([] { net::setIdleLimit(net::defaultTimeout); });
+        click(s.find<LedgerButton>("upload_DRAFT"));
+        QVERIFY(m_backend->waitForHeld("POST", docs, 1));
+        QVERIFY(m_backend->waitForRequests("GET", kCaseUrl, 2)); // the check
+        QVERIFY(waitUntil([&s] { return snackText(s.section).contains("uploaded") && !snackText(s.section).contains("No answer"); }));
+        QVERIFY(!snackText(s.section).contains("Upload failed"));
+        QCOMPARE(m_backend->requests("POST", docs).size(), 1);
+        m_backend->releaseAll();
+    }
+
     // A mail that gets no answer in time is told as not confirmed, never as a failure; a second
     // press while it runs sends nothing.
     void mailAfterATimeOutIsToldNotConfirmed()

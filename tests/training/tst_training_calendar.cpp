@@ -316,6 +316,39 @@ private slots:
         QVERIFY(!showsText(m_fx->window.get(), "Material removed."));
     }
 
+    // The same for a training report on the calendar's Reports tab.
+    void reportDeleteAfterATimeOutReadsTheReportsAgain()
+    {
+        m_backend = training_test::backend();
+        m_backend->on("GET", hrms("/training/programs/"),
+                      FakeBackend::json(200, QJsonObject{{"results", QJsonArray{}}, {"can_view_all", true}, {"can_edit", true}}));
+        m_backend->onSequence("GET", hrms("/training/reports/"),
+                              {FakeBackend::json(200, QJsonObject{{"results", QJsonArray{QJsonObject{{"id", 3}, {"title", "June report"}}}}}),
+                               FakeBackend::json(200, QJsonObject{{"results", QJsonArray{}}})});
+        m_backend->on("DELETE", hrms("/training/reports/3/"), FakeBackend::empty(204));
+        m_backend->hold("DELETE", hrms("/training/reports/3/"));
+        m_fx = training_test::window(QSize(1200, 800));
+        auto *screen = m_fx->push<TrainingCalendarScreen>(training_routes::calendar(), {});
+        QVERIFY(screen);
+        QVERIFY(waitUntil([&] { return screen->canViewAll(); }));
+        screen->switchTab(QStringLiteral("reports"));
+        QVERIFY(waitForText(screen, "June report"));
+        net::setIdleLimit(std::chrono::milliseconds(300));
+        const auto restore = qScopeGuard([] { net::setIdleLimit(net::defaultTimeout); });
+        click(shown(screen, "trainingFileDelete"));
+        QDialog *ask = waitForDialog("wfConfirmDialog");
+        QVERIFY(ask);
+        click(ask, "wfConfirmButton");
+        QVERIFY(m_backend->waitForHeld("DELETE", hrms("/training/reports/3/"), 1));
+        click(shown(screen, "trainingFileDelete"));
+        QVERIFY(!openDialog("wfConfirmDialog"));
+        QVERIFY(m_fx->waitForSnack("No answer from the server in time: the report may or may not have been deleted."));
+        QVERIFY(waitForText(screen, "No training reports filed"));
+        m_backend->releaseAll();
+        QCOMPARE(m_backend->requests("DELETE", hrms("/training/reports/3/")).size(), 1);
+        QVERIFY(!showsText(m_fx->window.get(), "Report deleted."));
+    }
+
     void videosAreSavedNeverOpenedAndAnExpiredUploadRefreshes()
     {
         m_backend = training_test::backend();
