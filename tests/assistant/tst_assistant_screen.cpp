@@ -317,6 +317,70 @@ private slots:
         m_backend->releaseAll();
     }
 
+    // Confirm and cancel under a time-out: told as not confirmed, never as a failure; a second
+    // press while one runs sends nothing; the action log settles it (done there: the card shows
+    // it; still pending: offered again).
+    void actionAfterATimeOutIsCheckedInTheLog_data()
+    {
+        QTest::addColumn<bool>("cancel");
+        QTest::addColumn<QString>("logged");
+        QTest::newRow("confirm, done") << false << "DONE";
+        QTest::newRow("confirm, still pending") << false << "PENDING";
+        QTest::newRow("cancel, cancelled") << true << "CANCELLED";
+    }
+    void actionAfterATimeOutIsCheckedInTheLog()
+    {
+        QFETCH(bool, cancel);
+        QFETCH(QString, logged);
+        const QJsonArray actions{QJsonObject{{"id", 5}, {"title", "Close deal"}, {"status", "PENDING"}}};
+        m_backend->on("POST", kStream, stream({{0, done({{"reply", "Ready"}, {"pending_actions", actions}})}}));
+        open();
+        await(m_screen->send("Close it"));
+        const QString post = cancel ? "/api/ai/actions/5/cancel/" : "/api/ai/actions/5/confirm/";
+        m_backend->hold("POST", post);
+        m_backend->on("GET", "/api/ai/actions/",
+                      FakeBackend::json(200, QJsonObject{{"actions", QJsonArray{QJsonObject{{"id", 5}, {"status", logged}}}}}));
+        const AiAction action = m_screen->messages().at(1).actions.first();
+        auto first = cancel ? m_screen->cancelAction(1, action) : m_screen->confirm(1, action);
+        QVERIFY(m_backend->waitForHeld("POST", post, 1));
+        await(cancel ? m_screen->cancelAction(1, action) : m_screen->confirm(1, action)); // a second press
+        await(std::move(first));
+        QCOMPARE(m_backend->requests("POST", post).size(), 1);
+        QCOMPARE(m_backend->requests("GET", "/api/ai/actions/").size(), 1);
+        QCOMPARE(m_screen->messages().at(1).actions.first().status, logged == "PENDING" ? QString("PENDING") : logged);
+        QTRY_VERIFY(SnackBar::current(m_screen.get()));
+        const QString told = SnackBar::current(m_screen.get())->text();
+        QVERIFY2(!told.contains("Network problem"), qPrintable(told));
+        if (logged == "PENDING")
+            QCOMPARE(told, QString("The action was not carried out. You can try again."));
+        m_backend->releaseAll();
+    }
+
+    // An upload that gets no answer in time is told as not confirmed and adds no attachment.
+    void uploadAfterATimeOutIsToldNotConfirmed()
+    {
+        m_backend->on("POST", "/api/ai/upload/",
+                      FakeBackend::json(200, QJsonObject{{"files", QJsonArray{QJsonObject{{"file_id", "u1"}, {"name", "a.pdf"}}}}}));
+        m_backend->hold("POST", "/api/ai/upload/");
+        open();
+        QTemporaryFile one;
+        QVERIFY(one.open());
+        auto &picker = norvane::test::fakeFileSelector();
+        picker.nextFiles = {{"a.pdf", one.fileName(), 1, {}}};
+        auto picking = m_screen->pickAttachment();
+        QPushButton *entry = nullptr;
+        QTRY_VERIFY((entry = m_screen->findChild<QPushButton *>("attachFiles")));
+        entry->click();
+        await(std::move(picking));
+        QCOMPARE(m_backend->requests("POST", "/api/ai/upload/").size(), 1);
+        QVERIFY(m_screen->pendingAttachments().isEmpty());
+        QTRY_VERIFY(SnackBar::current(m_screen.get()));
+        QCOMPARE(SnackBar::current(m_screen.get())->text(),
+                 QString("No answer from the server in time: the upload may or may not have been received. Check before trying again."));
+        picker.nextFiles.clear();
+        m_backend->releaseAll();
+    }
+
     void answerFilesAreSavedNeverRun()
     {
         m_backend->on("GET", "/api/ai/files/tool.exe", FakeBackend::bytes(200, "MZ"));

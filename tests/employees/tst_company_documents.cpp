@@ -4,11 +4,13 @@
 #include "support/widget_helpers.h"
 
 #include "core/async.h"
+#include "core/net/net.h"
 #include "core/widgets/loaded_state.h"
 #include "features/employees/library/company_documents_screen.h"
 
 #include <QDialog>
 #include <QJsonArray>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -67,6 +69,40 @@ private slots:
         QVERIFY(m_fx->waitForSnack("Document deleted."));
         QCOMPARE(screen->category(), QStringLiteral("ALL"));
         QVERIFY(waitForText(screen, "No documents published yet"));
+    }
+
+    // A second delete while one runs asks and sends nothing; a time-out is told as not
+    // confirmed (never as a failure) and the list read again settles it.
+    void deleteTimeOutReadsTheListAgain()
+    {
+        m_backend = employees_test::backendWith({}, "hr@x.in", true);
+        m_backend->onSequence("GET", hrms("/documents/"),
+                              {FakeBackend::json(200, QJsonArray{QJsonObject{{"id", 4}, {"title", "Leave policy"},
+                                                                             {"category", "POLICY"}}}),
+                               FakeBackend::json(200, QJsonArray{})});
+        m_backend->on("DELETE", hrms("/documents/4/"), FakeBackend::empty(204));
+        m_backend->hold("DELETE", hrms("/documents/4/"));
+        m_fx = employees_test::window(QSize(1300, 900));
+        auto *screen = m_fx->push<CompanyDocumentsScreen>(employees_routes::documents());
+        QVERIFY(screen && waitUntil([&] { return !screen->isLoading() && screen->canEdit(); }));
+        net::setIdleLimit(std::chrono::milliseconds(300));
+        const auto restore = qScopeGuard([] { net::setIdleLimit(net::defaultTimeout); });
+        QSignalSpy removed(screen, &CompanyDocumentsScreen::removed);
+        const QJsonObject doc = screen->documents().first();
+        detach(screen->remove(doc));
+        QDialog *ask = waitForDialog("wfConfirmDialog");
+        QVERIFY(ask);
+        click(ask, "wfConfirmButton");
+        QVERIFY(m_backend->waitForHeld("DELETE", hrms("/documents/4/"), 1));
+        QVERIFY(!child<QWidget>(screen, "libraryDelete")->isEnabled());
+        detach(screen->remove(doc));
+        QVERIFY(m_fx->waitForSnack(
+            "No answer from the server in time: the document may or may not have been deleted. Check before trying again."));
+        QVERIFY(waitForText(screen, "No documents published yet"));
+        m_backend->releaseAll();
+        QCOMPARE(m_backend->requests("DELETE", hrms("/documents/4/")).size(), 1);
+        QCOMPARE(m_backend->requests("GET", hrms("/documents/")).size(), 2);
+        QCOMPARE(removed.count(), 0);
     }
 
     // A failed reload shows the failure with Retry, never the documents shown before; Retry

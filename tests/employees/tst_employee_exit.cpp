@@ -3,6 +3,7 @@
 #include "support/widget_helpers.h"
 
 #include "core/async.h"
+#include "core/net/net.h"
 #include "core/utils/date_utils.h"
 #include "features/employees/exit/exit_dialogs.h"
 #include "features/employees/exit/notice_card.h"
@@ -14,6 +15,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -126,6 +128,86 @@ private slots:
         QVERIFY(m_fx->waitForSnack("An exit is already recorded."));
         QVERIFY(waitUntil([&] { return screen->form().status == QStringLiteral("ACTIVE") && !screen->isSaving(); }));
         QCOMPARE(m_backend->requests("GET", hrms("/employees/7/")).size(), 1);
+    }
+
+    // A time-out is told as not confirmed, never as a failure, and the record read again shows
+    // the exit the server holds; a second change while it runs sends nothing.
+    void offboardTimeOutReadsTheRecordAgain()
+    {
+        auto *screen = open();
+        QVERIFY(screen);
+        const QString post = hrms("/employees/7/offboard/");
+        m_backend->on("POST", post, FakeBackend::json(200, QJsonObject{}));
+        m_backend->hold("POST", post);
+        m_backend->onSequence("GET", hrms("/employees/7/"), {FakeBackend::json(200, employee_exit_test::record("RESIGNED"))});
+        net::setIdleLimit(std::chrono::milliseconds(300));
+        const auto restore = qScopeGuard([] { net::setIdleLimit(net::defaultTimeout); });
+        screen->setStatus("RESIGNED");
+        QDialog *dialog = fillDialog("Moving abroad", "30");
+        QVERIFY(dialog);
+        click(dialog, "wfSubmit");
+        QVERIFY(m_backend->waitForHeld("POST", post, 1));
+        screen->setStatus("TERMINATED");
+        QVERIFY(!openDialog("offboardDialog"));
+        QVERIFY(m_fx->waitForSnack("No answer from the server in time: the exit may or may not have been recorded."));
+        QVERIFY(waitUntil([&] { return m_backend->requests("GET", hrms("/employees/7/")).size() == 2 && !screen->isSaving(); }));
+        QCOMPARE(screen->form().status, QStringLiteral("RESIGNED"));
+        m_backend->releaseAll();
+        QCOMPARE(m_backend->requests("POST", post).size(), 1);
+        QVERIFY(!showsText(m_fx->window.get(), "Notice recorded"));
+    }
+
+    // Save date under a time-out: the record is read; the date found there closes the dialog as
+    // saved, a date not found there offers Save again (the same request once more).
+    void reviseTimeOutIsCheckedFirst_data()
+    {
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("the date was taken") << true;
+        QTest::newRow("it was not") << false;
+    }
+    void reviseTimeOutIsCheckedFirst()
+    {
+        QFETCH(bool, taken);
+        auto *screen = open();
+        QVERIFY(screen);
+        const QString post = hrms("/employees/7/exit/");
+        m_backend->on("POST", post, FakeBackend::json(200, QJsonObject{{"notice_shortfall_days", 3}}));
+        m_backend->hold("POST", post);
+        QJsonObject after = employee_exit_test::record("RESIGNED");
+        after["last_working_day"] = taken ? "2024-03-01" : "2024-04-01";
+        m_backend->on("GET", hrms("/employees/7/"), FakeBackend::json(200, after));
+        net::setIdleLimit(std::chrono::milliseconds(300));
+        const auto restore = qScopeGuard([] { net::setIdleLimit(net::defaultTimeout); });
+        auto result = std::make_shared<std::optional<std::optional<QString>>>();
+        auto revise = [](QWidget *ctx, std::shared_ptr<std::optional<std::optional<QString>>> out) -> QCoro::Task<> {
+            auto ask = revise_exit_dialog::showReviseExitDialog(ctx, 7, QStringLiteral("Asha"));
+            *out = co_await std::move(ask);
+        };
+        detach(revise(screen, result));
+        QDialog *dialog = waitForDialog("reviseExitDialog");
+        QVERIFY(dialog);
+        child<QPlainTextEdit>(dialog, "reviseReason")->setPlainText("Released early");
+        auto *save = child<QPushButton>(dialog, "wfSubmit");
+        click(save);
+        QVERIFY(m_backend->waitForHeld("POST", post, 1));
+        QVERIFY(!save->isEnabled());
+        click(save); // a second press while it runs
+        if (taken) {
+            QVERIFY(waitUntil([&] { return result->has_value(); }));
+            QCOMPARE(**result, std::optional<QString>(QStringLiteral("Last working day is now 1 Mar 2024")));
+            QCOMPARE(m_backend->requests("POST", post).size(), 1);
+            return;
+        }
+        QVERIFY(waitForText(dialog, "was not saved. You can try again."));
+        QVERIFY(waitUntil([&] { return save->isEnabled(); }));
+        QVERIFY(!result->has_value());
+        QCOMPARE(m_backend->requests("POST", post).size(), 1);
+        m_backend->releaseAll();
+        net::setIdleLimit(net::defaultTimeout);
+        click(save);
+        QVERIFY(waitUntil([&] { return result->has_value(); }));
+        QCOMPARE(**result, std::optional<QString>(QStringLiteral("Last working day is now 1 Mar 2024 - 3 days short of the agreed notice")));
+        QCOMPARE(m_backend->requests("POST", post).size(), 2);
     }
 
     void cancellingKeepsTheStatus()

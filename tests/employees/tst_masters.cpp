@@ -152,6 +152,32 @@ private slots:
 
     // Adding a department: one POST per press, Add locked while it runs, and after a time-out
     // the list is read before Add is offered again, a resend keeping the first key.
+    // A second delete while one runs asks and sends nothing; a time-out is told as not
+    // confirmed, never as a failure, and the list read again shows whether it went.
+    void deleteTimeOutReadsTheListAgain()
+    {
+        auto *screen = open(masters_test::departments(2));
+        QVERIFY(screen);
+        m_backend->onSequence("GET", hrms("/departments/"), {FakeBackend::json(200, masters_test::departments(1))});
+        m_backend->on("DELETE", hrms("/departments/2/"), FakeBackend::empty(204));
+        m_backend->hold("DELETE", hrms("/departments/2/"));
+        net::setIdleLimit(std::chrono::milliseconds(300));
+        const auto restore = qScopeGuard([] { net::setIdleLimit(net::defaultTimeout); });
+        const QJsonObject row = screen->rows().at(1);
+        detach(screen->remove(row));
+        QDialog *ask = waitForDialog("wfConfirmDialog");
+        QVERIFY(ask);
+        click(ask, "wfConfirmButton");
+        QVERIFY(m_backend->waitForHeld("DELETE", hrms("/departments/2/"), 1));
+        detach(screen->remove(row));
+        QVERIFY(!openDialog("wfConfirmDialog"));
+        QVERIFY(m_fx->waitForSnack("No answer from the server in time: the department may or may not have been deleted."));
+        QTRY_COMPARE(screen->rows().size(), 1);
+        m_backend->releaseAll();
+        QCOMPARE(m_backend->requests("DELETE", hrms("/departments/2/")).size(), 1);
+        QVERIFY(!showsText(m_fx->window.get(), "Dept 2 deleted."));
+    }
+
     void addAfterATimeOutIsCheckedFirst_data()
     {
         QTest::addColumn<bool>("created");

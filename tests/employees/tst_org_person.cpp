@@ -9,12 +9,14 @@
 #include "features/employees/org/person_sheet.h"
 #include "features/employees/screens/org_chart_screen.h"
 #include "core/async.h"
+#include "core/net/net.h"
 
 #include <QDialog>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QApplication>
 #include <QMouseEvent>
+#include <QScopeGuard>
 #include <QTest>
 #include <QVariantAnimation>
 
@@ -178,6 +180,46 @@ private slots:
         if (role)
             QCOMPARE(QJsonDocument::fromJson(m_backend->requests("POST", hrms("/org-chart/set-hrms-role/")).first().body).object(),
                      (QJsonObject{{"user", 104}, {"role", 11}}));
+    }
+
+    // Under a time-out: a second change while one runs sends nothing, the outcome is told as
+    // not confirmed (never as a failure) and the chart is read again to show where it stands.
+    void timedOutChangeReadsTheChartAgain_data()
+    {
+        QTest::addColumn<bool>("role");
+        QTest::newRow("manager") << false;
+        QTest::newRow("role") << true;
+    }
+    void timedOutChangeReadsTheChartAgain()
+    {
+        QFETCH(bool, role);
+        auto *screen = open();
+        QVERIFY(screen);
+        const QString post = hrms(role ? "/org-chart/set-hrms-role/" : "/org-chart/set-manager/");
+        m_backend->on("POST", post, FakeBackend::json(200, QJsonObject{}));
+        m_backend->hold("POST", post);
+        net::setIdleLimit(std::chrono::milliseconds(300));
+        const auto restore = qScopeGuard([] { net::setIdleLimit(net::defaultTimeout); });
+        const QJsonObject bea = screen->indexes().byEmployee.value(4);
+        const auto change = [&] {
+            if (role)
+                detach(screen->setRole(bea, 11, "HR Manager"));
+            else
+                detach(screen->setManager(bea, 1));
+        };
+        change();
+        QDialog *ask = waitForDialog("wfConfirmDialog");
+        QVERIFY(ask);
+        click(ask, "wfConfirmButton");
+        QVERIFY(m_backend->waitForHeld("POST", post, 1));
+        change();
+        QVERIFY(!openDialog("wfConfirmDialog"));
+        QVERIFY(m_fx->waitForSnack("No answer from the server in time: the change may or may not have been saved."));
+        QVERIFY(waitUntil([&] { return !screen->isBusy(); }));
+        m_backend->releaseAll();
+        QCOMPARE(m_backend->requests("POST", post).size(), 1);
+        QCOMPARE(m_backend->requests("GET", hrms("/org-chart/")).size(), 2);
+        QVERIFY(!showsText(m_fx->window.get(), role ? "is now HR Manager" : "now reports to"));
     }
 
     void aChangeCoversTheBodyAndTheSheetDrags()

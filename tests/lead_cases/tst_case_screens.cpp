@@ -444,6 +444,107 @@ private slots:
         QVERIFY(waitUntil([&s] { return snackText(s.section) == QStringLiteral("2 documents uploaded"); }));
     }
 
+    // A document upload that gets no answer in time is looked up on the case: found there it
+    // is uploaded; not found, the same files sent again carry the same key.
+    void documentUploadAfterATimeOutIsCheckedFirst_data()
+    {
+        QTest::addColumn<bool>("stored");
+        QTest::newRow("the case holds it") << true;
+        QTest::newRow("it does not") << false;
+    }
+    void documentUploadAfterATimeOutIsCheckedFirst()
+    {
+        QFETCH(bool, stored);
+        const QString docs = QStringLiteral("/api/recovery/7/documents/");
+        QJsonObject held = doc(9, "DIVIDEND_WARRANT", "Dividend Warrant", "2025-01-03T10:00:00Z");
+        held["original_name"] = "a.pdf";
+        m_backend->onSequence("GET", kCaseUrl,
+                              {FakeBackend::json(200, caseWith()),
+                               FakeBackend::json(200, stored ? caseWith({held}) : caseWith())});
+        m_backend->on("POST", docs, FakeBackend::json(201, QJsonArray{held}));
+        m_backend->hold("POST", docs);
+        Section s(caseLead());
+        QVERIFY(s.loaded());
+        fakeFileSelector().nextFiles = {picked("a.pdf", "A")};
+        net::setIdleLimit(std::chrono::milliseconds(200));
+        const auto restore = qScopeGuard([] { net::setIdleLimit(net::defaultTimeout); });
+        entry(s.find<LedgerDropdown>("documentTypeMenu"), "Dividend Warrant")->trigger();
+        QVERIFY(m_backend->waitForHeld("POST", docs, 1));
+        QVERIFY(m_backend->waitForRequests("GET", kCaseUrl, 2)); // the check
+        if (stored) {
+            QVERIFY(waitUntil([&s] { return snackText(s.section) == QStringLiteral("Document uploaded"); }));
+            QCOMPARE(m_backend->requests("POST", docs).size(), 1);
+            return;
+        }
+        QVERIFY(waitUntil([&s] { return snackText(s.section).contains("was not received. You can try again."); }));
+        QVERIFY(!snackText(s.section).contains("Upload failed"));
+        QCOMPARE(m_backend->requests("POST", docs).size(), 1);
+        m_backend->releaseAll();
+        net::setIdleLimit(net::defaultTimeout);
+        fakeFileSelector().nextFiles = {picked("a.pdf", "A")};
+        QVERIFY(waitUntil([&s] { return s.find<LedgerDropdown>("documentTypeMenu")->isEnabled(); }));
+        entry(s.find<LedgerDropdown>("documentTypeMenu"), "Dividend Warrant")->trigger();
+        QVERIFY(m_backend->waitForRequests("POST", docs, 2));
+        const auto posts = m_backend->requests("POST", docs);
+        QVERIFY(!posts.first().header("Idempotency-Key").isEmpty());
+        QCOMPARE(posts.last().header("Idempotency-Key"), posts.first().header("Idempotency-Key"));
+    }
+
+    // A draft agreement uploaded to be mailed, under a time-out: found on the case, it is
+    // uploaded after one POST.
+    void uploadForMailAfterATimeOutIsCheckedFirst()
+    {
+        const QString docs = QStringLiteral("/api/recovery/7/documents/");
+        QJsonObject draft = doc(12, case_rules::uploadType(case_rules::MailKind::Draft), "Draft Agreement",
+                                "2025-02-01T10:00:00Z");
+        draft["original_name"] = "draft.pdf";
+        m_backend->onSequence("GET", kCaseUrl, {FakeBackend::json(200, caseWith()), FakeBackend::json(200, caseWith({draft}))});
+        m_backend->on("POST", docs, FakeBackend::json(201, QJsonArray{draft}));
+        m_backend->hold("POST", docs);
+        Section s(caseLead());
+        QVERIFY(s.loaded());
+        fakeFileSelector().nextFiles = {picked("draft.pdf", "D")};
+        net::setIdleLimit(std::chrono::milliseconds(200));
+        const auto restore = qScopeGuard([] { net::setIdleLimit(net::defaultTimeout); });
+        click(s.find<LedgerButton>("upload_DRAFT"));
+        QVERIFY(m_backend->waitForHeld("POST", docs, 1));
+        QVERIFY(m_backend->waitForRequests("GET", kCaseUrl, 2)); // the check
+        QVERIFY(waitUntil([&s] { return snackText(s.section).contains("uploaded") && !snackText(s.section).contains("No answer"); }));
+        QVERIFY(!snackText(s.section).contains("Upload failed"));
+        QCOMPARE(m_backend->requests("POST", docs).size(), 1);
+        m_backend->releaseAll();
+    }
+
+    // A mail that gets no answer in time is told as not confirmed, never as a failure; a second
+    // press while it runs sends nothing.
+    void mailAfterATimeOutIsToldNotConfirmed()
+    {
+        const QString mail = QStringLiteral("/api/recovery/7/document-email/");
+        m_backend->on("GET", kCaseUrl,
+                      FakeBackend::json(200, caseWith({doc(5, "QUOTATION_LETTER", "Quotation Letter",
+                                                            "2025-02-01T10:00:00Z")})));
+        m_backend->on("POST", mail, FakeBackend::json(200, QJsonObject{{"to_email", "asha@example.in"}}));
+        m_backend->hold("POST", mail);
+        Section s(caseLead());
+        QVERIFY(s.loaded());
+        net::setIdleLimit(std::chrono::milliseconds(200));
+        const auto restore = qScopeGuard([] { net::setIdleLimit(net::defaultTimeout); });
+        click(s.find<LedgerButton>("mail_QUOTATION"));
+        QDialog *ask = waitForDialog("confirmDialog");
+        QVERIFY(ask);
+        click(ask, "confirmOk");
+        QVERIFY(m_backend->waitForHeld("POST", mail, 1));
+        click(s.find<LedgerButton>("mail_QUOTATION"));
+        QVERIFY(!openDialog("confirmDialog"));
+        QVERIFY(waitUntil([&s] {
+            return snackText(s.section).contains("No answer from the server in time: the email may or may not have been sent.");
+        }));
+        QVERIFY(!snackText(s.section).contains("Email failed"));
+        QCOMPARE(s.shared, 0);
+        m_backend->releaseAll();
+        QCOMPARE(m_backend->requests("POST", mail).size(), 1);
+    }
+
     void refusedFilesAreNamedAndNeverSent_data()
     {
         QTest::addColumn<QString>("name");

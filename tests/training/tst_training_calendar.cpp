@@ -4,6 +4,7 @@
 #include "support/norvane_test.h"
 #include "support/widget_helpers.h"
 
+#include "core/net/net.h"
 #include "core/theme/app_theme.h"
 #include "core/utils/date_utils.h"
 #include "core/widgets/perf_save_bar.h"
@@ -19,6 +20,8 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QDialog>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -280,6 +283,70 @@ private slots:
         click(shown(screen, "learningReload"));
         QVERIFY(loaded.wait());
         QCOMPARE(screen->selectedCategory(), QStringLiteral("ALL"));
+    }
+
+    // A material's removal under a time-out: a second press asks nothing, the outcome is told
+    // as not confirmed (never as a failure) and the library read again shows whether it went.
+    void removeAfterATimeOutReadsTheLibraryAgain()
+    {
+        m_backend = training_test::backend();
+        const QJsonObject item{{"id", 1}, {"title", "Deck"}, {"category", "Sales"}};
+        m_backend->onSequence("GET", hrms("/learning-material/"),
+                              {FakeBackend::json(200, QJsonObject{{"results", QJsonArray{item}}, {"can_edit", true}}),
+                               FakeBackend::json(200, QJsonObject{{"results", QJsonArray{}}, {"can_edit", true}})});
+        m_backend->on("DELETE", hrms("/learning-material/1/"), FakeBackend::empty(204));
+        m_backend->hold("DELETE", hrms("/learning-material/1/"));
+        m_fx = training_test::window(QSize(1200, 800));
+        auto *screen = m_fx->push<LearningMaterialScreen>(training_routes::learningMaterial());
+        QVERIFY(screen);
+        QVERIFY(waitForText(screen, "Deck"));
+        net::setIdleLimit(std::chrono::milliseconds(300));
+        const auto restore = qScopeGuard([] { net::setIdleLimit(net::defaultTimeout); });
+        click(shown(screen, "trainingFileDelete"));
+        QDialog *ask = waitForDialog("wfConfirmDialog");
+        QVERIFY(ask);
+        click(ask, "wfConfirmButton");
+        QVERIFY(m_backend->waitForHeld("DELETE", hrms("/learning-material/1/"), 1));
+        click(shown(screen, "trainingFileDelete"));
+        QVERIFY(!openDialog("wfConfirmDialog"));
+        QVERIFY(m_fx->waitForSnack("No answer from the server in time: the material may or may not have been removed."));
+        QVERIFY(m_backend->waitForRequests("GET", hrms("/learning-material/"), 2));
+        m_backend->releaseAll();
+        QCOMPARE(m_backend->requests("DELETE", hrms("/learning-material/1/")).size(), 1);
+        QVERIFY(!showsText(m_fx->window.get(), "Material removed."));
+    }
+
+    // The same for a training report on the calendar's Reports tab.
+    void reportDeleteAfterATimeOutReadsTheReportsAgain()
+    {
+        m_backend = training_test::backend();
+        m_backend->on("GET", hrms("/training/programs/"),
+                      FakeBackend::json(200, QJsonObject{{"results", QJsonArray{}}, {"can_view_all", true}, {"can_edit", true}}));
+        m_backend->onSequence("GET", hrms("/training/reports/"),
+                              {FakeBackend::json(200, QJsonObject{{"results", QJsonArray{QJsonObject{{"id", 3}, {"title", "June report"}}}}}),
+                               FakeBackend::json(200, QJsonObject{{"results", QJsonArray{}}})});
+        m_backend->on("DELETE", hrms("/training/reports/3/"), FakeBackend::empty(204));
+        m_backend->hold("DELETE", hrms("/training/reports/3/"));
+        m_fx = training_test::window(QSize(1200, 800));
+        auto *screen = m_fx->push<TrainingCalendarScreen>(training_routes::calendar(), {});
+        QVERIFY(screen);
+        QVERIFY(waitUntil([&] { return screen->canViewAll(); }));
+        screen->switchTab(QStringLiteral("reports"));
+        QVERIFY(waitForText(screen, "June report"));
+        net::setIdleLimit(std::chrono::milliseconds(300));
+        const auto restore = qScopeGuard([] { net::setIdleLimit(net::defaultTimeout); });
+        click(shown(screen, "trainingFileDelete"));
+        QDialog *ask = waitForDialog("wfConfirmDialog");
+        QVERIFY(ask);
+        click(ask, "wfConfirmButton");
+        QVERIFY(m_backend->waitForHeld("DELETE", hrms("/training/reports/3/"), 1));
+        click(shown(screen, "trainingFileDelete"));
+        QVERIFY(!openDialog("wfConfirmDialog"));
+        QVERIFY(m_fx->waitForSnack("No answer from the server in time: the report may or may not have been deleted."));
+        QVERIFY(waitForText(screen, "No training reports filed"));
+        m_backend->releaseAll();
+        QCOMPARE(m_backend->requests("DELETE", hrms("/training/reports/3/")).size(), 1);
+        QVERIFY(!showsText(m_fx->window.get(), "Report deleted."));
     }
 
     void videosAreSavedNeverOpenedAndAnExpiredUploadRefreshes()

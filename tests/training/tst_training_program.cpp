@@ -2,7 +2,9 @@
 #include "support/norvane_test.h"
 #include "support/widget_helpers.h"
 
+#include "core/async.h"
 #include "core/navigator.h"
+#include "core/net/net.h"
 #include "core/utils/date_utils.h"
 #include "core/widgets/perf_save_bar.h"
 #include "features/training/screens/training_calendar_screen.h"
@@ -14,6 +16,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -284,6 +287,69 @@ private slots:
                  (QJsonObject{{"reason", ""}}));
         QVERIFY(waitForText(screen, "This program was cancelled."));
         QVERIFY(!screen->findChild<QWidget *>("trainingEdit"));
+    }
+
+    // Cancel and delete under a time-out: told as not confirmed, never as a failure; a second
+    // press while one runs asks nothing; cancel reads the programme again, delete looks it up
+    // (gone is deleted and closes the screen, still there offers Delete again).
+    void cancelAndDeleteAfterATimeOut_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<int>("lookup"); // what the programme's GET answers afterwards
+        QTest::newRow("cancel") << "Cancel program" << 200;
+        QTest::newRow("delete, gone") << "Delete program" << 404;
+        QTest::newRow("delete, still there") << "Delete program" << 200;
+    }
+    void cancelAndDeleteAfterATimeOut()
+    {
+        QFETCH(QString, action);
+        QFETCH(int, lookup);
+        const bool cancel = action == u"Cancel program";
+        m_backend = training_test::backend();
+        const QJsonObject p = programme(4, {{"can_manage", true}, {"phase", "UPCOMING"}});
+        const QString path = hrms("/training/programs/4/");
+        m_backend->on("GET", path, FakeBackend::json(200, p));
+        const QByteArray method = cancel ? "POST" : "DELETE";
+        const QString send = cancel ? hrms("/training/programs/4/cancel/") : path;
+        m_backend->on(method, send, cancel ? FakeBackend::json(200, p) : FakeBackend::empty(204));
+        m_backend->hold(method, send);
+        m_fx = training_test::window();
+        QCoro::Task<QVariant> opened = m_fx->nav->push(training_routes::program(), {{training_routes::argProgramId, 4}});
+        auto *screen = m_fx->waitForPage<TrainingProgramScreen>();
+        QVERIFY(screen);
+        QVERIFY(waitUntil([&] { return screen->findChild<QWidget *>("trainingEdit") != nullptr; }));
+        if (lookup == 404)
+            m_backend->on("GET", path, FakeBackend::json(404, QJsonObject{{"detail", "Not found."}}));
+        net::setIdleLimit(std::chrono::milliseconds(300));
+        const auto restore = qScopeGuard([] { net::setIdleLimit(net::defaultTimeout); });
+        const auto press = [&] {
+            for (QAction *a : screen->findChild<QMenu *>("trainingMoreMenu")->actions())
+                if (a->text() == action)
+                    a->trigger();
+        };
+        press();
+        QDialog *dialog = waitForDialog(cancel ? "trainingCancelDialog" : "wfConfirmDialog");
+        QVERIFY(dialog);
+        if (cancel)
+            dialog->accept();
+        else
+            click(dialog, "wfConfirmButton");
+        QVERIFY(m_backend->waitForHeld(method, send, 1));
+        press();
+        QVERIFY(!openDialog(cancel ? "trainingCancelDialog" : "wfConfirmDialog"));
+        QVERIFY(m_fx->waitForSnack(cancel ? "the program may or may not have been cancelled"
+                                          : "the program may or may not have been deleted"));
+        if (lookup == 404) {
+            const QVariant result = await(std::move(opened));
+            QCOMPARE(result.toBool(), true);
+        } else {
+            QVERIFY(m_backend->waitForRequests("GET", path, 2));
+            if (!cancel)
+                QVERIFY(m_fx->waitForSnack("The program was not deleted. You can try again."));
+        }
+        m_backend->releaseAll();
+        QCOMPARE(m_backend->requests(method, send).size(), 1);
+        QVERIFY(!showsText(m_fx->window.get(), "Program cancelled."));
     }
 
     void rescheduleWaitsForNewDates()

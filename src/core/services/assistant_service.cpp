@@ -137,6 +137,8 @@ QCoro::Task<QJsonObject> postObject(QString url, QJsonObject body, bool allowCon
                                  std::chrono::milliseconds(g_limits.writeMs));
         net::Response answer = co_await std::move(sending);
         r = std::move(answer);
+    } catch (const AppError &e) {
+        throw AssistantError(kWriteProblem, 0, e.kind()); // a time-out stays one
     } catch (...) {
         throw AssistantError(kWriteProblem);
     }
@@ -908,6 +910,9 @@ QCoro::Task<QList<AiAttachment>> AssistantService::upload(QStringList paths)
         auto sending = request.send(std::chrono::milliseconds(g_limits.writeMs));
         net::Response answer = co_await std::move(sending);
         r = std::move(answer);
+    } catch (const AppError &e) {
+        throw AssistantError(
+            QStringLiteral("Couldn't upload the file. Please check your connection and try again."), 0, e.kind());
     } catch (...) {
         throw AssistantError(
             QStringLiteral("Couldn't upload the file. Please check your connection and try again."));

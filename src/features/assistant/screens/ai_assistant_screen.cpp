@@ -1116,35 +1116,34 @@ QCoro::Task<> AiAssistantScreen::confirm(int index, AiAction action, std::option
     }
     m_busyActions.insert(action.id);
     rebuildList();
-    bool reload = false;
-    try {
-        auto confirming = AssistantService::confirmAction(action.id, body);
-        const QPair<AiAction, QList<AiAttachment>> done = co_await std::move(confirming);
-        if (self) {
-            self->m_busyActions.remove(action.id);
-            self->replaceAction(index, done.first, done.second);
-            if (done.first.isFailed())
-                self->toast(done.first.resultMessage);
-            else if (!done.first.isPending() && !done.first.isDone())
-                self->toast(done.first.status);
+    const qint64 id = action.id;
+    auto done = std::make_shared<std::optional<QPair<AiAction, QList<AiAttachment>>>>();
+    send::SendStep step = [id, body, done](QString) -> QCoro::Task<send::Outcome> {
+        try {
+            auto confirming = AssistantService::confirmAction(id, body);
+            QPair<AiAction, QList<AiAttachment>> answer = co_await std::move(confirming);
+            *done = std::move(answer);
+        } catch (...) {
+            co_return send::Outcome::fromError(std::current_exception());
         }
-    } catch (const AssistantError &e) {
-        if (self) {
-            self->toast(e.message());
-            // No answer: the change may have run; the card shows what the server has now.
-            reload = e.status() == 0;
-        }
-    }
+        co_return send::Outcome::done();
+    };
+    auto sending = actionGuard(id)->run(send::fingerprint(body.value_or(QJsonObject())), step, actionCheck(id, done));
+    const send::Outcome sent = co_await std::move(sending);
     if (!self)
         co_return;
-    if (reload) {
-        auto reloading = reloadAction(index, action.id);
-        co_await std::move(reloading);
-        if (!self)
-            co_return;
+    if (sent.ok() && *done) {
+        const AiAction &now = (*done)->first;
+        replaceAction(index, now, (*done)->second);
+        if (!sent.confirmedByCheck) {
+            if (now.isFailed())
+                toast(now.resultMessage);
+            else if (!now.isPending() && !now.isDone())
+                toast(now.status);
+        }
     }
-    self->m_busyActions.remove(action.id);
-    self->rebuildList();
+    m_busyActions.remove(action.id);
+    rebuildList();
 }
 
 QCoro::Task<> AiAssistantScreen::confirmAll(int index)
@@ -1185,21 +1184,64 @@ QCoro::Task<> AiAssistantScreen::cancelAction(int index, AiAction action)
         co_return;
     m_busyActions.insert(action.id);
     rebuildList();
-    try {
-        auto cancelling = AssistantService::cancelAction(action.id);
-        const AiAction done = co_await std::move(cancelling);
-        if (self) {
-            self->m_busyActions.remove(action.id);
-            self->replaceAction(index, done);
+    const qint64 id = action.id;
+    auto done = std::make_shared<std::optional<QPair<AiAction, QList<AiAttachment>>>>();
+    send::SendStep step = [id, done](QString) -> QCoro::Task<send::Outcome> {
+        try {
+            auto cancelling = AssistantService::cancelAction(id);
+            AiAction answer = co_await std::move(cancelling);
+            *done = qMakePair(std::move(answer), QList<AiAttachment>());
+        } catch (...) {
+            co_return send::Outcome::fromError(std::current_exception());
         }
-    } catch (const AssistantError &e) {
-        if (self)
-            self->toast(e.message());
-    }
+        co_return send::Outcome::done();
+    };
+    auto sending = actionGuard(id)->run(QByteArray("cancel"), step, actionCheck(id, done));
+    const send::Outcome sent = co_await std::move(sending);
     if (!self)
         co_return;
-    self->m_busyActions.remove(action.id);
-    self->rebuildList();
+    if (sent.ok() && *done)
+        replaceAction(index, (*done)->first);
+    m_busyActions.remove(action.id);
+    rebuildList();
+}
+
+// One guard per action: its confirm and cancel take turns, and after a time-out the action log
+// tells whether the change ran.
+send::SendGuard *AiAssistantScreen::actionGuard(qint64 actionId)
+{
+    const QString name = QStringLiteral("actionGuard_%1").arg(actionId);
+    if (auto *guard = findChild<send::SendGuard *>(name, Qt::FindDirectChildrenOnly))
+        return guard;
+    auto *guard = new send::SendGuard(this, {QStringLiteral("the action"), QStringLiteral("carried out")});
+    guard->setObjectName(name);
+    QPointer<AiAssistantScreen> self(this);
+    guard->setNotifier([self](const QString &text, send::SendGuard::Tone) {
+        if (self)
+            self->toast(text);
+    });
+    return guard;
+}
+
+send::CheckStep AiAssistantScreen::actionCheck(qint64 actionId,
+                                               std::shared_ptr<std::optional<QPair<AiAction, QList<AiAttachment>>>> found)
+{
+    return [actionId, found]() -> QCoro::Task<send::CheckResult> {
+        try {
+            auto loading = AssistantService::actionLog();
+            const QList<AiAction> log = co_await std::move(loading);
+            for (const AiAction &a : log) {
+                if (a.id != actionId)
+                    continue;
+                *found = qMakePair(a, QList<AiAttachment>());
+                // Still pending: it did not run, and may be sent again.
+                co_return a.isPending() ? send::CheckResult::notFound() : send::CheckResult::found();
+            }
+            co_return send::CheckResult::unknown(QStringLiteral("the action is not in the log"));
+        } catch (const std::exception &e) {
+            co_return send::CheckResult::unknown(QString::fromUtf8(e.what()));
+        }
+    };
 }
 
 QCoro::Task<> AiAssistantScreen::edit(int index, AiAction action)
@@ -1775,17 +1817,31 @@ QCoro::Task<> AiAssistantScreen::pickAttachment()
         co_return;
     self->m_uploading = true;
     self->setPendingAttachments(self->m_pending);
-    try {
-        auto uploading = AssistantService::upload(paths);
-        const QList<AiAttachment> got = co_await std::move(uploading);
-        if (self)
-            self->m_pending.append(got);
-    } catch (const AssistantError &e) {
-        if (self)
-            self->toast(e.message());
+    auto got = std::make_shared<QList<AiAttachment>>();
+    send::SendStep step = [paths, got](QString) -> QCoro::Task<send::Outcome> {
+        try {
+            auto uploading = AssistantService::upload(paths);
+            QList<AiAttachment> answer = co_await std::move(uploading);
+            *got = std::move(answer);
+        } catch (...) {
+            co_return send::Outcome::fromError(std::current_exception());
+        }
+        co_return send::Outcome::done();
+    };
+    if (!m_uploadSend) {
+        m_uploadSend = new send::SendGuard(this, {QStringLiteral("the upload"), QStringLiteral("received")});
+        m_uploadSend->setNotifier([self](const QString &text, send::SendGuard::Tone) {
+            if (self)
+                self->toast(text);
+        });
     }
+    // A file whose upload got no answer has no id to ask with: it is picked again.
+    auto sending = m_uploadSend->run(send::fingerprint(paths.join(QLatin1Char('\n')).toUtf8()), step);
+    const send::Outcome sent = co_await std::move(sending);
     if (!self)
         co_return;
+    if (sent.ok())
+        self->m_pending.append(*got);
     self->m_uploading = false;
     self->setPendingAttachments(self->m_pending);
 }

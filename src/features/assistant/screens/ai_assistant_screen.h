@@ -8,6 +8,8 @@
 #include <QDateTime>
 #include <QSet>
 #include <QWidget>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <qcoro/qcorotask.h>
 
@@ -19,6 +21,10 @@ class QStackedWidget;
 class QToolButton;
 class QVBoxLayout;
 class QPushButton;
+namespace send {
+class SendGuard;
+struct CheckResult;
+}
 
 class AiAssistantScreen : public QWidget
 {
@@ -104,6 +110,10 @@ private:
     QList<ChatMessage> m_messages;
     QList<AiAttachment> m_pending;
     QSet<qint64> m_busyActions;
+    send::SendGuard *m_uploadSend = nullptr; // the attachments' upload
+    send::SendGuard *actionGuard(qint64 actionId);
+    std::function<QCoro::Task<send::CheckResult>()>
+    actionCheck(qint64 actionId, std::shared_ptr<std::optional<QPair<AiAction, QList<AiAttachment>>>> found);
     std::optional<AiProfile> m_profile;
     std::optional<qint64> m_conversationId;
     QString m_title;

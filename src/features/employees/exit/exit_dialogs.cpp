@@ -1,6 +1,7 @@
 #include "features/employees/exit/exit_dialogs.h"
 
 #include "core/async.h"
+#include "core/send/send_guard.h"
 #include "core/utils/date_utils.h"
 #include "core/widgets/date_pick_dialog.h"
 #include "core/widgets/dialog_run.h"
@@ -10,6 +11,8 @@
 #include "features/hrms_client/widgets/workforce_dialogs.h"
 
 #include <QHBoxLayout>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -213,43 +216,53 @@ QCoro::Task<std::optional<QString>> showReviseExitDialog(QWidget *context, qint6
     dialog->setObjectName(QStringLiteral("reviseExitDialog"));
     auto result = std::make_shared<std::optional<QString>>();
     QPointer<WfFormDialog> d(dialog);
-    auto busy = std::make_shared<bool>(false);
+    // One save at a time; a time-out is told under the form and the record read to see
+    // whether the new date was taken.
+    QPointer<send::SendGuard> guard = new send::SendGuard(dialog, {QStringLiteral("the new date"), QStringLiteral("saved")});
+    guard->setNotifier([error](const QString &text, send::SendGuard::Tone) {
+        error->setText(text);
+        error->show();
+    });
     std::function<void()> submit;
     submit = [=]() {
-        if (*busy)
+        if (!guard || guard->isBusy())
             return;
         if (reason->toPlainText().trimmed().isEmpty()) {
             error->setText(QStringLiteral("Give a reason -- it's what explains this later."));
             error->show();
             return;
         }
-        *busy = true;
-        detach([](QPointer<WfFormDialog> d, qint64 id, QDate day, QString kind, QString why, QLabel *error,
-                  std::shared_ptr<std::optional<QString>> result, std::shared_ptr<bool> busy) -> QCoro::Task<> {
-            std::optional<QString> failure;
-            QJsonObject answer;
-            try {
-                auto call = HrmsService::reviseExit(id, day.toString(Qt::ISODate), kind, why);
-                const QJsonObject got = co_await std::move(call);
-                answer = got;
-            } catch (...) {
-                failure = failureText(std::current_exception());
-            }
-            if (!d)
+        error->hide();
+        detach([](QPointer<WfFormDialog> d, QPointer<send::SendGuard> guard, qint64 id, QDate day, QString kind,
+                  QString why, std::shared_ptr<std::optional<QString>> result) -> QCoro::Task<> {
+            const QString dayText = day.toString(Qt::ISODate);
+            send::SendStep step = [id, dayText, kind, why](QString) {
+                return send::outcomeOf(HrmsService::reviseExit(id, dayText, kind, why));
+            };
+            send::CheckStep check = [id, dayText]() -> QCoro::Task<send::CheckResult> {
+                try {
+                    auto call = HrmsService::fetchEmployee(id);
+                    const QJsonObject record = co_await std::move(call);
+                    if (record.value(QStringLiteral("last_working_day")).toString().left(10) == dayText)
+                        co_return send::CheckResult::found(record);
+                    co_return send::CheckResult::notFound();
+                } catch (...) {
+                    co_return send::CheckResult::unknown(failureText(std::current_exception()));
+                }
+            };
+            const QByteArray print = QJsonDocument(QJsonArray{dayText, kind, why}).toJson(QJsonDocument::Compact);
+            auto sending = guard->run(print, step, check);
+            const send::Outcome sent = co_await std::move(sending);
+            if (!d || !sent.ok())
                 co_return;
-            *busy = false;
-            if (failure) {
-                error->setText(*failure);
-                error->show();
-                co_return;
-            }
-            const QJsonValue s = answer.value(QStringLiteral("notice_shortfall_days"));
+            const QJsonValue s = sent.reply.value(QStringLiteral("notice_shortfall_days"));
             *result = confirmation(day, s.isDouble() ? s.toInt() : 0);
             d->accept();
-        }(d, employeeId, *day, type->currentValue().toString(), reason->toPlainText().trimmed(), error, result,
-          busy));
+        }(d, guard, employeeId, *day, type->currentValue().toString(), reason->toPlainText().trimmed(), result));
     };
     dialog->setSubmit(o.submitLabel, submit);
+    if (auto *save = dialog->findChild<QPushButton *>(QStringLiteral("wfSubmit")))
+        guard->addControl(save);
     auto run = dialog_run::run(dialog, context);
     co_await std::move(run);
     if (d)

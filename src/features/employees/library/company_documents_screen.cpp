@@ -2,6 +2,8 @@
 
 #include "core/async.h"
 #include "core/navigator.h"
+#include "core/net/record_path.h"
+#include "core/send/send_guard.h"
 #include "features/employees/employees_routes.h"
 #include "core/session/live_state.h"
 #include "core/utils/date_utils.h"
@@ -122,6 +124,10 @@ using namespace company_documents;
 CompanyDocumentsScreen::CompanyDocumentsScreen(QWidget *parent) : QWidget(parent), m_live(new LiveState(this, this))
 {
     setObjectName(QStringLiteral("companyDocumentsScreen"));
+    m_delete = new send::SendGuard(this, {QStringLiteral("the document"), QStringLiteral("deleted")});
+    m_delete->setNotifier([this](const QString &text, send::SendGuard::Tone tone) {
+        message(text, tone == send::SendGuard::Tone::Error);
+    });
     auto *body = new QWidget;
     auto *bodyColumn = new QVBoxLayout(body);
     bodyColumn->setContentsMargins(0, 0, 0, 0);
@@ -241,6 +247,8 @@ QCoro::Task<> CompanyDocumentsScreen::load()
 
 QCoro::Task<> CompanyDocumentsScreen::remove(QJsonObject doc)
 {
+    if (m_delete->isBusy())
+        co_return;
     QPointer<CompanyDocumentsScreen> self(this);
     const QString title = doc.value(QStringLiteral("title")).isString() ? doc.value(QStringLiteral("title")).toString()
                                                                         : QStringLiteral("This document");
@@ -249,28 +257,25 @@ QCoro::Task<> CompanyDocumentsScreen::remove(QJsonObject doc)
                                                  QStringLiteral("” is taken out of Documents & Compliance for everyone, "
                                                                 "along with its file. This can't be undone."));
     const bool ok = co_await std::move(ask);
-    if (!self || !ok)
+    if (!self || !ok || m_delete->isBusy())
         co_return;
-    std::optional<QString> failure;
-    try {
-        const QJsonValue id = doc.value(QStringLiteral("id"));
-        if (!id.isDouble() || id.toDouble() != double(qint64(id.toDouble())))
-            throw AppError(QStringLiteral("This document has no id to delete."));
-        auto call = HrmsService::deleteCompanyDocument(qint64(id.toDouble()));
-        co_await std::move(call);
-    } catch (...) {
-        failure = failureText(std::current_exception());
+    const std::optional<qint64> id = net::readRecordId(doc.value(QStringLiteral("id")));
+    if (!id) {
+        message(QStringLiteral("This document has no id to delete."), true);
+        co_return;
     }
-    if (!self)
+    const qint64 docId = *id;
+    send::SendStep step = [docId](QString) { return send::outcomeOf(HrmsService::deleteCompanyDocument(docId)); };
+    auto sending = m_delete->run(send::fingerprint(QByteArray::number(docId)), step);
+    const send::Outcome sent = co_await std::move(sending);
+    // After a time-out the list read again shows whether it went.
+    if (!self || !(sent.ok() || sent.timedOut))
         co_return;
-    if (failure) {
-        message(*failure, true);
-    } else {
+    if (sent.ok())
         message(QStringLiteral("Document deleted."), false);
-        auto reload = load();
-        co_await std::move(reload);
-    }
-    if (self)
+    auto reload = load();
+    co_await std::move(reload);
+    if (self && sent.ok())
         emit removed();
 }
 
@@ -444,6 +449,7 @@ QWidget *CompanyDocumentsScreen::card(const QJsonObject &doc)
         del->setAutoRaise(true);
         del->setText(QStringLiteral("🗑"));
         connect(del, &QToolButton::clicked, this, [this, doc] { detach(remove(doc)); });
+        m_delete->addControl(del);
         line->addWidget(del);
     }
     col->addLayout(line);

@@ -16,6 +16,9 @@ class LiveState;
 class LoadedStateView;
 class QVBoxLayout;
 class WorkforceScaffold;
+namespace send {
+class SendGuard;
+}
 
 namespace company_documents {
 
@@ -57,6 +60,7 @@ private:
     void message(const QString &text, bool error);
 
     LiveState *m_live = nullptr;
+    send::SendGuard *m_delete = nullptr; // one delete at a time
     WorkforceScaffold *m_scaffold = nullptr;
     HeaderIconButton *m_reload = nullptr;
     class QPushButton *m_uploadButton = nullptr;

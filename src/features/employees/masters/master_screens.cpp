@@ -148,6 +148,11 @@ MasterScreen::MasterScreen(Kind kind, QWidget *parent) : QWidget(parent), m_kind
     m_send->setNotifier([this](const QString &text, send::SendGuard::Tone tone) {
         message(text, tone == send::SendGuard::Tone::Error);
     });
+    m_delete = new send::SendGuard(this, {deps(kind) ? QStringLiteral("the department") : QStringLiteral("the designation"),
+                                          QStringLiteral("deleted")});
+    m_delete->setNotifier([this](const QString &text, send::SendGuard::Tone tone) {
+        message(text, tone == send::SendGuard::Tone::Error);
+    });
     auto *rows = new QWidget;
     m_body = new QVBoxLayout(rows);
     m_body->setContentsMargins(0, 0, 0, 0);
@@ -355,6 +360,8 @@ QCoro::Task<> MasterScreen::add()
 
 QCoro::Task<> MasterScreen::remove(QJsonObject row)
 {
+    if (m_delete->isBusy())
+        co_return;
     QPointer<MasterScreen> self(this);
     const QString name = text(row.value(QStringLiteral("name")));
     QString body;
@@ -371,32 +378,25 @@ QCoro::Task<> MasterScreen::remove(QJsonObject row)
                                              deps(m_kind) ? QStringLiteral("Delete department")
                                                           : QStringLiteral("Delete designation"));
     const bool ok = co_await std::move(ask);
-    if (!self || !ok)
+    if (!self || !ok || m_delete->isBusy())
         co_return;
-    std::optional<QString> failure;
-    try {
-        const qint64 id = net::readRecordId(row.value(QStringLiteral("id"))).value_or(0);
-        if (deps(m_kind)) {
-            auto call = HrmsService::deleteDepartment(id);
-            co_await std::move(call);
-        } else {
-            auto call = HrmsService::deleteDesignation(id);
-            co_await std::move(call);
-        }
-    } catch (...) {
-        failure = failureText(std::current_exception());
-    }
+    const qint64 id = net::readRecordId(row.value(QStringLiteral("id"))).value_or(0);
+    const bool departments = deps(m_kind);
+    send::SendStep step = [departments, id](QString) {
+        return departments ? send::outcomeOf(HrmsService::deleteDepartment(id))
+                           : send::outcomeOf(HrmsService::deleteDesignation(id));
+    };
+    auto sending = m_delete->run(send::fingerprint(QByteArray::number(id)), step);
+    const send::Outcome sent = co_await std::move(sending);
+    // After a time-out the list read again shows whether it went.
+    if (!self || !(sent.ok() || sent.timedOut))
+        co_return;
+    auto reload = load();
+    co_await std::move(reload);
     if (!self)
         co_return;
-    if (!failure) {
-        auto reload = load();
-        co_await std::move(reload);
-        if (!self)
-            co_return;
+    if (sent.ok())
         message(name + QStringLiteral(" deleted."), false);
-    } else {
-        message(*failure, true);
-    }
     emit changed();
 }
 
@@ -604,6 +604,7 @@ QWidget *MasterScreen::card(const QJsonObject &r)
         del->setAutoRaise(true);
         del->setText(QStringLiteral("🗑"));
         connect(del, &QToolButton::clicked, this, [this, r] { detach(remove(r)); });
+        m_delete->addControl(del);
         line->addWidget(del);
     }
     WfCard::Options o;

@@ -84,4 +84,5 @@ private:
     bool m_saving = false;
     bool m_editor = false;
     send::SendGuard *m_send = nullptr; // the add
+    send::SendGuard *m_delete = nullptr; // one delete at a time
 };

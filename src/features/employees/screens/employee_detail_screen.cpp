@@ -123,6 +123,10 @@ EmployeeDetailScreen::EmployeeDetailScreen(qint64 employeeId, QWidget *parent)
     m_send->setNotifier([this](const QString &text, send::SendGuard::Tone tone) {
         message(text, tone == send::SendGuard::Tone::Error);
     });
+    m_exitSend = new send::SendGuard(this, {QStringLiteral("the exit"), QStringLiteral("recorded")});
+    m_exitSend->setNotifier([this](const QString &text, send::SendGuard::Tone tone) {
+        message(text, tone == send::SendGuard::Tone::Error);
+    });
     m_reload = new HeaderIconButton(QStringLiteral("refresh"), Qt::white);
     m_reload->setObjectName(QStringLiteral("employeeReload"));
     m_reload->setToolTip(QStringLiteral("Reload"));
@@ -295,27 +299,32 @@ QCoro::Task<> EmployeeDetailScreen::startExit(QString status)
     }
     m_saving = true;
     render();
-    std::optional<QString> failure;
-    try {
-        auto call = HrmsService::offboardEmployee(m_id, details->status, details->reason, details->noticeDays,
-                                                  details->noticeStart.toString(QStringLiteral("yyyy-MM-dd")));
-        co_await std::move(call);
-    } catch (...) {
-        failure = failureText(std::current_exception());
-    }
+    const qint64 id = m_id;
+    const OffboardDetails sentDetails = *details;
+    send::SendStep step = [id, sentDetails](QString) {
+        return send::outcomeOf(HrmsService::offboardEmployee(id, sentDetails.status, sentDetails.reason,
+                                                             sentDetails.noticeDays,
+                                                             sentDetails.noticeStart.toString(QStringLiteral("yyyy-MM-dd"))));
+    };
+    const QByteArray print = QByteArray::number(id) + ':' + sentDetails.status.toUtf8() + ':' +
+                             sentDetails.reason.toUtf8() + ':' + QByteArray::number(sentDetails.noticeDays) + ':' +
+                             sentDetails.noticeStart.toString(Qt::ISODate).toUtf8();
+    auto sending = m_exitSend->run(print, step);
+    const send::Outcome sent = co_await std::move(sending);
     if (!self)
         co_return;
-    if (!failure) {
-        message(QStringLiteral("Notice recorded - last working day ") +
-                    details->lastWorkingDay().toString(QStringLiteral("d MMM yyyy")),
-                false);
+    if (sent.ok() || sent.timedOut) {
+        // After a time-out the record read again shows whether the exit was recorded.
+        if (sent.ok())
+            message(QStringLiteral("Notice recorded - last working day ") +
+                        details->lastWorkingDay().toString(QStringLiteral("d MMM yyyy")),
+                    false);
         m_saving = false;
         auto reload = load();
         co_await std::move(reload);
         if (!self)
             co_return;
     } else {
-        message(*failure, true);
         m_form.status = before;
     }
     m_saving = false;

@@ -84,6 +84,7 @@ private:
     qint64 m_id = 0;
     LiveState *m_live = nullptr;
     send::SendGuard *m_send = nullptr;
+    send::SendGuard *m_exitSend = nullptr; // offboarding
     WorkforceScaffold *m_scaffold = nullptr;
     HeaderIconButton *m_reload = nullptr;
     QVBoxLayout *m_body = nullptr; // the record, inside m_state

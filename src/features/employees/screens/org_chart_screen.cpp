@@ -1,6 +1,7 @@
 #include "features/employees/screens/org_chart_screen.h"
 
 #include "core/async.h"
+#include "core/send/send_guard.h"
 #include "core/screen_openers.h"
 #include "core/session/live_state.h"
 #include "core/theme/icons.h"
@@ -244,6 +245,10 @@ private:
 OrgChartScreen::OrgChartScreen(QWidget *parent) : QWidget(parent), m_live(new LiveState(this, this))
 {
     setObjectName(QStringLiteral("orgChartScreen"));
+    m_send = new send::SendGuard(this, {QStringLiteral("the change"), QStringLiteral("saved")});
+    m_send->setNotifier([this](const QString &text, send::SendGuard::Tone tone) {
+        snack(text, tone == send::SendGuard::Tone::Error);
+    });
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, QColor(0xF4F7FC));
@@ -570,6 +575,8 @@ void OrgChartScreen::snack(const QString &message, bool error)
 
 QCoro::Task<> OrgChartScreen::setManager(QJsonObject person, std::optional<qint64> managerId)
 {
+    if (m_busy)
+        co_return; // one change at a time
     QPointer<OrgChartScreen> self(this);
     const std::optional<qint64> employee = org_person::intOf(person, QStringLiteral("employee_id"));
     if (!employee) {
@@ -604,34 +611,23 @@ QCoro::Task<> OrgChartScreen::setManager(QJsonObject person, std::optional<qint6
                               QStringLiteral("Take off"));
     if (!self || !ok)
         co_return;
-    m_busy = true;
-    render();
-    std::optional<QString> failure;
-    try {
-        auto call = HrmsService::setReportingManager(*employee, managerId);
-        co_await std::move(call);
-    } catch (...) {
-        failure = failureText(std::current_exception());
-    }
-    if (!self)
-        co_return;
-    if (!failure) {
-        auto reload = load();
-        co_await std::move(reload);
-        if (!self)
-            co_return;
+    const qint64 employeeId = *employee;
+    send::SendStep step = [employeeId, managerId](QString) {
+        return send::outcomeOf(HrmsService::setReportingManager(employeeId, managerId));
+    };
+    const QByteArray print = "manager:" + QByteArray::number(employeeId) + ':' +
+                             (managerId ? QByteArray::number(*managerId) : QByteArray("none"));
+    QCoro::Task<bool> settled = sendChange(print, step);
+    const bool done = co_await std::move(settled);
+    if (self && done)
         snack(managerId ? name + QStringLiteral(" now reports to ") + manager + QLatin1Char('.')
                         : name + QStringLiteral(" is no longer on a team."));
-    } else {
-        snack(*failure, true);
-    }
-    m_busy = false;
-    if (m_live->isLive())
-        render();
 }
 
 QCoro::Task<> OrgChartScreen::setRole(QJsonObject person, std::optional<qint64> roleId, QString roleName)
 {
+    if (m_busy)
+        co_return; // one change at a time
     QPointer<OrgChartScreen> self(this);
     const std::optional<qint64> user = org_person::intOf(person, QStringLiteral("user_id"));
     if (!user)
@@ -653,30 +649,38 @@ QCoro::Task<> OrgChartScreen::setRole(QJsonObject person, std::optional<qint64> 
                               QStringLiteral("Remove"));
     if (!self || !ok)
         co_return;
+    const qint64 userId = *user;
+    send::SendStep step = [userId, roleId](QString) { return send::outcomeOf(HrmsService::setHrmsRoleId(userId, roleId)); };
+    const QByteArray print = "role:" + QByteArray::number(userId) + ':' +
+                             (roleId ? QByteArray::number(*roleId) : QByteArray("none"));
+    QCoro::Task<bool> settled = sendChange(print, step);
+    const bool done = co_await std::move(settled);
+    if (self && done)
+        snack(roleId ? name + QStringLiteral(" is now ") + roleName + QStringLiteral(" in HRMS.")
+                     : name + QStringLiteral(" has no HRMS role now."));
+}
+
+// Sends one change with the chart covered; after it (or after a time-out, to see whether it
+// went) the chart is read again. True when the server took it.
+QCoro::Task<bool> OrgChartScreen::sendChange(QByteArray print, send::SendStep step)
+{
+    QPointer<OrgChartScreen> self(this);
     m_busy = true;
     render();
-    std::optional<QString> failure;
-    try {
-        auto call = HrmsService::setHrmsRoleId(*user, roleId);
-        co_await std::move(call);
-    } catch (...) {
-        failure = failureText(std::current_exception());
-    }
+    auto sending = m_send->run(print, step);
+    const send::Outcome sent = co_await std::move(sending);
     if (!self)
-        co_return;
-    if (!failure) {
+        co_return false;
+    if (sent.ok() || sent.timedOut) {
         auto reload = load();
         co_await std::move(reload);
         if (!self)
-            co_return;
-        snack(roleId ? name + QStringLiteral(" is now ") + roleName + QStringLiteral(" in HRMS.")
-                     : name + QStringLiteral(" has no HRMS role now."));
-    } else {
-        snack(*failure, true);
+            co_return false;
     }
     m_busy = false;
     if (m_live->isLive())
         render();
+    co_return sent.ok();
 }
 
 // ---- Drawing

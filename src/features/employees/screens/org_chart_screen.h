@@ -9,6 +9,7 @@
 
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 #include <qcoro/qcorotask.h>
 
@@ -23,6 +24,10 @@ class HeaderIconButton;
 class OrgHierarchyChart;
 class OrgBusyCover;
 class QPixmap;
+namespace send {
+class SendGuard;
+struct Outcome;
+}
 
 class OrgChartScreen : public QWidget
 {
@@ -68,6 +73,7 @@ signals:
 
 private:
     QCoro::Task<bool> confirm(QString title, QString body, QString confirmLabel);
+    QCoro::Task<bool> sendChange(QByteArray print, std::function<QCoro::Task<send::Outcome>(QString)> step);
     void snack(const QString &message, bool error = false);
     void render();
     void renderView();
@@ -98,6 +104,7 @@ private:
     QJsonArray m_roles;
     bool m_loading = true;
     bool m_busy = false;
+    send::SendGuard *m_send = nullptr; // one change at a time
     int m_chartEpoch = 0;
     OrgInsights m_insights;
     bool m_insightsOpen = false;

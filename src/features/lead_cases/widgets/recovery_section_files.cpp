@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSet>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -240,6 +241,68 @@ QCoro::Task<std::optional<QString>> RecoverySharesSection::promptCustomLabel()
     co_return answer;
 }
 
+namespace {
+
+// After a time-out: uploaded when the case now holds, beyond the documents it held before, one
+// of each name sent.
+send::CheckStep uploadedCheck(qint64 leadId, QSet<qint64> before, QStringList names)
+{
+    return [leadId, before, names]() -> QCoro::Task<send::CheckResult> {
+        try {
+            auto fetching = RecoveryService::fetchCase(leadId);
+            const std::optional<RecoveryCase> now = co_await std::move(fetching);
+            QStringList fresh;
+            if (now)
+                for (const RecoveryDocument &d : now->documents)
+                    if (!before.contains(d.id))
+                        fresh << d.originalName;
+            for (const QString &name : names)
+                if (!fresh.removeOne(name))
+                    co_return send::CheckResult::notFound();
+            co_return send::CheckResult::found();
+        } catch (const std::exception &e) {
+            co_return send::CheckResult::unknown(case_rules::errorText(e));
+        }
+    };
+}
+
+send::SendStep uploadStep(qint64 leadId, QList<RecoveryUpload> uploads)
+{
+    return [leadId, uploads](QString key) -> QCoro::Task<send::Outcome> {
+        try {
+            auto sending = RecoveryService::uploadDocuments(leadId, uploads, key);
+            co_await std::move(sending);
+        } catch (const std::exception &e) {
+            send::Outcome failed = send::Outcome::fromError(std::current_exception());
+            failed.message = QStringLiteral("Upload failed: ") + case_rules::errorText(e);
+            co_return failed;
+        }
+        co_return send::Outcome::done();
+    };
+}
+
+QByteArray uploadPrint(const QList<RecoveryUpload> &uploads)
+{
+    QByteArray print;
+    for (const RecoveryUpload &u : uploads)
+        print += send::fingerprint(u.type.toUtf8() + '\0' + u.customLabel.toUtf8() + '\0' + u.fileName.toUtf8() +
+                                   '\0' + u.bytes);
+    return print;
+}
+
+} // namespace
+
+send::SendGuard *RecoverySharesSection::guardFor(send::SendGuard *&slot, const QString &what, const QString &done)
+{
+    if (!slot) {
+        slot = new send::SendGuard(this, {what, done});
+        slot->setNotifier([this](const QString &text, send::SendGuard::Tone tone) {
+            snack(text, tone == send::SendGuard::Tone::Error);
+        });
+    }
+    return slot;
+}
+
 QCoro::Task<> RecoverySharesSection::uploadDocument(QString type)
 {
     QPointer<RecoverySharesSection> self(this);
@@ -262,19 +325,20 @@ QCoro::Task<> RecoverySharesSection::uploadDocument(QString type)
     QList<RecoveryUpload> uploads;
     for (const PickedFile &f : files)
         uploads.append({type, label, f.name, f.bytes});
-    bool uploaded = false;
-    try {
-        auto sending = RecoveryService::uploadDocuments(m_lead.id, uploads);
-        co_await std::move(sending);
-        uploaded = true;
-    } catch (const std::exception &e) {
-        if (self)
-            snack(QStringLiteral("Upload failed: ") + case_rules::errorText(e), true);
-    }
+    QSet<qint64> before;
+    for (const RecoveryDocument &d : documents())
+        before.insert(d.id);
+    QStringList names;
+    for (const RecoveryUpload &u : std::as_const(uploads))
+        names << u.fileName;
+    send::SendGuard *guard = guardFor(m_docSend, QStringLiteral("the upload"), QStringLiteral("received"));
+    auto sending = guard->run(uploadPrint(uploads), uploadStep(m_lead.id, uploads),
+                              uploadedCheck(m_lead.id, before, names));
+    const send::Outcome sent = co_await std::move(sending);
     if (!self)
         co_return;
     m_uploadingDocs = false;
-    if (uploaded) {
+    if (sent.ok()) {
         auto loading = load();
         co_await std::move(loading);
         if (!self)
@@ -529,23 +593,23 @@ QCoro::Task<> RecoverySharesSection::uploadForMail(MailKind kind)
         co_return;
     m_uploadingKind = kind;
     rebuild();
-    try {
-        auto sending = RecoveryService::uploadDocuments(
-            m_lead.id, {RecoveryUpload{case_rules::uploadType(kind), QString(), file->name,
-                                       file->bytes}});
-        co_await std::move(sending);
-        if (self) {
-            auto refreshing = refreshCase();
-            co_await std::move(refreshing);
-        }
-        if (self)
-            snack(case_rules::mailLabel(kind) + QStringLiteral(" uploaded"));
-    } catch (const std::exception &e) {
-        if (self)
-            snack(QStringLiteral("Upload failed: ") + case_rules::errorText(e), true);
-    }
+    const QList<RecoveryUpload> uploads{RecoveryUpload{case_rules::uploadType(kind), QString(), file->name, file->bytes}};
+    QSet<qint64> before;
+    for (const RecoveryDocument &d : documents())
+        before.insert(d.id);
+    send::SendGuard *guard = guardFor(m_mailUploadSend, QStringLiteral("the upload"), QStringLiteral("received"));
+    auto sending = guard->run(uploadPrint(uploads), uploadStep(m_lead.id, uploads),
+                              uploadedCheck(m_lead.id, before, {file->name}));
+    const send::Outcome sent = co_await std::move(sending);
     if (!self)
         co_return;
+    if (sent.ok()) {
+        auto refreshing = refreshCase();
+        co_await std::move(refreshing);
+        if (!self)
+            co_return;
+        snack(case_rules::mailLabel(kind) + QStringLiteral(" uploaded"));
+    }
     m_uploadingKind.reset();
     rebuild();
 }
@@ -582,26 +646,38 @@ QCoro::Task<> RecoverySharesSection::mailDocument(MailKind kind, bool confirm)
         co_return;
     m_mailingKind = kind;
     rebuild();
-    bool sent = false;
-    try {
-        auto sending = RecoveryService::sendDocumentEmail(m_lead.id, case_rules::mailCode(kind));
-        const RecoveryEmailSent to = co_await std::move(sending);
-        sent = true;
-        if (self) {
-            QString text = label + (to.to.isEmpty() ? QStringLiteral(" emailed")
-                                                    : QStringLiteral(" emailed to ") + to.to);
-            if (!to.cc.isEmpty())
-                text += QStringLiteral(" \u00B7 cc ") + to.cc.join(QStringLiteral(", "));
-            snack(text);
-            if (m_callbacks.onActivity)
-                m_callbacks.onActivity();
+    auto to = std::make_shared<RecoveryEmailSent>();
+    const qint64 leadId = m_lead.id;
+    const QString code = case_rules::mailCode(kind);
+    send::SendStep step = [leadId, code, to](QString) -> QCoro::Task<send::Outcome> {
+        try {
+            auto sending = RecoveryService::sendDocumentEmail(leadId, code);
+            RecoveryEmailSent answer = co_await std::move(sending);
+            *to = std::move(answer);
+        } catch (const std::exception &e) {
+            send::Outcome failed = send::Outcome::fromError(std::current_exception());
+            failed.message = QStringLiteral("Email failed: ") + case_rules::errorText(e);
+            co_return failed;
         }
-    } catch (const std::exception &e) {
-        if (self)
-            snack(QStringLiteral("Email failed: ") + case_rules::errorText(e), true);
-    }
+        co_return send::Outcome::done();
+    };
+    // No check can tell whether a mail went: a time-out is told as such and the case read again.
+    send::SendGuard *guard = guardFor(m_mailSend, QStringLiteral("the email"), QStringLiteral("sent"));
+    auto sending = guard->run(code.toUtf8(), step);
+    const send::Outcome result = co_await std::move(sending);
     if (!self)
         co_return;
+    const bool sent = result.ok();
+    if (sent) {
+        QString text = label + (to->to.isEmpty() ? QStringLiteral(" emailed") : QStringLiteral(" emailed to ") + to->to);
+        if (!to->cc.isEmpty())
+            text += QStringLiteral(" \u00B7 cc ") + to->cc.join(QStringLiteral(", "));
+        snack(text);
+    }
+    if (sent || result.timedOut) {
+        if (m_callbacks.onActivity)
+            m_callbacks.onActivity();
+    }
     m_mailingKind.reset();
     rebuild();
     if (sent && kind == MailKind::Quotation && m_callbacks.onQuoteShared)

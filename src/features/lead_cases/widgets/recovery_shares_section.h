@@ -101,6 +101,10 @@ private:
     bool m_downloadingQuoteTemplate = false;
     bool m_generating = false;
     send::SendGuard *m_quoteSend = nullptr; // the quotation letter
+    send::SendGuard *m_docSend = nullptr;        // the documents' upload
+    send::SendGuard *m_mailUploadSend = nullptr; // a file uploaded to be mailed
+    send::SendGuard *m_mailSend = nullptr;       // the document emails
+    send::SendGuard *guardFor(send::SendGuard *&slot, const QString &what, const QString &done);
     std::optional<case_rules::MailKind> m_uploadingKind;
     std::optional<case_rules::MailKind> m_mailingKind;
     QSet<qint64> m_deleting;

@@ -1,5 +1,7 @@
 #include "features/leads/services/recovery_service.h"
 
+#include "core/send/send_guard.h"
+
 #include "core/api_config.h"
 #include "core/app_error.h"
 #include "core/json.h"
@@ -98,7 +100,8 @@ QCoro::Task<net::Response> sendUpload(MultipartRequest request, QString prefix)
     net::Headers headers = co_await AuthService::requireAuthHeaders();
     headers.remove(QStringLiteral("Content-Type"));
     const QString sentToken = bearerOf(headers);
-    request.headers() = headers;
+    for (auto it = headers.cbegin(); it != headers.cend(); ++it)
+        request.headers().insert(it.key(), it.value());
     QCoro::Task<net::Response> sending = request.send();
     const net::Response r = co_await std::move(sending);
     if (r.status != 401)
@@ -185,7 +188,8 @@ QCoro::Task<RecoveryService::IntakeSaved> RecoveryService::saveIntakeForm(qint64
 }
 
 QCoro::Task<QList<RecoveryDocument>> RecoveryService::uploadDocuments(qint64 leadId,
-                                                                      QList<RecoveryUpload> uploads)
+                                                                      QList<RecoveryUpload> uploads,
+                                                                      QString idempotencyKey)
 {
     const QString prefix = QStringLiteral("Failed to upload documents: ");
     QJsonArray types;
@@ -205,6 +209,8 @@ QCoro::Task<QList<RecoveryDocument>> RecoveryService::uploadDocuments(qint64 lea
         request.addFile(MultipartFile::fromBytes(QStringLiteral("files"), u.bytes,
                                                  nameUnlessBlank(u.fileName,
                                                                  QStringLiteral("upload"))));
+    if (!idempotencyKey.isEmpty())
+        request.headers().insert(QString::fromLatin1(send::kKeyHeader), idempotencyKey);
     QCoro::Task<net::Response> sending = sendUpload(std::move(request), prefix);
     const net::Response r = co_await std::move(sending);
     if (!r.isSuccess())

@@ -45,9 +45,10 @@ public:
 
     // Multipart POST documents/: "types", "custom_labels" (JSON arrays) and one "files" part
     // each, in the list's order (a blank name sent as "upload"). Refused: "Failed to upload
-    // documents: " and the server's message.
+    // documents: " and the server's message. A key given goes out as the Idempotency-Key header.
     static QCoro::Task<QList<RecoveryDocument>> uploadDocuments(qint64 leadId,
-                                                                QList<RecoveryUpload> uploads);
+                                                                QList<RecoveryUpload> uploads,
+                                                                QString idempotencyKey = {});
 
     // DELETE documents/<document>/. Refused: "Failed to delete document".
     static QCoro::Task<> deleteDocument(qint64 leadId, qint64 documentId);

@@ -2,6 +2,7 @@
 
 #include "core/app_error.h"
 #include "core/async.h"
+#include "core/send/send_guard.h"
 #include "core/navigator.h"
 #include "core/screen_openers.h"
 #include "core/session/live_state.h"
@@ -42,6 +43,11 @@ LearningMaterialScreen::LearningMaterialScreen(QWidget *parent)
     : QWidget(parent), m_live(new LiveState(this, this))
 {
     setObjectName(QStringLiteral("learningMaterialScreen"));
+    m_deleteSend = new send::SendGuard(this, {QStringLiteral("the material"), QStringLiteral("removed")});
+    m_deleteSend->setNotifier([guarded = QPointer<LearningMaterialScreen>(this)](const QString &t, send::SendGuard::Tone tone) {
+        if (guarded)
+            guarded->msg(failureText(t), tone == send::SendGuard::Tone::Error);
+    });
     m_root = new QVBoxLayout(this);
     m_root->setContentsMargins(0, 0, 0, 0);
     m_frame = new TrainingStateFrame(this, QStringLiteral("learningState"), new WfSkeletonList(4, 150));
@@ -378,6 +384,8 @@ QCoro::Task<> LearningMaterialScreen::add()
 
 QCoro::Task<> LearningMaterialScreen::remove(QJsonObject item)
 {
+    if (m_deleteSend->isBusy())
+        co_return;
     QPointer<LearningMaterialScreen> self(this);
     const QString title = tu::text(item, "title").isEmpty() ? QStringLiteral("This entry") : tu::text(item, "title");
     auto ask = workforce_ui::wfConfirmDelete(
@@ -387,21 +395,14 @@ QCoro::Task<> LearningMaterialScreen::remove(QJsonObject item)
     const bool yes = co_await std::move(ask);
     if (!self || !yes)
         co_return;
-    std::optional<QString> failure;
-    try {
-        auto t = HrmsService::deleteLearningMaterial(item.value(QStringLiteral("id")).toInteger());
-        co_await std::move(t);
-    } catch (const AppError &e) {
-        failure = failureText(AppError::userText(e.message()));
-    } catch (const std::exception &e) {
-        failure = failureText(app_messages::describeApiError(e));
-    }
-    if (!self)
+    const qint64 id = item.value(QStringLiteral("id")).toInteger();
+    send::SendStep step = [id](QString) { return send::outcomeOf(HrmsService::deleteLearningMaterial(id)); };
+    auto sending = m_deleteSend->run(send::fingerprint(QByteArray::number(id)), step);
+    const send::Outcome sent = co_await std::move(sending);
+    // After a time-out the list read again shows whether it went.
+    if (!self || !(sent.ok() || sent.timedOut))
         co_return;
-    if (failure) {
-        msg(*failure, true);
-        co_return;
-    }
-    msg(QStringLiteral("Material removed."));
-    detach(load());
+    if (sent.ok())
+        msg(QStringLiteral("Material removed."));
+    co_await load();
 }

@@ -11,6 +11,9 @@
 #include <qcoro/qcorotask.h>
 
 class LiveState;
+namespace send {
+class SendGuard;
+}
 class LoadedStateView;
 class TrainingStateFrame;
 class QVBoxLayout;
@@ -49,6 +52,7 @@ private:
     int innerWidth() const;
 
     LiveState *m_live = nullptr;
+    send::SendGuard *m_deleteSend = nullptr; // one delete at a time
     QVBoxLayout *m_root = nullptr;
     TrainingStateFrame *m_frame = nullptr;
     QList<QJsonObject> m_items;

@@ -2,6 +2,7 @@
 
 #include "core/app_error.h"
 #include "core/async.h"
+#include "core/send/send_guard.h"
 #include "core/navigator.h"
 #include "core/screen_openers.h"
 #include "core/session/live_state.h"
@@ -79,6 +80,11 @@ TrainingCalendarScreen::TrainingCalendarScreen(QWidget *parent)
     : QWidget(parent), m_live(new LiveState(this, this))
 {
     setObjectName(QStringLiteral("trainingCalendarScreen"));
+    m_deleteSend = new send::SendGuard(this, {QStringLiteral("the report"), QStringLiteral("deleted")});
+    m_deleteSend->setNotifier([guarded = QPointer<TrainingCalendarScreen>(this)](const QString &t, send::SendGuard::Tone tone) {
+        if (guarded)
+            guarded->msg(failureText(t), tone == send::SendGuard::Tone::Error);
+    });
     const QDate today = date_utils::todayIst();
     m_month = QDate(today.year(), today.month(), 1);
     m_root = new QVBoxLayout(this);
@@ -1174,6 +1180,8 @@ QCoro::Task<> TrainingCalendarScreen::uploadReport()
 
 QCoro::Task<> TrainingCalendarScreen::deleteReport(QJsonObject report)
 {
+    if (m_deleteSend->isBusy())
+        co_return;
     QPointer<TrainingCalendarScreen> self(this);
     QString title = tu::text(report, "title");
     if (!report.contains(QStringLiteral("title")) || report.value(QStringLiteral("title")).isNull())
@@ -1184,22 +1192,15 @@ QCoro::Task<> TrainingCalendarScreen::deleteReport(QJsonObject report)
     const bool yes = co_await std::move(ask);
     if (!self || !yes)
         co_return;
-    std::optional<QString> failure;
-    try {
-        auto t = HrmsService::deleteTrainingReport(report.value(QStringLiteral("id")).toInteger());
-        co_await std::move(t);
-    } catch (const AppError &e) {
-        failure = failureText(AppError::userText(e.message()));
-    } catch (const std::exception &e) {
-        failure = failureText(app_messages::describeApiError(e));
-    }
-    if (!self)
+    const qint64 id = report.value(QStringLiteral("id")).toInteger();
+    send::SendStep step = [id](QString) { return send::outcomeOf(HrmsService::deleteTrainingReport(id)); };
+    auto sending = m_deleteSend->run(send::fingerprint(QByteArray::number(id)), step);
+    const send::Outcome sent = co_await std::move(sending);
+    // After a time-out the list read again shows whether it went.
+    if (!self || !(sent.ok() || sent.timedOut))
         co_return;
-    if (failure) {
-        msg(*failure, true);
-        co_return;
-    }
-    msg(QStringLiteral("Report deleted."));
+    if (sent.ok())
+        msg(QStringLiteral("Report deleted."));
     co_await loadReports();
 }
 

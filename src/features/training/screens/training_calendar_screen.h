@@ -15,6 +15,9 @@
 #include <qcoro/qcorotask.h>
 
 class LiveState;
+namespace send {
+class SendGuard;
+}
 class LoadedStateView;
 class TrainingStateFrame;
 class QVBoxLayout;
@@ -103,6 +106,7 @@ private:
     void msg(const QString &text, bool err = false);
 
     LiveState *m_live = nullptr;
+    send::SendGuard *m_deleteSend = nullptr; // one delete at a time
     QVBoxLayout *m_root = nullptr;
     TrainingStateFrame *m_frame = nullptr;
     TrainingStateFrame *m_reportsFrame = nullptr;

@@ -94,6 +94,21 @@ TrainingProgramScreen::TrainingProgramScreen(qint64 programId, std::optional<QSt
     m_root->setContentsMargins(0, 0, 0, 0);
     m_rollSend = new send::SendGuard(this, {QStringLiteral("the attendance"), QStringLiteral("saved")});
     m_rollSend->setShowsErrors(false);
+    m_fileSend = new send::SendGuard(this, {QStringLiteral("the file"), QStringLiteral("deleted")});
+    m_fileSend->setNotifier([guarded = QPointer<TrainingProgramScreen>(this)](const QString &t, send::SendGuard::Tone tone) {
+        if (guarded)
+            guarded->msg(failureText(t), tone == send::SendGuard::Tone::Error);
+    });
+    m_cancelSend = new send::SendGuard(this, {QStringLiteral("the program"), QStringLiteral("cancelled")});
+    m_cancelSend->setNotifier([guarded = QPointer<TrainingProgramScreen>(this)](const QString &t, send::SendGuard::Tone tone) {
+        if (guarded)
+            guarded->msg(failureText(t), tone == send::SendGuard::Tone::Error);
+    });
+    m_deleteSend = new send::SendGuard(this, {QStringLiteral("the program"), QStringLiteral("deleted")});
+    m_deleteSend->setNotifier([guarded = QPointer<TrainingProgramScreen>(this)](const QString &t, send::SendGuard::Tone tone) {
+        if (guarded)
+            guarded->msg(failureText(t), tone == send::SendGuard::Tone::Error);
+    });
     QPointer<TrainingProgramScreen> self(this);
     m_rollSend->setNotifier([self](const QString &t, send::SendGuard::Tone tone) {
         if (self)
@@ -1171,6 +1186,8 @@ QCoro::Task<> TrainingProgramScreen::add(bool report)
 
 QCoro::Task<> TrainingProgramScreen::deleteFile(QJsonObject item, bool report)
 {
+    if (m_fileSend->isBusy())
+        co_return;
     QPointer<TrainingProgramScreen> self(this);
     const QString title = tu::text(item, "title");
     auto ask = workforce_ui::wfConfirmDelete(
@@ -1180,25 +1197,16 @@ QCoro::Task<> TrainingProgramScreen::deleteFile(QJsonObject item, bool report)
     const bool yes = co_await std::move(ask);
     if (!self || !yes)
         co_return;
-    std::optional<QString> failure;
     const qint64 id = item.value(QStringLiteral("id")).toInteger();
-    try {
-        if (report) {
-            auto t = HrmsService::deleteTrainingReport(id);
-            co_await std::move(t);
-        } else {
-            auto t = HrmsService::deleteLearningMaterial(id);
-            co_await std::move(t);
-        }
-    } catch (const std::exception &e) {
-        failure = failureOf(e);
-    }
-    if (!self)
+    send::SendStep step = [id, report](QString) {
+        return report ? send::outcomeOf(HrmsService::deleteTrainingReport(id))
+                      : send::outcomeOf(HrmsService::deleteLearningMaterial(id));
+    };
+    auto sending = m_fileSend->run(send::fingerprint(QByteArray(report ? "report:" : "material:") + QByteArray::number(id)), step);
+    const send::Outcome sent = co_await std::move(sending);
+    // After a time-out the programme read again shows whether it went.
+    if (!self || !(sent.ok() || sent.timedOut))
         co_return;
-    if (failure) {
-        msg(*failure, true);
-        co_return;
-    }
     co_await load();
 }
 
@@ -1257,6 +1265,8 @@ QCoro::Task<> TrainingProgramScreen::feedback()
 
 QCoro::Task<> TrainingProgramScreen::cancel()
 {
+    if (m_cancelSend->isBusy())
+        co_return;
     QPointer<TrainingProgramScreen> self(this);
     auto *content = new QWidget;
     auto *col = new QVBoxLayout(content);
@@ -1289,28 +1299,27 @@ QCoro::Task<> TrainingProgramScreen::cancel()
         dialog->deleteLater();
     if (!self || answer != QDialog::Accepted)
         co_return;
-    std::optional<QString> failure;
-    QJsonObject record;
-    try {
-        auto t = HrmsService::cancelTrainingProgram(m_id, why);
-        const QJsonObject r = co_await std::move(t);
-        record = r;
-    } catch (const std::exception &e) {
-        failure = failureOf(e);
-    }
-    if (!self)
+    const qint64 id = m_id;
+    send::SendStep step = [id, why](QString) { return send::outcomeOf(HrmsService::cancelTrainingProgram(id, why)); };
+    auto sending = m_cancelSend->run(send::fingerprint(why.toUtf8()), step);
+    const send::Outcome sent = co_await std::move(sending);
+    if (!self || sent.kind == send::Outcome::Kind::Ignored)
         co_return;
-    if (failure) {
-        msg(*failure, true);
-    } else {
-        take(record);
+    if (sent.ok()) {
+        take(sent.reply);
         msg(QStringLiteral("Program cancelled."));
+    } else if (sent.timedOut) {
+        co_await load(); // shows whether it was cancelled
+        if (!self)
+            co_return;
     }
     emit actionDone();
 }
 
 QCoro::Task<> TrainingProgramScreen::remove()
 {
+    if (m_deleteSend->isBusy())
+        co_return;
     QPointer<TrainingProgramScreen> self(this);
     const QString title = m_programme ? tu::text(*m_programme, "title") : QString();
     auto ask = workforce_ui::wfConfirmDelete(
@@ -1319,17 +1328,27 @@ QCoro::Task<> TrainingProgramScreen::remove()
     const bool yes = co_await std::move(ask);
     if (!self || !yes)
         co_return;
-    std::optional<QString> failure;
-    try {
-        auto t = HrmsService::deleteTrainingProgram(m_id);
-        co_await std::move(t);
-    } catch (const std::exception &e) {
-        failure = failureOf(e);
-    }
-    if (!self)
+    const qint64 id = m_id;
+    send::SendStep step = [id](QString) { return send::outcomeOf(HrmsService::deleteTrainingProgram(id)); };
+    send::CheckStep check = [id]() -> QCoro::Task<send::CheckResult> {
+        // Gone (404) is the delete done.
+        try {
+            auto t = HrmsService::fetchTrainingProgram(id);
+            co_await std::move(t);
+            co_return send::CheckResult::notFound();
+        } catch (const AppError &e) {
+            if (e.status() == 404)
+                co_return send::CheckResult::found();
+            co_return send::CheckResult::unknown(e.message());
+        } catch (const std::exception &e) {
+            co_return send::CheckResult::unknown(QString::fromUtf8(e.what()));
+        }
+    };
+    auto sending = m_deleteSend->run(send::fingerprint(QByteArray::number(id)), step, check);
+    const send::Outcome sent = co_await std::move(sending);
+    if (!self || sent.kind == send::Outcome::Kind::Ignored)
         co_return;
-    if (failure) {
-        msg(*failure, true);
+    if (!sent.ok()) {
         emit actionDone();
         co_return;
     }

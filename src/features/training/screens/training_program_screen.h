@@ -116,6 +116,9 @@ private:
     bool m_focusDone = false;
     bool m_wide = false;
     send::SendGuard *m_rollSend = nullptr;
+    send::SendGuard *m_fileSend = nullptr;   // report and material deletes
+    send::SendGuard *m_cancelSend = nullptr; // cancel programme
+    send::SendGuard *m_deleteSend = nullptr; // delete programme
     QPointer<TrainingRollModel> m_rollModel;
     QPointer<TrainingRollView> m_rollView;
     QPointer<QLabel> m_rollCountsLabel;
