@@ -5,6 +5,7 @@
 #include "support/widget_helpers.h"
 
 #include "core/async.h"
+#include "core/widgets/asset_filter_bar.h"
 #include "core/widgets/loaded_state.h"
 #include "features/employees/screens/employee_documents_screen.h"
 #include "features/employees/vault/correction_queue.h"
@@ -121,7 +122,12 @@ private slots:
         QVERIFY(waitForText(tab, "0 employees selected"));
         tab->toggle(1);
         tab->setFilter("NONE");
+        // The chips move their highlight and the list narrows to the rows without files.
+        QCOMPARE(document_roster_test::shown<AssetFilterBar>(tab, "rosterFilters")->selected(), QStringLiteral("NONE"));
+        QCOMPARE(tab->cardView()->count(), 1);
+        QCOMPARE(tab->cardView()->cardTexts(0).first(), QStringLiteral("Ravi Menon"));
         tab->setSearch("zzz");
+        QVERIFY(document_roster_test::shown(tab, "rosterEmpty"));
         tab->toggle(3);
         QVERIFY(waitForText(tab, "2 employees selected"));
         auto *go = document_roster_test::shown<QPushButton>(tab, "rosterDownload");

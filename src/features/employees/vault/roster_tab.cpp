@@ -241,7 +241,13 @@ void RosterTab::setInputs(Inputs inputs)
 void RosterTab::setFilter(const QString &key)
 {
     m_filter = key;
-    render();
+    // The chips move their highlight; the rest of the toolbar stays as it is.
+    if (m_filterBar) {
+        m_filterBar->setSelected(key);
+        renderList();
+    } else {
+        render();
+    }
 }
 
 void RosterTab::setSearch(const QString &t)
@@ -344,6 +350,7 @@ void RosterTab::render()
     m_selectButton = nullptr;
     m_downloadButton = nullptr;
     m_caption = nullptr;
+    m_filterBar = nullptr;
     clearLayout(m_body);
 
     auto *bar = new QWidget;
@@ -379,6 +386,7 @@ void RosterTab::render()
             QTimer::singleShot(0, self, [self, k] { self->setFilter(k); });
     });
     filterBar->setObjectName(QStringLiteral("rosterFilters"));
+    m_filterBar = filterBar;
     top->addWidget(filterBar, 1);
     col->addLayout(top);
     auto *line = new QHBoxLayout;

@@ -15,6 +15,7 @@
 #include <qcoro/qcorotask.h>
 
 class QVBoxLayout;
+class AssetFilterBar;
 class QLabel;
 class QPushButton;
 class LiveState;
@@ -106,6 +107,7 @@ private:
     RosterCardView *m_view = nullptr;
     QWidget *m_empty = nullptr;
     QLabel *m_caption = nullptr;
+    AssetFilterBar *m_filterBar = nullptr;
     QPushButton *m_selectButton = nullptr;
     QPushButton *m_downloadButton = nullptr;
 };
