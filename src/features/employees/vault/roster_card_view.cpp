@@ -27,9 +27,6 @@
 
 namespace {
 
-using namespace hr_look;
-namespace vault = document_vault;
-using person_name::text;
 
 constexpr int kPad = 16;     // the card's padding
 constexpr int kLead = 42;    // avatar or check box
@@ -54,6 +51,7 @@ struct Metrics
     int nameHeight = 0;
     int emailHeight = 0;
     QSize button;
+    int buttonIcon = 16;
     pill::Style chip[5];
     QColor chipIconColor[5];
     pill::Style pending;
@@ -71,16 +69,17 @@ struct Metrics
         emailHeight = mail.sizeHint().height();
         QToolButton tool;
         tool.setAutoRaise(true);
-        tool.setIcon(icons::icon(QStringLiteral("download"), color(brandBlue), 20));
+        tool.setIcon(icons::icon(QStringLiteral("download"), hr_look::color(hr_look::brandBlue), 20));
         button = tool.sizeHint();
-        const QColor colours[5] = {color(slate), color(slate), color(brandBlue), QColor(0x94A3B8),
-                                   color(slate)};
+        buttonIcon = tool.iconSize().width();
+        const QColor colours[5] = {hr_look::color(hr_look::slate), hr_look::color(hr_look::slate), hr_look::color(hr_look::brandBlue), QColor(0x94A3B8),
+                                   hr_look::color(hr_look::slate)};
         for (int k = 0; k < 5; ++k) {
             const QColor c = colours[k];
-            const QColor textColour = c.rgba() == color(slate).rgba() ? color(slateDark) : c;
+            const QColor textColour = c.rgba() == hr_look::color(hr_look::slate).rgba() ? hr_look::color(hr_look::slateDark) : c;
             pill::Style &s = chip[k];
-            s.background = at(c.rgba(), 0.07);
-            s.border = at(c.rgba(), 0.14);
+            s.background = hr_look::at(c.rgba(), 0.07);
+            s.border = hr_look::at(c.rgba(), 0.14);
             s.foreground = textColour;
             s.radius = 8;
             s.padding = 8;
@@ -89,8 +88,8 @@ struct Metrics
             chipIconColor[k] = c;
         }
         const QColor amber = QColor::fromRgba(0xFFB45309);
-        pending.background = at(amber.rgba(), 0.12);
-        pending.border = at(amber.rgba(), 0.22);
+        pending.background = hr_look::at(amber.rgba(), 0.12);
+        pending.border = hr_look::at(amber.rgba(), 0.22);
         pending.foreground = amber;
         pending.padding = 8;
         pending.height = 6 + QFontMetrics(pillFont).height();
@@ -143,15 +142,15 @@ QPixmap surfaceFor(const QSize &size, bool hovered, bool ticked, qreal dpr)
     QPixmap picture;
     if (QPixmapCache::find(key, &picture))
         return picture;
-    WfSurface s = Wf::card(cardRadius);
-    const QColor a = color(brandBlue);
+    WfSurface s = Wf::card(hr_look::cardRadius);
+    const QColor a = hr_look::color(hr_look::brandBlue);
     if (ticked)
         s.fill = theme::tintOver(a, 0.07);
     if (hovered || ticked)
-        s.border = at(a.rgba(), 0.35);
+        s.border = hr_look::at(a.rgba(), 0.35);
     s.borderWidth = ticked ? 1.5 : 1;
     if (hovered) {
-        s.shadow = at(a.rgba(), 0.14);
+        s.shadow = hr_look::at(a.rgba(), 0.14);
         s.shadowOffsetY = 10;
         s.shadowBlur = 20;
     }
@@ -191,16 +190,19 @@ int flowChips(const QList<int> &widths, int available, QList<QRect> *out)
 
 void paintAvatar(QPainter &p, const QRect &rect, const QColor &c, const QString &initials)
 {
+    // The gradient brush must not reach what is drawn after the avatar.
+    p.save();
     const QRectF box = QRectF(rect).adjusted(0.5, 0.5, -0.5, -0.5);
     QLinearGradient g(box.topLeft(), box.bottomRight());
-    g.setColorAt(0, at(c.rgba(), 0.20));
-    g.setColorAt(1, at(c.rgba(), 0.08));
+    g.setColorAt(0, hr_look::at(c.rgba(), 0.20));
+    g.setColorAt(1, hr_look::at(c.rgba(), 0.08));
     p.setBrush(g);
-    p.setPen(QPen(at(c.rgba(), 0.30), 1));
+    p.setPen(QPen(hr_look::at(c.rgba(), 0.30), 1));
     p.drawEllipse(box);
     p.setFont(hr_look::font(kLead * 0.34 / theme::textScale, theme::weightBold + 100));
     p.setPen(c);
     p.drawText(rect, Qt::AlignCenter, initials);
+    p.restore();
 }
 
 } // namespace
@@ -213,14 +215,14 @@ RosterCardView::RosterCardView(QWidget *parent) : QScrollArea(parent)
     viewport()->setMouseTracking(true);
     verticalScrollBar()->setSingleStep(24);
     m_hoverAnim = new QVariantAnimation(this);
-    m_hoverAnim->setDuration(cardAnimMs);
+    m_hoverAnim->setDuration(hr_look::cardAnimMs);
     m_hoverAnim->setEasingCurve(QEasingCurve::OutCubic);
     connect(m_hoverAnim, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
         m_hoverT = v.toReal();
         viewport()->update();
     });
     m_leaveAnim = new QVariantAnimation(this);
-    m_leaveAnim->setDuration(cardAnimMs);
+    m_leaveAnim->setDuration(hr_look::cardAnimMs);
     m_leaveAnim->setEasingCurve(QEasingCurve::OutCubic);
     connect(m_leaveAnim, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
         m_leaveT = v.toReal();
@@ -287,19 +289,19 @@ const RosterCardView::Card &RosterCardView::card(int row) const
         return *slot;
     const QJsonObject &r = m_rows.at(row);
     Card c;
-    c.id = vault::idOf(r.value(QStringLiteral("id")));
-    c.docs = vault::idOf(r.value(QStringLiteral("doc_count")));
-    c.pending = vault::idOf(r.value(QStringLiteral("pending_count")));
+    c.id = document_vault::idOf(r.value(QStringLiteral("id")));
+    c.docs = document_vault::idOf(r.value(QStringLiteral("doc_count")));
+    c.pending = document_vault::idOf(r.value(QStringLiteral("pending_count")));
     const person_name::Person person(r);
     c.name = person_name::personName(person, QStringLiteral("full_name"), QStringLiteral("username"), {});
     c.email = person_name::personEmail(person);
     c.initials = person_name::personInitials(person);
     c.tint = WfAvatar::colorFor(person);
-    if (const QString code = text(r.value(QStringLiteral("employee_code"))); !code.isEmpty()) {
+    if (const QString code = person_name::text(r.value(QStringLiteral("employee_code"))); !code.isEmpty()) {
         c.chips << code;
         c.chipKinds << Code;
     }
-    if (const QString dep = text(r.value(QStringLiteral("department"))); !dep.isEmpty()) {
+    if (const QString dep = person_name::text(r.value(QStringLiteral("department"))); !dep.isEmpty()) {
         c.chips << dep;
         c.chipKinds << Department;
     }
@@ -310,7 +312,7 @@ const RosterCardView::Card &RosterCardView::card(int row) const
         c.chips << QStringLiteral("No documents");
         c.chipKinds << NoDocuments;
     }
-    const QString status = text(r.value(QStringLiteral("status")));
+    const QString status = person_name::text(r.value(QStringLiteral("status")));
     if (status == u"RESIGNED" || status == u"TERMINATED") {
         c.chips << QStringLiteral("Left");
         c.chipKinds << Left;
@@ -397,16 +399,25 @@ int RosterCardView::contentWidth() const
 
 int RosterCardView::cellWidth(int column) const
 {
-    const int free = std::max(0, contentWidth() - gridGap * (m_columns - 1));
-    const int base = free / m_columns;
-    return base + (column < free % m_columns ? 1 : 0);
+    // Shared out as a box layout shares equal stretches: in 1/64 px, each cell rounded and its
+    // remainder carried to the next.
+    const int free = std::max(0, contentWidth() - hr_look::gridGap * (m_columns - 1));
+    const qint64 share = qint64(free) * 64 / m_columns;
+    qint64 carried = 0;
+    int width = 0;
+    for (int k = 0; k <= column; ++k) {
+        carried += share;
+        width = int((carried + 32) >> 6);
+        carried -= qint64(width) * 64;
+    }
+    return width;
 }
 
 int RosterCardView::cellX(int column) const
 {
     int x = m_padding.left();
     for (int k = 0; k < column; ++k)
-        x += cellWidth(k) + gridGap;
+        x += cellWidth(k) + hr_look::gridGap;
     return x;
 }
 
@@ -430,7 +441,7 @@ void RosterCardView::measureLine()
 {
     {
         const int line = int(m_lineTop.size());
-        const int top = m_lineTop.empty() ? m_padding.top() : m_lineTop.back() + m_lineHeight.back() + gridGap;
+        const int top = m_lineTop.empty() ? m_padding.top() : m_lineTop.back() + m_lineHeight.back() + hr_look::gridGap;
         int height = 0;
         for (int k = 0; k < m_columns; ++k) {
             const int index = line * m_columns + k;
@@ -449,7 +460,7 @@ void RosterCardView::updateRange()
     if (!m_lineTop.empty()) {
         const int measured = int(m_lineTop.size());
         const int rest = lineCount() - measured;
-        total = m_lineTop.back() + m_lineHeight.back() + rest * (m_lineHeight.back() + gridGap) +
+        total = m_lineTop.back() + m_lineHeight.back() + rest * (m_lineHeight.back() + hr_look::gridGap) +
                 m_padding.bottom();
     }
     QScrollBar *bar = verticalScrollBar();
@@ -521,12 +532,14 @@ void RosterCardView::paintCard(QPainter &p, int index, const QRect &rect)
     const bool ticked = m_selecting && m_selected.contains(c.id);
     const qreal lift = liftOf(index);
     p.save();
+    // A card draws inside its own rectangle: lifted, it brings the rest of its picture up.
+    p.setClipRect(rect);
     p.translate(0, -kHoverLift * lift);
     p.drawPixmap(rect.topLeft(), surfaceFor(rect.size(), index == m_hover, ticked, devicePixelRatioF()));
     if (index == m_rippleIndex && m_ripple->isRunning()) {
         QPainterPath shape;
-        shape.addRoundedRect(QRectF(rect), cardRadius, cardRadius);
-        m_ripple->paint(p, shape, color(brandBlue));
+        shape.addRoundedRect(QRectF(rect), hr_look::cardRadius, hr_look::cardRadius);
+        m_ripple->paint(p, shape, hr_look::color(hr_look::brandBlue));
     }
     const Parts parts = layout(row, rect);
     if (!m_selecting) {
@@ -546,13 +559,13 @@ void RosterCardView::paintCard(QPainter &p, int index, const QRect &rect)
         icons::icon(QStringLiteral("folder_off"), QColor(0xCBD5E1), 22).paint(&p, icon);
     }
     p.setFont(m.nameFont);
-    p.setPen(color(ink));
+    p.setPen(hr_look::color(hr_look::ink));
     const QFontMetrics nameMetrics(m.nameFont);
     p.drawText(parts.name, Qt::AlignLeft | Qt::AlignVCenter,
                nameMetrics.elidedText(c.name, Qt::ElideRight, parts.name.width()));
     if (!parts.email.isEmpty()) {
         p.setFont(m.emailFont);
-        p.setPen(color(slate));
+        p.setPen(hr_look::color(hr_look::slate));
         p.drawText(parts.email, Qt::AlignLeft | Qt::AlignVCenter,
                    QFontMetrics(m.emailFont).elidedText(c.email, Qt::ElideRight, parts.email.width()));
     }
@@ -575,11 +588,14 @@ void RosterCardView::paintCard(QPainter &p, int index, const QRect &rect)
         const bool hot = index == m_hover && m_hoverTarget == int(Target::Download) && !m_downloading;
         if (hot) {
             p.setPen(Qt::NoPen);
-            p.setBrush(at(brandBlue, 0.08));
+            p.setBrush(hr_look::at(hr_look::brandBlue, 0.08));
             p.drawRoundedRect(QRectF(parts.download), 6, 6);
+            p.setBrush(Qt::NoBrush);
         }
-        const QRect icon(parts.download.center().x() - 9, parts.download.center().y() - 9, 20, 20);
-        icons::icon(QStringLiteral("download"), color(brandBlue), 20)
+        const int side = m.buttonIcon;
+        const QRect icon(parts.download.left() + (parts.download.width() - side) / 2,
+                         parts.download.top() + (parts.download.height() - side) / 2, side, side);
+        icons::icon(QStringLiteral("download"), hr_look::color(hr_look::brandBlue), 20)
             .paint(&p, icon, Qt::AlignCenter, m_downloading ? QIcon::Disabled : QIcon::Normal);
     }
     if (!parts.chevron.isEmpty())
@@ -601,10 +617,10 @@ RosterCardView::Hit RosterCardView::hitAt(const QPoint &pos) const
         if (!r.contains(pos.x(), y))
             continue;
         const Parts parts = layout(m_shown.at(index), r);
-        const QPoint at(pos.x(), y);
-        if (parts.download.contains(at))
+        const QPoint point(pos.x(), y);
+        if (parts.download.contains(point))
             return {index, Target::Download};
-        if (m_selecting && card(m_shown.at(index)).docs > 0 && parts.lead.contains(at))
+        if (m_selecting && card(m_shown.at(index)).docs > 0 && parts.lead.contains(point))
             return {index, Target::Check};
         return {index, Target::Card};
     }
@@ -649,9 +665,9 @@ void RosterCardView::scrollToCard(int index)
     const QRect r = cardRect(index);
     QScrollBar *bar = verticalScrollBar();
     if (r.top() < bar->value())
-        bar->setValue(r.top() - gridGap);
+        bar->setValue(r.top() - hr_look::gridGap);
     else if (r.bottom() > bar->value() + viewport()->height())
-        bar->setValue(r.bottom() + gridGap - viewport()->height());
+        bar->setValue(r.bottom() + hr_look::gridGap - viewport()->height());
 }
 
 QStringList RosterCardView::cardTexts(int index) const
