@@ -18,6 +18,7 @@
 #include <QPainterPath>
 #include <QPixmapCache>
 #include <QScrollBar>
+#include <QStyle>
 #include <QStyleOptionButton>
 #include <QToolButton>
 #include <QToolTip>
@@ -186,6 +187,28 @@ int flowChips(const QList<int> &widths, int available, QList<QRect> *out)
         first = false;
     }
     return widths.isEmpty() ? 0 : y + h;
+}
+
+// Paints a Material icon as QIcon::paint would, from a picture made once per look and size.
+void paintIcon(QPainter &p, const QString &name, const QColor &c, int size, const QRect &rect,
+               QIcon::Mode mode = QIcon::Normal)
+{
+    static QHash<QString, QPixmap> pictures;
+    const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+    const QString key = QStringLiteral("%1:%2:%3:%4x%5:%6:%7")
+                            .arg(name)
+                            .arg(c.rgba())
+                            .arg(size)
+                            .arg(rect.width())
+                            .arg(rect.height())
+                            .arg(dpr)
+                            .arg(int(mode));
+    auto it = pictures.constFind(key);
+    if (it == pictures.constEnd())
+        it = pictures.insert(key, icons::icon(name, c, size).pixmap(rect.size(), dpr, mode));
+    const QPixmap &picture = *it;
+    const QSize shown = (QSizeF(picture.size()) / picture.devicePixelRatio()).toSize();
+    p.drawPixmap(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, shown, rect), picture);
 }
 
 void paintAvatar(QPainter &p, const QRect &rect, const QColor &c, const QString &initials)
@@ -556,7 +579,7 @@ void RosterCardView::paintCard(QPainter &p, int index, const QRect &rect)
         m.checkBox->style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &o, &p, m.checkBox);
     } else {
         const QRect icon(parts.lead.left(), parts.lead.center().y() - 11, 22, 22);
-        icons::icon(QStringLiteral("folder_off"), QColor(0xCBD5E1), 22).paint(&p, icon);
+        paintIcon(p, QStringLiteral("folder_off"), QColor(0xCBD5E1), 22, icon);
     }
     p.setFont(m.nameFont);
     p.setPen(hr_look::color(hr_look::ink));
@@ -575,14 +598,14 @@ void RosterCardView::paintCard(QPainter &p, int index, const QRect &rect)
         const QRect r = parts.chips.at(k);
         pill::paint(&p, r, c.chips.at(k), m.chip[kind], Qt::AlignLeft);
         const QRect icon(r.left() + m.chip[kind].padding, r.top() + (r.height() - kMetaIcon) / 2, kMetaIcon, kMetaIcon);
-        icons::icon(QLatin1String(kChipIcons[kind]), m.chipIconColor[kind], kMetaIcon).paint(&p, icon);
+        paintIcon(p, QLatin1String(kChipIcons[kind]), m.chipIconColor[kind], kMetaIcon, icon);
     }
     if (!parts.pill.isEmpty()) {
         p.setFont(m.pillFont);
         pill::paint(&p, parts.pill, c.pill, m.pending, Qt::AlignLeft);
         const QRect icon(parts.pill.left() + m.pending.padding, parts.pill.top() + (parts.pill.height() - kPillIcon) / 2,
                          kPillIcon, kPillIcon);
-        icons::icon(QStringLiteral("hourglass_empty"), m.pending.foreground, kPillIcon).paint(&p, icon);
+        paintIcon(p, QStringLiteral("hourglass_empty"), m.pending.foreground, kPillIcon, icon);
     }
     if (!parts.download.isEmpty()) {
         const bool hot = index == m_hover && m_hoverTarget == int(Target::Download) && !m_downloading;
@@ -595,11 +618,11 @@ void RosterCardView::paintCard(QPainter &p, int index, const QRect &rect)
         const int side = m.buttonIcon;
         const QRect icon(parts.download.left() + (parts.download.width() - side) / 2,
                          parts.download.top() + (parts.download.height() - side) / 2, side, side);
-        icons::icon(QStringLiteral("download"), hr_look::color(hr_look::brandBlue), 20)
-            .paint(&p, icon, Qt::AlignCenter, m_downloading ? QIcon::Disabled : QIcon::Normal);
+        paintIcon(p, QStringLiteral("download"), hr_look::color(hr_look::brandBlue), 20, icon,
+                  m_downloading ? QIcon::Disabled : QIcon::Normal);
     }
     if (!parts.chevron.isEmpty())
-        icons::icon(QStringLiteral("chevron_right"), QColor(0x94A3B8), kChevron).paint(&p, parts.chevron);
+        paintIcon(p, QStringLiteral("chevron_right"), QColor(0x94A3B8), kChevron, parts.chevron);
     p.restore();
 }
 

@@ -222,9 +222,17 @@ RosterTab::Shape RosterTab::shapeFor(int width)
 void RosterTab::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    // The grid's columns, the toolbar's rows and the gutter follow the width.
-    if (shapeFor(width()) != m_shape)
-        render();
+    // The grid's columns, the toolbar's rows and the gutter follow the width; a change of
+    // columns alone leaves the toolbar as it is.
+    const Shape shape = shapeFor(width());
+    if (shape == m_shape)
+        return;
+    if (m_caption && shape.gutter == m_shape.gutter && shape.stacked == m_shape.stacked) {
+        m_shape = shape;
+        m_view->setColumns(m_shape.columns, QMargins(m_shape.gutter, 16, m_shape.gutter, 32));
+        return;
+    }
+    render();
 }
 
 void RosterTab::setInputs(Inputs inputs)
