@@ -20,6 +20,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -246,6 +247,31 @@ private slots:
         QVERIFY(waitUntil([&] { return !tab->isSelecting(); }));
         QVERIFY(tap(3, T::Card));
         QVERIFY(m_fx->waitForRoute(employees_routes::employeeFile()));
+    }
+
+    // Selecting and ticking repaint the list where the user is; a search starts it at the top.
+    void selectingKeepsThePlaceInTheList()
+    {
+        RosterTab tab;
+        RosterTab::Inputs in;
+        for (int i = 1; i <= 90; ++i)
+            in.rows << document_roster_test::row(i, QStringLiteral("Person %1").arg(i), i % 3);
+        tab.setInputs(in);
+        tab.resize(1000, 600);
+        tab.show();
+        QScrollBar *bar = tab.cardView()->verticalScrollBar();
+        QVERIFY(waitUntil([&] { return bar->maximum() > 600; }));
+        bar->setValue(600);
+        const QStringList inView = tab.cardView()->shownTexts();
+        QVERIFY(!inView.contains(QStringLiteral("Person 1")));
+        tab.setSelecting(true);
+        QCOMPARE(bar->value(), 600);
+        tab.toggle(31);
+        QCOMPARE(bar->value(), 600);
+        QCOMPARE(tab.cardView()->shownTexts(), inView);
+        tab.setSearch("person 8");
+        QCOMPARE(bar->value(), 0);
+        QCOMPARE(tab.cardView()->count(), 11);
     }
 
     void pendingChipGoneFallsBackToAll()

@@ -267,7 +267,13 @@ void RosterCardView::setRows(const QList<QJsonObject> &rows)
 
 void RosterCardView::setShown(QList<int> shown)
 {
+    // The same rows again (selection mode, a download) keep the place in the list.
+    const bool same = shown == m_shown;
     m_shown = std::move(shown);
+    if (same) {
+        viewport()->update();
+        return;
+    }
     m_hover = m_leaving = m_rippleIndex = -1;
     m_pressed = {};
     verticalScrollBar()->setValue(0);
