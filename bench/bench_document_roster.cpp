@@ -2,16 +2,16 @@
 // (by default 10000,50000 employees, 3 rounds). The tab is handed the rows as the documents
 // screen hands them; for each size the longest stall of the UI thread is timed while it draws
 // the first cards, for each keystroke of a typed search (the filter plus the redraw), a filter
-// chip, a selection toggle, a resize across a column step, and scrolling to the end (cards are
-// built as they come into view). The median and the worst are shown, in milliseconds, against
+// chip, a selection toggle, a resize across a column step, and scrolling down 40 steps (cards are
+// measured as they come into view). The median and the worst are shown, in milliseconds, against
 // the aim of 16 ms for a UI stall.
 
 #include "bench_support.h"
 #include "support/fake_platform.h"
 
 #include "core/theme/app_theme.h"
+#include "features/employees/vault/roster_card_view.h"
 #include "features/employees/vault/roster_tab.h"
-#include "features/hrms_client/widgets/workforce_ui.h"
 
 #include <QApplication>
 #include <QJsonObject>
@@ -107,8 +107,8 @@ int main(int argc, char **argv)
             tab->resize(1000, 900); // three columns to two
             settle();
             results.add(QStringLiteral("resize across a column step"), 16, beat.mark());
-            if (auto *grid = tab->findChild<WfCardGrid *>(QStringLiteral("rosterGrid"))) {
-                QScrollBar *bar = grid->scrollArea()->verticalScrollBar();
+            if (auto *grid = tab->findChild<QAbstractScrollArea *>(QStringLiteral("rosterGrid"))) {
+                QScrollBar *bar = grid->verticalScrollBar();
                 double longest = 0;
                 for (int step = 0; step < 40 && bar->value() < bar->maximum(); ++step) {
                     beat.mark();

@@ -5,9 +5,11 @@
 #include "support/widget_helpers.h"
 
 #include "core/async.h"
+#include "core/widgets/asset_filter_bar.h"
 #include "core/widgets/loaded_state.h"
 #include "features/employees/screens/employee_documents_screen.h"
 #include "features/employees/vault/correction_queue.h"
+#include "features/employees/vault/roster_card_view.h"
 #include "features/employees/vault/roster_tab.h"
 #include "features/hrms_client/widgets/workforce_ui.h"
 
@@ -18,6 +20,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -62,6 +65,22 @@ template <typename T = QWidget> T *shown(QWidget *root, const QString &name)
     return found;
 }
 
+// Whether the text is on show, in a widget or on a painted roster card in view.
+bool shows(QWidget *root, const QString &text)
+{
+    if (showsText(root, text))
+        return true;
+    for (RosterCardView *view : root->findChildren<RosterCardView *>())
+        if (view->isVisible() && view->shownTexts().contains(text))
+            return true;
+    return false;
+}
+
+bool waitForShown(QWidget *root, const QString &text)
+{
+    return waitUntil([&] { return shows(root, text); });
+}
+
 } // namespace document_roster_test
 
 class TstDocumentRoster : public QObject
@@ -97,14 +116,19 @@ private slots:
         QVERIFY(screen);
         screen->setTab("all");
         RosterTab *tab = screen->rosterTab();
-        QVERIFY(waitUntil([&] { return tab && tab->isVisible() && findChildWidget<QWidget>(tab, "rosterGrid"); }));
+        QVERIFY(waitUntil([&] { return tab && tab->isVisible() && tab->cardView()->isVisible(); }));
         m_backend->on("POST", hrms("/employee-documents/download/"),
                       FakeBackend::bytes(200, "PK", "application/zip"));
         click(document_roster_test::shown(tab, "rosterSelect"));
         QVERIFY(waitForText(tab, "0 employees selected"));
         tab->toggle(1);
         tab->setFilter("NONE");
+        // The chips move their highlight and the list narrows to the rows without files.
+        QCOMPARE(document_roster_test::shown<AssetFilterBar>(tab, "rosterFilters")->selected(), QStringLiteral("NONE"));
+        QCOMPARE(tab->cardView()->count(), 1);
+        QCOMPARE(tab->cardView()->cardTexts(0).first(), QStringLiteral("Ravi Menon"));
         tab->setSearch("zzz");
+        QVERIFY(document_roster_test::shown(tab, "rosterEmpty"));
         tab->toggle(3);
         QVERIFY(waitForText(tab, "2 employees selected"));
         auto *go = document_roster_test::shown<QPushButton>(tab, "rosterDownload");
@@ -161,25 +185,93 @@ private slots:
         tab.activateWindow();
         field->setFocus();
         QTest::keyClicks(field, "kim");
-        QVERIFY(waitUntil([&] {
-            WfCardGrid *grid = nullptr;
-            for (WfCardGrid *g : tab.findChildren<WfCardGrid *>("rosterGrid"))
-                if (g->isVisible())
-                    grid = g;
-            return grid && grid->lineCount() == 1;
-        }));
+        QVERIFY(waitUntil([&] { return tab.cardView()->count() == 1 && tab.cardView()->lineCount() == 1; }));
+        QCOMPARE(tab.cardView()->cardTexts(0).first(), QStringLiteral("Kim Lee"));
         QVERIFY(kept && kept->isVisible());
         QCOMPARE(kept->text(), QStringLiteral("kim"));
         QVERIFY(kept->hasFocus());
 
-        // Cards are many: none carries a style sheet of its own or in any widget inside it.
-        const auto cards = tab.findChildren<WfCard *>(QStringLiteral("rosterCard"));
-        QVERIFY(!cards.isEmpty());
-        for (const WfCard *card : cards) {
-            QVERIFY(card->styleSheet().isEmpty());
-            for (const QWidget *w : card->findChildren<QWidget *>())
-                QVERIFY2(w->styleSheet().isEmpty(), w->metaObject()->className());
-        }
+        // Cards are many: the list is one painted view, with no widget per card.
+        QVERIFY(tab.cardView()->viewport()->findChildren<QWidget *>().isEmpty());
+    }
+
+    // The painted cards: what each shows, and its tap targets found by hit-testing: the
+    // download button zips that one employee and never opens the card, a tap on the card opens
+    // the file; while selecting, the card and its check box toggle only rows with documents.
+    void cardsShowTheirRowAndTapsHitTheirTargets()
+    {
+        auto *screen = open();
+        QVERIFY(screen);
+        screen->setTab("all");
+        RosterTab *tab = screen->rosterTab();
+        RosterCardView *view = tab->cardView();
+        QVERIFY(waitUntil([&] { return view->isVisible() && view->count() == 4; }));
+        QCOMPARE(view->cardTexts(0), (QStringList{"Asha Rao", "Sales", "2 documents", "1 PENDING"}));
+        QCOMPARE(view->cardTexts(1), (QStringList{"Ravi Menon", "Operations", "No documents"}));
+        QCOMPARE(view->cardTexts(2), (QStringList{"Kim Lee", "Sales", "3 documents", "Left"}));
+        QCOMPARE(view->cardTexts(3), (QStringList{"Bea Sen", "Operations", "1 document"}));
+        using T = RosterCardView::Target;
+        QVERIFY(view->targetRect(1, T::Download).isEmpty());
+        const auto tap = [&](int index, T target) {
+            const QRect r = view->targetRect(index, target);
+            if (r.isEmpty())
+                return false;
+            const auto hit = view->hitAt(r.center());
+            if (hit.index != index || hit.target != target)
+                return false;
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, r.center());
+            return true;
+        };
+        const QString zip = hrms("/employee-documents/download/");
+        m_backend->on("POST", zip, FakeBackend::bytes(200, "PK", "application/zip"));
+        QVERIFY(tap(2, T::Download));
+        QVERIFY(waitUntil([&] { return m_backend->requests("POST", zip).size() == 1 && !tab->isDownloading(); }));
+        QCOMPARE(QJsonDocument::fromJson(m_backend->requests("POST", zip).first().body).object(),
+                 (QJsonObject{{"ids", QJsonArray{}}, {"employee_ids", QJsonArray{3}}}));
+        QCOMPARE(m_fx->nav->currentRoute(), employees_routes::employeeDocuments());
+
+        click(document_roster_test::shown(tab, "rosterSelect"));
+        QVERIFY(waitUntil([&] { return tab->isSelecting(); }));
+        QVERIFY(view->targetRect(0, T::Download).isEmpty());
+        QVERIFY(view->targetRect(1, T::Check).isEmpty());
+        QVERIFY(tap(1, T::Card));
+        QVERIFY(tap(0, T::Check));
+        QVERIFY(tap(3, T::Card));
+        QCOMPARE(tab->selected(), (QList<qint64>{1, 4}));
+        QVERIFY(waitForText(tab, "2 employees selected"));
+        QVERIFY(tap(0, T::Card));
+        QCOMPARE(tab->selected(), (QList<qint64>{4}));
+        QCOMPARE(m_fx->nav->currentRoute(), employees_routes::employeeDocuments());
+
+        click(document_roster_test::shown(tab, "rosterCancel"));
+        QVERIFY(waitUntil([&] { return !tab->isSelecting(); }));
+        QVERIFY(tap(3, T::Card));
+        QVERIFY(m_fx->waitForRoute(employees_routes::employeeFile()));
+    }
+
+    // Selecting and ticking repaint the list where the user is; a search starts it at the top.
+    void selectingKeepsThePlaceInTheList()
+    {
+        RosterTab tab;
+        RosterTab::Inputs in;
+        for (int i = 1; i <= 90; ++i)
+            in.rows << document_roster_test::row(i, QStringLiteral("Person %1").arg(i), i % 3);
+        tab.setInputs(in);
+        tab.resize(1000, 600);
+        tab.show();
+        QScrollBar *bar = tab.cardView()->verticalScrollBar();
+        QVERIFY(waitUntil([&] { return bar->maximum() > 600; }));
+        bar->setValue(600);
+        const QStringList inView = tab.cardView()->shownTexts();
+        QVERIFY(!inView.contains(QStringLiteral("Person 1")));
+        tab.setSelecting(true);
+        QCOMPARE(bar->value(), 600);
+        tab.toggle(31);
+        QCOMPARE(bar->value(), 600);
+        QCOMPARE(tab.cardView()->shownTexts(), inView);
+        tab.setSearch("person 8");
+        QCOMPARE(bar->value(), 0);
+        QCOMPARE(tab.cardView()->count(), 11);
     }
 
     void pendingChipGoneFallsBackToAll()
@@ -194,7 +286,8 @@ private slots:
         auto reload = screen->loadRoster();
         await(std::move(reload));
         QCOMPARE(tab->filter(), QStringLiteral("ALL"));
-        QVERIFY(!findChildWidget<QWidget>(tab, "rosterEmpty"));
+        QVERIFY(!tab->findChild<QWidget *>("rosterEmpty")->isVisibleTo(tab));
+        QCOMPARE(tab->cardView()->count(), 4);
     }
 
     void decisionsSendTheirNoteAndReloadEverything_data()
@@ -290,25 +383,25 @@ private slots:
         const auto load = [&] { detach(roster ? screen->loadRoster() : screen->loadQueue()); };
         m_backend->on("GET", path, named("Earlier Person"));
         load();
-        QVERIFY(waitForText(screen, "Earlier Person"));
+        QVERIFY(document_roster_test::waitForShown(screen, "Earlier Person"));
 
         m_backend->on("GET", path, FakeBackend::json(500, QJsonObject{{"detail", "The vault is offline"}}));
         load();
         QVERIFY(waitUntil([&] { return state->phase() == LoadedStateView::Phase::Failed; }));
         QVERIFY(waitForText(screen, "The vault is offline"));
-        QVERIFY(!showsText(screen, "Earlier Person"));
+        QVERIFY(!document_roster_test::shows(screen, "Earlier Person"));
         if (!roster)
             QVERIFY(document_roster_test::shown(screen, "queueFilters"));
 
         m_backend->on("GET", path, named("Retried Person"));
         click(document_roster_test::shown(screen, "errorRetryButton"));
-        QVERIFY(waitForText(screen, "Retried Person"));
+        QVERIFY(document_roster_test::waitForShown(screen, "Retried Person"));
         QCOMPARE(state->phase(), LoadedStateView::Phase::Rows);
 
         const QString failure = olderAnswerLoses(
             *m_backend, {"GET", path, named("Older Person"), named("Newer Person"), load, [&] {
                              return state->phase() == LoadedStateView::Phase::Rows &&
-                                    showsText(screen, "Newer Person") && !showsText(screen, "Older Person");
+                                    document_roster_test::shows(screen, "Newer Person") && !document_roster_test::shows(screen, "Older Person");
                          }});
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
     }
@@ -330,13 +423,14 @@ private slots:
         QCOMPARE(screen->roster().size(), 1);
         QCOMPARE(screen->rosterState()->skipped(), 2);
         QVERIFY(waitForText(screen, LoadedStateView::skippedText(2)));
-        QVERIFY(!showsText(screen, "Bad Id"));
+        QVERIFY(document_roster_test::waitForShown(screen, "Asha Rao"));
+        QVERIFY(!document_roster_test::shows(screen, "Bad Id"));
 
         m_backend->on("GET", hrms("/employee-documents/employees/"), FakeBackend::json(200, QJsonObject{{"count", 0}}));
         auto shapeless = screen->loadRoster();
         await(std::move(shapeless));
         QCOMPARE(screen->rosterState()->phase(), LoadedStateView::Phase::Failed);
-        QVERIFY(!showsText(screen, "Asha Rao"));
+        QVERIFY(!document_roster_test::shows(screen, "Asha Rao"));
     }
 
 private:

@@ -10,6 +10,7 @@
 #include "core/widgets/pull_to_refresh.h"
 #include "features/employees/employees_routes.h"
 #include "features/employees/models/document_vault.h"
+#include "features/employees/vault/roster_card_view.h"
 #include "features/employees/widgets/document_dialogs.h"
 #include "features/employees/widgets/employee_ui.h"
 #include "features/hrms_client/models/person_name.h"
@@ -132,9 +133,36 @@ bool toolbarStacked(int contentWidth)
 RosterTab::RosterTab(QWidget *parent) : QWidget(parent), m_live(new LiveState(this, this))
 {
     setObjectName(QStringLiteral("rosterTab"));
-    m_body = new QVBoxLayout(this);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    m_body = new QVBoxLayout;
     m_body->setContentsMargins(0, 0, 0, 0);
-    m_body->setSpacing(0);
+    column->addLayout(m_body);
+    // One painted list for the tab's life: a filter, a search or a selection only hands it
+    // other rows or looks.
+    m_view = new RosterCardView;
+    m_view->hide();
+    column->addWidget(m_view, 1);
+    m_empty = new WfEmpty(QStringLiteral("search_off"), QStringLiteral("Nobody matches"),
+                          QStringLiteral("Try another name, or a different filter."));
+    m_empty->setObjectName(QStringLiteral("rosterEmpty"));
+    m_empty->hide();
+    column->addWidget(m_empty, 1);
+    QPointer<RosterTab> self(this);
+    connect(m_view, &RosterCardView::openRequested, this, [this](int row) {
+        if (row >= 0 && row < int(m_in.rows.size()))
+            open(m_in.rows.at(row));
+    });
+    connect(m_view, &RosterCardView::toggleRequested, this, [this](qint64 id) { toggle(id); });
+    connect(m_view, &RosterCardView::downloadRequested, this, [this](qint64 id) { detach(download({id})); });
+    pull_to_refresh::attach(m_view, [self] {
+        if (!self)
+            return;
+        // A copy: the reload hands the tab new inputs while this runs.
+        if (const auto refresh = self->m_in.refresh)
+            refresh();
+    });
 }
 
 void RosterTab::index()
@@ -194,15 +222,24 @@ RosterTab::Shape RosterTab::shapeFor(int width)
 void RosterTab::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    // The grid's columns, the toolbar's rows and the gutter follow the width.
-    if (shapeFor(width()) != m_shape)
-        render();
+    // The grid's columns, the toolbar's rows and the gutter follow the width; a change of
+    // columns alone leaves the toolbar as it is.
+    const Shape shape = shapeFor(width());
+    if (shape == m_shape)
+        return;
+    if (m_caption && shape.gutter == m_shape.gutter && shape.stacked == m_shape.stacked) {
+        m_shape = shape;
+        m_view->setColumns(m_shape.columns, QMargins(m_shape.gutter, 16, m_shape.gutter, 32));
+        return;
+    }
+    render();
 }
 
 void RosterTab::setInputs(Inputs inputs)
 {
     m_in = std::move(inputs);
     index();
+    m_view->setRows(m_in.rows);
     // A chip that has gone away cannot stay chosen unseen.
     if (m_filter == u"PENDING" && count(m_filter) == 0)
         m_filter = QStringLiteral("ALL");
@@ -212,7 +249,13 @@ void RosterTab::setInputs(Inputs inputs)
 void RosterTab::setFilter(const QString &key)
 {
     m_filter = key;
-    render();
+    // The chips move their highlight; the rest of the toolbar stays as it is.
+    if (m_filterBar) {
+        m_filterBar->setSelected(key);
+        renderList();
+    } else {
+        render();
+    }
 }
 
 void RosterTab::setSearch(const QString &t)
@@ -221,8 +264,8 @@ void RosterTab::setSearch(const QString &t)
         return;
     m_search = t;
     // The toolbar stays (the field keeps its focus and cursor); only the list and the select
-    // button, which depends on it, are redrawn.
-    if (m_list)
+    // button, which depends on it, change.
+    if (m_selectButton || m_caption)
         renderList();
     else
         render();
@@ -242,7 +285,7 @@ void RosterTab::toggle(qint64 id)
         m_selected.removeAll(id);
     else
         m_selected << id;
-    render();
+    showSelection();
 }
 
 void RosterTab::selectAll()
@@ -251,7 +294,21 @@ void RosterTab::selectAll()
     for (int i : visibleRows())
         shown << m_in.rows.at(i);
     m_selected = roster::toggleAll(m_selected, shown);
-    render();
+    showSelection();
+}
+
+void RosterTab::showSelection()
+{
+    const int n = int(m_selected.size());
+    if (m_caption && m_selecting)
+        m_caption->setText(QStringLiteral("%1 employee%2 selected — every document of each goes in one zip")
+                               .arg(n)
+                               .arg(n == 1 ? "" : "s"));
+    if (m_downloadButton) {
+        m_downloadButton->setText(QStringLiteral("Download (%1)").arg(n));
+        m_downloadButton->setEnabled(n > 0 && !m_downloading);
+    }
+    m_view->setSelected(m_selected);
 }
 
 QCoro::Task<> RosterTab::download(QList<qint64> ids)
@@ -298,9 +355,10 @@ void RosterTab::open(const QJsonObject &row)
 void RosterTab::render()
 {
     m_shape = shapeFor(width());
-    m_list = nullptr;
-    m_listLayout = nullptr;
     m_selectButton = nullptr;
+    m_downloadButton = nullptr;
+    m_caption = nullptr;
+    m_filterBar = nullptr;
     clearLayout(m_body);
 
     auto *bar = new QWidget;
@@ -336,17 +394,15 @@ void RosterTab::render()
             QTimer::singleShot(0, self, [self, k] { self->setFilter(k); });
     });
     filterBar->setObjectName(QStringLiteral("rosterFilters"));
+    m_filterBar = filterBar;
     top->addWidget(filterBar, 1);
     col->addLayout(top);
     auto *line = new QHBoxLayout;
     line->setSpacing(8);
-    const int n = int(m_selected.size());
-    auto *caption = label(m_selecting ? QStringLiteral("%1 employee%2 selected — every document of each goes in one zip")
-                                            .arg(n)
-                                            .arg(n == 1 ? "" : "s")
-                                      : QStringLiteral("Open an employee to see, download or manage their documents"),
-                          12, QColor::fromRgba(kSlate), 400, true);
+    auto *caption = label(QStringLiteral("Open an employee to see, download or manage their documents"), 12,
+                          QColor::fromRgba(kSlate), 400, true);
     caption->setObjectName(QStringLiteral("rosterCaption"));
+    m_caption = caption;
     line->addWidget(caption, 1);
     if (!m_selecting) {
         auto *sel = new QPushButton(QStringLiteral("Select to download"));
@@ -364,10 +420,10 @@ void RosterTab::render()
         workforce_ui::wfSecondaryButton(all, QColor::fromRgba(kBrand));
         connect(all, &QPushButton::clicked, this, [this] { QTimer::singleShot(0, this, [this] { selectAll(); }); });
         line->addWidget(all);
-        auto *go = new QPushButton(QStringLiteral("Download (%1)").arg(n));
+        auto *go = new QPushButton;
         go->setObjectName(QStringLiteral("rosterDownload"));
         workforce_ui::wfPrimaryButton(go, QColor::fromRgba(kBrand));
-        go->setEnabled(n > 0 && !m_downloading);
+        m_downloadButton = go;
         connect(go, &QPushButton::clicked, this, [this] { detach(download(m_selected)); });
         line->addWidget(go);
     }
@@ -384,17 +440,15 @@ void RosterTab::render()
     toolbar->setObjectName(QStringLiteral("rosterToolbar"));
     toolbar->setProperty("stacked", m_shape.stacked);
     m_body->addWidget(toolbar);
-    m_list = new QWidget;
-    m_list->setObjectName(QStringLiteral("rosterList"));
-    m_listLayout = new QVBoxLayout(m_list);
-    m_listLayout->setContentsMargins(0, 0, 0, 0);
-    m_body->addWidget(m_list, 1);
+    m_view->setSelecting(m_selecting);
+    m_view->setDownloading(m_downloading);
+    m_view->setColumns(m_shape.columns, QMargins(m_shape.gutter, 16, m_shape.gutter, 32));
+    showSelection();
     renderList();
 }
 
 void RosterTab::renderList()
 {
-    clearLayout(m_listLayout);
     const QList<int> shown = visibleRows();
     bool anyDocs = false;
     for (int i : shown)
@@ -404,93 +458,7 @@ void RosterTab::renderList()
         }
     if (m_selectButton)
         m_selectButton->setEnabled(anyDocs);
-    if (shown.isEmpty()) {
-        auto *empty = new WfEmpty(QStringLiteral("search_off"), QStringLiteral("Nobody matches"),
-                                  QStringLiteral("Try another name, or a different filter."));
-        empty->setObjectName(QStringLiteral("rosterEmpty"));
-        m_listLayout->addWidget(empty, 1);
-        return;
-    }
-    QPointer<RosterTab> self(this);
-    auto *grid = new WfCardGrid(int(shown.size()), [this, shown](int i) { return card(m_in.rows.at(shown.at(i))); },
-                                m_shape.columns, QMargins(m_shape.gutter, 16, m_shape.gutter, 32));
-    grid->setObjectName(QStringLiteral("rosterGrid"));
-    grid->setProperty("columns", m_shape.columns);
-    pull_to_refresh::attach(grid->scrollArea(), [self] {
-        if (!self)
-            return;
-        // A copy: the reload hands the tab new inputs while this runs.
-        if (const auto refresh = self->m_in.refresh)
-            refresh();
-    });
-    m_listLayout->addWidget(grid, 1);
-}
-
-QWidget *RosterTab::card(const QJsonObject &row)
-{
-    const qint64 id = rowId(row);
-    const qint64 count = docs(row);
-    auto *content = new QWidget;
-    auto *line = new QHBoxLayout(content);
-    line->setContentsMargins(0, 0, 0, 0);
-    line->setSpacing(12);
-    if (!m_selecting) {
-        line->addWidget(new WfAvatar(row, 42));
-    } else if (count > 0) {
-        auto *box = new QCheckBox;
-        box->setObjectName(QStringLiteral("rosterCheck"));
-        box->setChecked(m_selected.contains(id));
-        connect(box, &QCheckBox::clicked, this, [this, id] { QTimer::singleShot(0, this, [this, id] { toggle(id); }); });
-        line->addWidget(box);
-    } else {
-        line->addWidget(iconLabel(QStringLiteral("folder_off"), 22, QColor(0xCBD5E1)));
-    }
-    auto *texts = new QVBoxLayout;
-    texts->setSpacing(6);
-    texts->addWidget(new WfIdentity(row, 14, {}));
-    auto *wrap = new QWidget;
-    auto *flow = new FlowLayout(wrap, 6, 6);
-    flow->setContentsMargins(0, 0, 0, 0);
-    if (const QString code = text(row.value(QStringLiteral("employee_code"))); !code.isEmpty())
-        flow->addWidget(new WfMetaChip(code, QStringLiteral("badge")));
-    if (const QString dep = text(row.value(QStringLiteral("department"))); !dep.isEmpty())
-        flow->addWidget(new WfMetaChip(dep, QStringLiteral("apartment")));
-    flow->addWidget(count > 0 ? new WfMetaChip(QStringLiteral("%1 document%2").arg(count).arg(count == 1 ? "" : "s"),
-                                               QStringLiteral("folder"), QColor::fromRgba(kBrand))
-                              : new WfMetaChip(QStringLiteral("No documents"), QStringLiteral("folder"), QColor(0x94A3B8)));
-    const QString status = text(row.value(QStringLiteral("status")));
-    if (status == u"RESIGNED" || status == u"TERMINATED")
-        flow->addWidget(new WfMetaChip(QStringLiteral("Left"), QStringLiteral("logout")));
-    texts->addWidget(wrap);
-    line->addLayout(texts, 1);
-    if (const qint64 pending = vault::idOf(row.value(QStringLiteral("pending_count"))); pending > 0)
-        line->addWidget(new WfPill(QStringLiteral("%1 pending").arg(pending), QColor::fromRgba(kAmber),
-                                   QStringLiteral("hourglass_empty"), true));
-    if (!m_selecting && count > 0) {
-        auto *dl = new QToolButton;
-        dl->setObjectName(QStringLiteral("rosterDownloadOne"));
-        dl->setToolTip(QStringLiteral("Download all as zip"));
-        dl->setAutoRaise(true);
-        dl->setIcon(icons::icon(QStringLiteral("download"), QColor::fromRgba(kBrand), 20));
-        dl->setEnabled(!m_downloading);
-        connect(dl, &QToolButton::clicked, this, [this, id] { detach(download({id})); });
-        line->addWidget(dl);
-    }
-    if (!m_selecting)
-        line->addWidget(iconLabel(QStringLiteral("chevron_right"), 20, QColor(0x94A3B8)));
-    WfCard::Options o;
-    o.accent = QColor::fromRgba(kBrand);
-    o.ticked = m_selecting && m_selected.contains(id);
-    QPointer<RosterTab> self(this);
-    o.onTap = [self, row, id, count] {
-        if (!self)
-            return;
-        if (!self->m_selecting)
-            self->open(row);
-        else if (count > 0)
-            QTimer::singleShot(0, self, [self, id] { self->toggle(id); });
-    };
-    auto *c = new WfCard(content, o);
-    c->setObjectName(QStringLiteral("rosterCard"));
-    return c;
+    m_view->setShown(shown);
+    m_view->setVisible(!shown.isEmpty());
+    m_empty->setVisible(shown.isEmpty());
 }

@@ -15,8 +15,11 @@
 #include <qcoro/qcorotask.h>
 
 class QVBoxLayout;
+class AssetFilterBar;
+class QLabel;
 class QPushButton;
 class LiveState;
+class RosterCardView;
 
 namespace roster {
 
@@ -59,6 +62,7 @@ public:
     void toggle(qint64 id);
     void selectAll();
     bool isDownloading() const { return m_downloading; }
+    RosterCardView *cardView() const { return m_view; }
     QCoro::Task<> download(QList<qint64> ids);
     void open(const QJsonObject &row);
 
@@ -87,7 +91,7 @@ private:
     int count(const QString &key) const;
     void render();
     void renderList();
-    QWidget *card(const QJsonObject &row);
+    void showSelection();
 
     Inputs m_in;
     LiveState *m_live = nullptr;
@@ -100,7 +104,10 @@ private:
     Shape m_shape;
     QList<Indexed> m_index;
     QHash<QString, int> m_counts;
-    QWidget *m_list = nullptr;
-    QVBoxLayout *m_listLayout = nullptr;
+    RosterCardView *m_view = nullptr;
+    QWidget *m_empty = nullptr;
+    QLabel *m_caption = nullptr;
+    AssetFilterBar *m_filterBar = nullptr;
     QPushButton *m_selectButton = nullptr;
+    QPushButton *m_downloadButton = nullptr;
 };
