@@ -409,15 +409,30 @@ private slots:
         const auto slideOf = [](QWidget *page) {
             return page->findChild<QVariantAnimation *>(QStringLiteral("effectsFade"), Qt::FindDirectChildrenOnly);
         };
-        screen->tabs()->setCurrentIndex(2);
+        // The tab's underline lies under Inbox and moves to Spam with the page, over its time.
+        QWidget *marker = screen->tabMarker();
+        QTabBar *bar = screen->tabs();
+        const auto under = [&](int tab) {
+            const QRect r = bar->tabRect(tab);
+            return marker->x() == r.x() && marker->width() == r.width() && marker->geometry().bottom() == r.bottom();
+        };
+        QTRY_VERIFY(marker->isVisible() && under(0));
+        QVERIFY(bar->tabRect(2).x() > bar->tabRect(0).x());
+        bar->setCurrentIndex(2);
         MailListPage *spam = screen->page(2);
         QVERIFY(spam && spam->isVisible());
         QVariantAnimation *slide = slideOf(spam);
         QVERIFY(slide);
         QCOMPARE(slide->duration(), MailboxScreen::kTabSwitchMs);
+        auto *move = marker->findChild<QVariantAnimation *>(QStringLiteral("mailboxTabMarkerMove"));
+        QVERIFY(move && move->state() == QAbstractAnimation::Running);
+        QCOMPARE(move->duration(), MailboxScreen::kTabSwitchMs);
+        QVERIFY(!under(2));
         QTRY_VERIFY(spam->x() > 0); // comes from the right
+        QVERIFY(marker->x() > bar->tabRect(0).x() && marker->x() < bar->tabRect(2).x()); // on its way
         QTRY_VERIFY(!slideOf(spam));
         QCOMPARE(spam->x(), 0);
+        QTRY_VERIFY(under(2));
 
         screen->tabs()->setCurrentIndex(0);
         MailListPage *inbox = screen->page(0);
@@ -432,6 +447,7 @@ private slots:
         QVERIFY(!slideOf(spam));
         QCOMPARE(spam->x(), 0);
         QVERIFY(spam->isVisible());
+        QVERIFY(under(2));
     }
 
     void closingComposeGivesNoResult()

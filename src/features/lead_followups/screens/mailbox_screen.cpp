@@ -33,6 +33,7 @@
 #include <QStackedWidget>
 #include <QStyledItemDelegate>
 #include <QTabBar>
+#include <QVariantAnimation>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -192,6 +193,83 @@ QString chipStyle(bool inForce)
                                     "border-radius:16px;padding:0 14px;font-weight:500;min-height:30px;}"
                                     "QPushButton:hover{border-color:#004B93;}");
 }
+
+
+// The current tab's underline. It lies under the current tab and, when the tab changes, glides
+// to the new one over the page's slide, with its easing.
+class TabMarker : public QWidget
+{
+public:
+    TabMarker(QTabBar *bar, int ms) : QWidget(bar), m_bar(bar), m_ms(ms)
+    {
+        setObjectName(QStringLiteral("mailboxTabMarker"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        m_move = new QVariantAnimation(this);
+        m_move->setObjectName(QStringLiteral("mailboxTabMarkerMove"));
+        m_move->setEasingCurve(QEasingCurve::OutCubic);
+        connect(m_move, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) { setGeometry(v.toRect()); });
+        connect(bar, &QTabBar::currentChanged, this, [this] { glide(); });
+        bar->installEventFilter(this);
+        place();
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        // Tabs shift when the bar is laid out, resized or scrolled.
+        switch (event->type()) {
+        case QEvent::Resize:
+        case QEvent::Show:
+        case QEvent::LayoutRequest:
+        case QEvent::Paint:
+            place();
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), QColor(0xFF004B93));
+    }
+
+private:
+    QRect target() const
+    {
+        const QRect tab = m_bar->tabRect(m_bar->currentIndex());
+        return tab.isValid() ? QRect(tab.left(), tab.bottom() - 2, tab.width(), 3) : QRect();
+    }
+    void place()
+    {
+        if (m_move->state() == QAbstractAnimation::Running)
+            return;
+        const QRect to = target();
+        if (geometry() != to)
+            setGeometry(to);
+        raise();
+    }
+    void glide()
+    {
+        const QRect to = target();
+        const int ms = effects::duration(m_ms);
+        m_move->stop();
+        if (ms <= 0 || !m_bar->isVisible() || geometry().isEmpty() || !to.isValid()) {
+            setGeometry(to);
+            return;
+        }
+        m_move->setDuration(ms);
+        m_move->setStartValue(geometry());
+        m_move->setEndValue(to);
+        m_move->start();
+        raise();
+    }
+
+    QTabBar *m_bar;
+    int m_ms;
+    QVariantAnimation *m_move = nullptr;
+};
 
 } // namespace
 
@@ -602,8 +680,13 @@ MailboxScreen::MailboxScreen(const QString &portal, QWidget *parent)
     m_tabs->setExpanding(false);
     m_tabs->setUsesScrollButtons(true);
     m_tabs->setDrawBase(true);
+    // The selected tab is marked by the marker below, which moves with the page.
+    m_tabs->setStyleSheet(QStringLiteral("QTabBar::tab{height:42px;padding:0 16px;color:#64748B;font-weight:600;"
+                                         "border:none;background:transparent;}"
+                                         "QTabBar::tab:selected{color:#004B93;}"));
     for (Folder f : {Folder::inbox, Folder::sent, Folder::spam, Folder::drafts})
         m_tabs->addTab(QIcon(glyphIcon(mail_rows::folderIcon(f))), mail_rows::folderTitle(f));
+    m_tabMarker = new TabMarker(m_tabs, kTabSwitchMs);
     bv->addWidget(m_tabs);
     m_pages = new QStackedWidget(body);
     for (int i = 0; i < 4; ++i) {

@@ -108,6 +108,8 @@ public:
     MailListPage *page(int tab) const;
     MailListPage *currentPage() const;
     QPushButton *composeButton() const { return m_compose; }
+    // The current tab's underline; it moves to a new tab with the page, over kTabSwitchMs.
+    QWidget *tabMarker() const { return m_tabMarker; }
     bool isLoading() const;
 
     QCoro::Task<> compose();
@@ -125,6 +127,7 @@ private:
 
     QString m_portal;
     QTabBar *m_tabs = nullptr;
+    QWidget *m_tabMarker = nullptr;
     QStackedWidget *m_pages = nullptr;
     QList<MailListPage *> m_made;
     int m_shown = -1; // the tab whose page shows

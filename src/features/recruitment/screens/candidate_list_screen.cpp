@@ -185,16 +185,13 @@ void CandidateListScreen::updateFilterPanel()
     m_postingPick->setItems(items);
     m_postingPick->setValue(QVariant(m_posting.value_or(0)));
     m_postingPick->setVisible(!m_pipeline);
-    while (QLayoutItem *item = m_chipHolder->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    recruit_widgets::clearLayout(m_chipHolder, m_stageBar);
     QList<AssetFilter> chips{{QString(), QStringLiteral("Every stage"), std::nullopt, QColor(0xFF004B93),
                               QStringLiteral("filter_list")}};
     for (const QString &stage : Recruit::stages())
         chips << AssetFilter{stage, Recruit::titleCase(stage), std::nullopt, Recruit::stageColor(stage),
                              Recruit::stageIcon(stage)};
-    m_chipHolder->addWidget(new AssetFilterBar(chips, m_stage, [this](const QString &value) {
+    m_chipHolder->addWidget(recruit_widgets::filterBar(m_stageBar, chips, m_stage, [this](const QString &value) {
         QMetaObject::invokeMethod(this, [this, value] { setStageFilter(value); }, Qt::QueuedConnection);
     }));
     showCountLine();

@@ -60,6 +60,7 @@ private:
     SmartSearchField *m_search = nullptr;
     SearchableDropdown *m_postingPick = nullptr;
     QVBoxLayout *m_chipHolder = nullptr;
+    QPointer<AssetFilterBar> m_stageBar; // kept across redraws
     QPointer<QLabel> m_count;
     QPointer<QPushButton> m_clear;
     QPushButton *m_fab = nullptr;

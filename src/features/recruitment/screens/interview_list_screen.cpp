@@ -379,10 +379,7 @@ QWidget *InterviewListScreen::filters()
         m_filterColumn->setContentsMargins(16, 12, 16, 4);
         m_filterColumn->setSpacing(10);
     }
-    while (QLayoutItem *item = m_filterColumn->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    recruit_widgets::clearLayout(m_filterColumn, m_filterBar);
     if (m_canView && m_pending)
         m_filterColumn->addWidget(pendingPanel());
     QList<AssetFilter> chips;
@@ -392,7 +389,7 @@ QWidget *InterviewListScreen::filters()
                              lookOf(F::ScorecardDue).tint, lookOf(F::ScorecardDue).icon};
     for (F f : kChips)
         chips << AssetFilter{filterKey(f), lookOf(f).label, std::nullopt, lookOf(f).tint, lookOf(f).icon};
-    auto *bar = new AssetFilterBar(chips, filterKey(m_filter), [this](const QString &v) {
+    auto *bar = recruit_widgets::filterBar(m_filterBar, chips, filterKey(m_filter), [this](const QString &v) {
         const F f = F(v.toInt());
         QMetaObject::invokeMethod(this, [this, f] { pick(f); }, Qt::QueuedConnection);
     });

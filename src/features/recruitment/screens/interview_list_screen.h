@@ -8,8 +8,10 @@
 #include <QDate>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QPointer>
 #include <optional>
 
+class AssetFilterBar;
 class QVBoxLayout;
 
 class InterviewListScreen : public RecruitPage
@@ -63,4 +65,5 @@ private:
     std::optional<QJsonObject> m_pending;
     QWidget *m_filterPanel = nullptr;
     QVBoxLayout *m_filterColumn = nullptr;
+    QPointer<AssetFilterBar> m_filterBar; // kept across redraws
 };

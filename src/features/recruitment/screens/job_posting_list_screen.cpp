@@ -184,10 +184,7 @@ QWidget *JobPostingListScreen::filters()
             QStringLiteral("work"), str(p, "description")};
     }
     m_search->setSuggestions(suggestions);
-    while (QLayoutItem *item = m_chipHolder->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    recruit_widgets::clearLayout(m_chipHolder, m_sliceBar);
     int open = 0;
     for (const QJsonValue &v : m_postings)
         open += isOpen(v.toObject()) ? 1 : 0;
@@ -195,7 +192,8 @@ QWidget *JobPostingListScreen::filters()
     const QString selected = m_slice == Slice::Open     ? QStringLiteral("open")
                              : m_slice == Slice::Closed ? QStringLiteral("closed")
                                                         : QStringLiteral("all");
-    auto *bar = new AssetFilterBar(
+    auto *bar = recruit_widgets::filterBar(
+        m_sliceBar,
         {{QStringLiteral("all"), QStringLiteral("All roles"), all, QColor(0xFF004B93), QStringLiteral("list")},
          {QStringLiteral("open"), QStringLiteral("Open"), open, QColor(0xFF0E9F6E), QStringLiteral("campaign")},
          {QStringLiteral("closed"), QStringLiteral("Closed"), all - open, QColor(0xFF64748B), QStringLiteral("lock")}},

@@ -55,6 +55,7 @@ private:
     QWidget *m_filterPanel = nullptr;
     SmartSearchField *m_search = nullptr;
     QVBoxLayout *m_chipHolder = nullptr;
+    QPointer<AssetFilterBar> m_sliceBar; // kept across redraws
     QWidget *m_fab = nullptr;
     // Status changes and deletes: each card's menu is locked while one runs.
     send::SendGuard *m_statusSend = nullptr;

@@ -268,10 +268,7 @@ QWidget *OpenPositionsBoard::filters()
                                         QStringLiteral("work"), str(p, "description")};
     }
     m_search->setSuggestions(suggestions);
-    while (QLayoutItem *item = m_chipHolder->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    recruit_widgets::clearLayout(m_chipHolder, m_departmentBar);
     const QStringList depts = departments();
     if (depts.size() >= 2) {
         QList<AssetFilter> chips{{QString(), QStringLiteral("Everywhere"), int(m_postings.size()),
@@ -282,9 +279,11 @@ QWidget *OpenPositionsBoard::filters()
                 n += recruitment_ui::departmentOf(v.toObject()) == d ? 1 : 0;
             chips << AssetFilter{d, d, n, QColor(0xFF004B93), QStringLiteral("apartment")};
         }
-        m_chipHolder->addWidget(new AssetFilterBar(chips, m_department, [this](const QString &v) {
+        m_chipHolder->addWidget(recruit_widgets::filterBar(m_departmentBar, chips, m_department, [this](const QString &v) {
             QMetaObject::invokeMethod(this, [this, v] { chooseDepartment(v); }, Qt::QueuedConnection);
         }));
+    } else {
+        delete m_departmentBar;
     }
     return m_filterPanel;
 }

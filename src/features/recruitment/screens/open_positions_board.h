@@ -7,6 +7,7 @@
 
 #include <QJsonArray>
 
+class AssetFilterBar;
 class QVBoxLayout;
 class SmartSearchField;
 
@@ -51,6 +52,7 @@ private:
     QWidget *m_filterPanel = nullptr;
     SmartSearchField *m_search = nullptr;
     QVBoxLayout *m_chipHolder = nullptr;
+    QPointer<AssetFilterBar> m_departmentBar; // kept across redraws
 };
 
 } // namespace recruitment

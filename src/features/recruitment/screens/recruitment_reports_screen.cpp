@@ -172,16 +172,13 @@ QWidget *RecruitmentReportsScreen::filters()
         o.margin = QMargins(16, 12, 16, 4);
         m_filterPanel = new WfCard(inner, o);
     }
-    while (QLayoutItem *item = m_filterColumn->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    recruit_widgets::clearLayout(m_filterColumn, m_rangeBar);
     const QList<QPair<R, QString>> ranges{{R::Month, "This month"}, {R::Quarter, "Last 3 months"},
                                           {R::Year, "This year"}, {R::All, "All time"}, {R::Custom, "Pick dates"}};
     QList<AssetFilter> chips;
     for (const auto &[r, name] : ranges)
         chips << AssetFilter{QString::number(int(r)), name, std::nullopt, QColor(0xFF004B93), QStringLiteral("date_range")};
-    auto *bar = new AssetFilterBar(chips, QString::number(int(m_range)), [this](const QString &v) {
+    auto *bar = recruit_widgets::filterBar(m_rangeBar, chips, QString::number(int(m_range)), [this](const QString &v) {
         const R r = R(v.toInt());
         QMetaObject::invokeMethod(this, [this, r] {
             if (r != R::Custom) {

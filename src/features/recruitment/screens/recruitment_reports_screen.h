@@ -10,6 +10,7 @@
 #include <QJsonObject>
 #include <optional>
 
+class AssetFilterBar;
 class QVBoxLayout;
 
 class RecruitmentReportsScreen : public RecruitPage
@@ -53,5 +54,6 @@ private:
     bool m_exporting = false;
     QWidget *m_filterPanel = nullptr;
     QVBoxLayout *m_filterColumn = nullptr;
+    QPointer<AssetFilterBar> m_rangeBar; // kept across redraws
     class QPushButton *m_export = nullptr;
 };

@@ -1,5 +1,6 @@
 #include "features/recruitment/widgets/recruit_widgets.h"
 
+#include "core/widgets/asset_filter_bar.h"
 #include "core/widgets/flow_layout.h"
 #include "features/hrms_client/widgets/workforce_ui.h"
 
@@ -78,6 +79,25 @@ QWidget *filterCard(QWidget *inner)
     o.padding = QMargins(12, 12, 12, 12);
     o.margin = QMargins(16, 12, 16, 4);
     return new WfCard(inner, o);
+}
+
+void clearLayout(QLayout *layout, const QWidget *keep)
+{
+    while (QLayoutItem *item = layout->takeAt(0)) {
+        if (item->widget() != keep)
+            delete item->widget();
+        delete item;
+    }
+}
+
+AssetFilterBar *filterBar(QPointer<AssetFilterBar> &bar, const QList<AssetFilter> &chips,
+                          const QString &selected, std::function<void(const QString &)> onSelect)
+{
+    if (bar)
+        bar->setFilters(chips, selected);
+    else
+        bar = new AssetFilterBar(chips, selected, std::move(onSelect));
+    return bar;
 }
 
 } // namespace recruit_widgets

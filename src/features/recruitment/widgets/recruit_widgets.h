@@ -5,11 +5,17 @@
 
 #include <QColor>
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
+#include <functional>
+
+class AssetFilterBar;
 class QLabel;
+class QLayout;
 class QScrollArea;
+struct AssetFilter;
 
 namespace recruit_widgets {
 
@@ -25,5 +31,11 @@ QScrollArea *scrollList(const QList<QWidget *> &items, const QMargins &margins, 
 QScrollArea *emptyList(QWidget *emptyState, int bottom = 24);
 // The card of a list's filters, above its body.
 QWidget *filterCard(QWidget *inner);
+// Empties a layout, deleting its widgets except `keep`, which is only taken out of it.
+void clearLayout(QLayout *layout, const QWidget *keep = nullptr);
+// A page's filter chips: the bar is built once and then updated in place, so a new selection
+// passes from chip to chip instead of changing at once. onSelect is kept from the first call.
+AssetFilterBar *filterBar(QPointer<AssetFilterBar> &bar, const QList<AssetFilter> &chips,
+                          const QString &selected, std::function<void(const QString &)> onSelect);
 
 } // namespace recruit_widgets

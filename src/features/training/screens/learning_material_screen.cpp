@@ -209,6 +209,9 @@ void LearningMaterialScreen::render()
                 });
         });
         bar->setObjectName(QStringLiteral("learningCategories"));
+        if (m_shownCategory)
+            bar->animateFrom(*m_shownCategory);
+        m_shownCategory = m_category;
         auto *search = new AssetSearchField(QStringLiteral("Search the library"), [self](const QString &t) {
             if (!self)
                 return;

@@ -59,6 +59,7 @@ private:
     QStringList m_categories;
     bool m_canEdit = false;
     QString m_category = QStringLiteral("ALL");
+    std::optional<QString> m_shownCategory; // what the last category bar showed
     QString m_search;
     QString m_layoutKey;
 };

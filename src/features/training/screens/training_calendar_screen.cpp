@@ -829,6 +829,9 @@ QWidget *TrainingCalendarScreen::attendanceTab()
                                         });
                                     });
     band->setObjectName(QStringLiteral("trainingRollFilter"));
+    if (m_shownRollFilter)
+        band->animateFrom(*m_shownRollFilter);
+    m_shownRollFilter = band->selected();
     auto *header = new QWidget;
     header->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto *hl = new QVBoxLayout(header);

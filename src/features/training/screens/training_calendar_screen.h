@@ -119,6 +119,7 @@ private:
     QList<QJsonObject> m_reports;
     bool m_reportsLoaded = false;
     bool m_rollPending = true;
+    std::optional<QString> m_shownRollFilter; // what the last roll filter bar showed
     QString m_reportSearch;
     QString m_layoutKey;
 };

@@ -891,6 +891,9 @@ QWidget *TrainingProgramScreen::roll()
                 });
         });
         bar->setObjectName(QStringLiteral("trainingRollDays"));
+        if (m_shownRollDay)
+            bar->animateFrom(*m_shownRollDay);
+        m_shownRollDay = bar->selected();
         o.children << bar;
     }
     if (!allowed && tu::flag(p, "can_manage")) {

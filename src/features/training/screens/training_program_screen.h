@@ -111,6 +111,7 @@ private:
     QPointer<QWidget> m_feedbackPanel;
     std::optional<QJsonObject> m_programme;
     std::optional<QString> m_rollDay;
+    std::optional<QString> m_shownRollDay; // what the last roll day bar showed
     QMap<qint64, QString> m_marks;
     bool m_saving = false;
     bool m_focusDone = false;
