@@ -1,6 +1,8 @@
 #include "support/norvane_test.h"
 
 #include "core/widgets/asset_filter_bar.h"
+#include "core/widgets/effects.h"
+#include <QScopeGuard>
 
 #include <QAbstractButton>
 #include <QElapsedTimer>
@@ -89,6 +91,16 @@ private slots:
         QVERIFY(bar.look(QStringLiteral("B")) < 0.5);
         QVERIFY(bar.chip(QStringLiteral("B"))->isChecked());
         QTRY_COMPARE(bar.look(QStringLiteral("B")), 1.0);
+        QCOMPARE(bar.look(QStringLiteral("ALL")), 0.0);
+    }
+
+    void reducedMotionChangesAtOnce()
+    {
+        effects::setReduceMotion(true);
+        const auto restore = qScopeGuard([] { effects::clearReduceMotion(); });
+        AssetFilterBar bar(filters(1, 2), QStringLiteral("B"), {});
+        bar.animateFrom(QStringLiteral("ALL"));
+        QCOMPARE(bar.look(QStringLiteral("B")), 1.0);
         QCOMPARE(bar.look(QStringLiteral("ALL")), 0.0);
     }
 

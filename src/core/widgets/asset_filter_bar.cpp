@@ -3,6 +3,7 @@
 #include "core/theme/icons.h"
 #include "core/theme/theme_css.h"
 #include "core/theme/theme_tokens.h"
+#include "core/widgets/effects.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -226,7 +227,8 @@ void AssetFilterBar::startChange(const QString &from)
 {
     m_change->stop();
     m_from = from;
-    if (s_changeMs <= 0) {
+    const int ms = effects::duration(s_changeMs);
+    if (ms <= 0) {
         settle();
         return;
     }
@@ -236,7 +238,7 @@ void AssetFilterBar::startChange(const QString &from)
         if (value != m_selected && value != m_from)
             apply(i, 0);
     }
-    m_change->setDuration(s_changeMs);
+    m_change->setDuration(ms);
     m_change->start();
 }
 
