@@ -286,6 +286,16 @@ private slots:
         QCOMPARE(home->clockCard()->statusText(), QStringLiteral("Past day"));
         QVERIFY(shown<QPushButton>(home->content(), "todayButton"));
         QVERIFY(shown<QToolButton>(home->content(), "nextDay")->isEnabled());
+        {
+            // Left to right: back, the day, forward, then "Today".
+            auto *next = shown<QToolButton>(home->content(), "nextDay");
+            auto *todayButton = shown<QPushButton>(home->content(), "todayButton");
+            auto *dayText = home->content()->findChild<QLabel *>(QStringLiteral("dayText"));
+            QVERIFY(dayText);
+            const auto left = [](QWidget *w) { return w->mapTo(w->window(), QPoint()).x(); };
+            QVERIFY(left(dayText) < left(next));
+            QVERIFY(left(next) < left(todayButton));
+        }
 
         // Stepping past today does nothing; "Today" comes back and reloads.
         home->stepDay(1);

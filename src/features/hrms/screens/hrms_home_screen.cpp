@@ -511,11 +511,6 @@ QWidget *HrmsHomeScreen::buildBody(bool wide)
     m_dayText->setStyleSheet(QStringLiteral("font-weight:600;"));
     pickRow->addWidget(m_dayText);
     pickRow->addStretch();
-    m_todayButton = new QPushButton(QStringLiteral("Today"));
-    m_todayButton->setFlat(true);
-    m_todayButton->setObjectName(QStringLiteral("todayButton"));
-    connect(m_todayButton, &QPushButton::clicked, this, &HrmsHomeScreen::goToday);
-    pickRow->addWidget(m_todayButton);
     m_next = new QToolButton;
     m_next->setIcon(icons::icon(QStringLiteral("chevron_right")));
     m_next->setToolTip(QStringLiteral("Next day"));
@@ -523,6 +518,12 @@ QWidget *HrmsHomeScreen::buildBody(bool wide)
     m_next->setAutoRaise(true);
     connect(m_next, &QToolButton::clicked, this, [this] { stepDay(1); });
     pickRow->addWidget(m_next);
+    // "Today" comes last, after the forward arrow.
+    m_todayButton = new QPushButton(QStringLiteral("Today"));
+    m_todayButton->setFlat(true);
+    m_todayButton->setObjectName(QStringLiteral("todayButton"));
+    connect(m_todayButton, &QPushButton::clicked, this, &HrmsHomeScreen::goToday);
+    pickRow->addWidget(m_todayButton);
     headerRow->addWidget(picker);
     auto *header = new DashCard(headerBody);
     enter(header, 0);
