@@ -143,6 +143,13 @@ void LoadedStateView::setRetryText(const QString &text)
     m_error->setRetryText(text);
 }
 
+void LoadedStateView::setCloudFailureLook()
+{
+    setFailureIcon(QStringLiteral("cloud_off"));
+    setFailureTitle(QStringLiteral("Could not load this"));
+    setRetryText(QStringLiteral("Try again"));
+}
+
 void LoadedStateView::setFailureTitle(const QString &title)
 {
     m_error->setTitle(title);

@@ -64,6 +64,8 @@ public:
     // The failure's icon (a Material name) and the Retry button's text, where a screen has its own.
     void setFailureIcon(const QString &iconName);
     void setRetryText(const QString &text);
+    // The workforce screens' failure: a cloud-off icon, "Could not load this" and "Try again".
+    void setCloudFailureLook();
 
     // Starts a load and returns its number; every earlier load becomes stale.
     int begin();

@@ -80,7 +80,7 @@ AssetPolicyScreen::AssetPolicyScreen(QWidget *parent) : QWidget(parent)
     m_state = new LoadedStateView(m_rows);
     m_state->setObjectName(QStringLiteral("policyState"));
     m_state->setLoadingWidget(new WfSkeletonList(4, 150));
-    asset_page::failureLook(m_state);
+    m_state->setCloudFailureLook();
     // A reload keeps the cards on show until it ends; a failure hides them.
     m_state->setKeepsRowsWhileLoading(true);
     auto *first = new QPushButton(QStringLiteral("Upload the first policy"));

@@ -108,7 +108,7 @@ MyAssetsScreen::MyAssetsScreen(QWidget *parent) : QWidget(parent)
         auto *state = new LoadedStateView(rows);
         state->setObjectName(name);
         state->setLoadingWidget(new WfSkeletonList(4, 120));
-        asset_page::failureLook(state);
+        state->setCloudFailureLook();
         connect(state, &LoadedStateView::retryRequested, this, [this] { detach(load()); });
         connect(state, &LoadedStateView::phaseChanged, this, [this, failed](LoadedStateView::Phase phase) {
             // a failure (the time limit included) shows nothing of an earlier answer

@@ -1,7 +1,6 @@
 #include "features/assets/widgets/asset_page.h"
 
 #include "core/widgets/header_icon_button.h"
-#include "core/widgets/loaded_state.h"
 
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -34,13 +33,6 @@ QScrollArea *scrolling(QWidget *page)
     if (page)
         scroll->setWidget(page);
     return scroll;
-}
-
-void failureLook(LoadedStateView *state)
-{
-    state->setFailureIcon(QStringLiteral("cloud_off"));
-    state->setFailureTitle(QStringLiteral("Could not load this"));
-    state->setRetryText(QStringLiteral("Try again"));
 }
 
 } // namespace asset_page

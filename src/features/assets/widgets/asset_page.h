@@ -8,7 +8,6 @@
 #include <functional>
 
 class HeaderIconButton;
-class LoadedStateView;
 class QScrollArea;
 
 namespace asset_page {
@@ -19,7 +18,5 @@ WorkforceScaffold *frame(QWidget *owner, const WorkforceScaffold::Options &optio
 HeaderIconButton *reloadButton(const QString &name, std::function<void()> onReload);
 // A frameless, resizing scroll view holding page (set later when none is given).
 QScrollArea *scrolling(QWidget *page = nullptr);
-// The workforce look of a failed load: a cloud-off icon, "Could not load this", "Try again".
-void failureLook(LoadedStateView *state);
 
 } // namespace asset_page

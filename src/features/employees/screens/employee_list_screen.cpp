@@ -107,9 +107,7 @@ EmployeeListScreen::EmployeeListScreen(QWidget *parent)
     auto *skeleton = new WfSkeletonList(6, 96, QMargins(0, 4, 0, 16));
     skeleton->setObjectName(QStringLiteral("employeeSkeleton"));
     m_state->setLoadingWidget(new WfContent(skeleton, false));
-    m_state->setFailureIcon(QStringLiteral("cloud_off"));
-    m_state->setFailureTitle(QStringLiteral("Could not load this"));
-    m_state->setRetryText(QStringLiteral("Try again"));
+    m_state->setCloudFailureLook();
     connect(m_state, &LoadedStateView::retryRequested, this, [this] { detach(load()); });
     // A load past the time limit has failed: the screen says so as for any failure.
     connect(m_state, &LoadedStateView::phaseChanged, this, [this](LoadedStateView::Phase phase) {

@@ -1073,9 +1073,7 @@ ActivityMonitorScreen::ActivityMonitorScreen(QWidget *parent) : QWidget(parent)
     feedColumn->addWidget(m_feedHead);
     m_state = new LoadedStateView(m_stack, page);
     m_state->setObjectName(QStringLiteral("activityState"));
-    m_state->setFailureTitle(QStringLiteral("Could not load this"));
-    m_state->setRetryText(QStringLiteral("Try again"));
-    m_state->setFailureIcon(QStringLiteral("cloud_off"));
+    m_state->setCloudFailureLook();
     // Seven pulsing rows, 68 high, while the first summary is on its way.
     // The placeholder rows are clipped in a short window rather than making it taller.
     skeleton->setMinimumHeight(120);

@@ -222,9 +222,7 @@ void MyReviewsScreen::render()
     auto *state = new LoadedStateView(body);
     state->setObjectName(QStringLiteral("myReviewsState"));
     state->setLoadingWidget(new WfSkeletonList(3, 150));
-    state->setFailureIcon(QStringLiteral("cloud_off"));
-    state->setFailureTitle(QStringLiteral("Could not load this"));
-    state->setRetryText(QStringLiteral("Try again"));
+    state->setCloudFailureLook();
     connect(state, &LoadedStateView::retryRequested, this, [self] {
         if (self)
             detach(self->load());

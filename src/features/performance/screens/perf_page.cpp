@@ -167,9 +167,7 @@ void PerfPage::render()
     auto *state = new LoadedStateView(rows);
     state->setObjectName(QStringLiteral("perfPageState"));
     state->setLoadingWidget(new WfSkeletonList(4, 96));
-    state->setFailureIcon(QStringLiteral("cloud_off"));
-    state->setFailureTitle(QStringLiteral("Could not load this"));
-    state->setRetryText(QStringLiteral("Try again"));
+    state->setCloudFailureLook();
     connect(state, &LoadedStateView::retryRequested, this, [self] {
         if (self)
             detach(self->load());

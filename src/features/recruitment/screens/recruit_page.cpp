@@ -47,9 +47,7 @@ RecruitPage::RecruitPage(const QString &objectName, const QString &title,
     rows->addWidget(m_line);
     m_state = new LoadedStateView(m_rows);
     m_state->setObjectName(QStringLiteral("recruitState"));
-    m_state->setFailureIcon(QStringLiteral("cloud_off"));
-    m_state->setFailureTitle(QStringLiteral("Could not load this"));
-    m_state->setRetryText(QStringLiteral("Try again"));
+    m_state->setCloudFailureLook();
     connect(m_state, &LoadedStateView::retryRequested, this, [this] { detach(load()); });
     connect(m_state, &LoadedStateView::phaseChanged, this, [this](LoadedStateView::Phase phase) {
         if (phase == LoadedStateView::Phase::Failed) // the time limit included

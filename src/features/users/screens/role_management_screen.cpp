@@ -333,9 +333,7 @@ void RoleManagementScreen::rebuild()
     auto *skeleton = new WfSkeletonList(4, 120);
     skeleton->setObjectName(QStringLiteral("roleSkeleton"));
     state->setLoadingWidget(skeleton);
-    state->setFailureIcon(QStringLiteral("cloud_off"));
-    state->setFailureTitle(QStringLiteral("Could not load this"));
-    state->setRetryText(QStringLiteral("Try again"));
+    state->setCloudFailureLook();
     connect(state, &LoadedStateView::retryRequested, this, [this] { detach(loadRoles()); });
     const int shown = state->begin();
     if (failed)

@@ -155,9 +155,7 @@ ImpersonationHistoryDialog::ImpersonationHistoryDialog(QWidget *parent) : QDialo
     m_state->setEmptyWidget(new WfEmpty(QStringLiteral("history"), QStringLiteral("No switches yet"),
                                         QStringLiteral("Each time an account is opened from here, "
                                                        "it is recorded on this list.")));
-    m_state->setFailureIcon(QStringLiteral("cloud_off"));
-    m_state->setFailureTitle(QStringLiteral("Could not load this"));
-    m_state->setRetryText(QStringLiteral("Try again"));
+    m_state->setCloudFailureLook();
     connect(m_state, &LoadedStateView::retryRequested, this, [this] { detach(load()); });
     connect(m_state, &LoadedStateView::phaseChanged, this, [this](LoadedStateView::Phase phase) {
         if (phase == LoadedStateView::Phase::Failed) {
