@@ -631,13 +631,8 @@ QCoro::Task<> SupportScreen::poll()
 {
     if (m_loading)
         co_return;
-    QPointer<SupportScreen> self(this);
-    auto listing = load(true);
-    co_await std::move(listing);
-    if (!self)
-        co_return;
-    auto meta = self->loadMeta();
-    co_await std::move(meta);
+    auto refreshing = pullRefresh();
+    co_await std::move(refreshing);
 }
 
 void SupportScreen::renderHero()
