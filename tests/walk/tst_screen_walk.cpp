@@ -82,19 +82,19 @@ void settle()
             return true;
         },
         4000);
-    // Entrance fades and slides end before the picture is taken.
+    // Entrance fades, slides and typed-in headlines end before the picture is taken.
     QTest::qWaitFor(
         [] {
             for (QWidget *top : QApplication::topLevelWidgets()) {
                 const auto animations = top->findChildren<QAbstractAnimation *>();
                 for (const QAbstractAnimation *a : animations)
                     if (a->state() == QAbstractAnimation::Running && a->loopCount() == 1 &&
-                        a->duration() > 0 && a->duration() <= 1000)
+                        a->duration() > 0 && a->duration() <= 1500)
                         return false;
             }
             return true;
         },
-        700);
+        1600);
     QTest::qWait(60);
 }
 
