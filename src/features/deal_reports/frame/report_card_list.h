@@ -1,0 +1,105 @@
+#pragma once
+
+// The cards of the deal reports' narrow layout: one painted list of every row in view, inside
+// the page's scrolling (it has no scrolling of its own). Only the cards in sight are drawn, so
+// a list of 100,000 rows scrolls as smoothly as one of ten. Each report describes its card as a
+// ReportCard; the list lays it out, paints it and answers its copy icons, its "Select Action"
+// button and its expand arrow.
+
+#include "features/deal_reports/frame/report_look.h"
+
+#include <QJsonObject>
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+#include <vector>
+
+class QScrollArea;
+
+struct ReportCard
+{
+    struct Line
+    {
+        QString text;
+        QRgb colour = report_look::ink;
+        bool strong = false; // semi-bold
+        // A copy icon after the line copying this text (empty: none).
+        QString copy;
+        QString copyLabel;
+    };
+    struct Figure
+    {
+        QString caption;
+        QString value;
+        QRgb colour = report_look::ink;
+    };
+    QString title;
+    QString code; // at the title's right, with its copy icon
+    QString codeLabel;
+    QList<Line> lines;
+    QList<Figure> figures; // under a divider
+    bool spreadFigures = true; // spread over the width; else 24 apart from the left
+    bool action = false;       // "Select Action" at the end of the figures
+    // Lines under the figures (a row's list of sale codes), with one copy icon and an arrow.
+    QList<Line> tail;
+    QString tailCopy;
+    QString tailCopyLabel;
+    int tailExpand = 0; // 1: an expand arrow, 2: a collapse arrow
+};
+
+class ReportCardList : public QWidget
+{
+    Q_OBJECT
+public:
+    using Builder = std::function<ReportCard(const QJsonObject &row)>;
+
+    ReportCardList(Builder builder, QWidget *parent = nullptr);
+
+    // The rows to show, in order; heights are worked out for all of them, cards only in sight.
+    void setRows(QList<QJsonObject> rows);
+    qsizetype count() const { return m_rows.size(); }
+    // The card of row i as it is drawn (tests).
+    ReportCard card(qsizetype i) const;
+    // Where card i lies in the list, and the rows whose cards were drawn by the last paint.
+    QRect cardRect(qsizetype i) const;
+    QPair<qsizetype, qsizetype> paintedRange() const { return m_painted; }
+    // The parts of card i that take a click, in list coordinates.
+    QRect actionRect(qsizetype i) const;
+    QRect codeCopyRect(qsizetype i) const;
+    QRect tailToggleRect(qsizetype i) const;
+
+    // The page's scrolling, which the list follows.
+    void setScroller(QScrollArea *scroll);
+
+    static int heightOf(const ReportCard &card);
+
+    QSize sizeHint() const override;
+
+signals:
+    // The "Select Action" button of row i was clicked; at is under the button, on the screen.
+    void actionClicked(qsizetype i, const QPoint &at);
+    void expandClicked(qsizetype i);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    struct Layout;
+    Layout layOut(const ReportCard &card, const QRect &rect) const;
+    void paintCard(QPainter *painter, const ReportCard &card, const QRect &rect) const;
+    qsizetype rowAt(int y) const;
+    // Between the list's own coordinates and the places of the cards: the same, unless the
+    // cards are taller together than a widget can be; then the part in sight is mapped.
+    qint64 toContent(int y) const;
+    int fromContent(qint64 y) const;
+
+    Builder m_builder;
+    QList<QJsonObject> m_rows;
+    std::vector<qint64> m_tops; // where each card starts; one more for the end
+    QPointer<QScrollArea> m_scroll;
+    QPair<qsizetype, qsizetype> m_painted{0, 0};
+};
