@@ -275,7 +275,7 @@ ReportCard card(const QJsonObject &row, FilteredReportScreen *screen)
          orDash(deliveryField(row, "transaction_id", QStringLiteral("pending")).join(QStringLiteral("; "))));
     c.figures = {{QStringLiteral("Paid"), currency_format::formatInr(numberOf(row, QStringLiteral("payment_completed")))},
                  {QStringLiteral("Balance"), currency_format::formatInr(numberOf(row, QStringLiteral("balance")))}};
-    c.spreadFigures = false;
+    c.arrange = ReportCard::Arrange::Packed;
     c.action = true;
     const QStringList codes = stringList(row, "sale_codes");
     if (!codes.isEmpty()) {

@@ -2,6 +2,7 @@
 
 #include "core/theme/icons.h"
 #include "core/widgets/copyable_code.h"
+#include "core/widgets/pill.h"
 
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -28,6 +29,14 @@ constexpr int kCardFigureGap = 24;
 // The list stays below the largest height a widget can take, with room for the page above it.
 constexpr qint64 kCardMaxHeight = 16'000'000;
 
+pill::Style badgeStyle(QRgb colour)
+{
+    pill::Style style;
+    style.foreground = report_look::color(colour);
+    style.background = theme::color(colour, 0.12);
+    return style;
+}
+
 } // namespace
 
 struct ReportCardList::Layout
@@ -35,11 +44,41 @@ struct ReportCardList::Layout
     QRect title, code, codeCopy;
     QList<QRect> lines, lineCopies;
     int rule = -1;
-    QList<QRect> figures;
+    QRect badge;
+    QList<QRect> figures, figureCopies; // both rows
     QRect action;
     QList<QRect> tail;
     QRect tailCopy, tailToggle;
 };
+
+// Places one row of figures between left and right at the height y.
+void ReportCardList::layFigures(Layout &l, const QList<ReportCard::Figure> &figures,
+                                ReportCard::Arrange arrange, int left, int right, int y)
+{
+    const QFontMetrics value(report_look::font(report_look::valueText, theme::weightBold));
+    const qsizetype n = figures.size();
+    int x = left;
+    const int span = right - left + 1;
+    for (qsizetype i = 0; i < n; ++i) {
+        const ReportCard::Figure &f = figures.at(i);
+        const int copy = f.copy.isEmpty() ? 0 : kCardCopyIcon + 6;
+        int w = std::max(value.horizontalAdvance(f.value) + copy, value.horizontalAdvance(f.caption)) + 4;
+        QRect r(x, y, w, kCardFigures);
+        if (arrange == ReportCard::Arrange::Apart && n > 1) {
+            r.moveLeft(i == n - 1 ? right - w + 1 : left + int(qint64(span - w) * i / (n - 1)));
+        } else if (arrange == ReportCard::Arrange::Columns && n > 0) {
+            const int column = span / int(n);
+            w = std::min(w, column - 6);
+            r.setWidth(w);
+            r.moveLeft(i == n - 1 && n > 1 ? right - w + 1 : left + column * int(i));
+        }
+        l.figures << r;
+        l.figureCopies << (copy ? QRect(r.left() + std::min(value.horizontalAdvance(f.value) + 6, r.width() - kCardCopyIcon),
+                                        y + 18 + (20 - kCardCopyIcon) / 2, kCardCopyIcon, kCardCopyIcon)
+                                : QRect());
+        x = r.right() + 1 + kCardFigureGap;
+    }
+}
 
 ReportCardList::ReportCardList(Builder builder, QWidget *parent)
     : QWidget(parent), m_builder(std::move(builder))
@@ -55,6 +94,8 @@ int ReportCardList::heightOf(const ReportCard &card)
     int h = kCardPadV + kCardTitle + int(card.lines.size()) * (kCardSpacing + kCardLine);
     if (!card.figures.isEmpty() || card.action)
         h += kCardSpacing + kCardRule + kCardSpacing + kCardFigures;
+    if (!card.figuresBelow.isEmpty())
+        h += kCardSpacing + kCardFigures;
     if (!card.tail.isEmpty())
         h += kCardSpacing + int(card.tail.size()) * kCardLine;
     return h + kCardPadV;
@@ -148,7 +189,16 @@ ReportCardList::Layout ReportCardList::layOut(const ReportCard &card, const QRec
         l.codeCopy = QRect(inner.right() - kCardCopyIcon + 1, y + (kCardTitle - kCardCopyIcon) / 2, kCardCopyIcon, kCardCopyIcon);
         l.code = QRect(l.codeCopy.left() - 4 - codeWidth, y, codeWidth, kCardTitle);
     }
-    l.title = QRect(inner.left(), y, (card.code.isEmpty() ? inner.right() : l.code.left() - 8) - inner.left(), kCardTitle);
+    int titleEnd = card.code.isEmpty() ? inner.right() : l.code.left() - 8;
+    if (card.code.isEmpty() && !card.badge.isEmpty()) {
+        const QFont font = report_look::font(13 * 4.0 / 3, theme::weightBold);
+        const QSize size = card.badgeColour ? pill::sizeFor(font, card.badge, badgeStyle(card.badgeColour))
+                                            : QSize(QFontMetrics(font).horizontalAdvance(card.badge) + 2, kCardTitle);
+        const int w = std::min(size.width(), inner.width() / 2);
+        l.badge = QRect(inner.right() - w + 1, y + (kCardTitle - size.height()) / 2, w, size.height());
+        titleEnd = l.badge.left() - 8;
+    }
+    l.title = QRect(inner.left(), y, titleEnd - inner.left(), kCardTitle);
     y += kCardTitle;
     for (const ReportCard::Line &line : card.lines) {
         y += kCardSpacing;
@@ -164,27 +214,17 @@ ReportCardList::Layout ReportCardList::layOut(const ReportCard &card, const QRec
         y += kCardSpacing;
         l.rule = y;
         y += kCardRule + kCardSpacing;
-        const QFontMetrics value(report_look::font(report_look::valueText, theme::weightBold));
         const int actionWidth = card.action ? kCardButtonWidth : 0;
         if (card.action)
             l.action = QRect(inner.right() - kCardButtonWidth + 1, y + (kCardFigures - kCardButtonHeight) / 2,
                              kCardButtonWidth, kCardButtonHeight);
         const int right = inner.right() - (actionWidth ? actionWidth + 8 : 0);
-        const qsizetype n = card.figures.size();
-        int x = inner.left();
-        for (qsizetype i = 0; i < n; ++i) {
-            const ReportCard::Figure &f = card.figures.at(i);
-            const int w = std::max(value.horizontalAdvance(f.value), value.horizontalAdvance(f.caption)) + 4;
-            QRect r(x, y, w, kCardFigures);
-            if (card.spreadFigures && n > 1) {
-                // Spread: the first at the left, the last at the right, the rest between.
-                const int span = right - inner.left();
-                const int left = inner.left() + int(qint64(span - w) * i / (n - 1));
-                r.moveLeft(i == n - 1 ? right - w + 1 : left);
-            }
-            l.figures << r;
-            x = r.right() + 1 + kCardFigureGap;
-        }
+        layFigures(l, card.figures, card.arrange, inner.left(), right, y);
+        y += kCardFigures;
+    }
+    if (!card.figuresBelow.isEmpty()) {
+        y += kCardSpacing;
+        layFigures(l, card.figuresBelow, card.arrangeBelow, inner.left(), inner.right(), y);
         y += kCardFigures;
     }
     if (!card.tail.isEmpty()) {
@@ -216,6 +256,11 @@ QRect ReportCardList::actionRect(qsizetype i) const
 QRect ReportCardList::codeCopyRect(qsizetype i) const
 {
     return layOut(card(i), cardRect(i)).codeCopy;
+}
+
+QList<QRect> ReportCardList::figureCopyRects(qsizetype i) const
+{
+    return layOut(card(i), cardRect(i)).figureCopies;
 }
 
 QRect ReportCardList::tailToggleRect(qsizetype i) const
@@ -264,15 +309,6 @@ void ReportCardList::paintCard(QPainter *p, const ReportCard &card, const QRect 
     if (l.rule >= 0) {
         p->setPen(QPen(report_look::color(report_look::divider), 1));
         p->drawLine(QPointF(rect.left() + kCardPadH, l.rule + 0.5), QPointF(rect.right() - kCardPadH, l.rule + 0.5));
-        const QFont caption = report_look::font(report_look::captionText);
-        const QFont value = report_look::font(report_look::valueText, theme::weightBold);
-        for (qsizetype i = 0; i < card.figures.size(); ++i) {
-            const ReportCard::Figure &f = card.figures.at(i);
-            const QRect r = l.figures.at(i);
-            text(QRect(r.left(), r.top() + 2, r.width(), 16), f.caption, caption,
-                 report_look::color(report_look::muted));
-            text(QRect(r.left(), r.top() + 18, r.width(), 20), f.value, value, report_look::color(f.colour));
-        }
         if (!l.action.isEmpty()) {
             const QColor ink = report_look::color(report_look::brand);
             QPainterPath button;
@@ -284,6 +320,33 @@ void ReportCardList::paintCard(QPainter *p, const ReportCard &card, const QRect 
                  report_look::font(report_look::bodyText, theme::weightSemiBold), ink);
             icons::icon(QStringLiteral("arrow_drop_down"), ink, 18)
                 .paint(p, QRect(l.action.right() - 22, l.action.center().y() - 9, 18, 18));
+        }
+    }
+    {
+        const QFont caption = report_look::font(report_look::captionText);
+        const QFont value = report_look::font(report_look::valueText, theme::weightBold);
+        const QList<ReportCard::Figure> all = card.figures + card.figuresBelow;
+        for (qsizetype i = 0; i < all.size() && i < l.figures.size(); ++i) {
+            const ReportCard::Figure &f = all.at(i);
+            const QRect r = l.figures.at(i);
+            const QRect copy = l.figureCopies.at(i);
+            const bool right = !copy.isValid() && i == all.size() - 1 && i >= card.figures.size() &&
+                               card.arrangeBelow == ReportCard::Arrange::Columns && card.figuresBelow.size() > 1;
+            const Qt::Alignment align = (right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
+            text(QRect(r.left(), r.top() + 2, r.width(), 16), f.caption, caption,
+                 report_look::color(report_look::muted), align);
+            const int valueWidth = copy.isValid() ? copy.left() - 6 - r.left() : r.width();
+            text(QRect(r.left(), r.top() + 18, valueWidth, 20), f.value, value, report_look::color(f.colour), align);
+            copyIcon(copy);
+        }
+    }
+    if (!l.badge.isEmpty()) {
+        const QFont font = report_look::font(13 * 4.0 / 3, theme::weightBold);
+        if (card.badgeColour) {
+            p->setFont(font);
+            pill::paint(p, l.badge, card.badge, badgeStyle(card.badgeColour));
+        } else {
+            text(l.badge, card.badge, font, report_look::color(report_look::faint), Qt::AlignRight | Qt::AlignVCenter);
         }
     }
     for (qsizetype i = 0; i < card.tail.size(); ++i) {
@@ -338,6 +401,12 @@ void ReportCardList::mouseReleaseEvent(QMouseEvent *event)
         copyable_code::copyCodeToClipboard(this, c.tailCopy, c.tailCopyLabel);
         return;
     }
+    const QList<ReportCard::Figure> figures = c.figures + c.figuresBelow;
+    for (qsizetype k = 0; k < l.figureCopies.size() && k < figures.size(); ++k)
+        if (l.figureCopies.at(k).contains(at)) {
+            copyable_code::copyCodeToClipboard(this, figures.at(k).copy, figures.at(k).copyLabel);
+            return;
+        }
     if (l.action.contains(at)) {
         emit actionClicked(i, mapToGlobal(l.action.bottomLeft() + QPoint(0, 1)));
         return;
@@ -355,7 +424,8 @@ void ReportCardList::mouseMoveEvent(QMouseEvent *event)
         const Layout l = layOut(card(i), cardRect(i));
         hot = l.codeCopy.contains(at) || l.tailCopy.contains(at) || l.action.contains(at) ||
               l.tailToggle.contains(at) ||
-              std::any_of(l.lineCopies.begin(), l.lineCopies.end(), [&](const QRect &r) { return r.contains(at); });
+              std::any_of(l.lineCopies.begin(), l.lineCopies.end(), [&](const QRect &r) { return r.contains(at); }) ||
+              std::any_of(l.figureCopies.begin(), l.figureCopies.end(), [&](const QRect &r) { return r.contains(at); });
     }
     setCursor(hot ? Qt::PointingHandCursor : Qt::ArrowCursor);
     QWidget::mouseMoveEvent(event);

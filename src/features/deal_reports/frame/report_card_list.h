@@ -33,13 +33,24 @@ struct ReportCard
         QString caption;
         QString value;
         QRgb colour = report_look::ink;
+        // A copy icon after the value copying this text (empty: none).
+        QString copy;
+        QString copyLabel;
     };
+    // How a row of figures stands: spread over the width (first at the left, last at the
+    // right), 24 apart from the left, or in equal columns (the last one right-aligned).
+    enum class Arrange { Apart, Packed, Columns };
     QString title;
     QString code; // at the title's right, with its copy icon
     QString codeLabel;
+    // Or, in the code's place, a pill (badgeColour) or, with no colour, a plain grey text.
+    QString badge;
+    QRgb badgeColour = 0;
     QList<Line> lines;
     QList<Figure> figures; // under a divider
-    bool spreadFigures = true; // spread over the width; else 24 apart from the left
+    Arrange arrange = Arrange::Apart;
+    QList<Figure> figuresBelow; // a second row under the first
+    Arrange arrangeBelow = Arrange::Columns;
     bool action = false;       // "Select Action" at the end of the figures
     // Lines under the figures (a row's list of sale codes), with one copy icon and an arrow.
     QList<Line> tail;
@@ -68,6 +79,7 @@ public:
     QRect actionRect(qsizetype i) const;
     QRect codeCopyRect(qsizetype i) const;
     QRect tailToggleRect(qsizetype i) const;
+    QList<QRect> figureCopyRects(qsizetype i) const; // one per figure of both rows, empty: none
 
     // The page's scrolling, which the list follows.
     void setScroller(QScrollArea *scroll);
@@ -90,6 +102,8 @@ protected:
 private:
     struct Layout;
     Layout layOut(const ReportCard &card, const QRect &rect) const;
+    static void layFigures(Layout &l, const QList<ReportCard::Figure> &figures,
+                           ReportCard::Arrange arrange, int left, int right, int y);
     void paintCard(QPainter *painter, const ReportCard &card, const QRect &rect) const;
     qsizetype rowAt(int y) const;
     // Between the list's own coordinates and the places of the cards: the same, unless the

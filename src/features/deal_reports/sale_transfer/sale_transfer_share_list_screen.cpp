@@ -197,7 +197,7 @@ ReportCard SaleTransferShareListScreen::card(const QJsonObject &row, FilteredRep
     c.lines << ReportCard::Line{qty, report_look::muted};
     c.figures = {{QStringLiteral("Paid"), currency_format::formatInr(numberOf(row, QStringLiteral("payment_completed")))},
                  {QStringLiteral("Balance"), currency_format::formatInr(numberOf(row, QStringLiteral("balance")))}};
-    c.spreadFigures = false;
+    c.arrange = ReportCard::Arrange::Packed;
     c.action = true;
     return c;
 }
