@@ -1,5 +1,6 @@
 #include "features/deal_reports/frame/report_card_list.h"
 
+#include "core/register/parallel.h"
 #include "core/theme/icons.h"
 #include "core/widgets/copyable_code.h"
 #include "core/widgets/pill.h"
@@ -104,11 +105,20 @@ int ReportCardList::heightOf(const ReportCard &card)
 void ReportCardList::setRows(QList<QJsonObject> rows)
 {
     m_rows = std::move(rows);
+    // Every card's height, worked out on the pool (the builders only read the row), then
+    // summed into where each card starts.
+    const int n = int(m_rows.size());
+    std::vector<int> heights(n);
+    const QList<QJsonObject> &rowsRef = m_rows;
+    register_core::forEachChunk(n, register_core::chunkFor(n, 2048), [&](int begin, int end) {
+        for (int i = begin; i < end; ++i)
+            heights[i] = heightOf(m_builder(rowsRef.at(i)));
+    });
     m_tops.assign(1, 0);
-    m_tops.reserve(m_rows.size() + 1);
+    m_tops.reserve(n + 1);
     qint64 at = 0;
-    for (const QJsonObject &row : std::as_const(m_rows)) {
-        at += heightOf(m_builder(row)) + report_look::cardGap;
+    for (const int h : heights) {
+        at += h + report_look::cardGap;
         m_tops.push_back(at);
     }
     updateGeometry();
@@ -415,19 +425,31 @@ void ReportCardList::mouseReleaseEvent(QMouseEvent *event)
         emit expandClicked(i);
 }
 
+bool ReportCardList::isHot(const QPoint &at) const
+{
+    const qsizetype i = rowAt(at.y());
+    if (i < 0)
+        return false;
+    const Layout l = layOut(card(i), cardRect(i));
+    const auto inAny = [&at](const QList<QRect> &rects) {
+        return std::any_of(rects.begin(), rects.end(), [&at](const QRect &r) { return r.contains(at); });
+    };
+    return l.codeCopy.contains(at) || l.tailCopy.contains(at) || l.action.contains(at) ||
+           l.tailToggle.contains(at) || inAny(l.lineCopies) || inAny(l.figureCopies);
+}
+
+void ReportCardList::mousePressEvent(QMouseEvent *event)
+{
+    // Presses elsewhere go on to the page (its pull to refresh).
+    if (event->button() == Qt::LeftButton && isHot(event->position().toPoint()))
+        event->accept();
+    else
+        event->ignore();
+}
+
 void ReportCardList::mouseMoveEvent(QMouseEvent *event)
 {
-    const QPoint at = event->position().toPoint();
-    const qsizetype i = rowAt(at.y());
-    bool hot = false;
-    if (i >= 0) {
-        const Layout l = layOut(card(i), cardRect(i));
-        hot = l.codeCopy.contains(at) || l.tailCopy.contains(at) || l.action.contains(at) ||
-              l.tailToggle.contains(at) ||
-              std::any_of(l.lineCopies.begin(), l.lineCopies.end(), [&](const QRect &r) { return r.contains(at); }) ||
-              std::any_of(l.figureCopies.begin(), l.figureCopies.end(), [&](const QRect &r) { return r.contains(at); });
-    }
-    setCursor(hot ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    setCursor(isHot(event->position().toPoint()) ? Qt::PointingHandCursor : Qt::ArrowCursor);
     QWidget::mouseMoveEvent(event);
 }
 

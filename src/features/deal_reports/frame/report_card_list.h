@@ -95,6 +95,7 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -106,6 +107,7 @@ private:
                            ReportCard::Arrange arrange, int left, int right, int y);
     void paintCard(QPainter *painter, const ReportCard &card, const QRect &rect) const;
     qsizetype rowAt(int y) const;
+    bool isHot(const QPoint &at) const; // over a part that takes a click
     // Between the list's own coordinates and the places of the cards: the same, unless the
     // cards are taller together than a widget can be; then the part in sight is mapped.
     qint64 toContent(int y) const;
