@@ -54,16 +54,18 @@ struct ReportCardList::Layout
 
 // Places one row of figures between left and right at the height y.
 void ReportCardList::layFigures(Layout &l, const QList<ReportCard::Figure> &figures,
-                                ReportCard::Arrange arrange, int left, int right, int y)
+                                ReportCard::Arrange arrange, bool lastRight, int left, int right, int y)
 {
     const QFontMetrics value(report_look::font(report_look::valueText, theme::weightBold));
+    const QFontMetrics caption(report_look::font(report_look::captionText));
     const qsizetype n = figures.size();
     int x = left;
     const int span = right - left + 1;
     for (qsizetype i = 0; i < n; ++i) {
         const ReportCard::Figure &f = figures.at(i);
         const int copy = f.copy.isEmpty() ? 0 : kCardCopyIcon + 6;
-        int w = std::max(value.horizontalAdvance(f.value) + copy, value.horizontalAdvance(f.caption)) + 4;
+        const int valueWidth = value.horizontalAdvance(f.value) + 2;
+        int w = std::max(valueWidth + copy, caption.horizontalAdvance(f.caption) + 2);
         QRect r(x, y, w, kCardFigures);
         if (arrange == ReportCard::Arrange::Apart && n > 1) {
             r.moveLeft(i == n - 1 ? right - w + 1 : left + int(qint64(span - w) * i / (n - 1)));
@@ -71,10 +73,10 @@ void ReportCardList::layFigures(Layout &l, const QList<ReportCard::Figure> &figu
             const int column = span / int(n);
             w = std::min(w, column - 6);
             r.setWidth(w);
-            r.moveLeft(i == n - 1 && n > 1 ? right - w + 1 : left + column * int(i));
+            r.moveLeft(lastRight && i == n - 1 && n > 1 ? right - w + 1 : left + column * int(i));
         }
         l.figures << r;
-        l.figureCopies << (copy ? QRect(r.left() + std::min(value.horizontalAdvance(f.value) + 6, r.width() - kCardCopyIcon),
+        l.figureCopies << (copy ? QRect(r.left() + std::min(valueWidth + 4, r.width() - kCardCopyIcon),
                                         y + 18 + (20 - kCardCopyIcon) / 2, kCardCopyIcon, kCardCopyIcon)
                                 : QRect());
         x = r.right() + 1 + kCardFigureGap;
@@ -192,6 +194,10 @@ ReportCardList::Layout ReportCardList::layOut(const ReportCard &card, const QRec
     int y = inner.top();
     const QFontMetrics code(report_look::font(12 * 4.0 / 3));
     const QFontMetrics body(report_look::font(report_look::bodyText));
+    const QFontMetrics strong(report_look::font(report_look::bodyText, theme::weightSemiBold));
+    const auto advance = [&](const ReportCard::Line &line) {
+        return (line.strong ? strong : body).horizontalAdvance(line.text) + 2;
+    };
     const int codeWidth = card.code.isEmpty()
                               ? 0
                               : std::min(inner.width() / 2, code.horizontalAdvance(card.code) + 2);
@@ -213,7 +219,7 @@ ReportCardList::Layout ReportCardList::layOut(const ReportCard &card, const QRec
     for (const ReportCard::Line &line : card.lines) {
         y += kCardSpacing;
         const int room = inner.width() - (line.copy.isEmpty() ? 0 : kCardCopyIcon + 6);
-        const QRect text(inner.left(), y, std::min(room, body.horizontalAdvance(line.text) + 2), kCardLine);
+        const QRect text(inner.left(), y, std::min(room, advance(line)), kCardLine);
         l.lines << text;
         l.lineCopies << (line.copy.isEmpty()
                              ? QRect()
@@ -229,12 +235,12 @@ ReportCardList::Layout ReportCardList::layOut(const ReportCard &card, const QRec
             l.action = QRect(inner.right() - kCardButtonWidth + 1, y + (kCardFigures - kCardButtonHeight) / 2,
                              kCardButtonWidth, kCardButtonHeight);
         const int right = inner.right() - (actionWidth ? actionWidth + 8 : 0);
-        layFigures(l, card.figures, card.arrange, inner.left(), right, y);
+        layFigures(l, card.figures, card.arrange, false, inner.left(), right, y);
         y += kCardFigures;
     }
     if (!card.figuresBelow.isEmpty()) {
         y += kCardSpacing;
-        layFigures(l, card.figuresBelow, card.arrangeBelow, inner.left(), inner.right(), y);
+        layFigures(l, card.figuresBelow, card.arrangeBelow, true, inner.left(), inner.right(), y);
         y += kCardFigures;
     }
     if (!card.tail.isEmpty()) {
@@ -244,7 +250,7 @@ ReportCardList::Layout ReportCardList::layOut(const ReportCard &card, const QRec
         const int room = inner.width() - arrow - copy;
         int widest = 0;
         for (const ReportCard::Line &line : card.tail) {
-            const int w = std::min(room, body.horizontalAdvance(line.text) + 2);
+            const int w = std::min(room, advance(line));
             widest = std::max(widest, w);
             l.tail << QRect(inner.left(), y, w, kCardLine);
             y += kCardLine;
@@ -345,7 +351,7 @@ void ReportCardList::paintCard(QPainter *p, const ReportCard &card, const QRect 
             const Qt::Alignment align = (right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
             text(QRect(r.left(), r.top() + 2, r.width(), 16), f.caption, caption,
                  report_look::color(report_look::muted), align);
-            const int valueWidth = copy.isValid() ? copy.left() - 6 - r.left() : r.width();
+            const int valueWidth = copy.isValid() ? copy.left() - 4 - r.left() : r.width();
             text(QRect(r.left(), r.top() + 18, valueWidth, 20), f.value, value, report_look::color(f.colour), align);
             copyIcon(copy);
         }

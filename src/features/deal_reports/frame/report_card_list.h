@@ -104,7 +104,7 @@ private:
     struct Layout;
     Layout layOut(const ReportCard &card, const QRect &rect) const;
     static void layFigures(Layout &l, const QList<ReportCard::Figure> &figures,
-                           ReportCard::Arrange arrange, int left, int right, int y);
+                           ReportCard::Arrange arrange, bool lastRight, int left, int right, int y);
     void paintCard(QPainter *painter, const ReportCard &card, const QRect &rect) const;
     qsizetype rowAt(int y) const;
     bool isHot(const QPoint &at) const; // over a part that takes a click
