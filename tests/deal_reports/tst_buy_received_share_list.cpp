@@ -191,6 +191,11 @@ private slots:
         QCOMPARE(card.tail.last().text, QStringLiteral("SL-3 — Sana"));
         QCOMPARE(card.tailExpand, 2);
         QCOMPARE(list->cardRect(0).height(), before + 2 * 20);
+        // A tap on the sale line itself folds it again.
+        const QRect toggle = list->tailToggleRect(0);
+        QTest::mouseClick(list, Qt::LeftButton, {}, QPoint(toggle.left() - 200, toggle.center().y()));
+        QTRY_COMPARE(list->card(0).tail.size(), 1);
+        QCOMPARE(list->cardRect(0).height(), before);
     }
 };
 

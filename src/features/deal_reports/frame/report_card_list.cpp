@@ -50,6 +50,7 @@ struct ReportCardList::Layout
     QRect action;
     QList<QRect> tail;
     QRect tailCopy, tailToggle;
+    QRect tailLine; // the whole sale line: a tap there toggles it too
 };
 
 // Places one row of figures between left and right at the height y.
@@ -258,8 +259,11 @@ ReportCardList::Layout ReportCardList::layOut(const ReportCard &card, const QRec
         const int mid = l.tail.first().top() + (l.tail.last().bottom() - l.tail.first().top()) / 2;
         if (copy)
             l.tailCopy = QRect(inner.left() + widest + 6, mid - kCardCopyIcon / 2, kCardCopyIcon, kCardCopyIcon);
-        if (arrow)
+        if (arrow) {
             l.tailToggle = QRect(inner.right() - kCardArrow + 1, mid - kCardArrow / 2, kCardArrow, kCardArrow);
+            l.tailLine = QRect(inner.left(), l.tail.first().top(), inner.width(),
+                               l.tail.last().bottom() - l.tail.first().top() + 1);
+        }
     }
     return l;
 }
@@ -427,7 +431,7 @@ void ReportCardList::mouseReleaseEvent(QMouseEvent *event)
         emit actionClicked(i, mapToGlobal(l.action.bottomLeft() + QPoint(0, 1)));
         return;
     }
-    if (l.tailToggle.contains(at))
+    if (l.tailToggle.contains(at) || l.tailLine.contains(at))
         emit expandClicked(i);
 }
 
@@ -441,7 +445,7 @@ bool ReportCardList::isHot(const QPoint &at) const
         return std::any_of(rects.begin(), rects.end(), [&at](const QRect &r) { return r.contains(at); });
     };
     return l.codeCopy.contains(at) || l.tailCopy.contains(at) || l.action.contains(at) ||
-           l.tailToggle.contains(at) || inAny(l.lineCopies) || inAny(l.figureCopies);
+           l.tailToggle.contains(at) || l.tailLine.contains(at) || inAny(l.lineCopies) || inAny(l.figureCopies);
 }
 
 void ReportCardList::mousePressEvent(QMouseEvent *event)
