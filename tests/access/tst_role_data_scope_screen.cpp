@@ -5,6 +5,7 @@
 
 #include "core/async.h"
 #include "core/navigator.h"
+#include "core/widgets/backdrop_blur.h"
 #include "core/widgets/error_retry_block.h"
 #include "core/widgets/loaded_state.h"
 #include "features/access/access_routes.h"
@@ -280,6 +281,34 @@ private slots:
         QVERIFY(!m_env.closed);
         QVERIFY(
             QTest::qWaitFor([&] { return child<QPushButton>(screen, "saveScopes")->isVisible(); }));
+    }
+
+    // While the save runs, the body is veiled: the cards blurred under a light white with a
+    // spinner on a white card, and the save button hidden; both come back after it.
+    void savingVeilsTheCards()
+    {
+        m_env.backend->on("GET", kScopeModels, FakeBackend::json(200, kScopeModelList));
+        m_env.backend->on("GET", kRoleScopes, FakeBackend::json(200, QJsonArray{}));
+        answerFields();
+        m_env.backend->on("POST", kScopeUpdate,
+                          FakeBackend::json(400, QJsonObject{{"detail", "Role is system"}}));
+        auto *screen = openRole();
+        QVERIFY(screen);
+        auto *veil = qobject_cast<BackdropBlur *>(screen->findChild<QWidget *>("scopeVeil"));
+        QVERIFY(veil);
+        QVERIFY(!veil->isVisible());
+        m_env.backend->hold("POST", kScopeUpdate);
+        click(screen, "saveScopes");
+        QVERIFY(m_env.backend->waitForHeld("POST", kScopeUpdate, 1));
+        QTRY_VERIFY(veil->isVisible());
+        QVERIFY(veil->blurRadius() > 0);
+        QVERIFY(veil->tint().alpha() > 0 && veil->tint().alpha() < 128);
+        QVERIFY(child<QWidget>(veil, "scopeVeilCard")->isVisible());
+        QVERIFY(!child<QPushButton>(screen, "saveScopes")->isVisible());
+        QTRY_VERIFY(!veil->backdrop().isNull());
+        m_env.backend->release("POST", kScopeUpdate);
+        QTRY_VERIFY(!veil->isVisible());
+        QVERIFY(child<QPushButton>(screen, "saveScopes")->isVisible());
     }
 
     void personModeHandsTheListBackWithoutTheServer()

@@ -1,3 +1,4 @@
+#include "core/widgets/backdrop_blur.h"
 #include "support/await.h"
 #include "support/fake_backend.h"
 #include "support/norvane_test.h"
@@ -34,6 +35,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTest>
 
 using namespace norvane::test;
@@ -538,6 +540,38 @@ private slots:
         QVERIFY(!review->refusal().contains(QStringLiteral("Exception")));
         QVERIFY(review->approveButton()->isEnabled());
         QVERIFY(review->rejectButton()->isEnabled());
+    }
+
+    // The action bar is frosted: pinned over the bottom edge with the record running on under
+    // it, it paints a blurred copy of that record under translucent white, rounded on top.
+    void actionBarIsFrostedOverTheRecord()
+    {
+        m_backend->on("GET", "/api/admin/clients/7/product/DEMAT/",
+                      FakeBackend::json(200, obj(R"({"lead":{"name":"Asha Rao"},"product":{"name":"DEMAT","status":"PENDING"}})")));
+        QVERIFY(m_fx.open(QSize(1200, 800), [](Navigator &n) { registerApprovalQueuesRoutes(n); }));
+        auto *review = m_fx.push<ClientReviewScreen>(approval_queues_routes::review,
+                                                     {{"client_id", 7}, {"product", "DEMAT"}, {"status", "PENDING"}});
+        QVERIFY(review);
+        QVERIFY(waitForText(review, "Asha Rao"));
+        auto *bar = qobject_cast<BackdropBlur *>(child<QWidget>(review, "reviewActionBar"));
+        QVERIFY(bar && bar->isVisible());
+        QWidget *content = bar->parentWidget();
+        QTRY_COMPARE(bar->geometry().bottom(), content->rect().bottom());
+        QCOMPARE(bar->width(), content->width());
+        auto *scroll = content->findChild<QScrollArea *>();
+        QVERIFY(scroll->geometry().contains(bar->geometry().topLeft()));
+        QVERIFY(bar->blurRadius() > 0);
+        QVERIFY(bar->tint().alpha() > 0 && bar->tint().alpha() < 255);
+        QCOMPARE(bar->tint().rgb(), QColor(Qt::white).rgb());
+        QTRY_VERIFY(!bar->backdrop().isNull());
+        // The picture is the page under the bar (an even tone there), not the bar's own buttons.
+        const QImage picture = bar->backdrop();
+        const QPoint middle(picture.width() / 2, picture.height() / 2);
+        bar->hide();
+        const QImage under = content->grab(bar->geometry()).toImage();
+        bar->show();
+        QCOMPARE(QColor(picture.pixel(middle)), QColor(under.pixel(middle)));
+        QVERIFY(QColor(under.pixel(middle)) != QColor(0x00, 0xB8, 0x53));
     }
 
     void rejectAsksFirst()

@@ -2,6 +2,7 @@
 #include "support/fake_file_saver.h"
 #include "support/xlsx_reader.h"
 #include "tst_deal_reports_support.h"
+#include "features/deal_reports/frame/report_card_list.h"
 
 #include "core/async.h"
 #include "core/widgets/loaded_state.h"
@@ -167,18 +168,34 @@ private slots:
         QCOMPARE(sheet.cell(2, 23).display(), QStringLiteral("T1; pending, T3"));
     }
 
+    // The card's sale codes read "+2 more" until its arrow is clicked; then all show and
+    // the card grows by them.
     void cardsFollowTheExpansion()
     {
         auto *screen = openReport(QJsonArray{buyRow(1)}, QSize(700, 900));
         QVERIFY(screen);
-        auto *card = screen->findChild<QWidget *>("buyReceivedCard");
-        QVERIFY(card);
-        QCOMPARE(card->findChild<QLabel *>("buyReceivedCardTxn")->text(),
-                 QStringLiteral("Txn ID: IN1; IN2 (+1 pending)"));
-        QVERIFY(norvane::test::showsText(card, QStringLiteral("SL-1 — Meera (+2 more)")));
-        screen->toggle(1);
-        card = screen->findChild<QWidget *>("buyReceivedCard");
-        QVERIFY(norvane::test::showsText(card, QStringLiteral("SL-3 — Sana")));
+        ReportCardList *list = screen->cardList();
+        QCOMPARE(list->count(), 1);
+        ReportCard card = list->card(0);
+        QCOMPARE(card.lines.at(3).text, QStringLiteral("Txn ID: IN1; IN2 (+1 pending)"));
+        QCOMPARE(card.tail.size(), 1);
+        QCOMPARE(card.tail.first().text, QStringLiteral("SL-1 — Meera (+2 more)"));
+        QCOMPARE(card.tailCopy, QStringLiteral("SL-1, SL-2, SL-3"));
+        QVERIFY(card.action);
+        const int before = list->cardRect(0).height();
+        const QRect arrow = list->tailToggleRect(0);
+        QVERIFY(!arrow.isEmpty());
+        QTest::mouseClick(list, Qt::LeftButton, {}, arrow.center());
+        QTRY_COMPARE(list->card(0).tail.size(), 3);
+        card = list->card(0);
+        QCOMPARE(card.tail.last().text, QStringLiteral("SL-3 — Sana"));
+        QCOMPARE(card.tailExpand, 2);
+        QCOMPARE(list->cardRect(0).height(), before + 2 * 20);
+        // A tap on the sale line itself folds it again.
+        const QRect toggle = list->tailToggleRect(0);
+        QTest::mouseClick(list, Qt::LeftButton, {}, QPoint(toggle.left() - 200, toggle.center().y()));
+        QTRY_COMPARE(list->card(0).tail.size(), 1);
+        QCOMPARE(list->cardRect(0).height(), before);
     }
 };
 

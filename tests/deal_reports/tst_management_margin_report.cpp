@@ -4,10 +4,13 @@
 #include "tst_deal_reports_support.h"
 
 #include "core/widgets/loaded_state.h"
+#include "features/deal_reports/frame/report_card_list.h"
 #include "features/deal_reports/frame/report_cell_delegate.h"
 #include "features/deal_reports/frame/report_rows_model.h"
 #include "features/deal_reports/management_margin/management_margin_report_screen.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
 
@@ -137,6 +140,44 @@ private slots:
         screen->setFilters(f);
         QVERIFY(norvane::test::showsText(screen, QStringLiteral("No deals match these filters")));
         QVERIFY(!screen->findChild<QPushButton *>("marginExport")->isEnabled());
+    }
+
+    // Below 900 px every row in view is a card, all in one list (none dropped after the first
+    // two hundred): the margin badge in its tone, the codes with their copy icons, the cost note.
+    void narrowCardsHoldEveryRow()
+    {
+        QJsonArray rows;
+        for (int i = 1; i <= 260; ++i)
+            rows.append(marginRow(QStringLiteral("S%1").arg(i), i == 1 ? -5 : i == 2 ? 0 : 12,
+                                  QStringLiteral("2026-04-01"),
+                                  i == 1 ? QJsonObject{{"cost_source", "BUY_DEFAULT"}} : QJsonObject{}));
+        auto *screen = openReport(QJsonObject{{"rows", rows}}, 200, QSize(899, 900));
+        QVERIFY(screen);
+        ReportCardList *list = screen->cardList();
+        QTRY_VERIFY(list->isVisible());
+        QCOMPARE(list->count(), 260);
+        qsizetype loss = -1, zero = -1;
+        for (qsizetype i = 0; i < list->count(); ++i) {
+            const QString code = list->card(i).figures.at(1).value;
+            if (code == u"S1")
+                loss = i;
+            if (code == u"S2")
+                zero = i;
+        }
+        QVERIFY(loss >= 0 && zero >= 0);
+        const ReportCard lossCard = list->card(loss);
+        QCOMPARE(lossCard.badgeColour, report_look::loss);
+        QCOMPARE(list->card(zero).badgeColour, report_look::muted);
+        QCOMPARE(lossCard.figures.at(0).copy, QStringLiteral("BUY-S1"));
+        QCOMPARE(lossCard.figuresBelow.at(2).value, QStringLiteral("10"));
+        QCOMPARE(lossCard.tail.size(), 1);
+        QVERIFY(list->card(zero).tail.isEmpty());
+        // The sale code's copy icon copies it.
+        QGuiApplication::clipboard()->clear();
+        const QRect copy = list->figureCopyRects(0).at(1);
+        QVERIFY(!copy.isEmpty());
+        QTest::mouseClick(list, Qt::LeftButton, {}, copy.center());
+        QTRY_COMPARE(QGuiApplication::clipboard()->text(), list->card(0).figures.at(1).value);
     }
 
     void noRowsAndFailures()

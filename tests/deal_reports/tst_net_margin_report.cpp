@@ -10,7 +10,11 @@
 #include "features/deal_reports/frame/report_rows_model.h"
 #include "features/deal_reports/net_margin/net_margin_report_screen.h"
 
+#include "features/deal_reports/frame/report_card_list.h"
+
 #include <QAbstractItemModelTester>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -291,40 +295,62 @@ private slots:
                                   QSize(719, 900));
         QVERIFY(screen);
         QVERIFY(screen->isNarrow());
-        const auto cards = screen->findChildren<QWidget *>("netMarginCard");
-        QCOMPARE(cards.size(), 2);
-        QCOMPARE(labelText(cards.at(0), "netMarginCardAssociate"),
-                 QStringLiteral("Associate: Kiran Shah (BA-0042)"));
-        QVERIFY(!cards.at(1)->findChild<QLabel *>("netMarginCardAssociate"));
+        ReportCardList *list = screen->cardList();
+        QVERIFY(list->isVisible());
+        QCOMPARE(list->count(), 2);
+        const ReportCard first = list->card(0);
+        QCOMPARE(first.code, QStringLiteral("SL-1"));
+        QCOMPARE(first.lines.size(), 3);
+        QCOMPARE(first.lines.last().text, QStringLiteral("Associate: Kiran Shah (BA-0042)"));
+        QCOMPARE(list->card(1).lines.size(), 2);
+        QCOMPARE(first.figures.size(), 3);
+        QCOMPARE(first.figures.last().caption, QStringLiteral("P&L"));
+        // The card without the associate line is shorter by it.
+        QVERIFY(list->cardRect(1).height() < list->cardRect(0).height());
+        QCOMPARE(list->cardRect(1).top(), list->cardRect(0).bottom() + 1 + 12);
         QVERIFY(!screen->findChild<QWidget *>("reportTable")->isVisible());
     }
 
-    // Many rows make one list of cards, built as the page scrolls to them: no "Show N more",
-    // not all made at once, and scrolled to the end every row has its one card, in order.
+    // Every row is in one list of cards inside the page's scrolling, with no "Show N more":
+    // its height holds them all, only the cards in sight are drawn, and scrolled to the end
+    // the last row's card is drawn. A new search starts the list again from its first card.
     void narrowCardsAreOneList()
     {
         QJsonArray rows;
-        for (int i = 1; i <= 260; ++i)
+        for (int i = 1; i <= 3000; ++i)
             rows.append(marginRow(i, QStringLiteral("SL-%1").arg(i)));
         auto *screen = openReport(rows, QSize(719, 900));
         QVERIFY(screen && screen->isNarrow());
         QVERIFY(!screen->findChild<QWidget *>("reportMoreCards"));
-        const auto cards = [screen] { return screen->findChildren<QWidget *>("netMarginCard"); };
-        QTRY_VERIFY(!cards().isEmpty());
-        QVERIFY2(cards().size() < 260, "every card was made up front");
+        ReportCardList *list = screen->cardList();
+        QCOMPARE(list->count(), 3000);
+        QCOMPARE(list->height(), list->cardRect(2999).bottom() + 1);
+        QVERIFY(screen->findChildren<QWidget *>().size() < 400);
+        QTRY_VERIFY(list->paintedRange().second > 0);
+        QCOMPARE(list->paintedRange().first, 0);
+        QVERIFY2(list->paintedRange().second < 15, "cards out of sight were drawn");
         QScrollBar *bar = screen->findChild<QScrollArea *>("reportScroll")->verticalScrollBar();
-        for (int i = 0; i < 400 && cards().size() < 260; ++i) {
-            bar->setValue(bar->maximum());
-            QTest::qWait(1);
-        }
-        QCOMPARE(cards().size(), 260);
-        QVERIFY(!screen->findChild<QWidget *>("reportMoreCards"));
-        const auto all = cards();
-        QVERIFY(norvane::test::showsText(all.first(), "SL-1"));
-        QVERIFY(norvane::test::showsText(all.last(), "SL-260"));
-        // A new search starts the list again from its first card.
+        QTRY_VERIFY(bar->maximum() > list->height() - 1000);
+        bar->setValue(bar->maximum());
+        QTRY_COMPARE(list->paintedRange().second, 3000);
+        QVERIFY(list->paintedRange().first > 2985);
+        QCOMPARE(list->card(2999).code, QStringLiteral("SL-3000"));
         screen->findChild<QLineEdit *>("reportSearch")->setText("SL-25");
-        QTRY_VERIFY(cards().size() == 11 && norvane::test::showsText(cards().first(), "SL-25"));
+        QTRY_COMPARE(list->count(), 111);
+        QCOMPARE(list->card(0).code, QStringLiteral("SL-25"));
+    }
+
+    // The code's copy icon on a card copies the code.
+    void cardCopiesItsCode()
+    {
+        auto *screen = openReport(QJsonArray{marginRow(1, "SL-77")}, QSize(700, 900));
+        QVERIFY(screen);
+        ReportCardList *list = screen->cardList();
+        QGuiApplication::clipboard()->clear();
+        const QRect copy = list->codeCopyRect(0);
+        QVERIFY(!copy.isEmpty() && list->cardRect(0).contains(copy));
+        QTest::mouseClick(list, Qt::LeftButton, {}, copy.center());
+        QTRY_COMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("SL-77"));
     }
 };
 

@@ -2,6 +2,7 @@
 #include "support/fake_file_saver.h"
 #include "support/xlsx_reader.h"
 #include "tst_deal_reports_support.h"
+#include "features/deal_reports/frame/report_card_list.h"
 
 #include "core/widgets/loaded_state.h"
 #include "features/deal_reports/frame/report_rows_model.h"
@@ -120,12 +121,26 @@ private slots:
     {
         auto *screen = openReport(QJsonArray{transferRow(1, "SL-1")}, QSize(700, 900));
         QVERIFY(screen);
-        auto *card = screen->findChild<QWidget *>("saleTransferCard");
-        QVERIFY(card);
-        QCOMPARE(card->findChild<QLabel *>("miniStatPaid")->text(), QStringLiteral("1,500.00"));
-        QCOMPARE(card->findChild<QLabel *>("saleTransferCardQty")->text(),
-                 QStringLiteral("Qty: 100 • Delivered: 03-04-26"));
-        QVERIFY(card->findChild<QPushButton *>("reportRowAction"));
+        ReportCardList *list = screen->cardList();
+        QCOMPARE(list->count(), 1);
+        const ReportCard card = list->card(0);
+        QCOMPARE(card.figures.first().caption, QStringLiteral("Paid"));
+        QCOMPARE(card.figures.first().value, QStringLiteral("1,500.00"));
+        QCOMPARE(card.lines.last().text, QStringLiteral("Qty: 100 • Delivered: 03-04-26"));
+        // "Select Action" on the card opens the row's menu under it.
+        const QRect action = list->actionRect(0);
+        QVERIFY(!action.isEmpty() && list->cardRect(0).contains(action));
+        QTest::mouseClick(list, Qt::LeftButton, {}, action.center());
+        QMenu *menu = nullptr;
+        QVERIFY(QTest::qWaitFor([&] {
+            const auto menus = screen->findChildren<QMenu *>();
+            for (QMenu *m : menus)
+                if (m->isVisible())
+                    menu = m;
+            return menu != nullptr;
+        }));
+        QVERIFY(menuAction(menu, "actionPayments"));
+        menu->close();
     }
 
     // Without a whole id no payments or detail can be asked for; the signed note is never a

@@ -2,6 +2,7 @@
 #include "tst_org_support.h"
 
 #include "core/async.h"
+#include "core/widgets/backdrop_blur.h"
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/pill.h"
 #include "core/widgets/sheet_host.h"
@@ -245,6 +246,47 @@ private slots:
         QVERIFY(fx.waitForSnack("Only an admin can change levels."));
         QCOMPARE(fx.backend->requests("GET", kLadder).size(), loads + 1);
         QCOMPARE(s->levels().size(), 2);
+    }
+
+    // While a change runs the veil covers the body: the content under it blurred beneath a
+    // 25 % white layer, its spinner in the middle; it goes when the change ends.
+    void busyVeilBlursTheContent()
+    {
+        fx.setUp();
+        answer({level(2, 2, "Manager", "CRM"), level(3, 3, "Executive", "CRM")}, {});
+        fx.backend->on("DELETE", kPositions + "2/", FakeBackend::empty(204));
+        auto *s = openScreen();
+        QVERIFY(s);
+        auto *veil = qobject_cast<BackdropBlur *>(s->findChild<QWidget *>("hierarchyVeil"));
+        QVERIFY(veil);
+        QVERIFY(!veil->isVisible());
+        fx.backend->hold("DELETE", kPositions + "2/");
+        action(row(s, 2), "delete")->trigger();
+        QPushButton *ok = nullptr;
+        QVERIFY(QTest::qWaitFor([&] { return (ok = fx.window.get()->findChild<QPushButton *>("confirmOk")) && ok->isVisible(); }));
+        ok->click();
+        QVERIFY(fx.backend->waitForHeld("DELETE", kPositions + "2/", 1));
+        QTRY_VERIFY(veil->isVisible());
+        QCOMPARE(veil->blurRadius(), 4.0);
+        QCOMPARE(veil->tint(), QColor(255, 255, 255, 64));
+        QWidget *body = s->findChild<QWidget *>("hierarchyState")->parentWidget();
+        QCOMPARE(veil->geometry(), body->geometry());
+        QTRY_VERIFY(!veil->backdrop().isNull());
+        // The picture is the body softened: fewer sharp steps between neighbours than the body.
+        const auto steps = [](const QImage &image) {
+            int n = 0;
+            for (int y = 0; y < image.height(); y += 3)
+                for (int x = 1; x < image.width(); ++x)
+                    if (qAbs(qGray(image.pixel(x, y)) - qGray(image.pixel(x - 1, y))) > 60)
+                        ++n;
+            return n;
+        };
+        const QImage sharp = body->grab().toImage();
+        QVERIFY(steps(sharp) > 20);
+        QCOMPARE(steps(veil->backdrop()), 0);
+        QVERIFY(veil->findChild<QWidget *>(QString(), Qt::FindDirectChildrenOnly));
+        fx.backend->release("DELETE", kPositions + "2/");
+        QTRY_VERIFY(!veil->isVisible());
     }
 
     // The editor opens with the codes read; a failed read opens nothing and says why.

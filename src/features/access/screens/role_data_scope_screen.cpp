@@ -5,6 +5,7 @@
 #include "core/session/live_state.h"
 #include "core/theme/icons.h"
 #include "core/widgets/app_loader.h"
+#include "core/widgets/backdrop_blur.h"
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/snack_bar.h"
 #include "features/access/screens/access_failure.h"
@@ -18,6 +19,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QFrame>
 #include <QVBoxLayout>
 
 RoleDataScopeScreen::RoleDataScopeScreen(std::optional<qint64> roleId, QString subjectName,
@@ -69,13 +71,21 @@ RoleDataScopeScreen::RoleDataScopeScreen(std::optional<qint64> roleId, QString s
     bodyCol->addWidget(m_state, 1);
     col->addWidget(m_bodyHolder, 1);
 
-    m_veil = new QWidget(m_bodyHolder);
+    // While saving: the cards blurred under a light white, a spinner on a white card.
+    auto *veil = new BackdropBlur(m_bodyHolder);
+    veil->setBlurRadius(3);
+    veil->setTint(QColor(255, 255, 255, 90));
+    m_veil = veil;
     m_veil->setObjectName(QStringLiteral("scopeVeil"));
-    m_veil->setAttribute(Qt::WA_StyledBackground);
-    m_veil->setStyleSheet(QStringLiteral("#scopeVeil{background:rgba(255,255,255,170);}"));
     auto *veilCol = new QVBoxLayout(m_veil);
-    veilCol->addWidget(new AppLoader(40, QColor::fromRgba(access_look::accent)), 0,
-                       Qt::AlignCenter);
+    auto *spinnerCard = new QFrame(m_veil);
+    spinnerCard->setObjectName(QStringLiteral("scopeVeilCard"));
+    spinnerCard->setStyleSheet(QStringLiteral("#scopeVeilCard{background:white;border-radius:16px;}"));
+    auto *spinnerCol = new QVBoxLayout(spinnerCard);
+    spinnerCol->setContentsMargins(20, 20, 20, 20);
+    spinnerCol->addWidget(new AppLoader(40, QColor::fromRgba(access_look::accent)), 0,
+                          Qt::AlignCenter);
+    veilCol->addWidget(spinnerCard, 0, Qt::AlignCenter);
 
     m_save = new QPushButton(icons::icon(QStringLiteral("check"), QColor(Qt::white)),
                              QStringLiteral("Save Changes"), this);

@@ -8,6 +8,7 @@
 #include "core/theme/icons.h"
 #include "core/utils/media_auth.h"
 #include "features/approval_queues/screens/document_view.h"
+#include "core/widgets/backdrop_blur.h"
 #include "core/widgets/confirm_dialog.h"
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/effects.h"
@@ -22,6 +23,7 @@
 #include "features/leads/models/product_options.h"
 #include "features/shell/widgets/portal_page_shell.h"
 
+#include <QEvent>
 #include <QFrame>
 #include <QHash>
 #include <QHBoxLayout>
@@ -51,6 +53,10 @@ QLabel *text(const QString &t, const QString &style, QWidget *parent, const QStr
         l->setObjectName(name);
     return l;
 }
+
+// The action bar's blur (standard deviation) and the opacity of its white.
+constexpr qreal kBarBlur = 10;
+constexpr int kBarTintAlpha = 190;
 
 QWidget *card(QWidget *parent)
 {
@@ -167,10 +173,15 @@ ClientReviewScreen::ClientReviewScreen(qint64 clientId, QString product, QString
     m_band->hide();
     outer->addWidget(m_band);
     outer->addWidget(scroll, 1);
-    m_bar = new QWidget(content);
+    // Frosted: the record scrolls on under the bar, seen blurred through translucent white.
+    auto *bar = new BackdropBlur(content);
+    bar->setBlurRadius(kBarBlur);
+    bar->setTint(QColor(255, 255, 255, kBarTintAlpha));
+    bar->setCornerRadius(20, BackdropBlur::TopLeft | BackdropBlur::TopRight);
+    m_bar = bar;
     m_bar->setObjectName(QStringLiteral("reviewActionBar"));
-    m_bar->setAttribute(Qt::WA_StyledBackground);
-    m_bar->setStyleSheet(QStringLiteral("#reviewActionBar{background:rgba(255,255,255,235);border-top:1px solid #E2E8F0;}"));
+    content->installEventFilter(this);
+    m_bar->installEventFilter(this);
     auto *barCol = new QVBoxLayout(m_bar);
     barCol->setContentsMargins(20, 10, 20, 12);
     m_refusal = text({}, QStringLiteral("color:#B91C1C;font-weight:600;"), m_bar, QStringLiteral("reviewRefusal"));
@@ -200,7 +211,6 @@ ClientReviewScreen::ClientReviewScreen(qint64 clientId, QString product, QString
     buttons->addWidget(m_reject, 1);
     buttons->addWidget(m_approve, 1);
     barCol->addLayout(buttons);
-    outer->addWidget(m_bar);
     m_guard = new send::SendGuard(this, {QStringLiteral("the decision"), QStringLiteral("recorded")});
     m_guard->addControls({m_approve, m_reject});
     m_guard->setShowsErrors(false);
@@ -247,6 +257,20 @@ void ClientReviewScreen::resizeEvent(QResizeEvent *event)
     m_wide = wide;
     m_entered = false;
     render();
+}
+
+bool ClientReviewScreen::eventFilter(QObject *watched, QEvent *event)
+{
+    // The bar is pinned over the bottom edge of the content, as tall as it asks to be.
+    const bool place = (watched == m_bar && event->type() == QEvent::LayoutRequest)
+                       || (watched == m_bar->parentWidget() && event->type() == QEvent::Resize);
+    if (place) {
+        QWidget *content = m_bar->parentWidget();
+        const int h = m_bar->sizeHint().height();
+        m_bar->setGeometry(0, content->height() - h, content->width(), h);
+        m_bar->raise();
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 bool ClientReviewScreen::isLoading() const

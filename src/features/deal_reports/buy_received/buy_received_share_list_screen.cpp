@@ -245,93 +245,56 @@ QVariant listRole(const QStringList &items, bool expandedRow, int role, const Co
     }
 }
 
-QWidget *card(const QJsonObject &row, FilteredReportScreen *screen, QWidget *parent)
+ReportCard card(const QJsonObject &row, FilteredReportScreen *screen)
 {
     auto *self = static_cast<BuyReceivedShareListScreen *>(screen);
     const auto t = [&row](const char *key) { return textOf(row, QString::fromLatin1(key)); };
     const auto orDash = [](const QString &s) { return s.isEmpty() ? QStringLiteral("-") : s; };
-    auto *card = new QFrame(parent);
-    QVBoxLayout *v = report_look::card(card, QStringLiteral("buyReceivedCard"));
-    v->setSpacing(3);
-    report_look::cardTitle(card, v, t("vendor_name"), t("buy_code"), QStringLiteral("Deal code"));
-    const auto line = [&](const QString &text, const QString &name = {}, const QColor &colour = {}) {
-        auto *l = report_look::label(text, report_look::ink, report_look::bodyText,
-                                     colour.isValid() ? theme::weightSemiBold : theme::weightRegular,
-                                     card);
+    ReportCard c;
+    c.title = t("vendor_name");
+    c.code = t("buy_code");
+    c.codeLabel = QStringLiteral("Deal code");
+    const auto line = [&c](const QString &text, const QColor &colour = {}) {
+        ReportCard::Line l{text};
         if (colour.isValid()) {
-            QPalette p = l->palette();
-            p.setColor(QPalette::WindowText, colour);
-            l->setPalette(p);
+            l.colour = colour.rgba();
+            l.strong = true;
         }
-        l->setObjectName(name);
-        l->setWordWrap(true);
-        v->addWidget(l);
-        return l;
+        c.lines << l;
     };
     line(QStringLiteral("PAN: ") + t("pan_no") + QStringLiteral(" • ") + t("delivery_status"));
     line(QStringLiteral("Product: ") + orDash(t("product_name")));
     line(QStringLiteral("D-Mat received: ") + orDash(receivedDateSummary(row)));
-    line(QStringLiteral("Txn ID: ") + orDash(txnSummary(row)), QStringLiteral("buyReceivedCardTxn"));
+    line(QStringLiteral("Txn ID: ") + orDash(txnSummary(row)));
     const QString summary = deliverySummary(row);
-    line(QStringLiteral("Delivered: ") + orDash(summary), QStringLiteral("buyReceivedCardDelivered"),
-         deliveryColor(summary));
+    line(QStringLiteral("Delivered: ") + orDash(summary), deliveryColor(summary));
     const QString dates = deliveryField(row, "delivery_date").join(QStringLiteral("; "));
     const QString marked = deliveryField(row, "marked_on").join(QStringLiteral("; "));
     line(QStringLiteral("Delivered on: ") + orDash(dates) + QStringLiteral(" • marked ") + orDash(marked));
     line(QStringLiteral("Delivery txn: ") +
          orDash(deliveryField(row, "transaction_id", QStringLiteral("pending")).join(QStringLiteral("; "))));
-    auto *rule = new QFrame(card);
-    rule->setFrameShape(QFrame::HLine);
-    v->addWidget(rule);
-    auto *stats = new QHBoxLayout;
-    stats->addWidget(report_look::miniStat(QStringLiteral("Paid"),
-                              currency_format::formatInr(numberOf(row, QStringLiteral("payment_completed"))), report_look::ink, card));
-    stats->addSpacing(24);
-    stats->addWidget(report_look::miniStat(QStringLiteral("Balance"),
-                              currency_format::formatInr(numberOf(row, QStringLiteral("balance"))), report_look::ink, card));
-    stats->addStretch(1);
-    stats->addWidget(screen->actionButton(row, card));
-    v->addLayout(stats);
+    c.figures = {{QStringLiteral("Paid"), currency_format::formatInr(numberOf(row, QStringLiteral("payment_completed")))},
+                 {QStringLiteral("Balance"), currency_format::formatInr(numberOf(row, QStringLiteral("balance")))}};
+    c.arrange = ReportCard::Arrange::Packed;
+    c.action = true;
     const QStringList codes = stringList(row, "sale_codes");
     if (!codes.isEmpty()) {
         const QStringList clients = stringList(row, "client_names");
         const qint64 id = row.value(QLatin1String("id")).toInteger();
-        const bool open = self->expanded().contains(id) || codes.size() == 1;
-        auto *saleLine = new QHBoxLayout;
-        auto *texts = new QVBoxLayout;
-        if (open) {
+        const bool expanded = self->expanded().contains(id);
+        if (expanded || codes.size() == 1) {
             for (qsizetype i = 0; i < codes.size(); ++i)
-                texts->addWidget(report_look::label(codes.at(i) + QStringLiteral(" — ") + clients.value(i),
-                                                    report_look::ink, report_look::bodyText,
-                                                    theme::weightRegular, card));
+                c.tail << ReportCard::Line{codes.at(i) + QStringLiteral(" — ") + clients.value(i)};
         } else {
-            texts->addWidget(report_look::label(codes.first() + QStringLiteral(" — ") + clients.value(0) +
-                                                    QStringLiteral(" (+%1 more)").arg(codes.size() - 1),
-                                                report_look::ink, report_look::bodyText,
-                                                theme::weightRegular, card));
+            c.tail << ReportCard::Line{codes.first() + QStringLiteral(" — ") + clients.value(0) +
+                                       QStringLiteral(" (+%1 more)").arg(codes.size() - 1)};
         }
-        saleLine->addLayout(texts, 1);
-        saleLine->addWidget(new CopyCodeButton(codes.join(QStringLiteral(", ")),
-                                               codes.size() == 1 ? QStringLiteral("Sale code")
-                                                                 : QStringLiteral("Sale codes"),
-                                               14, {}, card));
-        if (codes.size() > 1) {
-            auto *arrow = new QToolButton(card);
-            arrow->setObjectName(QStringLiteral("buyReceivedCardExpand"));
-            arrow->setAutoRaise(true);
-            arrow->setIcon(icons::icon(self->expanded().contains(id) ? QStringLiteral("expand_less")
-                                                                     : QStringLiteral("expand_more"),
-                                       report_look::color(report_look::muted), 18));
-            QPointer<BuyReceivedShareListScreen> guard(self);
-            QObject::connect(arrow, &QToolButton::clicked, self, [guard, id] {
-                if (guard)
-                    guard->toggle(id);
-            });
-            saleLine->addWidget(arrow);
-        }
-        v->addLayout(saleLine);
+        c.tailCopy = codes.join(QStringLiteral(", "));
+        c.tailCopyLabel = codes.size() == 1 ? QStringLiteral("Sale code") : QStringLiteral("Sale codes");
+        if (codes.size() > 1)
+            c.tailExpand = expanded ? 2 : 1;
     }
-    return card;
+    return c;
 }
 
 } // namespace

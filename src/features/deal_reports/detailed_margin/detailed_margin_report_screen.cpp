@@ -233,38 +233,23 @@ QList<XlCell> DetailedMarginReportScreen::excelRow(const QJsonObject &row)
             money("buy_rate")};
 }
 
-QWidget *DetailedMarginReportScreen::card(const QJsonObject &row, FilteredReportScreen *screen, QWidget *parent)
+ReportCard DetailedMarginReportScreen::card(const QJsonObject &row, FilteredReportScreen *screen)
 {
     Q_UNUSED(screen);
     const auto t = [&row](const char *key) { return textOf(row, QString::fromLatin1(key)); };
-    auto *card = new QFrame(parent);
-    QVBoxLayout *v = report_look::card(card, QStringLiteral("detailedMarginCard"));
-    report_look::cardTitle(card, v, t("product_short_name"), t("sale_code"), QStringLiteral("Sale code"));
-    v->addWidget(report_look::label(t("client_name") + QStringLiteral(" • ") + t("ba_status") +
-                                        QStringLiteral(" • ") +
-                                        date_utils::reportDate(row.value("sale_date")),
-                                    report_look::ink, report_look::bodyText, theme::weightRegular,
-                                    card));
-    auto *person = report_look::label(QStringLiteral("Sale Person: ") + salePerson(row) +
-                                          QStringLiteral(" • Qty ") + t("quantity"),
-                                      report_look::muted, report_look::bodyText,
-                                      theme::weightRegular, card);
-    person->setObjectName(QStringLiteral("detailedMarginCardPerson"));
-    v->addWidget(person);
-    auto *line = new QFrame(card);
-    line->setFrameShape(QFrame::HLine);
-    v->addWidget(line);
-    auto *stats = new QHBoxLayout;
+    ReportCard c;
+    c.title = t("product_short_name");
+    c.code = t("sale_code");
+    c.codeLabel = QStringLiteral("Sale code");
+    c.lines << ReportCard::Line{t("client_name") + QStringLiteral(" • ") + t("ba_status") +
+                                QStringLiteral(" • ") + date_utils::reportDate(row.value("sale_date"))};
+    c.lines << ReportCard::Line{QStringLiteral("Sale Person: ") + salePerson(row) +
+                                    QStringLiteral(" • Qty ") + t("quantity"),
+                                report_look::muted};
     const double margin = num(row, "deal_margin");
-    stats->addWidget(report_look::miniStat(QStringLiteral("Buy Rate"),
-                              currency_format::formatInr(num(row, "buy_rate")), report_look::ink,
-                              card));
-    stats->addStretch(1);
-    stats->addWidget(report_look::miniStat(QStringLiteral("Due Client"),
-                              currency_format::formatInr(dueClient(row)), report_look::ink, card));
-    stats->addStretch(1);
-    stats->addWidget(report_look::miniStat(QStringLiteral("Deal Margin"), currency_format::formatInr(margin),
-                              margin >= 0 ? report_look::profit : report_look::loss, card));
-    v->addLayout(stats);
-    return card;
+    c.figures = {{QStringLiteral("Buy Rate"), currency_format::formatInr(num(row, "buy_rate"))},
+                 {QStringLiteral("Due Client"), currency_format::formatInr(dueClient(row))},
+                 {QStringLiteral("Deal Margin"), currency_format::formatInr(margin),
+                  margin >= 0 ? report_look::profit : report_look::loss}};
+    return c;
 }

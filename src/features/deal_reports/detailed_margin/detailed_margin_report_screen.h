@@ -16,7 +16,7 @@ public:
 
     static ReportFrameConfig config();
     static ReportSummary summaryOf(const QList<QJsonObject> &rows);
-    static QWidget *card(const QJsonObject &row, FilteredReportScreen *screen, QWidget *parent);
+    static ReportCard card(const QJsonObject &row, FilteredReportScreen *screen);
 
     // rm_name trimmed, else sales_manager_name.
     static QString salePerson(const QJsonObject &row);

@@ -15,6 +15,7 @@
 #include "core/widgets/pull_to_refresh.h"
 #include "core/widgets/resizable_data_table.h"
 #include "core/widgets/searchable_dropdown.h"
+#include "features/deal_reports/frame/report_card_list.h"
 #include "features/deal_reports/frame/report_cell_delegate.h"
 #include "features/deal_reports/frame/report_look.h"
 #include "features/deal_reports/frame/report_rows_model.h"
@@ -336,15 +337,28 @@ FilteredReportScreen::FilteredReportScreen(ReportFrameConfig config, QWidget *pa
     });
     tableLayout->addWidget(m_table);
 
-    m_cards = new QWidget;
-    m_cards->setObjectName(QStringLiteral("reportCards"));
-    m_cardsLayout = new QVBoxLayout(m_cards);
-    m_cardsLayout->setContentsMargins(0, 0, 0, 0);
-    m_cardsLayout->setSpacing(report_look::cardGap);
+    // Cards: one painted list of every row, only those in sight drawn.
+    auto *cardsBox = new QWidget;
+    auto *cardsLayout = new QVBoxLayout(cardsBox);
+    cardsLayout->setContentsMargins(0, 0, 0, 0);
+    m_cards = new ReportCardList(
+        [this](const QJsonObject &row) { return m_config.card ? m_config.card(row, this) : ReportCard(); },
+        cardsBox);
+    cardsLayout->addWidget(m_cards);
+    cardsLayout->addStretch(1);
+    connect(m_cards, &ReportCardList::actionClicked, this, [this](qsizetype i, const QPoint &at) {
+        if (m_config.actions && i < m_model->rows().size())
+            m_config.actions(this, m_model->rows().at(i), at);
+    });
+    connect(m_cards, &ReportCardList::expandClicked, this, [this](qsizetype i) {
+        if (m_config.toggleExpanded && i < m_model->rows().size())
+            m_config.toggleExpanded(m_model->rows().at(i));
+        refreshRows();
+    });
 
     m_body = new QStackedWidget;
     m_body->addWidget(tableCard);
-    m_body->addWidget(m_cards);
+    m_body->addWidget(cardsBox);
 
     m_state = new LoadedStateView(m_body, page);
     m_state->setObjectName(QStringLiteral("reportState"));
@@ -375,8 +389,7 @@ FilteredReportScreen::FilteredReportScreen(ReportFrameConfig config, QWidget *pa
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidget(page);
-    connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { buildVisibleCards(); });
-    connect(m_scroll->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { buildVisibleCards(); });
+    m_cards->setScroller(m_scroll);
     pull_to_refresh::attach(m_scroll, [this] { detach(load()); });
 
     auto *outer = new QVBoxLayout(this);
@@ -586,39 +599,8 @@ void FilteredReportScreen::applyRowHeight()
 
 void FilteredReportScreen::rebuildCards()
 {
-    while (QLayoutItem *item = m_cardsLayout->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
-    m_cardsShown = 0;
-    m_cardsHeight = 0;
-    buildVisibleCards();
-}
-
-void FilteredReportScreen::buildVisibleCards()
-{
-    if (!m_narrow || !m_config.card || !m_scroll)
-        return;
-    const QList<QJsonObject> &rows = m_model->rows();
-    if (m_cardsShown >= rows.size())
-        return;
-    // One list inside the page's scrolling, its cards made as they come near: up to a screen
-    // beyond the bottom of what is in view.
-    QScrollBar *bar = m_scroll->verticalScrollBar();
-    const int viewport = std::max(1, m_scroll->viewport()->height());
-    int top = 0;
-    if (QWidget *content = m_scroll->widget(); content && content->isAncestorOf(m_cards))
-        top = m_cards->mapTo(content, QPoint(0, 0)).y();
-    int wanted = bar->value() + 2 * viewport - top;
-    // Size hints can ask for less than the cards take: scrolled to the end, make a screen more.
-    if (m_cardsShown > 0 && bar->value() >= bar->maximum())
-        wanted = std::max(wanted, m_cardsHeight + viewport);
-    while (m_cardsShown < rows.size() && (m_cardsShown == 0 || m_cardsHeight <= wanted)) {
-        QWidget *card = m_config.card(rows.at(m_cardsShown), this, m_cards);
-        m_cardsLayout->addWidget(card);
-        m_cardsHeight += card->sizeHint().height() + report_look::cardGap;
-        ++m_cardsShown;
-    }
+    // Worked out only while the cards show; the wide layout leaves the list empty.
+    m_cards->setRows(m_narrow && m_config.card ? m_model->rows() : QList<QJsonObject>());
 }
 
 void FilteredReportScreen::refreshSummary()
@@ -701,23 +683,6 @@ void FilteredReportScreen::clearFilters()
     detach(load());
 }
 
-QWidget *FilteredReportScreen::actionButton(const QJsonObject &row, QWidget *parent)
-{
-    auto *button = new QPushButton(QStringLiteral("Select Action"), parent);
-    button->setObjectName(QStringLiteral("reportRowAction"));
-    button->setProperty(theme::variantProperty, QLatin1String(theme::variantOutlined));
-    button->setToolTip(QStringLiteral("Select Action"));
-    button->setIcon(icons::icon(QStringLiteral("arrow_drop_down"),
-                                report_look::color(report_look::brand), 18));
-    button->setLayoutDirection(Qt::RightToLeft); // the arrow after the text
-    QPointer<QPushButton> guard(button);
-    connect(button, &QPushButton::clicked, this, [this, row, guard] {
-        if (guard && m_config.actions)
-            m_config.actions(this, row, guard->mapToGlobal(QPoint(0, guard->height())));
-    });
-    return button;
-}
-
 void FilteredReportScreen::onSort(int column)
 {
     if (column < 0 || column >= m_config.columns.size() ||
@@ -735,7 +700,6 @@ void FilteredReportScreen::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     applyLayout();
-    buildVisibleCards(); // a taller page shows more
 }
 
 void FilteredReportScreen::applyLayout()

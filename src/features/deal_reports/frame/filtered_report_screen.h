@@ -13,6 +13,7 @@
 
 #include "features/crm_client/services/crm_result.h"
 #include "features/crm_client/services/crm_service.h"
+#include "features/deal_reports/frame/report_card_list.h"
 #include "features/deal_reports/frame/report_columns.h"
 
 #include <QDate>
@@ -70,9 +71,8 @@ struct ReportFrameConfig
     QString emptyIcon;
     QString emptyText;
     std::function<QCoro::Task<CrmList>(CRMService::ReportFilters)> fetch;
-    // One card of the narrow layout; screen is the report (its action menu).
-    std::function<QWidget *(const QJsonObject &row, FilteredReportScreen *screen, QWidget *parent)>
-        card;
+    // What one card of the narrow layout shows; screen is the report.
+    std::function<ReportCard(const QJsonObject &row, FilteredReportScreen *screen)> card;
     // One height for every data row given the rows in view (0: the table's own).
     std::function<int(const QList<QJsonObject> &rows)> rowHeight;
     // A click on a cell that expands or collapses its row.
@@ -110,8 +110,8 @@ public:
     // Draws the rows in view again (after a change of how they show, such as an expanded row).
     void refreshRows();
 
-    // The "Select Action" button of a card: opens the report's action menu for row.
-    QWidget *actionButton(const QJsonObject &row, QWidget *parent);
+    // The cards of the narrow layout.
+    ReportCardList *cardList() const { return m_cards; }
 
     // "Couldn't load report" follows: the reply's message, or a short text with the status.
     static QString failureText(const CrmList &reply);
@@ -130,7 +130,6 @@ private:
     void showRows(QList<QJsonObject> rows);
     void rebuildFilterBar();
     void rebuildCards();
-    void buildVisibleCards();
     void applyRowHeight();
     void refreshSummary();
     void refreshExports();
@@ -167,8 +166,7 @@ private:
     LoadedStateView *m_state = nullptr;
     QStackedWidget *m_body = nullptr;
     ResizableDataTable *m_table = nullptr;
-    QWidget *m_cards = nullptr;
-    QVBoxLayout *m_cardsLayout = nullptr;
+    ReportCardList *m_cards = nullptr;
     QLabel *m_emptyIcon = nullptr;
     QLabel *m_emptyText = nullptr;
     ReportRowsModel *m_model = nullptr;
@@ -183,6 +181,4 @@ private:
     bool m_current = false;
     bool m_narrow = false;
     bool m_laidOut = false;
-    int m_cardsShown = 0;  // cards made, from the first row on
-    int m_cardsHeight = 0; // what they ask for, gaps included
 };

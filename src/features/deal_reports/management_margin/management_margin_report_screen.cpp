@@ -20,6 +20,7 @@
 #include "features/crm_client/services/crm_service.h"
 #include "features/deal_reports/frame/filtered_report_screen.h"
 #include "features/deal_reports/frame/report_cell_delegate.h"
+#include "features/deal_reports/frame/report_card_list.h"
 #include "features/deal_reports/frame/report_look.h"
 #include "features/deal_reports/frame/report_rows_model.h"
 #include "features/shell/widgets/common_app_bar.h"
@@ -443,13 +444,16 @@ ManagementMarginReportScreen::ManagementMarginReportScreen(QWidget *parent)
         if (ok && index >= 1)
             sortBy(index);
     });
-    m_cards = new QWidget;
-    m_cardsLayout = new QVBoxLayout(m_cards);
-    m_cardsLayout->setContentsMargins(0, 0, 0, 0);
-    m_cardsLayout->setSpacing(report_look::cardGap);
+    // Cards: one painted list of every row in view, only those in sight drawn.
+    auto *cardsBox = new QWidget;
+    auto *cardsLayout = new QVBoxLayout(cardsBox);
+    cardsLayout->setContentsMargins(0, 0, 0, 0);
+    m_cards = new ReportCardList([this](const QJsonObject &row) { return card(row); }, cardsBox);
+    cardsLayout->addWidget(m_cards);
+    cardsLayout->addStretch(1);
     m_body = new QStackedWidget;
     m_body->addWidget(m_table);
-    m_body->addWidget(m_cards);
+    m_body->addWidget(cardsBox);
     m_table->setMinimumHeight(420);
     m_state = new LoadedStateView(m_body, page);
     m_state->setObjectName(QStringLiteral("marginState"));
@@ -477,6 +481,7 @@ ManagementMarginReportScreen::ManagementMarginReportScreen(QWidget *parent)
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidget(page);
+    m_cards->setScroller(scroll);
     pull_to_refresh::attach(scroll, [this] { detach(load()); });
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -665,15 +670,7 @@ void ManagementMarginReportScreen::refresh()
     m_emptyText->setText(m_filters.any() ? QStringLiteral("No deals match these filters")
                                          : QStringLiteral("No approved deals yet"));
     refreshFilterControls();
-    while (QLayoutItem *item = m_cardsLayout->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
-    if (m_narrow) {
-        const int upTo = int(std::min<qsizetype>(m_shown.size(), 200));
-        for (int i = 0; i < upTo; ++i)
-            m_cardsLayout->addWidget(card(m_shown.at(i), m_cards));
-    }
+    m_cards->setRows(m_narrow ? m_shown : QList<QJsonObject>());
     m_state->setRowCount(m_shown.size());
     m_export->setEnabled(m_state->phase() == LoadedStateView::Phase::Rows && !m_shown.isEmpty());
 }
@@ -760,85 +757,34 @@ QCoro::Task<> ManagementMarginReportScreen::exportRows()
     co_await std::move(task);
 }
 
-QWidget *ManagementMarginReportScreen::card(const QJsonObject &row, QWidget *parent)
+ReportCard ManagementMarginReportScreen::card(const QJsonObject &row) const
 {
-    auto *card = new QFrame(parent);
-    card->setObjectName(QStringLiteral("marginCard"));
-    card->setProperty("reportRole", QStringLiteral("card"));
-    auto *v = new QVBoxLayout(card);
-    v->setContentsMargins(14, 12, 14, 12);
-    v->setSpacing(6);
-    auto *top = new QHBoxLayout;
-    auto *product = new ElidedLabel(textOf(row, QStringLiteral("product")), card);
-    product->setFont(report_look::font(report_look::titleText, theme::weightBold));
-    top->addWidget(product, 1);
+    ReportCard c;
+    c.title = textOf(row, QStringLiteral("product"));
     const std::optional<double> margin = num(row.value(QLatin1String("margin")));
-    if (margin) {
-        pill::Style style;
-        const QRgb ink = *margin < 0 ? report_look::loss
-                                     : *margin > 0 ? report_look::profit : report_look::muted;
-        style.foreground = report_look::color(ink);
-        style.background = theme::color(ink, 0.12);
-        auto *badge = new PillLabel(money(margin), style, card);
-        badge->setObjectName(QStringLiteral("marginBadge"));
-        badge->setFont(report_look::font(13 * 4.0 / 3, theme::weightBold));
-        top->addWidget(badge);
-    } else {
-        top->addWidget(report_look::label(QStringLiteral("-"), report_look::faint));
-    }
-    v->addLayout(top);
+    c.badge = margin ? money(margin) : QStringLiteral("-");
+    if (margin)
+        c.badgeColour = *margin < 0 ? report_look::loss : *margin > 0 ? report_look::profit : report_look::muted;
     const QDateTime at = saleMoment(row);
-    v->addWidget(report_look::label((at.isValid() ? at.date().toString(kDateFormat) : QString()) +
-                                        QStringLiteral("  •  ") +
-                                        textOf(row, QStringLiteral("sales_person")),
-                                    report_look::muted, report_look::bodyText,
-                                    theme::weightRegular, card));
-    auto *line = new QFrame(card);
-    line->setFrameShape(QFrame::HLine);
-    v->addWidget(line);
-    TextStyle codeStyle{report_look::font(report_look::bodyText, theme::weightSemiBold),
-                        report_look::color(report_look::ink)};
-    const auto labelled = [card](const QString &caption, QWidget *value) {
-        auto *box = new QWidget(card);
-        auto *l = new QVBoxLayout(box);
-        l->setContentsMargins(0, 0, 0, 0);
-        l->setSpacing(2);
-        l->addWidget(report_look::label(caption, report_look::muted, report_look::captionText,
-                                        theme::weightRegular, box));
-        value->setParent(box);
-        l->addWidget(value);
-        return box;
-    };
-    const auto code = [&](const char *key, const QString &label) -> QWidget * {
+    c.lines << ReportCard::Line{(at.isValid() ? at.date().toString(kDateFormat) : QString()) +
+                                    QStringLiteral("  •  ") + textOf(row, QStringLiteral("sales_person")),
+                                report_look::muted};
+    const auto code = [&](const char *key, const QString &caption, const QString &label) {
         const QString value = textOf(row, QString::fromLatin1(key)).trimmed();
         if (value.isEmpty())
-            return report_look::label(QStringLiteral("-"), report_look::faint);
-        return new CopyableCode(value, label, codeStyle, {}, 14);
+            return ReportCard::Figure{caption, QStringLiteral("-"), report_look::faint};
+        return ReportCard::Figure{caption, value, report_look::ink, value, label};
     };
-    auto *codes = new QHBoxLayout;
-    codes->addWidget(labelled(QStringLiteral("Buy Code"), code("buy_code", QStringLiteral("Buy code"))), 1);
-    codes->addWidget(labelled(QStringLiteral("Sale Code"), code("sale_code", QStringLiteral("Sale code"))), 1);
-    v->addLayout(codes);
-    auto *figures = new QHBoxLayout;
-    const auto figure = [&](const QString &caption, const QString &value) {
-        return labelled(caption, report_look::label(value, report_look::ink, report_look::bodyText,
-                                                    theme::weightSemiBold));
-    };
-    figures->addWidget(figure(QStringLiteral("Buy Price"), money(num(row.value("buy_price")))), 1);
-    figures->addWidget(
-        figure(QStringLiteral("Cost to Brevanta"), money(num(row.value("cost_to_brevanta")))), 1);
+    c.figures = {code("buy_code", QStringLiteral("Buy Code"), QStringLiteral("Buy code")),
+                 code("sale_code", QStringLiteral("Sale Code"), QStringLiteral("Sale code"))};
+    c.arrange = ReportCard::Arrange::Columns;
     const QString qty = qtyText(num(row.value("quantity")));
-    auto *qtyBox = figure(QStringLiteral("Qty"), qty.isEmpty() ? QStringLiteral("-") : qty);
-    figures->addWidget(qtyBox, 1, Qt::AlignRight);
-    v->addLayout(figures);
-    if (textOf(row, QStringLiteral("cost_source")) == QLatin1String("BUY_DEFAULT")) {
-        auto *note = report_look::label(kCostNote, 0xFFC2410C, report_look::captionText,
-                                        theme::weightMedium, card);
-        note->setObjectName(QStringLiteral("marginCostNote"));
-        note->setWordWrap(true);
-        v->addWidget(note);
-    }
-    return card;
+    c.figuresBelow = {{QStringLiteral("Buy Price"), money(num(row.value("buy_price")))},
+                      {QStringLiteral("Cost to Brevanta"), money(num(row.value("cost_to_brevanta")))},
+                      {QStringLiteral("Qty"), qty.isEmpty() ? QStringLiteral("-") : qty}};
+    if (textOf(row, QStringLiteral("cost_source")) == QLatin1String("BUY_DEFAULT"))
+        c.tail << ReportCard::Line{kCostNote, 0xFFC2410C, true};
+    return c;
 }
 
 void ManagementMarginReportScreen::resizeEvent(QResizeEvent *event)

@@ -15,6 +15,8 @@
 #include <qcoro/qcorotask.h>
 
 class CommonAppBar;
+class ReportCardList;
+struct ReportCard;
 class FitLabel;
 class LiveState;
 class LoadedStateView;
@@ -72,6 +74,8 @@ public:
     static QList<XlCell> excelRow(const QJsonObject &row, int serial);
 
     const QList<QJsonObject> &shownRows() const { return m_shown; }
+    // The cards of the narrow layout.
+    ReportCardList *cardList() const { return m_cards; }
     Filters filters() const { return m_filters; }
     void setFilters(const Filters &filters);
     void sortBy(int column);
@@ -87,7 +91,7 @@ private:
     void refreshFilterControls();
     QCoro::Task<> pickDate(bool from);
     QCoro::Task<> exportRows();
-    QWidget *card(const QJsonObject &row, QWidget *parent);
+    ReportCard card(const QJsonObject &row) const;
 
     LiveState *m_live = nullptr;
     CommonAppBar *m_bar = nullptr;
@@ -110,8 +114,7 @@ private:
     QLabel *m_emptyText = nullptr;
     QStackedWidget *m_body = nullptr;
     ResizableDataTable *m_table = nullptr;
-    QWidget *m_cards = nullptr;
-    QVBoxLayout *m_cardsLayout = nullptr;
+    ReportCardList *m_cards = nullptr;
     ReportRowsModel *m_model = nullptr;
 
     QList<QJsonObject> m_rows;

@@ -108,48 +108,29 @@ ReportSummary NetMarginReportScreen::summaryOf(const QList<QJsonObject> &rows)
     return s;
 }
 
-QWidget *NetMarginReportScreen::card(const QJsonObject &row, FilteredReportScreen *screen, QWidget *parent)
+ReportCard NetMarginReportScreen::card(const QJsonObject &row, FilteredReportScreen *screen)
 {
     Q_UNUSED(screen);
     const auto t = [&row](const char *key) { return textOf(row, QString::fromLatin1(key)); };
-    auto *card = new QFrame(parent);
-    QVBoxLayout *v = report_look::card(card, QStringLiteral("netMarginCard"));
-    report_look::cardTitle(card, v, t("product_short_name"), t("sale_code"), QStringLiteral("Sale code"));
-
-    const QString line2 = t("batch_number") + QStringLiteral(" • ") + t("ba_status") +
-                          QStringLiteral(" • ") + date_utils::reportDate(row.value("sale_date")) +
-                          QLatin1Char(' ') + t("sale_time");
-    v->addWidget(report_look::label(line2, report_look::ink, report_look::bodyText,
-                                    theme::weightRegular, card));
-    v->addWidget(report_look::label(QStringLiteral("Sale Person: ") + t("sale_person") +
-                                        QStringLiteral(" • Qty ") + t("total_sale_quantity"),
-                                    report_look::muted, report_look::bodyText,
-                                    theme::weightRegular, card));
+    ReportCard c;
+    c.title = t("product_short_name");
+    c.code = t("sale_code");
+    c.codeLabel = QStringLiteral("Sale code");
+    c.lines << ReportCard::Line{t("batch_number") + QStringLiteral(" • ") + t("ba_status") +
+                                QStringLiteral(" • ") + date_utils::reportDate(row.value("sale_date")) +
+                                QLatin1Char(' ') + t("sale_time")};
+    c.lines << ReportCard::Line{QStringLiteral("Sale Person: ") + t("sale_person") +
+                                    QStringLiteral(" • Qty ") + t("total_sale_quantity"),
+                                report_look::muted};
     if (!t("ba_name").isEmpty()) {
         QString associate = QStringLiteral("Associate: ") + t("ba_name");
         if (!t("ba_code").isEmpty())
             associate += QStringLiteral(" (") + t("ba_code") + QLatin1Char(')');
-        auto *a = report_look::label(associate, report_look::muted, report_look::bodyText,
-                                     theme::weightRegular, card);
-        a->setObjectName(QStringLiteral("netMarginCardAssociate"));
-        v->addWidget(a);
+        c.lines << ReportCard::Line{associate, report_look::muted};
     }
-    auto *line = new QFrame(card);
-    line->setFrameShape(QFrame::HLine);
-    line->setStyleSheet(QStringLiteral("color: %1;").arg(report_look::color(report_look::divider).name()));
-    v->addWidget(line);
-    auto *stats = new QHBoxLayout;
     const double pl = numberOf(row, QStringLiteral("profit_or_loss"));
-    stats->addWidget(report_look::miniStat(QStringLiteral("Buy Rate"),
-                              currency_format::formatInr(numberOf(row, QStringLiteral("buy_rate"))),
-                              report_look::ink, card));
-    stats->addStretch(1);
-    stats->addWidget(report_look::miniStat(QStringLiteral("Sell Rate"),
-                              currency_format::formatInr(numberOf(row, QStringLiteral("selling_rate"))),
-                              report_look::ink, card));
-    stats->addStretch(1);
-    stats->addWidget(report_look::miniStat(QStringLiteral("P&L"), currency_format::formatInr(pl),
-                              pl >= 0 ? report_look::profit : report_look::loss, card));
-    v->addLayout(stats);
-    return card;
+    c.figures = {{QStringLiteral("Buy Rate"), currency_format::formatInr(numberOf(row, QStringLiteral("buy_rate")))},
+                 {QStringLiteral("Sell Rate"), currency_format::formatInr(numberOf(row, QStringLiteral("selling_rate")))},
+                 {QStringLiteral("P&L"), currency_format::formatInr(pl), pl >= 0 ? report_look::profit : report_look::loss}};
+    return c;
 }

@@ -14,5 +14,5 @@ public:
 
     static ReportFrameConfig config();
     static ReportSummary summaryOf(const QList<QJsonObject> &rows);
-    static QWidget *card(const QJsonObject &row, FilteredReportScreen *screen, QWidget *parent);
+    static ReportCard card(const QJsonObject &row, FilteredReportScreen *screen);
 };

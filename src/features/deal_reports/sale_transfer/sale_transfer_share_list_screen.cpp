@@ -176,44 +176,28 @@ QCoro::Task<> SaleTransferShareListScreen::viewCml(QWidget *screen, QJsonObject 
     }
 }
 
-QWidget *SaleTransferShareListScreen::card(const QJsonObject &row, FilteredReportScreen *screen,
-                                           QWidget *parent)
+ReportCard SaleTransferShareListScreen::card(const QJsonObject &row, FilteredReportScreen *screen)
 {
+    Q_UNUSED(screen);
     const auto t = [&row](const char *key) { return textOf(row, QString::fromLatin1(key)); };
-    auto *card = new QFrame(parent);
-    QVBoxLayout *v = report_look::card(card, QStringLiteral("saleTransferCard"));
-    report_look::cardTitle(card, v, t("client_name"), t("sale_code"), QStringLiteral("Sale code"));
-    auto *buyLine = new QHBoxLayout;
-    buyLine->addWidget(report_look::label(QStringLiteral("Buy Code: ") + t("buy_code") +
-                                              QStringLiteral(" • ") + t("vendor_name"),
-                                          report_look::ink, report_look::bodyText,
-                                          theme::weightRegular, card));
-    buyLine->addWidget(new CopyCodeButton(t("buy_code"), QStringLiteral("Deal code"), 14, {}, card));
-    buyLine->addStretch(1);
-    v->addLayout(buyLine);
-    v->addWidget(report_look::label(QStringLiteral("PAN: ") + t("pan_no") + QStringLiteral(" • ") +
-                                        t("delivery_status"),
-                                    report_look::muted, report_look::bodyText,
-                                    theme::weightRegular, card));
+    ReportCard c;
+    c.title = t("client_name");
+    c.code = t("sale_code");
+    c.codeLabel = QStringLiteral("Sale code");
+    c.lines << ReportCard::Line{QStringLiteral("Buy Code: ") + t("buy_code") + QStringLiteral(" • ") +
+                                    t("vendor_name"),
+                                report_look::ink, false, t("buy_code"), QStringLiteral("Deal code")};
+    c.lines << ReportCard::Line{QStringLiteral("PAN: ") + t("pan_no") + QStringLiteral(" • ") +
+                                    t("delivery_status"),
+                                report_look::muted};
     QString qty = QStringLiteral("Qty: ") + t("quantity");
     const QString delivered = date_utils::reportDate(row.value(QLatin1String("delivery_date")));
     if (!delivered.isEmpty())
         qty += QStringLiteral(" • Delivered: ") + delivered;
-    auto *qtyLine = report_look::label(qty, report_look::muted, report_look::bodyText,
-                                       theme::weightRegular, card);
-    qtyLine->setObjectName(QStringLiteral("saleTransferCardQty"));
-    v->addWidget(qtyLine);
-    auto *line = new QFrame(card);
-    line->setFrameShape(QFrame::HLine);
-    v->addWidget(line);
-    auto *stats = new QHBoxLayout;
-    stats->addWidget(report_look::miniStat(QStringLiteral("Paid"),
-                              currency_format::formatInr(numberOf(row, QStringLiteral("payment_completed"))), report_look::ink, card));
-    stats->addSpacing(24);
-    stats->addWidget(report_look::miniStat(QStringLiteral("Balance"),
-                              currency_format::formatInr(numberOf(row, QStringLiteral("balance"))), report_look::ink, card));
-    stats->addStretch(1);
-    stats->addWidget(screen->actionButton(row, card));
-    v->addLayout(stats);
-    return card;
+    c.lines << ReportCard::Line{qty, report_look::muted};
+    c.figures = {{QStringLiteral("Paid"), currency_format::formatInr(numberOf(row, QStringLiteral("payment_completed")))},
+                 {QStringLiteral("Balance"), currency_format::formatInr(numberOf(row, QStringLiteral("balance")))}};
+    c.arrange = ReportCard::Arrange::Packed;
+    c.action = true;
+    return c;
 }

@@ -15,7 +15,7 @@ public:
     explicit SaleTransferShareListScreen(QWidget *parent = nullptr);
 
     static ReportFrameConfig config();
-    static QWidget *card(const QJsonObject &row, FilteredReportScreen *screen, QWidget *parent);
+    static ReportCard card(const QJsonObject &row, FilteredReportScreen *screen);
     // The row's action menu: "Full Payment Details" and "View Sale Details" need a whole id;
     // "View Signed Deal Note" is never offered as a choice.
     static QMenu *actionMenu(FilteredReportScreen *screen, const QJsonObject &row);

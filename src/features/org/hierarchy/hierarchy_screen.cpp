@@ -11,6 +11,7 @@
 #include "core/theme/icons.h"
 #include "core/theme/theme_tokens.h"
 #include "core/widgets/app_switch.h"
+#include "core/widgets/backdrop_blur.h"
 #include "core/widgets/confirm_dialog.h"
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/guarded_dialog.h"
@@ -261,10 +262,12 @@ HierarchyScreen::HierarchyScreen(QWidget *parent) : QWidget(parent), m_live(new 
     });
 
     // The veil over everything below the bar while a change runs.
-    m_veil = new QWidget(this);
+    // The content blurred (radius 4) under a 25 % white layer.
+    auto *veil = new BackdropBlur(this);
+    veil->setBlurRadius(4);
+    veil->setTint(QColor(255, 255, 255, 64));
+    m_veil = veil;
     m_veil->setObjectName(QStringLiteral("hierarchyVeil"));
-    m_veil->setAttribute(Qt::WA_StyledBackground, true);
-    m_veil->setStyleSheet(QStringLiteral("QWidget#hierarchyVeil { background: rgba(255,255,255,64); }"));
     auto *vv = new QVBoxLayout(m_veil);
     vv->addWidget(new Spinner(m_veil), 0, Qt::AlignCenter);
     m_veil->hide();
