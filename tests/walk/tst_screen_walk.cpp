@@ -250,9 +250,14 @@ private slots:
             settle();
             const bool opened =
                 kind == Navigator::RouteKind::Page ? nav->currentRoute() == route : nav->canPop();
-            if (!opened)
+            const QString picture = out + QLatin1Char('/') + fileNameOf(route) + QStringLiteral(".png");
+            // A route that opened nothing leaves the page before on show: no picture of it.
+            if (opened) {
+                window.grab().save(picture);
+            } else {
                 unopened << route;
-            window.grab().save(out + QLatin1Char('/') + fileNameOf(route) + QStringLiteral(".png"));
+                QFile::remove(picture);
+            }
             QList<walk::Finding> findings = steadyFindings(&window);
             for (const QString &w : std::as_const(capturedWarnings()))
                 findings.append({QStringLiteral("warning"), w.left(160), QString()});
