@@ -303,7 +303,7 @@ private slots:
         QTRY_VERIFY(veil->isVisible());
         QVERIFY(veil->blurRadius() > 0);
         QVERIFY(veil->tint().alpha() > 0 && veil->tint().alpha() < 128);
-        QVERIFY(child<QWidget>(veil, "scopeVeilCard")->isVisible());
+        QVERIFY(child<QWidget>(veil, "busyVeilCard")->isVisible());
         QVERIFY(!child<QPushButton>(screen, "saveScopes")->isVisible());
         QTRY_VERIFY(!veil->backdrop().isNull());
         m_env.backend->release("POST", kScopeUpdate);

@@ -10,6 +10,8 @@
 
 #include "core/async.h"
 #include "core/widgets/loaded_state.h"
+#include "core/widgets/backdrop_blur.h"
+
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -236,6 +238,30 @@ private slots:
         click(screen, "errorRetryButton");
         QTRY_COMPARE(approvalNames(screen), QStringList{"Lead 2"});
         QVERIFY(state->phase() != LoadedStateView::Phase::Failed);
+    }
+
+    // While a reload runs the cards stay on show under a blurred white veil with a spinner on a
+    // white card; the veil lifts with the answer.
+    void reloadVeilsTheListItKeeps()
+    {
+        auto *screen = openDesk({FakeBackend::json(200, QJsonArray{pending("CLIENT", 1)}),
+                                 FakeBackend::json(200, QJsonArray{pending("CLIENT", 2)})});
+        QVERIFY(screen);
+        auto *veil = qobject_cast<BackdropBlur *>(screen->findChild<QWidget *>("loadVeil"));
+        QVERIFY(veil);
+        QVERIFY(!veil->isVisible());
+        fx.backend->hold("GET", kApprovalsPath);
+        detach(screen->load());
+        QVERIFY(fx.backend->waitForHeld("GET", kApprovalsPath, 1));
+        QTRY_VERIFY(veil->isVisible());
+        QVERIFY(veil->blurRadius() > 0);
+        QVERIFY(child<QWidget>(veil, "busyVeilCard")->isVisible());
+        QVERIFY(veil->geometry().contains(child<QListView>(screen, "deskCards")->geometry()));
+        QVERIFY(child<QListView>(screen, "deskCards")->isVisible());
+        QCOMPARE(approvalNames(screen), QStringList{"Lead 1"});
+        fx.backend->release("GET", kApprovalsPath);
+        QTRY_COMPARE(approvalNames(screen), QStringList{"Lead 2"});
+        QVERIFY(!veil->isVisible());
     }
 
     // A reload started while one runs takes over; the older answer, arriving last, is dropped.

@@ -1,8 +1,10 @@
 #include "core/widgets/backdrop_blur.h"
 
+#include <QFrame>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -256,4 +258,26 @@ void BackdropBlur::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     scheduleRefresh();
+}
+
+BackdropBlur *busyVeil(QWidget *parent, qreal blurRadius, const QColor &tint, QWidget *spinner,
+                       bool onCard)
+{
+    auto *veil = new BackdropBlur(parent);
+    veil->setBlurRadius(blurRadius);
+    veil->setTint(tint);
+    auto *column = new QVBoxLayout(veil);
+    if (onCard) {
+        auto *card = new QFrame(veil);
+        card->setObjectName(QStringLiteral("busyVeilCard"));
+        card->setStyleSheet(QStringLiteral("#busyVeilCard{background:white;border-radius:16px;}"));
+        auto *cardColumn = new QVBoxLayout(card);
+        cardColumn->setContentsMargins(20, 20, 20, 20);
+        cardColumn->addWidget(spinner, 0, Qt::AlignCenter);
+        column->addWidget(card, 0, Qt::AlignCenter);
+    } else {
+        column->addWidget(spinner, 0, Qt::AlignCenter);
+    }
+    veil->hide();
+    return veil;
 }

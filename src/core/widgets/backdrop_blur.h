@@ -81,3 +81,8 @@ private:
     bool m_capturing = false;
     bool m_scheduled = false;
 };
+
+// A busy veil laid over parent's content: the content blurred under tint, spinner centred on it,
+// on a white rounded card when onCard. Hidden at first; its owner sets its geometry and shows it.
+BackdropBlur *busyVeil(QWidget *parent, qreal blurRadius, const QColor &tint, QWidget *spinner,
+                       bool onCard);

@@ -72,20 +72,9 @@ RoleDataScopeScreen::RoleDataScopeScreen(std::optional<qint64> roleId, QString s
     col->addWidget(m_bodyHolder, 1);
 
     // While saving: the cards blurred under a light white, a spinner on a white card.
-    auto *veil = new BackdropBlur(m_bodyHolder);
-    veil->setBlurRadius(3);
-    veil->setTint(QColor(255, 255, 255, 90));
-    m_veil = veil;
+    m_veil = busyVeil(m_bodyHolder, 3, QColor(255, 255, 255, 90),
+                      new AppLoader(40, QColor::fromRgba(access_look::accent)), true);
     m_veil->setObjectName(QStringLiteral("scopeVeil"));
-    auto *veilCol = new QVBoxLayout(m_veil);
-    auto *spinnerCard = new QFrame(m_veil);
-    spinnerCard->setObjectName(QStringLiteral("scopeVeilCard"));
-    spinnerCard->setStyleSheet(QStringLiteral("#scopeVeilCard{background:white;border-radius:16px;}"));
-    auto *spinnerCol = new QVBoxLayout(spinnerCard);
-    spinnerCol->setContentsMargins(20, 20, 20, 20);
-    spinnerCol->addWidget(new AppLoader(40, QColor::fromRgba(access_look::accent)), 0,
-                          Qt::AlignCenter);
-    veilCol->addWidget(spinnerCard, 0, Qt::AlignCenter);
 
     m_save = new QPushButton(icons::icon(QStringLiteral("check"), QColor(Qt::white)),
                              QStringLiteral("Save Changes"), this);

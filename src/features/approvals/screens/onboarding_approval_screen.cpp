@@ -8,6 +8,8 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/icons.h"
 #include "core/widgets/header_icon_button.h"
+#include "core/widgets/app_loader.h"
+#include "core/widgets/backdrop_blur.h"
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/snack_bar.h"
 #include "features/approvals/models/decision_send.h"
@@ -130,6 +132,9 @@ OnboardingApprovalScreen::OnboardingApprovalScreen(std::optional<QString> onboar
     // Loading and a failed load (with Retry) are the loaded state's; the body keeps its empty,
     // no-match and refusal lines.
     m_state = new LoadedStateView(m_body, this);
+    // A load keeps the list on show under the veil; the veil's spinner is the only loading sign.
+    m_state->setKeepsRowsWhileLoading(true);
+    m_state->setLoadingWidget(new QWidget);
     connect(m_state, &LoadedStateView::retryRequested, this, [this] { detach(load()); });
     // A load past the time limit has failed: the refresh button works again.
     connect(m_state, &LoadedStateView::phaseChanged, this, [this](LoadedStateView::Phase phase) {
@@ -138,6 +143,7 @@ OnboardingApprovalScreen::OnboardingApprovalScreen(std::optional<QString> onboar
     });
 
     auto *content = new QWidget(this);
+    m_content = content;
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(16, 8, 16, 0);
     column->setSpacing(10);
@@ -151,6 +157,9 @@ OnboardingApprovalScreen::OnboardingApprovalScreen(std::optional<QString> onboar
     layout->setSpacing(0);
     layout->addWidget(m_bar);
     layout->addWidget(content, 1);
+
+    m_veil = busyVeil(content, 6, QColor(255, 255, 255, 150), new AppLoader(40), true);
+    m_veil->setObjectName(QStringLiteral("loadVeil"));
 
 
     refresh();
@@ -219,12 +228,16 @@ void OnboardingApprovalScreen::setLoading(bool loading)
     m_loading = loading;
     if (HeaderIconButton *refresh = m_bar->refreshButton())
         refresh->setEnabled(!loading && !m_refused);
+    m_veil->setGeometry(m_content->rect());
+    m_veil->setVisible(loading && !m_refused);
+    m_veil->raise();
     refresh();
 }
 
 void OnboardingApprovalScreen::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
+    m_veil->setGeometry(m_content->rect());
     m_delegate->setRowWidth(m_list->viewport()->width());
     m_list->doItemsLayout();
 }

@@ -93,6 +93,8 @@ private:
     QWidget *m_chips = nullptr;
     QHBoxLayout *m_chipRow = nullptr;
     LoadedStateView *m_state = nullptr;
+    QWidget *m_content = nullptr;
+    QWidget *m_veil = nullptr; // blurred over the content while a load runs
     QStackedWidget *m_body = nullptr;
     QListView *m_list = nullptr;
     QLabel *m_empty = nullptr;
