@@ -9,6 +9,7 @@
 #include "core/net/net.h"
 #include "core/service_locator.h"
 #include "features/meetings/meetings_routes.h"
+#include "features/meetings/models/meeting_list_controller.h"
 #include "features/meetings_hub/meetings_hub_routes.h"
 #include "features/meetings_hub/models/hub_controller.h"
 #include "features/meetings_hub/models/party_timeline_controller.h"
@@ -124,6 +125,23 @@ private slots:
         QVERIFY(ServiceLocator::find<CrmMeetingsHubController>());
         fx->nav->pop();
         QVERIFY(waitUntil([] { return !ServiceLocator::find<CrmMeetingsHubController>(); }));
+    }
+
+    // A second open hub takes the locator; closing it hands it back to the first.
+    void secondHubHandsTheLocatorBack()
+    {
+        openAt(1200);
+        auto *first = fx->push<CrmMeetingsHubScreen>(meetings_hub_routes::hub());
+        QVERIFY(first);
+        auto *second = fx->push<CrmMeetingsHubScreen>(meetings_hub_routes::hub());
+        QVERIFY(second && second != first);
+        QCOMPARE(ServiceLocator::find<CrmMeetingsHubController>().get(), second->controller());
+        fx->nav->pop();
+        QVERIFY(waitUntil([&] { return ServiceLocator::find<CrmMeetingsHubController>().get() == first->controller(); }));
+        QVERIFY(ServiceLocator::find<CrmMeetingsListController>());
+        fx->nav->pop();
+        QVERIFY(waitUntil([] { return !ServiceLocator::find<CrmMeetingsHubController>(); }));
+        QVERIFY(!ServiceLocator::find<CrmMeetingsListController>());
     }
 
     void excelNeedsTheWholeOrganisation()
