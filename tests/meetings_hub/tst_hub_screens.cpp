@@ -16,6 +16,7 @@
 #include "features/meetings_hub/screens/meetings_hub_screen.h"
 #include "features/meetings_hub/screens/party_profile_pane.h"
 #include "features/meetings_hub/screens/party_timeline_screen.h"
+#include "features/meetings_hub/widgets/clamped_text.h"
 #include "features/meetings_hub/widgets/party_activity.h"
 #include "features/meetings_hub/widgets/party_list_body.h"
 #include "features/meetings_hub/widgets/party_rows.h"
@@ -278,6 +279,45 @@ private slots:
         QVERIFY(waitUntil([&] { return int(m_backend->requests().size()) > reads + 1; }));
         m_backend->releaseAll();
         QCOMPARE(m_backend->requests("DELETE", note).size(), 1);
+    }
+
+    // A long description shows two lines, the second ending in an ellipsis; a tap shows it whole.
+    void longDescriptionIsCutAtTwoLines()
+    {
+        QString longText;
+        for (int i = 0; i < 40; ++i)
+            longText += QStringLiteral("word%1 ").arg(i);
+        QJsonObject e = entry(7, QDateTime::currentDateTime());
+        e["description"] = longText.trimmed();
+        m_backend->onRegex("GET", QRegularExpression("^/api/crm/parties/client/42/timeline/$"),
+                           FakeBackend::json(200, QJsonArray{e}));
+        openAt(1000);
+        auto *page = fx->push<CrmPartyTimelineScreen>(meetings_hub_routes::partyTimeline(),
+                                                      {{"partyType", "client"}, {"partyId", 42}, {"partyName", "Asha Rao"}, {"mayWork", true}});
+        QVERIFY(page);
+        ClampedText *text = nullptr;
+        QVERIFY(waitUntil([&] { return (text = findChildWidget<ClampedText>(page, "entryDescription")) && text->isVisible(); }));
+        QVERIFY(waitUntil([&] { return text->width() > 100 && text->width() < 900; }));
+        QStringList lines = text->shownLines();
+        QCOMPARE(lines.size(), 2);
+        QVERIFY(lines.last().endsWith(QChar(0x2026)));
+        QVERIFY(text->isCut());
+        QCOMPARE(text->height(), text->fontMetrics().lineSpacing() * 2);
+        QTest::mouseClick(text, Qt::LeftButton);
+        QVERIFY(waitUntil([&] {
+            auto *open = findChildWidget<ClampedText>(page, "entryDescription");
+            return open && open != text && open->width() > 100 && !open->isCut() && open->shownLines().size() > 2;
+        }));
+        QCOMPARE(findChildWidget<ClampedText>(page, "entryDescription")->shownLines().join(" ").simplified(),
+                 longText.simplified());
+        // Short text stays whole; hard breaks count as lines.
+        QFont f;
+        f.setPixelSize(12);
+        QCOMPARE(clampedLines("Short", f, 300, 2), QStringList{"Short"});
+        const QStringList three = clampedLines("a\nb\nc", f, 300, 2);
+        QCOMPARE(three.size(), 2);
+        QCOMPARE(three.first(), QStringLiteral("a"));
+        QVERIFY(three.last().startsWith("b") && three.last().endsWith(QChar(0x2026)));
     }
 
     void mapLinkOnlyForWebAddresses()
