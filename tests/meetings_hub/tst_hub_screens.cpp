@@ -16,7 +16,10 @@
 #include "features/meetings_hub/screens/meetings_hub_screen.h"
 #include "features/meetings_hub/screens/party_profile_pane.h"
 #include "features/meetings_hub/screens/party_timeline_screen.h"
+#include "features/meetings_hub/widgets/ai_sheets.h"
 #include "features/meetings_hub/widgets/clamped_text.h"
+#include "features/meetings_hub/widgets/hub_sheet.h"
+#include "core/widgets/sheet_host.h"
 #include "features/meetings_hub/widgets/party_activity.h"
 #include "features/meetings_hub/widgets/party_list_body.h"
 #include "features/meetings_hub/widgets/party_rows.h"
@@ -143,6 +146,56 @@ private slots:
         fx->nav->pop();
         QVERIFY(waitUntil([] { return !ServiceLocator::find<CrmMeetingsHubController>(); }));
         QVERIFY(!ServiceLocator::find<CrmMeetingsListController>());
+    }
+
+    // The briefing and ask sheets take 85 % of the window, 320 to 760 px, also after a resize;
+    // the compose and message sheets fit their content up to 90 %.
+    void sheetsTakeTheirOwnHeights()
+    {
+        QCOMPARE(hub_sheet::sizedHeight(800, 0.85, 320, 760), 680);
+        QCOMPARE(hub_sheet::sizedHeight(1000, 0.85, 320, 760), 760);
+        QCOMPARE(hub_sheet::sizedHeight(360, 0.85, 320, 760), 320);
+        QCOMPARE(hub_sheet::sizedHeight(300, 0.85, 320, 760), 300);
+        m_backend->on("GET", "/api/crm/meetings-followups/ai-briefing/", FakeBackend::json(200, QJsonObject{{"headline", "Two calls"}}));
+        openAt(1200);
+        auto *hub = fx->push<CrmMeetingsHubScreen>(meetings_hub_routes::hub());
+        QVERIFY(hub);
+        const auto openSheet = [&]() -> SheetHost * {
+            SheetHost *s = nullptr;
+            waitUntil([&] { return (s = fx->window->findChild<SheetHost *>()) && s->isVisible(); });
+            return s;
+        };
+        const auto closeSheet = [&](SheetHost *s) {
+            QPointer<SheetHost> guard(s);
+            s->done({});
+            QVERIFY(waitUntil([&] { return !guard; }));
+        };
+        hub->showBriefing();
+        SheetHost *sheet = openSheet();
+        QVERIFY(sheet);
+        QCOMPARE(sheet->panel()->height(), 680);
+        fx->window->resize(1200, 1000);
+        QVERIFY(waitUntil([&] { return sheet->panel()->height() == 760; }));
+        closeSheet(sheet);
+        fx->window->resize(1200, 800);
+        QVERIFY(waitUntil([&] { return fx->window->height() == 800; }));
+        hub->showAsk();
+        QVERIFY((sheet = openSheet()));
+        QCOMPARE(sheet->panel()->height(), 680);
+        closeSheet(sheet);
+        hub->setTab(1);
+        hub->typeIt();
+        QVERIFY((sheet = openSheet()));
+        QVERIFY(sheet->findChild<CrmAiComposeSheet *>());
+        QCOMPARE(sheet->options().maxHeightFactor, 0.9);
+        QVERIFY(sheet->panel()->height() <= 720);
+        closeSheet(sheet);
+        detach(crm_ai::openMessageSheet(hub, "client", 42, "Asha Rao", std::nullopt, {}, {}));
+        QVERIFY((sheet = openSheet()));
+        QVERIFY(sheet->findChild<CrmAiMessageSheet *>());
+        QCOMPARE(sheet->options().maxHeightFactor, 0.9);
+        QVERIFY(sheet->panel()->height() <= 720);
+        closeSheet(sheet);
     }
 
     void excelNeedsTheWholeOrganisation()

@@ -765,14 +765,14 @@ void CrmMeetingsHubScreen::showBriefing()
 {
     auto *sheet = new CrmAiBriefingSheet([this](qint64 id) { openMeetingById(id); },
                                          [this](QString t, qint64 id, QString n) { openPartyFromAi(t, id, n); });
-    detach(crm_meetings_ui::showMtgSheet(this, sheet));
+    detach(crm_ai::showAiSheet(this, sheet));
 }
 
 void CrmMeetingsHubScreen::showAsk()
 {
     auto *sheet = new CrmAiAskSheet([this](qint64 id) { openMeetingById(id); },
                                     [this](QString t, qint64 id, QString n) { openPartyFromAi(t, id, n); });
-    detach(crm_meetings_ui::showMtgSheet(this, sheet));
+    detach(crm_ai::showAiSheet(this, sheet));
 }
 
 void CrmMeetingsHubScreen::typeIt()

@@ -15,6 +15,7 @@
 #include "features/meetings/widgets/meetings_kit.h"
 #include "features/meetings/widgets/meetings_look.h"
 #include "features/meetings_hub/widgets/associate_clients.h"
+#include "features/meetings_hub/widgets/hub_sheet.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -201,7 +202,12 @@ QCoro::Task<> openMessageSheet(QWidget *context, QString partyType, qint64 party
 {
     auto *sheet = new CrmAiMessageSheet(std::move(partyType), partyId, std::move(partyName),
                                         meetingId, std::move(meetingTitle), std::move(onChanged));
-    co_await crm_meetings_ui::showMtgSheet(context, sheet);
+    co_await hub_sheet::showCapped(context, sheet, 0.9);
+}
+
+QCoro::Task<QVariant> showAiSheet(QWidget *context, QWidget *sheet)
+{
+    return hub_sheet::showSized(context, sheet, 0.85, 320, 760);
 }
 
 } // namespace crm_ai
@@ -729,7 +735,7 @@ QCoro::Task<> openCrmAiCompose(QWidget *context, CrmSavedFn onSaved, CrmAiCompos
 {
     QPointer<QWidget> ctx(context);
     auto *sheet = new CrmAiComposeSheet(std::move(args));
-    const QVariant result = co_await crm_meetings_ui::showMtgSheet(context, sheet);
+    const QVariant result = co_await hub_sheet::showCapped(context, sheet, 0.9);
     const QVariantMap m = result.toMap();
     if (!ctx || !m.contains(QStringLiteral("draft")))
         co_return;
