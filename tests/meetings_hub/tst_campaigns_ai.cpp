@@ -34,6 +34,8 @@
 #include <QProgressBar>
 #include <QTableView>
 #include <QPlainTextEdit>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QPushButton>
 #include <QMenu>
 #include <QScopeGuard>
@@ -667,6 +669,41 @@ private slots:
         const QJsonObject body = m_backend->requests("POST", "/api/crm/meetings-followups/ai-parse/").first().json().toObject();
         QCOMPARE(body.value("kind").toString(), QStringLiteral("followup"));
         QVERIFY(!body.contains("party_id"));
+        SheetHost::of(sheet)->done({});
+    }
+
+    // 1000 characters can be typed; the 1001st keystroke is refused wherever the cursor is,
+    // and a paste keeps only what fits.
+    void composeTextStopsAt1000()
+    {
+        open();
+        CrmAiComposeArgs args;
+        args.kind = QStringLiteral("followup");
+        auto *sheet = new CrmAiComposeSheet(args);
+        auto done = crm_meetings_ui::showMtgSheet(fx->window.get(), sheet);
+        QPlainTextEdit *field = sheet->textField();
+        field->setFocus();
+        field->setPlainText(QString(998, QLatin1Char('a')));
+        field->moveCursor(QTextCursor::End);
+        QTest::keyClicks(field, "bc");
+        QCOMPARE(field->toPlainText().size(), 1000);
+        QVERIFY(field->toPlainText().endsWith("bc"));
+        QTest::keyClick(field, Qt::Key_D);
+        QTest::keyClick(field, Qt::Key_Return);
+        QCOMPARE(field->toPlainText().size(), 1000);
+        QVERIFY(field->toPlainText().endsWith("bc"));
+        field->moveCursor(QTextCursor::Start);
+        QTest::keyClick(field, Qt::Key_Z);
+        QVERIFY(field->toPlainText().startsWith("aaa"));
+        QVERIFY(field->toPlainText().endsWith("bc"));
+        // Two characters freed: a paste of three keeps two.
+        field->moveCursor(QTextCursor::End);
+        QTest::keyClick(field, Qt::Key_Backspace);
+        QTest::keyClick(field, Qt::Key_Backspace);
+        QGuiApplication::clipboard()->setText("xyz");
+        field->paste();
+        QCOMPARE(field->toPlainText().size(), 1000);
+        QVERIFY(field->toPlainText().endsWith("xy"));
         SheetHost::of(sheet)->done({});
     }
 
