@@ -20,6 +20,7 @@
 #include "features/meetings_hub/widgets/party_activity.h"
 
 #include "core/async.h"
+#include "core/widgets/effects.h"
 #include "core/net/net.h"
 #include "core/send/send_guard.h"
 #include "core/session/access_right.h"
@@ -39,6 +40,7 @@
 #include <QPushButton>
 #include <QMenu>
 #include <QScopeGuard>
+#include <QVariantAnimation>
 #include <QToolButton>
 
 #include <atomic>
@@ -327,6 +329,38 @@ private slots:
         QCOMPARE(fresh.initial, QDate(2026, 12, 19));
         if (SheetHost *s = SheetHost::of(sheet))
             s->done({});
+    }
+
+    // A tap on a priority tile chooses it; the two looks blend over 150 ms (at once when
+    // motion is reduced).
+    void priorityTilesBlendOver150ms()
+    {
+        open();
+        effects::setReduceMotion(false);
+        const auto restore = qScopeGuard([] { effects::clearReduceMotion(); });
+        auto *sheet = new CrmCampaignFormSheet();
+        auto done = crm_meetings_ui::showMtgSheet(fx->window.get(), sheet);
+        QVERIFY(waitUntil([&] { return sheet->isVisible(); }));
+        const auto &tiles = sheet->priorityTiles();
+        QCOMPARE(tiles.size(), 3);
+        CampaignPriorityTile *high = tiles.at(0);
+        CampaignPriorityTile *medium = tiles.at(1);
+        QCOMPARE(high->text(), QStringLiteral("High"));
+        QVERIFY(medium->chosen());
+        QCOMPARE(medium->mix(), 1.0);
+        QTest::mouseClick(high, Qt::LeftButton);
+        QCOMPARE(sheet->priority(), QStringLiteral("HIGH"));
+        QCOMPARE(high->animation()->duration(), 150);
+        QCOMPARE(high->animation()->state(), QAbstractAnimation::Running);
+        QCOMPARE(medium->animation()->state(), QAbstractAnimation::Running);
+        QVERIFY(high->mix() < 1.0);
+        QVERIFY(waitUntil([&] { return high->mix() == 1.0 && medium->mix() == 0.0; }, 1000));
+        effects::setReduceMotion(true);
+        QTest::mouseClick(tiles.at(2), Qt::LeftButton);
+        QCOMPARE(sheet->priority(), QStringLiteral("LOW"));
+        QCOMPARE(tiles.at(2)->mix(), 1.0);
+        QCOMPARE(high->mix(), 0.0);
+        SheetHost::of(sheet)->done({});
     }
 
     // A refused campaign save shows the server's refusal and keeps the sheet.
