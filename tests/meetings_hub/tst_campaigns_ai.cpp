@@ -363,6 +363,46 @@ private slots:
         SheetHost::of(sheet)->done({});
     }
 
+    // The campaign picker is at most 440 by 560, the add-meetings dialog 560 by 640; in a
+    // smaller window each keeps 16 px from its edges.
+    void campaignDialogsKeepTheirSizes_data()
+    {
+        QTest::addColumn<bool>("picker");
+        QTest::addColumn<QSize>("window");
+        QTest::addColumn<QSize>("expected");
+        QTest::newRow("picker, roomy") << true << QSize(1200, 800) << QSize(440, 560);
+        QTest::newRow("picker, small") << true << QSize(420, 500) << QSize(388, 468);
+        QTest::newRow("add, roomy") << false << QSize(1200, 800) << QSize(560, 640);
+        QTest::newRow("add, small") << false << QSize(520, 600) << QSize(488, 568);
+    }
+    void campaignDialogsKeepTheirSizes()
+    {
+        QFETCH(bool, picker);
+        QFETCH(QSize, window);
+        QFETCH(QSize, expected);
+        open();
+        fx->window->resize(window);
+        QVERIFY(waitUntil([&] { return fx->window->size() == window; }));
+        CrmCampaign c;
+        c.id = 3;
+        c.name = QStringLiteral("Q3 reviews");
+        auto task = picker ? crm_campaign_sheets::moveMeetingsToCampaign(fx->window.get(), std::nullopt, {11})
+                           : crm_campaign_sheets::addMeetingsToCampaign(fx->window.get(), c);
+        QDialog *dialog = norvane::test::waitForDialog("campaignDialog");
+        QVERIFY(dialog);
+        QVERIFY(waitUntil([&] { return dialog->size() == expected; }));
+        const QRect g = dialog->geometry();
+        if (expected.width() < (picker ? 440 : 560)) {
+            QCOMPARE(g.left(), 16);
+            QCOMPARE(g.top(), 16);
+        }
+        // Growing the window gives the dialog back its full size, never more.
+        fx->window->resize(1400, 900);
+        QVERIFY(waitUntil([&] { return dialog->size() == (picker ? QSize(440, 560) : QSize(560, 640)); }));
+        dialog->reject();
+        QVERIFY(waitUntil([&] { return task.isReady(); }));
+    }
+
     // A refused campaign save shows the server's refusal and keeps the sheet.
     void refusedCampaignSaveShowsTheServer()
     {

@@ -108,17 +108,42 @@ QString plural(qint64 n, const QString &word)
     return QString::number(n) + QLatin1Char(' ') + word + (n == 1 ? QString() : QStringLiteral("s"));
 }
 
-// A dialog of at most w by h holding content; the content closes it through accept/reject.
+// A dialog of at most w by h that keeps 16 px from the window's edges when the window is
+// smaller (its size follows the backdrop it sits on, which covers the window).
+class FramedDialog : public QDialog
+{
+public:
+    FramedDialog(int w, int h, QWidget *parent) : QDialog(parent), m_w(w), m_h(h)
+    {
+        setMaximumSize(w, h);
+    }
+
+    QSize sizeHint() const override { return minimumSizeHint(); }
+    QSize minimumSizeHint() const override
+    {
+        const QWidget *room = parentWidget() && parentWidget()->objectName() == QLatin1String("dialogBackdrop")
+                                  ? parentWidget()
+                                  : (parentWidget() ? parentWidget()->window() : nullptr);
+        if (!room)
+            return {m_w, m_h};
+        return {std::max(0, std::min(m_w, room->width() - 32)), std::max(0, std::min(m_h, room->height() - 32))};
+    }
+
+private:
+    int m_w;
+    int m_h;
+};
+
+// A white dialog of at most w by h holding content; the content closes it through
+// accept/reject.
 QDialog *framedDialog(QWidget *content, int w, int h, QWidget *context)
 {
-    auto *dialog = new QDialog(context ? context->window() : nullptr);
+    auto *dialog = new FramedDialog(w, h, context ? context->window() : nullptr);
     dialog->setObjectName(QStringLiteral("campaignDialog"));
     dialog->setStyleSheet(QStringLiteral("#campaignDialog{background:white;border-radius:16px;}"));
     auto *col = new QVBoxLayout(dialog);
     col->setContentsMargins(0, 0, 0, 0);
     col->addWidget(content);
-    dialog->resize(w, h);
-    dialog->setMaximumSize(w, h);
     return dialog;
 }
 
@@ -1011,12 +1036,12 @@ private:
 
 QCoro::Task<bool> addMeetingsToCampaign(QWidget *context, CrmCampaign campaign)
 {
-    auto *dialog = new QDialog(context ? context->window() : nullptr);
+    auto *dialog = new FramedDialog(560, 640, context ? context->window() : nullptr);
     dialog->setObjectName(QStringLiteral("campaignDialog"));
+    dialog->setStyleSheet(QStringLiteral("#campaignDialog{background:white;border-radius:16px;}"));
     auto *col = new QVBoxLayout(dialog);
     col->setContentsMargins(0, 0, 0, 0);
     col->addWidget(new AddMeetingsView(std::move(campaign), dialog));
-    dialog->resize(560, 640);
     const int answer = co_await crm_meetings_ui::showDialog(dialog, context);
     co_return answer == QDialog::Accepted;
 }
