@@ -445,6 +445,53 @@ private slots:
         QCOMPARE(desk.campaignsLoader()->campaigns().first().id, 7);
     }
 
+    // The status menu marks the loader's status; choosing another one loads it and moves the
+    // mark.
+    void statusMenuMarksTheCurrentStatus()
+    {
+        m_backend->on("GET", kCampaigns, FakeBackend::json(200, QJsonArray{}));
+        m_backend->on("GET", "/api/crm/meetings-followups/directory/campaigns/", FakeBackend::json(200, QJsonObject{}));
+        open();
+        CrmDeskCampaignsLoader loader;
+        CrmCampaignPanel panel(&loader, std::nullopt, {}, {});
+        panel.resize(320, 600);
+        panel.show();
+        auto *button = child<QPushButton>(&panel, "panelStatus");
+        QMenu *menu = button->menu();
+        QVERIFY(menu);
+        const auto marks = [&] {
+            QStringList current;
+            for (QWidget *row : menu->findChildren<QWidget *>("statusOption"))
+                if (row->property("current").toBool())
+                    current << row->property("value").toString();
+            return current;
+        };
+        menu->popup(button->mapToGlobal(QPoint(0, button->height())));
+        QVERIFY(waitUntil([&] { return menu->isVisible(); }));
+        QCOMPARE(marks(), QStringList{"ACTIVE"});
+        QWidget *completed = nullptr;
+        for (QWidget *row : menu->findChildren<QWidget *>("statusOption"))
+            if (row->property("value") == "COMPLETED")
+                completed = row;
+        QVERIFY(completed);
+        QVERIFY(child<QLabel>(completed, "statusOptionText")->styleSheet().contains("#1E293B"));
+        QTest::mouseClick(completed, Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return !menu->isVisible(); }));
+        QCOMPARE(loader.status, QStringLiteral("COMPLETED"));
+        QVERIFY(waitUntil([&] {
+            return !m_backend->requests("GET", kCampaigns).isEmpty() &&
+                   m_backend->requests("GET", kCampaigns).last().query.queryItemValue("status") == QStringLiteral("COMPLETED");
+        }));
+        QVERIFY(button->text().startsWith("Completed"));
+        menu->popup(button->mapToGlobal(QPoint(0, button->height())));
+        QVERIFY(waitUntil([&] { return menu->isVisible(); }));
+        QCOMPARE(marks(), QStringList{"COMPLETED"});
+        for (QWidget *row : menu->findChildren<QWidget *>("statusOption"))
+            if (row->property("current").toBool())
+                QVERIFY(child<QLabel>(row, "statusOptionText")->styleSheet().contains("#004B93"));
+        menu->close();
+    }
+
     // The desk's status change: one PATCH for two presses, the campaign's menu locked meanwhile.
     void deskStatusChangeIsSentOnce()
     {
