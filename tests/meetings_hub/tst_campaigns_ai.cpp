@@ -20,6 +20,10 @@
 #include "features/meetings_hub/widgets/party_activity.h"
 
 #include "core/async.h"
+#include "core/service_locator.h"
+#include "features/meetings/models/meeting_list_controller.h"
+#include "features/meetings_hub/models/tagged_meetings.h"
+#include "features/meetings_hub/screens/meetings_hub_screen.h"
 #include "core/widgets/effects.h"
 #include "core/net/net.h"
 #include "core/send/send_guard.h"
@@ -144,6 +148,13 @@ private slots:
         auto *bar = child<QProgressBar>(screen, "campaignProgress");
         QCOMPARE(bar->value(), 400);
         QCOMPARE(m_backend->requests("GET", kMeetings).first().query.queryItemValue("campaign"), QStringLiteral("3"));
+        // Its meetings controller is registered under "campaign-3" while the page lives.
+        QCOMPARE(screen->tag(), QStringLiteral("campaign-3"));
+        QCOMPARE(tagged_meetings::find("campaign-3").get(), screen->meetings());
+        QVERIFY(!ServiceLocator::find<CrmMeetingsListController>() ||
+                ServiceLocator::find<CrmMeetingsListController>().get() != screen->meetings());
+        fx->nav->pop();
+        QVERIFY(waitUntil([] { return !tagged_meetings::find("campaign-3"); }));
     }
 
     // A status change from the campaign's menu goes once; its menu is locked while it runs, and
@@ -490,6 +501,38 @@ private slots:
             if (row->property("current").toBool())
                 QVERIFY(child<QLabel>(row, "statusOptionText")->styleSheet().contains("#004B93"));
         menu->close();
+    }
+
+    // Narrow: the campaign choice opens in a sheet 70 % of the window high; a pick closes it and
+    // chooses the campaign.
+    void narrowCampaignSheetTakes70Percent()
+    {
+        const QJsonObject c{{"id", 3}, {"name", "Q3"}, {"priority", "HIGH"}, {"status", "ACTIVE"}, {"meeting_count", 2}};
+        m_backend->on("GET", kCampaigns, FakeBackend::json(200, QJsonArray{c}));
+        m_backend->on("GET", "/api/crm/meetings-followups/directory/campaigns/", FakeBackend::json(200, QJsonObject{}));
+        m_backend->on("GET", kDirectory, FakeBackend::json(200, directoryPage({})));
+        m_backend->on("GET", kEmployees, FakeBackend::json(200, QJsonObject{}));
+        m_backend->on("GET", kDashboard, FakeBackend::json(200, QJsonObject{}));
+        m_backend->on("GET", kGaps, FakeBackend::json(200, QJsonObject{}));
+        m_backend->on("GET", kMeetings, FakeBackend::json(200, QJsonObject{{"results", QJsonArray{}}}));
+        open(600);
+        auto *hub = fx->push<CrmMeetingsHubScreen>(meetings_hub_routes::hub());
+        QVERIFY(hub);
+        CrmCampaignDeskView *desk = hub->desk();
+        QVERIFY(waitUntil([&] { return desk->campaignsLoader()->campaigns().size() == 1; }));
+        detach(desk->pickFromSheet());
+        SheetHost *sheet = nullptr;
+        QVERIFY(waitUntil([&] { return (sheet = fx->window->findChild<SheetHost *>()) && sheet->isVisible(); }));
+        QCOMPARE(sheet->panel()->height(), int(fx->window->height() * 0.7));
+        QVERIFY(showsText(sheet, "Pick a campaign"));
+        QWidget *q3 = nullptr;
+        for (QWidget *tile : sheet->findChildren<QWidget *>("panelTile"))
+            if (showsText(tile, "Q3"))
+                q3 = tile;
+        QVERIFY(q3);
+        QTest::mouseClick(q3, Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return desk->chosenCampaign() == 3; }));
+        QVERIFY(waitUntil([&] { return !fx->window->findChild<SheetHost *>(); }));
     }
 
     // The desk's status change: one PATCH for two presses, the campaign's menu locked meanwhile.

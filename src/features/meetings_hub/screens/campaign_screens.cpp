@@ -1,5 +1,8 @@
 #include "features/meetings_hub/screens/campaign_screens.h"
 
+#include "features/meetings_hub/models/tagged_meetings.h"
+#include "features/meetings_hub/widgets/hub_sheet.h"
+
 #include "core/async.h"
 #include "core/widgets/pill.h"
 #include "core/navigator.h"
@@ -842,7 +845,7 @@ QCoro::Task<> CrmCampaignDeskView::pickFromSheet()
 {
     QPointer<CrmCampaignDeskView> self(this);
     auto *content = new QWidget;
-    content->setMinimumHeight(420);
+    content->setObjectName(QStringLiteral("deskCampaignSheet"));
     auto *col = new QVBoxLayout(content);
     col->setContentsMargins(0, 0, 0, 0);
     auto *header = new MtgSheetHeader(QStringLiteral("flag"), QStringLiteral("Pick a campaign"),
@@ -852,6 +855,11 @@ QCoro::Task<> CrmCampaignDeskView::pickFromSheet()
             s->done({});
     });
     col->addWidget(header);
+    auto *divider = new QWidget(content);
+    divider->setFixedHeight(1);
+    divider->setAttribute(Qt::WA_StyledBackground);
+    divider->setStyleSheet(QStringLiteral("background:#E2E8F0;"));
+    col->addWidget(divider);
     auto *panel = new CrmCampaignPanel(
         m_campaigns, m_chosenCampaign,
         [content](std::optional<qint64> id) {
@@ -864,7 +872,7 @@ QCoro::Task<> CrmCampaignDeskView::pickFromSheet()
         },
         {}, content);
     col->addWidget(panel, 1);
-    const QVariant result = co_await crm_meetings_ui::showMtgSheet(this, content);
+    const QVariant result = co_await hub_sheet::showSized(this, content, 0.7);
     if (!self)
         co_return;
     const QVariantMap m = result.toMap();
@@ -927,8 +935,11 @@ CrmCampaignDetailScreen::CrmCampaignDetailScreen(qint64 campaignId, std::optiona
     setStyleSheet(QStringLiteral("#crmCampaignDetailScreen{background:#F5F7FA;}"));
     m_live = new LiveState(this, this);
     m_status = meetings_send::makeGuard(this, this, {QStringLiteral("the campaign"), QStringLiteral("updated")});
-    // The campaign's own list; the hub's meetings list stays the registered one.
+    // The campaign's own list, registered under the campaign's tag; the hub's meetings list
+    // stays the one registered by type.
+    m_tag = tagged_meetings::campaignTag(campaignId);
     m_meetings = std::make_shared<CrmMeetingsListController>(campaignId);
+    tagged_meetings::put(m_tag, m_meetings);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
@@ -961,6 +972,7 @@ CrmCampaignDetailScreen::~CrmCampaignDetailScreen()
     const auto children = findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
     for (QWidget *w : children)
         delete w;
+    tagged_meetings::remove(m_tag, m_meetings.get());
 }
 
 void CrmCampaignDetailScreen::resizeEvent(QResizeEvent *event)
