@@ -23,6 +23,9 @@
 #include "core/service_locator.h"
 #include "features/meetings/models/meeting_list_controller.h"
 #include "features/meetings_hub/models/tagged_meetings.h"
+#include "features/meetings_hub/screens/party_timeline_screen.h"
+#include "features/meetings_hub/widgets/party_list_body.h"
+#include "features/meetings/widgets/meetings_filter_product.h"
 #include "features/meetings_hub/screens/meetings_hub_screen.h"
 #include "core/widgets/effects.h"
 #include "core/net/net.h"
@@ -646,6 +649,56 @@ private slots:
         QCOMPARE(m_backend->requests("GET", kDirectory).last().query.queryItemValue("gap"), QStringLiteral("never_met"));
         QVERIFY(!m_backend->requests("GET", kDirectory).last().query.hasQueryItem("team"));
         QVERIFY(!screen->loader()->canWorkOn(1));
+    }
+
+    // Narrow, with a product chosen: a tile opens the gap page, its subtitle naming the
+    // products; an empty gap tells its own case; leaving a party's timeline reloads the list
+    // and the counts beneath. Without a gap the product case has its own text and icon.
+    void gapPageNamesItsProducts()
+    {
+        m_backend->on("GET", kGaps, FakeBackend::json(200, QJsonObject{{"total", QJsonObject{{"client", 40}}},
+                                                                        {"not_contacted", QJsonObject{{"client", 10}}}}));
+        m_backend->on("GET", kDirectory, FakeBackend::json(200, directoryPage({})));
+        m_backend->onRegex("GET", QRegularExpression("^/api/crm/parties/.*$"), FakeBackend::json(200, QJsonArray{}));
+        m_backend->on("GET", kMeetings, FakeBackend::json(200, QJsonArray{}));
+        open(600);
+        auto *screen = fx->push<CrmClientConnectScreen>(meetings_hub_routes::clientConnect());
+        QVERIFY(waitForText(screen, "75%"));
+        screen->setProducts({"MF"});
+        QVERIFY(waitUntil([&] { return m_backend->requests("GET", kGaps).last().query.queryItemValue("product") == "MF"; }));
+        screen->pick("client", "not_contacted");
+        CrmGapListScreen *page = nullptr;
+        QVERIFY(waitUntil([&] { return (page = qobject_cast<CrmGapListScreen *>(fx->nav->currentPage())); }));
+        const QString subtitle = QStringLiteral("No meeting held, no follow-up logged · ") + CrmProductFilter::labelOf({"MF"});
+        QVERIFY2(waitForText(page, subtitle), qPrintable(subtitle));
+        QVERIFY(waitForText(page, "Every client has been spoken to"));
+        auto *body = findChildWidget<CrmPartyListBody>(page, "crmPartyListBody");
+        QVERIFY(body);
+        QCOMPARE(body->emptyIcon(), QStringLiteral("record_voice_over"));
+        QCOMPARE(m_backend->requests("GET", kDirectory).last().query.queryItemValue("product"), QStringLiteral("MF"));
+
+        // A row's timeline, once closed, reloads the page's list and the screen's counts.
+        m_backend->on("GET", kDirectory, FakeBackend::json(200, directoryPage({directoryRow(5, "Asha")})));
+        await(page->loader()->reload());
+        QCOMPARE(body->rowCount(), 1);
+        body->openRow(0);
+        QVERIFY(waitUntil([&] { return qobject_cast<CrmPartyTimelineScreen *>(fx->nav->currentPage()); }));
+        const int lists = int(m_backend->requests("GET", kDirectory).size());
+        const int counts = int(m_backend->requests("GET", kGaps).size());
+        fx->nav->pop();
+        QVERIFY(waitUntil([&] {
+            return int(m_backend->requests("GET", kDirectory).size()) > lists && int(m_backend->requests("GET", kGaps).size()) > counts;
+        }));
+
+        // No gap: products chosen give the product case.
+        CrmPartyListOptions options;
+        options.products = {"MF", "PMS"};
+        m_backend->on("GET", kDirectory, FakeBackend::json(200, directoryPage({})));
+        CrmPartyListLoader loader(options);
+        CrmPartyListBody plain(&loader);
+        QVERIFY(waitUntil([&] { return !loader.loading(); }));
+        QCOMPARE(loader.emptyText().title, QStringLiteral("No clients for these products"));
+        QCOMPARE(plain.emptyIcon(), QStringLiteral("inventory_2"));
     }
 
     void contactViewReportNeedsItsRight()

@@ -14,6 +14,7 @@
 #include <QDate>
 #include <QJsonArray>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -142,6 +143,7 @@ CrmPartyListBody::CrmPartyListBody(CrmPartyListLoader *loader, QWidget *parent)
     auto *ep = new QVBoxLayout(emptyPage);
     ep->setContentsMargins(16, 48, 16, 16);
     m_empty = new MtgEmpty(QStringLiteral("person"), QString(), QString(), emptyPage);
+    m_emptyIcon = QStringLiteral("person");
     m_empty->setObjectName(QStringLiteral("partyListEmpty"));
     ep->addWidget(m_empty);
     ep->addStretch(1);
@@ -283,6 +285,12 @@ void CrmPartyListBody::refresh()
     m_state->setFailureTitle(QStringLiteral("Could not load ") + word + QStringLiteral("s"));
     const auto e = m_loader->emptyText();
     m_empty->setTexts(e.title, e.message);
+    if (e.icon != m_emptyIcon) {
+        // The block's icon follows the case it tells (a gap, a campaign, products, a search).
+        m_emptyIcon = e.icon;
+        if (auto *disc = m_empty->findChild<QLabel *>(QStringLiteral("mtgEmptyIcon")))
+            disc->setPixmap(icons::icon(e.icon, QColor(0, 0x4B, 0x93, 153), 24).pixmap(24, 24));
+    }
     hub_load_state::follow(m_state, m_load, m_loader->loading(), m_loader->error(), m_loader->rows().size());
 }
 

@@ -52,6 +52,8 @@ public:
     void openRow(int row);
     void tapTrailing(int row);
     QString footerText() const;
+    // The icon of the empty block as last set.
+    QString emptyIcon() const { return m_emptyIcon; }
     // The footer item shows its spinner (more rows may come).
     bool footerSpins() const;
     void refresh();
@@ -68,6 +70,7 @@ private:
     QPointer<QPushButton> m_retryMore;
     QPointer<Spinner> m_moreSpinner;
     int m_partyRows = 0;
+    QString m_emptyIcon;
     MtgEmpty *m_empty = nullptr;
     LoadedStateView *m_state = nullptr;
     int m_load = 0;
