@@ -20,9 +20,11 @@
 #include "features/meetings_hub/widgets/party_activity.h"
 
 #include "core/async.h"
+#include "core/screen_openers.h"
 #include "core/service_locator.h"
 #include "features/meetings/models/meeting_list_controller.h"
 #include "features/meetings_hub/models/tagged_meetings.h"
+#include "features/meetings_hub/widgets/contact_view_rows.h"
 #include "features/meetings_hub/screens/party_timeline_screen.h"
 #include "features/meetings_hub/widgets/party_list_body.h"
 #include "features/meetings/widgets/meetings_filter_product.h"
@@ -40,6 +42,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QHeaderView>
 #include <QTableView>
 #include <QPlainTextEdit>
 #include <QClipboard>
@@ -767,6 +770,120 @@ private slots:
         const auto picked = m_backend->requests("GET", "/api/crm/reports/contact-views/").last();
         QCOMPARE(picked.query.queryItemValue("from"), QStringLiteral("2026-03-03"));
         QCOMPARE(picked.query.queryItemValue("to"), QStringLiteral("2026-03-04"));
+    }
+
+    // Wide: the table's columns share the width 3:4:1:1:1:1:2:1 beside 24 px; the viewer's
+    // avatar and a count pill in the field's colour are drawn, a zero count is a grey dash.
+    // Narrow: cards with one chip per field (grey for 0, the tip "Label: count"), the
+    // filters stacked and the tiles compact under 600 px. The sheets keep their heights.
+    void contactViewRowsDrawTheirParts()
+    {
+        QCOMPARE(contact_views::columnWidths(1424), (QList<int>{300, 400, 100, 100, 100, 100, 200, 100, 24}));
+        QCOMPARE(contact_views::viewsText(1), QStringLiteral("1 view"));
+        QCOMPARE(contact_views::viewsText(3), QStringLiteral("3 views"));
+        const QJsonObject row{{"viewer_id", 2}, {"viewer", "ravi"}, {"party_type", "client"}, {"party_id", 603},
+                              {"party_name", "Meera Iyer"}, {"party_code", "CL0603"}, {"mobile", 2}, {"email", 0}, {"total", 2},
+                              {"last_viewed_at", "2026-03-05T05:00:00Z"}};
+        m_backend->on("GET", "/api/crm/reports/contact-views/",
+                      FakeBackend::json(200, QJsonObject{{"totals", QJsonObject{{"views", 2}, {"mobile", 2}}},
+                                                         {"viewers", QJsonArray{QJsonObject{{"id", 2}, {"name", "ravi"}, {"count", 2}}}},
+                                                         {"rows", QJsonArray{row}}, {"count", 1}}));
+        m_backend->on("GET", "/api/crm/reports/contact-views/log/", FakeBackend::json(200, QJsonObject{{"views", QJsonArray{}}}));
+        open(1300);
+        auto owned = std::make_unique<CrmContactViewReportScreen>();
+        CrmContactViewReportScreen *screen = owned.get();
+        screen->resize(1200, 800);
+        screen->show();
+        QVERIFY(waitUntil([&] { return screen->rows().size() == 1 && screen->table()->isVisible(); }));
+        QTableView *table = screen->table();
+        QVERIFY(waitUntil([&] { return table->horizontalHeader()->sectionSize(8) == 24; }));
+        const QList<int> widths = contact_views::columnWidths(table->viewport()->width());
+        for (int i = 0; i < 9; ++i)
+            QCOMPARE(table->horizontalHeader()->sectionSize(i), widths[i]);
+        QCOMPARE(table->model()->headerData(6, Qt::Horizontal).toString(), QStringLiteral("LAST VIEWED DATE"));
+        const QImage image = table->viewport()->grab().toImage();
+        const qreal dpr = image.devicePixelRatio();
+        const auto shows = [&](const QModelIndex &index, QRgb wanted, int tolerance) {
+            const QRect r = table->visualRect(index);
+            for (int y = r.top(); y <= r.bottom(); ++y)
+                for (int x = r.left(); x <= r.right(); ++x) {
+                    const QColor c = image.pixelColor(int(x * dpr), int(y * dpr));
+                    const QColor w = QColor::fromRgba(wanted);
+                    if (std::abs(c.red() - w.red()) <= tolerance && std::abs(c.green() - w.green()) <= tolerance &&
+                        std::abs(c.blue() - w.blue()) <= tolerance)
+                        return true;
+                }
+            return false;
+        };
+        // The mobile count's text in green on its pill; the email count's dash in grey.
+        QVERIFY(shows(table->model()->index(0, 2), 0xFF00B853, 40));
+        QVERIFY(!shows(table->model()->index(0, 3), 0xFF0369A1, 40));
+        QCOMPARE(table->model()->index(0, 3).data().toString(), QStringLiteral("–"));
+        // The avatar: a letter on a brand tint.
+        QVERIFY(shows(table->model()->index(0, 0), 0xFF004B93, 50));
+        // Wide filters stand in one row.
+        auto *range = child<QWidget>(screen, "contactViewsRange");
+        auto *viewer = child<QWidget>(screen, "contactViewsViewer");
+        auto *search = child<QWidget>(screen, "contactViewsSearch");
+        QCOMPARE(range->width(), 250);
+        QCOMPARE(viewer->width(), 200);
+        QCOMPARE(range->mapTo(screen, QPoint()).y(), search->mapTo(screen, QPoint()).y());
+
+        // Narrow.
+        screen->resize(560, 800);
+        auto *cards = screen->cards();
+        QVERIFY(waitUntil([&] { return cards->isVisible() && !table->isVisible(); }));
+        QVERIFY(range->mapTo(screen, QPoint()).y() > search->mapTo(screen, QPoint()).y());
+        QCOMPARE(range->mapTo(screen, QPoint()).y(), viewer->mapTo(screen, QPoint()).y());
+        QVERIFY(std::abs(range->width() - viewer->width()) < 40);
+        auto *toggle = child<QWidget>(screen, "contactViewsType");
+        QVERIFY(toggle->mapTo(screen, QPoint()).y() > range->mapTo(screen, QPoint()).y());
+        auto *tile = child<QWidget>(screen, "kpi_views");
+        QCOMPARE(tile->toolTip(), QStringLiteral("Every View tap"));
+        QVERIFY(!tile->findChild<QWidget *>("mtgKpiCaption"));
+        QCOMPARE(contact_views::chipTip(contact_views::fields().at(1), 0), QStringLiteral("Email: 0"));
+        const QRect card = cards->visualRect(cards->model()->index(0, 0));
+        QCOMPARE(card.height(), ContactViewCards::kCardHeight);
+        const QImage cardImage = cards->viewport()->grab().toImage();
+        const auto chipShows = [&](int field, QRgb wanted, int tolerance) {
+            const QRect chip = cards->chipRect(card, 0, field);
+            const QColor w = QColor::fromRgba(wanted);
+            for (int y = chip.top(); y <= chip.bottom(); ++y)
+                for (int x = chip.left(); x <= chip.right(); ++x) {
+                    const QColor c = cardImage.pixelColor(int(x * cardImage.devicePixelRatio()), int(y * cardImage.devicePixelRatio()));
+                    if (std::abs(c.red() - w.red()) <= tolerance && std::abs(c.green() - w.green()) <= tolerance &&
+                        std::abs(c.blue() - w.blue()) <= tolerance)
+                        return true;
+                }
+            return false;
+        };
+        QVERIFY(chipShows(0, 0xFF00B853, 40));  // mobile 2: green
+        QVERIFY(!chipShows(1, 0xFF0369A1, 40)); // email 0: grey, not blue
+        QVERIFY(chipShows(1, 0xFF64748B, 30));
+
+        // The viewer sheet keeps to 70 % of the window, the log sheet to 75 %.
+        auto *host = new QWidget;
+        host->resize(800, 600);
+        screen->setParent(host);
+        screen->resize(800, 600);
+        host->show();
+        for (const bool log : {false, true}) {
+            if (log)
+                detach(screen->openLog(0));
+            else
+                for (const auto &[name, opener] : screen_openers::of(screen))
+                    if (name == QLatin1String("viewer"))
+                        opener();
+            SheetHost *sheet = nullptr;
+            QVERIFY(waitUntil([&] { return (sheet = host->findChild<SheetHost *>()) && sheet->isVisible(); }));
+            QCOMPARE(sheet->options().maxHeightFactor, log ? 0.75 : 0.7);
+            QVERIFY(sheet->panel()->height() <= int(600 * (log ? 0.75 : 0.7)));
+            QPointer<SheetHost> guard(sheet);
+            sheet->done({});
+            QVERIFY(waitUntil([&] { return !guard; }));
+        }
+        screen->setParent(nullptr);
+        delete host;
     }
 
     void waNumbersAndMailAddresses()
