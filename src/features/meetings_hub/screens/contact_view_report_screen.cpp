@@ -99,8 +99,17 @@ QCoro::Task<> loadLog(QPointer<LoadedStateView> state, QVBoxLayout *body, CrmCon
         }
         delete item;
     }
-    for (const CrmContactViewTap &t : std::as_const(*taps))
-        body->addWidget(new LogRow(t, body->parentWidget()));
+    for (int i = 0; i < taps->size(); ++i) {
+        if (i > 0) {
+            auto *line = new QWidget(body->parentWidget());
+            line->setObjectName(QStringLiteral("logDivider"));
+            line->setFixedHeight(1);
+            line->setAttribute(Qt::WA_StyledBackground);
+            line->setStyleSheet(QStringLiteral("background:#E2E8F0;"));
+            body->addWidget(line);
+        }
+        body->addWidget(new LogRow(taps->at(i), body->parentWidget()));
+    }
     body->addStretch();
     state->succeed(load, taps->size());
 }
@@ -539,9 +548,18 @@ QCoro::Task<> CrmContactViewReportScreen::pickViewer()
     });
     col->addWidget(header);
     auto add = [sheet, col](const QString &icon, const QString &name, const QString &count, qint64 value, bool current) {
-        auto *b = new QPushButton(icons::icon(icon, QColor(current ? mtg::brandBlue : mtg::muted), 16),
-                                  count.isEmpty() ? name : name + QStringLiteral("   ") + count, sheet);
+        auto *b = new QPushButton(icons::icon(icon, QColor(current ? mtg::brandBlue : mtg::muted), 16), name, sheet);
         b->setObjectName(QStringLiteral("viewerEntry"));
+        if (!count.isEmpty()) {
+            // The viewer's count at the row's end.
+            auto *line = new QHBoxLayout(b);
+            line->setContentsMargins(16, 0, 16, 0);
+            line->addStretch();
+            QLabel *n = crm_meetings_ui::plainLabel(count, QStringLiteral("font-size:12px;color:#64748B;background:transparent;"),
+                                                    QStringLiteral("viewerCount"), false);
+            n->setAttribute(Qt::WA_TransparentForMouseEvents);
+            line->addWidget(n);
+        }
         // A list row on the sheet's white: the chosen one in brand blue on a light wash.
         b->setStyleSheet(current ? QStringLiteral("QPushButton{text-align:left;padding:8px 16px;border:none;"
                                                   "background:#EEF4FB;color:#004B93;font-weight:700;}"

@@ -272,6 +272,13 @@ ContactViewTable::ContactViewTable(QWidget *parent) : QTableView(parent)
     model->setHorizontalHeaderLabels({QStringLiteral("VIEWED BY"), QStringLiteral("CLIENT / ASSOCIATE"), QStringLiteral("MOBILE"),
                                       QStringLiteral("EMAIL"), QStringLiteral("ADDRESS"), QStringLiteral("TOTAL"),
                                       QStringLiteral("LAST VIEWED DATE"), QStringLiteral("TIME"), QString()});
+    // Titles line up with what stands under them.
+    for (int i = 0; i < 9; ++i) {
+        const Qt::Alignment a = i <= 1 ? Qt::AlignLeft | Qt::AlignVCenter
+                                : i <= 5 ? Qt::AlignCenter
+                                         : Qt::AlignRight | Qt::AlignVCenter;
+        model->setHeaderData(i, Qt::Horizontal, int(a), Qt::TextAlignmentRole);
+    }
     setModel(model);
     setItemDelegate(new TableDelegate(this));
     setEditTriggers(QAbstractItemView::NoEditTriggers);
