@@ -837,7 +837,8 @@ private slots:
         QCOMPARE(range->mapTo(screen, QPoint()).y(), viewer->mapTo(screen, QPoint()).y());
         QVERIFY(std::abs(range->width() - viewer->width()) < 40);
         auto *toggle = child<QWidget>(screen, "contactViewsType");
-        QVERIFY(toggle->mapTo(screen, QPoint()).y() > range->mapTo(screen, QPoint()).y());
+        QVERIFY(waitUntil([&] { return toggle->isVisible() && toggle->mapTo(screen, QPoint()).y() > range->mapTo(screen, QPoint()).y(); }));
+        QCOMPARE(toggle->width(), search->width());
         auto *tile = child<QWidget>(screen, "kpi_views");
         QCOMPARE(tile->toolTip(), QStringLiteral("Every View tap"));
         QVERIFY(!tile->findChild<QWidget *>("mtgKpiCaption"));

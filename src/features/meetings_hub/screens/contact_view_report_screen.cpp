@@ -180,14 +180,6 @@ CrmContactViewReportScreen::CrmContactViewReportScreen(QWidget *parent) : QWidge
     m_viewerField = new MtgPickerField(QStringLiteral("person_search"), QStringLiteral("Everyone"), true, m_filtersHost);
     m_viewerField->setObjectName(QStringLiteral("contactViewsViewer"));
     connect(m_viewerField, &MtgPickerField::tapped, this, [this] { detach(pickViewer()); });
-    m_typeToggle = new MtgToggle({{QVariant(), QStringLiteral("All"), {}, {}},
-                                  {QStringLiteral("client"), QStringLiteral("Clients"), QStringLiteral("person"), {}},
-                                  {QStringLiteral("associate"), QStringLiteral("Associates"), QStringLiteral("group"), {}}},
-                                 QVariant(), false, m_filtersHost);
-    m_typeToggle->setObjectName(QStringLiteral("contactViewsType"));
-    connect(m_typeToggle, &MtgToggle::changed, this, [this](const QVariant &v) {
-        setPartyType(v.isValid() && !v.isNull() ? std::optional<QString>(v.toString()) : std::nullopt);
-    });
     col->addWidget(m_filtersHost);
 
     // KPI tiles (compact below 600 px: built again when that changes).
@@ -450,8 +442,17 @@ void CrmContactViewReportScreen::rebuild()
 void CrmContactViewReportScreen::layoutFilters(bool wide)
 {
     // One row when wide: search, date field 250 px with its close button, viewer 200 px, the
-    // toggle at its own width. Narrow: search; date and viewer halves; the toggle.
+    // toggle at its own width. Narrow: search; date and viewer halves; the toggle filling its row.
     delete m_filtersHost->layout();
+    delete m_typeToggle;
+    m_typeToggle = new MtgToggle({{QVariant(), QStringLiteral("All"), {}, {}},
+                                  {QStringLiteral("client"), QStringLiteral("Clients"), QStringLiteral("person"), {}},
+                                  {QStringLiteral("associate"), QStringLiteral("Associates"), QStringLiteral("group"), {}}},
+                                 m_partyType ? QVariant(*m_partyType) : QVariant(), !wide, m_filtersHost);
+    m_typeToggle->setObjectName(QStringLiteral("contactViewsType"));
+    connect(m_typeToggle, &MtgToggle::changed, this, [this](const QVariant &v) {
+        setPartyType(v.isValid() && !v.isNull() ? std::optional<QString>(v.toString()) : std::nullopt);
+    });
     if (wide) {
         auto *row = new QHBoxLayout(m_filtersHost);
         row->setContentsMargins(0, 0, 0, 0);
