@@ -20,6 +20,16 @@
 #include "features/meetings_hub/widgets/party_activity.h"
 
 #include "core/async.h"
+#include "core/screen_openers.h"
+#include "core/service_locator.h"
+#include "features/meetings/models/meeting_list_controller.h"
+#include "features/meetings_hub/models/tagged_meetings.h"
+#include "features/meetings_hub/widgets/contact_view_rows.h"
+#include "features/meetings_hub/screens/party_timeline_screen.h"
+#include "features/meetings_hub/widgets/party_list_body.h"
+#include "features/meetings/widgets/meetings_filter_product.h"
+#include "features/meetings_hub/screens/meetings_hub_screen.h"
+#include "core/widgets/effects.h"
 #include "core/net/net.h"
 #include "core/send/send_guard.h"
 #include "core/session/access_right.h"
@@ -32,11 +42,15 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QHeaderView>
 #include <QTableView>
 #include <QPlainTextEdit>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QPushButton>
 #include <QMenu>
 #include <QScopeGuard>
+#include <QVariantAnimation>
 #include <QToolButton>
 
 #include <atomic>
@@ -140,6 +154,13 @@ private slots:
         auto *bar = child<QProgressBar>(screen, "campaignProgress");
         QCOMPARE(bar->value(), 400);
         QCOMPARE(m_backend->requests("GET", kMeetings).first().query.queryItemValue("campaign"), QStringLiteral("3"));
+        // Its meetings controller is registered under "campaign-3" while the page lives.
+        QCOMPARE(screen->tag(), QStringLiteral("campaign-3"));
+        QCOMPARE(tagged_meetings::find("campaign-3").get(), screen->meetings());
+        QVERIFY(!ServiceLocator::find<CrmMeetingsListController>() ||
+                ServiceLocator::find<CrmMeetingsListController>().get() != screen->meetings());
+        fx->nav->pop();
+        QVERIFY(waitUntil([] { return !tagged_meetings::find("campaign-3"); }));
     }
 
     // A status change from the campaign's menu goes once; its menu is locked while it runs, and
@@ -327,6 +348,78 @@ private slots:
             s->done({});
     }
 
+    // A tap on a priority tile chooses it; the two looks blend over 150 ms (at once when
+    // motion is reduced).
+    void priorityTilesBlendOver150ms()
+    {
+        open();
+        effects::setReduceMotion(false);
+        const auto restore = qScopeGuard([] { effects::clearReduceMotion(); });
+        auto *sheet = new CrmCampaignFormSheet();
+        auto done = crm_meetings_ui::showMtgSheet(fx->window.get(), sheet);
+        QVERIFY(waitUntil([&] { return sheet->isVisible(); }));
+        const auto &tiles = sheet->priorityTiles();
+        QCOMPARE(tiles.size(), 3);
+        CampaignPriorityTile *high = tiles.at(0);
+        CampaignPriorityTile *medium = tiles.at(1);
+        QCOMPARE(high->text(), QStringLiteral("High"));
+        QVERIFY(medium->chosen());
+        QCOMPARE(medium->mix(), 1.0);
+        QTest::mouseClick(high, Qt::LeftButton);
+        QCOMPARE(sheet->priority(), QStringLiteral("HIGH"));
+        QCOMPARE(high->animation()->duration(), 150);
+        QCOMPARE(high->animation()->state(), QAbstractAnimation::Running);
+        QCOMPARE(medium->animation()->state(), QAbstractAnimation::Running);
+        QVERIFY(high->mix() < 1.0);
+        QVERIFY(waitUntil([&] { return high->mix() == 1.0 && medium->mix() == 0.0; }, 1000));
+        effects::setReduceMotion(true);
+        QTest::mouseClick(tiles.at(2), Qt::LeftButton);
+        QCOMPARE(sheet->priority(), QStringLiteral("LOW"));
+        QCOMPARE(tiles.at(2)->mix(), 1.0);
+        QCOMPARE(high->mix(), 0.0);
+        SheetHost::of(sheet)->done({});
+    }
+
+    // The campaign picker is at most 440 by 560, the add-meetings dialog 560 by 640; in a
+    // smaller window each keeps 16 px from its edges.
+    void campaignDialogsKeepTheirSizes_data()
+    {
+        QTest::addColumn<bool>("picker");
+        QTest::addColumn<QSize>("window");
+        QTest::addColumn<QSize>("expected");
+        QTest::newRow("picker, roomy") << true << QSize(1200, 800) << QSize(440, 560);
+        QTest::newRow("picker, small") << true << QSize(420, 500) << QSize(388, 468);
+        QTest::newRow("add, roomy") << false << QSize(1200, 800) << QSize(560, 640);
+        QTest::newRow("add, small") << false << QSize(520, 600) << QSize(488, 568);
+    }
+    void campaignDialogsKeepTheirSizes()
+    {
+        QFETCH(bool, picker);
+        QFETCH(QSize, window);
+        QFETCH(QSize, expected);
+        open();
+        fx->window->resize(window);
+        QVERIFY(waitUntil([&] { return fx->window->size() == window; }));
+        CrmCampaign c;
+        c.id = 3;
+        c.name = QStringLiteral("Q3 reviews");
+        auto task = picker ? crm_campaign_sheets::moveMeetingsToCampaign(fx->window.get(), std::nullopt, {11})
+                           : crm_campaign_sheets::addMeetingsToCampaign(fx->window.get(), c);
+        QDialog *dialog = norvane::test::waitForDialog("campaignDialog");
+        QVERIFY(dialog);
+        QVERIFY(waitUntil([&] { return dialog->size() == expected; }));
+        const QRect g = dialog->geometry();
+        if (expected.width() < (picker ? 440 : 560)) {
+            QCOMPARE(g.left(), 16);
+            QCOMPARE(g.top(), 16);
+        }
+        // Growing the window gives the dialog back its full size, never more.
+        fx->window->resize(1400, 900);
+        QVERIFY(waitUntil([&] { return dialog->size() == (picker ? QSize(440, 560) : QSize(560, 640)); }));
+        dialog->reject();
+        QVERIFY(waitUntil([&] { return task.isReady(); }));
+    }
+
     // A refused campaign save shows the server's refusal and keeps the sheet.
     void refusedCampaignSaveShowsTheServer()
     {
@@ -367,6 +460,85 @@ private slots:
         desk.campaignsLoader()->setStatus("COMPLETED");
         QVERIFY(waitUntil([&] { return !desk.chosenCampaign(); }));
         QCOMPARE(desk.campaignsLoader()->campaigns().first().id, 7);
+    }
+
+    // The status menu marks the loader's status; choosing another one loads it and moves the
+    // mark.
+    void statusMenuMarksTheCurrentStatus()
+    {
+        m_backend->on("GET", kCampaigns, FakeBackend::json(200, QJsonArray{}));
+        m_backend->on("GET", "/api/crm/meetings-followups/directory/campaigns/", FakeBackend::json(200, QJsonObject{}));
+        open();
+        CrmDeskCampaignsLoader loader;
+        CrmCampaignPanel panel(&loader, std::nullopt, {}, {});
+        panel.resize(320, 600);
+        panel.show();
+        auto *button = child<QPushButton>(&panel, "panelStatus");
+        QMenu *menu = button->menu();
+        QVERIFY(menu);
+        const auto marks = [&] {
+            QStringList current;
+            for (QWidget *row : menu->findChildren<QWidget *>("statusOption"))
+                if (row->property("current").toBool())
+                    current << row->property("value").toString();
+            return current;
+        };
+        menu->popup(button->mapToGlobal(QPoint(0, button->height())));
+        QVERIFY(waitUntil([&] { return menu->isVisible(); }));
+        QCOMPARE(marks(), QStringList{"ACTIVE"});
+        QWidget *completed = nullptr;
+        for (QWidget *row : menu->findChildren<QWidget *>("statusOption"))
+            if (row->property("value") == "COMPLETED")
+                completed = row;
+        QVERIFY(completed);
+        QVERIFY(child<QLabel>(completed, "statusOptionText")->styleSheet().contains("#1E293B"));
+        QTest::mouseClick(completed, Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return !menu->isVisible(); }));
+        QCOMPARE(loader.status, QStringLiteral("COMPLETED"));
+        QVERIFY(waitUntil([&] {
+            return !m_backend->requests("GET", kCampaigns).isEmpty() &&
+                   m_backend->requests("GET", kCampaigns).last().query.queryItemValue("status") == QStringLiteral("COMPLETED");
+        }));
+        QVERIFY(button->text().startsWith("Completed"));
+        menu->popup(button->mapToGlobal(QPoint(0, button->height())));
+        QVERIFY(waitUntil([&] { return menu->isVisible(); }));
+        QCOMPARE(marks(), QStringList{"COMPLETED"});
+        for (QWidget *row : menu->findChildren<QWidget *>("statusOption"))
+            if (row->property("current").toBool())
+                QVERIFY(child<QLabel>(row, "statusOptionText")->styleSheet().contains("#004B93"));
+        menu->close();
+    }
+
+    // Narrow: the campaign choice opens in a sheet 70 % of the window high; a pick closes it and
+    // chooses the campaign.
+    void narrowCampaignSheetTakes70Percent()
+    {
+        const QJsonObject c{{"id", 3}, {"name", "Q3"}, {"priority", "HIGH"}, {"status", "ACTIVE"}, {"meeting_count", 2}};
+        m_backend->on("GET", kCampaigns, FakeBackend::json(200, QJsonArray{c}));
+        m_backend->on("GET", "/api/crm/meetings-followups/directory/campaigns/", FakeBackend::json(200, QJsonObject{}));
+        m_backend->on("GET", kDirectory, FakeBackend::json(200, directoryPage({})));
+        m_backend->on("GET", kEmployees, FakeBackend::json(200, QJsonObject{}));
+        m_backend->on("GET", kDashboard, FakeBackend::json(200, QJsonObject{}));
+        m_backend->on("GET", kGaps, FakeBackend::json(200, QJsonObject{}));
+        m_backend->on("GET", kMeetings, FakeBackend::json(200, QJsonObject{{"results", QJsonArray{}}}));
+        open(600);
+        auto *hub = fx->push<CrmMeetingsHubScreen>(meetings_hub_routes::hub());
+        QVERIFY(hub);
+        CrmCampaignDeskView *desk = hub->desk();
+        QVERIFY(waitUntil([&] { return desk->campaignsLoader()->campaigns().size() == 1; }));
+        detach(desk->pickFromSheet());
+        SheetHost *sheet = nullptr;
+        QVERIFY(waitUntil([&] { return (sheet = fx->window->findChild<SheetHost *>()) && sheet->isVisible(); }));
+        QCOMPARE(sheet->panel()->height(), int(fx->window->height() * 0.7));
+        QVERIFY(showsText(sheet, "Pick a campaign"));
+        QWidget *q3 = nullptr;
+        for (QWidget *tile : sheet->findChildren<QWidget *>("panelTile"))
+            if (showsText(tile, "Q3"))
+                q3 = tile;
+        QVERIFY(q3);
+        QTest::mouseClick(q3, Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return desk->chosenCampaign() == 3; }));
+        QVERIFY(waitUntil([&] { return !fx->window->findChild<SheetHost *>(); }));
     }
 
     // The desk's status change: one PATCH for two presses, the campaign's menu locked meanwhile.
@@ -482,6 +654,56 @@ private slots:
         QVERIFY(!screen->loader()->canWorkOn(1));
     }
 
+    // Narrow, with a product chosen: a tile opens the gap page, its subtitle naming the
+    // products; an empty gap tells its own case; leaving a party's timeline reloads the list
+    // and the counts beneath. Without a gap the product case has its own text and icon.
+    void gapPageNamesItsProducts()
+    {
+        m_backend->on("GET", kGaps, FakeBackend::json(200, QJsonObject{{"total", QJsonObject{{"client", 40}}},
+                                                                        {"not_contacted", QJsonObject{{"client", 10}}}}));
+        m_backend->on("GET", kDirectory, FakeBackend::json(200, directoryPage({})));
+        m_backend->onRegex("GET", QRegularExpression("^/api/crm/parties/.*$"), FakeBackend::json(200, QJsonArray{}));
+        m_backend->on("GET", kMeetings, FakeBackend::json(200, QJsonArray{}));
+        open(600);
+        auto *screen = fx->push<CrmClientConnectScreen>(meetings_hub_routes::clientConnect());
+        QVERIFY(waitForText(screen, "75%"));
+        screen->setProducts({"MF"});
+        QVERIFY(waitUntil([&] { return m_backend->requests("GET", kGaps).last().query.queryItemValue("product") == "MF"; }));
+        screen->pick("client", "not_contacted");
+        CrmGapListScreen *page = nullptr;
+        QVERIFY(waitUntil([&] { return (page = qobject_cast<CrmGapListScreen *>(fx->nav->currentPage())); }));
+        const QString subtitle = QStringLiteral("No meeting held, no follow-up logged · ") + CrmProductFilter::labelOf({"MF"});
+        QVERIFY2(waitForText(page, subtitle), qPrintable(subtitle));
+        QVERIFY(waitForText(page, "Every client has been spoken to"));
+        auto *body = findChildWidget<CrmPartyListBody>(page, "crmPartyListBody");
+        QVERIFY(body);
+        QCOMPARE(body->emptyIcon(), QStringLiteral("record_voice_over"));
+        QCOMPARE(m_backend->requests("GET", kDirectory).last().query.queryItemValue("product"), QStringLiteral("MF"));
+
+        // A row's timeline, once closed, reloads the page's list and the screen's counts.
+        m_backend->on("GET", kDirectory, FakeBackend::json(200, directoryPage({directoryRow(5, "Asha")})));
+        await(page->loader()->reload());
+        QCOMPARE(body->rowCount(), 1);
+        body->openRow(0);
+        QVERIFY(waitUntil([&] { return qobject_cast<CrmPartyTimelineScreen *>(fx->nav->currentPage()); }));
+        const int lists = int(m_backend->requests("GET", kDirectory).size());
+        const int counts = int(m_backend->requests("GET", kGaps).size());
+        fx->nav->pop();
+        QVERIFY(waitUntil([&] {
+            return int(m_backend->requests("GET", kDirectory).size()) > lists && int(m_backend->requests("GET", kGaps).size()) > counts;
+        }));
+
+        // No gap: products chosen give the product case.
+        CrmPartyListOptions options;
+        options.products = {"MF", "PMS"};
+        m_backend->on("GET", kDirectory, FakeBackend::json(200, directoryPage({})));
+        CrmPartyListLoader loader(options);
+        CrmPartyListBody plain(&loader);
+        QVERIFY(waitUntil([&] { return !loader.loading(); }));
+        QCOMPARE(loader.emptyText().title, QStringLiteral("No clients for these products"));
+        QCOMPARE(plain.emptyIcon(), QStringLiteral("inventory_2"));
+    }
+
     void contactViewReportNeedsItsRight()
     {
         open();
@@ -548,6 +770,121 @@ private slots:
         const auto picked = m_backend->requests("GET", "/api/crm/reports/contact-views/").last();
         QCOMPARE(picked.query.queryItemValue("from"), QStringLiteral("2026-03-03"));
         QCOMPARE(picked.query.queryItemValue("to"), QStringLiteral("2026-03-04"));
+    }
+
+    // Wide: the table's columns share the width 3:4:1:1:1:1:2:1 beside 24 px; the viewer's
+    // avatar and a count pill in the field's colour are drawn, a zero count is a grey dash.
+    // Narrow: cards with one chip per field (grey for 0, the tip "Label: count"), the
+    // filters stacked and the tiles compact under 600 px. The sheets keep their heights.
+    void contactViewRowsDrawTheirParts()
+    {
+        QCOMPARE(contact_views::columnWidths(1424), (QList<int>{300, 400, 100, 100, 100, 100, 200, 100, 24}));
+        QCOMPARE(contact_views::viewsText(1), QStringLiteral("1 view"));
+        QCOMPARE(contact_views::viewsText(3), QStringLiteral("3 views"));
+        const QJsonObject row{{"viewer_id", 2}, {"viewer", "ravi"}, {"party_type", "client"}, {"party_id", 603},
+                              {"party_name", "Meera Iyer"}, {"party_code", "CL0603"}, {"mobile", 2}, {"email", 0}, {"total", 2},
+                              {"last_viewed_at", "2026-03-05T05:00:00Z"}};
+        m_backend->on("GET", "/api/crm/reports/contact-views/",
+                      FakeBackend::json(200, QJsonObject{{"totals", QJsonObject{{"views", 2}, {"mobile", 2}}},
+                                                         {"viewers", QJsonArray{QJsonObject{{"id", 2}, {"name", "ravi"}, {"count", 2}}}},
+                                                         {"rows", QJsonArray{row}}, {"count", 1}}));
+        m_backend->on("GET", "/api/crm/reports/contact-views/log/", FakeBackend::json(200, QJsonObject{{"views", QJsonArray{}}}));
+        open(1300);
+        auto owned = std::make_unique<CrmContactViewReportScreen>();
+        CrmContactViewReportScreen *screen = owned.get();
+        screen->resize(1200, 800);
+        screen->show();
+        QVERIFY(waitUntil([&] { return screen->rows().size() == 1 && screen->table()->isVisible(); }));
+        QTableView *table = screen->table();
+        QVERIFY(waitUntil([&] { return table->horizontalHeader()->sectionSize(8) == 24; }));
+        const QList<int> widths = contact_views::columnWidths(table->viewport()->width());
+        for (int i = 0; i < 9; ++i)
+            QCOMPARE(table->horizontalHeader()->sectionSize(i), widths[i]);
+        QCOMPARE(table->model()->headerData(6, Qt::Horizontal).toString(), QStringLiteral("LAST VIEWED DATE"));
+        const QImage image = table->viewport()->grab().toImage();
+        const qreal dpr = image.devicePixelRatio();
+        const auto shows = [&](const QModelIndex &index, QRgb wanted, int tolerance) {
+            const QRect r = table->visualRect(index);
+            for (int y = r.top(); y <= r.bottom(); ++y)
+                for (int x = r.left(); x <= r.right(); ++x) {
+                    const QColor c = image.pixelColor(int(x * dpr), int(y * dpr));
+                    const QColor w = QColor::fromRgba(wanted);
+                    if (std::abs(c.red() - w.red()) <= tolerance && std::abs(c.green() - w.green()) <= tolerance &&
+                        std::abs(c.blue() - w.blue()) <= tolerance)
+                        return true;
+                }
+            return false;
+        };
+        // The mobile count's text in green on its pill; the email count's dash in grey.
+        QVERIFY(shows(table->model()->index(0, 2), 0xFF00B853, 40));
+        QVERIFY(!shows(table->model()->index(0, 3), 0xFF0369A1, 40));
+        QCOMPARE(table->model()->index(0, 3).data().toString(), QStringLiteral("–"));
+        // The avatar: a letter on a brand tint.
+        QVERIFY(shows(table->model()->index(0, 0), 0xFF004B93, 50));
+        // Wide filters stand in one row.
+        auto *range = child<QWidget>(screen, "contactViewsRange");
+        auto *viewer = child<QWidget>(screen, "contactViewsViewer");
+        auto *search = child<QWidget>(screen, "contactViewsSearch");
+        QCOMPARE(range->width(), 250);
+        QCOMPARE(viewer->width(), 200);
+        QCOMPARE(range->mapTo(screen, QPoint()).y(), search->mapTo(screen, QPoint()).y());
+
+        // Narrow.
+        screen->resize(560, 800);
+        auto *cards = screen->cards();
+        QVERIFY(waitUntil([&] { return cards->isVisible() && !table->isVisible(); }));
+        QVERIFY(range->mapTo(screen, QPoint()).y() > search->mapTo(screen, QPoint()).y());
+        QCOMPARE(range->mapTo(screen, QPoint()).y(), viewer->mapTo(screen, QPoint()).y());
+        QVERIFY(std::abs(range->width() - viewer->width()) < 40);
+        auto *toggle = child<QWidget>(screen, "contactViewsType");
+        QVERIFY(waitUntil([&] { return toggle->isVisible() && toggle->mapTo(screen, QPoint()).y() > range->mapTo(screen, QPoint()).y(); }));
+        QCOMPARE(toggle->width(), search->width());
+        auto *tile = child<QWidget>(screen, "kpi_views");
+        QCOMPARE(tile->toolTip(), QStringLiteral("Every View tap"));
+        QVERIFY(!tile->findChild<QWidget *>("mtgKpiCaption"));
+        QCOMPARE(contact_views::chipTip(contact_views::fields().at(1), 0), QStringLiteral("Email: 0"));
+        const QRect card = cards->visualRect(cards->model()->index(0, 0));
+        QCOMPARE(card.height(), ContactViewCards::kCardHeight);
+        const QImage cardImage = cards->viewport()->grab().toImage();
+        const auto chipShows = [&](int field, QRgb wanted, int tolerance) {
+            const QRect chip = cards->chipRect(card, 0, field);
+            const QColor w = QColor::fromRgba(wanted);
+            for (int y = chip.top(); y <= chip.bottom(); ++y)
+                for (int x = chip.left(); x <= chip.right(); ++x) {
+                    const QColor c = cardImage.pixelColor(int(x * cardImage.devicePixelRatio()), int(y * cardImage.devicePixelRatio()));
+                    if (std::abs(c.red() - w.red()) <= tolerance && std::abs(c.green() - w.green()) <= tolerance &&
+                        std::abs(c.blue() - w.blue()) <= tolerance)
+                        return true;
+                }
+            return false;
+        };
+        QVERIFY(chipShows(0, 0xFF00B853, 40));  // mobile 2: green
+        QVERIFY(!chipShows(1, 0xFF0369A1, 40)); // email 0: grey, not blue
+        QVERIFY(chipShows(1, 0xFF64748B, 30));
+
+        // The viewer sheet keeps to 70 % of the window, the log sheet to 75 %.
+        auto *host = new QWidget;
+        host->resize(800, 600);
+        screen->setParent(host);
+        screen->resize(800, 600);
+        host->show();
+        for (const bool log : {false, true}) {
+            if (log)
+                detach(screen->openLog(0));
+            else
+                for (const auto &[name, opener] : screen_openers::of(screen))
+                    if (name == QLatin1String("viewer"))
+                        opener();
+            SheetHost *sheet = nullptr;
+            QVERIFY(waitUntil([&] { return (sheet = host->findChild<SheetHost *>()) && sheet->isVisible(); }));
+            QCOMPARE(sheet->options().maxHeightFactor, log ? 0.75 : 0.7);
+            QVERIFY(sheet->panel()->height() <= int(600 * (log ? 0.75 : 0.7)));
+            QPointer<SheetHost> guard(sheet);
+            sheet->done({});
+            QVERIFY(waitUntil([&] { return !guard; }));
+        }
+        screen->setParent(nullptr);
+        delete host;
     }
 
     void waNumbersAndMailAddresses()
@@ -667,6 +1004,41 @@ private slots:
         const QJsonObject body = m_backend->requests("POST", "/api/crm/meetings-followups/ai-parse/").first().json().toObject();
         QCOMPARE(body.value("kind").toString(), QStringLiteral("followup"));
         QVERIFY(!body.contains("party_id"));
+        SheetHost::of(sheet)->done({});
+    }
+
+    // 1000 characters can be typed; the 1001st keystroke is refused wherever the cursor is,
+    // and a paste keeps only what fits.
+    void composeTextStopsAt1000()
+    {
+        open();
+        CrmAiComposeArgs args;
+        args.kind = QStringLiteral("followup");
+        auto *sheet = new CrmAiComposeSheet(args);
+        auto done = crm_meetings_ui::showMtgSheet(fx->window.get(), sheet);
+        QPlainTextEdit *field = sheet->textField();
+        field->setFocus();
+        field->setPlainText(QString(998, QLatin1Char('a')));
+        field->moveCursor(QTextCursor::End);
+        QTest::keyClicks(field, "bc");
+        QCOMPARE(field->toPlainText().size(), 1000);
+        QVERIFY(field->toPlainText().endsWith("bc"));
+        QTest::keyClick(field, Qt::Key_D);
+        QTest::keyClick(field, Qt::Key_Return);
+        QCOMPARE(field->toPlainText().size(), 1000);
+        QVERIFY(field->toPlainText().endsWith("bc"));
+        field->moveCursor(QTextCursor::Start);
+        QTest::keyClick(field, Qt::Key_Z);
+        QVERIFY(field->toPlainText().startsWith("aaa"));
+        QVERIFY(field->toPlainText().endsWith("bc"));
+        // Two characters freed: a paste of three keeps two.
+        field->moveCursor(QTextCursor::End);
+        QTest::keyClick(field, Qt::Key_Backspace);
+        QTest::keyClick(field, Qt::Key_Backspace);
+        QGuiApplication::clipboard()->setText("xyz");
+        field->paste();
+        QCOMPARE(field->toPlainText().size(), 1000);
+        QVERIFY(field->toPlainText().endsWith("xy"));
         SheetHost::of(sheet)->done({});
     }
 

@@ -9,7 +9,9 @@
 #include "features/meetings_hub/models/party_list_loader.h"
 #include "features/meetings_hub/models/party_timeline_controller.h"
 #include "features/meetings_hub/widgets/party_list_body.h"
+#include "features/meetings_hub/widgets/party_rows.h"
 
+#include <QPushButton>
 #include <QTimer>
 
 using namespace crm_test;
@@ -286,14 +288,32 @@ private slots:
         CrmPartyListBody body(&loader);
         QCOMPARE(body.rowCount(), 2);
         QCOMPARE(body.footerText(), QStringLiteral("Could not load more. Try again"));
+        // The footer is the list's item after the last row, scrolled with the rows, and the
+        // 24 px space closes the list.
+        PartyRowsModel *model = body.view()->rows();
+        QCOMPARE(model->rowCount(), 4);
+        QVERIFY(model->item(2).footer);
+        QCOMPARE(model->item(3).spacer, 24);
+        auto *retry = body.findChild<QPushButton *>("partyRetryMore");
+        QVERIFY(retry);
+        QVERIFY(body.view()->viewport()->isAncestorOf(retry));
+        QCOMPARE(body.view()->indexWidget(model->index(2)), retry->parentWidget());
         // Not allowed again until the retry.
         await(loader.loadMore());
         QCOMPARE(m_backend->requests("GET", kDirectory).size(), 2);
+        // The footer's button retries the next page.
+        retry->click();
+        QVERIFY(waitUntil([&] { return m_backend->requests("GET", kDirectory).size() == 3; }));
+        QCOMPARE(m_backend->requests("GET", kDirectory).last().query.queryItemValue("page"), QStringLiteral("2"));
+        QVERIFY(waitUntil([&] { return loader.loadMoreFailed() && body.findChild<QPushButton *>("partyRetryMore"); }));
         QVERIFY(!loader.canWorkOn(2));
         QVERIFY(loader.canWorkOn(1));
         QVERIFY(loader.canWorkOn(99));
         await(loader.reload());
         QVERIFY(!loader.loadMoreFailed());
+        // Page 1 again says more may come: the footer item spins.
+        QVERIFY(body.footerSpins());
+        QVERIFY(body.footerText().isEmpty());
     }
 
     void stalerAnswerIsDropped()

@@ -9,12 +9,17 @@
 #include "core/net/net.h"
 #include "core/service_locator.h"
 #include "features/meetings/meetings_routes.h"
+#include "features/meetings/models/meeting_list_controller.h"
 #include "features/meetings_hub/meetings_hub_routes.h"
 #include "features/meetings_hub/models/hub_controller.h"
 #include "features/meetings_hub/models/party_timeline_controller.h"
 #include "features/meetings_hub/screens/meetings_hub_screen.h"
 #include "features/meetings_hub/screens/party_profile_pane.h"
 #include "features/meetings_hub/screens/party_timeline_screen.h"
+#include "features/meetings_hub/widgets/ai_sheets.h"
+#include "features/meetings_hub/widgets/clamped_text.h"
+#include "features/meetings_hub/widgets/hub_sheet.h"
+#include "core/widgets/sheet_host.h"
 #include "features/meetings_hub/widgets/party_activity.h"
 #include "features/meetings_hub/widgets/party_list_body.h"
 #include "features/meetings_hub/widgets/party_rows.h"
@@ -124,6 +129,73 @@ private slots:
         QVERIFY(ServiceLocator::find<CrmMeetingsHubController>());
         fx->nav->pop();
         QVERIFY(waitUntil([] { return !ServiceLocator::find<CrmMeetingsHubController>(); }));
+    }
+
+    // A second open hub takes the locator; closing it hands it back to the first.
+    void secondHubHandsTheLocatorBack()
+    {
+        openAt(1200);
+        auto *first = fx->push<CrmMeetingsHubScreen>(meetings_hub_routes::hub());
+        QVERIFY(first);
+        auto *second = fx->push<CrmMeetingsHubScreen>(meetings_hub_routes::hub());
+        QVERIFY(second && second != first);
+        QCOMPARE(ServiceLocator::find<CrmMeetingsHubController>().get(), second->controller());
+        fx->nav->pop();
+        QVERIFY(waitUntil([&] { return ServiceLocator::find<CrmMeetingsHubController>().get() == first->controller(); }));
+        QVERIFY(ServiceLocator::find<CrmMeetingsListController>());
+        fx->nav->pop();
+        QVERIFY(waitUntil([] { return !ServiceLocator::find<CrmMeetingsHubController>(); }));
+        QVERIFY(!ServiceLocator::find<CrmMeetingsListController>());
+    }
+
+    // The briefing and ask sheets take 85 % of the window, 320 to 760 px, also after a resize;
+    // the compose and message sheets fit their content up to 90 %.
+    void sheetsTakeTheirOwnHeights()
+    {
+        QCOMPARE(hub_sheet::sizedHeight(800, 0.85, 320, 760), 680);
+        QCOMPARE(hub_sheet::sizedHeight(1000, 0.85, 320, 760), 760);
+        QCOMPARE(hub_sheet::sizedHeight(360, 0.85, 320, 760), 320);
+        QCOMPARE(hub_sheet::sizedHeight(300, 0.85, 320, 760), 300);
+        m_backend->on("GET", "/api/crm/meetings-followups/ai-briefing/", FakeBackend::json(200, QJsonObject{{"headline", "Two calls"}}));
+        openAt(1200);
+        auto *hub = fx->push<CrmMeetingsHubScreen>(meetings_hub_routes::hub());
+        QVERIFY(hub);
+        const auto openSheet = [&]() -> SheetHost * {
+            SheetHost *s = nullptr;
+            waitUntil([&] { return (s = fx->window->findChild<SheetHost *>()) && s->isVisible(); });
+            return s;
+        };
+        const auto closeSheet = [&](SheetHost *s) {
+            QPointer<SheetHost> guard(s);
+            s->done({});
+            QVERIFY(waitUntil([&] { return !guard; }));
+        };
+        hub->showBriefing();
+        SheetHost *sheet = openSheet();
+        QVERIFY(sheet);
+        QCOMPARE(sheet->panel()->height(), 680);
+        fx->window->resize(1200, 1000);
+        QVERIFY(waitUntil([&] { return sheet->panel()->height() == 760; }));
+        closeSheet(sheet);
+        fx->window->resize(1200, 800);
+        QVERIFY(waitUntil([&] { return fx->window->height() == 800; }));
+        hub->showAsk();
+        QVERIFY((sheet = openSheet()));
+        QCOMPARE(sheet->panel()->height(), 680);
+        closeSheet(sheet);
+        hub->setTab(1);
+        hub->typeIt();
+        QVERIFY((sheet = openSheet()));
+        QVERIFY(sheet->findChild<CrmAiComposeSheet *>());
+        QCOMPARE(sheet->options().maxHeightFactor, 0.9);
+        QVERIFY(sheet->panel()->height() <= 720);
+        closeSheet(sheet);
+        detach(crm_ai::openMessageSheet(hub, "client", 42, "Asha Rao", std::nullopt, {}, {}));
+        QVERIFY((sheet = openSheet()));
+        QVERIFY(sheet->findChild<CrmAiMessageSheet *>());
+        QCOMPARE(sheet->options().maxHeightFactor, 0.9);
+        QVERIFY(sheet->panel()->height() <= 720);
+        closeSheet(sheet);
     }
 
     void excelNeedsTheWholeOrganisation()
@@ -260,6 +332,45 @@ private slots:
         QVERIFY(waitUntil([&] { return int(m_backend->requests().size()) > reads + 1; }));
         m_backend->releaseAll();
         QCOMPARE(m_backend->requests("DELETE", note).size(), 1);
+    }
+
+    // A long description shows two lines, the second ending in an ellipsis; a tap shows it whole.
+    void longDescriptionIsCutAtTwoLines()
+    {
+        QString longText;
+        for (int i = 0; i < 40; ++i)
+            longText += QStringLiteral("word%1 ").arg(i);
+        QJsonObject e = entry(7, QDateTime::currentDateTime());
+        e["description"] = longText.trimmed();
+        m_backend->onRegex("GET", QRegularExpression("^/api/crm/parties/client/42/timeline/$"),
+                           FakeBackend::json(200, QJsonArray{e}));
+        openAt(1000);
+        auto *page = fx->push<CrmPartyTimelineScreen>(meetings_hub_routes::partyTimeline(),
+                                                      {{"partyType", "client"}, {"partyId", 42}, {"partyName", "Asha Rao"}, {"mayWork", true}});
+        QVERIFY(page);
+        ClampedText *text = nullptr;
+        QVERIFY(waitUntil([&] { return (text = findChildWidget<ClampedText>(page, "entryDescription")) && text->isVisible(); }));
+        QVERIFY(waitUntil([&] { return text->width() > 100 && text->width() < 900; }));
+        QStringList lines = text->shownLines();
+        QCOMPARE(lines.size(), 2);
+        QVERIFY(lines.last().endsWith(QChar(0x2026)));
+        QVERIFY(text->isCut());
+        QCOMPARE(text->height(), text->fontMetrics().lineSpacing() * 2);
+        QTest::mouseClick(text, Qt::LeftButton);
+        QVERIFY(waitUntil([&] {
+            auto *open = findChildWidget<ClampedText>(page, "entryDescription");
+            return open && open != text && open->width() > 100 && !open->isCut() && open->shownLines().size() > 2;
+        }));
+        QCOMPARE(findChildWidget<ClampedText>(page, "entryDescription")->shownLines().join(" ").simplified(),
+                 longText.simplified());
+        // Short text stays whole; hard breaks count as lines.
+        QFont f;
+        f.setPixelSize(12);
+        QCOMPARE(clampedLines("Short", f, 300, 2), QStringList{"Short"});
+        const QStringList three = clampedLines("a\nb\nc", f, 300, 2);
+        QCOMPARE(three.size(), 2);
+        QCOMPARE(three.first(), QStringLiteral("a"));
+        QVERIFY(three.last().startsWith("b") && three.last().endsWith(QChar(0x2026)));
     }
 
     void mapLinkOnlyForWebAddresses()

@@ -123,7 +123,8 @@ void registerMeetingsHubRoutes(Navigator &navigator)
             return nullptr;
         return new CrmGapListScreen(client_connect::gapOf(code),
                                     args.value(QStringLiteral("partyType"), QStringLiteral("client")).toString(),
-                                    args.value(QStringLiteral("products")).toStringList(), {});
+                                    args.value(QStringLiteral("products")).toStringList(),
+                                    [] { return client_connect::reloadOpenCounts(); });
     });
     navigator.registerRoute(meetings_hub_routes::campaignDetail(), [](const QVariantMap &args) -> QWidget * {
         const qint64 id = args.value(QStringLiteral("campaignId")).toLongLong();

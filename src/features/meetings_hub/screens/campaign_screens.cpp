@@ -1,5 +1,8 @@
 #include "features/meetings_hub/screens/campaign_screens.h"
 
+#include "features/meetings_hub/models/tagged_meetings.h"
+#include "features/meetings_hub/widgets/hub_sheet.h"
+
 #include "core/async.h"
 #include "core/widgets/pill.h"
 #include "core/navigator.h"
@@ -37,6 +40,7 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QLocale>
+#include <QWidgetAction>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPointer>
@@ -210,6 +214,28 @@ QString CrmDeskCampaignsLoader::emptyText(const QString &status)
 
 // ---------------------------------------------------------------- panel
 
+namespace {
+
+// A menu row drawn by its own widget: a left click picks it.
+class TapRow : public QWidget
+{
+public:
+    std::function<void()> onTap;
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && onTap) {
+            const auto tap = onTap;
+            tap();
+            return;
+        }
+        QWidget::mouseReleaseEvent(event);
+    }
+};
+
+} // namespace
+
 CrmCampaignPanel::CrmCampaignPanel(CrmDeskCampaignsLoader *loader, std::optional<qint64> chosen,
                                    std::function<void(std::optional<qint64>)> onPick, std::function<void()> onCreate,
                                    std::function<void()> onHide, QWidget *parent)
@@ -234,14 +260,51 @@ CrmCampaignPanel::CrmCampaignPanel(CrmDeskCampaignsLoader *loader, std::optional
     m_status->setStyleSheet(QStringLiteral("QPushButton{font-size:11.5px;font-weight:600;color:#004B93;border:none;padding:2px 4px;}"
                                            "QPushButton::menu-indicator{image:none;}"));
     auto *menu = new QMenu(m_status);
-    for (const auto &[value, label, icon] :
-         QList<std::tuple<QString, QString, QString>>{{QStringLiteral("ACTIVE"), QStringLiteral("Active"), QStringLiteral("bolt")},
-                                                      {QStringLiteral("COMPLETED"), QStringLiteral("Completed"), QStringLiteral("task_alt")},
-                                                      {QStringLiteral("ARCHIVED"), QStringLiteral("Archived"), QStringLiteral("inventory_2")},
-                                                      {QStringLiteral("all"), QStringLiteral("All"), QStringLiteral("outlined_flag")}}) {
-        const QString v = value;
-        menu->addAction(icons::icon(icon, QColor(mtg::muted), 16), label, this, [this, v] { m_loader->setStatus(v); });
-    }
+    menu->setObjectName(QStringLiteral("panelStatusMenu"));
+    menu->setStyleSheet(QStringLiteral("QMenu{background:white;border:1px solid #E2E8F0;border-radius:8px;padding:4px 0;}"));
+    // Rebuilt at each opening, so the loader's current status is the marked one.
+    connect(menu, &QMenu::aboutToShow, this, [this, menu] {
+        menu->clear();
+        for (const auto &[value, label, icon] :
+             QList<std::tuple<QString, QString, QString>>{{QStringLiteral("ACTIVE"), QStringLiteral("Active"), QStringLiteral("bolt")},
+                                                          {QStringLiteral("COMPLETED"), QStringLiteral("Completed"), QStringLiteral("task_alt")},
+                                                          {QStringLiteral("ARCHIVED"), QStringLiteral("Archived"), QStringLiteral("inventory_2")},
+                                                          {QStringLiteral("all"), QStringLiteral("All"), QStringLiteral("outlined_flag")}}) {
+            const QString v = value;
+            const bool current = m_loader->status == v;
+            auto *action = new QWidgetAction(menu);
+            auto *row = new TapRow;
+            row->setObjectName(QStringLiteral("statusOption"));
+            row->setProperty("value", v);
+            row->setProperty("current", current);
+            row->setAttribute(Qt::WA_StyledBackground);
+            row->setAttribute(Qt::WA_Hover);
+            row->setFixedHeight(38);
+            row->setMinimumWidth(160);
+            row->setCursor(Qt::PointingHandCursor);
+            row->setStyleSheet(QStringLiteral("#statusOption{background:white;}#statusOption:hover{background:#F1F5F9;}"));
+            auto *line = new QHBoxLayout(row);
+            line->setContentsMargins(12, 0, 16, 0);
+            line->setSpacing(10);
+            auto *glyph = new QLabel(row);
+            glyph->setPixmap(icons::icon(icon, current ? QColor(mtg::brandBlue) : QColor(mtg::muted), 16).pixmap(16, 16));
+            line->addWidget(glyph);
+            auto *text = crm_meetings_ui::plainLabel(
+                label,
+                current ? QStringLiteral("font-size:13px;font-weight:600;color:#004B93;background:transparent;")
+                        : QStringLiteral("font-size:13px;color:#1E293B;background:transparent;"),
+                QStringLiteral("statusOptionText"), false);
+            line->addWidget(text, 1);
+            action->setDefaultWidget(row);
+            action->setText(label);
+            connect(action, &QAction::triggered, this, [this, v] { m_loader->setStatus(v); });
+            row->onTap = [action, menu] {
+                menu->close();
+                action->trigger();
+            };
+            menu->addAction(action);
+        }
+    });
     m_status->setMenu(menu);
     head->addWidget(m_status);
     auto *create = new QToolButton(this);
@@ -782,7 +845,7 @@ QCoro::Task<> CrmCampaignDeskView::pickFromSheet()
 {
     QPointer<CrmCampaignDeskView> self(this);
     auto *content = new QWidget;
-    content->setMinimumHeight(420);
+    content->setObjectName(QStringLiteral("deskCampaignSheet"));
     auto *col = new QVBoxLayout(content);
     col->setContentsMargins(0, 0, 0, 0);
     auto *header = new MtgSheetHeader(QStringLiteral("flag"), QStringLiteral("Pick a campaign"),
@@ -792,6 +855,11 @@ QCoro::Task<> CrmCampaignDeskView::pickFromSheet()
             s->done({});
     });
     col->addWidget(header);
+    auto *divider = new QWidget(content);
+    divider->setFixedHeight(1);
+    divider->setAttribute(Qt::WA_StyledBackground);
+    divider->setStyleSheet(QStringLiteral("background:#E2E8F0;"));
+    col->addWidget(divider);
     auto *panel = new CrmCampaignPanel(
         m_campaigns, m_chosenCampaign,
         [content](std::optional<qint64> id) {
@@ -804,7 +872,7 @@ QCoro::Task<> CrmCampaignDeskView::pickFromSheet()
         },
         {}, content);
     col->addWidget(panel, 1);
-    const QVariant result = co_await crm_meetings_ui::showMtgSheet(this, content);
+    const QVariant result = co_await hub_sheet::showSized(this, content, 0.7);
     if (!self)
         co_return;
     const QVariantMap m = result.toMap();
@@ -867,8 +935,11 @@ CrmCampaignDetailScreen::CrmCampaignDetailScreen(qint64 campaignId, std::optiona
     setStyleSheet(QStringLiteral("#crmCampaignDetailScreen{background:#F5F7FA;}"));
     m_live = new LiveState(this, this);
     m_status = meetings_send::makeGuard(this, this, {QStringLiteral("the campaign"), QStringLiteral("updated")});
-    // The campaign's own list; the hub's meetings list stays the registered one.
+    // The campaign's own list, registered under the campaign's tag; the hub's meetings list
+    // stays the one registered by type.
+    m_tag = tagged_meetings::campaignTag(campaignId);
     m_meetings = std::make_shared<CrmMeetingsListController>(campaignId);
+    tagged_meetings::put(m_tag, m_meetings);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
@@ -901,6 +972,7 @@ CrmCampaignDetailScreen::~CrmCampaignDetailScreen()
     const auto children = findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
     for (QWidget *w : children)
         delete w;
+    tagged_meetings::remove(m_tag, m_meetings.get());
 }
 
 void CrmCampaignDetailScreen::resizeEvent(QResizeEvent *event)

@@ -108,6 +108,8 @@ public:
     QCoro::Task<> setStatus(CrmCampaign campaign, QString status);
     void setEmployee(std::optional<qint64> id);
     void setProducts(const QStringList &codes);
+    // Narrow: the campaign choice in its sheet.
+    QCoro::Task<> pickFromSheet();
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -120,7 +122,6 @@ private:
     QCoro::Task<> edit(CrmCampaign campaign);
     QCoro::Task<> remove(CrmCampaign campaign);
     QCoro::Task<> openMeetings(CrmCampaign campaign);
-    QCoro::Task<> pickFromSheet();
     void onCampaignsLoaded();
 
     HubRefresh m_hubRefresh;
@@ -166,6 +167,8 @@ public:
     ~CrmCampaignDetailScreen() override;
     std::optional<CrmCampaign> campaign() const { return m_campaign; }
     CrmMeetingsListController *meetings() const { return m_meetings.get(); }
+    // The tag the meetings controller is registered under: "campaign-" and the id.
+    QString tag() const { return m_tag; }
     static QString summaryText(const CrmCampaign &c);
     static QString progressText(const CrmCampaign &c);
     // 0..1
@@ -185,6 +188,7 @@ private:
     QCoro::Task<> addMeetings();
 
     qint64 m_id = 0;
+    QString m_tag;
     std::optional<CrmCampaign> m_campaign;
     std::shared_ptr<CrmMeetingsListController> m_meetings;
     LiveState *m_live = nullptr;

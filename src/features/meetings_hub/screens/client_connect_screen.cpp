@@ -105,8 +105,29 @@ int spokenPercent(int total, int notContacted)
 
 } // namespace client_connect
 
+namespace {
+
+QList<QPointer<CrmClientConnectScreen>> &openScreens()
+{
+    static QList<QPointer<CrmClientConnectScreen>> list;
+    return list;
+}
+
+} // namespace
+
+QCoro::Task<> client_connect::reloadOpenCounts()
+{
+    openScreens().removeAll(nullptr);
+    std::vector<QCoro::Task<>> loads;
+    for (const QPointer<CrmClientConnectScreen> &screen : std::as_const(openScreens()))
+        loads.push_back(screen->loadCounts());
+    for (auto &t : loads)
+        co_await std::move(t);
+}
+
 CrmClientConnectScreen::CrmClientConnectScreen(QWidget *parent) : QWidget(parent)
 {
+    openScreens().append(this);
     setObjectName(QStringLiteral("crmClientConnectScreen"));
     setAttribute(Qt::WA_StyledBackground);
     setStyleSheet(QStringLiteral("#crmClientConnectScreen{background:#F5F7FA;}"));
@@ -225,17 +246,11 @@ void CrmClientConnectScreen::pick(const QString &type, const QString &gap)
         rebuild();
         return;
     }
-    if (Navigator *nav = Navigator::of(this)) {
-        QPointer<CrmClientConnectScreen> self(this);
-        // The page's changes show in the counts once it closes.
-        QCoro::connect(nav->push(meetings_hub_routes::gapList(), {{QStringLiteral("gap"), gap},
-                                                                  {QStringLiteral("partyType"), type},
-                                                                  {QStringLiteral("products"), m_products}}),
-                       this, [self](const QVariant &) {
-                           if (self)
-                               detach(self->loadCounts());
-                       });
-    }
+    // The page's changes reach the counts through its change callback (reloadOpenCounts).
+    if (Navigator *nav = Navigator::of(this))
+        detach(nav->push(meetings_hub_routes::gapList(), {{QStringLiteral("gap"), gap},
+                                                          {QStringLiteral("partyType"), type},
+                                                          {QStringLiteral("products"), m_products}}));
 }
 
 void CrmClientConnectScreen::setProducts(const QStringList &codes)
@@ -453,38 +468,65 @@ CrmGapListScreen::CrmGapListScreen(CrmGap gap, QString type, QStringList product
         if (Navigator *n = Navigator::of(this))
             n->pop();
     });
-    col->addWidget(crm_meetings_ui::mtgAppBar(m_gap.label, m_gap.hint, back));
+    // With products chosen, the subtitle names them after the gap's hint.
+    const QString subtitle = products.isEmpty()
+                                 ? m_gap.hint
+                                 : m_gap.hint + QStringLiteral(" · ") + CrmProductFilter::labelOf(products);
+    col->addWidget(crm_meetings_ui::mtgAppBar(m_gap.label, subtitle, back));
     auto *hw = new QWidget(this);
+    hw->setObjectName(QStringLiteral("gapListHeader"));
     auto *hl = new QVBoxLayout(hw);
     hl->setContentsMargins(12, 8, 12, 8);
     hl->addWidget(new CrmPartyListHeader(m_loader, false, hw));
     col->addWidget(hw);
+    auto *divider = new QWidget(this);
+    divider->setFixedHeight(1);
+    divider->setAttribute(Qt::WA_StyledBackground);
+    divider->setStyleSheet(QStringLiteral("background:#E2E8F0;"));
+    col->addWidget(divider);
     auto *body = new CrmPartyListBody(m_loader, this);
     QPointer<CrmGapListScreen> self(this);
     body->setOnOpen([self](QString type, qint64 id, QString name) {
         if (!self)
             return;
-        if (Navigator *nav = Navigator::of(self))
-            detach(nav->push(meetings_hub_routes::partyTimeline(),
-                             {{QStringLiteral("partyType"), type},
-                              {QStringLiteral("partyId"), id},
-                              {QStringLiteral("partyName"), name},
-                              {QStringLiteral("mayWork"), self->m_loader->canWorkOn(id)}}));
+        Navigator *nav = Navigator::of(self);
+        if (!nav)
+            return;
+        // The timeline page may have logged something: the list and the counts follow.
+        auto open = [](QPointer<CrmGapListScreen> self, Navigator *nav, QVariantMap args) -> QCoro::Task<> {
+            auto page = nav->push(meetings_hub_routes::partyTimeline(), args);
+            co_await std::move(page);
+            if (self)
+                co_await self->saved();
+        };
+        detach(open(self, nav,
+                    {{QStringLiteral("partyType"), type},
+                     {QStringLiteral("partyId"), id},
+                     {QStringLiteral("partyName"), name},
+                     {QStringLiteral("mayWork"), self->m_loader->canWorkOn(id)}}));
     });
     const CrmGap g = m_gap;
     body->setTrailing([g](const QString &, qint64) { return nextStepLabel(g); },
                       [self, g](QString type, qint64 id, QString name) {
                           if (self)
                               nextStep(self, g, type, id, name, [self]() -> QCoro::Task<> {
-                                  if (!self)
-                                      co_return;
-                                  auto cb = self->m_onChanged;
-                                  co_await self->m_loader->reload();
-                                  if (cb)
-                                      co_await cb();
+                                  if (self)
+                                      co_await self->saved();
                               });
                       });
     col->addWidget(body, 1);
+}
+
+QCoro::Task<> CrmGapListScreen::saved()
+{
+    // The list and the counts beneath, together.
+    auto cb = m_onChanged;
+    auto list = m_loader->reload();
+    if (cb) {
+        auto counts = cb();
+        co_await std::move(counts);
+    }
+    co_await std::move(list);
 }
 
 CrmGapListScreen::~CrmGapListScreen()

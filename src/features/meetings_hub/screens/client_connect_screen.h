@@ -31,6 +31,8 @@ const QList<CrmGap> &gaps();
 CrmGap gapOf(const QString &code);
 // (total - not contacted) / total as a whole percentage, halves away from zero; 0 for no total.
 int spokenPercent(int total, int notContacted);
+// Reloads the counts of every open client-connect screen (a gap page's change callback).
+QCoro::Task<> reloadOpenCounts();
 } // namespace client_connect
 
 class CrmClientConnectScreen : public QWidget
@@ -86,6 +88,8 @@ public:
                      QWidget *parent = nullptr);
     ~CrmGapListScreen() override;
     CrmPartyListLoader *loader() const { return m_loader; }
+    // Reloads the list and runs the change callback, together.
+    QCoro::Task<> saved();
 
 private:
     CrmGap m_gap;

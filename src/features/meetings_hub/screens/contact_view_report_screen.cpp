@@ -14,7 +14,8 @@
 #include "features/meetings/services/crm_meetings_service.h"
 #include "features/meetings/widgets/meetings_kit.h"
 #include "features/meetings/widgets/meetings_look.h"
-#include "features/meetings_hub/widgets/party_rows.h"
+#include "features/meetings_hub/widgets/contact_view_rows.h"
+#include "features/meetings_hub/widgets/hub_sheet.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -34,30 +35,9 @@
 
 namespace {
 
-struct Field
-{
-    QString key;
-    QString label;
-    QString icon;
-    QRgb color;
-};
-
-const QList<Field> &fields()
-{
-    static const QList<Field> list{{QStringLiteral("mobile"), QStringLiteral("Mobile"), QStringLiteral("phone"), 0xFF00B853},
-                                   {QStringLiteral("email"), QStringLiteral("Email"), QStringLiteral("alternate_email"), 0xFF0369A1},
-                                   {QStringLiteral("address"), QStringLiteral("Address"), QStringLiteral("home"), 0xFFB45309}};
-    return list;
-}
-
-int countOf(const CrmContactViewRow &r, const QString &key)
-{
-    if (key == QLatin1String("mobile"))
-        return r.mobile;
-    if (key == QLatin1String("email"))
-        return r.email;
-    return r.address;
-}
+using contact_views::Field;
+using contact_views::countOf;
+using contact_views::fields;
 
 class LogRow : public QWidget
 {
@@ -119,8 +99,17 @@ QCoro::Task<> loadLog(QPointer<LoadedStateView> state, QVBoxLayout *body, CrmCon
         }
         delete item;
     }
-    for (const CrmContactViewTap &t : std::as_const(*taps))
-        body->addWidget(new LogRow(t, body->parentWidget()));
+    for (int i = 0; i < taps->size(); ++i) {
+        if (i > 0) {
+            auto *line = new QWidget(body->parentWidget());
+            line->setObjectName(QStringLiteral("logDivider"));
+            line->setFixedHeight(1);
+            line->setAttribute(Qt::WA_StyledBackground);
+            line->setStyleSheet(QStringLiteral("background:#E2E8F0;"));
+            body->addWidget(line);
+        }
+        body->addWidget(new LogRow(taps->at(i), body->parentWidget()));
+    }
     body->addStretch();
     state->succeed(load, taps->size());
 }
@@ -161,12 +150,12 @@ CrmContactViewReportScreen::CrmContactViewReportScreen(QWidget *parent) : QWidge
     col->setContentsMargins(20, 12, 20, 24);
     col->setSpacing(12);
 
-    // Filters.
-    auto *filters = new QHBoxLayout;
-    filters->setSpacing(8);
-    m_search = mtgSearchField(QStringLiteral("Search person, client or associate name / code"), content);
+    // Filters: built once, laid out for the width (layoutFilters).
+    m_col = col;
+    m_filtersHost = new QWidget(content);
+    m_filtersHost->setObjectName(QStringLiteral("contactViewsFilters"));
+    m_search = mtgSearchField(QStringLiteral("Search person, client or associate name / code"), m_filtersHost);
     m_search->setObjectName(QStringLiteral("contactViewsSearch"));
-    filters->addWidget(m_search, 1);
     m_debounce = new QTimer(this);
     m_debounce->setObjectName(QStringLiteral("contactViewsDebounce"));
     m_debounce->setSingleShot(true);
@@ -179,55 +168,24 @@ CrmContactViewReportScreen::CrmContactViewReportScreen(QWidget *parent) : QWidge
         m_searchText = t;
         detach(load());
     });
-    m_dateField = new MtgPickerField(QStringLiteral("date_range"), QStringLiteral("All dates"), true, content);
+    m_dateField = new MtgPickerField(QStringLiteral("date_range"), QStringLiteral("All dates"), true, m_filtersHost);
     m_dateField->setObjectName(QStringLiteral("contactViewsRange"));
-    m_dateField->setFixedWidth(250);
     connect(m_dateField, &MtgPickerField::tapped, this, [this] { detach(pickRange()); });
-    filters->addWidget(m_dateField);
-    m_clearRange = new QToolButton(content);
+    m_clearRange = new QToolButton(m_filtersHost);
+    m_clearRange->setObjectName(QStringLiteral("contactViewsAllDates"));
     m_clearRange->setToolTip(QStringLiteral("All dates"));
     m_clearRange->setAutoRaise(true);
     m_clearRange->setIcon(icons::icon(QStringLiteral("close"), QColor(mtg::muted), 14));
     connect(m_clearRange, &QToolButton::clicked, this, [this] { setRange(std::nullopt, std::nullopt); });
-    filters->addWidget(m_clearRange);
-    m_viewerField = new MtgPickerField(QStringLiteral("person_search"), QStringLiteral("Everyone"), true, content);
+    m_viewerField = new MtgPickerField(QStringLiteral("person_search"), QStringLiteral("Everyone"), true, m_filtersHost);
     m_viewerField->setObjectName(QStringLiteral("contactViewsViewer"));
-    m_viewerField->setFixedWidth(200);
     connect(m_viewerField, &MtgPickerField::tapped, this, [this] { detach(pickViewer()); });
-    filters->addWidget(m_viewerField);
-    m_typeToggle = new MtgToggle({{QVariant(), QStringLiteral("All"), {}, {}},
-                                  {QStringLiteral("client"), QStringLiteral("Clients"), QStringLiteral("person"), {}},
-                                  {QStringLiteral("associate"), QStringLiteral("Associates"), QStringLiteral("group"), {}}},
-                                 QVariant(), false, content);
-    m_typeToggle->setObjectName(QStringLiteral("contactViewsType"));
-    connect(m_typeToggle, &MtgToggle::changed, this, [this](const QVariant &v) {
-        setPartyType(v.isValid() && !v.isNull() ? std::optional<QString>(v.toString()) : std::nullopt);
-    });
-    filters->addWidget(m_typeToggle);
-    col->addLayout(filters);
+    col->addWidget(m_filtersHost);
 
-    // KPI tiles.
-    QList<QWidget *> tiles;
-    auto *all = new MtgKpiTile(QStringLiteral("visibility"), QStringLiteral("All views"), QStringLiteral("Every View tap"), QVariant(),
-                               QColor(mtg::brandBlue), true, false, content);
-    all->setObjectName(QStringLiteral("kpi_views"));
-    connect(all, &MtgKpiTile::tapped, this, [this] { setField(std::nullopt); });
-    m_tiles << all;
-    for (const Field &f : fields()) {
-        auto *t = new MtgKpiTile(f.icon, f.label, f.label + QStringLiteral(" views"), QVariant(), QColor::fromRgba(f.color), false,
-                                 false, content);
-        t->setObjectName(QStringLiteral("kpi_") + f.key);
-        const QString key = f.key;
-        connect(t, &MtgKpiTile::tapped, this, [this, key] { setField(key); });
-        m_tiles << t;
-    }
-    auto *people = new MtgKpiTile(QStringLiteral("badge"), QStringLiteral("People"), QStringLiteral("Who viewed"), QVariant(),
-                                  QColor(mtg::ink), false, false, content);
-    people->setObjectName(QStringLiteral("kpi_viewers"));
-    m_tiles << people;
-    for (auto *t : std::as_const(m_tiles))
-        tiles << t;
-    col->addWidget(new MtgKpiGrid(tiles, 12, content));
+    // KPI tiles (compact below 600 px: built again when that changes).
+    m_kpiHolder = new QVBoxLayout;
+    m_kpiHolder->setContentsMargins(0, 0, 0, 0);
+    col->addLayout(m_kpiHolder);
 
     // Body.
     auto *empty = new MtgCard(16);
@@ -237,56 +195,50 @@ CrmContactViewReportScreen::CrmContactViewReportScreen(QWidget *parent) : QWidge
     auto *rowsPage = new QWidget;
     auto *rp = new QVBoxLayout(rowsPage);
     rp->setContentsMargins(0, 0, 0, 0);
+    rp->setSpacing(8);
     m_sectionTitle = crm_meetings_ui::plainLabel({}, QStringLiteral("font-size:11px;font-weight:700;color:#64748B;"),
                                                  QStringLiteral("contactViewsSection"), false);
     rp->addWidget(m_sectionTitle);
+    // Wide: the table in one clipped white card, the footer under a divider inside it.
     auto *card = new MtgCard(0, rowsPage);
-    auto *cc = new QVBoxLayout(card);
-    cc->setContentsMargins(0, 0, 0, 0);
-    m_table = new QTableView(card);
+    m_tableCard = card;
+    m_cardLayout = new QVBoxLayout(card);
+    m_cardLayout->setContentsMargins(0, 0, 0, 0);
+    m_cardLayout->setSpacing(0);
+    m_table = new ContactViewTable(card);
     m_table->setObjectName(QStringLiteral("contactViewsTable"));
-    m_model = new QStandardItemModel(0, 9, m_table);
-    m_model->setHorizontalHeaderLabels({QStringLiteral("VIEWED BY"), QStringLiteral("CLIENT / ASSOCIATE"), QStringLiteral("MOBILE"),
-                                        QStringLiteral("EMAIL"), QStringLiteral("ADDRESS"), QStringLiteral("TOTAL"),
-                                        QStringLiteral("LAST VIEWED DATE"), QStringLiteral("TIME"), QString()});
-    m_table->setModel(m_model);
-    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_table->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_table->verticalHeader()->hide();
-    m_table->setShowGrid(false);
-    m_table->setFrameShape(QFrame::NoFrame);
-    m_table->verticalHeader()->setDefaultSectionSize(44);
-    m_table->setMinimumHeight(360);
-    auto *hh = m_table->horizontalHeader();
-    hh->setStretchLastSection(false);
-    const QList<int> stretch{3, 4, 1, 1, 1, 1, 2, 1};
-    for (int i = 0; i < 8; ++i)
-        hh->setSectionResizeMode(i, QHeaderView::Stretch);
-    hh->setSectionResizeMode(8, QHeaderView::Fixed);
-    hh->resizeSection(8, 24);
     connect(m_table, &QTableView::clicked, this, [this](const QModelIndex &i) { detach(openLog(i.row())); });
-    cc->addWidget(m_table);
-    // Narrow windows: one card a row.
-    m_cards = new PartyRowsView(card);
+    m_cardLayout->addWidget(m_table);
+    m_footerLine = new QWidget(card);
+    m_footerLine->setFixedHeight(1);
+    m_footerLine->setAttribute(Qt::WA_StyledBackground);
+    m_footerLine->setStyleSheet(QStringLiteral("background:#E2E8F0;"));
+    m_cardLayout->addWidget(m_footerLine);
+    rp->addWidget(card);
+    // Narrow: one card a row, 8 px apart, on the page's grey; the footer centred under them.
+    m_cards = new ContactViewCards(rowsPage);
     m_cards->setObjectName(QStringLiteral("contactViewsCards"));
-    m_cards->setMinimumHeight(360);
-    connect(m_cards, &PartyRowsView::rowTapped, this, [this](int row) { detach(openLog(row)); });
-    cc->addWidget(m_cards);
-    auto *footer = new QHBoxLayout;
-    m_more = new QPushButton(icons::icon(QStringLiteral("expand_more"), QColor(mtg::brandBlue), 16), QStringLiteral("Load more"), card);
+    connect(m_cards, &ContactViewCards::rowTapped, this, [this](int row) { detach(openLog(row)); });
+    rp->addWidget(m_cards);
+    m_rowsLayout = rp;
+    m_footer = new QWidget(rowsPage);
+    m_footer->setObjectName(QStringLiteral("contactViewsFooter"));
+    auto *footer = new QHBoxLayout(m_footer);
+    footer->setContentsMargins(0, 6, 0, 6);
+    m_more = new QPushButton(icons::icon(QStringLiteral("expand_more"), QColor(mtg::brandBlue), 16), QStringLiteral("Load more"),
+                             m_footer);
     m_more->setObjectName(QStringLiteral("contactViewsMore"));
     crm_meetings_ui::mtgTextButton(m_more, QColor(mtg::brandBlue));
     connect(m_more, &QPushButton::clicked, this, [this] { detach(load(true)); });
     footer->addStretch();
     footer->addWidget(m_more);
-    auto *ms = new Spinner(card);
+    auto *ms = new Spinner(m_footer);
     ms->setFixedSize(18, 18);
     m_moreSpinner = ms;
     footer->addWidget(ms);
     footer->addStretch();
-    cc->addLayout(footer);
-    rp->addWidget(card);
+    rp->addWidget(m_footer);
+    rp->addStretch();
     m_state = new LoadedStateView(rowsPage, content);
     m_state->setObjectName(QStringLiteral("contactViewsState"));
     m_state->setFailureTitle(QStringLiteral("Could not load the report"));
@@ -298,10 +250,19 @@ CrmContactViewReportScreen::CrmContactViewReportScreen(QWidget *parent) : QWidge
     scroll->setWidget(content);
     outer->addWidget(scroll, 1);
     pull_to_refresh::attach(scroll, [this] { detach(load()); });
+    m_lastWide = width() >= 900;
+    layoutFilters(m_lastWide);
+    m_col->setContentsMargins(m_lastWide ? 20 : 12, 12, m_lastWide ? 20 : 12, 24);
+    buildKpis(width() < 600);
     rebuild();
     detach(load());
     screen_openers::declare(this, QStringLiteral("viewer"), [this] { detach(pickViewer()); });
     screen_openers::declare(this, QStringLiteral("first log"), [this] { detach(openLog(0)); });
+}
+
+QTableView *CrmContactViewReportScreen::table() const
+{
+    return m_table;
 }
 
 CrmContactViewReportScreen::~CrmContactViewReportScreen()
@@ -312,10 +273,18 @@ CrmContactViewReportScreen::~CrmContactViewReportScreen()
 void CrmContactViewReportScreen::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    if ((width() >= 900) != m_lastWide) {
-        m_lastWide = width() >= 900;
-        rebuild();
+    const bool wide = width() >= 900;
+    const bool compact = width() < 600;
+    if (wide == m_lastWide && compact == m_kpisCompact)
+        return;
+    if (wide != m_lastWide) {
+        m_lastWide = wide;
+        layoutFilters(wide);
+        m_col->setContentsMargins(wide ? 20 : 12, 12, wide ? 20 : 12, 24);
     }
+    if (compact != m_kpisCompact)
+        buildKpis(compact);
+    rebuild();
 }
 
 QString CrmContactViewReportScreen::rangeText() const
@@ -446,62 +415,109 @@ void CrmContactViewReportScreen::rebuild()
         return;
     m_sectionTitle->setText(QStringLiteral("PERSON & CLIENT / ASSOCIATE") +
                             (m_rowCount ? QStringLiteral("  ") + QString::number(*m_rowCount) : QString()));
-    m_model->setRowCount(0);
-    for (const CrmContactViewRow &r : std::as_const(m_rows)) {
-        QList<QStandardItem *> items;
-        items << new QStandardItem(r.viewer.isEmpty() ? QStringLiteral("?") : r.viewer);
-        QString party = r.partyName + QStringLiteral("\n") + (r.isClient() ? QStringLiteral("Client") : QStringLiteral("Associate"));
-        if (!r.partyCode.isEmpty())
-            party += QStringLiteral(" · ") + r.partyCode;
-        items << new QStandardItem(party);
-        for (const Field &f : fields()) {
-            const int n = countOf(r, f.key);
-            auto *item = new QStandardItem(n == 0 ? QStringLiteral("–") : QString::number(n));
-            item->setForeground(n == 0 ? QColor(mtg::muted) : QColor::fromRgba(f.color));
-            item->setTextAlignment(Qt::AlignCenter);
-            items << item;
-        }
-        auto *total = new QStandardItem(QString::number(r.total));
-        total->setTextAlignment(Qt::AlignCenter);
-        items << total;
-        auto *day = new QStandardItem(date_utils::formatIst(r.lastViewedAt.value_or(QString()), QStringLiteral("d MMM y")));
-        day->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        items << day;
-        auto *time = new QStandardItem(date_utils::formatIst(r.lastViewedAt.value_or(QString()), QStringLiteral("hh:mm a")));
-        time->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        items << time;
-        items << new QStandardItem(QStringLiteral("›"));
-        m_model->appendRow(items);
-    }
     const bool hasMore = m_report && m_report->hasMore;
     m_more->setVisible(hasMore && !m_loadingMore);
     m_moreSpinner->setVisible(hasMore && m_loadingMore);
-    m_table->setMinimumHeight(std::min(600, 44 * int(m_rows.size()) + 40));
     const bool wide = width() >= 900;
-    m_table->setVisible(wide);
+    m_tableCard->setVisible(wide);
     m_cards->setVisible(!wide);
-    if (!wide) {
-        QList<PartyRowItem> cards;
-        for (const CrmContactViewRow &r : std::as_const(m_rows)) {
-            PartyRowItem item;
-            item.name = (r.viewer.isEmpty() ? QStringLiteral("?") : r.viewer) + QStringLiteral("  ·  ") +
-                        QString::number(r.total) + (r.total == 1 ? QStringLiteral(" view") : QStringLiteral(" views"));
-            item.avatar = r.viewer.isEmpty() ? QStringLiteral("?") : r.viewer.left(1).toUpper();
-            QString party = r.partyName + QStringLiteral(" · ") + (r.isClient() ? QStringLiteral("Client") : QStringLiteral("Associate"));
-            if (!r.partyCode.isEmpty())
-                party += QStringLiteral(" · ") + r.partyCode;
-            item.meta.append({r.isClient() ? QStringLiteral("person") : QStringLiteral("group"), party});
-            QStringList chips;
-            for (const Field &f : fields())
-                chips << f.label + QStringLiteral(": ") + QString::number(countOf(r, f.key));
-            item.meta.append({QStringLiteral("visibility"), chips.join(QStringLiteral("   "))});
-            item.meta.append({QStringLiteral("schedule"),
-                              date_utils::formatIst(r.lastViewedAt.value_or(QString()), QStringLiteral("d MMM, hh:mm a"))});
-            cards.append(item);
-        }
-        m_cards->rows()->setItems(cards);
-        m_cards->setMinimumHeight(std::min(600, 76 * int(m_rows.size()) + 8));
+    // The footer: inside the table's card under its divider, or under the cards.
+    if (wide && m_footer->parentWidget() != m_tableCard) {
+        m_rowsLayout->removeWidget(m_footer);
+        m_footer->setParent(m_tableCard);
+        m_cardLayout->addWidget(m_footer);
+    } else if (!wide && m_footer->parentWidget() == m_tableCard) {
+        m_cardLayout->removeWidget(m_footer);
+        m_footer->setParent(m_cards->parentWidget());
+        m_rowsLayout->insertWidget(m_rowsLayout->indexOf(m_cards) + 1, m_footer);
     }
+    m_footer->setVisible(hasMore);
+    m_footerLine->setVisible(hasMore);
+    if (wide)
+        m_table->setRows(m_rows);
+    else
+        m_cards->setRows(m_rows);
+}
+
+void CrmContactViewReportScreen::layoutFilters(bool wide)
+{
+    // One row when wide: search, date field 250 px with its close button, viewer 200 px, the
+    // toggle at its own width. Narrow: search; date and viewer halves; the toggle filling its row.
+    delete m_filtersHost->layout();
+    delete m_typeToggle;
+    m_typeToggle = new MtgToggle({{QVariant(), QStringLiteral("All"), {}, {}},
+                                  {QStringLiteral("client"), QStringLiteral("Clients"), QStringLiteral("person"), {}},
+                                  {QStringLiteral("associate"), QStringLiteral("Associates"), QStringLiteral("group"), {}}},
+                                 m_partyType ? QVariant(*m_partyType) : QVariant(), !wide, m_filtersHost);
+    m_typeToggle->setObjectName(QStringLiteral("contactViewsType"));
+    connect(m_typeToggle, &MtgToggle::changed, this, [this](const QVariant &v) {
+        setPartyType(v.isValid() && !v.isNull() ? std::optional<QString>(v.toString()) : std::nullopt);
+    });
+    if (wide) {
+        auto *row = new QHBoxLayout(m_filtersHost);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(8);
+        m_dateField->setFixedWidth(250);
+        m_viewerField->setMinimumWidth(0);
+        m_viewerField->setMaximumWidth(QWIDGETSIZE_MAX);
+        m_viewerField->setFixedWidth(200);
+        row->addWidget(m_search, 1);
+        row->addWidget(m_dateField);
+        row->addWidget(m_clearRange);
+        row->addWidget(m_viewerField);
+        row->addWidget(m_typeToggle);
+        return;
+    }
+    auto *col = new QVBoxLayout(m_filtersHost);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(8);
+    col->addWidget(m_search);
+    auto *pair = new QHBoxLayout;
+    pair->setSpacing(8);
+    for (QWidget *w : {static_cast<QWidget *>(m_dateField), static_cast<QWidget *>(m_viewerField)}) {
+        w->setMinimumWidth(0);
+        w->setMaximumWidth(QWIDGETSIZE_MAX);
+    }
+    auto *date = new QHBoxLayout;
+    date->setSpacing(2);
+    date->addWidget(m_dateField, 1);
+    date->addWidget(m_clearRange);
+    pair->addLayout(date, 1);
+    pair->addWidget(m_viewerField, 1);
+    col->addLayout(pair);
+    col->addWidget(m_typeToggle);
+}
+
+void CrmContactViewReportScreen::buildKpis(bool compact)
+{
+    while (QLayoutItem *item = m_kpiHolder->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    m_tiles.clear();
+    QWidget *host = m_filtersHost->parentWidget();
+    QList<QWidget *> tiles;
+    auto *all = new MtgKpiTile(QStringLiteral("visibility"), QStringLiteral("All views"), QStringLiteral("Every View tap"), QVariant(),
+                               QColor(mtg::brandBlue), true, compact, host);
+    all->setObjectName(QStringLiteral("kpi_views"));
+    connect(all, &MtgKpiTile::tapped, this, [this] { setField(std::nullopt); });
+    m_tiles << all;
+    for (const Field &f : fields()) {
+        auto *t = new MtgKpiTile(f.icon, f.label, f.label + QStringLiteral(" views"), QVariant(), QColor::fromRgba(f.color), false,
+                                 compact, host);
+        t->setObjectName(QStringLiteral("kpi_") + f.key);
+        const QString key = f.key;
+        connect(t, &MtgKpiTile::tapped, this, [this, key] { setField(key); });
+        m_tiles << t;
+    }
+    auto *people = new MtgKpiTile(QStringLiteral("badge"), QStringLiteral("People"), QStringLiteral("Who viewed"), QVariant(),
+                                  QColor(mtg::ink), false, compact, host);
+    people->setObjectName(QStringLiteral("kpi_viewers"));
+    m_tiles << people;
+    for (auto *t : std::as_const(m_tiles))
+        tiles << t;
+    m_kpiHolder->addWidget(new MtgKpiGrid(tiles, 12, host));
+    m_kpisCompact = compact;
 }
 
 QCoro::Task<> CrmContactViewReportScreen::pickRange()
@@ -533,9 +549,18 @@ QCoro::Task<> CrmContactViewReportScreen::pickViewer()
     });
     col->addWidget(header);
     auto add = [sheet, col](const QString &icon, const QString &name, const QString &count, qint64 value, bool current) {
-        auto *b = new QPushButton(icons::icon(icon, QColor(current ? mtg::brandBlue : mtg::muted), 16),
-                                  count.isEmpty() ? name : name + QStringLiteral("   ") + count, sheet);
+        auto *b = new QPushButton(icons::icon(icon, QColor(current ? mtg::brandBlue : mtg::muted), 16), name, sheet);
         b->setObjectName(QStringLiteral("viewerEntry"));
+        if (!count.isEmpty()) {
+            // The viewer's count at the row's end.
+            auto *line = new QHBoxLayout(b);
+            line->setContentsMargins(16, 0, 16, 0);
+            line->addStretch();
+            QLabel *n = crm_meetings_ui::plainLabel(count, QStringLiteral("font-size:12px;color:#64748B;background:transparent;"),
+                                                    QStringLiteral("viewerCount"), false);
+            n->setAttribute(Qt::WA_TransparentForMouseEvents);
+            line->addWidget(n);
+        }
         // A list row on the sheet's white: the chosen one in brand blue on a light wash.
         b->setStyleSheet(current ? QStringLiteral("QPushButton{text-align:left;padding:8px 16px;border:none;"
                                                   "background:#EEF4FB;color:#004B93;font-weight:700;}"
@@ -554,7 +579,7 @@ QCoro::Task<> CrmContactViewReportScreen::pickViewer()
         for (const CrmContactViewer &v : m_report->viewers)
             add(QStringLiteral("person"), v.name, QString::number(v.count), v.id, m_viewer == v.id);
     col->addStretch();
-    const QVariant result = co_await crm_meetings_ui::showMtgSheet(this, sheet);
+    const QVariant result = co_await hub_sheet::showCapped(this, sheet, 0.7);
     if (!self || !result.isValid())
         co_return;
     const qint64 v = result.toLongLong();
@@ -586,7 +611,7 @@ QCoro::Task<> CrmContactViewReportScreen::openLog(int row)
     state->setObjectName(QStringLiteral("contactLogState"));
     state->setFailureTitle(QStringLiteral("Could not load"));
     col->addWidget(state, 1);
-    auto done = crm_meetings_ui::showMtgSheet(this, sheet);
+    auto done = hub_sheet::showCapped(this, sheet, 0.75);
     CrmContactViewLogQuery q;
     q.field = m_field;
     q.from = m_from ? std::optional<QString>(m_from->toString(Qt::ISODate)) : std::nullopt;

@@ -12,6 +12,8 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+class ContactViewCards;
+class ContactViewTable;
 class LiveState;
 class LoadedStateView;
 class MtgKpiTile;
@@ -43,7 +45,8 @@ public:
     QString rangeText() const;
     QString viewerText() const;
     const QList<CrmContactViewRow> &rows() const { return m_rows; }
-    QTableView *table() const { return m_table; }
+    QTableView *table() const;
+    ContactViewCards *cards() const { return m_cards; }
     QLineEdit *searchField() const { return m_search; }
 
 protected:
@@ -51,6 +54,8 @@ protected:
 
 private:
     void rebuild();
+    void layoutFilters(bool wide);
+    void buildKpis(bool compact);
     QCoro::Task<> pickRange();
     QCoro::Task<> pickViewer();
 
@@ -80,10 +85,18 @@ private:
     QList<MtgKpiTile *> m_tiles;
     LoadedStateView *m_state = nullptr;
     QLabel *m_sectionTitle = nullptr;
-    QTableView *m_table = nullptr;
-    class PartyRowsView *m_cards = nullptr;
+    ContactViewTable *m_table = nullptr;
+    ContactViewCards *m_cards = nullptr;
     bool m_lastWide = true;
-    QStandardItemModel *m_model = nullptr;
+    bool m_kpisCompact = false;
+    QVBoxLayout *m_col = nullptr;
+    QWidget *m_filtersHost = nullptr;
+    QVBoxLayout *m_kpiHolder = nullptr;
+    QWidget *m_tableCard = nullptr;
+    QVBoxLayout *m_cardLayout = nullptr;
+    QVBoxLayout *m_rowsLayout = nullptr;
+    QWidget *m_footer = nullptr;
+    QWidget *m_footerLine = nullptr;
     QPushButton *m_more = nullptr;
     QWidget *m_moreSpinner = nullptr;
 };

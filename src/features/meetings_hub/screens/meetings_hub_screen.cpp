@@ -91,6 +91,14 @@ void clearLayout(QLayout *layout)
     }
 }
 
+// The open hubs, oldest first: the locator holds the newest one's controllers, and closing
+// a hub hands them back to the one before it.
+QList<CrmMeetingsHubScreen *> &openHubs()
+{
+    static QList<CrmMeetingsHubScreen *> hubs;
+    return hubs;
+}
+
 QCoro::Task<> allOf(std::vector<QCoro::Task<>> tasks)
 {
     for (auto &t : tasks)
@@ -111,6 +119,7 @@ CrmMeetingsHubScreen::CrmMeetingsHubScreen(int initialTab, QString initialBucket
     m_meetings = std::make_shared<CrmMeetingsListController>();
     ServiceLocator::put<CrmMeetingsHubController>(m_controller);
     ServiceLocator::put<CrmMeetingsListController>(m_meetings);
+    openHubs().append(this);
 
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -216,10 +225,20 @@ CrmMeetingsHubScreen::~CrmMeetingsHubScreen()
     for (QWidget *w : children)
         delete w;
     m_controller->onClose();
-    if (ServiceLocator::find<CrmMeetingsHubController>() == m_controller)
-        ServiceLocator::remove<CrmMeetingsHubController>();
-    if (ServiceLocator::find<CrmMeetingsListController>() == m_meetings)
-        ServiceLocator::remove<CrmMeetingsListController>();
+    openHubs().removeAll(this);
+    CrmMeetingsHubScreen *previous = openHubs().isEmpty() ? nullptr : openHubs().last();
+    if (ServiceLocator::find<CrmMeetingsHubController>() == m_controller) {
+        if (previous)
+            ServiceLocator::put<CrmMeetingsHubController>(previous->m_controller);
+        else
+            ServiceLocator::remove<CrmMeetingsHubController>();
+    }
+    if (ServiceLocator::find<CrmMeetingsListController>() == m_meetings) {
+        if (previous)
+            ServiceLocator::put<CrmMeetingsListController>(previous->m_meetings);
+        else
+            ServiceLocator::remove<CrmMeetingsListController>();
+    }
 }
 
 int CrmMeetingsHubScreen::currentTab() const
@@ -746,14 +765,14 @@ void CrmMeetingsHubScreen::showBriefing()
 {
     auto *sheet = new CrmAiBriefingSheet([this](qint64 id) { openMeetingById(id); },
                                          [this](QString t, qint64 id, QString n) { openPartyFromAi(t, id, n); });
-    detach(crm_meetings_ui::showMtgSheet(this, sheet));
+    detach(crm_ai::showAiSheet(this, sheet));
 }
 
 void CrmMeetingsHubScreen::showAsk()
 {
     auto *sheet = new CrmAiAskSheet([this](qint64 id) { openMeetingById(id); },
                                     [this](QString t, qint64 id, QString n) { openPartyFromAi(t, id, n); });
-    detach(crm_meetings_ui::showMtgSheet(this, sheet));
+    detach(crm_ai::showAiSheet(this, sheet));
 }
 
 void CrmMeetingsHubScreen::typeIt()

@@ -15,6 +15,7 @@
 #include "features/meetings/widgets/meetings_kit.h"
 #include "features/meetings/widgets/meetings_look.h"
 #include "features/meetings_hub/widgets/associate_clients.h"
+#include "features/meetings_hub/widgets/hub_sheet.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -25,6 +26,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMimeData>
+#include <QKeyEvent>
+#include <QInputMethodEvent>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -201,7 +205,12 @@ QCoro::Task<> openMessageSheet(QWidget *context, QString partyType, qint64 party
 {
     auto *sheet = new CrmAiMessageSheet(std::move(partyType), partyId, std::move(partyName),
                                         meetingId, std::move(meetingTitle), std::move(onChanged));
-    co_await crm_meetings_ui::showMtgSheet(context, sheet);
+    co_await hub_sheet::showCapped(context, sheet, 0.9);
+}
+
+QCoro::Task<QVariant> showAiSheet(QWidget *context, QWidget *sheet)
+{
+    return hub_sheet::showSized(context, sheet, 0.85, 320, 760);
 }
 
 } // namespace crm_ai
@@ -512,6 +521,64 @@ QCoro::Task<> CrmAiMessageSheet::logFollowUp()
 
 // ---------------------------------------------------------------- compose
 
+namespace {
+
+// A text field that takes at most a number of characters: a keystroke or typed input past it
+// is refused, a paste keeps what fits.
+class LimitedTextEdit : public QPlainTextEdit
+{
+public:
+    LimitedTextEdit(int limit, QWidget *parent) : QPlainTextEdit(parent), m_limit(limit) {}
+
+protected:
+    // Characters that may still go in, the selection being replaced.
+    int room() const
+    {
+        const QTextCursor c = textCursor();
+        return m_limit - int(toPlainText().size()) + (c.selectionEnd() - c.selectionStart());
+    }
+
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        const QString t = event->text();
+        const bool inserts = !t.isEmpty() && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) &&
+                             (t.at(0).isPrint() || t.at(0) == QLatin1Char('\r') || t.at(0) == QLatin1Char('\n') ||
+                              t.at(0) == QLatin1Char('\t'));
+        if (inserts && room() < int(t.size())) {
+            event->accept();
+            return;
+        }
+        QPlainTextEdit::keyPressEvent(event);
+    }
+
+    void insertFromMimeData(const QMimeData *source) override
+    {
+        if (!source || !source->hasText())
+            return;
+        const int fits = std::max(0, room());
+        if (fits > 0)
+            insertPlainText(source->text().left(fits));
+    }
+
+    void inputMethodEvent(QInputMethodEvent *event) override
+    {
+        const int fits = std::max(0, room());
+        if (event->commitString().size() > fits) {
+            QInputMethodEvent trimmed(event->preeditString(), event->attributes());
+            trimmed.setCommitString(event->commitString().left(fits), event->replacementStart(),
+                                    event->replacementLength());
+            QPlainTextEdit::inputMethodEvent(&trimmed);
+            return;
+        }
+        QPlainTextEdit::inputMethodEvent(event);
+    }
+
+private:
+    int m_limit;
+};
+
+} // namespace
+
 CrmAiComposeSheet::CrmAiComposeSheet(CrmAiComposeArgs args, QWidget *parent)
     : QWidget(parent), m_args(std::move(args))
 {
@@ -537,7 +604,7 @@ CrmAiComposeSheet::CrmAiComposeSheet(CrmAiComposeArgs args, QWidget *parent)
     col->addWidget(mtg_kit::fieldLabel(meeting    ? QStringLiteral("What's the meeting?")
                                        : followup ? QStringLiteral("What happened?")
                                                   : QStringLiteral("A meeting to book, or a call / message to log")));
-    m_text = new QPlainTextEdit(this);
+    m_text = new LimitedTextEdit(1000, this);
     m_text->setObjectName(QStringLiteral("composeText"));
     const QString hint = meeting    ? QStringLiteral("Who, when, online or where, and what about")
                          : followup ? QStringLiteral("Who you contacted, how, what was said, when to follow up")
@@ -547,15 +614,6 @@ CrmAiComposeSheet::CrmAiComposeSheet(CrmAiComposeArgs args, QWidget *parent)
     const int ls = m_text->fontMetrics().lineSpacing();
     m_text->setMinimumHeight(ls * 3 + 16);
     m_text->setMaximumHeight(ls * 6 + 16);
-    // At most 1000 characters.
-    connect(m_text, &QPlainTextEdit::textChanged, this, [this] {
-        const QString t = m_text->toPlainText();
-        if (t.size() > 1000) {
-            QSignalBlocker block(m_text);
-            m_text->setPlainText(t.left(1000));
-            m_text->moveCursor(QTextCursor::End);
-        }
-    });
     col->addWidget(m_text);
     col->addWidget(mtg_kit::meta(QStringLiteral("mic"), QStringLiteral("Tip: tap the mic on your keyboard to speak it instead."), 420));
     m_errorLabel = crm_meetings_ui::plainLabel({}, QStringLiteral("font-size:12px;color:#DC2626;background:#FEF2F2;padding:8px;border-radius:6px;"),
@@ -729,7 +787,7 @@ QCoro::Task<> openCrmAiCompose(QWidget *context, CrmSavedFn onSaved, CrmAiCompos
 {
     QPointer<QWidget> ctx(context);
     auto *sheet = new CrmAiComposeSheet(std::move(args));
-    const QVariant result = co_await crm_meetings_ui::showMtgSheet(context, sheet);
+    const QVariant result = co_await hub_sheet::showCapped(context, sheet, 0.9);
     const QVariantMap m = result.toMap();
     if (!ctx || !m.contains(QStringLiteral("draft")))
         co_return;

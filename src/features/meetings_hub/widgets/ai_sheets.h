@@ -35,6 +35,8 @@ bool plainEmailAddress(const QString &address);
 QCoro::Task<> openMessageSheet(QWidget *context, QString partyType, qint64 partyId,
                                QString partyName, std::optional<qint64> meetingId,
                                QString meetingTitle, CrmSavedFn onChanged);
+// Opens the briefing or ask sheet: 85 % of the window's height, kept between 320 and 760 px.
+QCoro::Task<QVariant> showAiSheet(QWidget *context, QWidget *sheet);
 } // namespace crm_ai
 
 class CrmAiMessageSheet : public QWidget

@@ -7,6 +7,7 @@
 #include "core/send/send_guard.h"
 #include "core/session/live_state.h"
 #include "core/theme/icons.h"
+#include "core/widgets/effects.h"
 #include "core/utils/date_utils.h"
 #include "core/widgets/date_pick_dialog.h"
 #include "core/widgets/leave_guard.h"
@@ -29,6 +30,8 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QVariantAnimation>
+#include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QToolButton>
@@ -105,23 +108,128 @@ QString plural(qint64 n, const QString &word)
     return QString::number(n) + QLatin1Char(' ') + word + (n == 1 ? QString() : QStringLiteral("s"));
 }
 
-// A dialog of at most w by h holding content; the content closes it through accept/reject.
+// A dialog of at most w by h that keeps 16 px from the window's edges when the window is
+// smaller (its size follows the backdrop it sits on, which covers the window).
+class FramedDialog : public QDialog
+{
+public:
+    FramedDialog(int w, int h, QWidget *parent) : QDialog(parent), m_w(w), m_h(h)
+    {
+        setMaximumSize(w, h);
+    }
+
+    QSize sizeHint() const override { return minimumSizeHint(); }
+    QSize minimumSizeHint() const override
+    {
+        const QWidget *room = parentWidget() && parentWidget()->objectName() == QLatin1String("dialogBackdrop")
+                                  ? parentWidget()
+                                  : (parentWidget() ? parentWidget()->window() : nullptr);
+        if (!room)
+            return {m_w, m_h};
+        return {std::max(0, std::min(m_w, room->width() - 32)), std::max(0, std::min(m_h, room->height() - 32))};
+    }
+
+private:
+    int m_w;
+    int m_h;
+};
+
+// A white dialog of at most w by h holding content; the content closes it through
+// accept/reject.
 QDialog *framedDialog(QWidget *content, int w, int h, QWidget *context)
 {
-    auto *dialog = new QDialog(context ? context->window() : nullptr);
+    auto *dialog = new FramedDialog(w, h, context ? context->window() : nullptr);
     dialog->setObjectName(QStringLiteral("campaignDialog"));
     dialog->setStyleSheet(QStringLiteral("#campaignDialog{background:white;border-radius:16px;}"));
     auto *col = new QVBoxLayout(dialog);
     col->setContentsMargins(0, 0, 0, 0);
     col->addWidget(content);
-    dialog->resize(w, h);
-    dialog->setMaximumSize(w, h);
     return dialog;
 }
 
 } // namespace
 
 // ---------------------------------------------------------------- form sheet
+
+CampaignPriorityTile::CampaignPriorityTile(QString code, QWidget *parent)
+    : QAbstractButton(parent), m_code(std::move(code))
+{
+    const CampaignPriorityStyle st = CampaignPriorityStyle::of(m_code);
+    setObjectName(QStringLiteral("priority") + st.label);
+    setText(st.label);
+    setCursor(Qt::PointingHandCursor);
+    setMinimumHeight(56);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    m_anim = new QVariantAnimation(this);
+    connect(m_anim, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
+        m_mix = v.toReal();
+        update();
+    });
+}
+
+void CampaignPriorityTile::setChosen(bool chosen)
+{
+    if (chosen == m_chosen)
+        return;
+    m_chosen = chosen;
+    m_anim->stop();
+    const int ms = effects::duration(150);
+    if (ms <= 0 || !isVisible()) {
+        m_mix = chosen ? 1 : 0;
+        update();
+        return;
+    }
+    m_anim->setDuration(ms);
+    m_anim->setStartValue(m_mix);
+    m_anim->setEndValue(chosen ? 1.0 : 0.0);
+    m_anim->start();
+}
+
+QSize CampaignPriorityTile::sizeHint() const
+{
+    return {96, 56};
+}
+
+void CampaignPriorityTile::paintEvent(QPaintEvent *)
+{
+    const CampaignPriorityStyle st = CampaignPriorityStyle::of(m_code);
+    const auto blend = [this](const QColor &a, const QColor &b) {
+        const qreal t = m_mix;
+        return QColor::fromRgbF(a.redF() + (b.redF() - a.redF()) * t, a.greenF() + (b.greenF() - a.greenF()) * t,
+                                a.blueF() + (b.blueF() - a.blueF()) * t, a.alphaF() + (b.alphaF() - a.alphaF()) * t);
+    };
+    const QColor plainBack(Qt::white);
+    // The tint laid over white, so the blend stays opaque.
+    const QColor chosenBack = QColor::fromRgbF(1 - 0.08 * (1 - st.color.redF()), 1 - 0.08 * (1 - st.color.greenF()),
+                                               1 - 0.08 * (1 - st.color.blueF()));
+    const qreal border = 1.0 + 0.4 * m_mix;
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(rect()).adjusted(border / 2, border / 2, -border / 2, -border / 2);
+    p.setPen(QPen(blend(QColor(0xFFE2E8F0), st.color), border));
+    p.setBrush(blend(plainBack, chosenBack));
+    p.drawRoundedRect(box, 10, 10);
+    QFont iconFont = icons::font(18);
+    QFont label;
+    label.setPointSizeF(12.5 * 0.75); // 12.5 px
+    label.setWeight(QFont::Bold);
+    const QFontMetrics lm(label);
+    const int gap = 4;
+    const int total = 18 + gap + lm.height();
+    const int top = (height() - total) / 2;
+    p.setFont(iconFont);
+    p.setPen(blend(QColor(mtg::muted), st.color));
+    p.drawText(QRect(0, top, width(), 18), Qt::AlignCenter, icons::glyph(st.icon));
+    p.setFont(label);
+    p.setPen(blend(QColor(0xFF1E293B), st.color));
+    p.drawText(QRect(4, top + 18 + gap, width() - 8, lm.height()), Qt::AlignCenter,
+               lm.elidedText(text(), Qt::ElideRight, width() - 8));
+    if (hasFocus()) {
+        p.setPen(QPen(st.color, 1, Qt::DotLine));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(QRectF(rect()).adjusted(3, 3, -3, -3), 8, 8);
+    }
+}
 
 CrmCampaignFormSheet::CrmCampaignFormSheet(std::optional<CrmCampaign> campaign, QWidget *parent)
     : QWidget(parent), m_campaign(std::move(campaign))
@@ -161,12 +269,8 @@ CrmCampaignFormSheet::CrmCampaignFormSheet(std::optional<CrmCampaign> campaign, 
     auto *prio = new QHBoxLayout;
     prio->setSpacing(8);
     for (const QString &code : {QStringLiteral("HIGH"), QStringLiteral("MEDIUM"), QStringLiteral("LOW")}) {
-        const CampaignPriorityStyle st = CampaignPriorityStyle::of(code);
-        auto *tile = new QPushButton(st.label, this);
-        tile->setObjectName(QStringLiteral("priority") + st.label);
-        tile->setProperty("code", code);
-        tile->setMinimumHeight(52);
-        connect(tile, &QPushButton::clicked, this, [this, code] { setPriority(code); });
+        auto *tile = new CampaignPriorityTile(code, this);
+        connect(tile, &QAbstractButton::clicked, this, [this, code] { setPriority(code); });
         m_priorityTiles.append(tile);
         prio->addWidget(tile, 1);
     }
@@ -256,17 +360,8 @@ void CrmCampaignFormSheet::setDates(std::optional<QDate> start, std::optional<QD
 
 void CrmCampaignFormSheet::refresh()
 {
-    for (QPushButton *tile : std::as_const(m_priorityTiles)) {
-        const QString code = tile->property("code").toString();
-        const CampaignPriorityStyle st = CampaignPriorityStyle::of(code);
-        const bool on = code == m_priority;
-        tile->setIcon(icons::icon(st.icon, on ? st.color : QColor(mtg::muted), 18));
-        tile->setStyleSheet(on ? QStringLiteral("QPushButton{background:%1;border:1.4px solid %2;border-radius:10px;"
-                                                "color:%2;font-size:12.5px;font-weight:700;}")
-                                     .arg(mtg::css(st.color, 0.08), st.color.name())
-                               : QStringLiteral("QPushButton{background:white;border:1px solid #E2E8F0;border-radius:10px;"
-                                                "color:#1E293B;font-size:12.5px;font-weight:700;}"));
-    }
+    for (CampaignPriorityTile *tile : std::as_const(m_priorityTiles))
+        tile->setChosen(tile->code() == m_priority);
     const QLocale en(QLocale::English);
     m_startField->setText(m_start ? en.toString(*m_start, QStringLiteral("d MMM yyyy")) : QStringLiteral("Start date"), !m_start);
     m_endField->setText(m_end ? en.toString(*m_end, QStringLiteral("d MMM yyyy")) : QStringLiteral("End date"), !m_end);
@@ -941,12 +1036,12 @@ private:
 
 QCoro::Task<bool> addMeetingsToCampaign(QWidget *context, CrmCampaign campaign)
 {
-    auto *dialog = new QDialog(context ? context->window() : nullptr);
+    auto *dialog = new FramedDialog(560, 640, context ? context->window() : nullptr);
     dialog->setObjectName(QStringLiteral("campaignDialog"));
+    dialog->setStyleSheet(QStringLiteral("#campaignDialog{background:white;border-radius:16px;}"));
     auto *col = new QVBoxLayout(dialog);
     col->setContentsMargins(0, 0, 0, 0);
     col->addWidget(new AddMeetingsView(std::move(campaign), dialog));
-    dialog->resize(560, 640);
     const int answer = co_await crm_meetings_ui::showDialog(dialog, context);
     co_return answer == QDialog::Accepted;
 }

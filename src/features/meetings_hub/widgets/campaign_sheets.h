@@ -5,6 +5,7 @@
 
 #include "features/meetings/models/meeting_campaign.h"
 
+#include <QAbstractButton>
 #include <QDate>
 #include <QList>
 #include <QSet>
@@ -30,6 +31,33 @@ namespace send {
 class SendGuard;
 }
 
+class QVariantAnimation;
+
+// A priority choice of the campaign form: the priority's icon over its label; the chosen look
+// (priority colour) and the plain one blend into each other over 150 ms.
+class CampaignPriorityTile : public QAbstractButton
+{
+    Q_OBJECT
+public:
+    CampaignPriorityTile(QString code, QWidget *parent = nullptr);
+    QString code() const { return m_code; }
+    void setChosen(bool chosen);
+    bool chosen() const { return m_chosen; }
+    // How far the chosen look shows: 0 plain, 1 chosen.
+    qreal mix() const { return m_mix; }
+    QVariantAnimation *animation() const { return m_anim; }
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QString m_code;
+    bool m_chosen = false;
+    qreal m_mix = 0;
+    QVariantAnimation *m_anim = nullptr;
+};
+
 class CrmCampaignFormSheet : public QWidget
 {
     Q_OBJECT
@@ -41,6 +69,7 @@ public:
     void setStatus(const QString &status);
     void setDates(std::optional<QDate> start, std::optional<QDate> end);
     QString priority() const { return m_priority; }
+    const QList<CampaignPriorityTile *> &priorityTiles() const { return m_priorityTiles; }
     QCoro::Task<> save();
     QCoro::Task<> pick(bool start);
     // The picker's range and first day for a field: never a range that leaves out the day shown.
@@ -62,7 +91,7 @@ private:
     LiveState *m_live = nullptr;
     QLineEdit *m_name = nullptr;
     QPlainTextEdit *m_description = nullptr;
-    QList<QPushButton *> m_priorityTiles;
+    QList<CampaignPriorityTile *> m_priorityTiles;
     MtgPickerField *m_startField = nullptr;
     MtgPickerField *m_endField = nullptr;
     QToolButton *m_clearDates = nullptr;

@@ -1,5 +1,7 @@
 #include "features/meetings_hub/widgets/party_activity.h"
 
+#include "features/meetings_hub/widgets/clamped_text.h"
+
 #include "core/async.h"
 #include "core/send/send_guard.h"
 #include "core/widgets/pill.h"
@@ -98,6 +100,17 @@ CrmEntryLook crmEntryLook(const CrmTimelineEntry &e)
         return {QStringLiteral("cancel"), QColor(0xFFF44336)};
     return {QStringLiteral("info"), QColor(0xFF9E9E9E)};
 }
+
+namespace {
+
+QFont descriptionFont()
+{
+    QFont f;
+    f.setPixelSize(12);
+    return f;
+}
+
+} // namespace
 
 QString crmMapLink(const QString &description)
 {
@@ -359,15 +372,11 @@ QWidget *CrmPartyActivity::entryTile(const CrmTimelineEntry &e, bool last)
             connect(link, &QPushButton::clicked, this, [map] { link_helper::openWebLink(map); });
             col->addWidget(link, 0, Qt::AlignLeft);
         } else {
-            auto *text = crm_meetings_ui::plainLabel(e.description,
-                                                     QStringLiteral("font-size:12px;color:#64748B;"),
-                                                     QStringLiteral("entryDescription"));
-            const bool expanded = m_expanded.contains(e.id);
-            if (!expanded) {
-                // Two lines, then an ellipsis.
-                const QFontMetrics fm(text->font());
-                text->setMaximumHeight(fm.lineSpacing() * 2 + 2);
-            }
+            // Two lines, then an ellipsis, unless the entry is opened out.
+            auto *text = new ClampedText(e.description, m_expanded.contains(e.id) ? 0 : 2, tile);
+            text->setObjectName(QStringLiteral("entryDescription"));
+            text->setFont(descriptionFont());
+            text->setColor(QColor(0xFF64748B));
             col->addWidget(text);
             const qint64 id = e.id;
             tile->onTap = [this, id] {
@@ -436,8 +445,10 @@ QCoro::Task<> CrmPartyActivity::deleteNote(CrmTimelineEntry entry)
     auto *col = new QVBoxLayout(dialog);
     col->addWidget(crm_meetings_ui::plainLabel(QStringLiteral("Delete this note?"),
                                                QStringLiteral("font-size:15px;font-weight:700;color:#1E293B;")));
-    auto *text = crm_meetings_ui::plainLabel(entry.description, QStringLiteral("font-size:12px;color:#64748B;"));
-    text->setMaximumHeight(text->fontMetrics().lineSpacing() * 4 + 2);
+    auto *text = new ClampedText(entry.description, 4, dialog);
+    text->setObjectName(QStringLiteral("deleteNoteText"));
+    text->setFont(descriptionFont());
+    text->setColor(QColor(0xFF64748B));
     col->addWidget(text);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();

@@ -13,6 +13,8 @@
 
 #include <QDate>
 #include <QJsonArray>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -133,15 +135,6 @@ CrmPartyListBody::CrmPartyListBody(CrmPartyListLoader *loader, QWidget *parent)
     m_view = new PartyRowsView(rowsPage);
     m_view->setObjectName(QStringLiteral("partyRows"));
     rows->addWidget(m_view, 1);
-    m_retryMore = new QPushButton(icons::icon(QStringLiteral("refresh"), QColor(mtg::brandBlue), 16),
-                                  QStringLiteral("Could not load more. Try again"), rowsPage);
-    m_retryMore->setObjectName(QStringLiteral("partyRetryMore"));
-    m_retryMore->setFlat(true);
-    rows->addWidget(m_retryMore, 0, Qt::AlignHCenter);
-    m_moreSpinner = new Spinner(rowsPage);
-    m_moreSpinner->setFixedSize(18, 18);
-    rows->addWidget(m_moreSpinner, 0, Qt::AlignHCenter);
-    rows->addSpacing(24);
     m_state = new LoadedStateView(rowsPage, this);
     m_state->setObjectName(QStringLiteral("partyListState"));
     outer->addWidget(m_state);
@@ -150,13 +143,13 @@ CrmPartyListBody::CrmPartyListBody(CrmPartyListLoader *loader, QWidget *parent)
     auto *ep = new QVBoxLayout(emptyPage);
     ep->setContentsMargins(16, 48, 16, 16);
     m_empty = new MtgEmpty(QStringLiteral("person"), QString(), QString(), emptyPage);
+    m_emptyIcon = QStringLiteral("person");
     m_empty->setObjectName(QStringLiteral("partyListEmpty"));
     ep->addWidget(m_empty);
     ep->addStretch(1);
     m_state->setEmptyWidget(emptyPage);
 
     connect(m_state, &LoadedStateView::retryRequested, this, [this] { detach(m_loader->reload()); });
-    connect(m_retryMore, &QPushButton::clicked, this, [this] { detach(m_loader->retryMore()); });
     connect(m_view, &PartyRowsView::rowTapped, this, &CrmPartyListBody::openRow);
     connect(m_view, &PartyRowsView::trailingTapped, this, &CrmPartyListBody::tapTrailing);
     connect(m_view->verticalScrollBar(), &QScrollBar::valueChanged, this,
@@ -188,7 +181,31 @@ void CrmPartyListBody::maybeLoadMore()
 
 int CrmPartyListBody::rowCount() const
 {
-    return m_view->rows()->rowCount();
+    return m_partyRows;
+}
+
+QWidget *CrmPartyListBody::makeFooter()
+{
+    auto *footer = new QWidget;
+    footer->setObjectName(QStringLiteral("partyListFooter"));
+    auto *row = new QHBoxLayout(footer);
+    row->setContentsMargins(0, 0, 0, 0);
+    if (m_loader->loadMoreFailed()) {
+        m_retryMore = new QPushButton(icons::icon(QStringLiteral("refresh"), QColor(mtg::brandBlue), 16),
+                                      QStringLiteral("Could not load more. Try again"), footer);
+        m_retryMore->setObjectName(QStringLiteral("partyRetryMore"));
+        m_retryMore->setFlat(true);
+        m_retryMore->setCursor(Qt::PointingHandCursor);
+        m_retryMore->setStyleSheet(QStringLiteral("QPushButton{color:#004B93;font-weight:600;border:none;}"));
+        connect(m_retryMore, &QPushButton::clicked, this, [this] { detach(m_loader->retryMore()); });
+        row->addWidget(m_retryMore, 0, Qt::AlignCenter);
+    } else {
+        m_moreSpinner = new Spinner(footer);
+        m_moreSpinner->setObjectName(QStringLiteral("partyMoreSpinner"));
+        m_moreSpinner->setFixedSize(18, 18);
+        row->addWidget(m_moreSpinner, 0, Qt::AlignCenter);
+    }
+    return footer;
 }
 
 void CrmPartyListBody::openRow(int row)
@@ -210,7 +227,12 @@ void CrmPartyListBody::tapTrailing(int row)
 
 QString CrmPartyListBody::footerText() const
 {
-    return !m_retryMore->isHidden() ? m_retryMore->text() : QString();
+    return m_retryMore ? m_retryMore->text() : QString();
+}
+
+bool CrmPartyListBody::footerSpins() const
+{
+    return m_moreSpinner != nullptr;
 }
 
 void CrmPartyListBody::refresh()
@@ -238,16 +260,37 @@ void CrmPartyListBody::refresh()
         }
         items.append(std::move(item));
     }
+    m_partyRows = int(items.size());
+    // One footer item while more may come (or failed to), then the space after the last row.
+    const bool footer = !items.isEmpty() && (m_loader->hasMore() || m_loader->loadingMore() ||
+                                             m_loader->loadMoreFailed());
+    if (footer) {
+        PartyRowItem f;
+        f.footer = true;
+        items.append(f);
+    }
+    if (!items.isEmpty()) {
+        PartyRowItem gap;
+        gap.spacer = 24;
+        items.append(gap);
+    }
     const int scroll = m_view->verticalScrollBar()->value();
     m_view->rows()->setItems(std::move(items));
+    m_retryMore = nullptr;
+    m_moreSpinner = nullptr;
+    if (footer)
+        m_view->setIndexWidget(m_view->rows()->index(m_partyRows), makeFooter());
     m_view->verticalScrollBar()->setValue(scroll);
-    m_retryMore->setVisible(m_loader->loadMoreFailed());
-    m_moreSpinner->setVisible(!m_loader->loadMoreFailed() &&
-                              (m_loader->hasMore() || m_loader->loadingMore()));
     const QString word = m_loader->clients() ? QStringLiteral("client") : QStringLiteral("associate");
     m_state->setFailureTitle(QStringLiteral("Could not load ") + word + QStringLiteral("s"));
     const auto e = m_loader->emptyText();
     m_empty->setTexts(e.title, e.message);
+    if (e.icon != m_emptyIcon) {
+        // The block's icon follows the case it tells (a gap, a campaign, products, a search).
+        m_emptyIcon = e.icon;
+        if (auto *disc = m_empty->findChild<QLabel *>(QStringLiteral("mtgEmptyIcon")))
+            disc->setPixmap(icons::icon(e.icon, QColor(0, 0x4B, 0x93, 153), 24).pixmap(24, 24));
+    }
     hub_load_state::follow(m_state, m_load, m_loader->loading(), m_loader->error(), m_loader->rows().size());
 }
 

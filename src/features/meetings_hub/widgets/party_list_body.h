@@ -5,6 +5,7 @@
 
 #include <QJsonObject>
 #include <QList>
+#include <QPointer>
 #include <QPair>
 #include <QString>
 #include <QWidget>
@@ -51,18 +52,25 @@ public:
     void openRow(int row);
     void tapTrailing(int row);
     QString footerText() const;
+    // The icon of the empty block as last set.
+    QString emptyIcon() const { return m_emptyIcon; }
+    // The footer item shows its spinner (more rows may come).
+    bool footerSpins() const;
     void refresh();
 
 private:
     void maybeLoadMore();
+    QWidget *makeFooter();
     CrmPartyListLoader *m_loader = nullptr;
     OpenFn m_onOpen;
     SelectedFn m_isSelected;
     TrailingFn m_trailingLabel;
     TrailingTap m_trailingTap;
     PartyRowsView *m_view = nullptr;
-    QPushButton *m_retryMore = nullptr;
-    Spinner *m_moreSpinner = nullptr;
+    QPointer<QPushButton> m_retryMore;
+    QPointer<Spinner> m_moreSpinner;
+    int m_partyRows = 0;
+    QString m_emptyIcon;
     MtgEmpty *m_empty = nullptr;
     LoadedStateView *m_state = nullptr;
     int m_load = 0;

@@ -49,6 +49,10 @@ public:
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
         const PartyRowItem &item = m_model->item(index.row());
+        if (item.footer)
+            return {option.rect.width(), 44};
+        if (item.spacer > 0)
+            return {option.rect.width(), item.spacer};
         if (item.header)
             return {option.rect.width(), 34};
         return {option.rect.width(), 20 + 20 + 18 * metaLines(item)};
@@ -58,6 +62,8 @@ public:
                const QModelIndex &index) const override
     {
         const PartyRowItem &item = m_model->item(index.row());
+        if (item.footer || item.spacer > 0)
+            return;
         p->save();
         p->setRenderHint(QPainter::Antialiasing);
         const QRect r = option.rect;
@@ -233,7 +239,7 @@ void PartyRowsView::mouseReleaseEvent(QMouseEvent *event)
     if (!index.isValid() || event->button() != Qt::LeftButton)
         return;
     const PartyRowItem &item = m_model->item(index.row());
-    if (item.header)
+    if (item.header || item.footer || item.spacer > 0)
         return;
     QFont f;
     f.setPixelSize(12);

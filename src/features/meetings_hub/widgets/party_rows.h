@@ -16,6 +16,10 @@
 struct PartyRowItem
 {
     bool header = false;
+    // A list's closing items: the footer (filled by the view's index widget) and the space
+    // after the last row. Neither is a party.
+    bool footer = false;
+    int spacer = 0; // height of a blank closing item
     // Header: title (drawn in capitals), count and colour.
     QString title;
     int count = -1;
