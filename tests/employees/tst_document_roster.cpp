@@ -360,6 +360,45 @@ private slots:
         QVERIFY(waitUntil([&] { auto *b = document_roster_test::shown<QPushButton>(queue, "queueApprove"); return b && b->isEnabled(); }));
     }
 
+    // A large roster is indexed off the UI thread: every row shows at once, a search typed
+    // meanwhile waits for the index (no "Nobody matches"), then narrows the list; the chips get
+    // their counts; of two sets handed in quick turn the later one's index is kept.
+    void largeRosterIndexesAside()
+    {
+        const auto many = [](int n, int pendingEvery) {
+            QList<QJsonObject> rows;
+            for (int i = 1; i <= n; ++i)
+                rows << document_roster_test::row(i, QStringLiteral("Person %1").arg(i), i % 3,
+                                                  pendingEvery && i % pendingEvery == 0 ? 1 : 0);
+            return rows;
+        };
+        auto owned = std::make_unique<RosterTab>();
+        RosterTab *tab = owned.get();
+        tab->resize(1200, 800);
+        tab->show();
+        const int n = RosterTab::kIndexAside + 500;
+        RosterTab::Inputs first;
+        first.rows = many(n, 0);
+        tab->setInputs(first);
+        RosterTab::Inputs second;
+        second.rows = many(n, 100);
+        tab->setInputs(second);
+        QVERIFY(!tab->isIndexed());
+        QCOMPARE(tab->cardView()->count(), n);
+        tab->setSearch("person 2499");
+        QVERIFY(!tab->findChild<QWidget *>("rosterEmpty")->isVisibleTo(tab));
+        QVERIFY(waitUntil([&] { return tab->isIndexed(); }));
+        QCOMPARE(tab->cardView()->count(), 1);
+        QCOMPARE(tab->cardView()->cardTexts(0).first(), QStringLiteral("Person 2499"));
+        auto *chips = document_roster_test::shown<AssetFilterBar>(tab, "rosterFilters");
+        QVERIFY(chips && chips->chip("PENDING")); // the later set's pending rows
+        tab->setSearch("");
+        tab->setFilter("PENDING");
+        QCOMPARE(tab->cardView()->count(), n / 100);
+        tab->setSearch("zzz");
+        QVERIFY(document_roster_test::shown(tab, "rosterEmpty"));
+    }
+
     // A decision under a time-out: Approve and Reject stay locked and a second decide sends
     // nothing; the wait is told as not confirmed, never as a failure, and the request read
     // again settles it (decided: done; still waiting: offered again, the buttons back).
