@@ -11,6 +11,7 @@
 #include "features/employees/models/employee_rules.h"
 #include "features/employees/screens/employee_detail_screen.h"
 #include "features/employees/screens/employee_list_screen.h"
+#include "features/employees/widgets/employee_card_view.h"
 
 #include <QJsonArray>
 #include <QSignalSpy>
@@ -125,9 +126,13 @@ private slots:
         QVERIFY(waitForText(screen, "ON RECORD"));
         QVERIFY(showsText(screen, "IN SERVICE"));
         QVERIFY(showsText(screen, "ON NOTICE"));
-        QVERIFY(waitUntil([&] { return screen->findChildren<QWidget *>("employeeCardOpen").size() == 3; }));
+        EmployeeCardView *view = screen->cardView();
+        QVERIFY(waitUntil([&] { return view->isVisible() && view->count() == 4; }));
         // A row without a readable id is shown but cannot be opened.
-        QCOMPARE(screen->findChildren<QWidget *>("employeeCard").size(), 1);
+        QCOMPARE(opening(view), (QList<bool>{true, true, true, false}));
+        QCOMPARE(view->pillText(0), QStringLiteral("ACTIVE"));
+        QCOMPARE(view->pillText(1), QStringLiteral("ON NOTICE"));
+        QCOMPARE(view->cardTexts(0).mid(0, 2), (QStringList{"Asha Rao", "asha@norvane.test"}));
         QCOMPARE(screen->columns(), 2);
         screen->setSlice(Slice::OnNotice);
         QCOMPARE(screen->shownRows(), QList<int>{1});
@@ -167,25 +172,24 @@ private slots:
         QVERIFY(screen);
         QVERIFY(!screen->isEditor());
         QVERIFY(!findChildWidget<QWidget>(screen, "employeeSlices"));
-        QVERIFY(!findChildWidget<QWidget>(screen, "employeeStatusPill"));
         QVERIFY(waitForText(screen, "PEOPLE"));
-        QVERIFY(waitUntil([&] { return screen->findChildren<QWidget *>("employeeCard").size() == 1; }));
-        const auto open = screen->findChildren<QWidget *>("employeeCardOpen");
-        QCOMPARE(open.size(), 1);
-        QCOMPARE(open.first()->property("employeeId").toInt(), 1);
-        QCOMPARE(screen->findChildren<QWidget *>("employeeCard").size(), 1);
+        EmployeeCardView *view = screen->cardView();
+        QVERIFY(waitUntil([&] { return view->isVisible() && view->count() == 2; }));
+        QCOMPARE(opening(view), (QList<bool>{true, false}));
+        QVERIFY(view->pillText(0).isEmpty()); // no status pill for a viewer
         QCOMPARE(screen->columns(), 1);
         // The own card opens the record.
         m_backend->on("GET", hrms("/employees/1/"), FakeBackend::json(200, row(1, "Asha Rao", "asha@norvane.test", "ACTIVE")));
         m_backend->on("GET", hrms("/departments/"), FakeBackend::json(200, QJsonArray{}));
         m_backend->on("GET", hrms("/designations/"), FakeBackend::json(200, QJsonArray{}));
-        QWidget *own = nullptr;
-        QVERIFY(waitUntil([&] {
-            const auto cards = screen->findChildren<QWidget *>("employeeCardOpen");
-            own = cards.isEmpty() ? nullptr : cards.first();
-            return own && own->isVisible();
-        }));
-        click(own);
+        // A tap on the other card opens nothing; the own card opens the record.
+        const QRect other = view->cardRect(1);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, other.center());
+        QTest::qWait(50);
+        QCOMPARE(m_fx->nav->currentPage(), static_cast<QWidget *>(screen));
+        const QRect own = view->cardRect(0);
+        QVERIFY(!own.isEmpty());
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, own.center());
         auto *detail = m_fx->waitForPage<EmployeeDetailScreen>();
         QVERIFY(detail);
         QCOMPARE(detail->employeeId(), 1);
@@ -227,11 +231,14 @@ private slots:
         auto *state = child<LoadedStateView>(screen, "employeeState");
         QCOMPARE(state->phase(), LoadedStateView::Phase::Failed);
         QVERIFY(waitUntil([&] { return !child(screen, "employeeRoster")->isVisible(); }));
-        QVERIFY(!showsText(screen, "New Answer"));
+        QVERIFY(!screen->cardView()->isVisible());
         m_backend->on("GET", path, FakeBackend::json(200, newRows));
         click(screen, "errorRetryButton");
         QVERIFY(waitUntil([&] { return child(screen, "employeeRoster")->isVisible(); }));
-        QVERIFY(waitForText(screen, "New Answer"));
+        QVERIFY(waitUntil([&] {
+            EmployeeCardView *view = screen->cardView();
+            return view->isVisible() && view->count() == 2 && view->cardTexts(0).first() == u"New Answer";
+        }));
     }
 
     void firstFailureShowsTheErrorPanel()
@@ -265,6 +272,14 @@ private slots:
     }
 
 private:
+    static QList<bool> opening(EmployeeCardView *view)
+    {
+        QList<bool> out;
+        for (int i = 0; i < view->count(); ++i)
+            out << view->opensAt(i);
+        return out;
+    }
+
     std::unique_ptr<FakeBackend> m_backend;
     std::unique_ptr<WindowFixture> m_fx;
 };
