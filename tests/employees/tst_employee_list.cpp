@@ -12,10 +12,18 @@
 #include "features/employees/screens/employee_detail_screen.h"
 #include "features/employees/screens/employee_list_screen.h"
 #include "features/employees/widgets/employee_card_view.h"
+#include "features/employees/widgets/employee_ui.h"
+#include "features/hrms_client/widgets/workforce_ui.h"
+#include "features/hrms_client/widgets/workforce_controls.h"
+#include "core/widgets/flow_layout.h"
+#include "support/app_look.h"
 
 #include <QJsonArray>
 #include <QSignalSpy>
 #include <QTest>
+#include <QImage>
+#include <QVBoxLayout>
+#include <QHBoxLayout>
 #include <atomic>
 
 using namespace norvane::test;
@@ -269,6 +277,72 @@ private slots:
         click(screen, "employeeShowEveryone");
         QVERIFY(waitUntil([&] { return screen->slice() == Slice::All; }));
         QVERIFY(waitForText(screen, "1 PERSON"));
+    }
+
+    // A painted card looks as the card built of the workforce controls it stands for: the same
+    // height, and nearly every pixel alike (text edges may fall a pixel apart).
+    void paintedCardMatchesTheControls()
+    {
+        AppLookScope look;
+        const QJsonObject r{{"id", 7}, {"full_name", "Asha Rao"}, {"username", "asha@norvane.test"},
+                            {"employee_code", "KC-00007"}, {"department_name", "Operations"},
+                            {"designation_name", "Team Lead"}, {"status", "ACTIVE"}};
+        const int width = 560;
+        // The controls, laid out as a directory card of an editor that opens.
+        auto *content = new QWidget;
+        auto *col = new QVBoxLayout(content);
+        col->setContentsMargins(0, 0, 0, 0);
+        col->setSpacing(8);
+        auto *top = new QHBoxLayout;
+        top->setSpacing(12);
+        top->addWidget(new WfAvatar(r, 42), 0, Qt::AlignTop);
+        top->addWidget(new WfIdentity(r, 14), 1);
+        top->addWidget(new WfPill("ACTIVE", QColor(0x0E9F6E), {}, true), 0, Qt::AlignTop);
+        top->addWidget(employee_ui::iconLabel("chevron_right", 20, QColor(0x64748B)), 0, Qt::AlignVCenter);
+        col->addLayout(top);
+        auto *chips = new QWidget;
+        auto *flow = new FlowLayout(chips, 6, 6);
+        flow->setContentsMargins(0, 0, 0, 0);
+        flow->addWidget(new WfMetaChip("KC-00007", "badge"));
+        flow->addWidget(new WfMetaChip("Operations", "apartment"));
+        flow->addWidget(new WfMetaChip("Team Lead", "work"));
+        col->addWidget(chips);
+        WfCard::Options o;
+        o.padding = QMargins(14, 14, 14, 14);
+        WfCard built(content, o);
+        built.setFixedWidth(width);
+        built.resize(width, built.heightForWidth(width) > 0 ? built.heightForWidth(width) : built.sizeHint().height());
+        built.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&built));
+        QCoreApplication::processEvents();
+        const QImage want = built.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+
+        EmployeeCardView view;
+        EmployeeCardView::Looks looks;
+        looks.editor = true;
+        looks.today = QDate(2026, 6, 1);
+        looks.opens = [](const QJsonObject &) { return true; };
+        view.setRows({r}, looks);
+        view.resize(width, 400);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        view.setShown({0});
+        QCoreApplication::processEvents();
+        const QRect at = view.cardRect(0);
+        QCOMPARE(at.width(), width);
+        QVERIFY2(std::abs(at.height() - want.height()) <= 2,
+                 qPrintable(QStringLiteral("painted %1, built %2").arg(at.height()).arg(want.height())));
+        const QImage got = view.viewport()->grab(at).toImage().convertToFormat(QImage::Format_ARGB32);
+        const int h = std::min(got.height(), want.height());
+        int apart = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < std::min(got.width(), want.width()); ++x) {
+                const QRgb a = got.pixel(x, y), b = want.pixel(x, y);
+                if (std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b)) > 120)
+                    ++apart;
+            }
+        const double share = double(apart) / (double(h) * std::min(got.width(), want.width()));
+        QVERIFY2(share < 0.025, qPrintable(QStringLiteral("%1 % of the pixels differ").arg(share * 100, 0, 'f', 2)));
     }
 
 private:

@@ -317,11 +317,15 @@ EmployeeCardView::Parts EmployeeCardView::layout(int row, const QRect &rect) con
     }
     const int left = parts.avatar.right() + 1 + kCardTopGap;
     const int width = std::max(0, right - left);
-    // The name block stands centred beside the avatar, as a box layout centres it.
-    const int blockTop = textTop + std::max(0, (topHeight - identityHeight) / 2);
-    parts.name = QRect(left, blockTop, width, m.nameHeight);
-    if (!c.email.isEmpty())
-        parts.email = QRect(left, parts.name.bottom() + 2, width, m.emailHeight);
+    // The name block fills the line's height as a column of two labels does: the room to
+    // spare is shared between them and each centres its text.
+    const int spare = std::max(0, topHeight - identityHeight);
+    if (c.email.isEmpty()) {
+        parts.name = QRect(left, textTop, width, m.nameHeight + spare);
+    } else {
+        parts.name = QRect(left, textTop, width, m.nameHeight + spare / 2);
+        parts.email = QRect(left, parts.name.bottom() + 2, width, m.emailHeight + spare - spare / 2);
+    }
     int y = inner.top() + topHeight + kCardLineGap;
     QList<int> widths;
     for (const QString &chip : c.chips)
