@@ -226,10 +226,16 @@ void RosterTab::takeIndex(Index index)
     m_index = std::move(index.rows);
     m_counts = std::move(index.counts);
     m_indexed = true;
-    // The chips get their counts; a chip that has gone away cannot stay chosen unseen.
+    // The chips get their counts (the rest of the toolbar stays); a chip that has gone away
+    // cannot stay chosen unseen.
     if (m_filter == u"PENDING" && count(m_filter) == 0)
         m_filter = QStringLiteral("ALL");
-    render();
+    if (!m_filterBar) {
+        render();
+        return;
+    }
+    m_filterBar->setFilters(filterChips(), m_filter);
+    renderList();
 }
 
 QList<int> RosterTab::visibleRows() const
@@ -411,6 +417,27 @@ void RosterTab::open(const QJsonObject &row)
     }(self, nav, rowId(row), title, m_in.canEdit));
 }
 
+QList<AssetFilter> RosterTab::filterChips() const
+{
+    // Until the index comes the chips show no counts.
+    const auto counted = [this](const QString &key) -> std::optional<int> {
+        if (!m_indexed)
+            return std::nullopt;
+        return count(key);
+    };
+    QList<AssetFilter> chips{{QStringLiteral("ALL"), QStringLiteral("All"), int(m_in.rows.size()), {}, {}},
+                             {QStringLiteral("ACTIVE"), QStringLiteral("Current staff"),
+                              counted(QStringLiteral("ACTIVE")), QColor::fromRgba(kGreen),
+                              QStringLiteral("badge")}};
+    if (const int pending = count(QStringLiteral("PENDING")); pending > 0)
+        chips << AssetFilter{QStringLiteral("PENDING"), QStringLiteral("Correction pending"), pending,
+                             QColor::fromRgba(kAmber), QStringLiteral("hourglass_empty")};
+    chips << AssetFilter{QStringLiteral("NONE"), QStringLiteral("Nothing uploaded"),
+                         counted(QStringLiteral("NONE")), QColor::fromRgba(kSlate),
+                         QStringLiteral("folder_off")};
+    return chips;
+}
+
 void RosterTab::render()
 {
     m_shape = shapeFor(width());
@@ -439,22 +466,7 @@ void RosterTab::render()
     if (!m_shape.stacked)
         search->setFixedWidth(340);
     top->addWidget(search);
-    // Until the index comes the chips show no counts.
-    const auto counted = [this](const QString &key) -> std::optional<int> {
-        if (!m_indexed)
-            return std::nullopt;
-        return count(key);
-    };
-    QList<AssetFilter> chips{{QStringLiteral("ALL"), QStringLiteral("All"), int(m_in.rows.size()), {}, {}},
-                             {QStringLiteral("ACTIVE"), QStringLiteral("Current staff"),
-                              counted(QStringLiteral("ACTIVE")), QColor::fromRgba(kGreen),
-                              QStringLiteral("badge")}};
-    if (const int pending = count(QStringLiteral("PENDING")); pending > 0)
-        chips << AssetFilter{QStringLiteral("PENDING"), QStringLiteral("Correction pending"), pending,
-                             QColor::fromRgba(kAmber), QStringLiteral("hourglass_empty")};
-    chips << AssetFilter{QStringLiteral("NONE"), QStringLiteral("Nothing uploaded"),
-                         counted(QStringLiteral("NONE")), QColor::fromRgba(kSlate),
-                         QStringLiteral("folder_off")};
+    const QList<AssetFilter> chips = filterChips();
     auto *filterBar = new AssetFilterBar(chips, m_filter, [self](const QString &k) {
         if (self)
             QTimer::singleShot(0, self, [self, k] { self->setFilter(k); });

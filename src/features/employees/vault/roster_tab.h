@@ -16,6 +16,7 @@
 
 class QVBoxLayout;
 class AssetFilterBar;
+struct AssetFilter;
 class QLabel;
 class QPushButton;
 class LiveState;
@@ -104,6 +105,7 @@ private:
     void takeIndex(Index index);
     QList<int> visibleRows() const;
     int count(const QString &key) const;
+    QList<AssetFilter> filterChips() const;
     void render();
     void renderList();
     void showSelection();
