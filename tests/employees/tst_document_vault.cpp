@@ -17,6 +17,7 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QJsonArray>
+#include <QPointer>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSignalSpy>
@@ -224,6 +225,27 @@ private slots:
         posts = m_backend->requests("POST", post);
         QCOMPARE(posts.last().header("Idempotency-Key"), key);
         QVERIFY(m_fx->waitForSnack("Document added."));
+    }
+
+    // Wider than 1472 each width has its own gutter: a resize there moves the sides in and keeps
+    // the board's widgets on show (rebuilt at each step, it stood blank until the last one).
+    void wideResizeKeepsTheBoardOnShow()
+    {
+        auto *screen = openVault({}, payload({doc(5, "RESUME", "CV")}));
+        m_fx->window->resize(1600, 1000);
+        DocumentBoard *board = screen->board();
+        QVERIFY(waitUntil([&] { return board->width() > 1500; }));
+        QTest::qWait(50);
+        QPointer<QWidget> caption = findChildWidget<QWidget>(board, "documentCaption");
+        QVERIFY(caption && caption->isVisible());
+        const int before = board->width();
+        m_fx->window->resize(1640, 1000);
+        QVERIFY(waitUntil([&] { return board->width() > before; }));
+        QCoreApplication::processEvents();
+        QVERIFY(caption && caption->isVisible());
+        const QWidget *bar = findChildWidget<QWidget>(board, "wfToolbar");
+        QVERIFY(bar);
+        QCOMPARE(bar->layout()->contentsMargins().left(), DocumentBoard::gutterFor(board->width()));
     }
 
     void zipNameFromTheServerIsMadeSafe()

@@ -131,9 +131,24 @@ void DocumentBoard::resizeEvent(QResizeEvent *event)
     QWidget::resizeEvent(event);
     const int w = width();
     if (columnsFor(w - 2 * gutterFor(w)) != columnsFor(m_renderedWidth - 2 * gutterFor(m_renderedWidth)) ||
-        (w < kCompactToolbar + 32) != (m_renderedWidth < kCompactToolbar + 32) ||
-        gutterFor(w) != gutterFor(m_renderedWidth))
+        (w < kCompactToolbar + 32) != (m_renderedWidth < kCompactToolbar + 32)) {
         QTimer::singleShot(0, this, [this] { render(); });
+        return;
+    }
+    // Wider than 1472 every width has its own gutter: the board keeps its widgets and only
+    // moves its sides in (a rebuild per step of a resize left it blank until the last one).
+    if (gutterFor(w) != gutterFor(m_renderedWidth) && m_toolbar && m_page) {
+        const int gutter = gutterFor(w);
+        if (QLayout *row = m_toolbar->layout()) {
+            const QMargins was = row->contentsMargins();
+            row->setContentsMargins(gutter, was.top(), gutter, was.bottom());
+        }
+        if (QLayout *col = m_page->layout()) {
+            const QMargins was = col->contentsMargins();
+            col->setContentsMargins(gutter, was.top(), gutter, was.bottom());
+        }
+        m_renderedWidth = w;
+    }
 }
 
 // ---- Actions
@@ -391,7 +406,8 @@ void DocumentBoard::render()
     const bool canAdd = m_self || m_canEdit;
 
     auto *bar = toolbar();
-    m_box->addWidget(new WfToolbar(bar, gutter, 10));
+    m_toolbar = new WfToolbar(bar, gutter, 10);
+    m_box->addWidget(m_toolbar);
     if (isBusy()) {
         auto *progress = new QProgressBar;
         progress->setObjectName(QStringLiteral("documentBusy"));
@@ -406,6 +422,7 @@ void DocumentBoard::render()
     auto *page = new QWidget;
     auto *col = new QVBoxLayout(page);
     col->setContentsMargins(gutter, 16, gutter, 32);
+    m_page = page;
     col->setSpacing(12);
     if (m_self)
         col->addWidget(new WfNote(QStringLiteral("Add each document once. To change one already on "

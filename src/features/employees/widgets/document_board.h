@@ -8,6 +8,7 @@
 
 #include <QJsonObject>
 #include <QList>
+#include <QPointer>
 #include <QSet>
 #include <QWidget>
 
@@ -84,4 +85,6 @@ private:
     QSet<qint64> m_selected;
     bool m_downloading = false;
     int m_renderedWidth = -1;
+    QPointer<QWidget> m_toolbar; // of the last render: its sides follow the gutter
+    QPointer<QWidget> m_page;
 };
