@@ -1,8 +1,8 @@
 // Times the document vault's roster over many employees: bench_document_roster [rows,...] [rounds]
 // (by default 10000,50000 employees, 3 rounds). The tab is handed the rows as the documents
 // screen hands them; for each size the longest stall of the UI thread is timed while it draws
-// the first cards, for each keystroke of a typed search (the filter plus the redraw), a filter
-// chip, a selection toggle, a resize across a column step, and scrolling down 40 steps (cards are
+// the first cards (until the search index, built off the UI thread, is in), for each keystroke
+// of a typed search (the filter plus the redraw), a filter chip, a selection toggle, a resize across a column step, and scrolling down 40 steps (cards are
 // measured as they come into view). The median and the worst are shown, in milliseconds, against
 // the aim of 16 ms for a UI stall.
 
@@ -75,6 +75,11 @@ int main(int argc, char **argv)
             in.rows = rows;
             in.canEdit = true;
             tab->setInputs(in);
+            settle();
+            // A large roster's search index is built off the UI thread: the stall counted runs
+            // until it is in and the chips show their counts.
+            while (!tab->isIndexed())
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
             settle();
             results.add(QStringLiteral("rows in and first cards"), 16, beat.mark());
             const QString typed = QStringLiteral("person 1");

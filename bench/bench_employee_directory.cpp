@@ -3,8 +3,8 @@
 // each size the whole screen of an HR editor is timed: the longest stall of the UI thread
 // while it loads and draws the first cards, each keystroke of a typed search (the change plus
 // the layout and paint that follow), a slice change, and scrolling to the end of the roster
-// (the cards are built as they come into view). The median and the worst are shown, in
-// milliseconds, against the aim of 16 ms for a UI stall.
+// (the painted cards are measured as they come into view). The median and the worst are
+// shown, in milliseconds, against the aim of 16 ms for a UI stall.
 
 #include "bench_support.h"
 #include "support/await.h"
@@ -115,8 +115,8 @@ int main(int argc, char **argv)
             screen->setSlice(employee_rules::Slice::All);
             settle();
             // Scroll to the end in steps, as a wheel would.
-            if (auto *grid = screen->findChild<WfCardGrid *>()) {
-                QScrollBar *bar = grid->scrollArea()->verticalScrollBar();
+            if (auto *grid = screen->findChild<QAbstractScrollArea *>(QStringLiteral("employeeGrid"))) {
+                QScrollBar *bar = grid->verticalScrollBar();
                 double longest = 0;
                 for (int step = 0; step < 40 && bar->value() < bar->maximum(); ++step) {
                     beat.mark();

@@ -5,6 +5,7 @@
 #include "support/widget_helpers.h"
 
 #include "core/async.h"
+#include "core/net/net.h"
 #include "core/widgets/asset_filter_bar.h"
 #include "core/widgets/loaded_state.h"
 #include "features/employees/screens/employee_documents_screen.h"
@@ -13,6 +14,7 @@
 #include "features/employees/vault/roster_tab.h"
 #include "features/hrms_client/widgets/workforce_ui.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -20,6 +22,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -355,6 +358,96 @@ private slots:
         QVERIFY(m_fx->waitForSnack("You cannot decide your own correction request."));
         QVERIFY(!queue->isSending(9));
         QVERIFY(waitUntil([&] { auto *b = document_roster_test::shown<QPushButton>(queue, "queueApprove"); return b && b->isEnabled(); }));
+    }
+
+    // A large roster is indexed off the UI thread: every row shows at once, a search typed
+    // meanwhile waits for the index (no "Nobody matches"), then narrows the list; the chips get
+    // their counts; of two sets handed in quick turn the later one's index is kept.
+    void largeRosterIndexesAside()
+    {
+        const auto many = [](int n, int pendingEvery) {
+            QList<QJsonObject> rows;
+            for (int i = 1; i <= n; ++i)
+                rows << document_roster_test::row(i, QStringLiteral("Person %1").arg(i), i % 3,
+                                                  pendingEvery && i % pendingEvery == 0 ? 1 : 0);
+            return rows;
+        };
+        auto owned = std::make_unique<RosterTab>();
+        RosterTab *tab = owned.get();
+        tab->resize(1200, 800);
+        tab->show();
+        const int n = RosterTab::kIndexAside + 500;
+        RosterTab::Inputs first;
+        first.rows = many(n, 0);
+        tab->setInputs(first);
+        RosterTab::Inputs second;
+        second.rows = many(n, 100);
+        tab->setInputs(second);
+        QVERIFY(!tab->isIndexed());
+        QCOMPARE(tab->cardView()->count(), n);
+        tab->setSearch("person 2499");
+        QVERIFY(!tab->findChild<QWidget *>("rosterEmpty")->isVisibleTo(tab));
+        QVERIFY(waitUntil([&] { return tab->isIndexed(); }));
+        QCOMPARE(tab->cardView()->count(), 1);
+        QCOMPARE(tab->cardView()->cardTexts(0).first(), QStringLiteral("Person 2499"));
+        auto *chips = document_roster_test::shown<AssetFilterBar>(tab, "rosterFilters");
+        QVERIFY(chips && chips->chip("PENDING")); // the later set's pending rows
+        tab->setSearch("");
+        tab->setFilter("PENDING");
+        QCOMPARE(tab->cardView()->count(), n / 100);
+        tab->setSearch("zzz");
+        QVERIFY(document_roster_test::shown(tab, "rosterEmpty"));
+    }
+
+    // A decision under a time-out: Approve and Reject stay locked and a second decide sends
+    // nothing; the wait is told as not confirmed, never as a failure, and the request read
+    // again settles it (decided: done; still waiting: offered again, the buttons back).
+    void decisionTimeOutIsCheckedFirst_data()
+    {
+        QTest::addColumn<bool>("decided");
+        QTest::newRow("the request was decided") << true;
+        QTest::newRow("it was still waiting") << false;
+    }
+    void decisionTimeOutIsCheckedFirst()
+    {
+        QFETCH(bool, decided);
+        auto *screen = open();
+        QVERIFY(screen);
+        screen->setTab("corrections");
+        CorrectionQueue *queue = screen->queueTab();
+        QVERIFY(waitUntil([&] { return queue && findChildWidget<QWidget>(queue, "queueApprove"); }));
+        const QString post = hrms("/employee-documents/corrections/9/decide/");
+        m_backend->on("POST", post, FakeBackend::json(200, QJsonObject{}));
+        m_backend->hold("POST", post);
+        m_backend->on("GET", hrms("/employee-documents/corrections/"), [decided](const RecordedRequest &r) {
+            const bool all = r.query.queryItemValue("status") == u"ALL";
+            return FakeBackend::json(200, QJsonArray{document_roster_test::request(9, all && decided ? "APPROVED" : "PENDING")});
+        });
+        net::setIdleLimit(std::chrono::milliseconds(300));
+        const auto restore = qScopeGuard([] { net::setIdleLimit(net::defaultTimeout); });
+        QSignalSpy finished(queue, &CorrectionQueue::decided);
+        click(document_roster_test::shown(queue, "queueApprove"));
+        QDialog *ask = waitForDialog("wfConfirmDialog");
+        QVERIFY(ask);
+        click(ask, "wfConfirmButton");
+        QVERIFY(m_backend->waitForHeld("POST", post, 1));
+        QVERIFY(queue->isSending(9));
+        QVERIFY(!document_roster_test::shown<QPushButton>(queue, "queueApprove")->isEnabled());
+        QVERIFY(!document_roster_test::shown<QPushButton>(queue, "queueReject")->isEnabled());
+        detach(queue->decide(document_roster_test::request(9), true)); // a second press
+        QVERIFY(m_fx->waitForSnack("No answer from the server in time: the decision may or may not have been recorded."));
+        QVERIFY(finished.wait(5000));
+        QVERIFY(m_fx->waitForSnack(decided ? "Document replaced." : "The decision was not recorded. You can try again."));
+        QVERIFY(!queue->isSending(9));
+        if (!decided)
+            QVERIFY(waitUntil([&] {
+                auto *b = document_roster_test::shown<QPushButton>(queue, "queueApprove");
+                return b && b->isEnabled();
+            }));
+        m_backend->releaseAll();
+        QCOMPARE(m_backend->requests("POST", post).size(), 1);
+        for (QWidget *w : QApplication::topLevelWidgets())
+            QVERIFY(!(w->objectName() == u"wfConfirmDialog" && w->isVisible())); // the second press asked nothing
     }
 
     // Of the roster and of the correction queue: a failed reload shows the failure with Retry

@@ -7,6 +7,7 @@
 #include "support/widget_helpers.h"
 
 #include "core/async.h"
+#include "core/net/net.h"
 #include "core/widgets/loaded_state.h"
 #include "features/employees/models/document_vault.h"
 #include "features/employees/screens/employee_documents_screen.h"
@@ -16,7 +17,9 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QJsonArray>
+#include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -145,6 +148,104 @@ private slots:
         QCOMPARE(r.part("title")->data, QByteArray(""));
         QCOMPARE(r.part("file")->filename, QStringLiteral("pan.pdf"));
         QVERIFY(m_fx->waitForSnack("Document added."));
+    }
+
+    // An upload under a time-out: the board stays locked and a second add sends nothing; the
+    // wait is told as not confirmed, never as a failure, and the file read again settles it
+    // (the new PAN there: added; not there: offered again, and the resend keeps its key).
+    void uploadTimeOutIsCheckedFirst_data()
+    {
+        QTest::addColumn<bool>("arrived");
+        QTest::newRow("the file arrived") << true;
+        QTest::newRow("it did not") << false;
+    }
+    void uploadTimeOutIsCheckedFirst()
+    {
+        QFETCH(bool, arrived);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("pan.pdf");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("%PDF-1.4 pan");
+        file.close();
+        auto *screen = openVault({}, payload({doc(5, "RESUME", "CV")}));
+        DocumentBoard *board = screen->board();
+        const QString post = hrms("/employee-documents/mine/");
+        m_backend->on("POST", post, FakeBackend::json(201, QJsonObject{{"id", 6}}));
+        m_backend->hold("POST", post);
+        net::setIdleLimit(std::chrono::milliseconds(300));
+        const auto restore = qScopeGuard([] { net::setIdleLimit(net::defaultTimeout); });
+        const QJsonObject after = arrived ? payload({doc(5, "RESUME", "CV"), doc(6, "PAN", "PAN Card")})
+                                          : payload({doc(5, "RESUME", "CV")});
+        m_backend->on("GET", post, FakeBackend::json(200, after));
+        click(board, "documentUpload_PAN");
+        QDialog *dialog = waitForDialog("newDocumentDialog");
+        QVERIFY(dialog);
+        fakeFileSelector().nextFiles = {FakeFileSelector::fileAt(path)};
+        click(dialog, "filePickBrowse");
+        QVERIFY(waitUntil([&] { return child<QPushButton>(dialog, "documentUpload")->isEnabled(); }));
+        click(dialog, "documentUpload");
+        QVERIFY(m_backend->waitForHeld("POST", post, 1));
+        QVERIFY(board->isBusy());
+        QVERIFY(!findChildWidget<QPushButton>(board, "documentAdd")->isEnabled());
+        detach(board->add("PAN")); // a second press
+        QVERIFY(m_fx->waitForSnack("No answer from the server in time: the change may or may not have been saved."));
+        QVERIFY(m_fx->waitForSnack(arrived ? "Document added." : "The change was not saved. You can try again."));
+        QVERIFY(waitUntil([&] { return !board->isBusy(); }));
+        m_backend->releaseAll();
+        QVERIFY(m_backend->waitForReplies("POST", post, 1));
+        auto posts = m_backend->requests("POST", post);
+        QCOMPARE(posts.size(), 1);
+        const QByteArray key = posts.first().header("Idempotency-Key");
+        QVERIFY(!key.isEmpty());
+        if (arrived) {
+            QVERIFY(waitUntil([&] {
+                const auto uploads = board->findChildren<QWidget *>("documentUpload_PAN");
+                return std::none_of(uploads.begin(), uploads.end(), [](QWidget *w) { return w->isVisible(); });
+            }));
+            return;
+        }
+        // Offered again: the same upload goes out under the same key.
+        net::setIdleLimit(net::defaultTimeout);
+        QPushButton *again = nullptr;
+        QVERIFY(waitUntil([&] {
+            for (auto *b : board->findChildren<QPushButton *>("documentUpload_PAN"))
+                if (b->isVisible() && b->isEnabled())
+                    again = b;
+            return again != nullptr;
+        }));
+        click(again);
+        dialog = waitForDialog("newDocumentDialog");
+        QVERIFY(dialog);
+        fakeFileSelector().nextFiles = {FakeFileSelector::fileAt(path)};
+        click(dialog, "filePickBrowse");
+        QVERIFY(waitUntil([&] { return child<QPushButton>(dialog, "documentUpload")->isEnabled(); }));
+        click(dialog, "documentUpload");
+        QVERIFY(m_backend->waitForRequests("POST", post, 2));
+        posts = m_backend->requests("POST", post);
+        QCOMPARE(posts.last().header("Idempotency-Key"), key);
+        QVERIFY(m_fx->waitForSnack("Document added."));
+    }
+
+    // Wider than 1472 each width has its own gutter: a resize there moves the sides in and keeps
+    // the board's widgets on show (rebuilt at each step, it stood blank until the last one).
+    void wideResizeKeepsTheBoardOnShow()
+    {
+        auto *screen = openVault({}, payload({doc(5, "RESUME", "CV")}));
+        m_fx->window->resize(1600, 1000);
+        DocumentBoard *board = screen->board();
+        QVERIFY(waitUntil([&] { return board->width() > 1500; }));
+        QTest::qWait(50);
+        QPointer<QWidget> caption = findChildWidget<QWidget>(board, "documentCaption");
+        QVERIFY(caption && caption->isVisible());
+        const int before = board->width();
+        m_fx->window->resize(1640, 1000);
+        QVERIFY(waitUntil([&] { return board->width() > before; }));
+        QCoreApplication::processEvents();
+        QVERIFY(caption && caption->isVisible());
+        const QWidget *bar = findChildWidget<QWidget>(board, "wfToolbar");
+        QVERIFY(bar);
+        QCOMPARE(bar->layout()->contentsMargins().left(), DocumentBoard::gutterFor(board->width()));
     }
 
     void zipNameFromTheServerIsMadeSafe()

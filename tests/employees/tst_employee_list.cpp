@@ -11,10 +11,19 @@
 #include "features/employees/models/employee_rules.h"
 #include "features/employees/screens/employee_detail_screen.h"
 #include "features/employees/screens/employee_list_screen.h"
+#include "features/employees/widgets/employee_card_view.h"
+#include "features/employees/widgets/employee_ui.h"
+#include "features/hrms_client/widgets/workforce_ui.h"
+#include "features/hrms_client/widgets/workforce_controls.h"
+#include "core/widgets/flow_layout.h"
+#include "support/app_look.h"
 
 #include <QJsonArray>
 #include <QSignalSpy>
 #include <QTest>
+#include <QImage>
+#include <QVBoxLayout>
+#include <QHBoxLayout>
 #include <atomic>
 
 using namespace norvane::test;
@@ -125,9 +134,13 @@ private slots:
         QVERIFY(waitForText(screen, "ON RECORD"));
         QVERIFY(showsText(screen, "IN SERVICE"));
         QVERIFY(showsText(screen, "ON NOTICE"));
-        QVERIFY(waitUntil([&] { return screen->findChildren<QWidget *>("employeeCardOpen").size() == 3; }));
+        EmployeeCardView *view = screen->cardView();
+        QVERIFY(waitUntil([&] { return view->isVisible() && view->count() == 4; }));
         // A row without a readable id is shown but cannot be opened.
-        QCOMPARE(screen->findChildren<QWidget *>("employeeCard").size(), 1);
+        QCOMPARE(opening(view), (QList<bool>{true, true, true, false}));
+        QCOMPARE(view->pillText(0), QStringLiteral("ACTIVE"));
+        QCOMPARE(view->pillText(1), QStringLiteral("ON NOTICE"));
+        QCOMPARE(view->cardTexts(0).mid(0, 2), (QStringList{"Asha Rao", "asha@norvane.test"}));
         QCOMPARE(screen->columns(), 2);
         screen->setSlice(Slice::OnNotice);
         QCOMPARE(screen->shownRows(), QList<int>{1});
@@ -167,25 +180,24 @@ private slots:
         QVERIFY(screen);
         QVERIFY(!screen->isEditor());
         QVERIFY(!findChildWidget<QWidget>(screen, "employeeSlices"));
-        QVERIFY(!findChildWidget<QWidget>(screen, "employeeStatusPill"));
         QVERIFY(waitForText(screen, "PEOPLE"));
-        QVERIFY(waitUntil([&] { return screen->findChildren<QWidget *>("employeeCard").size() == 1; }));
-        const auto open = screen->findChildren<QWidget *>("employeeCardOpen");
-        QCOMPARE(open.size(), 1);
-        QCOMPARE(open.first()->property("employeeId").toInt(), 1);
-        QCOMPARE(screen->findChildren<QWidget *>("employeeCard").size(), 1);
+        EmployeeCardView *view = screen->cardView();
+        QVERIFY(waitUntil([&] { return view->isVisible() && view->count() == 2; }));
+        QCOMPARE(opening(view), (QList<bool>{true, false}));
+        QVERIFY(view->pillText(0).isEmpty()); // no status pill for a viewer
         QCOMPARE(screen->columns(), 1);
         // The own card opens the record.
         m_backend->on("GET", hrms("/employees/1/"), FakeBackend::json(200, row(1, "Asha Rao", "asha@norvane.test", "ACTIVE")));
         m_backend->on("GET", hrms("/departments/"), FakeBackend::json(200, QJsonArray{}));
         m_backend->on("GET", hrms("/designations/"), FakeBackend::json(200, QJsonArray{}));
-        QWidget *own = nullptr;
-        QVERIFY(waitUntil([&] {
-            const auto cards = screen->findChildren<QWidget *>("employeeCardOpen");
-            own = cards.isEmpty() ? nullptr : cards.first();
-            return own && own->isVisible();
-        }));
-        click(own);
+        // A tap on the other card opens nothing; the own card opens the record.
+        const QRect other = view->cardRect(1);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, other.center());
+        QTest::qWait(50);
+        QCOMPARE(m_fx->nav->currentPage(), static_cast<QWidget *>(screen));
+        const QRect own = view->cardRect(0);
+        QVERIFY(!own.isEmpty());
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, own.center());
         auto *detail = m_fx->waitForPage<EmployeeDetailScreen>();
         QVERIFY(detail);
         QCOMPARE(detail->employeeId(), 1);
@@ -227,11 +239,14 @@ private slots:
         auto *state = child<LoadedStateView>(screen, "employeeState");
         QCOMPARE(state->phase(), LoadedStateView::Phase::Failed);
         QVERIFY(waitUntil([&] { return !child(screen, "employeeRoster")->isVisible(); }));
-        QVERIFY(!showsText(screen, "New Answer"));
+        QVERIFY(!screen->cardView()->isVisible());
         m_backend->on("GET", path, FakeBackend::json(200, newRows));
         click(screen, "errorRetryButton");
         QVERIFY(waitUntil([&] { return child(screen, "employeeRoster")->isVisible(); }));
-        QVERIFY(waitForText(screen, "New Answer"));
+        QVERIFY(waitUntil([&] {
+            EmployeeCardView *view = screen->cardView();
+            return view->isVisible() && view->count() == 2 && view->cardTexts(0).first() == u"New Answer";
+        }));
     }
 
     void firstFailureShowsTheErrorPanel()
@@ -264,7 +279,81 @@ private slots:
         QVERIFY(waitForText(screen, "1 PERSON"));
     }
 
+    // A painted card looks as the card built of the workforce controls it stands for: the same
+    // height, and nearly every pixel alike (text edges may fall a pixel apart).
+    void paintedCardMatchesTheControls()
+    {
+        AppLookScope look;
+        const QJsonObject r{{"id", 7}, {"full_name", "Asha Rao"}, {"username", "asha@norvane.test"},
+                            {"employee_code", "KC-00007"}, {"department_name", "Operations"},
+                            {"designation_name", "Team Lead"}, {"status", "ACTIVE"}};
+        const int width = 560;
+        // The controls, laid out as a directory card of an editor that opens.
+        auto *content = new QWidget;
+        auto *col = new QVBoxLayout(content);
+        col->setContentsMargins(0, 0, 0, 0);
+        col->setSpacing(8);
+        auto *top = new QHBoxLayout;
+        top->setSpacing(12);
+        top->addWidget(new WfAvatar(r, 42), 0, Qt::AlignTop);
+        top->addWidget(new WfIdentity(r, 14), 1);
+        top->addWidget(new WfPill("ACTIVE", QColor(0x0E9F6E), {}, true), 0, Qt::AlignTop);
+        top->addWidget(employee_ui::iconLabel("chevron_right", 20, QColor(0x64748B)), 0, Qt::AlignVCenter);
+        col->addLayout(top);
+        auto *chips = new QWidget;
+        auto *flow = new FlowLayout(chips, 6, 6);
+        flow->setContentsMargins(0, 0, 0, 0);
+        flow->addWidget(new WfMetaChip("KC-00007", "badge"));
+        flow->addWidget(new WfMetaChip("Operations", "apartment"));
+        flow->addWidget(new WfMetaChip("Team Lead", "work"));
+        col->addWidget(chips);
+        WfCard::Options o;
+        o.padding = QMargins(14, 14, 14, 14);
+        WfCard built(content, o);
+        built.setFixedWidth(width);
+        built.resize(width, built.heightForWidth(width) > 0 ? built.heightForWidth(width) : built.sizeHint().height());
+        built.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&built));
+        QCoreApplication::processEvents();
+        const QImage want = built.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+
+        EmployeeCardView view;
+        EmployeeCardView::Looks looks;
+        looks.editor = true;
+        looks.today = QDate(2026, 6, 1);
+        looks.opens = [](const QJsonObject &) { return true; };
+        view.setRows({r}, looks);
+        view.resize(width, 400);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        view.setShown({0});
+        QCoreApplication::processEvents();
+        const QRect at = view.cardRect(0);
+        QCOMPARE(at.width(), width);
+        QVERIFY2(std::abs(at.height() - want.height()) <= 2,
+                 qPrintable(QStringLiteral("painted %1, built %2").arg(at.height()).arg(want.height())));
+        const QImage got = view.viewport()->grab(at).toImage().convertToFormat(QImage::Format_ARGB32);
+        const int h = std::min(got.height(), want.height());
+        int apart = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < std::min(got.width(), want.width()); ++x) {
+                const QRgb a = got.pixel(x, y), b = want.pixel(x, y);
+                if (std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b)) > 120)
+                    ++apart;
+            }
+        const double share = double(apart) / (double(h) * std::min(got.width(), want.width()));
+        QVERIFY2(share < 0.025, qPrintable(QStringLiteral("%1 % of the pixels differ").arg(share * 100, 0, 'f', 2)));
+    }
+
 private:
+    static QList<bool> opening(EmployeeCardView *view)
+    {
+        QList<bool> out;
+        for (int i = 0; i < view->count(); ++i)
+            out << view->opensAt(i);
+        return out;
+    }
+
     std::unique_ptr<FakeBackend> m_backend;
     std::unique_ptr<WindowFixture> m_fx;
 };

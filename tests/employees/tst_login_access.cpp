@@ -17,6 +17,8 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QVariantAnimation>
+#include <QGraphicsEffect>
 
 using namespace norvane::test;
 
@@ -232,6 +234,27 @@ private slots:
         QVERIFY(dialog->access().at(1).second.isEmpty());
         click(dialog, "accessClose");
         QVERIFY(waitUntil([] { return !openDialog("loginAccessDialog"); }));
+    }
+
+    // After a load the cards enter row by row: each fades in and rises within the 900 ms run,
+    // and a load again plays it again.
+    void cardsEnterAfterEachLoad()
+    {
+        auto *screen = openDesk(true);
+        const auto entering = [&] {
+            int n = 0;
+            for (QWidget *c : screen->findChildren<QWidget *>("accessCard"))
+                if (c->isVisible() && c->graphicsEffect())
+                    if (auto *a = c->graphicsEffect()->findChild<QVariantAnimation *>(); a && a->duration() <= 450)
+                        ++n;
+            return n;
+        };
+        QVERIFY(waitUntil([&] { return entering() > 0; }));
+        QVERIFY(waitUntil([&] { return entering() == 0; }, 3000));
+        QSignalSpy loaded(screen, &LoginAccessScreen::loadFinished);
+        detach(screen->load());
+        QVERIFY(loaded.wait());
+        QVERIFY(waitUntil([&] { return entering() > 0; }));
     }
 
 private:

@@ -2,6 +2,7 @@
 #include "support/newest_load.h"
 #include "support/norvane_test.h"
 #include "support/widget_helpers.h"
+#include "core/widgets/sheet_drag_handle.h"
 
 #include "core/async.h"
 #include "core/widgets/effects.h"
@@ -19,6 +20,8 @@
 #include <QLabel>
 #include <QScopeGuard>
 #include <QTest>
+#include <cmath>
+#include <QGraphicsEffect>
 #include <QVariantAnimation>
 
 using namespace norvane::test;
@@ -227,6 +230,20 @@ private slots:
         QCOMPARE(SheetHost::of(sheet)->options().radius, 22);
         QCOMPARE(sheet->findChildren<QWidget *>("orgGuideStep").size(), 6);
         QCOMPARE(sheet->findChildren<QWidget *>("orgGuideStepLine").size(), 5);
+        // It drags between half and 96 % of the window; the steps enter 60 ms apart over 420 ms.
+        auto *handle = child<SheetDragHandle>(sheet, "orgGuideHandle");
+        QCOMPARE(handle->minFactor(), 0.5);
+        QCOMPARE(handle->maxFactor(), 0.96);
+        SheetHost *host = SheetHost::of(sheet);
+        QVERIFY(std::abs(host->panel()->height() - int(host->height() * 0.9)) <= 1); // opens at 90 %
+        const QList<QWidget *> steps = sheet->findChildren<QWidget *>("orgGuideStepRow");
+        QCOMPARE(steps.size(), 6);
+        QVERIFY(waitUntil([&] { return steps.last()->graphicsEffect() != nullptr || steps.first()->graphicsEffect(); }, 500));
+        for (QWidget *step : steps)
+            if (step->graphicsEffect())
+                if (auto *a = step->graphicsEffect()->findChild<QVariantAnimation *>())
+                    QCOMPARE(a->duration(), 420);
+        QVERIFY(waitUntil([&] { return !steps.last()->graphicsEffect(); }, 3000)); // the last, 300 ms late, ends too
         click(sheet, "orgGuideGotIt");
         QVERIFY(waitUntil([&] { return !m_fx->window->findChild<OrgGuideSheet *>() ||
                                        !m_fx->window->findChild<OrgGuideSheet *>()->isVisible(); }));

@@ -12,10 +12,12 @@
 #include "core/net/net.h"
 
 #include <QDialog>
+#include <QGraphicsEffect>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QApplication>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QScopeGuard>
 #include <QTest>
 #include <QVariantAnimation>
@@ -274,6 +276,67 @@ private slots:
         m_backend->release("POST", hrms("/org-chart/set-manager/"));
         QVERIFY(waitUntil([&] { return !screen->isBusy(); }));
         QVERIFY(!cover->isVisible());
+    }
+
+    // A list's rows enter (fade and rise over 420 ms) when the list is new, not on a redraw of
+    // the same list; a team row and a level's person chip each open the person sheet.
+    void rowsEnterAndRowsAndChipsOpenThePerson()
+    {
+        m_backend = employees_test::backendWith({});
+        QJsonObject payload = org_person_test::chart();
+        payload.insert("levels", QJsonArray{QJsonObject{{"id", 1}, {"title", "Leadership"}, {"rank", 1},
+                                                        {"parent_id", QJsonValue::Null},
+                                                        {"people", QJsonArray{org_person_test::person(3, "Kim Lee", 2)}}}});
+        m_backend->on("GET", hrms("/org-chart/"), FakeBackend::json(200, payload));
+        m_backend->on("GET", hrms("/org-chart/hrms-roles/"), FakeBackend::json(200, org_person_test::roles()));
+        m_fx = employees_test::window();
+        auto *screen = m_fx->push<OrgChartScreen>(employees_routes::org());
+        QVERIFY(screen && waitUntil([&] { return !screen->isLoading(); }));
+        screen->setView(org_chart::View::Teams);
+        const auto entering = [&] {
+            int n = 0;
+            for (QWidget *row : screen->findChildren<QWidget *>("orgRow"))
+                if (row->graphicsEffect())
+                    if (auto *a = row->graphicsEffect()->findChild<QVariantAnimation *>(); a && a->duration() == 420)
+                        ++n;
+            return n;
+        };
+        QVERIFY(waitUntil([&] { return entering() > 0; }));
+        QVERIFY(waitUntil([&] { return entering() == 0; }, 3000));
+        screen->setPortal(std::nullopt); // the same list again: no entrance
+        QCoreApplication::processEvents();
+        QCOMPARE(entering(), 0);
+        screen->setSearch("Asha");
+        QVERIFY(waitUntil([&] { return entering() > 0; }));
+        QWidget *card = nullptr;
+        QVERIFY(waitUntil([&] {
+            for (QWidget *c : screen->findChildren<QWidget *>("orgRowCard"))
+                if (c->isVisible() && showsText(c, "Asha Rao"))
+                    card = c;
+            return card != nullptr;
+        }));
+        QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(20, card->height() / 2));
+        OrgPersonSheet *sheet = waitSheet();
+        QVERIFY(sheet && showsText(sheet, "Asha Rao"));
+        QPointer<OrgPersonSheet> first(sheet);
+        SheetHost::of(sheet)->dismiss();
+        QVERIFY(waitUntil([&] { return !first || !first->isVisible(); }));
+        screen->setSearch("");
+        screen->setView(org_chart::View::Levels);
+        QWidget *chip = nullptr;
+        QVERIFY(waitUntil([&] {
+            for (QWidget *c : screen->findChildren<QWidget *>("orgPersonChip"))
+                if (c->isVisible())
+                    chip = c;
+            return chip != nullptr;
+        }));
+        QTest::mouseClick(chip, Qt::LeftButton, {}, QPoint(5, chip->height() / 2));
+        QVERIFY(waitUntil([&] {
+            for (OrgPersonSheet *s : m_fx->window->findChildren<OrgPersonSheet *>())
+                if (s->isVisible() && showsText(s, "Kim Lee"))
+                    return true;
+            return false;
+        }));
     }
 
     void chartAndListCrossFade()

@@ -372,6 +372,20 @@ stub::Response documentsAdd(const ViewContext &c)
     if (!type || !file)
         return refuse(400, QStringLiteral("A type and a file are needed."));
     const QString code = QString::fromUtf8(type->data);
+    // A resend under the same key answers the document the first upload made.
+    const QByteArray key = c.request.header("Idempotency-Key");
+    const QString scope = QStringLiteral("employees_docs_add");
+    if (!key.isEmpty() && c.store.keyUsed(scope, key)) {
+        QJsonObject latest;
+        for (const QJsonValue &v : c.store.all(kDocs)) {
+            const QJsonObject d = v.toObject();
+            if (d.value(QLatin1String("employee")).toInteger() == employee->value(QLatin1String("id")).toInteger() &&
+                d.value(QLatin1String("doc_type")).toString() == code)
+                latest = d;
+        }
+        if (!latest.isEmpty())
+            return stub::Response::json(201, latest);
+    }
     QString label = code;
     for (const QJsonValue &t : types(c))
         if (t.toObject().value(QLatin1String("value")).toString() == code)
@@ -385,6 +399,8 @@ stub::Response documentsAdd(const ViewContext &c)
                            {QStringLiteral("file"), QStringLiteral("/media/employee_docs/") + file->filename},
                            {QStringLiteral("file_size"), file->data.size()},
                            {QStringLiteral("uploaded_at"), QStringLiteral("@day")}});
+    if (!key.isEmpty())
+        c.store.useKey(scope, key);
     return stub::Response::json(201, made);
 }
 

@@ -1,4 +1,5 @@
 #include "features/employees/screens/employee_list_screen.h"
+#include "features/employees/widgets/employee_card_view.h"
 
 #include "core/async.h"
 #include "core/navigator.h"
@@ -39,7 +40,6 @@ using employee_rules::Slice;
 namespace {
 
 constexpr int kTwoColumnWidth = 860;
-constexpr int kCardCache = 400; // built cards kept between rebuilds of one load
 constexpr QRgb kDirectoryWarnTint = 0xFFFFC38A;
 
 struct SliceLook
@@ -97,9 +97,19 @@ EmployeeListScreen::EmployeeListScreen(QWidget *parent)
     m_roster->setObjectName(QStringLiteral("employeeRoster"));
     m_rosterBox = new QVBoxLayout(m_roster);
     m_roster->installEventFilter(this);
-    m_cardStore = new QWidget(this);
-    m_cardStore->hide();
     m_rosterBox->setContentsMargins(0, 0, 0, 0);
+    // One painted grid for the screen's life: a search or a slice only hands it other rows.
+    m_view = new EmployeeCardView;
+    m_view->hide();
+    connect(m_view, &EmployeeCardView::openRequested, this, [this](int row) {
+        if (row >= 0 && row < int(m_rows.size()))
+            if (const std::optional<qint64> id = employee_rules::idOf(m_rows.at(row)); id && opens(m_rows.at(row)))
+                detach(open(*id));
+    });
+    pull_to_refresh::attach(m_view, [this] {
+        if (!m_loading)
+            detach(load());
+    });
     // The roster's load: the skeleton, the failure with Try again (never the rows of an
     // earlier answer), or the cards.
     m_state = new LoadedStateView(new WfContent(m_roster, false));
@@ -160,12 +170,13 @@ bool EmployeeListScreen::opens(const QJsonObject &row) const
            *m_username == row.value(QStringLiteral("username")).toString();
 }
 
-void EmployeeListScreen::dropCards()
+void EmployeeListScreen::handRows()
 {
-    for (QPointer<QWidget> &card : m_cards)
-        if (card && card->parentWidget() == m_cardStore)
-            delete card.data();
-    m_cards.clear();
+    EmployeeCardView::Looks looks;
+    looks.editor = m_editor;
+    looks.today = date_utils::todayIst();
+    looks.opens = [this](const QJsonObject &row) { return opens(row); };
+    m_view->setRows(m_rows, looks);
 }
 
 void EmployeeListScreen::setSlice(Slice slice)
@@ -212,8 +223,7 @@ QCoro::Task<> EmployeeListScreen::load()
     }
     if (!self || !m_state->isCurrent(gen))
         co_return;
-    if (editor != m_editor || username != m_username)
-        dropCards(); // a card's pill and opening follow the right and the login
+    const bool looksChanged = editor != m_editor || username != m_username;
     m_editor = editor;
     m_download->setVisible(editor);
     m_username = username;
@@ -225,11 +235,13 @@ QCoro::Task<> EmployeeListScreen::load()
             workforce_ui::wfSnack(this, *failure, true);
     } else {
         m_rows = rows;
-        dropCards();
+        handRows();
         m_facts = employee_rules::factsOf(m_rows, date_utils::todayIst());
         ++m_rowsVersion;
         m_error.reset();
     }
+    if (failure && looksChanged)
+        handRows(); // a card's pill and opening follow the right and the login
     m_loading = false;
     if (!failure)
         m_state->succeed(gen, 1); // the roster words an empty answer itself
@@ -297,14 +309,9 @@ void EmployeeListScreen::render()
         m_search->setSuggestions(employee_rules::suggestionsFor(m_rows));
     }
 
-    // Built cards outlive a rebuild of the grid: they are taken out of it first.
-    for (auto it = m_cards.begin(); it != m_cards.end(); ++it)
-        if (it.value() && it.value()->parentWidget()) {
-            it.value()->hide();
-            it.value()->setParent(m_cardStore);
-        }
-    if (m_cards.size() > kCardCache)
-        dropCards();
+    // The painted grid outlives a rebuild of the roster: it is taken out of it first.
+    m_rosterBox->removeWidget(m_view);
+    m_view->hide();
     clearLayout(m_rosterBox);
     m_columns = columnsFor(m_roster->width());
     if (m_loading || m_error)
@@ -339,26 +346,12 @@ void EmployeeListScreen::render()
         m_rosterBox->addStretch();
         return;
     }
-    const QList<QJsonObject> rows = m_rows;
-    auto *grid = new WfCardGrid(
-        shown.size(),
-        [this, shown, rows](int i) -> QWidget * {
-            const int index = shown.at(i);
-            QPointer<QWidget> &kept = m_cards[index];
-            if (!kept)
-                kept = card(rows.at(index));
-            kept->show();
-            return kept;
-        },
-        m_columns,
-        QMargins(0, 4, 0, 24), countLine(shown.size()));
-    grid->setObjectName(QStringLiteral("employeeGrid"));
-    pull_to_refresh::attach(grid->scrollArea(), [this] {
-        if (!m_loading)
-            detach(load());
-    });
     (void)filtering;
-    m_rosterBox->addWidget(grid, 1);
+    m_view->setHeader(countLine(int(shown.size())));
+    m_view->setColumns(m_columns);
+    m_view->setShown(shown);
+    m_rosterBox->addWidget(m_view, 1);
+    m_view->show();
 }
 
 QWidget *EmployeeListScreen::countLine(int shown)
@@ -380,71 +373,6 @@ QWidget *EmployeeListScreen::countLine(int shown)
         row->addWidget(clear);
     }
     return line;
-}
-
-QWidget *EmployeeListScreen::card(const QJsonObject &row)
-{
-    const QDate today = date_utils::todayIst();
-    auto *content = new QWidget;
-    auto *col = new QVBoxLayout(content);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(8);
-    auto *top = new QHBoxLayout;
-    top->setSpacing(12);
-    top->addWidget(new WfAvatar(row, 42), 0, Qt::AlignTop);
-    top->addWidget(new WfIdentity(row, 14), 1);
-    if (m_editor) {
-        WfPill *pill = nullptr;
-        if (employee_rules::onNotice(row, today)) {
-            pill = new WfPill(QStringLiteral("On notice"), QColor::fromRgba(kOrange),
-                              QStringLiteral("hourglass_top"), true);
-        } else {
-            const QString status = text(row, "status");
-            pill = new WfPill(status.isEmpty() ? QStringLiteral("Unknown") : status,
-                              QColor::fromRgba(status == u"ACTIVE" ? kGreen : kSlate), {}, true);
-        }
-        pill->setObjectName(QStringLiteral("employeeStatusPill"));
-        top->addWidget(pill, 0, Qt::AlignTop);
-    }
-    const bool canOpen = opens(row);
-    if (canOpen)
-        top->addWidget(iconLabel(QStringLiteral("chevron_right"), 20, QColor::fromRgba(kSlate)), 0,
-                       Qt::AlignVCenter);
-    col->addLayout(top);
-
-    auto *chips = new QWidget;
-    auto *flow = new FlowLayout(chips, 6, 6);
-    flow->setContentsMargins(0, 0, 0, 0);
-    const QString code = text(row, "employee_code");
-    if (!code.isEmpty())
-        flow->addWidget(new WfMetaChip(code, QStringLiteral("badge")));
-    const QString dept = text(row, "department_name").trimmed();
-    if (!dept.isEmpty())
-        flow->addWidget(new WfMetaChip(dept, QStringLiteral("apartment")));
-    for (const QJsonValue &extra : row.value(QStringLiteral("additional_department_names")).toArray())
-        flow->addWidget(new WfMetaChip(person_name::text(extra), QStringLiteral("apartment")));
-    const QString designation = text(row, "designation_name").trimmed();
-    if (!designation.isEmpty())
-        flow->addWidget(new WfMetaChip(designation, QStringLiteral("work")));
-    if (flow->count() > 0)
-        col->addWidget(chips);
-    else
-        delete chips;
-    if (dept.isEmpty() && designation.isEmpty())
-        col->addWidget(label(QStringLiteral("Not posted to a department yet"), 12,
-                             QColor::fromRgba(kSlate)));
-
-    WfCard::Options o;
-    o.padding = QMargins(14, 14, 14, 14);
-    if (canOpen) {
-        const qint64 id = *employee_rules::idOf(row);
-        o.onTap = [this, id] { detach(open(id)); };
-    }
-    auto *card = new WfCard(content, o);
-    card->setObjectName(canOpen ? QStringLiteral("employeeCardOpen")
-                                : QStringLiteral("employeeCard"));
-    card->setProperty("employeeId", row.value(QStringLiteral("id")).toVariant());
-    return card;
 }
 
 QCoro::Task<> EmployeeListScreen::open(qint64 id)

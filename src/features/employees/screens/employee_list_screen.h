@@ -34,6 +34,7 @@ public:
     // Indexes into rows() of the cards shown, in server order.
     QList<int> shownRows() const;
     int columns() const { return m_columns; }
+    class EmployeeCardView *cardView() const { return m_view; }
     employee_rules::Slice slice() const { return m_slice; }
     void setSlice(employee_rules::Slice slice);
     void setQuery(const QString &query);
@@ -59,8 +60,8 @@ private:
     void render();
     void renderStats();
     void clearFilters();
-    void dropCards();
-    QWidget *card(const QJsonObject &row);
+    // The rows and the looks they take (the pill and opening follow the right and the login).
+    void handRows();
     QWidget *countLine(int shown);
     QCoro::Task<> open(qint64 id);
 
@@ -73,8 +74,7 @@ private:
     QWidget *m_roster = nullptr;
     QVBoxLayout *m_rosterBox = nullptr;
     QList<QJsonObject> m_rows;
-    QHash<int, QPointer<QWidget>> m_cards; // built cards by row, kept until the next load
-    QWidget *m_cardStore = nullptr;        // holds the cards between grids
+    class EmployeeCardView *m_view = nullptr; // the painted cards, for the screen's life
     QList<employee_rules::RowFacts> m_facts; // per row, made once per load
     bool m_loading = true;
     std::optional<QString> m_error;

@@ -2,6 +2,7 @@
 
 #include "features/employees/access/access_advisor.h"
 
+#include "core/widgets/effects.h"
 #include "core/async.h"
 #include "core/screen_openers.h"
 #include "core/session/live_state.h"
@@ -42,6 +43,7 @@ constexpr QRgb kLockedTint = 0xFFC4B5FD;
 constexpr QRgb kWarnBar = 0xFF9A3412;
 constexpr QRgb kOkBar = 0xFF00B853;
 constexpr int kWarningMs = 8000;
+constexpr int kEntranceMs = 900;
 
 struct AccessSliceLook
 {
@@ -240,6 +242,7 @@ QCoro::Task<> LoginAccessScreen::load()
     if (answer) {
         m_data = *answer;
         m_state->succeed(run, m_data.users.size());
+        m_entrance.start();
     } else {
         // Never the accounts of an earlier answer: the view hides them behind the failure.
         m_error = failure;
@@ -427,7 +430,12 @@ void LoginAccessScreen::render()
     count->setObjectName(QStringLiteral("accessCount"));
     const QSet<qint64> flags = flagged();
     auto *grid = new WfCardGrid(
-        int(shown.size()), [this, shown, flags](int i) { return card(shown.at(i), flags.contains(shown.at(i).id)); },
+        int(shown.size()),
+        [this, shown, flags](int i) {
+            QWidget *c = card(shown.at(i), flags.contains(shown.at(i).id));
+            enter(c, i / std::max(1, m_columns));
+            return c;
+        },
         m_columns, QMargins(0, 4, 0, 24), count);
     grid->setObjectName(QStringLiteral("accessGrid"));
     pull_to_refresh::attach(grid->scrollArea(), [this] {
@@ -435,6 +443,22 @@ void LoginAccessScreen::render()
             detach(load());
     });
     m_rosterBox->addWidget(grid, 1);
+}
+
+void LoginAccessScreen::enter(QWidget *card, int row) const
+{
+    // Over the 900 ms after a load, grid row r fades in and rises 14 during its part of the run:
+    // from min(r, 8) x 5 % for half of it, ease-out. A card built later (a redraw within the
+    // run) plays what is left of its part.
+    if (!m_entrance.isValid())
+        return;
+    const int start = int(kEntranceMs * 0.05 * std::min(row, 8));
+    const int end = start + kEntranceMs / 2;
+    const int now = int(m_entrance.elapsed());
+    if (now >= end)
+        return;
+    const int delay = std::max(0, start - now);
+    effects::enter(card, delay, end - std::max(start, now), QPoint(0, 14));
 }
 
 QWidget *LoginAccessScreen::card(const LoginAccessUser &u, bool isFlagged)

@@ -8,6 +8,7 @@
 #include "features/employees/models/login_access.h"
 
 #include <QSet>
+#include <QElapsedTimer>
 #include <QWidget>
 
 #include <optional>
@@ -59,6 +60,8 @@ protected:
 private:
     void render();
     QWidget *card(const LoginAccessUser &user, bool flagged);
+    // The entrance of a card of grid row r, while the run after a load lasts.
+    void enter(QWidget *card, int row) const;
     QWidget *portalChip(const LoginAccessUser &user, const QString &portal);
     void message(const QString &text);
 
@@ -81,4 +84,5 @@ private:
     QString m_query;
     Slice m_slice = Slice::All;
     int m_columns = 1;
+    QElapsedTimer m_entrance; // since the last good load: the cards' staggered entrance
 };

@@ -45,6 +45,9 @@ using org_chart::View;
 namespace {
 
 constexpr int kViewFadeMs = 260;
+constexpr int kRowEnterMs = 420;
+constexpr int kRowStepMs = 28;
+constexpr int kRowSteps = 14;
 
 } // namespace
 
@@ -884,8 +887,26 @@ void OrgChartScreen::renderView()
     if (list.isEmpty())
         headCol->addWidget(emptyState());
     QWidget *footer = unplaced.isEmpty() ? nullptr : unplacedCard(unplaced);
+    // A new view, portal, search or off-team filter replays the rows' entrance: each fades in
+    // and rises 16 after 28 ms per row before it (at most 392 ms).
+    const QString key = QStringLiteral("%1-%2-%3-%4")
+                            .arg(m_filters.view == View::Levels ? QStringLiteral("levels") : QStringLiteral("teams"),
+                                 m_filters.portal.value_or(QStringLiteral("all")), m_filters.search,
+                                 m_filters.offTeam ? QStringLiteral("true") : QStringLiteral("false"));
+    // Under the same key only rows the list did not hold before enter (a reload that brings
+    // more); the ones already shown stay still.
+    const int shownBefore = key == m_enteredKey ? m_enteredRows : 0;
+    m_enteredKey = key;
+    m_enteredRows = int(list.size());
     auto *grid = new WfCardGrid(
-        int(list.size()), [this, list](int i) { return rowWidget(list.at(i)); }, 1,
+        int(list.size()),
+        [this, list, shownBefore](int i) {
+            QWidget *row = rowWidget(list.at(i));
+            if (i >= shownBefore)
+                effects::enter(row, kRowStepMs * std::min(i, kRowSteps), kRowEnterMs, QPoint(0, 16));
+            return row;
+        },
+        1,
         QMargins(10, 12, 10, 40), new WfContent(header, true), footer ? new WfContent(footer, true) : nullptr);
     grid->setObjectName(QStringLiteral("orgList"));
     pull_to_refresh::attach(grid->scrollArea(), [this] {

@@ -113,6 +113,8 @@ private:
     LoadedStateView *m_state = nullptr;
     OrgBusyCover *m_busyCover = nullptr;
     OrgInsightCard::Before m_cardBefore; // what the insight card showed when last drawn
+    QString m_enteredKey; // the list whose rows last played their entrance
+    int m_enteredRows = 0; // and how many rows it held
     int m_lastKind = -1; // what the body showed last: 0 loading, 1 error, 2 chart, 3 a list
     bool m_seeded = false;
     std::optional<QString> m_error;

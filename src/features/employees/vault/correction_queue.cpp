@@ -1,6 +1,7 @@
 #include "features/employees/vault/correction_queue.h"
 
 #include "core/async.h"
+#include "core/send/send_guard.h"
 #include "core/session/live_state.h"
 #include "core/utils/date_utils.h"
 #include "core/widgets/asset_dialog.h"
@@ -20,6 +21,7 @@
 
 #include <QDialog>
 #include <QHBoxLayout>
+#include <QJsonArray>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -147,6 +149,8 @@ QCoro::Task<> CorrectionQueue::decide(QJsonObject request, bool approve)
 {
     QPointer<CorrectionQueue> self(this);
     const QString doc = text(request.value(QStringLiteral("doc_label")));
+    if (isSending(vault::idOf(request.value(QStringLiteral("id")))))
+        co_return;
     QString note;
     if (approve) {
         workforce_ui::ConfirmOptions o;
@@ -168,32 +172,79 @@ QCoro::Task<> CorrectionQueue::decide(QJsonObject request, bool approve)
         note = *why;
     }
     const qint64 id = vault::idOf(request.value(QStringLiteral("id")));
-    m_sending.insert(id);
-    render();
-    std::optional<QString> failure;
-    try {
-        auto call = HrmsService::decideDocumentCorrection(id, approve, note);
-        co_await std::move(call);
-    } catch (...) {
-        failure = failureText(std::current_exception());
-    }
-    if (!self)
+    send::SendGuard *guard = guardFor(id);
+    if (guard->isBusy())
         co_return;
-    if (!failure) {
-        if (m_live->isLive())
-            workforce_ui::wfSnack(this, approve ? QStringLiteral("Document replaced.") : QStringLiteral("Correction rejected."));
-        // A copy: the reload hands the tab new inputs while this runs.
+    const QJsonObject body{{QStringLiteral("action"), approve ? QStringLiteral("approve") : QStringLiteral("reject")},
+                           {QStringLiteral("note"), note}};
+    send::SendStep step = [id, approve, note](QString) -> QCoro::Task<send::Outcome> {
+        QCoro::Task<QJsonValue> deciding = HrmsService::decideDocumentCorrection(id, approve, note);
+        try {
+            const QJsonValue reply = co_await std::move(deciding);
+            co_return send::Outcome::done(reply.toObject());
+        } catch (...) {
+            co_return send::Outcome::fromError(std::current_exception());
+        }
+    };
+    // After a time-out the request read again tells whether the decision went through.
+    send::CheckStep check = [id, approve]() -> QCoro::Task<send::CheckResult> {
+        try {
+            QCoro::Task<QJsonArray> loading = HrmsService::fetchDocumentCorrections(QStringLiteral("ALL"));
+            const QJsonArray all = co_await std::move(loading);
+            for (const QJsonValue &v : all) {
+                const QJsonObject r = v.toObject();
+                if (vault::idOf(r.value(QStringLiteral("id"))) != id)
+                    continue;
+                const QString status = text(r.value(QStringLiteral("status")));
+                if (status == (approve ? u"APPROVED" : u"REJECTED"))
+                    co_return send::CheckResult::found(r);
+                if (status == u"PENDING")
+                    co_return send::CheckResult::notFound();
+                co_return send::CheckResult::unknown(QStringLiteral("the request is now ") +
+                                                     (status.isEmpty() ? QStringLiteral("without a status") : status));
+            }
+            co_return send::CheckResult::unknown(QStringLiteral("the request is no longer listed"));
+        } catch (...) {
+            co_return send::CheckResult::unknown(failureText(std::current_exception()));
+        }
+    };
+    render();
+    QCoro::Task<send::Outcome> sending = guard->run(send::fingerprint(body), step, check);
+    const send::Outcome outcome = co_await std::move(sending);
+    if (!self || outcome.kind == send::Outcome::Kind::Ignored)
+        co_return;
+    if (outcome.ok() && m_live->isLive())
+        workforce_ui::wfSnack(this, approve ? QStringLiteral("Document replaced.") : QStringLiteral("Correction rejected."));
+    // A copy: the reload hands the tab new inputs while this runs. After a time-out the reload
+    // shows the request as the server holds it.
+    if (outcome.ok() || outcome.timedOut)
         if (const auto after = m_in.afterDecision)
             after();
-    } else if (m_live->isLive()) {
-        workforce_ui::wfSnack(this, *failure, true);
-    }
     if (!self)
         co_return;
-    m_sending.remove(id);
     if (m_live->isLive())
         render();
     emit decided();
+}
+
+bool CorrectionQueue::isSending(qint64 id) const
+{
+    const send::SendGuard *guard = m_guards.value(id);
+    return guard && guard->isBusy();
+}
+
+send::SendGuard *CorrectionQueue::guardFor(qint64 id)
+{
+    if (send::SendGuard *guard = m_guards.value(id))
+        return guard;
+    auto *guard = new send::SendGuard(this, {QStringLiteral("the decision"), QStringLiteral("recorded")});
+    QPointer<CorrectionQueue> self(this);
+    guard->setNotifier([self](const QString &text, send::SendGuard::Tone tone) {
+        if (self && self->m_live->isLive())
+            workforce_ui::wfSnack(self, text, tone == send::SendGuard::Tone::Error);
+    });
+    m_guards.insert(id, guard);
+    return guard;
 }
 
 void CorrectionQueue::render()
@@ -291,15 +342,16 @@ QWidget *CorrectionQueue::card(const QJsonObject &r)
         auto *reject = new QPushButton(QStringLiteral("Reject"));
         reject->setObjectName(QStringLiteral("queueReject"));
         workforce_ui::wfSecondaryButton(reject, QColor::fromRgba(kRed));
-        reject->setEnabled(!m_sending.contains(id));
         connect(reject, &QPushButton::clicked, this, [this, r] { detach(decide(r, false)); });
         buttons->addWidget(reject);
         auto *approve = new QPushButton(QStringLiteral("Approve"));
         approve->setObjectName(QStringLiteral("queueApprove"));
         workforce_ui::wfPrimaryButton(approve, QColor::fromRgba(kGreen));
-        approve->setEnabled(!m_sending.contains(id));
         connect(approve, &QPushButton::clicked, this, [this, r] { detach(decide(r, true)); });
         buttons->addWidget(approve);
+        // Locked while this request's decision is sent or checked, whichever card shows them.
+        if (id > 0)
+            guardFor(id)->addControls({reject, approve});
     }
     col->addLayout(buttons);
     WfCard::Options o;

@@ -7,6 +7,7 @@
 #include "core/widgets/asset_filter_bar.h"
 #include "core/widgets/asset_search_field.h"
 #include "core/widgets/flow_layout.h"
+#include "core/register/parallel.h"
 #include "core/widgets/pull_to_refresh.h"
 #include "features/employees/employees_routes.h"
 #include "features/employees/models/document_vault.h"
@@ -19,6 +20,8 @@
 #include "features/hrms_client/widgets/workforce_ui.h"
 
 #include <QCheckBox>
+#include <QFutureWatcher>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
@@ -29,6 +32,8 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <numeric>
 
 using namespace employee_ui;
 namespace vault = document_vault;
@@ -165,32 +170,86 @@ RosterTab::RosterTab(QWidget *parent) : QWidget(parent), m_live(new LiveState(th
     });
 }
 
-void RosterTab::index()
+RosterTab::Index RosterTab::indexOf(const QList<QJsonObject> &rows)
 {
     // What the filters and the search read, worked out once per set of rows.
-    m_index.clear();
-    m_index.reserve(m_in.rows.size());
-    m_counts.clear();
+    Index out;
+    out.rows.reserve(rows.size());
     for (const QString &key : {QStringLiteral("ACTIVE"), QStringLiteral("PENDING"), QStringLiteral("NONE")})
-        m_counts.insert(key, 0);
-    for (const QJsonObject &r : std::as_const(m_in.rows)) {
+        out.counts.insert(key, 0);
+    int active = 0, pending = 0, none = 0;
+    for (const QJsonObject &r : rows) {
         Indexed e;
         e.haystack = roster::haystack(r);
         e.active = roster::inFilter(r, QStringLiteral("ACTIVE"));
         e.pending = roster::inFilter(r, QStringLiteral("PENDING"));
         e.none = roster::inFilter(r, QStringLiteral("NONE"));
         e.docs = docs(r) > 0;
-        m_counts[QStringLiteral("ACTIVE")] += e.active;
-        m_counts[QStringLiteral("PENDING")] += e.pending;
-        m_counts[QStringLiteral("NONE")] += e.none;
-        m_index << e;
+        active += e.active;
+        pending += e.pending;
+        none += e.none;
+        out.rows << e;
     }
+    out.counts[QStringLiteral("ACTIVE")] = active;
+    out.counts[QStringLiteral("PENDING")] = pending;
+    out.counts[QStringLiteral("NONE")] = none;
+    return out;
+}
+
+void RosterTab::index()
+{
+    const int run = ++m_indexRun;
+    if (m_in.rows.size() < kIndexAside) {
+        Index built = indexOf(m_in.rows);
+        m_index = std::move(built.rows);
+        m_counts = std::move(built.counts);
+        m_indexed = true;
+        return;
+    }
+    m_indexed = false;
+    m_index.clear();
+    m_counts.clear();
+    // The worker reads its own copy of the rows (shared, never written).
+    QFuture<Index> work = QtConcurrent::run(register_core::backgroundPool(),
+                                            [rows = m_in.rows]() { return indexOf(rows); });
+    auto *watcher = new QFutureWatcher<Index>(this);
+    connect(watcher, &QFutureWatcher<Index>::finished, this, [this, watcher, run] {
+        watcher->deleteLater();
+        if (run == m_indexRun)
+            takeIndex(watcher->result());
+    });
+    watcher->setFuture(work);
+}
+
+void RosterTab::takeIndex(Index index)
+{
+    m_index = std::move(index.rows);
+    m_counts = std::move(index.counts);
+    m_indexed = true;
+    // The chips get their counts (the rest of the toolbar stays); a chip that has gone away
+    // cannot stay chosen unseen.
+    if (m_filter == u"PENDING" && count(m_filter) == 0)
+        m_filter = QStringLiteral("ALL");
+    if (!m_filterBar) {
+        render();
+        return;
+    }
+    m_filterBar->setFilters(filterChips(), m_filter);
+    renderList();
 }
 
 QList<int> RosterTab::visibleRows() const
 {
     const QString q = m_search.trimmed().toLower();
     QList<int> out;
+    if (!m_indexed) {
+        // Until the index comes only the whole roster can be shown.
+        if (q.isEmpty() && m_filter == u"ALL") {
+            out.resize(m_in.rows.size());
+            std::iota(out.begin(), out.end(), 0);
+        }
+        return out;
+    }
     out.reserve(m_index.size());
     for (int i = 0; i < int(m_index.size()); ++i) {
         const Indexed &e = m_index.at(i);
@@ -227,8 +286,13 @@ void RosterTab::resizeEvent(QResizeEvent *event)
     const Shape shape = shapeFor(width());
     if (shape == m_shape)
         return;
-    if (m_caption && shape.gutter == m_shape.gutter && shape.stacked == m_shape.stacked) {
+    if (m_caption && m_toolbar && shape.stacked == m_shape.stacked) {
+        // Columns and gutter only: the toolbar keeps its controls and takes the new gutter.
         m_shape = shape;
+        if (QLayout *row = m_toolbar->layout()) {
+            const QMargins was = row->contentsMargins();
+            row->setContentsMargins(m_shape.gutter, was.top(), m_shape.gutter, was.bottom());
+        }
         m_view->setColumns(m_shape.columns, QMargins(m_shape.gutter, 16, m_shape.gutter, 32));
         return;
     }
@@ -240,8 +304,9 @@ void RosterTab::setInputs(Inputs inputs)
     m_in = std::move(inputs);
     index();
     m_view->setRows(m_in.rows);
-    // A chip that has gone away cannot stay chosen unseen.
-    if (m_filter == u"PENDING" && count(m_filter) == 0)
+    // A chip that has gone away cannot stay chosen unseen (an index still on its way decides
+    // when it comes).
+    if (m_indexed && m_filter == u"PENDING" && count(m_filter) == 0)
         m_filter = QStringLiteral("ALL");
     render();
 }
@@ -352,6 +417,27 @@ void RosterTab::open(const QJsonObject &row)
     }(self, nav, rowId(row), title, m_in.canEdit));
 }
 
+QList<AssetFilter> RosterTab::filterChips() const
+{
+    // Until the index comes the chips show no counts.
+    const auto counted = [this](const QString &key) -> std::optional<int> {
+        if (!m_indexed)
+            return std::nullopt;
+        return count(key);
+    };
+    QList<AssetFilter> chips{{QStringLiteral("ALL"), QStringLiteral("All"), int(m_in.rows.size()), {}, {}},
+                             {QStringLiteral("ACTIVE"), QStringLiteral("Current staff"),
+                              counted(QStringLiteral("ACTIVE")), QColor::fromRgba(kGreen),
+                              QStringLiteral("badge")}};
+    if (const int pending = count(QStringLiteral("PENDING")); pending > 0)
+        chips << AssetFilter{QStringLiteral("PENDING"), QStringLiteral("Correction pending"), pending,
+                             QColor::fromRgba(kAmber), QStringLiteral("hourglass_empty")};
+    chips << AssetFilter{QStringLiteral("NONE"), QStringLiteral("Nothing uploaded"),
+                         counted(QStringLiteral("NONE")), QColor::fromRgba(kSlate),
+                         QStringLiteral("folder_off")};
+    return chips;
+}
+
 void RosterTab::render()
 {
     m_shape = shapeFor(width());
@@ -359,6 +445,7 @@ void RosterTab::render()
     m_downloadButton = nullptr;
     m_caption = nullptr;
     m_filterBar = nullptr;
+    m_toolbar = nullptr;
     clearLayout(m_body);
 
     auto *bar = new QWidget;
@@ -379,16 +466,7 @@ void RosterTab::render()
     if (!m_shape.stacked)
         search->setFixedWidth(340);
     top->addWidget(search);
-    QList<AssetFilter> chips{{QStringLiteral("ALL"), QStringLiteral("All"), int(m_in.rows.size()), {}, {}},
-                             {QStringLiteral("ACTIVE"), QStringLiteral("Current staff"),
-                              count(QStringLiteral("ACTIVE")), QColor::fromRgba(kGreen),
-                              QStringLiteral("badge")}};
-    if (const int pending = count(QStringLiteral("PENDING")); pending > 0)
-        chips << AssetFilter{QStringLiteral("PENDING"), QStringLiteral("Correction pending"), pending,
-                             QColor::fromRgba(kAmber), QStringLiteral("hourglass_empty")};
-    chips << AssetFilter{QStringLiteral("NONE"), QStringLiteral("Nothing uploaded"),
-                         count(QStringLiteral("NONE")), QColor::fromRgba(kSlate),
-                         QStringLiteral("folder_off")};
+    const QList<AssetFilter> chips = filterChips();
     auto *filterBar = new AssetFilterBar(chips, m_filter, [self](const QString &k) {
         if (self)
             QTimer::singleShot(0, self, [self, k] { self->setFilter(k); });
@@ -439,6 +517,7 @@ void RosterTab::render()
     auto *toolbar = new WfToolbar(bar, m_shape.gutter, 10);
     toolbar->setObjectName(QStringLiteral("rosterToolbar"));
     toolbar->setProperty("stacked", m_shape.stacked);
+    m_toolbar = toolbar;
     m_body->addWidget(toolbar);
     m_view->setSelecting(m_selecting);
     m_view->setDownloading(m_downloading);
@@ -452,7 +531,7 @@ void RosterTab::renderList()
     const QList<int> shown = visibleRows();
     bool anyDocs = false;
     for (int i : shown)
-        if (m_index.at(i).docs) {
+        if (m_indexed ? m_index.at(i).docs : docs(m_in.rows.at(i)) > 0) {
             anyDocs = true;
             break;
         }
@@ -460,5 +539,6 @@ void RosterTab::renderList()
         m_selectButton->setEnabled(anyDocs);
     m_view->setShown(shown);
     m_view->setVisible(!shown.isEmpty());
-    m_empty->setVisible(shown.isEmpty());
+    // A filter or search waiting for the index is not "nobody matches".
+    m_empty->setVisible(shown.isEmpty() && m_indexed);
 }

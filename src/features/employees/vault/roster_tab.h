@@ -16,6 +16,7 @@
 
 class QVBoxLayout;
 class AssetFilterBar;
+struct AssetFilter;
 class QLabel;
 class QPushButton;
 class LiveState;
@@ -69,6 +70,12 @@ public:
 protected:
     void resizeEvent(QResizeEvent *event) override;
 
+public:
+    // Whether the search index of the rows is built (large rosters build it off the UI thread).
+    bool isIndexed() const { return m_indexed; }
+    // Rosters of at least this many rows are indexed on a worker thread.
+    static constexpr int kIndexAside = 2000;
+
 private:
     struct Shape
     {
@@ -86,9 +93,19 @@ private:
         bool none = false;
         bool docs = false;
     };
+    struct Index
+    {
+        QList<Indexed> rows;
+        QHash<QString, int> counts;
+    };
+    static Index indexOf(const QList<QJsonObject> &rows);
+    // Builds the index of the rows: at once for a short roster, else on a worker thread (the
+    // list shows every row meanwhile; a filter or search waits for the index).
     void index();
+    void takeIndex(Index index);
     QList<int> visibleRows() const;
     int count(const QString &key) const;
+    QList<AssetFilter> filterChips() const;
     void render();
     void renderList();
     void showSelection();
@@ -104,6 +121,9 @@ private:
     Shape m_shape;
     QList<Indexed> m_index;
     QHash<QString, int> m_counts;
+    bool m_indexed = true;
+    int m_indexRun = 0; // the latest index asked for; older answers are dropped
+    QWidget *m_toolbar = nullptr;
     RosterCardView *m_view = nullptr;
     QWidget *m_empty = nullptr;
     QLabel *m_caption = nullptr;

@@ -131,42 +131,66 @@ void DocumentBoard::resizeEvent(QResizeEvent *event)
     QWidget::resizeEvent(event);
     const int w = width();
     if (columnsFor(w - 2 * gutterFor(w)) != columnsFor(m_renderedWidth - 2 * gutterFor(m_renderedWidth)) ||
-        (w < kCompactToolbar + 32) != (m_renderedWidth < kCompactToolbar + 32) ||
-        gutterFor(w) != gutterFor(m_renderedWidth))
+        (w < kCompactToolbar + 32) != (m_renderedWidth < kCompactToolbar + 32)) {
         QTimer::singleShot(0, this, [this] { render(); });
+        return;
+    }
+    // Wider than 1472 every width has its own gutter: the board keeps its widgets and only
+    // moves its sides in (a rebuild per step of a resize left it blank until the last one).
+    if (gutterFor(w) != gutterFor(m_renderedWidth) && m_toolbar && m_page) {
+        const int gutter = gutterFor(w);
+        if (QLayout *row = m_toolbar->layout()) {
+            const QMargins was = row->contentsMargins();
+            row->setContentsMargins(gutter, was.top(), gutter, was.bottom());
+        }
+        if (QLayout *col = m_page->layout()) {
+            const QMargins was = col->contentsMargins();
+            col->setContentsMargins(gutter, was.top(), gutter, was.bottom());
+        }
+        m_renderedWidth = w;
+    }
 }
 
 // ---- Actions
 
+bool DocumentBoard::isBusy() const
+{
+    return m_downloading || m_send->isBusy();
+}
+
 QCoro::Task<> DocumentBoard::run(std::function<QCoro::Task<>()> action, QString success)
 {
-    QPointer<DocumentBoard> self(this);
-    if (m_busy)
-        co_return;
-    m_busy = true;
-    render();
     send::SendStep step = [action](QString) -> QCoro::Task<send::Outcome> {
         QCoro::Task<> running = action();
         co_await std::move(running);
         co_return send::Outcome::done();
     };
-    // One change at a time; the guard words every failure (a time-out included).
-    QCoro::Task<send::Outcome> sending = m_send->run(send::fingerprint(success.toUtf8()), step);
-    const send::Outcome outcome = co_await std::move(sending);
-    if (!self)
+    QCoro::Task<> sending = sendChange(step, send::fingerprint(success.toUtf8()), {}, success);
+    co_await std::move(sending);
+}
+
+QCoro::Task<> DocumentBoard::sendChange(send::SendStep step, QByteArray fingerprint,
+                                        send::CheckStep check, QString success)
+{
+    QPointer<DocumentBoard> self(this);
+    if (isBusy())
         co_return;
-    const bool ok = outcome.ok();
-    if (ok) {
-        if (m_live->isLive())
-            workforce_ui::wfSnack(this, success, false);
-        if (m_reload) {
-            QCoro::Task<> reloading = m_reload();
-            co_await std::move(reloading);
-            if (!self)
-                co_return;
-        }
+    // One change at a time; the guard locks the controls and words every failure. After a
+    // time-out the check (when there is one) reads the file again.
+    QCoro::Task<send::Outcome> sending = m_send->run(fingerprint, step, check);
+    render();
+    const send::Outcome outcome = co_await std::move(sending);
+    if (!self || outcome.kind == send::Outcome::Kind::Ignored)
+        co_return;
+    if (outcome.ok() && m_live->isLive())
+        workforce_ui::wfSnack(this, success, false);
+    // After a time-out the file read again shows what the server holds.
+    if ((outcome.ok() || outcome.timedOut) && m_reload) {
+        QCoro::Task<> reloading = m_reload();
+        co_await std::move(reloading);
+        if (!self)
+            co_return;
     }
-    m_busy = false;
     if (m_live->isLive())
         render();
     emit actionFinished();
@@ -175,7 +199,7 @@ QCoro::Task<> DocumentBoard::run(std::function<QCoro::Task<>()> action, QString 
 QCoro::Task<> DocumentBoard::add(QString preset)
 {
     QPointer<DocumentBoard> self(this);
-    if (m_busy || !(m_self || m_canEdit))
+    if (isBusy() || !(m_self || m_canEdit))
         co_return;
     QStringList taken;
     for (const QJsonObject &doc : vault::objects(m_payload, QStringLiteral("documents"))) {
@@ -199,22 +223,55 @@ QCoro::Task<> DocumentBoard::add(QString preset)
         vault::idOf(m_payload.value(QStringLiteral("employee")).toObject().value(QStringLiteral("id")));
     const bool mine = m_self;
     const NewDocument d = *doc;
-    QCoro::Task<> running = run(
-        [mine, employeeId, d]() -> QCoro::Task<> {
-            if (mine)
-                co_await HrmsService::addMyDocument(d.type, d.title, d.file);
-            else
-                co_await HrmsService::addEmployeeDocument(employeeId, d.type, d.title, d.file);
-        },
-        QStringLiteral("Document added."));
-    co_await std::move(running);
+    // The ids on file now: after a time-out a document of the type (and title) under a new id
+    // is the one sent.
+    QSet<qint64> before;
+    for (const QJsonObject &had : vault::objects(m_payload, QStringLiteral("documents")))
+        before.insert(vault::idOf(had.value(QStringLiteral("id"))));
+    send::SendStep step = [mine, employeeId, d](QString key) -> QCoro::Task<send::Outcome> {
+        QCoro::Task<QJsonValue> uploading = mine ? HrmsService::addMyDocumentKeyed(d.type, d.title, d.file, key)
+                                                 : HrmsService::addEmployeeDocumentKeyed(employeeId, d.type, d.title,
+                                                                                         d.file, key);
+        try {
+            const QJsonValue reply = co_await std::move(uploading);
+            co_return send::Outcome::done(reply.toObject());
+        } catch (...) {
+            co_return send::Outcome::fromError(std::current_exception());
+        }
+    };
+    send::CheckStep check = [mine, employeeId, d, before]() -> QCoro::Task<send::CheckResult> {
+        try {
+            QCoro::Task<QJsonObject> loading =
+                mine ? HrmsService::fetchMyDocuments() : HrmsService::fetchEmployeeDocuments(employeeId);
+            const QJsonObject now = co_await std::move(loading);
+            for (const QJsonObject &had : vault::objects(now, QStringLiteral("documents"))) {
+                if (before.contains(vault::idOf(had.value(QStringLiteral("id")))) || str(had, "doc_type") != d.type)
+                    continue;
+                const QString title = d.title.trimmed();
+                if (d.type == u"OTHER" && !title.isEmpty() && str(had, "title").trimmed() != title &&
+                    str(had, "label").trimmed() != title)
+                    continue;
+                co_return send::CheckResult::found(had);
+            }
+            co_return send::CheckResult::notFound();
+        } catch (...) {
+            co_return send::CheckResult::unknown(failureText(std::current_exception()));
+        }
+    };
+    const QJsonObject body{{QStringLiteral("employee"), mine ? 0 : employeeId},
+                           {QStringLiteral("doc_type"), d.type},
+                           {QStringLiteral("title"), d.title},
+                           {QStringLiteral("file"), d.file.path},
+                           {QStringLiteral("size"), d.file.size}};
+    QCoro::Task<> sending = sendChange(step, send::fingerprint(body), check, QStringLiteral("Document added."));
+    co_await std::move(sending);
 }
 
 QCoro::Task<> DocumentBoard::replace(QJsonObject document)
 {
     QPointer<DocumentBoard> self(this);
     const qint64 id = vault::idOf(document.value(QStringLiteral("id")));
-    if (m_busy || !m_canEdit || id <= 0)
+    if (isBusy() || !m_canEdit || id <= 0)
         co_return;
     const QString name = str(document, "label");
     // Replacing puts the old file out of reach, so it is asked first.
@@ -244,7 +301,7 @@ QCoro::Task<> DocumentBoard::remove(QJsonObject document)
 {
     QPointer<DocumentBoard> self(this);
     const qint64 id = vault::idOf(document.value(QStringLiteral("id")));
-    if (m_busy || !m_canEdit || id <= 0)
+    if (isBusy() || !m_canEdit || id <= 0)
         co_return;
     const QString name = str(document, "label");
     QCoro::Task<bool> asking = workforce_ui::wfConfirmDelete(
@@ -267,7 +324,7 @@ QCoro::Task<> DocumentBoard::withdraw(QJsonObject document)
     QPointer<DocumentBoard> self(this);
     const QJsonObject pending = document.value(QStringLiteral("pending_correction")).toObject();
     const qint64 correctionId = vault::idOf(pending.value(QStringLiteral("id")));
-    if (m_busy || !m_self || pending.isEmpty() || correctionId <= 0)
+    if (isBusy() || !m_self || pending.isEmpty() || correctionId <= 0)
         co_return;
     const QString name = str(document, "label");
     workforce_ui::ConfirmOptions ask;
@@ -294,7 +351,7 @@ QCoro::Task<> DocumentBoard::requestCorrection(QJsonObject document)
 {
     QPointer<DocumentBoard> self(this);
     const qint64 id = vault::idOf(document.value(QStringLiteral("id")));
-    if (m_busy || !m_self || id <= 0)
+    if (isBusy() || !m_self || id <= 0)
         co_return;
     QCoro::Task<std::optional<DocumentCorrectionRequest>> asking =
         document_dialogs::askCorrection(this, str(document, "label"));
@@ -318,15 +375,15 @@ QCoro::Task<> DocumentBoard::download(QList<qint64> ids)
     for (qint64 id : ids)
         if (id > 0)
             wanted << id;
-    if (m_busy || wanted.isEmpty())
+    if (isBusy() || wanted.isEmpty())
         co_return;
-    m_busy = true;
+    m_downloading = true;
     render();
     QCoro::Task<> zipping = document_actions::downloadZip(this, {}, wanted);
     co_await std::move(zipping);
     if (!self)
         co_return;
-    m_busy = false;
+    m_downloading = false;
     m_selecting = false;
     m_selected.clear();
     if (m_live->isLive())
@@ -349,8 +406,9 @@ void DocumentBoard::render()
     const bool canAdd = m_self || m_canEdit;
 
     auto *bar = toolbar();
-    m_box->addWidget(new WfToolbar(bar, gutter, 10));
-    if (m_busy) {
+    m_toolbar = new WfToolbar(bar, gutter, 10);
+    m_box->addWidget(m_toolbar);
+    if (isBusy()) {
         auto *progress = new QProgressBar;
         progress->setObjectName(QStringLiteral("documentBusy"));
         progress->setRange(0, 0);
@@ -364,6 +422,7 @@ void DocumentBoard::render()
     auto *page = new QWidget;
     auto *col = new QVBoxLayout(page);
     col->setContentsMargins(gutter, 16, gutter, 32);
+    m_page = page;
     col->setSpacing(12);
     if (m_self)
         col->addWidget(new WfNote(QStringLiteral("Add each document once. To change one already on "
@@ -413,7 +472,8 @@ void DocumentBoard::render()
     if (canAdd && vault::hasCode(labels, QStringLiteral("OTHER"))) {
         addOther = linkButton(QStringLiteral("Add other"), QStringLiteral("add"),
                               QColor::fromRgba(kBrand), QStringLiteral("documentAddOther"));
-        addOther->setEnabled(!m_busy);
+        addOther->setEnabled(!isBusy());
+        m_send->addControl(addOther);
         connect(addOther, &QPushButton::clicked, this,
                 [this] { detach(add(QStringLiteral("OTHER"))); });
     }
@@ -477,7 +537,7 @@ QWidget *DocumentBoard::toolbar()
                                     compact ? QStringLiteral("All") : QStringLiteral("Download all"));
         all->setObjectName(QStringLiteral("documentDownloadAll"));
         workforce_ui::wfSecondaryButton(all, QColor::fromRgba(kBrand));
-        all->setEnabled(!ids.isEmpty() && !m_busy);
+        all->setEnabled(!ids.isEmpty() && !isBusy());
         connect(all, &QPushButton::clicked, this, [this] { detach(download(documentIds())); });
         buttons << all;
         if (m_self || m_canEdit) {
@@ -485,7 +545,8 @@ QWidget *DocumentBoard::toolbar()
                                            compact ? QStringLiteral("Add") : QStringLiteral("Add document"));
             addDoc->setObjectName(QStringLiteral("documentAdd"));
             workforce_ui::wfPrimaryButton(addDoc);
-            addDoc->setEnabled(!m_busy);
+            addDoc->setEnabled(!isBusy());
+            m_send->addControl(addDoc);
             connect(addDoc, &QPushButton::clicked, this, [this] { detach(add()); });
             buttons << addDoc;
         }
@@ -516,7 +577,7 @@ QWidget *DocumentBoard::toolbar()
                                     QStringLiteral("Download (%1)").arg(s));
         get->setObjectName(QStringLiteral("documentDownloadSelected"));
         workforce_ui::wfPrimaryButton(get);
-        get->setEnabled(s >= 1 && !m_busy);
+        get->setEnabled(s >= 1 && !isBusy());
         connect(get, &QPushButton::clicked, this, [this] {
             QList<qint64> ids;
             for (qint64 id : documentIds())
@@ -633,14 +694,16 @@ QWidget *DocumentBoard::docCard(const QJsonObject &doc, const QColor &color)
     if (m_self && !pending) {
         auto *fix = linkButton(QStringLiteral("Request correction"), QStringLiteral("edit_note"),
                                QColor::fromRgba(kBrand), QStringLiteral("documentRequestCorrection"));
-        fix->setEnabled(!m_busy && readable);
+        fix->setEnabled(!isBusy() && readable);
+        m_send->addControl(fix);
         connect(fix, &QPushButton::clicked, this, [this, doc] { detach(requestCorrection(doc)); });
         actions->addWidget(fix);
     }
     if (m_self && pending) {
         auto *back = linkButton(QStringLiteral("Withdraw"), QStringLiteral("undo"),
                                 QColor::fromRgba(kAmber), QStringLiteral("documentWithdraw"));
-        back->setEnabled(!m_busy);
+        back->setEnabled(!isBusy());
+        m_send->addControl(back);
         connect(back, &QPushButton::clicked, this, [this, doc] { detach(withdraw(doc)); });
         actions->addWidget(back);
     }
@@ -649,14 +712,16 @@ QWidget *DocumentBoard::docCard(const QJsonObject &doc, const QColor &color)
         swap->setObjectName(QStringLiteral("documentReplace"));
         swap->setToolTip(QStringLiteral("Replace file"));
         swap->setIcon(icons::icon(QStringLiteral("swap_horiz"), QColor::fromRgba(kBrand), 18));
-        swap->setEnabled(!m_busy && readable);
+        swap->setEnabled(!isBusy() && readable);
+        m_send->addControl(swap);
         connect(swap, &QToolButton::clicked, this, [this, doc] { detach(replace(doc)); });
         actions->addWidget(swap);
         auto *bin = new QToolButton;
         bin->setObjectName(QStringLiteral("documentDelete"));
         bin->setToolTip(QStringLiteral("Delete document"));
         bin->setIcon(icons::icon(QStringLiteral("delete"), QColor::fromRgba(kRed), 18));
-        bin->setEnabled(!m_busy && readable);
+        bin->setEnabled(!isBusy() && readable);
+        m_send->addControl(bin);
         connect(bin, &QToolButton::clicked, this, [this, doc] { detach(remove(doc)); });
         actions->addWidget(bin);
     }
@@ -695,7 +760,8 @@ QWidget *DocumentBoard::missingCard(const QString &code, const QString &labelTex
         upload->setObjectName(QStringLiteral("documentUpload_") + code);
         upload->setMinimumHeight(38);
         workforce_ui::wfSecondaryButton(upload, color);
-        upload->setEnabled(!m_busy && !m_selecting);
+        upload->setEnabled(!isBusy() && !m_selecting);
+        m_send->addControl(upload);
         connect(upload, &QPushButton::clicked, this, [this, code] { detach(add(code)); });
         row->addWidget(upload);
     }

@@ -8,6 +8,7 @@
 
 #include <QJsonObject>
 #include <QList>
+#include <QPointer>
 #include <QSet>
 #include <QWidget>
 
@@ -16,6 +17,8 @@
 
 namespace send {
 class SendGuard;
+struct Outcome;
+struct CheckResult;
 }
 class LiveState;
 class QVBoxLayout;
@@ -33,7 +36,8 @@ public:
     const QJsonObject &payload() const { return m_payload; }
 
     bool isSelecting() const { return m_selecting; }
-    bool isBusy() const { return m_busy; }
+    // A change is being sent (or, after a time-out, checked) or a download runs.
+    bool isBusy() const;
     QSet<qint64> selected() const { return m_selected; }
     void setSelecting(bool on);
     void toggle(qint64 id);
@@ -66,6 +70,8 @@ private:
     QWidget *historyRow(const QJsonObject &correction);
     QWidget *grid(const QList<QWidget *> &cells);
     QCoro::Task<> run(std::function<QCoro::Task<>()> action, QString success);
+    QCoro::Task<> sendChange(std::function<QCoro::Task<send::Outcome>(QString)> step, QByteArray fingerprint,
+                             std::function<QCoro::Task<send::CheckResult>()> check, QString success);
     QString who() const;
 
     bool m_self;
@@ -77,6 +83,8 @@ private:
     QJsonObject m_payload;
     bool m_selecting = false;
     QSet<qint64> m_selected;
-    bool m_busy = false;
+    bool m_downloading = false;
     int m_renderedWidth = -1;
+    QPointer<QWidget> m_toolbar; // of the last render: its sides follow the gutter
+    QPointer<QWidget> m_page;
 };

@@ -2,6 +2,7 @@
 #include "core/widgets/effects.h"
 
 #include "core/theme/icons.h"
+#include "core/widgets/sheet_drag_handle.h"
 #include "core/widgets/sheet_host.h"
 #include "features/employees/widgets/employee_ui.h"
 #include "features/hrms_client/widgets/hrms_header_gradient.h"
@@ -23,6 +24,10 @@ using namespace employee_ui;
 namespace {
 
 constexpr int kSheenMs = 2600;
+constexpr qreal kMinHeight = 0.5;
+constexpr qreal kMaxHeight = 0.96;
+constexpr int kStepDelayMs = 60;
+constexpr int kStepEnterMs = 420;
 
 struct Text
 {
@@ -149,10 +154,10 @@ OrgGuideSheet::OrgGuideSheet(QWidget *parent) : QWidget(parent)
     m_header->setShift(-1);
     auto *head = new QVBoxLayout(m_header);
     head->setContentsMargins(18, 8, 12, 14);
-    auto *handle = new QFrame;
-    handle->setFixedSize(40, 4);
-    handle->setStyleSheet(QStringLiteral("background:rgba(255,255,255,0.4);border-radius:2px;"));
-    head->addWidget(handle, 0, Qt::AlignHCenter);
+    // Dragged, the sheet stands between half and 96 % of the window.
+    auto *handle = new SheetDragHandle(kMinHeight, kMaxHeight, QColor(255, 255, 255, 102));
+    handle->setObjectName(QStringLiteral("orgGuideHandle"));
+    head->addWidget(handle);
     auto *titleRow = new QHBoxLayout;
     titleRow->addWidget(iconLabel(QStringLiteral("auto_awesome"), 20, Qt::white));
     titleRow->addWidget(label(QStringLiteral("How teams work"), 17, Qt::white, 700), 1);
@@ -197,7 +202,11 @@ OrgGuideSheet::OrgGuideSheet(QWidget *parent) : QWidget(parent)
         steps->setSpacing(0);
         const int n = int(std::size(kSteps));
         for (int i = 0; i < n; ++i) {
-            auto *row = new QHBoxLayout;
+            auto *stepRow = new QWidget;
+            stepRow->setObjectName(QStringLiteral("orgGuideStepRow"));
+            stepRow->setProperty("step", i);
+            auto *row = new QHBoxLayout(stepRow);
+            row->setContentsMargins(0, 0, 0, 0);
             row->setSpacing(12);
             auto *left = new QVBoxLayout;
             left->setSpacing(0);
@@ -223,7 +232,7 @@ OrgGuideSheet::OrgGuideSheet(QWidget *parent) : QWidget(parent)
             texts->addWidget(label(QString::fromUtf8(kSteps[i].title), 13.5, QColor(0x0F172A), 700, true));
             texts->addWidget(label(QString::fromUtf8(kSteps[i].body), 12.5, QColor::fromRgba(kSlate), 400, true));
             row->addLayout(texts, 1);
-            steps->addLayout(row);
+            steps->addWidget(stepRow);
         }
         col->addWidget(card(steps));
     }
@@ -277,6 +286,11 @@ OrgGuideSheet::OrgGuideSheet(QWidget *parent) : QWidget(parent)
         m_header->setShift(0);
     else
         QTimer::singleShot(0, this, [this] { m_sheen->start(); });
+    // The steps come in one after another, 60 ms apart, each fading in as it rises.
+    QTimer::singleShot(0, this, [this] {
+        for (QWidget *step : findChildren<QWidget *>(QStringLiteral("orgGuideStepRow")))
+            effects::enter(step, kStepDelayMs * step->property("step").toInt(), kStepEnterMs, QPoint(0, 16));
+    });
 }
 
 qreal OrgGuideSheet::sheen() const
@@ -288,6 +302,7 @@ QCoro::Task<> OrgGuideSheet::show(QWidget *context)
 {
     SheetOptions o;
     o.heightFactor = 0.9;
+    o.maxHeightFactor = kMaxHeight;
     o.radius = 22;
     SheetHost *sheet = SheetHost::open(context, new OrgGuideSheet, o);
     co_await sheet->result();

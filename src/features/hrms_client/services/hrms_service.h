@@ -518,6 +518,13 @@ public:
     // the caller's order); a 2xx answer is success.
     static QCoro::Task<> updateEmployeeJson(qint64 id, QByteArray body);
 
+    // ---- Document uploads to an employee's file carrying an idempotency key (the header
+    // when not empty); a 401 refreshes the token before the throw.
+    static QCoro::Task<QJsonValue> addMyDocumentKeyed(QString docType, QString title, File file,
+                                                      QString key);
+    static QCoro::Task<QJsonValue> addEmployeeDocumentKeyed(qint64 employeeId, QString docType,
+                                                            QString title, File file, QString key);
+
     // ---- Recruitment creates sent once per send guard key ("Idempotency-Key" when not
     // empty). "referred_by" is the employee's id, JSON null without a referrer.
     static QCoro::Task<QJsonObject> createCandidateOnce(qint64 jobPostingId, QString name,
@@ -572,6 +579,8 @@ private:
                                                   QString key);
     static QCoro::Task<QJsonValue> postFile(QString path, File file, Fields fields);
     static QCoro::Task<QJsonValue> postFile(QString path, File file);
+    static QCoro::Task<QJsonValue> postDocumentKeyed(QString path, QString docType, QString title,
+                                                     File file, QString key);
     static QCoro::Task<> upload(QString path, Fields fields, std::optional<File> file);
     static QCoro::Task<QByteArray> downloadBytes(QString path);
     static QCoro::Task<QJsonObject> saveAsset(QByteArray method, QString path, QJsonObject fields,

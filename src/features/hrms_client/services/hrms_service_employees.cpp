@@ -1,7 +1,9 @@
 // HrmsService: employees, the org chart, departments, designations, sub-roles, employee
 // documents with their corrections, and company documents.
 
+#include "core/app_error.h"
 #include "core/net/net.h"
+#include "core/session/auth_service.h"
 #include "core/net/record_path.h"
 #include "features/hrms_client/services/hrms_service.h"
 #include "features/hrms_client/services/hrms_service_parts.h"
@@ -258,4 +260,34 @@ QCoro::Task<> HrmsService::updateEmployeeJson(qint64 id, QByteArray body)
     const net::Response r = co_await send(method, url(path), body);
     if (!r.isSuccess())
         throw AppError(errorMessage(r), r.status);
+}
+
+// ---- Keyed document uploads
+
+QCoro::Task<QJsonValue> HrmsService::addMyDocumentKeyed(QString docType, QString title, File file,
+                                                        QString key)
+{
+    co_return co_await postDocumentKeyed(QStringLiteral("/employee-documents/mine/"), docType, title,
+                                         file, key);
+}
+
+QCoro::Task<QJsonValue> HrmsService::addEmployeeDocumentKeyed(qint64 employeeId, QString docType,
+                                                              QString title, File file, QString key)
+{
+    const QString path = idPath(QStringLiteral("/employee-documents/employees/"), employeeId);
+    co_return co_await postDocumentKeyed(path, docType, title, file, key);
+}
+
+QCoro::Task<QJsonValue> HrmsService::postDocumentKeyed(QString path, QString docType, QString title,
+                                                       File file, QString key)
+{
+    const QByteArray method("POST");
+    const Fields fields{{QStringLiteral("doc_type"), docType}, {QStringLiteral("title"), title}};
+    const QList<File> files{file};
+    const net::Response r = co_await sendMultipart(method, path, fields, QStringLiteral("file"), files, key);
+    if (r.status == 401)
+        co_await AuthService::refreshAccessToken();
+    if (!r.isSuccess())
+        throw AppError(errorMessage(r), r.status);
+    co_return decoded(r);
 }
