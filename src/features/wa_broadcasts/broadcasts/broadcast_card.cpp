@@ -1,6 +1,6 @@
 #include "features/wa_broadcasts/broadcasts/broadcast_card.h"
 
-#include "features/wa_broadcasts/widgets/wa_bc_look.h"
+#include "features/whatsapp/widgets/wa_bc_look.h"
 
 #include <QLabel>
 #include <QVBoxLayout>

@@ -7,8 +7,8 @@
 #include "features/wa_broadcasts/broadcasts/broadcast_card.h"
 #include "features/wa_broadcasts/broadcasts/broadcast_report.h"
 #include "features/wa_broadcasts/services/broadcast_service.h"
-#include "features/wa_broadcasts/widgets/meta_display.h"
-#include "features/wa_broadcasts/widgets/wa_bc_look.h"
+#include "features/whatsapp/widgets/meta_display.h"
+#include "features/whatsapp/widgets/wa_bc_look.h"
 
 #include "core/async.h"
 #include "core/theme/app_theme.h"
@@ -330,7 +330,7 @@ void BroadcastDetailScreen::take(const Broadcast &b, bool resetEdits, int t)
     } else {
         // Status, counts and report change; the typed edits stay.
         clear(m_statusRow);
-        m_statusRow->addWidget(meta_display::statusChip(b.status, b.statusLabel));
+        m_statusRow->addWidget(new BroadcastStatusChip(b.status, b.statusLabel));
         if (b.status == QLatin1String("SCHEDULED") && !b.scheduledAt.isEmpty())
             m_statusRow->addWidget(greyText(
                 QStringLiteral("starts ") + meta_display::shortDateTime(b.scheduledAt), nullptr));
@@ -378,7 +378,7 @@ void BroadcastDetailScreen::buildSetup()
     connect(m_nameField, &QLineEdit::textEdited, this, [this] { markDirty(); });
     body->addWidget(m_nameField);
     m_statusRow = new QHBoxLayout;
-    m_statusRow->addWidget(meta_display::statusChip(b.status, b.statusLabel));
+    m_statusRow->addWidget(new BroadcastStatusChip(b.status, b.statusLabel));
     if (b.status == QLatin1String("SCHEDULED") && !b.scheduledAt.isEmpty())
         m_statusRow->addWidget(
             greyText(QStringLiteral("starts ") + meta_display::shortDateTime(b.scheduledAt), nullptr));
@@ -593,7 +593,7 @@ void BroadcastDetailScreen::buildMessageCard()
     const bool anySpec = m_headerSpec || !m_bodySpecs.isEmpty() || !m_buttonSpecs.isEmpty();
     if (anySpec)
         m_messageBody->addWidget(
-            meta_display::sectionLabel(QStringLiteral("Values for each customer")));
+            new MetaSectionLabel(QStringLiteral("Values for each customer")));
     QLineEdit *field = nullptr;
     if (m_headerSpec) {
         m_messageBody->addWidget(specEditor(&*m_headerSpec, QStringLiteral("Header {{1}}"), &field));

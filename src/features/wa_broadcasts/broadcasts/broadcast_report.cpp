@@ -3,8 +3,8 @@
 #include "features/wa_broadcasts/broadcasts/broadcast_card.h"
 #include "features/wa_broadcasts/broadcasts/recipient_model.h"
 #include "features/wa_broadcasts/services/broadcast_service.h"
-#include "features/wa_broadcasts/widgets/meta_display.h"
-#include "features/wa_broadcasts/widgets/wa_bc_look.h"
+#include "features/whatsapp/widgets/meta_display.h"
+#include "features/whatsapp/widgets/wa_bc_look.h"
 
 #include "core/async.h"
 #include "core/theme/app_theme.h"
@@ -205,7 +205,7 @@ void BroadcastReport::setBroadcast(const Broadcast &b)
     m_reasons->setVisible(!c.failureReasons.isEmpty());
     if (!c.failureReasons.isEmpty()) {
         m_reasonsLayout->addWidget(
-            meta_display::sectionLabel(QStringLiteral("Why some failed"), m_reasons));
+            new MetaSectionLabel(QStringLiteral("Why some failed"), m_reasons));
         for (const wa_broadcast::FailureReason &r : c.failureReasons) {
             QLabel *l = greyLine(m_reasons);
             l->setText(QString::number(r.count) + QStringLiteral(" × ") + r.reason);
