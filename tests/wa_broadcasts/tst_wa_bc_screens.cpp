@@ -79,7 +79,29 @@ private slots:
     void init()
     {
         backend = norvane::test::signedInBackend();
+        grantLms({"lms_whatsapp_broadcasts_view"});
         QVERIFY(fx.open(QSize(1400, 900), [](Navigator &n) { registerWaBroadcastRoutes(n); }));
+    }
+
+    // The detail checks the page's right itself, however it is opened; opened without a
+    // broadcast it asks nothing and says so.
+    void rightAndIdComeFirst()
+    {
+        backend->on("GET", kBc + "5/", FakeBackend::json(200, broadcastJson("DRAFT")));
+        grantLms({"lms_leads_edit"});
+        auto *refused = fx.push<BroadcastDetailScreen>(
+            wa_broadcasts_routes::broadcastDetail, {{wa_broadcasts_routes::argBroadcastId, 5}});
+        QVERIFY(norvane::test::waitForText(refused, "You don't have permission"));
+        QTest::qWait(50);
+        QVERIFY(backend->requests().isEmpty());
+        QVERIFY(!refused->broadcast());
+
+        grantLms({"lms_whatsapp_broadcasts_view"});
+        auto *bare = fx.push<BroadcastDetailScreen>(wa_broadcasts_routes::broadcastDetail);
+        QVERIFY(norvane::test::waitForText(bare, "No broadcast is chosen."));
+        QTest::qWait(50);
+        QVERIFY(backend->requests().isEmpty());
+        QVERIFY(!norvane::test::showsText(bare, "no valid id"));
     }
     void cleanup()
     {

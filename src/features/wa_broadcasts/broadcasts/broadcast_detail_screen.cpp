@@ -7,6 +7,7 @@
 #include "features/wa_broadcasts/broadcasts/broadcast_card.h"
 #include "features/wa_broadcasts/broadcasts/broadcast_report.h"
 #include "features/wa_broadcasts/services/broadcast_service.h"
+#include "features/wa_broadcasts/wa_broadcasts_routes.h"
 #include "features/whatsapp/widgets/meta_display.h"
 #include "features/whatsapp/widgets/wa_bc_look.h"
 
@@ -14,6 +15,8 @@
 #include "core/theme/app_theme.h"
 #include "core/navigator.h"
 #include "core/screen_openers.h"
+#include "core/session/access_right.h"
+#include "core/session/lms_access.h"
 #include "core/theme/icons.h"
 #include "core/utils/date_utils.h"
 #include "core/widgets/flow_layout.h"
@@ -255,7 +258,32 @@ BroadcastDetailScreen::BroadcastDetailScreen(qint64 id, QWidget *parent)
             detach(addLeads());
     });
 
+    detach(open());
+}
+
+BroadcastDetailScreen::~BroadcastDetailScreen() = default;
+
+QCoro::Task<> BroadcastDetailScreen::open()
+{
     QPointer<BroadcastDetailScreen> self(this);
+    const int shown = m_state->begin();
+    // The page's LMS right, as the list's; the server still decides what is shown.
+    QCoro::Task<> reading = LmsAccess::load();
+    co_await std::move(reading);
+    if (!self || !m_state->isCurrent(shown))
+        co_return;
+    if (!LmsAccess::can(wa_broadcasts_routes::broadcastsModule, QStringLiteral("view"))) {
+        m_state->setRetryVisible(false);
+        m_state->setFailureIcon(QStringLiteral("lock"));
+        m_state->fail(shown, AccessRight::refusalMessage());
+        co_return;
+    }
+    if (m_id <= 0) { // opened by its route alone: nothing to ask for
+        m_state->setRetryVisible(false);
+        m_state->fail(shown, QStringLiteral("No broadcast is chosen. Open one from WhatsApp "
+                                            "Broadcasts."));
+        co_return;
+    }
     detach([](QPointer<BroadcastDetailScreen> self) -> QCoro::Task<> {
         try {
             QCoro::Task<BroadcastOptions> asking = BroadcastService::options();
@@ -273,10 +301,9 @@ BroadcastDetailScreen::BroadcastDetailScreen(qint64 id, QWidget *parent)
             // Without options the editors offer their fallbacks.
         }
     }(self));
-    detach(load());
+    QCoro::Task<> loading = load();
+    co_await std::move(loading);
 }
-
-BroadcastDetailScreen::~BroadcastDetailScreen() = default;
 
 QCoro::Task<> BroadcastDetailScreen::load()
 {

@@ -1,6 +1,9 @@
 #include "features/wa_broadcasts/templates/meta_template_form_screen.h"
 
 #include "features/whatsapp/widgets/meta_display.h"
+#include "features/wa_broadcasts/wa_broadcasts_routes.h"
+#include "core/session/lms_access.h"
+#include "core/session/access_right.h"
 #include "features/whatsapp/widgets/wa_bc_look.h"
 
 #include "core/async.h"
@@ -332,6 +335,14 @@ MetaTemplateFormScreen::MetaTemplateFormScreen(Languages languages, QWidget *par
     m_columns->addWidget(formScroll, 3);
     m_columns->addWidget(previewScroll, 2);
     root->addWidget(columns, 1);
+    m_work = columns;
+    m_refused = new QLabel(AccessRight::refusalMessage(), this);
+    m_refused->setObjectName(QStringLiteral("metaFormRefused"));
+    m_refused->setTextFormat(Qt::PlainText);
+    m_refused->setAlignment(Qt::AlignCenter);
+    m_refused->setStyleSheet(QStringLiteral("color: %1;").arg(hex(grey)));
+    m_refused->hide();
+    root->addWidget(m_refused, 1);
 
     auto *bottom = new QWidget(this);
     auto *bv = new QVBoxLayout(bottom);
@@ -355,6 +366,7 @@ MetaTemplateFormScreen::MetaTemplateFormScreen(Languages languages, QWidget *par
                                 .arg(hex(okGreen)));
     bv->addWidget(m_submit);
     root->addWidget(bottom);
+    m_bottom = bottom;
     connect(m_submit, &QPushButton::clicked, this, [this] { detach(submit()); });
 
     for (QLineEdit *e : {m_name, m_headerText, m_headerSample, m_footer})
@@ -371,6 +383,24 @@ MetaTemplateFormScreen::MetaTemplateFormScreen(Languages languages, QWidget *par
     setHeaderKind(QStringLiteral("NONE"));
     // Typed input is not dropped without asking.
     m_leave = new LeaveGuard(this);
+    detach(checkRight());
+}
+
+QCoro::Task<> MetaTemplateFormScreen::checkRight()
+{
+    // The templates page's LMS right; the server still refuses a user who may not manage.
+    QPointer<MetaTemplateFormScreen> self(this);
+    QCoro::Task<> reading = LmsAccess::load();
+    co_await std::move(reading);
+    if (!self)
+        co_return;
+    m_allowed = LmsAccess::can(wa_broadcasts_routes::templatesModule, QStringLiteral("view"));
+    if (*m_allowed)
+        co_return;
+    m_work->hide();
+    m_bottom->hide();
+    m_ai->hide();
+    m_refused->show();
 }
 
 MetaTemplateFormScreen::~MetaTemplateFormScreen() = default;
@@ -647,7 +677,7 @@ void MetaTemplateFormScreen::setError(const QString &text)
 
 QCoro::Task<> MetaTemplateFormScreen::submit()
 {
-    if (m_busy)
+    if (m_busy || !isAllowed())
         co_return;
     QPointer<MetaTemplateFormScreen> self(this);
     setBusy(true);
@@ -719,7 +749,7 @@ void MetaTemplateFormScreen::fillFromDraft(const QJsonObject &draft, const QStri
 
 QCoro::Task<> MetaTemplateFormScreen::writeWithAi()
 {
-    if (m_busy)
+    if (m_busy || !isAllowed())
         co_return;
     QPointer<MetaTemplateFormScreen> self(this);
     QString label = m_language;
