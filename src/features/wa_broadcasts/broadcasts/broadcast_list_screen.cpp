@@ -91,6 +91,13 @@ BroadcastListScreen::BroadcastListScreen(QWidget *parent)
         if (!m_broadcasts->isEmpty())
             detach(openBroadcast(m_broadcasts->first().id));
     });
+    screen_openers::declare(this, QStringLiteral("sending broadcast"), [this] {
+        for (const Broadcast &b : std::as_const(*m_broadcasts))
+            if (b.status == QLatin1String("SENDING")) {
+                detach(openBroadcast(b.id));
+                return;
+            }
+    });
     detach(load());
 }
 
