@@ -125,6 +125,13 @@ private slots:
         QFETCH(bool, reloads);
         auto *screen = openDetail(broadcastJson(status));
         QVERIFY(screen);
+        // Every card's sheet names the card it is set on, so none draws unstyled.
+        for (QWidget *card : screen->findChildren<QWidget *>()) {
+            if (card->styleSheet().contains("border-radius: 10px"))
+                QVERIFY2(card->styleSheet().contains('#' + card->objectName() + ' '),
+                         qPrintable(card->objectName()));
+        }
+        QVERIFY(child<QWidget>(screen, "broadcastSpeedCard"));
         QTimer *timer = timerOf(screen, BroadcastDetailScreen::kRefreshMs);
         QVERIFY(timer && timer->isActive());
         timer->setInterval(20);

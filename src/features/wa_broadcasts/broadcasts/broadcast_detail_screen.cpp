@@ -417,8 +417,8 @@ void BroadcastDetailScreen::buildSetup()
     m_numbersCard = broadcast_card::make(QStringLiteral("Numbers"), nullptr, &m_numbersBody);
     m_setupLayout->addWidget(m_numbersCard);
     QVBoxLayout *speed = nullptr;
-    QWidget *speedCard = broadcast_card::make(QStringLiteral("Speed & test"), nullptr, &speed);
-    speedCard->setObjectName(QStringLiteral("broadcastSpeedCard"));
+    QWidget *speedCard = broadcast_card::make(QStringLiteral("Speed & test"), nullptr, &speed,
+                                              QStringLiteral("broadcastSpeedCard"));
     auto *rateRow = new QHBoxLayout;
     rateRow->addWidget(new QLabel(QStringLiteral("Send about")));
     m_rateBox = new QComboBox;
