@@ -91,6 +91,54 @@ private slots:
         QCOMPARE(fetch("GET", QStringLiteral("/api/whatsapp/broadcasts/%1/").arg(id)).status, 404);
     }
 
+    // An uploaded list is read: its numbers, names and columns; the report is a workbook.
+    void uploadedListAndWorkbookReport()
+    {
+        const qint64 id = object("POST", "/api/whatsapp/broadcasts/",
+                                 QJsonObject{{"name", "Upload"}, {"template_id", 31}, {"params", QJsonObject{}}})
+                              .value("id")
+                              .toInteger();
+        QVERIFY(id > 0);
+        const auto upload = [&](const QByteArray &fileName, const QByteArray &content) {
+            const QByteArray body = "--b\r\nContent-Disposition: form-data; name=\"source\"\r\n\r\nfile\r\n"
+                                    "--b\r\nContent-Disposition: form-data; name=\"file\"; filename=\"" +
+                                    fileName + "\"\r\nContent-Type: application/octet-stream\r\n\r\n" + content +
+                                    "\r\n--b--\r\n";
+            QNetworkRequest request(m_server->url(QStringLiteral("/api/whatsapp/broadcasts/%1/audience/").arg(id)));
+            request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("multipart/form-data; boundary=b"));
+            request.setRawHeader("Authorization", bearerFor(m_user));
+            return QCoro::waitFor(send(m_nam, request, "POST", body));
+        };
+        const Answer added = upload("list.csv", "Name,Mobile,City\r\n\"Rao, Asha\",9876511111,Pune\r\n"
+                                                "Karan,919876522222,Delhi\r\nBad,12345,X\r\n"
+                                                ",9876511111,Pune\r\n");
+        QCOMPARE(added.status, 200);
+        const QJsonObject counts = QJsonDocument::fromJson(added.body).object();
+        QCOMPARE(counts.value("added").toInt(), 2);
+        QCOMPARE(counts.value("duplicate").toInt(), 1);
+        QCOMPARE(counts.value("invalid").toInt(), 1);
+        const QJsonArray rows = object("GET", QStringLiteral("/api/whatsapp/broadcasts/%1/recipients/?offset=0&limit=50").arg(id))
+                                    .value("recipients")
+                                    .toArray();
+        QStringList phones, names;
+        for (const QJsonValue &r : rows) {
+            phones << r.toObject().value("phone").toString();
+            names << r.toObject().value("name").toString();
+        }
+        phones.sort();
+        QCOMPARE(phones, (QStringList{"919876511111", "919876522222"}));
+        QVERIFY(names.contains("Rao, Asha"));
+        QCOMPARE(object("GET", QStringLiteral("/api/whatsapp/broadcasts/%1/").arg(id)).value("columns").toArray(),
+                 (QJsonArray{"Name", "Mobile", "City"}));
+        QCOMPARE(upload("list.csv", "Name,City\nAsha,Pune\n").status, 400);
+        QCOMPARE(upload("list.exe", "MZ").status, 400);
+
+        const Answer report = fetch("GET", QStringLiteral("/api/whatsapp/broadcasts/%1/export/").arg(id));
+        QCOMPARE(report.status, 200);
+        QVERIFY(report.body.startsWith("PK\x03\x04")); // a zipped workbook, not comma text
+        QVERIFY(!report.body.contains("Phone,Name"));
+    }
+
     void templatesByRight()
     {
         const QJsonObject all = object("GET", "/api/whatsapp/meta-templates/");

@@ -1,3 +1,5 @@
+#include <QWidgetAction>
+#include "core/widgets/elided_label.h"
 #include "support/await.h"
 #include "support/fake_backend.h"
 #include "support/fake_file_saver.h"
@@ -103,12 +105,17 @@ struct Section
         window->show();
         RecoverySharesSection::Callbacks c;
         c.onActivity = [this] { ++activity; };
-        c.onQuotePending = [this] { ++pending; };
-        c.onQuoteShared = [this] { ++shared; };
+        c.onQuotePending = [this] { return count(&pending); };
+        c.onQuoteShared = [this] { return count(&shared); };
         c.onEmailSaved = [this](const QString &e) { emails << e; };
         section = new RecoverySharesSection(lead, c, window.get());
         section->resize(860, 1400);
         section->show();
+    }
+    static QCoro::Task<> count(int *n)
+    {
+        ++*n;
+        co_return;
     }
     bool loaded() const
     {
@@ -246,7 +253,17 @@ private slots:
         const QJsonObject expected = form->collect();
         QCOMPARE(expected.value("shares_in_name_of").toArray(), (QJsonArray{"SELF", "SPOUSE"}));
         QCOMPARE(expected.size(), 28);
+        m_backend->hold("POST", kCaseUrl);
         click(form, "intakeSave");
+        // While it saves: "Saving..." with a running spinner in place of the icon.
+        QVERIFY(m_backend->waitForHeld("POST", kCaseUrl, 1));
+        auto *saveButton = child<QPushButton>(form, "intakeSave");
+        QCOMPARE(saveButton->text(), QStringLiteral("Saving..."));
+        QVERIFY(saveButton->icon().isNull());
+        auto *spinner = child<QWidget>(form, "intakeSaveSpinner");
+        QVERIFY(spinner->isVisible());
+        QVERIFY(saveButton->rect().contains(spinner->geometry()));
+        m_backend->release("POST", kCaseUrl);
         QVERIFY(waitUntil([&done] { return done; }));
         QVERIFY(saved);
         QCOMPARE(saved->place.city, QStringLiteral("Nashik"));
@@ -631,6 +648,45 @@ private slots:
         }
         QVERIFY(!snackText(s.section).contains("Delete failed"));
         QCOMPARE(m_backend->requests("DELETE", path).size(), 1);
+    }
+
+    // The halves of each split button overlap by 1 px; a menu hint is a second, grey line under
+    // its entry, not a column beside it.
+    void splitButtonsAndMenuHints()
+    {
+        m_backend->on("GET", kCaseUrl,
+                      FakeBackend::json(200, caseWith({doc(5, "QUOTATION_LETTER", "Quotation Letter",
+                                                           "2025-02-01T10:00:00Z"),
+                                                       doc(6, "UPLOADED_QUOTATION", "Quotation",
+                                                           "2025-02-02T10:00:00Z")})));
+        Section s(caseLead());
+        QVERIFY(s.loaded());
+        const QList<QPair<const char *, const char *>> halves{
+            {"quotationMenu", "mail_QUOTATION"}, {"upload_DRAFT", "mail_DRAFT"}, {"upload_FINAL", "mail_FINAL"}};
+        for (const auto &[leftName, rightName] : halves) {
+            auto *left = s.find<QWidget>(QLatin1String(leftName));
+            auto *right = s.find<QWidget>(QLatin1String(rightName));
+            QVERIFY2(left && right, leftName);
+            QCOMPARE(left->parentWidget(), right->parentWidget());
+            QCOMPARE(right->x(), left->x() + left->width() - 1);
+            QCOMPARE(right->y(), left->y());
+        }
+        auto *menu = s.find<LedgerDropdown>("quotationMenu");
+        QAction *replace = entry(menu, "Upload Sheet");
+        QVERIFY(replace);
+        QCOMPARE(replace->text(), QStringLiteral("Upload Sheet \u2192 Replace Quotation"));
+        auto *widget = qobject_cast<QWidgetAction *>(replace)->defaultWidget();
+        auto *text = widget->findChild<QLabel *>("ledgerMenuText");
+        auto *hint = widget->findChild<ElidedLabel *>("ledgerMenuHint");
+        QVERIFY(text && hint);
+        QVERIFY(hint->fullText().startsWith("Generated "));
+        QVERIFY(!text->text().contains('\t'));
+        menu->menu()->popup(QPoint(0, 0));
+        QVERIFY(waitUntil([menu] { return menu->menu()->isVisible(); }));
+        QVERIFY(hint->mapTo(widget, QPoint(0, 0)).y() >= text->mapTo(widget, QPoint(0, text->height())).y());
+        menu->menu()->hide();
+        QAction *plain = entry(menu, "Download Quotation Template");
+        QVERIFY(!qobject_cast<QWidgetAction *>(plain)->defaultWidget()->findChild<ElidedLabel *>("ledgerMenuHint"));
     }
 
     void mailButtonsWaitForAQuotation()

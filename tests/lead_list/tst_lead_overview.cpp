@@ -588,6 +588,37 @@ private slots:
         QCOMPARE(pane.timelineReloads, 0);
     }
 
+    // The recovery section's quote callbacks hand it the status change to await: the task
+    // ends only once the server answered it.
+    void quoteCallbacksAreAwaited()
+    {
+        static std::optional<lead_case_blocks::RecoveryCallbacks> handed;
+        handed.reset();
+        lead_case_blocks::setRecoverySectionFactory(
+            [](const Lead &, lead_case_blocks::RecoveryCallbacks callbacks, QWidget *parent) {
+                handed = callbacks;
+                return new QLabel(QStringLiteral("recovery section"), parent);
+            });
+        OverviewPane pane(overviewLead("NEW", {{"products", QJsonArray{"RECOVERY"}}}));
+        QVERIFY(handed && handed->quotePending);
+        m_backend->on(
+            "GET", kLeadRecovery,
+            FakeBackend::json(
+                200, QJsonObject{{"case", QJsonObject{{"id", 5}, {"intake_form", overviewIntake()}}}}));
+        m_backend->on("POST", "/api/leads/41/engaged/",
+                      FakeBackend::json(201, QJsonObject{{"status", "INTERESTED"},
+                                                         {"engaged_product", "IEPF"},
+                                                         {"engaged_detail", "QUOTE_PENDING"}}));
+        m_backend->hold("POST", "/api/leads/41/engaged/");
+        QCoro::Task<> logging = handed->quotePending();
+        QVERIFY(m_backend->waitForHeld("POST", "/api/leads/41/engaged/", 1));
+        QVERIFY(!logging.isReady());
+        m_backend->release("POST", "/api/leads/41/engaged/");
+        QVERIFY(waitUntil([&logging] { return logging.isReady(); }));
+        QCOMPARE(m_backend->requests("POST", "/api/leads/41/engaged/").size(), 1);
+        handed.reset();
+    }
+
     void caseFormCallbacks()
     {
         OverviewPane pane(

@@ -1,3 +1,4 @@
+#include "core/widgets/elided_label.h"
 #include "support/fake_file_selector.h"
 #include "support/fake_platform.h"
 #include "support/norvane_test.h"
@@ -31,6 +32,8 @@
 #include <QTextDocumentFragment>
 #include <QTimeZone>
 #include <QLabel>
+#include <QListView>
+#include <QScrollBar>
 
 using norvane::test::child;
 using norvane::test::click;
@@ -76,7 +79,29 @@ private slots:
     void init()
     {
         backend = norvane::test::signedInBackend();
+        grantLms({"lms_whatsapp_broadcasts_view"});
         QVERIFY(fx.open(QSize(1400, 900), [](Navigator &n) { registerWaBroadcastRoutes(n); }));
+    }
+
+    // The detail checks the page's right itself, however it is opened; opened without a
+    // broadcast it asks nothing and says so.
+    void rightAndIdComeFirst()
+    {
+        backend->on("GET", kBc + "5/", FakeBackend::json(200, broadcastJson("DRAFT")));
+        grantLms({"lms_leads_edit"});
+        auto *refused = fx.push<BroadcastDetailScreen>(
+            wa_broadcasts_routes::broadcastDetail, {{wa_broadcasts_routes::argBroadcastId, 5}});
+        QVERIFY(norvane::test::waitForText(refused, "You don't have permission"));
+        QTest::qWait(50);
+        QVERIFY(backend->requests().isEmpty());
+        QVERIFY(!refused->broadcast());
+
+        grantLms({"lms_whatsapp_broadcasts_view"});
+        auto *bare = fx.push<BroadcastDetailScreen>(wa_broadcasts_routes::broadcastDetail);
+        QVERIFY(norvane::test::waitForText(bare, "No broadcast is chosen."));
+        QTest::qWait(50);
+        QVERIFY(backend->requests().isEmpty());
+        QVERIFY(!norvane::test::showsText(bare, "no valid id"));
     }
     void cleanup()
     {
@@ -100,6 +125,13 @@ private slots:
         QFETCH(bool, reloads);
         auto *screen = openDetail(broadcastJson(status));
         QVERIFY(screen);
+        // Every card's sheet names the card it is set on, so none draws unstyled.
+        for (QWidget *card : screen->findChildren<QWidget *>()) {
+            if (card->styleSheet().contains("border-radius: 10px"))
+                QVERIFY2(card->styleSheet().contains('#' + card->objectName() + ' '),
+                         qPrintable(card->objectName()));
+        }
+        QVERIFY(child<QWidget>(screen, "broadcastSpeedCard"));
         QTimer *timer = timerOf(screen, BroadcastDetailScreen::kRefreshMs);
         QVERIFY(timer && timer->isActive());
         timer->setInterval(20);
@@ -259,8 +291,20 @@ private slots:
     {
         auto *screen = openDetail(broadcastJson("SENDING"));
         QStringList labels;
-        for (QLabel *l : screen->findChildren<QLabel *>("statTileLabel"))
-            labels << l->text();
+        const auto tileLabels = screen->findChildren<ElidedLabel *>("statTileLabel");
+        QCOMPARE(tileLabels.size(), screen->findChildren<QWidget *>("statTile").size());
+        for (ElidedLabel *l : tileLabels) {
+            labels << l->fullText();
+            // One line inside the tile: a label too long is cut, never wrapped or clipped.
+            QVERIFY(!l->wordWrap());
+            QVERIFY(l->fontMetrics().horizontalAdvance(l->text()) <= l->width());
+        }
+        // A label too long for the tile is cut with an ellipsis.
+        ElidedLabel *sent = tileLabels.value(1);
+        QVERIFY(sent);
+        sent->setFullText("Sent to every number on the list · 75%");
+        QVERIFY(sent->isElided());
+        QVERIFY(sent->text().endsWith(QChar(0x2026)));
         QVERIFY2(labels.contains("Sent · 75%"), qPrintable(labels.join('|')));
         QVERIFY(labels.contains("Delivered · 80%"));
         QVERIFY(labels.contains("Numbers"));
@@ -280,8 +324,23 @@ private slots:
             wa_broadcasts_routes::broadcastDetail, {{wa_broadcasts_routes::argBroadcastId, 5}});
         BroadcastReport *report = screen->report();
         QVERIFY(waitUntil([report] { return report->model()->rowCount() == 50; }));
+        // The list never scrolls inside the page: it is as tall as its rows.
+        auto *list = child<QListView>(report, "recipientList");
+        QCoreApplication::processEvents();
+        QCOMPARE(list->verticalScrollBar()->maximum(), 0);
+        const auto rowsHeight = [list] {
+            int h = 0;
+            for (int r = 0; r < list->model()->rowCount(); ++r)
+                h += list->sizeHintForRow(r);
+            return h;
+        };
+        QCOMPARE(list->height(), rowsHeight());
         click(child<QPushButton>(report, "recipientMore"));
         QVERIFY(waitUntil([report] { return report->model()->rowCount() == 100; }));
+        QCoreApplication::processEvents();
+        QCOMPARE(list->verticalScrollBar()->maximum(), 0);
+        QCOMPARE(list->height(), rowsHeight());
+        QVERIFY(list->height() > 0);
         const auto pages = backend->requests("GET", kBc + "5/recipients/");
         QCOMPARE(pages.last().query.query(), QStringLiteral("offset=50&limit=50"));
         // A tile filters from the first page; the title follows the newest load.

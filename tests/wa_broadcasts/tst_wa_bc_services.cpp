@@ -6,9 +6,10 @@
 #include "wa_bc_fixture.h"
 
 #include "features/wa_broadcasts/services/broadcast_service.h"
-#include "features/wa_broadcasts/widgets/meta_display.h"
+#include "features/whatsapp/widgets/meta_display.h"
 #include "features/whatsapp/services/meta_template_service.h"
 
+#include <QJsonDocument>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimeZone>
@@ -249,6 +250,17 @@ private slots:
         QCOMPARE(o.skipped, 2);
         QCOMPARE(o.rates, QList<qint64>{30});
         QCOMPARE(o.sources.size(), 2);
+
+        // The sources keep the answer's order.
+        const QByteArray raw = R"({"campaigns": [{"id": 1, "name": "x"}], "sources": )"
+                               R"({"text": "Fixed text", "name": "Customer name", )"
+                               R"("city": "City", "amount": "Amount"}})";
+        const BroadcastOptions ordered = BroadcastOptions::fromJson(
+            QJsonDocument::fromJson(raw).object(), raw);
+        QStringList codes;
+        for (const Option &s : ordered.sources)
+            codes.append(s.first);
+        QCOMPARE(codes, (QStringList{"text", "name", "city", "amount"}));
     }
 
     void reportIsSavedUnderItsName()
@@ -277,6 +289,37 @@ private slots:
         QCOMPARE(meta_display::etaText(7260), QStringLiteral("about 2 h 1 min"));
         QCOMPARE(meta_display::shortDateTime("2026-03-05T09:30:00Z"), QStringLiteral("5 Mar, 3:00 PM"));
         QCOMPARE(meta_display::shortDateTime("soon"), QString());
+    }
+
+    // The status chip colours by code, keeps the server's label and spins only while sending;
+    // the section label shows its text in upper case.
+    void displayControls()
+    {
+        struct Case
+        {
+            const char *status;
+            QRgb text;
+            QRgb fill;
+            bool spins;
+        };
+        const Case cases[] = {{"SENDING", 0xFF0369A1, 0xFFE0F0F9, true},
+                              {"SCHEDULED", 0xFF6D4AA0, 0xFFEDE5F5, false},
+                              {"PAUSED", 0xFFB45309, 0xFFFCEED3, false},
+                              {"DONE", 0xFF05793A, 0xFFDFF7E9, false},
+                              {"CANCELLED", 0xFFDC2626, 0xFFFBE1E1, false},
+                              {"ARCHIVED", 0xFF64748B, 0xFFF1F5F9, false}};
+        for (const Case &c : cases) {
+            BroadcastStatusChip chip(c.status, QStringLiteral("Label %1").arg(c.status));
+            QCOMPARE(chip.text(), QStringLiteral("Label %1").arg(c.status));
+            QCOMPARE(chip.pillStyle().foreground.rgba(), c.text);
+            QCOMPARE(chip.pillStyle().background.rgba(), c.fill);
+            QCOMPARE(chip.spinning(), c.spins);
+            QCOMPARE(chip.pillStyle().leading, c.spins ? 14 : 0);
+        }
+        MetaSectionLabel label(QStringLiteral("Values for each customer"));
+        QCOMPARE(label.text(), QStringLiteral("VALUES FOR EACH CUSTOMER"));
+        QCOMPARE(label.contentsMargins().top(), 16);
+        QCOMPARE(label.contentsMargins().bottom(), 8);
     }
 };
 NORVANE_TEST(TstBroadcastService)

@@ -39,13 +39,17 @@ class TstMetaTemplateForm : public QObject
 
     MetaTemplateFormScreen *open()
     {
-        return fx.push<MetaTemplateFormScreen>(wa_broadcasts_routes::templateForm);
+        auto *form = fx.push<MetaTemplateFormScreen>(wa_broadcasts_routes::templateForm);
+        if (form)
+            waitUntil([form] { return form->isAllowed(); });
+        return form;
     }
 
 private slots:
     void init()
     {
         backend = norvane::test::signedInBackend();
+        grantLms({"lms_whatsapp_templates_view"});
         QVERIFY(fx.open(QSize(1280, 800), [](Navigator &n) { registerWaBroadcastRoutes(n); }));
         fx.addBlankRoute("/start");
         fx.pushRoute("/start");
@@ -54,6 +58,22 @@ private slots:
     {
         fx.close();
         backend.reset();
+    }
+
+    // Without the templates right the form is not offered and nothing can be sent from it.
+    void withoutTheRightTheFormIsRefused()
+    {
+        grantLms({"lms_leads_edit"});
+        auto *form = fx.push<MetaTemplateFormScreen>(wa_broadcasts_routes::templateForm);
+        QVERIFY(form);
+        QVERIFY(norvane::test::waitForText(form, "You don't have permission"));
+        QVERIFY(!child<QWidget>(form, "metaFormSubmit")->isVisible());
+        QVERIFY(!child<QWidget>(form, "metaFormAi")->isVisible());
+        QVERIFY(!child<QWidget>(form, "metaFormName")->isVisible());
+        norvane::test::await(form->submit());
+        norvane::test::await(form->writeWithAi());
+        QVERIFY(backend->requests("POST", "/api/whatsapp/meta-templates/").isEmpty());
+        QVERIFY(backend->requests("POST", "/api/whatsapp/ai/draft-template/").isEmpty());
     }
 
     void nameRule_data()

@@ -5,6 +5,7 @@
 
 #include "core/widgets/snack_bar.h"
 #include "features/whatsapp/services/meta_template_service.h"
+#include "features/whatsapp/widgets/meta_display.h"
 #include "features/whatsapp/widgets/wa_send_tools.h"
 #include "features/whatsapp/widgets/wa_template_send_sheet.h"
 
@@ -119,6 +120,23 @@ private slots:
         QCOMPARE(plain.headerFormat, QStringLiteral("NONE"));
         QCOMPARE(plain.needsBody, qint64(0));
         QVERIFY(plain.buttons.isEmpty() && plain.needsUrlButtons.isEmpty());
+    }
+
+    // The languages keep the answer's order, not the sorted order of a JSON object.
+    void languagesKeepTheAnswersOrder()
+    {
+        f.backend->on("GET", kList,
+                      FakeBackend::bytes(200,
+                                         R"j({"templates": [], "languages": {"hi": "Hindi", )j"
+                                         R"j("en_US": "English (US)", "ta": {"x": "nested"}, )j"
+                                         R"j("bn": "Bengali"}, "z": {"aa": 1}})j",
+                                         "application/json"));
+        const MetaTemplateList list = await(MetaTemplateService::list());
+        QStringList codes;
+        for (const auto &l : list.languages)
+            codes.append(l.first);
+        QCOMPARE(codes, (QStringList{"hi", "en_US", "ta", "bn"}));
+        QCOMPARE(list.languages.value(1).second, QStringLiteral("English (US)"));
     }
 
     void listFailures_data()
@@ -373,10 +391,13 @@ private slots:
         QCOMPARE(sendButton()->text(), QStringLiteral("Fill the link value"));
         child<QLineEdit>(host.get(), "waTplLink1")->setText("A-17");
         QCOMPARE(sendButton()->text(), QStringLiteral("Send template"));
-        QCOMPARE(child<QLabel>(host.get(), "waTplPreviewBody")->text(),
+        // One preview: the shared template bubble, nothing of the sheet's own.
+        const auto previews = host->findChildren<MetaTemplatePreview *>();
+        QCOMPARE(previews.size(), 1);
+        QVERIFY(!norvane::test::findChildWidget<QWidget>(host.get(), "waTplPreview"));
+        QCOMPARE(previews.first()->bodyText(),
                  QStringLiteral("Hi Asha Rao, the price is  Rs 500 ."));
-        QCOMPARE(child<QLabel>(host.get(), "waTplPreviewHeader")->text(),
-                 QStringLiteral("Hello Asha Rao"));
+        QCOMPARE(previews.first()->headerText(), QStringLiteral("Hello Asha Rao"));
         QVERIFY(!norvane::test::findChildWidget<QWidget>(host.get(), "waTplLater"));
 
         f.backend->on("POST", kSendNow, FakeBackend::json(200, QJsonObject{{"success", true}}));
@@ -460,7 +481,8 @@ private slots:
         QCOMPARE(norvane::test::fakeFileSelector().requests.value(0).extensions,
                  QStringList{"pdf"});
         QCOMPARE(sendButton()->text(), QStringLiteral("Send template"));
-        QVERIFY(child<QLabel>(host.get(), "waTplPreviewHeader")->text().contains("price list.pdf"));
+        QCOMPARE(host->findChild<MetaTemplatePreview *>()->mediaLine(),
+                 QStringLiteral("price list.pdf"));
     }
 
     // The file dialog: a typed caption asks before Cancel drops it; keeping stays, and nothing

@@ -1,10 +1,17 @@
 #include "wa_broadcasts_views.h"
 
+#include "xlsx_rows.h"
+
+#include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
 #include <QSet>
+#include <QTemporaryFile>
 #include <QUrlQuery>
+#include <optional>
+#include <xlsxwriter.h>
 
 namespace norvane::devserver::wa_broadcasts {
 
@@ -110,6 +117,93 @@ QString digitsOf(const QString &text)
 }
 
 // Adds the numbers (phone, name) to the list; the answer's counts.
+// The cells of an uploaded list, its header first: an .xlsx workbook's first sheet or a CSV
+// text (quoted cells may hold commas); nullopt with problem set when it cannot be read.
+std::optional<QList<QStringList>> listRows(const stub::Part &file, QString *problem)
+{
+    const QString name = file.filename.toLower();
+    if (name.endsWith(QLatin1String(".xlsx"))) {
+        QString error;
+        const auto rows = xlsx::firstSheetRows(file.data, &error);
+        if (!rows) {
+            *problem = QStringLiteral("Could not read the workbook: ") + error;
+            return std::nullopt;
+        }
+        QList<QStringList> out;
+        for (const xlsx::Row &r : *rows)
+            out.append(r.cells);
+        return out;
+    }
+    if (!name.endsWith(QLatin1String(".csv"))) {
+        *problem = QStringLiteral("Upload an .xlsx or .csv list.");
+        return std::nullopt;
+    }
+    QList<QStringList> out;
+    const QString text = QString::fromUtf8(file.data);
+    for (const QString &line : text.split(QLatin1Char('\n'))) {
+        if (line.trimmed().isEmpty())
+            continue;
+        QStringList cells;
+        QString cell;
+        bool quoted = false;
+        for (qsizetype i = 0; i < line.size(); ++i) {
+            const QChar ch = line.at(i);
+            if (ch == QLatin1Char('"')) {
+                if (quoted && i + 1 < line.size() && line.at(i + 1) == QLatin1Char('"')) {
+                    cell += ch;
+                    ++i;
+                } else {
+                    quoted = !quoted;
+                }
+            } else if (ch == QLatin1Char(',') && !quoted) {
+                cells.append(cell);
+                cell.clear();
+            } else if (ch != QLatin1Char('\r')) {
+                cell += ch;
+            }
+        }
+        cells.append(cell);
+        out.append(cells);
+    }
+    return out;
+}
+
+// The report workbook: one row per number; empty when it cannot be written.
+QByteArray reportWorkbook(const QJsonArray &rows)
+{
+    QTemporaryFile file(QDir::temp().filePath(QStringLiteral("wa_broadcast_report_XXXXXX.xlsx")));
+    if (!file.open())
+        return {};
+    const QByteArray path = file.fileName().toLocal8Bit();
+    file.close();
+    lxw_workbook *book = workbook_new(path.constData());
+    if (!book)
+        return {};
+    lxw_worksheet *sheet = workbook_add_worksheet(book, "Report");
+    lxw_format *bold = workbook_add_format(book);
+    format_set_bold(bold);
+    const QStringList heads{"Phone", "Name", "Status", "Delivery", "Replied", "Error", "Sent at"};
+    const QStringList keys{"phone", "name", "status", "delivery", "replied", "error", "sent_at"};
+    for (int col = 0; col < heads.size(); ++col)
+        worksheet_write_string(sheet, 0, lxw_col_t(col), heads.at(col).toUtf8().constData(), bold);
+    for (int r = 0; r < rows.size(); ++r) {
+        const QJsonObject row = rows.at(r).toObject();
+        for (int col = 0; col < keys.size(); ++col) {
+            const QJsonValue v = row.value(keys.at(col));
+            const QString text = v.isBool() ? (v.toBool() ? QStringLiteral("Yes") : QStringLiteral("No"))
+                                            : v.toVariant().toString();
+            // Text cells only: a value is never written as a formula.
+            worksheet_write_string(sheet, lxw_row_t(r + 1), lxw_col_t(col), text.toUtf8().constData(), nullptr);
+        }
+    }
+    if (workbook_close(book) != LXW_NO_ERROR)
+        return {};
+    QFile written(file.fileName());
+    if (!written.open(QIODevice::ReadOnly))
+        return {};
+    return written.readAll();
+}
+
 QJsonObject addNumbers(RecordStore &store, qint64 id, const QList<QPair<QString, QString>> &numbers,
                        qint64 invalid)
 {
@@ -485,12 +579,46 @@ stub::Response audience(const ViewContext &c)
         return stub::Response::json(200, addNumbers(c.store, id, numbers, invalid));
     }
     if (source == QLatin1String("file")) {
-        // The file is not read here: three sample rows stand for it.
-        const QList<QPair<QString, QString>> numbers{{"919812300001", "Nisha Gupta"},
-                                                     {"919812300002", "Karan Mehta"},
-                                                     {"919812300003", ""}};
-        c.store.update(kBroadcasts, id, QJsonObject{{"columns", QJsonArray{"Phone", "Name", "City"}}});
-        return stub::Response::json(200, addNumbers(c.store, id, numbers, 0));
+        const stub::Part *file = nullptr;
+        for (const stub::Part &p : c.request.parts)
+            if (p.name == QLatin1String("file") && !p.filename.isEmpty())
+                file = &p;
+        if (!file)
+            return stub::Response::json(400, QJsonObject{{"error", "Attach the list as the part 'file'."}});
+        QString problem;
+        const std::optional<QList<QStringList>> rows = listRows(*file, &problem);
+        if (!rows)
+            return stub::Response::json(400, QJsonObject{{"error", problem}});
+        const QStringList header = rows->isEmpty() ? QStringList() : rows->first();
+        qsizetype phoneCol = -1, nameCol = -1;
+        for (qsizetype i = 0; i < header.size(); ++i) {
+            const QString h = header.at(i).trimmed().toLower();
+            if (phoneCol < 0 && (h == QLatin1String("phone") || h == QLatin1String("mobile")))
+                phoneCol = i;
+            else if (nameCol < 0 && h == QLatin1String("name"))
+                nameCol = i;
+        }
+        if (phoneCol < 0)
+            return stub::Response::json(400, QJsonObject{{"error", "The list needs a 'Phone' or 'Mobile' column."}});
+        QList<QPair<QString, QString>> numbers;
+        qint64 invalid = 0;
+        for (qsizetype r = 1; r < rows->size(); ++r) {
+            const QStringList &row = rows->at(r);
+            QString phone = digitsOf(row.value(phoneCol));
+            if (phone.size() == 10)
+                phone.prepend(QStringLiteral("91"));
+            if (phone.size() < 11 || phone.size() > 13) {
+                ++invalid;
+                continue;
+            }
+            numbers.append({phone, nameCol >= 0 ? row.value(nameCol).trimmed() : QString()});
+        }
+        QJsonArray columns;
+        for (const QString &h : header)
+            if (!h.trimmed().isEmpty())
+                columns.append(h.trimmed());
+        c.store.update(kBroadcasts, id, QJsonObject{{"columns", columns}});
+        return stub::Response::json(200, addNumbers(c.store, id, numbers, invalid));
     }
     if (source == QLatin1String("leads")) {
         const QList<QJsonObject> leads = matchingLeads(c, body.value(QLatin1String("filters")).toObject());
@@ -543,17 +671,10 @@ stub::Response exportReport(const ViewContext &c)
     const auto b = broadcastOf(c, &refusal);
     if (!b)
         return refusal;
-    // A comma-separated report of the rows; the real backend builds a workbook.
-    QByteArray csv = "Phone,Name,Status,Delivery,Error\n";
-    for (const QJsonValue &v : rowsOf(c.store, b->value(QLatin1String("id")).toInteger())) {
-        const QJsonObject r = v.toObject();
-        csv += r.value(QLatin1String("phone")).toString().toUtf8() + ',' +
-               r.value(QLatin1String("name")).toString().toUtf8() + ',' +
-               r.value(QLatin1String("status")).toString().toUtf8() + ',' +
-               r.value(QLatin1String("delivery")).toString().toUtf8() + ',' +
-               r.value(QLatin1String("error")).toString().toUtf8() + '\n';
-    }
-    return stub::Response::bytes(200, csv, "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet");
+    const QByteArray book = reportWorkbook(rowsOf(c.store, b->value(QLatin1String("id")).toInteger()));
+    if (book.isEmpty())
+        return refused(500, QStringLiteral("The report could not be written."));
+    return stub::Response::bytes(200, book, "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet");
 }
 
 } // namespace norvane::devserver::wa_broadcasts

@@ -10,6 +10,7 @@
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/snack_bar.h"
+#include "core/widgets/spinner.h"
 #include "features/lead_cases/models/case_rules.h"
 #include "features/lead_cases/widgets/lead_cases_look.h"
 #include "features/leads/services/recovery_service.h"
@@ -160,6 +161,10 @@ RecoveryIntakeForm::RecoveryIntakeForm(const Lead &lead, QWidget *parent)
     m_save->setAutoDefault(false);
     m_save->setEnabled(false);
     connect(m_save, &QPushButton::clicked, this, [this] { detach(save()); });
+    m_saveSpinner = new Spinner(14, 2, Qt::white, m_save);
+    m_saveSpinner->setObjectName(QStringLiteral("intakeSaveSpinner"));
+    m_saveSpinner->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_saveSpinner->hide();
     b->addWidget(m_cancel, 1);
     b->addWidget(m_save, 2);
     root->addWidget(bar);
@@ -666,7 +671,7 @@ QCoro::Task<> RecoveryIntakeForm::save()
     const qint64 leadId = m_lead.id;
     auto result = std::make_shared<std::optional<RecoveryService::IntakeSaved>>();
     auto failure = std::make_shared<QString>();
-    m_save->setText(QStringLiteral("Saving..."));
+    showSaving(true);
     send::SendStep step = [leadId, answers, result,
                            failure](QString) -> QCoro::Task<send::Outcome> {
         try {
@@ -683,7 +688,7 @@ QCoro::Task<> RecoveryIntakeForm::save()
     const send::Outcome outcome = co_await std::move(sending);
     if (!self)
         co_return;
-    m_save->setText(QStringLiteral("Save Form"));
+    showSaving(false);
     if (outcome.kind == send::Outcome::Kind::Ignored)
         co_return;
     if (!outcome.ok() || !result->has_value()) {
@@ -695,6 +700,21 @@ QCoro::Task<> RecoveryIntakeForm::save()
     m_saved.form = answers;
     m_saved.place = (*result)->place;
     accept();
+}
+
+void RecoveryIntakeForm::showSaving(bool saving)
+{
+    // "Saving..." with a small spinner where the save icon stands.
+    m_save->setText(saving ? QStringLiteral("Saving...") : QStringLiteral("Save Form"));
+    m_save->setIcon(saving ? QIcon() : icons::icon(QStringLiteral("save"), Qt::white, 16));
+    m_saveSpinner->setVisible(saving);
+    if (saving) {
+        const int text = m_save->fontMetrics().horizontalAdvance(m_save->text());
+        const int gap = 8;
+        const int x = (m_save->width() - text) / 2 - gap - m_saveSpinner->width();
+        m_saveSpinner->move(std::max(4, x), (m_save->height() - m_saveSpinner->height()) / 2);
+        m_saveSpinner->raise();
+    }
 }
 
 namespace lead_cases {

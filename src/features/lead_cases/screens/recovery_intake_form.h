@@ -21,6 +21,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QVBoxLayout;
+class Spinner;
 class StateCityFields;
 
 namespace send {
@@ -46,6 +47,7 @@ private:
     QCoro::Task<> save();
     void prefill(const QJsonObject &saved);
     void refresh();
+    void showSaving(bool saving);
 
     QWidget *buildBody();
     QWidget *section(int number, const QString &title, const QColor &band, QVBoxLayout **into);
@@ -65,6 +67,7 @@ private:
     recovery_intake_form::Saved m_saved;
     LoadedStateView *m_state = nullptr;
     QPushButton *m_save = nullptr;
+    Spinner *m_saveSpinner = nullptr; // in place of the save icon while saving
     QPushButton *m_cancel = nullptr;
     QPushButton *m_close = nullptr;
     send::SendGuard *m_send = nullptr;

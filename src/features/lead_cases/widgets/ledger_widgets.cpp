@@ -1,7 +1,9 @@
 #include "features/lead_cases/widgets/ledger_widgets.h"
 
 #include "core/theme/icons.h"
+#include "core/theme/app_theme.h"
 #include "core/widgets/effects.h"
+#include "core/widgets/elided_label.h"
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/pill.h"
 #include "core/widgets/spinner.h"
@@ -10,6 +12,9 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QWidgetAction>
 #include <QResizeEvent>
 #include <QVBoxLayout>
 
@@ -303,15 +308,83 @@ LedgerDropdown::LedgerDropdown(const QString &icon, const QString &label, Corner
     });
 }
 
+namespace {
+
+// One drawn menu entry: the icon, the text and, under it, the hint in small grey letters cut
+// with an ellipsis. A click triggers the action and closes the menu.
+class MenuEntry : public QWidget
+{
+public:
+    MenuEntry(QAction *action, const QPixmap &icon, const QString &text, const QString &hint,
+              QWidget *parent)
+        : QWidget(parent), m_action(action)
+    {
+        setObjectName(QStringLiteral("ledgerMenuEntry"));
+        setAttribute(Qt::WA_StyledBackground, true);
+        setAttribute(Qt::WA_Hover, true);
+        setMouseTracking(true);
+        setEnabled(action->isEnabled());
+        setCursor(action->isEnabled() ? Qt::PointingHandCursor : Qt::ArrowCursor);
+        auto *row = new QHBoxLayout(this);
+        row->setContentsMargins(14, 6, 14, 6);
+        row->setSpacing(10);
+        auto *glyph = new QLabel(this);
+        glyph->setPixmap(icon);
+        glyph->setFixedSize(16, 16);
+        row->addWidget(glyph, 0, Qt::AlignVCenter);
+        auto *lines = new QVBoxLayout;
+        lines->setContentsMargins(0, 0, 0, 0);
+        lines->setSpacing(1);
+        auto *title = new QLabel(text, this);
+        title->setObjectName(QStringLiteral("ledgerMenuText"));
+        title->setTextFormat(Qt::PlainText);
+        title->setStyleSheet(QStringLiteral("color:%1;background:transparent;")
+                                 .arg(case_look::color(isEnabled() ? ink : faint).name()));
+        lines->addWidget(title);
+        if (!hint.isEmpty()) {
+            auto *line = new ElidedLabel(hint, this);
+            line->setObjectName(QStringLiteral("ledgerMenuHint"));
+            line->setFont(theme::scaledFont(line->font(), 0.85));
+            line->setMaxTextWidth(280);
+            line->setStyleSheet(QStringLiteral("color:%1;background:transparent;")
+                                    .arg(case_look::color(muted).name()));
+            lines->addWidget(line);
+        }
+        row->addLayout(lines, 1);
+        setStyleSheet(QStringLiteral("#ledgerMenuEntry{border-radius:6px;background:transparent;}"
+                                     "#ledgerMenuEntry:hover{background:%1;}")
+                          .arg(case_look::color(brandFill).name()));
+    }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        if (event->button() != Qt::LeftButton || !m_action || !m_action->isEnabled())
+            return;
+        QPointer<QAction> action(m_action);
+        if (auto *menu = qobject_cast<QMenu *>(parentWidget()))
+            menu->hide();
+        if (action)
+            action->trigger();
+    }
+
+private:
+    QPointer<QAction> m_action;
+};
+
+} // namespace
+
 QAction *LedgerDropdown::addEntry(const QString &icon, const QColor &color, const QString &text,
                                   std::function<void()> action, const QString &hint)
 {
-    // The hint stands in the menu's second column, in its lighter text.
-    auto *entry = new QAction(icons::icon(icon, action ? color : case_look::color(faint), 16),
-                              hint.isEmpty() ? text : text + QLatin1Char('\t') + hint, m_menu);
+    auto *entry = new QWidgetAction(m_menu);
+    entry->setText(text);
     entry->setEnabled(bool(action));
+    entry->setProperty("hint", hint);
     if (!hint.isEmpty())
         entry->setToolTip(hint);
+    entry->setDefaultWidget(new MenuEntry(
+        entry, iconPixmap(icon, action ? color : case_look::color(faint), 16), text, hint, m_menu));
     if (action)
         connect(entry, &QAction::triggered, this, [action] { action(); });
     m_menu->addAction(entry);
@@ -328,6 +401,51 @@ void LedgerDropdown::setDropdownBusy(bool busy)
     setBusy(busy);
     if (busy)
         m_menu->hide();
+}
+
+// ---- LedgerSplit
+
+LedgerSplit::LedgerSplit(QWidget *left, QWidget *right, QWidget *parent)
+    : QWidget(parent), m_left(left), m_right(right)
+{
+    m_left->setParent(this);
+    m_right->setParent(this);
+    m_right->raise(); // its border is the one shown where the two meet
+    place();
+}
+
+QSize LedgerSplit::sizeHint() const
+{
+    const QSize l = m_left->sizeHint(), r = m_right->sizeHint();
+    return {l.width() + r.width() - 1, std::max(l.height(), r.height())};
+}
+
+QSize LedgerSplit::minimumSizeHint() const
+{
+    return sizeHint();
+}
+
+void LedgerSplit::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    place();
+}
+
+bool LedgerSplit::event(QEvent *event)
+{
+    if (event->type() == QEvent::LayoutRequest) {
+        updateGeometry();
+        place();
+    }
+    return QWidget::event(event);
+}
+
+void LedgerSplit::place()
+{
+    const int lw = m_left->sizeHint().width();
+    const int h = std::max(m_left->sizeHint().height(), m_right->sizeHint().height());
+    m_left->setGeometry(0, 0, lw, h);
+    m_right->setGeometry(lw - 1, 0, m_right->sizeHint().width(), h);
 }
 
 // ---- CaseFormCard

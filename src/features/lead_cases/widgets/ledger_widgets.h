@@ -124,6 +124,28 @@ private:
     QMenu *m_menu = nullptr;
 };
 
+// The two halves of a split button side by side, the right half over the left by 1 px so the
+// two share one border.
+class LedgerSplit : public QWidget
+{
+    Q_OBJECT
+public:
+    LedgerSplit(QWidget *left, QWidget *right, QWidget *parent = nullptr);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    bool event(QEvent *event) override;
+
+private:
+    void place();
+
+    QWidget *m_left = nullptr;
+    QWidget *m_right = nullptr;
+};
+
 class CaseFormCard : public LedgerCard
 {
     Q_OBJECT

@@ -495,13 +495,7 @@ QWidget *RecoverySharesSection::quotationCard()
         return b;
     };
     const auto split = [&](QWidget *left, QWidget *right) {
-        auto *pair = new QWidget(buttons);
-        auto *h = new QHBoxLayout(pair);
-        h->setContentsMargins(0, 0, 0, 0);
-        h->setSpacing(0);
-        h->addWidget(left);
-        h->addWidget(right);
-        flow->addWidget(pair);
+        flow->addWidget(new LedgerSplit(left, right, buttons));
     };
 
     auto *menu = new LedgerDropdown(QStringLiteral("request_quote"), QStringLiteral("Quotation"),
@@ -680,8 +674,11 @@ QCoro::Task<> RecoverySharesSection::mailDocument(MailKind kind, bool confirm)
     }
     m_mailingKind.reset();
     rebuild();
-    if (sent && kind == MailKind::Quotation && m_callbacks.onQuoteShared)
-        m_callbacks.onQuoteShared();
+    if (sent && kind == MailKind::Quotation && m_callbacks.onQuoteShared) {
+        const auto logShared = m_callbacks.onQuoteShared;
+        QCoro::Task<> logging = logShared();
+        co_await std::move(logging);
+    }
 }
 
 QCoro::Task<bool> RecoverySharesSection::ensureClientEmail()
@@ -831,7 +828,9 @@ QCoro::Task<> RecoverySharesSection::askToShareQuotation()
         auto mailing = mailDocument(MailKind::Quotation, false);
         co_await std::move(mailing);
     } else if (code == kNo && m_callbacks.onQuotePending) {
-        m_callbacks.onQuotePending();
+        const auto logPending = m_callbacks.onQuotePending;
+        QCoro::Task<> logging = logPending();
+        co_await std::move(logging);
     }
 }
 

@@ -38,8 +38,9 @@ public:
         std::function<void()> onActivity;
         std::function<void(const LeadPlace &)> onPlaceSaved;
         std::function<void(const QString &)> onEmailSaved;
-        std::function<void()> onQuotePending;
-        std::function<void()> onQuoteShared;
+        // Awaited: the lead detail logs the status before the section goes on.
+        std::function<QCoro::Task<>()> onQuotePending;
+        std::function<QCoro::Task<>()> onQuoteShared;
     };
 
     RecoverySharesSection(const Lead &lead, Callbacks callbacks, QWidget *parent = nullptr);

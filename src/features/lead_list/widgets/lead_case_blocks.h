@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <functional>
+#include <qcoro/qcorotask.h>
 
 struct Lead;
 struct LeadPlace;
@@ -19,8 +20,8 @@ struct RecoveryCallbacks
     std::function<void()> refresh;                      // after its own changes
     std::function<void(const LeadPlace &)> placeSaved;  // the form saved a place
     std::function<void(const QString &)> emailReported; // an address it asked for
-    std::function<void()> quotePending;                 // a quotation was not shared
-    std::function<void()> quoteShared;                  // the quotation was e-mailed
+    std::function<QCoro::Task<>()> quotePending;        // a quotation was not shared
+    std::function<QCoro::Task<>()> quoteShared;         // the quotation was e-mailed
 };
 
 using UnlistedCardFactory = std::function<QWidget *(

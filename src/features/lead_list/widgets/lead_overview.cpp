@@ -22,6 +22,16 @@
 
 namespace {
 
+// A finished task, for a callback whose target is gone.
+QCoro::Task<> lead_overview_noop()
+{
+    co_return;
+}
+
+} // namespace
+
+namespace {
+
 // A case block whose form is not in this build: shown, disabled, with the reason.
 QWidget *unavailableBlock(const QString &title)
 {
@@ -300,13 +310,12 @@ void LeadOverview::refreshCaseBlocks()
             if (edits)
                 edits->emailReported(email);
         };
-        callbacks.quotePending = [edits] {
-            if (edits)
-                detach(edits->quotePending());
+        // The section awaits the status change it asked for.
+        callbacks.quotePending = [edits]() -> QCoro::Task<> {
+            return edits ? edits->quotePending() : lead_overview_noop();
         };
-        callbacks.quoteShared = [edits] {
-            if (edits)
-                detach(edits->quoteShared());
+        callbacks.quoteShared = [edits]() -> QCoro::Task<> {
+            return edits ? edits->quoteShared() : lead_overview_noop();
         };
         if (QWidget *section = recoveryFactory(m_lead, callbacks, nullptr)) {
             m_recovery = spaced(section, kRecoveryAbove, this);

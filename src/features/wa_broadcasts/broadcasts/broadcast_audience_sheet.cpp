@@ -1,7 +1,7 @@
 #include "features/wa_broadcasts/broadcasts/broadcast_audience_sheet.h"
 
-#include "features/wa_broadcasts/widgets/meta_display.h"
-#include "features/wa_broadcasts/widgets/wa_bc_look.h"
+#include "features/whatsapp/widgets/meta_display.h"
+#include "features/whatsapp/widgets/wa_bc_look.h"
 
 #include "core/async.h"
 #include "core/theme/app_theme.h"
@@ -66,7 +66,7 @@ BroadcastAudienceSheet::BroadcastAudienceSheet(qint64 id,
     for (int i = 0; i < m_groups.size(); ++i)
         if (!m_groups.at(i).options.isEmpty())
             mv->addWidget(groupWidget(i));
-    mv->addWidget(meta_display::sectionLabel(QStringLiteral("Added between"), middle));
+    mv->addWidget(new MetaSectionLabel(QStringLiteral("Added between"), middle));
     auto *dates = new QHBoxLayout;
     m_fromButton = new QPushButton(middle);
     m_fromButton->setObjectName(QStringLiteral("audienceFrom"));
@@ -122,7 +122,7 @@ QWidget *BroadcastAudienceSheet::groupWidget(int index)
     auto *v = new QVBoxLayout(w);
     v->setContentsMargins(0, 0, 0, 0);
     Group &g = m_groups[index];
-    g.label = meta_display::sectionLabel(g.title, w);
+    g.label = new MetaSectionLabel(g.title, w);
     v->addWidget(g.label);
     auto *scroll = new QScrollArea(w);
     scroll->setWidgetResizable(true);

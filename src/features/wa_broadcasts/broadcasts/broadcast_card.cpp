@@ -1,18 +1,19 @@
 #include "features/wa_broadcasts/broadcasts/broadcast_card.h"
 
-#include "features/wa_broadcasts/widgets/wa_bc_look.h"
+#include "features/whatsapp/widgets/wa_bc_look.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
 
 namespace broadcast_card {
 
-QWidget *make(const QString &title, QWidget *parent, QVBoxLayout **body)
+QWidget *make(const QString &title, QWidget *parent, QVBoxLayout **body,
+              const QString &objectName)
 {
     auto *card = new QWidget(parent);
-    card->setObjectName(QStringLiteral("broadcastDetailCard"));
+    card->setObjectName(objectName);
     card->setAttribute(Qt::WA_StyledBackground, true);
-    card->setStyleSheet(wa_bc_look::cardSheet(QStringLiteral("broadcastDetailCard")));
+    card->setStyleSheet(wa_bc_look::cardSheet(objectName)); // the sheet names the card itself
     auto *v = new QVBoxLayout(card);
     v->setContentsMargins(14, 12, 14, 12);
     v->setSpacing(8);

@@ -7,13 +7,16 @@
 #include "features/wa_broadcasts/broadcasts/broadcast_card.h"
 #include "features/wa_broadcasts/broadcasts/broadcast_report.h"
 #include "features/wa_broadcasts/services/broadcast_service.h"
-#include "features/wa_broadcasts/widgets/meta_display.h"
-#include "features/wa_broadcasts/widgets/wa_bc_look.h"
+#include "features/wa_broadcasts/wa_broadcasts_routes.h"
+#include "features/whatsapp/widgets/meta_display.h"
+#include "features/whatsapp/widgets/wa_bc_look.h"
 
 #include "core/async.h"
 #include "core/theme/app_theme.h"
 #include "core/navigator.h"
 #include "core/screen_openers.h"
+#include "core/session/access_right.h"
+#include "core/session/lms_access.h"
 #include "core/theme/icons.h"
 #include "core/utils/date_utils.h"
 #include "core/widgets/flow_layout.h"
@@ -255,7 +258,32 @@ BroadcastDetailScreen::BroadcastDetailScreen(qint64 id, QWidget *parent)
             detach(addLeads());
     });
 
+    detach(open());
+}
+
+BroadcastDetailScreen::~BroadcastDetailScreen() = default;
+
+QCoro::Task<> BroadcastDetailScreen::open()
+{
     QPointer<BroadcastDetailScreen> self(this);
+    const int shown = m_state->begin();
+    // The page's LMS right, as the list's; the server still decides what is shown.
+    QCoro::Task<> reading = LmsAccess::load();
+    co_await std::move(reading);
+    if (!self || !m_state->isCurrent(shown))
+        co_return;
+    if (!LmsAccess::can(wa_broadcasts_routes::broadcastsModule, QStringLiteral("view"))) {
+        m_state->setRetryVisible(false);
+        m_state->setFailureIcon(QStringLiteral("lock"));
+        m_state->fail(shown, AccessRight::refusalMessage());
+        co_return;
+    }
+    if (m_id <= 0) { // opened by its route alone: nothing to ask for
+        m_state->setRetryVisible(false);
+        m_state->fail(shown, QStringLiteral("No broadcast is chosen. Open one from WhatsApp "
+                                            "Broadcasts."));
+        co_return;
+    }
     detach([](QPointer<BroadcastDetailScreen> self) -> QCoro::Task<> {
         try {
             QCoro::Task<BroadcastOptions> asking = BroadcastService::options();
@@ -273,10 +301,9 @@ BroadcastDetailScreen::BroadcastDetailScreen(qint64 id, QWidget *parent)
             // Without options the editors offer their fallbacks.
         }
     }(self));
-    detach(load());
+    QCoro::Task<> loading = load();
+    co_await std::move(loading);
 }
-
-BroadcastDetailScreen::~BroadcastDetailScreen() = default;
 
 QCoro::Task<> BroadcastDetailScreen::load()
 {
@@ -330,7 +357,7 @@ void BroadcastDetailScreen::take(const Broadcast &b, bool resetEdits, int t)
     } else {
         // Status, counts and report change; the typed edits stay.
         clear(m_statusRow);
-        m_statusRow->addWidget(meta_display::statusChip(b.status, b.statusLabel));
+        m_statusRow->addWidget(new BroadcastStatusChip(b.status, b.statusLabel));
         if (b.status == QLatin1String("SCHEDULED") && !b.scheduledAt.isEmpty())
             m_statusRow->addWidget(greyText(
                 QStringLiteral("starts ") + meta_display::shortDateTime(b.scheduledAt), nullptr));
@@ -378,7 +405,7 @@ void BroadcastDetailScreen::buildSetup()
     connect(m_nameField, &QLineEdit::textEdited, this, [this] { markDirty(); });
     body->addWidget(m_nameField);
     m_statusRow = new QHBoxLayout;
-    m_statusRow->addWidget(meta_display::statusChip(b.status, b.statusLabel));
+    m_statusRow->addWidget(new BroadcastStatusChip(b.status, b.statusLabel));
     if (b.status == QLatin1String("SCHEDULED") && !b.scheduledAt.isEmpty())
         m_statusRow->addWidget(
             greyText(QStringLiteral("starts ") + meta_display::shortDateTime(b.scheduledAt), nullptr));
@@ -390,8 +417,8 @@ void BroadcastDetailScreen::buildSetup()
     m_numbersCard = broadcast_card::make(QStringLiteral("Numbers"), nullptr, &m_numbersBody);
     m_setupLayout->addWidget(m_numbersCard);
     QVBoxLayout *speed = nullptr;
-    QWidget *speedCard = broadcast_card::make(QStringLiteral("Speed & test"), nullptr, &speed);
-    speedCard->setObjectName(QStringLiteral("broadcastSpeedCard"));
+    QWidget *speedCard = broadcast_card::make(QStringLiteral("Speed & test"), nullptr, &speed,
+                                              QStringLiteral("broadcastSpeedCard"));
     auto *rateRow = new QHBoxLayout;
     rateRow->addWidget(new QLabel(QStringLiteral("Send about")));
     m_rateBox = new QComboBox;
@@ -593,7 +620,7 @@ void BroadcastDetailScreen::buildMessageCard()
     const bool anySpec = m_headerSpec || !m_bodySpecs.isEmpty() || !m_buttonSpecs.isEmpty();
     if (anySpec)
         m_messageBody->addWidget(
-            meta_display::sectionLabel(QStringLiteral("Values for each customer")));
+            new MetaSectionLabel(QStringLiteral("Values for each customer")));
     QLineEdit *field = nullptr;
     if (m_headerSpec) {
         m_messageBody->addWidget(specEditor(&*m_headerSpec, QStringLiteral("Header {{1}}"), &field));

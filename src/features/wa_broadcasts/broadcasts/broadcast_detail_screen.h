@@ -67,6 +67,7 @@ public:
     // The edit payload: name, rate and params.
     QJsonObject editPayload();
 
+    QCoro::Task<> open(); // the right first, then the options and the broadcast
     QCoro::Task<> load();
     QCoro::Task<> refresh();
     QCoro::Task<bool> save(bool quiet = false);

@@ -5,8 +5,8 @@
 #include "features/wa_broadcasts/broadcasts/new_broadcast_dialog.h"
 #include "features/wa_broadcasts/services/broadcast_service.h"
 #include "features/wa_broadcasts/wa_broadcasts_routes.h"
-#include "features/wa_broadcasts/widgets/meta_display.h"
-#include "features/wa_broadcasts/widgets/wa_bc_look.h"
+#include "features/whatsapp/widgets/meta_display.h"
+#include "features/whatsapp/widgets/wa_bc_look.h"
 
 #include "core/async.h"
 #include "core/navigator.h"
@@ -90,6 +90,13 @@ BroadcastListScreen::BroadcastListScreen(QWidget *parent)
     screen_openers::declare(this, QStringLiteral("first broadcast"), [this] {
         if (!m_broadcasts->isEmpty())
             detach(openBroadcast(m_broadcasts->first().id));
+    });
+    screen_openers::declare(this, QStringLiteral("sending broadcast"), [this] {
+        for (const Broadcast &b : std::as_const(*m_broadcasts))
+            if (b.status == QLatin1String("SENDING")) {
+                detach(openBroadcast(b.id));
+                return;
+            }
     });
     detach(load());
 }
@@ -274,7 +281,7 @@ QWidget *BroadcastListScreen::card(const Broadcast &b)
     bold.setBold(true);
     name->setFont(bold);
     top->addWidget(name);
-    top->addWidget(meta_display::statusChip(b.status, b.statusLabel, c));
+    top->addWidget(new BroadcastStatusChip(b.status, b.statusLabel, c));
     top->addStretch();
     v->addLayout(top);
 

@@ -3,12 +3,13 @@
 #include "features/wa_broadcasts/broadcasts/broadcast_card.h"
 #include "features/wa_broadcasts/broadcasts/recipient_model.h"
 #include "features/wa_broadcasts/services/broadcast_service.h"
-#include "features/wa_broadcasts/widgets/meta_display.h"
-#include "features/wa_broadcasts/widgets/wa_bc_look.h"
+#include "features/whatsapp/widgets/meta_display.h"
+#include "features/whatsapp/widgets/wa_bc_look.h"
 
 #include "core/async.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/icons.h"
+#include "core/widgets/elided_label.h"
 #include "core/widgets/flow_layout.h"
 #include "features/whatsapp/widgets/wa_dialog_kit.h"
 
@@ -55,9 +56,10 @@ public:
         n->setFont(big);
         n->setStyleSheet(QStringLiteral("color: %1;").arg(hex(colour)));
         v->addWidget(n);
-        auto *l = new QLabel(BroadcastReport::tileLabel(label, value, base), this);
+        // One line, cut with an ellipsis where the tile is too narrow.
+        auto *l = new ElidedLabel(BroadcastReport::tileLabel(label, value, base), this);
         l->setObjectName(QStringLiteral("statTileLabel"));
-        l->setTextFormat(Qt::PlainText);
+        l->setFont(theme::scaledFont(l->font(), 0.85));
         l->setStyleSheet(QStringLiteral("color: %1;").arg(hex(grey)));
         v->addWidget(l);
     }
@@ -162,7 +164,10 @@ BroadcastReport::BroadcastReport(qint64 id, QWidget *parent)
     m_list->setModel(m_model);
     m_list->setItemDelegate(new RecipientDelegate(m_list));
     m_list->setUniformItemSizes(false);
-    m_list->setMinimumHeight(320);
+    // The page scrolls, not the list: the list is as tall as its rows.
+    m_list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_list->setSizeAdjustPolicy(QAbstractScrollArea::AdjustIgnored);
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setSelectionMode(QAbstractItemView::NoSelection);
     list->addWidget(m_list);
@@ -205,7 +210,7 @@ void BroadcastReport::setBroadcast(const Broadcast &b)
     m_reasons->setVisible(!c.failureReasons.isEmpty());
     if (!c.failureReasons.isEmpty()) {
         m_reasonsLayout->addWidget(
-            meta_display::sectionLabel(QStringLiteral("Why some failed"), m_reasons));
+            new MetaSectionLabel(QStringLiteral("Why some failed"), m_reasons));
         for (const wa_broadcast::FailureReason &r : c.failureReasons) {
             QLabel *l = greyLine(m_reasons);
             l->setText(QString::number(r.count) + QStringLiteral(" × ") + r.reason);
@@ -244,6 +249,14 @@ void BroadcastReport::setBucket(const QString &key)
     detach(loadRows());
 }
 
+void BroadcastReport::fitList()
+{
+    int height = 2 * m_list->frameWidth();
+    for (int row = 0; row < m_model->rowCount(); ++row)
+        height += m_list->sizeHintForRow(row);
+    m_list->setFixedHeight(std::max(height, 1));
+}
+
 void BroadcastReport::showListState()
 {
     QString title;
@@ -258,6 +271,7 @@ void BroadcastReport::showListState()
     m_listError->setText(m_pageError.value_or(QString()));
     m_nothing->setVisible(m_model->rowCount() == 0 && !m_loading && !m_pageError);
     m_list->setVisible(m_model->rowCount() > 0);
+    fitList();
     m_more->setVisible(m_model->rowCount() < m_total);
     m_more->setEnabled(!m_loading);
     m_more->setText(m_loading ? QStringLiteral("Loading...") : QStringLiteral("Load more"));

@@ -45,6 +45,7 @@ public:
 private:
     void showTiles();
     void showListState();
+    void fitList();
 
     qint64 m_id = 0;
     std::unique_ptr<wa_broadcast::Broadcast> m_broadcast;

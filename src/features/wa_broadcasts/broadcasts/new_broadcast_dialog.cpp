@@ -1,8 +1,8 @@
 #include "features/wa_broadcasts/broadcasts/new_broadcast_dialog.h"
 
 #include "features/wa_broadcasts/services/broadcast_service.h"
-#include "features/wa_broadcasts/widgets/meta_display.h"
-#include "features/wa_broadcasts/widgets/wa_bc_look.h"
+#include "features/whatsapp/widgets/meta_display.h"
+#include "features/whatsapp/widgets/wa_bc_look.h"
 
 #include "core/async.h"
 #include "core/theme/app_theme.h"
@@ -40,7 +40,7 @@ NewBroadcastDialog::NewBroadcastDialog(QWidget *parent) : QDialog(parent)
     m_name->setPlaceholderText(QStringLiteral("Name, e.g. Diwali PMS offer"));
     m_name->setMinimumWidth(460);
     v->addWidget(m_name);
-    v->addWidget(meta_display::sectionLabel(QStringLiteral("Approved template"), this));
+    v->addWidget(new MetaSectionLabel(QStringLiteral("Approved template"), this));
     m_spinner = new Spinner(this);
     v->addWidget(m_spinner, 0, Qt::AlignHCenter);
     m_pick = new QComboBox(this);

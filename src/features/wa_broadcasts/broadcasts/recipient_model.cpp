@@ -1,7 +1,7 @@
 #include "features/wa_broadcasts/broadcasts/recipient_model.h"
 
-#include "features/wa_broadcasts/widgets/meta_display.h"
-#include "features/wa_broadcasts/widgets/wa_bc_look.h"
+#include "features/whatsapp/widgets/meta_display.h"
+#include "features/whatsapp/widgets/wa_bc_look.h"
 
 #include "core/theme/app_theme.h"
 #include <QPainter>

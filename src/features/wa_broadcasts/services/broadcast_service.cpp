@@ -187,12 +187,12 @@ Broadcast Broadcast::fromJson(const QJsonObject &o)
     return b;
 }
 
-BroadcastOptions BroadcastOptions::fromJson(const QJsonObject &o)
+BroadcastOptions BroadcastOptions::fromJson(const QJsonObject &o, const QByteArray &raw)
 {
     BroadcastOptions r;
     const QJsonObject sources = o.value(QStringLiteral("sources")).toObject();
-    for (auto it = sources.begin(); it != sources.end(); ++it)
-        r.sources.append({it.key(), wa_json::anyText(it.value())});
+    for (const QString &code : wa_json::keysInOrder(sources, raw, QStringLiteral("sources")))
+        r.sources.append({code, wa_json::anyText(sources.value(code))});
     if (o.value(QStringLiteral("rates")).isArray()) {
         r.rates.clear();
         for (const QJsonValue &v : o.value(QStringLiteral("rates")).toArray()) {
@@ -415,7 +415,8 @@ QCoro::Task<BroadcastOptions> BroadcastService::options()
 {
     const QString path = QStringLiteral("broadcasts/options/");
     const net::Response response = co_await wa_request::send(wa_request::kGet, path);
-    co_return BroadcastOptions::fromJson(ok(response, QStringLiteral("Could not load options")));
+    co_return BroadcastOptions::fromJson(ok(response, QStringLiteral("Could not load options")),
+                                         response.body);
 }
 
 } // namespace wa_broadcast

@@ -73,7 +73,8 @@ struct BroadcastOptions
     QList<Option> campaigns, statuses, leadSources, products, owners;
     int skipped = 0; // malformed entries left out
 
-    static BroadcastOptions fromJson(const QJsonObject &o);
+    // raw: the answer's text, which gives the order of the sources.
+    static BroadcastOptions fromJson(const QJsonObject &o, const QByteArray &raw = {});
 };
 
 struct RecipientRow

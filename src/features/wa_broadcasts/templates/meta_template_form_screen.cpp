@@ -1,7 +1,10 @@
 #include "features/wa_broadcasts/templates/meta_template_form_screen.h"
 
-#include "features/wa_broadcasts/widgets/meta_display.h"
-#include "features/wa_broadcasts/widgets/wa_bc_look.h"
+#include "features/whatsapp/widgets/meta_display.h"
+#include "features/wa_broadcasts/wa_broadcasts_routes.h"
+#include "core/session/lms_access.h"
+#include "core/session/access_right.h"
+#include "features/whatsapp/widgets/wa_bc_look.h"
 
 #include "core/async.h"
 #include "core/theme/app_theme.h"
@@ -169,7 +172,7 @@ MetaTemplateFormScreen::MetaTemplateFormScreen(Languages languages, QWidget *par
     auto *form = new QWidget;
     auto *f = new QVBoxLayout(form);
     f->setContentsMargins(16, 8, 16, 16);
-    f->addWidget(meta_display::sectionLabel(QStringLiteral("Template name"), form));
+    f->addWidget(new MetaSectionLabel(QStringLiteral("Template name"), form));
     m_name = input(QStringLiteral("e.g. pms_intro_october"), form);
     m_name->setObjectName(QStringLiteral("metaFormName"));
     f->addWidget(m_name);
@@ -177,7 +180,7 @@ MetaTemplateFormScreen::MetaTemplateFormScreen(Languages languages, QWidget *par
     m_nameHelp->setObjectName(QStringLiteral("metaFormNameHelp"));
     f->addWidget(m_nameHelp);
 
-    f->addWidget(meta_display::sectionLabel(QStringLiteral("Category"), form));
+    f->addWidget(new MetaSectionLabel(QStringLiteral("Category"), form));
     auto *catRow = new QHBoxLayout;
     for (const auto &c : kCategories) {
         QPushButton *b = chip(c.first, form);
@@ -193,7 +196,7 @@ MetaTemplateFormScreen::MetaTemplateFormScreen(Languages languages, QWidget *par
     catRow->addStretch();
     f->addLayout(catRow);
 
-    f->addWidget(meta_display::sectionLabel(QStringLiteral("Language"), form));
+    f->addWidget(new MetaSectionLabel(QStringLiteral("Language"), form));
     m_languageBox = new QComboBox(form);
     m_languageBox->setObjectName(QStringLiteral("metaFormLanguage"));
     for (const auto &l : std::as_const(m_languages))
@@ -205,7 +208,7 @@ MetaTemplateFormScreen::MetaTemplateFormScreen(Languages languages, QWidget *par
     });
     f->addWidget(m_languageBox);
 
-    f->addWidget(meta_display::sectionLabel(QStringLiteral("Header (optional)"), form));
+    f->addWidget(new MetaSectionLabel(QStringLiteral("Header (optional)"), form));
     auto *headRow = new QHBoxLayout;
     for (const auto &h : kHeaders) {
         QPushButton *b = chip(h.first, form);
@@ -243,7 +246,7 @@ MetaTemplateFormScreen::MetaTemplateFormScreen(Languages languages, QWidget *par
     connect(m_fileButton, &QPushButton::clicked, this, [this] { detach(pickHeaderFile()); });
 
     auto *msgRow = new QHBoxLayout;
-    msgRow->addWidget(meta_display::sectionLabel(QStringLiteral("Message"), form), 1);
+    msgRow->addWidget(new MetaSectionLabel(QStringLiteral("Message"), form), 1);
     auto *addVar = new QPushButton(QStringLiteral("Add placeholder"), form);
     addVar->setObjectName(QStringLiteral("metaFormAddVar"));
     addVar->setFlat(true);
@@ -274,14 +277,14 @@ MetaTemplateFormScreen::MetaTemplateFormScreen(Languages languages, QWidget *par
     m_samplesLayout->setContentsMargins(0, 0, 0, 0);
     f->addWidget(m_samplesBox);
 
-    f->addWidget(meta_display::sectionLabel(QStringLiteral("Footer (optional)"), form));
+    f->addWidget(new MetaSectionLabel(QStringLiteral("Footer (optional)"), form));
     m_footer = input(QStringLiteral("e.g. Brevanta Capital - reply STOP to opt out"), form, 60);
     m_footer->setObjectName(QStringLiteral("metaFormFooter"));
     f->addWidget(m_footer);
     f->addWidget(counter(m_footer, form));
 
     auto *btnRow = new QHBoxLayout;
-    btnRow->addWidget(meta_display::sectionLabel(QStringLiteral("Buttons (optional)"), form), 1);
+    btnRow->addWidget(new MetaSectionLabel(QStringLiteral("Buttons (optional)"), form), 1);
     auto *addButton = new QToolButton(form);
     addButton->setObjectName(QStringLiteral("metaFormAddButton"));
     addButton->setText(QStringLiteral("Add button"));
@@ -313,7 +316,7 @@ MetaTemplateFormScreen::MetaTemplateFormScreen(Languages languages, QWidget *par
     auto *pv = new QWidget;
     auto *p = new QVBoxLayout(pv);
     p->setContentsMargins(16, 8, 16, 16);
-    p->addWidget(meta_display::sectionLabel(QStringLiteral("Preview (with sample values)"), pv));
+    p->addWidget(new MetaSectionLabel(QStringLiteral("Preview (with sample values)"), pv));
     m_preview = new MetaTemplatePreview(pv);
     p->addWidget(m_preview);
     p->addWidget(help(QStringLiteral("Tips: Meta approves faster when the message is clear and not "
@@ -332,6 +335,14 @@ MetaTemplateFormScreen::MetaTemplateFormScreen(Languages languages, QWidget *par
     m_columns->addWidget(formScroll, 3);
     m_columns->addWidget(previewScroll, 2);
     root->addWidget(columns, 1);
+    m_work = columns;
+    m_refused = new QLabel(AccessRight::refusalMessage(), this);
+    m_refused->setObjectName(QStringLiteral("metaFormRefused"));
+    m_refused->setTextFormat(Qt::PlainText);
+    m_refused->setAlignment(Qt::AlignCenter);
+    m_refused->setStyleSheet(QStringLiteral("color: %1;").arg(hex(grey)));
+    m_refused->hide();
+    root->addWidget(m_refused, 1);
 
     auto *bottom = new QWidget(this);
     auto *bv = new QVBoxLayout(bottom);
@@ -355,6 +366,7 @@ MetaTemplateFormScreen::MetaTemplateFormScreen(Languages languages, QWidget *par
                                 .arg(hex(okGreen)));
     bv->addWidget(m_submit);
     root->addWidget(bottom);
+    m_bottom = bottom;
     connect(m_submit, &QPushButton::clicked, this, [this] { detach(submit()); });
 
     for (QLineEdit *e : {m_name, m_headerText, m_headerSample, m_footer})
@@ -371,6 +383,24 @@ MetaTemplateFormScreen::MetaTemplateFormScreen(Languages languages, QWidget *par
     setHeaderKind(QStringLiteral("NONE"));
     // Typed input is not dropped without asking.
     m_leave = new LeaveGuard(this);
+    detach(checkRight());
+}
+
+QCoro::Task<> MetaTemplateFormScreen::checkRight()
+{
+    // The templates page's LMS right; the server still refuses a user who may not manage.
+    QPointer<MetaTemplateFormScreen> self(this);
+    QCoro::Task<> reading = LmsAccess::load();
+    co_await std::move(reading);
+    if (!self)
+        co_return;
+    m_allowed = LmsAccess::can(wa_broadcasts_routes::templatesModule, QStringLiteral("view"));
+    if (*m_allowed)
+        co_return;
+    m_work->hide();
+    m_bottom->hide();
+    m_ai->hide();
+    m_refused->show();
 }
 
 MetaTemplateFormScreen::~MetaTemplateFormScreen() = default;
@@ -433,7 +463,7 @@ void MetaTemplateFormScreen::rebuildSamples()
         e->hide();
     if (vars.isEmpty())
         return;
-    QLabel *label = meta_display::sectionLabel(QStringLiteral("Sample values (Meta needs these to review)"),
+    QLabel *label = new MetaSectionLabel(QStringLiteral("Sample values (Meta needs these to review)"),
                                                m_samplesBox);
     label->setObjectName(QStringLiteral("metaFormSamplesLabel"));
     m_samplesLayout->addWidget(label);
@@ -647,7 +677,7 @@ void MetaTemplateFormScreen::setError(const QString &text)
 
 QCoro::Task<> MetaTemplateFormScreen::submit()
 {
-    if (m_busy)
+    if (m_busy || !isAllowed())
         co_return;
     QPointer<MetaTemplateFormScreen> self(this);
     setBusy(true);
@@ -719,7 +749,7 @@ void MetaTemplateFormScreen::fillFromDraft(const QJsonObject &draft, const QStri
 
 QCoro::Task<> MetaTemplateFormScreen::writeWithAi()
 {
-    if (m_busy)
+    if (m_busy || !isAllowed())
         co_return;
     QPointer<MetaTemplateFormScreen> self(this);
     QString label = m_language;

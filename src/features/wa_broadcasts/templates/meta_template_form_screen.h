@@ -45,6 +45,8 @@ public:
     // The form as it is sent.
     QJsonObject form() const;
     bool isBusy() const { return m_busy; }
+    // Whether the user holds the templates page's right (known once the check has run).
+    bool isAllowed() const { return m_allowed.value_or(false); }
     QString language() const { return m_language; }
 
     void insertVar();
@@ -67,6 +69,7 @@ private:
         QLineEdit *sample = nullptr;
     };
 
+    QCoro::Task<> checkRight();
     void changed();
     void setHeaderKind(const QString &kind);
     void rebuildSamples();
@@ -111,4 +114,8 @@ private:
     QPointer<QWidget> m_formPart;
     QPointer<QWidget> m_previewPart;
     std::optional<bool> m_wide;
+    std::optional<bool> m_allowed; // none until the right is read
+    QWidget *m_work = nullptr;
+    QWidget *m_bottom = nullptr;
+    QLabel *m_refused = nullptr;
 };

@@ -2,7 +2,7 @@
 
 #include "features/wa_broadcasts/templates/meta_templates_tab.h"
 #include "features/wa_broadcasts/wa_broadcasts_routes.h"
-#include "features/wa_broadcasts/widgets/wa_bc_look.h"
+#include "features/whatsapp/widgets/wa_bc_look.h"
 
 #include "core/async.h"
 #include "core/screen_openers.h"

@@ -3,8 +3,8 @@
 #include "core/widgets/tap_area.h"
 
 #include "features/wa_broadcasts/wa_broadcasts_routes.h"
-#include "features/wa_broadcasts/widgets/meta_display.h"
-#include "features/wa_broadcasts/widgets/wa_bc_look.h"
+#include "features/whatsapp/widgets/meta_display.h"
+#include "features/whatsapp/widgets/wa_bc_look.h"
 
 #include "core/async.h"
 #include "core/theme/app_theme.h"

@@ -121,4 +121,79 @@ QStringList textList(const QJsonObject &o, const QString &key)
     return out;
 }
 
+namespace {
+
+// The JSON string opening at raw[i], decoded; i ends past its closing quote.
+QString scanString(const QByteArray &raw, qsizetype &i)
+{
+    const qsizetype start = i++;
+    while (i < raw.size() && raw.at(i) != '"') {
+        if (raw.at(i) == '\\')
+            ++i;
+        ++i;
+    }
+    ++i;
+    const QByteArray token = '[' + raw.mid(start, i - start) + ']';
+    return QJsonDocument::fromJson(token).array().at(0).toString();
+}
+
+void skipSpace(const QByteArray &raw, qsizetype &i)
+{
+    while (i < raw.size() && (raw.at(i) == ' ' || raw.at(i) == '\n' || raw.at(i) == '\r' ||
+                              raw.at(i) == '\t'))
+        ++i;
+}
+
+QStringList rawKeys(const QByteArray &raw, const QString &member)
+{
+    QStringList out;
+    QByteArray open; // the containers open at i: '{' or '['
+    bool inside = false;
+    qsizetype i = 0;
+    while (i < raw.size()) {
+        const char ch = raw.at(i);
+        if (ch == '"') {
+            const QString s = scanString(raw, i);
+            qsizetype j = i;
+            skipSpace(raw, j);
+            if (j >= raw.size() || raw.at(j) != ':' || open.isEmpty() || open.back() != '{')
+                continue;
+            if (inside && open.size() == 2) {
+                out.append(s);
+            } else if (!inside && open.size() == 1 && s == member) {
+                ++j;
+                skipSpace(raw, j);
+                if (j >= raw.size() || raw.at(j) != '{')
+                    return out;
+                inside = true;
+            }
+            continue;
+        }
+        if (ch == '{' || ch == '[') {
+            open.append(ch);
+        } else if (ch == '}' || ch == ']') {
+            if (inside && open.size() == 2)
+                return out;
+            if (!open.isEmpty())
+                open.chop(1);
+        }
+        ++i;
+    }
+    return out;
+}
+
+} // namespace
+
+QStringList keysInOrder(const QJsonObject &o, const QByteArray &raw, const QString &member)
+{
+    QStringList out;
+    for (const QString &key : rawKeys(raw, member))
+        if (o.contains(key) && !out.contains(key))
+            out.append(key);
+    for (const QString &key : o.keys())
+        if (!out.contains(key))
+            out.append(key);
+    return out;
+}
+
 } // namespace wa_json

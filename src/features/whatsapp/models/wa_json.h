@@ -40,4 +40,8 @@ QJsonArray list(const QJsonObject &o, const QString &key);
 // Every item of a list as text.
 QStringList textList(const QJsonObject &o, const QString &key);
 
+// The keys of o, the object under member of the top-level object of raw, in the order the
+// text gives them (QJsonObject sorts them); keys the text does not show follow, sorted.
+QStringList keysInOrder(const QJsonObject &o, const QByteArray &raw, const QString &member);
+
 } // namespace wa_json

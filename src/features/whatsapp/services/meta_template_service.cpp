@@ -181,8 +181,9 @@ QCoro::Task<MetaTemplateList> MetaTemplateService::list(bool sendable)
     result.lastSync = wa_json::anyText(*o, QStringLiteral("last_sync"));
     const QJsonObject languages =
         wa_json::strictObject(*o, QStringLiteral("languages")).value_or(QJsonObject());
-    for (auto it = languages.begin(); it != languages.end(); ++it)
-        result.languages.append({it.key(), wa_json::anyText(it.value())});
+    for (const QString &code :
+         wa_json::keysInOrder(languages, response.body, QStringLiteral("languages")))
+        result.languages.append({code, wa_json::anyText(languages.value(code))});
     co_return result;
 }
 

@@ -5,6 +5,7 @@
 #include "core/widgets/leave_guard.h"
 #include "core/widgets/sheet_host.h"
 #include "features/whatsapp/services/meta_template_service.h"
+#include "features/whatsapp/widgets/meta_display.h"
 #include "features/whatsapp/widgets/wa_chat_look.h"
 #include "features/whatsapp/widgets/wa_chat_sheets.h"
 #include "features/whatsapp/widgets/wa_dialog_kit.h"
@@ -32,14 +33,6 @@ namespace {
 QString hex(QRgb rgb)
 {
     return QColor::fromRgba(rgb).name();
-}
-
-QLabel *sectionLabel(const QString &text, QWidget *parent)
-{
-    return plainLabel(text, parent,
-                      QStringLiteral("color: %1; font-weight: 600; font-size: 12px; "
-                                     "margin-top: 8px;")
-                          .arg(hex(wa_chat_look::metaText)));
 }
 
 QLineEdit *valueField(const QString &name, const QString &hint, QWidget *parent)
@@ -342,7 +335,7 @@ void WaTemplateSendSheet::buildForm()
     };
 
     if (t.needsHeaderText >= 1) {
-        m_formLayout->addWidget(sectionLabel(QStringLiteral("Header value {{1}}"), form));
+        m_formLayout->addWidget(new MetaSectionLabel(QStringLiteral("Header value {{1}}"), form));
         m_headerValue =
             valueField(QStringLiteral("waTplHeaderValue"), QStringLiteral("Header value"), form);
         m_headerValue->setText(m_name);
@@ -351,7 +344,7 @@ void WaTemplateSendSheet::buildForm()
     }
     if (t.needsHeaderMedia) {
         const QString kind = t.needsHeaderMedia->toLower();
-        m_formLayout->addWidget(sectionLabel(QStringLiteral("Header ") + kind, form));
+        m_formLayout->addWidget(new MetaSectionLabel(QStringLiteral("Header ") + kind, form));
         m_fileButton = new QPushButton(form);
         m_fileButton->setObjectName(QStringLiteral("waTplHeaderFile"));
         m_fileButton->setIcon(icons::icon(QStringLiteral("attach_file")));
@@ -359,7 +352,7 @@ void WaTemplateSendSheet::buildForm()
         m_formLayout->addWidget(m_fileButton);
     }
     if (t.needsBody > 0) {
-        m_formLayout->addWidget(sectionLabel(QStringLiteral("Values"), form));
+        m_formLayout->addWidget(new MetaSectionLabel(QStringLiteral("Values"), form));
         for (qint64 n = 1; n <= t.needsBody; ++n) {
             QLineEdit *field = valueField(QStringLiteral("waTplValue%1").arg(n),
                                           QStringLiteral("{{%1}}").arg(n), form);
@@ -373,7 +366,7 @@ void WaTemplateSendSheet::buildForm()
     for (int position : t.needsUrlButtons) {
         const MetaTplButton button =
             position >= 0 && position < t.buttons.size() ? t.buttons.at(position) : MetaTplButton();
-        m_formLayout->addWidget(sectionLabel(
+        m_formLayout->addWidget(new MetaSectionLabel(
             QStringLiteral("Link value for '") + button.text + QLatin1Char('\''), form));
         QLineEdit *field = valueField(QStringLiteral("waTplLink%1").arg(position),
                                       QStringLiteral("Added at the end of ") + button.url, form);
@@ -382,7 +375,7 @@ void WaTemplateSendSheet::buildForm()
         m_formLayout->addWidget(field);
     }
     if (m_canSchedule) {
-        m_formLayout->addWidget(sectionLabel(QStringLiteral("When"), form));
+        m_formLayout->addWidget(new MetaSectionLabel(QStringLiteral("When"), form));
         auto *chips = new QHBoxLayout;
         m_nowChip = new QPushButton(QStringLiteral("Send now"), form);
         m_nowChip->setObjectName(QStringLiteral("waTplNow"));
@@ -408,28 +401,9 @@ void WaTemplateSendSheet::buildForm()
         connect(m_laterChip, &QPushButton::clicked, this, [this] { pickLater(); });
     }
 
-    m_formLayout->addWidget(sectionLabel(QStringLiteral("Preview"), form));
-    auto *bubble = new QFrame(form);
-    bubble->setObjectName(QStringLiteral("waTplPreview"));
-    bubble->setStyleSheet(QStringLiteral("#waTplPreview { background: %1; border-radius: 8px; }")
-                              .arg(hex(wa_chat_look::bubbleOut)));
-    auto *bv = new QVBoxLayout(bubble);
-    bv->setContentsMargins(10, 8, 10, 8);
-    m_previewHeader = plainLabel({}, bubble, QStringLiteral("font-weight: 700;"));
-    m_previewHeader->setObjectName(QStringLiteral("waTplPreviewHeader"));
-    bv->addWidget(m_previewHeader);
-    m_previewBody = plainLabel({}, bubble);
-    m_previewBody->setObjectName(QStringLiteral("waTplPreviewBody"));
-    bv->addWidget(m_previewBody);
-    if (!t.footer.isEmpty())
-        bv->addWidget(plainLabel(
-            t.footer, bubble,
-            QStringLiteral("color: %1; font-size: 12px;").arg(hex(wa_chat_look::metaText))));
-    for (const MetaTplButton &b : t.buttons)
-        bv->addWidget(plainLabel(
-            b.text, bubble,
-            QStringLiteral("color: %1; font-weight: 600;").arg(hex(wa_chat_look::pillText))));
-    m_formLayout->addWidget(bubble);
+    m_formLayout->addWidget(new MetaSectionLabel(QStringLiteral("Preview"), form));
+    m_preview = new MetaTemplatePreview(form);
+    m_formLayout->addWidget(m_preview);
     m_formLayout->addStretch();
     m_leave->watch(form);
 }
@@ -464,15 +438,17 @@ void WaTemplateSendSheet::refreshForm()
     if (!m_chosen)
         return;
     const MetaTemplate &t = *m_chosen;
-    QString header;
-    if (t.headerFormat == QLatin1String("TEXT"))
-        header = fillTemplate(t.headerText, {m_headerValue ? m_headerValue->text() : QString()});
-    else if (t.headerFormat != QLatin1String("NONE"))
-        header = QStringLiteral("[%1] %2").arg(t.headerFormat.toLower(),
-                                               m_headerFile ? m_headerFile->name : QString());
-    m_previewHeader->setText(header.trimmed());
-    m_previewHeader->setVisible(!header.trimmed().isEmpty());
-    m_previewBody->setText(fillTemplate(t.body, bodyValues()));
+    MetaTemplatePreview::Content preview;
+    preview.headerFormat = t.headerFormat;
+    preview.headerText =
+        fillTemplate(t.headerText, {m_headerValue ? m_headerValue->text() : QString()});
+    preview.body = fillTemplate(t.body, bodyValues());
+    preview.footer = t.footer;
+    for (const MetaTplButton &b : t.buttons)
+        preview.buttons.append(b.text);
+    if (m_headerFile)
+        preview.headerFileName = m_headerFile->name;
+    m_preview->setContent(preview);
     if (m_fileButton)
         m_fileButton->setText(m_headerFile ? m_headerFile->name
                                            : QStringLiteral("Attach ") +

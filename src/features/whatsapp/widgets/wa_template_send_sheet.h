@@ -15,6 +15,7 @@
 #include <qcoro/qcorotask.h>
 
 class LeaveGuard;
+class MetaTemplatePreview;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -84,8 +85,7 @@ private:
     QPushButton *m_fileButton = nullptr;
     QPushButton *m_nowChip = nullptr;
     QPushButton *m_laterChip = nullptr;
-    QLabel *m_previewHeader = nullptr;
-    QLabel *m_previewBody = nullptr;
+    MetaTemplatePreview *m_preview = nullptr;
     QLabel *m_sendErrorLabel = nullptr;
     QPushButton *m_sendButton = nullptr;
 };

@@ -1,9 +1,10 @@
-#include "features/wa_broadcasts/widgets/meta_display.h"
+#include "features/whatsapp/widgets/meta_display.h"
 
-#include "features/wa_broadcasts/widgets/wa_bc_look.h"
+#include "features/whatsapp/widgets/wa_bc_look.h"
 
 #include "core/theme/icons.h"
 #include "core/utils/date_utils.h"
+#include "core/widgets/control_look.h"
 #include "core/widgets/pill.h"
 #include "core/widgets/spinner.h"
 
@@ -39,20 +40,6 @@ QString etaText(qint64 seconds)
     if (minutes < 60)
         return QStringLiteral("about %1 min").arg(minutes);
     return QStringLiteral("about %1 h %2 min").arg(minutes / 60).arg(minutes % 60);
-}
-
-QLabel *sectionLabel(const QString &text, QWidget *parent)
-{
-    auto *label = new QLabel(text.toUpper(), parent);
-    label->setTextFormat(Qt::PlainText);
-    QFont f = label->font();
-    f.setWeight(QFont::ExtraBold);
-    f = theme::scaledFont(f, 0.85);
-    f.setLetterSpacing(QFont::AbsoluteSpacing, 0.5);
-    label->setFont(f);
-    label->setStyleSheet(QStringLiteral("color: %1; margin-top: 12px; margin-bottom: 4px;")
-                             .arg(hex(grey)));
-    return label;
 }
 
 namespace {
@@ -104,19 +91,6 @@ PillLabel *pillOf(const QString &text, Colours c, QWidget *parent, int leading =
 }
 
 } // namespace
-
-QWidget *statusChip(const QString &status, const QString &label, QWidget *parent)
-{
-    const Colours c = broadcastColours(status);
-    const bool sending = status == QLatin1String("SENDING");
-    PillLabel *p = pillOf(label, c, parent, sending ? 14 : 0);
-    p->setObjectName(QStringLiteral("broadcastStatusChip"));
-    if (sending) {
-        auto *spin = new Spinner(9, 1.6, QColor::fromRgba(c.text), p);
-        spin->move(8, (p->sizeHint().height() - 9) / 2);
-    }
-    return p;
-}
 
 QString templateStatusLabel(const QString &status)
 {
@@ -190,6 +164,54 @@ void snack(QWidget *anchor, const QString &text, bool ok)
 }
 
 } // namespace meta_display
+
+MetaSectionLabel::MetaSectionLabel(const QString &text, QWidget *parent)
+    : QLabel(text.toUpper(), parent)
+{
+    setObjectName(QStringLiteral("metaSectionLabel"));
+    setTextFormat(Qt::PlainText);
+    setFont(controls::textFont(10.5, 800, 0.5));
+    setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(hex(grey)));
+    // 16 above, 8 below.
+    setContentsMargins(0, 16, 0, 8);
+}
+
+namespace {
+
+constexpr int kChipSpinner = 9;
+constexpr int kChipSpinnerGap = 5;
+
+pill::Style chipStyle(const QString &status)
+{
+    const auto c = meta_display::broadcastColours(status);
+    pill::Style style;
+    style.foreground = QColor::fromRgba(c.text);
+    style.background = QColor::fromRgba(c.fill);
+    if (status == QLatin1String("SENDING"))
+        style.leading = kChipSpinner + kChipSpinnerGap;
+    return style;
+}
+
+} // namespace
+
+BroadcastStatusChip::BroadcastStatusChip(const QString &status, const QString &label,
+                                         QWidget *parent)
+    : PillLabel(label, chipStyle(status), parent), m_status(status)
+{
+    setObjectName(QStringLiteral("broadcastStatusChip"));
+    setFont(controls::textFont(11, 700));
+    if (status == QLatin1String("SENDING")) {
+        m_spinner = new Spinner(kChipSpinner, 1.6, pillStyle().foreground, this);
+        m_spinner->move(pillStyle().padding, (sizeHint().height() - kChipSpinner) / 2);
+    }
+}
+
+void BroadcastStatusChip::resizeEvent(QResizeEvent *event)
+{
+    PillLabel::resizeEvent(event);
+    if (m_spinner)
+        m_spinner->move(pillStyle().padding, (height() - kChipSpinner) / 2);
+}
 
 MetaTemplatePreview::MetaTemplatePreview(QWidget *parent) : QWidget(parent)
 {

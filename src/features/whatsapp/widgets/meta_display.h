@@ -3,14 +3,17 @@
 // Display pieces the template and broadcast screens share: the section label, the chat-bubble
 // preview of a template, the broadcast status pill and two time texts.
 
+#include "core/widgets/pill.h"
+
+#include <QLabel>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
 #include <optional>
 #include <qcoro/qcorotask.h>
 
-class QLabel;
 class QVBoxLayout;
+class Spinner;
 
 namespace meta_display {
 
@@ -19,11 +22,6 @@ QString shortDateTime(const QString &iso);
 // "under a minute", "about 2 min", "about 1 h 0 min".
 QString etaText(qint64 seconds);
 
-// The small upper-case grey heading over a group of fields.
-QLabel *sectionLabel(const QString &text, QWidget *parent = nullptr);
-
-// The broadcast status pill: colours by status code, the label as given.
-QWidget *statusChip(const QString &status, const QString &label, QWidget *parent = nullptr);
 // The template review state pill ("Approved", "Pending review", ...).
 QWidget *templateStatusChip(const QString &status, QWidget *parent = nullptr);
 // The label shown by templateStatusChip.
@@ -38,6 +36,33 @@ QCoro::Task<bool> ask(QWidget *context, QString title, QString text, QString noL
 void snack(QWidget *anchor, const QString &text, bool ok = true);
 
 } // namespace meta_display
+
+// The small upper-case grey heading over a group of fields.
+class MetaSectionLabel : public QLabel
+{
+    Q_OBJECT
+public:
+    explicit MetaSectionLabel(const QString &text, QWidget *parent = nullptr);
+};
+
+// The broadcast status pill: colours by status code, the label as given; a small spinner
+// runs before the label while sending.
+class BroadcastStatusChip : public PillLabel
+{
+    Q_OBJECT
+public:
+    BroadcastStatusChip(const QString &status, const QString &label, QWidget *parent = nullptr);
+
+    QString status() const { return m_status; }
+    bool spinning() const { return m_spinner != nullptr; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    QString m_status;
+    Spinner *m_spinner = nullptr;
+};
 
 // The message as WhatsApp shows it, on the chat wallpaper.
 class MetaTemplatePreview : public QWidget
