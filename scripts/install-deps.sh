@@ -6,7 +6,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-pdf-dev qt6-charts-dev qt6-positioning-dev qt6-speech-dev
   qcoro-qt6-dev qtkeychain-qt6-dev libxlsxwriter-dev libminizip-dev libphonenumber-dev
   libcpp-httplib-dev libgl-dev xdg-utils binutils-mingw-w64-x86-64 lld
-  fonts-inter fonts-roboto fonts-material-design-icons-iconfont fonts-noto-color-emoji fonts-dejavu-core fonts-liberation
+  fonts-inter fonts-roboto fonts-material-design-icons-iconfont fonts-noto-color-emoji fonts-dejavu-core fonts-liberation fonts-lohit-deva
   libxkbcommon-dev xvfb xauth dbus gnome-keyring libsecret-1-0 tzdata
 )
 missing=()
