@@ -119,7 +119,7 @@ private slots:
         QCOMPARE(card.badgeText(), QStringLiteral("New"));
         QVERIFY(card.isAnimating());
         QCOMPARE(card.animationPeriod(), 1400);
-        QVERIFY(!card.findChild<QWidget *>("taskCardCount")->isVisibleTo(&card)); // pending 0: no count
+        QVERIFY(card.countText().isEmpty()); // pending 0: no count
         QTest::qWait(100);
         // The same mode again: the running animation is left alone.
         const int before = card.findChild<QVariantAnimation *>() ? card.findChild<QVariantAnimation *>()->currentTime() : -1;
@@ -147,7 +147,61 @@ private slots:
         QCOMPARE(still.badgeText(), QStringLiteral("New"));
         QVERIFY(still.sentence().startsWith(QStringLiteral("You have ")));
         QVERIFY(!still.isAnimating());
+        QCOMPARE(still.faceScale(), 1.0); // keeps its size
         TaskDashboardCard::setReduceMotion(false);
+    }
+
+    // The glow is a shadow behind the card whose blur and strength follow the animation; the
+    // breathing card scales as a whole.
+    void glowAndBreathe_data()
+    {
+        QTest::addColumn<QJsonObject>("counts");
+        QTest::addColumn<qreal>("scaleAtTop");
+        QTest::addColumn<qreal>("alphaAtRest");
+        QTest::addColumn<qreal>("alphaAtTop");
+        QTest::addColumn<QString>("count");
+        QTest::newRow("pulse") << QJsonObject{{"received_new", 2}, {"received_pending", 3}} << 1.015 << 0.15 << 0.50 << "3";
+        QTest::newRow("remind") << QJsonObject{{"received_reminder", true}} << 1.0 << 0.10 << 0.55 << "";
+        QTest::newRow("sweep") << QJsonObject{{"can_assign", true}, {"assigned_updates", 1}} << 1.0 << 0.15 << 0.50 << "";
+    }
+
+    void glowAndBreathe()
+    {
+        QFETCH(QJsonObject, counts);
+        QFETCH(qreal, scaleAtTop);
+        QFETCH(qreal, alphaAtRest);
+        QFETCH(qreal, alphaAtTop);
+        QFETCH(QString, count);
+        auto backend = signedInBackend();
+        backend->on("GET", "/api/tasks/summary/", FakeBackend::json(200, counts));
+        TaskDashboardCard::setReduceMotion(false);
+        QWidget host;
+        host.resize(480, 160);
+        auto *card = new TaskDashboardCard(QStringLiteral("hrms"), &host, 3600000);
+        card->setGeometry(40, 40, 400, card->minimumHeight());
+        host.show();
+        QTRY_VERIFY(card->isAnimating());
+        QCOMPARE(card->countText(), count);
+        auto *anim = card->findChild<QVariantAnimation *>();
+        anim->pause();
+        anim->setCurrentTime(0);
+        QCOMPARE(card->faceScale(), 1.0);
+        QCOMPARE(card->glowBlur(), 18);
+        QVERIFY(qAbs(card->glowColor().alphaF() - alphaAtRest) < 0.01);
+        anim->setCurrentTime(anim->duration());
+        QVERIFY(qAbs(card->faceScale() - scaleAtTop) < 1e-6);
+        QCOMPARE(card->glowBlur(), 28);
+        QVERIFY(qAbs(card->glowColor().alphaF() - alphaAtTop) < 0.01);
+        // The shadow stands behind the card, reaching its blur beyond the card's edges.
+        QWidget *shadow = nullptr;
+        for (QWidget *w : host.findChildren<QWidget *>(QStringLiteral("effectsShadow"), Qt::FindDirectChildrenOnly))
+            if (w->geometry().width() > card->width() + 40)
+                shadow = w;
+        QVERIFY(shadow);
+        QVERIFY(shadow->geometry().contains(card->geometry().adjusted(-28, -28, 28, 28)));
+        QVERIFY(shadow->isVisible());
+        // The card is drawn by itself (no child widgets to leave out of the scale).
+        QVERIFY(card->findChildren<QWidget *>().isEmpty());
     }
 };
 NORVANE_TEST(TstTaskCard)

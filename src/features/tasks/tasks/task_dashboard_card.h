@@ -13,8 +13,6 @@
 #include <QString>
 #include <qcoro/qcorotask.h>
 
-class PillLabel;
-class QLabel;
 class QTimer;
 class QVariantAnimation;
 
@@ -47,7 +45,16 @@ public:
     int animationPeriod() const;
     QString sentence() const;
     QString badgeText() const;
+    // The pending count's badge text; empty while it is hidden.
+    QString countText() const;
     QTimer *refreshTimer() const { return m_timer; }
+    // The animated look at this moment: the card's scale (breathe), the glow's blur radius and
+    // colour (transparent without a glow).
+    qreal faceScale() const;
+    int glowBlur() const;
+    QColor glowColor() const;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -55,9 +62,10 @@ protected:
 
 private:
     void syncAnimation();
-    void blink(qreal opacity);
     void redraw();
+    void updateGlow();
     QRgb accent() const;
+    qreal value() const;
 
     QString m_portal;
     TaskSummary m_summary;
@@ -66,8 +74,9 @@ private:
     qreal m_value = 0;
     QVariantAnimation *m_anim = nullptr;
     QTimer *m_timer = nullptr;
-    QLabel *m_icon = nullptr;
-    PillLabel *m_badge = nullptr;
-    QLabel *m_sentence = nullptr;
-    PillLabel *m_count = nullptr;
+    // Behind the card, in its parent: the glow (or the wide idle shadow) and a tight shadow.
+    QWidget *m_glow = nullptr;
+    QWidget *m_tight = nullptr;
+    int m_glowBlur = 0;
+    QColor m_glowColor;
 };
