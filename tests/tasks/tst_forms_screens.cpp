@@ -34,6 +34,8 @@
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QScopeGuard>
+#include <QMenu>
+#include <QToolButton>
 #include <QTest>
 
 using namespace norvane::test;
@@ -404,6 +406,72 @@ private slots:
         hub->tabBar()->setCurrentIndex(0);
         QTRY_VERIFY(findChildWidget<QWidget>(hub, "templateCard_sick"));
         QTRY_VERIFY(hub->newFormButton()->isVisible());
+    }
+
+    // The catalogue: chips marked with their category's colour, tiles of at most 360 sharing
+    // each row, and the card menu with a red "Delete form".
+    void hubCatalogueLook()
+    {
+        QJsonArray rows;
+        for (const char *slug : {"a", "b", "c", "d"}) {
+            QJsonObject t = templateJson(QString::fromLatin1(slug), {});
+            t.insert("category", slug[0] == 'a' ? "IT" : "HR");
+            rows.append(t);
+        }
+        m_backend->on("GET", "/api/forms/meta/", FakeBackend::json(200, QJsonObject{{"can_approve", true}}));
+        m_backend->on("GET", "/api/forms/templates/", FakeBackend::json(200, rows));
+        m_backend->on("GET", "/api/forms/submissions/", FakeBackend::json(200, QJsonArray{}));
+        m_backend->on("GET", "/api/forms/submissions/queue/", FakeBackend::json(200, QJsonArray{}));
+        m_backend->on("GET", "/api/forms/submissions/all/", FakeBackend::json(200, QJsonArray{}));
+        QVERIFY(openWindow());
+        auto *hub = m_fx.push<FormsHubScreen>(tasks_routes::formsHub);
+        QTRY_VERIFY(findChildWidget<QWidget>(hub, "templateCard_d"));
+        QVERIFY(findChildWidget<QPushButton>(hub, "category_ALL")->icon().isNull());
+        QVERIFY(!findChildWidget<QPushButton>(hub, "category_HR")->icon().isNull());
+        QVERIFY(!findChildWidget<QPushButton>(hub, "category_IT")->icon().isNull());
+
+        for (int width : {1280, 760, 420}) {
+            m_fx.window->resize(width, 800);
+            QTest::qWait(30);
+            auto *grid = findChildWidget<QWidget>(hub, "templateGrid");
+            QList<QWidget *> cards;
+            for (const char *slug : {"a", "b", "c", "d"})
+                cards << findChildWidget<QWidget>(hub, QStringLiteral("templateCard_") + QLatin1String(slug));
+            int rowRight = 0;
+            for (QWidget *card : cards) {
+                QVERIFY2(card->width() <= 360, qPrintable(QStringLiteral("%1 %2 grid %3 hub %4").arg(width).arg(card->width()).arg(grid->width()).arg(hub->width())));
+                QCOMPARE(card->height(), width >= 1000 ? 152 : 158);
+                if (card->y() == cards.first()->y())
+                    rowRight = std::max(rowRight, card->geometry().right());
+            }
+            // The first row fills the grid's width (to rounding).
+            QVERIFY2(grid->width() - 1 - rowRight < 4, qPrintable(QString::number(width)));
+            const int side = grid->mapTo(hub, QPoint(0, 0)).x();
+            QCOMPARE(side, width >= 1000 ? 20 : 12);
+        }
+
+        auto *manage = findChildWidget<QToolButton>(findChildWidget<QWidget>(hub, "templateCard_a"), "manageForm");
+        QMenu *menu = manage->menu();
+        QVERIFY(menu);
+        QStringList labels;
+        for (QAction *a : menu->actions())
+            labels << a->text();
+        QCOMPARE(labels, (QStringList{"Rename", "Edit questions", "Delete form"}));
+        // The destructive row is drawn red, the others dark.
+        auto redPixels = [menu](const QString &label) {
+            auto *row = menu->findChild<QWidget *>(QStringLiteral("menuRow_") + label);
+            row->resize(row->sizeHint());
+            const QImage image = row->grab().toImage();
+            int red = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x) {
+                    const QColor c = image.pixelColor(x, y);
+                    red += (c.red() > 200 && c.green() < 140 && c.blue() < 140) ? 1 : 0;
+                }
+            return red;
+        };
+        QVERIFY(redPixels("Delete form") > 20);
+        QCOMPARE(redPixels("Rename"), 0);
     }
 };
 NORVANE_TEST(TstFormsScreens)
