@@ -35,6 +35,7 @@
 #include <QTemporaryDir>
 #include <QScopeGuard>
 #include <QMenu>
+#include <QRegularExpression>
 #include <QToolButton>
 #include <QTest>
 
@@ -99,12 +100,60 @@ private slots:
         QVERIFY(ask);
         QVERIFY(showsText(ask, "Leave without saving?"));
         QVERIFY(showsText(ask, "This form has not been published yet."));
+        QCOMPARE(findChildWidget<QPushButton>(ask, "confirmCancel")->text(), QStringLiteral("Keep editing"));
+        QCOMPARE(findChildWidget<QPushButton>(ask, "confirmOk")->text(), QStringLiteral("Discard"));
         ask->reject();
         QTest::qWait(50);
         QCOMPARE(m_fx.nav->currentRoute(), tasks_routes::formBuilder);
         // Deleting the letter again leaves it clean.
         typeText(builder->nameField(), "");
         QVERIFY(!builder->isDirty());
+    }
+
+    // The category drop-down marks each category with its colour; the preview mocks the card
+    // (tile, lock for a narrower audience, arrow); rows move by their handle only; a narrow bar
+    // stacks the note over the buttons and the main button fills its row.
+    void builderLook()
+    {
+        QVERIFY(openWindow());
+        FormsMeta meta;
+        meta.categories = {{"HR", "HR & Employee"}, {"IT", "IT"}};
+        const FormTemplate form = FormTemplate::fromJson(templateJson(
+            "kit", QJsonArray{QJsonObject{{"key", "model"}, {"label", "Model"}, {"field_type", "TEXT"}},
+                              QJsonObject{{"key", "reason"}, {"label", "Reason"}, {"field_type", "TEXT"}}}));
+        auto *builder = m_fx.push<FormBuilderScreen>(tasks_routes::formBuilder,
+                                                     {{tasks_routes::argMeta, QVariant::fromValue(meta)},
+                                                      {tasks_routes::argTemplate, QVariant::fromValue(form)}});
+        QVERIFY(builder);
+        auto *category = findChildWidget<QComboBox>(builder, "formCategory");
+        QCOMPARE(category->count(), 2);
+        for (int i = 0; i < category->count(); ++i)
+            QVERIFY(!category->itemIcon(i).isNull());
+        QVERIFY(category->itemIcon(0).pixmap(12, 12).toImage().pixelColor(6, 6) !=
+                category->itemIcon(1).pixmap(12, 12).toImage().pixelColor(6, 6));
+        auto *tile = findChildWidget<QLabel>(builder, "previewTile");
+        QVERIFY(!tile->pixmap().isNull());
+        QVERIFY(!findChildWidget<QLabel>(builder, "previewArrow")->pixmap().isNull());
+        QVERIFY(!findChildWidget<QLabel>(builder, "previewLock")->isVisibleTo(builder));
+        auto *audience = findChildWidget<QComboBox>(builder, "formAudience");
+        audience->setCurrentIndex(audience->findData("MANAGERS"));
+        QVERIFY(findChildWidget<QLabel>(builder, "previewLock")->isVisibleTo(builder));
+
+        // The rows carry a drag handle, no arrow buttons.
+        QVERIFY(findChildWidget<QWidget>(builder, "dragHandle_1"));
+        QVERIFY(builder->findChildren<QToolButton *>(QRegularExpression("^move(Up|Down)_")).isEmpty());
+
+        auto *save = findChildWidget<QPushButton>(builder, "builderSave");
+        auto *note = findChildWidget<QLabel>(builder, "readyNote");
+        m_fx.window->resize(500, 800);
+        QTest::qWait(30);
+        QVERIFY(note->mapTo(builder, QPoint(0, 0)).y() + note->height() <= save->mapTo(builder, QPoint(0, 0)).y());
+        auto *cancel = findChildWidget<QPushButton>(builder, "builderCancel");
+        QVERIFY2(save->width() + cancel->width() > builder->width() - 60, qPrintable(QString::number(save->width())));
+        m_fx.window->resize(1280, 800);
+        QTest::qWait(30);
+        QCOMPARE(note->mapTo(builder, QPoint(0, note->height() / 2)).y() / 20,
+                 save->mapTo(builder, QPoint(0, save->height() / 2)).y() / 20);
     }
 
     void questionAndBulkSheets()

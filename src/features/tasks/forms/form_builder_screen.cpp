@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDrag>
+#include <QPainter>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
@@ -43,12 +44,30 @@ const QStringList kIcons{"description", "person_add", "group_add", "fact_check",
                          "checklist", "assignment_turned_in", "store", "payments", "receipt_long",
                          "laptop", "add_shopping_cart", "build", "inventory", "logout"};
 
-void fillChoices(QComboBox *box, const QList<FormChoice> &choices, const QString &current)
+// A small round dot in the colour.
+QIcon colourDot(QRgb color)
+{
+    QPixmap dot(12, 12);
+    dot.fill(Qt::transparent);
+    QPainter p(&dot);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor::fromRgba(color));
+    p.drawEllipse(QRectF(2, 2, 8, 8));
+    return QIcon(dot);
+}
+
+// dotted: each entry with a dot in its category's colour.
+void fillChoices(QComboBox *box, const QList<FormChoice> &choices, const QString &current, bool dotted = false)
 {
     box->blockSignals(true);
     box->clear();
-    for (const FormChoice &c : choices)
-        box->addItem(c.label, c.value);
+    for (const FormChoice &c : choices) {
+        if (dotted)
+            box->addItem(colourDot(forms_ui::formCategoryColor(c.value)), c.label, c.value);
+        else
+            box->addItem(c.label, c.value);
+    }
     // A code not in the list: no selection, and the form keeps it.
     box->setCurrentIndex(box->findData(current));
     box->blockSignals(false);
@@ -221,7 +240,7 @@ FormBuilderScreen::FormBuilderScreen(std::optional<FormTemplate> edited, FormsMe
     details->body()->addWidget(look::text(QStringLiteral("Category"), 12, true, look::slate, details));
     m_categoryBox = new QComboBox(details);
     m_categoryBox->setObjectName(QStringLiteral("formCategory"));
-    fillChoices(m_categoryBox, categories(), m_category);
+    fillChoices(m_categoryBox, categories(), m_category, true);
     connect(m_categoryBox, &QComboBox::currentIndexChanged, this, [this] {
         m_category = m_categoryBox->currentData().toString();
         refresh();
@@ -256,14 +275,36 @@ FormBuilderScreen::FormBuilderScreen(std::optional<FormTemplate> edited, FormsMe
 
     auto *preview = new FormsCard(16, {}, content);
     preview->body()->addWidget(look::text(QStringLiteral("How the card will read"), 15, true, look::ink, preview));
-    m_previewName = look::text(QString(), 14, true, look::ink, preview);
+    // A mock of the catalogue's card: icon tile, name, lock, description, count and arrow.
+    auto *mock = new FormsCard(14, {}, preview);
+    mock->setObjectName(QStringLiteral("previewMock"));
+    auto *mockTop = new QHBoxLayout;
+    mockTop->setSpacing(10);
+    m_previewTile = new QLabel(mock);
+    m_previewTile->setObjectName(QStringLiteral("previewTile"));
+    m_previewTile->setFixedSize(34, 34);
+    m_previewTile->setAlignment(Qt::AlignCenter);
+    mockTop->addWidget(m_previewTile, 0, Qt::AlignTop);
+    m_previewName = look::text(QString(), 14, true, look::ink, mock);
     m_previewName->setObjectName(QStringLiteral("previewName"));
-    preview->body()->addWidget(m_previewName);
-    m_previewDescription = look::text(QString(), 12, false, look::slate, preview);
+    m_previewName->setWordWrap(true);
+    mockTop->addWidget(m_previewName, 1);
+    m_previewLock = new QLabel(mock);
+    m_previewLock->setObjectName(QStringLiteral("previewLock"));
+    mockTop->addWidget(m_previewLock, 0, Qt::AlignTop);
+    mock->body()->addLayout(mockTop);
+    m_previewDescription = look::text(QString(), 12, false, look::slate, mock);
     m_previewDescription->setWordWrap(true);
-    preview->body()->addWidget(m_previewDescription);
-    m_previewCount = look::text(QString(), 12, true, look::primary, preview);
-    preview->body()->addWidget(m_previewCount);
+    m_previewDescription->setMaximumHeight(3 * m_previewDescription->fontMetrics().lineSpacing() + 4);
+    mock->body()->addWidget(m_previewDescription);
+    auto *mockBottom = new QHBoxLayout;
+    m_previewCount = look::text(QString(), 12, true, look::primary, mock);
+    mockBottom->addWidget(m_previewCount, 1);
+    m_previewArrow = new QLabel(mock);
+    m_previewArrow->setObjectName(QStringLiteral("previewArrow"));
+    mockBottom->addWidget(m_previewArrow);
+    mock->body()->addLayout(mockBottom);
+    preview->body()->addWidget(mock);
     left->addWidget(preview);
     left->addStretch(1);
     columns->addLayout(left, 5);
@@ -436,6 +477,15 @@ void FormBuilderScreen::rebuildDetails()
     m_activeNote->setText(on ? QStringLiteral("Anyone it is meant for can raise it.")
                              : QStringLiteral("Off the list. Requests already raised on it stay exactly as they are."));
     m_previewName->setText(name.isEmpty() ? QStringLiteral("Your form's name") : name);
+    m_previewName->setStyleSheet(QStringLiteral("font-size: 14px; font-weight: 700; color: %1;")
+                                     .arg(QColor::fromRgba(name.isEmpty() ? look::slateLight : look::ink).name()));
+    const QRgb tone = accent();
+    m_previewTile->setPixmap(icons::icon(forms_ui::formIcon(m_icon), QColor::fromRgba(tone), 18).pixmap(18, 18));
+    m_previewTile->setStyleSheet(QStringLiteral("background: %1; border-radius: 8px;").arg(look::css(look::tint(tone, 0.1))));
+    m_previewLock->setPixmap(icons::icon(QStringLiteral("lock"), look::tint(tone, 0.55), 16).pixmap(16, 16));
+    m_previewLock->setVisible(m_audience != u"ALL");
+    m_previewArrow->setPixmap(icons::icon(QStringLiteral("arrow_forward"), QColor::fromRgba(tone), 16).pixmap(16, 16));
+    m_previewCount->setStyleSheet(QStringLiteral("font-size: 12px; font-weight: 700; color: %1;").arg(QColor::fromRgba(tone).name()));
     const QString desc = m_description->toPlainText().trimmed();
     m_previewDescription->setText(desc.isEmpty() ? QStringLiteral("The line under the name says what the form is for.") : desc);
     int questions = 0;
@@ -488,16 +538,6 @@ void FormBuilderScreen::rebuildQuestions()
         handle->setToolTip(QStringLiteral("Drag to reorder"));
         new RowDragHandle(handle, i);
         h->addWidget(handle);
-        auto *up = look::iconButton(QStringLiteral("arrow_upward"), QStringLiteral("Move up"), look::slate, row);
-        up->setObjectName(QStringLiteral("moveUp_%1").arg(i));
-        up->setEnabled(i > 0);
-        connect(up, &QToolButton::clicked, this, [this, i] { moveQuestion(i, i - 1); });
-        auto *down = look::iconButton(QStringLiteral("arrow_downward"), QStringLiteral("Move down"), look::slate, row);
-        down->setObjectName(QStringLiteral("moveDown_%1").arg(i));
-        down->setEnabled(i + 1 < m_questions.size());
-        connect(down, &QToolButton::clicked, this, [this, i] { moveQuestion(i, i + 1); });
-        h->addWidget(up);
-        h->addWidget(down);
         auto *edit = new QPushButton(row);
         edit->setObjectName(QStringLiteral("editQuestion_%1").arg(i));
         edit->setFlat(true);
@@ -698,7 +738,7 @@ QCoro::Task<> FormBuilderScreen::leave()
         auto ask = confirm_dialog::ask(this, QStringLiteral("Leave without saving?"),
                                        m_edited ? QStringLiteral("The changes to this form have not been saved. Leaving now leaves it as it was.")
                                                 : QStringLiteral("This form has not been published yet. Everything typed here is lost if you leave now."),
-                                       QStringLiteral("Discard"));
+                                       confirm_dialog::Buttons{QStringLiteral("Discard"), QStringLiteral("Keep editing"), true});
         go = co_await std::move(ask);
     }
     if (!self || !go)

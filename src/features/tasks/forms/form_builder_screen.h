@@ -85,6 +85,9 @@ private:
     QLabel *m_previewName = nullptr;
     QLabel *m_previewDescription = nullptr;
     QLabel *m_previewCount = nullptr;
+    QLabel *m_previewTile = nullptr;
+    QLabel *m_previewLock = nullptr;
+    QLabel *m_previewArrow = nullptr;
     QLabel *m_questionsTitle = nullptr;
     QWidget *m_questionRows = nullptr;
     QVBoxLayout *m_questionLayout = nullptr;
