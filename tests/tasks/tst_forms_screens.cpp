@@ -612,12 +612,14 @@ private slots:
         QCOMPARE(Preferences::instance().getStringList(FormRequestPopup::kPoppedKey + "@asha"), QStringList{"7"});
     }
 
-    // Approve marks it read and decides APPROVED with empty remarks.
+    // Approve marks it read (on the server and in the caller's list) and decides APPROVED with
+    // empty remarks.
     void approveOnTheSpot()
     {
         m_backend->on("POST", "/api/crm/notifications/9/read/", FakeBackend::json(200, QJsonObject{}));
         m_backend->on("POST", "/api/forms/submissions/49/decide/", FakeBackend::json(200, QJsonObject{}));
-        detach(FormRequestPopup::maybeShow(m_home, {notice(9, 0)}));
+        auto list = std::make_shared<QList<QJsonObject>>(QList<QJsonObject>{notice(8, 9), notice(9, 0)});
+        detach(FormRequestPopup::maybeShow(m_home, list));
         QDialog *dialog = waitForDialog("formRequestDialog");
         QVERIFY(dialog);
         click(dialog, "formRequestApprove");
@@ -626,6 +628,22 @@ private slots:
                  (QJsonObject{{"decision", "APPROVED"}, {"remarks", ""}}));
         QCOMPARE(m_backend->requests("POST", "/api/crm/notifications/9/read/").size(), 1);
         QVERIFY(m_fx.waitForSnack("Request approved"));
+        QCOMPARE(list->at(1).value("is_read").toBool(), true);
+        QCOMPARE(list->at(0).value("is_read").toBool(), false); // only the one shown
+    }
+
+    // A failed mark leaves the caller's list unread.
+    void failedMarkStaysUnread()
+    {
+        m_backend->on("POST", "/api/crm/notifications/9/read/", FakeBackend::json(500, QJsonObject{}));
+        m_backend->on("POST", "/api/forms/submissions/49/decide/", FakeBackend::json(200, QJsonObject{}));
+        auto list = std::make_shared<QList<QJsonObject>>(QList<QJsonObject>{notice(9, 0)});
+        detach(FormRequestPopup::maybeShow(m_home, list));
+        QDialog *dialog = waitForDialog("formRequestDialog");
+        QVERIFY(dialog);
+        click(dialog, "formRequestApprove");
+        QVERIFY(m_fx.waitForSnack("Request approved"));
+        QCOMPARE(list->at(0).value("is_read").toBool(), false);
     }
 
     // The 301st id drops the oldest.
