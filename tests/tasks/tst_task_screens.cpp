@@ -178,7 +178,7 @@ private slots:
         QWidget host;
         host.resize(480, 160);
         auto *card = new TaskDashboardCard(QStringLiteral("hrms"), &host, 3600000);
-        card->setGeometry(40, 40, 400, card->minimumHeight());
+        card->setGeometry(20, 20, 400, card->minimumHeight());
         host.show();
         QTRY_VERIFY(card->isAnimating());
         QCOMPARE(card->countText(), count);
@@ -192,14 +192,23 @@ private slots:
         QVERIFY(qAbs(card->faceScale() - scaleAtTop) < 1e-6);
         QCOMPARE(card->glowBlur(), 28);
         QVERIFY(qAbs(card->glowColor().alphaF() - alphaAtTop) < 0.01);
-        // The shadow stands behind the card, reaching its blur beyond the card's edges.
-        QWidget *shadow = nullptr;
-        for (QWidget *w : host.findChildren<QWidget *>(QStringLiteral("effectsShadow"), Qt::FindDirectChildrenOnly))
-            if (w->geometry().width() > card->width() + 40)
-                shadow = w;
-        QVERIFY(shadow);
-        QVERIFY(shadow->geometry().contains(card->geometry().adjusted(-28, -28, 28, 28)));
-        QVERIFY(shadow->isVisible());
+        // The glow reaches into the card's margin and fades out before its edge; it reaches
+        // further and stronger at the top of the animation.
+        const auto glowAlpha = [card, &host] {
+            const QImage image = card->grab().toImage();
+            const QColor back = host.palette().color(QPalette::Window);
+            const int y = image.height() / 2;
+            const auto tint = [&](int x) {
+                const QColor c = image.pixelColor(x, y);
+                return qAbs(c.red() - back.red()) + qAbs(c.green() - back.green()) + qAbs(c.blue() - back.blue());
+            };
+            return std::pair{tint(TaskDashboardCard::kGlowMargin / 2), tint(0)};
+        };
+        const auto [topMid, topEdge] = glowAlpha();
+        anim->setCurrentTime(0);
+        const auto [restMid, restEdge] = glowAlpha();
+        QVERIFY2(topMid > restMid && restMid > 0, qPrintable(QStringLiteral("%1 %2").arg(topMid).arg(restMid)));
+        QVERIFY2(topEdge < 12 && restEdge <= topEdge, qPrintable(QStringLiteral("%1 %2").arg(topEdge).arg(restEdge)));
         // The card is drawn by itself (no child widgets to leave out of the scale).
         QVERIFY(card->findChildren<QWidget *>().isEmpty());
     }

@@ -51,10 +51,8 @@ TaskDashboardCard::TaskDashboardCard(QString portal, QWidget *parent, int refres
 {
     setObjectName(QStringLiteral("taskDashboardCard"));
     setCursor(Qt::PointingHandCursor);
-    setMinimumHeight(qCeil(kCardFaceHeight * kCardBreathe));
+    setMinimumHeight(qCeil(kCardFaceHeight * kCardBreathe) + 2 * kGlowMargin);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    m_glow = effects::addShadow(this);
-    m_tight = effects::addShadow(this);
 
     m_timer = new QTimer(this);
     m_timer->setInterval(refreshMs);
@@ -272,34 +270,88 @@ void TaskDashboardCard::updateGlow()
 {
     const Mode mode = modeFor(m_summary);
     const qreal v = value();
-    effects::Shadow glow;
-    effects::Shadow tight;
-    glow.radius = tight.radius = kCardRadius;
     if (mode == Mode::Idle) {
-        // Two soft neutral shadows: a wide one and a close one.
-        glow.blur = 14;
-        glow.offset = {0, 5};
-        glow.color = QColor(15, 23, 42, 22);
-        tight.blur = 3;
-        tight.offset = {0, 1};
-        tight.color = QColor(15, 23, 42, 26);
         m_glowBlur = 0;
         m_glowColor = Qt::transparent;
-    } else {
-        // One shadow in the accent colour, blur 18 + 10 v and a spread of 1.
-        QColor a = QColor::fromRgba(accent());
-        a.setAlphaF(float(mode == Mode::Remind ? 0.10 + 0.45 * v : 0.15 + 0.35 * v));
-        m_glowBlur = qRound(18 + 10 * v);
-        m_glowColor = a;
-        glow.blur = m_glowBlur + 1;
-        glow.offset = {0, 0};
-        glow.color = a;
-        tight.blur = 1;
-        tight.offset = {0, 0};
-        tight.color = Qt::transparent;
+        return;
     }
-    effects::setShadow(m_glow, glow);
-    effects::setShadow(m_tight, tight);
+    // One shadow in the accent colour, blur 18 + 10 v and a spread of 1.
+    QColor a = QColor::fromRgba(accent());
+    a.setAlphaF(float(mode == Mode::Remind ? 0.10 + 0.45 * v : 0.15 + 0.35 * v));
+    m_glowBlur = qRound(18 + 10 * v);
+    m_glowColor = a;
+}
+
+namespace {
+
+// Three passes of a box blur of radius r over an alpha image: close to a Gaussian of about r
+// (faint beyond 2 r).
+void boxBlur(QImage &img, int r)
+{
+    if (r < 1)
+        return;
+    const int w = img.width();
+    const int h = img.height();
+    std::vector<int> line(std::max(w, h));
+    auto pass = [&](bool horizontal) {
+        const int n = horizontal ? w : h;
+        const int lines = horizontal ? h : w;
+        for (int l = 0; l < lines; ++l) {
+            auto at = [&](int i) -> uchar & {
+                return horizontal ? img.scanLine(l)[i] : img.scanLine(i)[l];
+            };
+            for (int i = 0; i < n; ++i)
+                line[i] = at(i);
+            int sum = 0;
+            for (int i = -r; i <= r; ++i)
+                sum += (i >= 0 && i < n) ? line[i] : 0;
+            const int span = 2 * r + 1;
+            for (int i = 0; i < n; ++i) {
+                at(i) = uchar(sum / span);
+                const int out = i - r;
+                const int in = i + r + 1;
+                sum -= (out >= 0) ? line[out] : 0;
+                sum += (in < n) ? line[in] : 0;
+            }
+        }
+    };
+    for (int k = 0; k < 3; ++k) {
+        pass(true);
+        pass(false);
+    }
+}
+
+} // namespace
+
+const QImage &TaskDashboardCard::shadowImage(QSize face, int reach, QRgb colour)
+{
+    if (face != m_shadowFace) {
+        m_shadows.clear();
+        m_shadowFace = face;
+    }
+    const quint64 key = (quint64(reach) << 32) | quint32(colour);
+    auto it = m_shadows.constFind(key);
+    if (it != m_shadows.constEnd())
+        return *it;
+    QImage shape(face.width() + 2 * reach, face.height() + 2 * reach, QImage::Format_ARGB32_Premultiplied);
+    shape.fill(Qt::transparent);
+    {
+        QPainter p(&shape);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::black);
+        p.drawRoundedRect(QRectF(reach, reach, face.width(), face.height()), kCardRadius, kCardRadius);
+    }
+    QImage mask = shape.convertToFormat(QImage::Format_Alpha8);
+    boxBlur(mask, std::max(1, reach / 2));
+    QImage out(mask.size(), QImage::Format_ARGB32_Premultiplied);
+    out.fill(QColor::fromRgba(colour));
+    {
+        QPainter p(&out);
+        p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+        p.drawImage(0, 0, mask);
+    }
+    return *m_shadows.insert(key, out);
 }
 
 void TaskDashboardCard::paintEvent(QPaintEvent *)
@@ -311,15 +363,36 @@ void TaskDashboardCard::paintEvent(QPaintEvent *)
     const qreal v = value();
     const QColor a = QColor::fromRgba(accent());
 
-    // The face at rest leaves room to breathe into the whole widget.
-    const QPointF centre = QRectF(rect()).center();
-    const QSizeF restSize(width() / kCardBreathe, height() / kCardBreathe);
+    // The face at rest leaves room to breathe into the area inside the glow's margin.
+    const QRectF area = QRectF(rect()).adjusted(kGlowMargin, kGlowMargin, -kGlowMargin, -kGlowMargin);
+    const QPointF centre = area.center();
+    const QSizeF restSize(area.width() / kCardBreathe, area.height() / kCardBreathe);
     const QRectF face(centre.x() - restSize.width() / 2, centre.y() - restSize.height() / 2,
                       restSize.width(), restSize.height());
     const qreal scale = faceScale();
     p.translate(centre);
     p.scale(scale, scale);
     p.translate(-centre);
+
+    // The glow reaches into the margin as its blur grows (18 to 28); idle, two soft neutral
+    // shadows, one wide and one close.
+    const QSize faceSize = face.size().toSize() + QSize(2, 2); // the spread of 1
+    const QPointF faceAt = face.topLeft() - QPointF(1, 1);
+    if (mode != Mode::Idle) {
+        const int reach = qRound(kGlowMargin * m_glowBlur / 28.0);
+        const QImage &glow = shadowImage(faceSize, reach, accent() | 0xFF000000u);
+        p.setOpacity(m_glowColor.alphaF());
+        p.drawImage(faceAt - QPointF(reach, reach), glow);
+        p.setOpacity(1.0);
+    } else {
+        const QImage &wide = shadowImage(faceSize, 9, 0xFF0F172Au);
+        p.setOpacity(0.07);
+        p.drawImage(faceAt + QPointF(-9, -9 + 3), wide);
+        const QImage &close = shadowImage(faceSize, 3, 0xFF0F172Au);
+        p.setOpacity(0.09);
+        p.drawImage(faceAt + QPointF(-3, -3 + 1), close);
+        p.setOpacity(1.0);
+    }
 
     QColor fill(Qt::white);
     if (mode == Mode::Remind) {

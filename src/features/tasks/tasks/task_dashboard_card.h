@@ -9,6 +9,8 @@
 #include "features/tasks/tasks/task_models.h"
 
 #include <QColor>
+#include <QHash>
+#include <QImage>
 #include <QFrame>
 #include <QString>
 #include <qcoro/qcorotask.h>
@@ -48,6 +50,8 @@ public:
     // The pending count's badge text; empty while it is hidden.
     QString countText() const;
     QTimer *refreshTimer() const { return m_timer; }
+    // Room around the face for its glow and shadows.
+    static constexpr int kGlowMargin = 12;
     // The animated look at this moment: the card's scale (breathe), the glow's blur radius and
     // colour (transparent without a glow).
     qreal faceScale() const;
@@ -64,6 +68,8 @@ private:
     void syncAnimation();
     void redraw();
     void updateGlow();
+    // The face's shape blurred to reach `reach` px beyond it, in colour.
+    const QImage &shadowImage(QSize face, int reach, QRgb colour);
     QRgb accent() const;
     qreal value() const;
 
@@ -74,9 +80,9 @@ private:
     qreal m_value = 0;
     QVariantAnimation *m_anim = nullptr;
     QTimer *m_timer = nullptr;
-    // Behind the card, in its parent: the glow (or the wide idle shadow) and a tight shadow.
-    QWidget *m_glow = nullptr;
-    QWidget *m_tight = nullptr;
     int m_glowBlur = 0;
     QColor m_glowColor;
+    // Blurred shapes of the face by size and reach, kept while the size stays.
+    QHash<quint64, QImage> m_shadows;
+    QSize m_shadowFace;
 };
