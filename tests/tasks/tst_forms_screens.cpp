@@ -9,6 +9,7 @@
 #include "features/tasks/forms/form_fill_screen.h"
 #include "features/tasks/forms/form_request_popup.h"
 #include "features/tasks/forms/forms_hub_screen.h"
+#include "features/tasks/forms/forms_ui.h"
 #include "features/tasks/forms/submission_detail_screen.h"
 #include "features/tasks/forms/submission_list.h"
 #include "features/tasks/tasks_routes.h"
@@ -144,6 +145,14 @@ private slots:
         QVERIFY(builder->findChildren<QToolButton *>(QRegularExpression("^move(Up|Down)_")).isEmpty());
 
         auto *save = findChildWidget<QPushButton>(builder, "builderSave");
+        // The main button takes the category's colour.
+        const auto buttonColour = [save] {
+            const QImage image = save->grab().toImage();
+            return image.pixelColor(6, image.height() / 2).rgb();
+        };
+        QCOMPARE(buttonColour(), forms_ui::formCategoryColor("HR") | 0xFF000000u);
+        category->setCurrentIndex(1);
+        QCOMPARE(buttonColour(), forms_ui::formCategoryColor("IT") | 0xFF000000u);
         auto *note = findChildWidget<QLabel>(builder, "readyNote");
         m_fx.window->resize(500, 800);
         QTest::qWait(30);

@@ -493,6 +493,16 @@ void FormBuilderScreen::rebuildDetails()
         questions += q.isHeading() ? 0 : 1;
     m_previewCount->setText(forms_ui::formQuestionCount(questions));
     m_ready->setText(fb::readyNote(settings(), m_questions, audiences()));
+    // The page's actions and main button take the category's colour.
+    if (tone != m_tone) {
+        m_tone = tone;
+        m_save->setStyleSheet(look::filledCss(tone));
+        for (const char *name : {"addQuestion", "addHeading"})
+            if (auto *b = findChild<QPushButton *>(QLatin1String(name)))
+                b->setStyleSheet(look::flatCss(tone));
+        if (auto *paste = findChild<QToolButton *>(QStringLiteral("pasteQuestions")))
+            paste->setIcon(icons::icon(QStringLiteral("playlist_add"), QColor::fromRgba(tone), 20));
+    }
 }
 
 void FormBuilderScreen::rebuildQuestions()

@@ -88,6 +88,7 @@ private:
     QLabel *m_previewTile = nullptr;
     QLabel *m_previewLock = nullptr;
     QLabel *m_previewArrow = nullptr;
+    QRgb m_tone = 0; // the colour the actions were last drawn in
     QLabel *m_questionsTitle = nullptr;
     QWidget *m_questionRows = nullptr;
     QVBoxLayout *m_questionLayout = nullptr;
