@@ -63,6 +63,15 @@ TaskSummary summary(qint64 pending, qint64 fresh, qint64 updates, bool canAssign
     return s;
 }
 
+// The empty state shown under root.
+QString shownEmpty(QWidget *root)
+{
+    for (TaskEmptyState *e : root->findChildren<TaskEmptyState *>())
+        if (e->isVisible())
+            return e->text();
+    return {};
+}
+
 } // namespace
 
 // The task card's modes, sentences and refresh.
@@ -249,6 +258,16 @@ private slots:
         QCOMPARE(TaskListModel::partyLine(screen->receivedList()->model()->at(0), TaskListModel::Party::From), QString());
     }
 
+    // Without the right and without tasks: the task-done icon over "No tasks assigned to you yet.".
+    void noRightEmpty()
+    {
+        m_backend->on("GET", "/api/tasks/tasks/", FakeBackend::json(200, listOf(false, {})));
+        QVERIFY(openWindow());
+        auto *screen = m_fx.push<TasksScreen>(tasks_routes::tasks, {{tasks_routes::argPortal, "hrms"}});
+        QTRY_VERIFY(!screen->isLoading());
+        QTRY_COMPARE(shownEmpty(screen), QStringLiteral("No tasks assigned to you yet."));
+    }
+
     void withRightEmptyTabs()
     {
         m_backend->on("GET", "/api/tasks/tasks/", FakeBackend::json(200, listOf(true, {})));
@@ -272,6 +291,11 @@ private slots:
         QTRY_VERIFY(!screen->allTab()->isLoading());
         QCOMPARE(screen->allTab()->list()->emptyText(), QStringLiteral("No tasks anywhere yet."));
         QVERIFY(!m_backend->requests("GET", "/api/tasks/tasks/").last().query.hasQueryItem("q"));
+        // What shows is the task-done icon over the text, for the search too.
+        QTRY_COMPARE(shownEmpty(screen->allTab()), QStringLiteral("No tasks anywhere yet."));
+        typeText(screen->allTab()->searchField(), "zzz");
+        QTest::keyClick(screen->allTab()->searchField(), Qt::Key_Return);
+        QTRY_COMPARE(shownEmpty(screen->allTab()), QStringLiteral("Nothing matches that search."));
         // Closing the assign page without a task does not reload.
         const int before = m_backend->requests("GET", "/api/tasks/tasks/").size();
         m_backend->on("GET", "/api/tasks/assignable-users/", FakeBackend::json(200, QJsonObject{{"results", QJsonArray{}}}));
