@@ -290,6 +290,16 @@ FormsHubScreen::FormsHubScreen(int initialTab, QWidget *parent) : QWidget(parent
         if (m_personBar->isVisible())
             m_personBar->click();
     });
+    screen_openers::declare(this, QStringLiteral("first form"), [this] {
+        const QList<FormTemplate> shown = visibleTemplates();
+        if (!shown.isEmpty())
+            detach(openForm(shown.first()));
+    });
+    screen_openers::declare(this, QStringLiteral("first request"), [this] {
+        const QList<FormSubmission> &rows = !m_queue.isEmpty() ? m_queue : m_mineRows;
+        if (!rows.isEmpty())
+            detach(openSubmission(rows.first()));
+    });
     syncTabs();
     redraw();
     detach(load());
