@@ -3,8 +3,10 @@
 #include "core/navigator.h"
 #include "core/preferences.h"
 #include "core/session/token_storage.h"
+#include "core/widgets/app_switch.h"
 #include "features/tasks/forms/form_builder_screen.h"
 #include "features/tasks/forms/form_builder_sheets.h"
+#include <QCheckBox>
 #include <QComboBox>
 #include "features/tasks/forms/form_fill_screen.h"
 #include "features/tasks/forms/form_request_popup.h"
@@ -140,6 +142,16 @@ private slots:
         audience->setCurrentIndex(audience->findData("MANAGERS"));
         QVERIFY(findChildWidget<QLabel>(builder, "previewLock")->isVisibleTo(builder));
 
+        // The on-the-list switch: off reads "Retired" on an orange-tinted tile.
+        auto *active = findChildWidget<QCheckBox>(builder, "formActive");
+        QVERIFY(qobject_cast<AppSwitch *>(active));
+        auto *activeTile = findChildWidget<QWidget>(builder, "activeTile");
+        const auto tileColour = [activeTile] { return activeTile->grab().toImage().pixelColor(4, activeTile->height() / 2); };
+        QCOMPARE(tileColour(), QColor(Qt::white));
+        active->click();
+        QCOMPARE(active->text(), QStringLiteral("Retired"));
+        QVERIFY(tileColour().red() > tileColour().blue() + 8);
+        active->click();
         // The rows carry a drag handle, no arrow buttons.
         QVERIFY(findChildWidget<QWidget>(builder, "dragHandle_1"));
         QVERIFY(builder->findChildren<QToolButton *>(QRegularExpression("^move(Up|Down)_")).isEmpty());

@@ -1,4 +1,5 @@
 #include "features/tasks/forms/form_builder_screen.h"
+#include "core/widgets/app_switch.h"
 
 #include "core/app_error.h"
 #include "core/async.h"
@@ -263,14 +264,21 @@ FormBuilderScreen::FormBuilderScreen(std::optional<FormTemplate> edited, FormsMe
     new FlowLayout(m_iconGrid, 6, 6);
     m_iconGrid->layout()->setContentsMargins(0, 0, 0, 0);
     details->body()->addWidget(m_iconGrid);
-    m_active = new QCheckBox(details);
+    // The on-the-list tile: a switch with its note; tinted orange while retired.
+    m_activeTile = new QFrame(details);
+    m_activeTile->setObjectName(QStringLiteral("activeTile"));
+    auto *tileCol = new QVBoxLayout(m_activeTile);
+    tileCol->setContentsMargins(12, 8, 12, 8);
+    tileCol->setSpacing(2);
+    m_active = new AppSwitch(m_activeTile);
     m_active->setObjectName(QStringLiteral("formActive"));
     m_active->setChecked(active);
     connect(m_active, &QCheckBox::toggled, this, [this] { refresh(); });
-    details->body()->addWidget(m_active);
-    m_activeNote = look::text(QString(), 11, false, look::slate, details);
+    tileCol->addWidget(m_active);
+    m_activeNote = look::text(QString(), 11, false, look::slate, m_activeTile);
     m_activeNote->setWordWrap(true);
-    details->body()->addWidget(m_activeNote);
+    tileCol->addWidget(m_activeNote);
+    details->body()->addWidget(m_activeTile);
     left->addWidget(details);
 
     auto *preview = new FormsCard(16, {}, content);
@@ -474,6 +482,11 @@ void FormBuilderScreen::rebuildDetails()
     }
     const bool on = m_active->isChecked();
     m_active->setText(on ? QStringLiteral("On the forms list") : QStringLiteral("Retired"));
+    m_activeTile->setStyleSheet(
+        on ? QStringLiteral("QFrame#activeTile { background: white; border: 1px solid %1; border-radius: 10px; }")
+                 .arg(QColor::fromRgba(look::border).name())
+           : QStringLiteral("QFrame#activeTile { background: %1; border: 1px solid %2; border-radius: 10px; }")
+                 .arg(look::css(look::tint(look::orange, 0.08)), look::css(look::tint(look::orange, 0.5))));
     m_activeNote->setText(on ? QStringLiteral("Anyone it is meant for can raise it.")
                              : QStringLiteral("Off the list. Requests already raised on it stay exactly as they are."));
     m_previewName->setText(name.isEmpty() ? QStringLiteral("Your form's name") : name);

@@ -14,6 +14,7 @@
 class QBoxLayout;
 class QCheckBox;
 class QComboBox;
+class QFrame;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -88,6 +89,7 @@ private:
     QLabel *m_previewTile = nullptr;
     QLabel *m_previewLock = nullptr;
     QLabel *m_previewArrow = nullptr;
+    QFrame *m_activeTile = nullptr;
     QRgb m_tone = 0; // the colour the actions were last drawn in
     QLabel *m_questionsTitle = nullptr;
     QWidget *m_questionRows = nullptr;
