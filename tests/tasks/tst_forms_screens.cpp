@@ -156,6 +156,20 @@ private slots:
         QVERIFY(findChildWidget<QWidget>(builder, "dragHandle_1"));
         QVERIFY(builder->findChildren<QToolButton *>(QRegularExpression("^move(Up|Down)_")).isEmpty());
 
+        // Side by side the preview stands under "The form"; in one column of at most 760, under
+        // the questions; the intro shows the chosen icon on its tile.
+        QVERIFY(!findChildWidget<QLabel>(builder, "builderIntroTile")->pixmap().isNull());
+        auto *previewCard = findChildWidget<QWidget>(builder, "previewMock")->parentWidget();
+        auto *questionsCard = findChildWidget<QWidget>(builder, "questionsTitle")->parentWidget();
+        const auto at = [builder](QWidget *w) { return w->mapTo(builder, QPoint(0, 0)); };
+        QTRY_VERIFY(at(previewCard).x() + previewCard->width() <= at(questionsCard).x());
+        m_fx.window->resize(900, 800);
+        QTRY_VERIFY(at(previewCard).y() > at(questionsCard).y());
+        auto *content = findChildWidget<QWidget>(builder, "builderContent");
+        QVERIFY(content->width() <= 760);
+        m_fx.window->resize(1280, 800);
+        QTRY_VERIFY(at(previewCard).x() + previewCard->width() <= at(questionsCard).x());
+
         auto *save = findChildWidget<QPushButton>(builder, "builderSave");
         // The main button takes the category's colour.
         const auto buttonColour = [save] {

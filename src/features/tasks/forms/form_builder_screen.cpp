@@ -1,5 +1,6 @@
 #include "features/tasks/forms/form_builder_screen.h"
 #include "core/widgets/app_switch.h"
+#include "core/widgets/elided_label.h"
 
 #include "core/app_error.h"
 #include "core/async.h"
@@ -198,15 +199,30 @@ FormBuilderScreen::FormBuilderScreen(std::optional<FormTemplate> edited, FormsMe
     auto *scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
-    auto *content = new QWidget;
+    auto *page = new QWidget;
+    page->setObjectName(QStringLiteral("builderPage"));
+    auto *centring = new QHBoxLayout(page);
+    centring->setContentsMargins(0, 0, 0, 0);
+    // At most 1600 wide side by side, 760 in one column; centred.
+    auto *content = new QWidget(page);
     content->setObjectName(QStringLiteral("builderContent"));
+    centring->addWidget(content, 1, Qt::AlignHCenter);
+    m_content = content;
     auto *c = new QVBoxLayout(content);
+    m_contentLayout = c;
     c->setContentsMargins(16, 16, 16, 28);
     c->setSpacing(12);
 
     // Intro.
     auto *intro = new QHBoxLayout;
-    m_introTitle = look::text(QString(), 18, true, look::ink, content);
+    intro->setSpacing(12);
+    m_introTile = new QLabel(content);
+    m_introTile->setObjectName(QStringLiteral("builderIntroTile"));
+    m_introTile->setFixedSize(44, 44);
+    m_introTile->setAlignment(Qt::AlignCenter);
+    intro->addWidget(m_introTile, 0, Qt::AlignTop);
+    m_introTitle = new ElidedLabel(QString(), content); // one line, cut
+    m_introTitle->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: 700; color: %1;").arg(QColor::fromRgba(look::ink).name()));
     m_introTitle->setObjectName(QStringLiteral("builderIntroTitle"));
     auto *introCol = new QVBoxLayout;
     introCol->addWidget(m_introTitle);
@@ -222,6 +238,7 @@ FormBuilderScreen::FormBuilderScreen(std::optional<FormTemplate> edited, FormsMe
     columns->setSpacing(12);
     m_columns = columns;
     auto *left = new QVBoxLayout;
+    m_left = left;
     auto *details = new FormsCard(16, {}, content);
     details->body()->addWidget(look::text(QStringLiteral("The form"), 15, true, look::ink, details));
     details->body()->addWidget(look::text(QStringLiteral("Form name *"), 12, true, look::slate, details));
@@ -282,6 +299,7 @@ FormBuilderScreen::FormBuilderScreen(std::optional<FormTemplate> edited, FormsMe
     left->addWidget(details);
 
     auto *preview = new FormsCard(16, {}, content);
+    m_previewCard = preview;
     preview->body()->addWidget(look::text(QStringLiteral("How the card will read"), 15, true, look::ink, preview));
     // A mock of the catalogue's card: icon tile, name, lock, description, count and arrow.
     auto *mock = new FormsCard(14, {}, preview);
@@ -345,7 +363,7 @@ FormBuilderScreen::FormBuilderScreen(std::optional<FormTemplate> edited, FormsMe
     columns->addWidget(questions, 6);
     c->addLayout(columns);
     c->addStretch(1);
-    scroll->setWidget(content);
+    scroll->setWidget(page);
     col->addWidget(scroll, 1);
 
     auto *bar = new QWidget(this);
@@ -398,7 +416,19 @@ FormBuilderScreen::FormBuilderScreen(std::optional<FormTemplate> edited, FormsMe
 void FormBuilderScreen::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    m_columns->setDirection(width() >= 1000 ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+    const bool wide = width() >= 1000;
+    m_columns->setDirection(wide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+    m_content->setMaximumWidth(wide ? 1600 : 760);
+    m_contentLayout->setContentsMargins(wide ? 16 : 10, wide ? 16 : 12, wide ? 16 : 10, 28);
+    // Side by side the preview stands under "The form"; in one column, under the questions.
+    const bool inLeft = m_left->indexOf(m_previewCard) >= 0;
+    if (wide && !inLeft) {
+        m_columns->removeWidget(m_previewCard);
+        m_left->insertWidget(1, m_previewCard);
+    } else if (!wide && inLeft) {
+        m_left->removeWidget(m_previewCard);
+        m_columns->addWidget(m_previewCard);
+    }
     m_barLayout->setDirection(width() >= 560 ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
 }
 
@@ -461,7 +491,10 @@ void FormBuilderScreen::rebuildDetails()
             m_leave->markClean();
     }
     const QString name = m_name->text().trimmed();
-    m_introTitle->setText(name.isEmpty() ? (m_edited ? QStringLiteral("Edit form") : QStringLiteral("New form")) : name);
+    const QString introName = name.isEmpty() ? (m_edited ? QStringLiteral("Edit form") : QStringLiteral("New form")) : name;
+    m_introTitle->setFullText(introName);
+    m_introTile->setPixmap(icons::icon(forms_ui::formIcon(m_icon), QColor::fromRgba(accent()), 22).pixmap(22, 22));
+    m_introTile->setStyleSheet(QStringLiteral("background: %1; border-radius: 10px;").arg(look::css(look::tint(accent(), 0.12))));
     m_audienceNote->setText(fb::audienceNote(m_audience));
     look::clearLayout(m_iconGrid->layout());
     for (const QString &icon : kIcons) {
