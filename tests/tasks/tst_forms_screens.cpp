@@ -166,9 +166,11 @@ private slots:
         m_fx.window->resize(900, 800);
         QTRY_VERIFY(at(previewCard).y() > at(questionsCard).y());
         auto *content = findChildWidget<QWidget>(builder, "builderContent");
-        QVERIFY(content->width() <= 760);
+        QTRY_COMPARE(content->width(), 760);
         m_fx.window->resize(1280, 800);
         QTRY_VERIFY(at(previewCard).x() + previewCard->width() <= at(questionsCard).x());
+        // Side by side the content fills the page up to 1600.
+        QTRY_VERIFY(content->width() > 1200);
 
         auto *save = findChildWidget<QPushButton>(builder, "builderSave");
         // The main button takes the category's colour.

@@ -206,7 +206,11 @@ FormBuilderScreen::FormBuilderScreen(std::optional<FormTemplate> edited, FormsMe
     // At most 1600 wide side by side, 760 in one column; centred.
     auto *content = new QWidget(page);
     content->setObjectName(QStringLiteral("builderContent"));
-    centring->addWidget(content, 1, Qt::AlignHCenter);
+    content->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    // The content takes the width up to its cap; what is left goes to the sides.
+    centring->addSpacerItem(new QSpacerItem(0, 0, QSizePolicy::Preferred, QSizePolicy::Minimum));
+    centring->addWidget(content);
+    centring->addSpacerItem(new QSpacerItem(0, 0, QSizePolicy::Preferred, QSizePolicy::Minimum));
     m_content = content;
     auto *c = new QVBoxLayout(content);
     m_contentLayout = c;
