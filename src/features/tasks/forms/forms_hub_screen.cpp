@@ -48,9 +48,9 @@ namespace {
 
 QString chipCss(bool on, QRgb color)
 {
-    return on ? QStringLiteral("QPushButton { background: %1; border: 1px solid %2; color: %2; border-radius: 14px; padding: 4px 12px; font-weight: 700; }")
+    return on ? QStringLiteral("QPushButton { background: %1; border: 1px solid %2; color: %2; border-radius: 12px; padding: 4px 12px; font-weight: 700; }")
                     .arg(look::css(look::tint(color, 0.15)), QColor::fromRgba(color).name())
-              : QStringLiteral("QPushButton { background: white; border: 1px solid %1; color: %2; border-radius: 14px; padding: 4px 12px; }")
+              : QStringLiteral("QPushButton { background: white; border: 1px solid %1; color: %2; border-radius: 12px; padding: 4px 12px; }")
                     .arg(QColor::fromRgba(look::border).name(), QColor::fromRgba(look::slate).name());
 }
 
