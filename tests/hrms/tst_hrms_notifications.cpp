@@ -8,6 +8,13 @@
 #include "features/hrms/hrms_route_table.h"
 #include "features/hrms/screens/hrms_notifications_screen.h"
 #include "features/hrms/widgets/hrms_notification_bell.h"
+#include "core/preferences.h"
+#include "core/session/token_storage.h"
+#include "features/tasks/forms/form_request_popup.h"
+#include "support/await.h"
+#include "support/fake_backend.h"
+
+#include <QDialog>
 #include "features/shell/models/notification_list_model.h"
 #include "features/shell/widgets/notification_briefing_card.h"
 #include "features/shell/widgets/notification_list_view.h"
@@ -79,6 +86,33 @@ private slots:
         QVERIFY(waitUntil([&] { return bell->badgeCount() == 2; }));
         QVERIFY(waitUntil([&] { return hrmsFetches() >= 3; }));
         QVERIFY(bell->isEnabled());
+    }
+
+    // A request approved from the pop-up after a poll counts as read at once, before the next
+    // poll has answered.
+    void popupApprovalCountsAtOnce()
+    {
+        FormRequestPopup::forgetLoaded();
+        const QString key = await(TokenStorage::userScopedKey(FormRequestPopup::kPoppedKey));
+        Preferences::instance().setStringList(key, {});
+        QJsonObject form = item(5, QStringLiteral("FORM_REQUEST_SUBMITTED"));
+        form.insert("for_me", true);
+        form.insert("object_id", 45);
+        m_backend->on("GET", kList, FakeBackend::json(200, array(hrmsInbox() << form)));
+        m_backend->on("POST", "/api/crm/notifications/5/read/", FakeBackend::json(200, QJsonObject{}));
+        m_backend->on("POST", "/api/forms/submissions/45/decide/", FakeBackend::json(200, QJsonObject{}));
+        HrmsNotificationBell *bell = addBell(60000);
+        QDialog *dialog = waitForDialog("formRequestDialog");
+        QVERIFY(dialog);
+        QCOMPARE(bell->badgeCount(), 3);
+        m_backend->hold("GET", kList);
+        click(dialog, "formRequestApprove");
+        QVERIFY(waitUntil([&] { return m_backend->requests("POST", "/api/forms/submissions/45/decide/").size() == 1; }));
+        QVERIFY(waitUntil([&] { return bell->badgeCount() == 2; }));
+        QCOMPARE(bell->unread(), 2);
+        m_backend->release("GET", kList);
+        Preferences::instance().setStringList(key, {});
+        FormRequestPopup::forgetLoaded();
     }
 
     // Without the notifications page the bell only counts: disabled, and says why.

@@ -1,3 +1,4 @@
+#include "core/async.h"
 #include "meetings_fixture.h"
 #include "support/fake_url_launcher.h"
 #include "support/norvane_test.h"
@@ -231,13 +232,29 @@ private slots:
         QVERIFY(fx.window.waitForSnack("Meeting cancelled"));
         QVERIFY(waitUntil([&] { return !sheet || !sheet->isOpen(); }));
 
-        fx.window.nav->registerRoute(mdw::followUpRoute,
-                                     [](const QVariantMap &) { return new QWidget; });
-        QCoro::connect(
-            mdw::showMeetingDetails(view, DashboardMeeting::fromJson(dashboardMeeting(6)), {}),
-            view, [] {});
+        // With the follow-up route, "Open lead" opens that lead's follow-ups on its Meetings tab
+        // and tells the opener when that page has closed.
+        QVariantMap opened;
+        fx.window.nav->registerRoute(mdw::followUpRoute, [&opened](const QVariantMap &args) {
+            opened = args;
+            return new QWidget;
+        });
+        fx.window.addBlankRoute("/below");
+        detach(fx.window.nav->push("/below"));
+        int leadClosed = 0;
+        const DashboardMeeting withLead = DashboardMeeting::fromJson(dashboardMeeting(6));
+        QCoro::connect(mdw::showMeetingDetails(view, withLead, {}, true, [&leadClosed] { ++leadClosed; }),
+                       view, [] {});
         sheet = openSheet();
         QVERIFY(sheet && sheet->findChild<QWidget *>("sheetOpenLead"));
+        click(sheet->findChild<QWidget *>("sheetOpenLead"));
+        QVERIFY(waitUntil([&] { return fx.window.nav->currentRoute() == mdw::followUpRoute; }));
+        QCOMPARE(opened.value(mdw::argLeadId).toLongLong(), qint64(41));
+        QCOMPARE(opened.value(mdw::argOpenMeetings).toBool(), true);
+        QCOMPARE(opened.value(mdw::argOpenFollowUps).toBool(), false);
+        QCOMPARE(leadClosed, 0);
+        QVERIFY(fx.window.nav->closeRoute(fx.window.nav->currentPage()));
+        QVERIFY(waitUntil([&] { return leadClosed == 1; }));
     }
 };
 

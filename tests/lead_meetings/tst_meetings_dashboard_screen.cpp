@@ -8,7 +8,11 @@
 #include "features/lead_meetings/widgets/meetings_dashboard_widgets.h"
 #include "features/lead_meetings/widgets/meetings_summary_card.h"
 
+#include "features/shell/widgets/portal_page_shell.h"
+
 #include <QLabel>
+#include <QScopeGuard>
+#include <QVBoxLayout>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -163,6 +167,31 @@ private slots:
         QVERIFY(waitVisible(screen, "loadedStateLoading"));
         walkLoadedStatePhases(*fx.backend, "GET", kApi, screen->state(), screen->state()->content(),
                               FakeBackend::Handler(answerFor), [screen] { detach(screen->load()); });
+    }
+
+    // The frame's add-lead panel closing (its return hook) reloads the month shown.
+    void theFramesReturnReloads()
+    {
+        PortalPageShell::Options captured;
+        PortalPageShell::setFrameFactory(PortalPageShell::Frame::Lms,
+                                         [&captured](const PortalPageShell::Options &o, QWidget *parent) -> QWidget * {
+                                             captured = o;
+                                             auto *frame = new QWidget(parent);
+                                             auto *v = new QVBoxLayout(frame);
+                                             v->addWidget(o.builder(true));
+                                             return frame;
+                                         });
+        auto restore = qScopeGuard([] { PortalPageShell::setFrameFactory(PortalPageShell::Frame::Lms, {}); });
+        MeetingsFixture fx;
+        fixClock(ist(2025, 1, 20, 11, 0));
+        fx.backend->on("GET", kApi, [](const RecordedRequest &r) { return answerFor(r); });
+        auto *screen = fx.window.push<MeetingsDashboardScreen>(lead_meetings_routes::dashboard);
+        QVERIFY(screen);
+        QVERIFY(waitUntil([&] { return fx.backend->requests("GET", kApi).size() == 1 && !screen->isLoading(); }));
+        QVERIFY(captured.onReturn);
+        captured.onReturn();
+        QVERIFY(waitUntil([&] { return fx.backend->requests("GET", kApi).size() == 2 && !screen->isLoading(); }));
+        QCOMPARE(fx.backend->requests("GET", kApi).last().query.toString(), QStringLiteral("month=2025-01"));
     }
 
     // Completing from a card shows Previous with "Completed" chosen and reloads.

@@ -162,6 +162,30 @@ private slots:
         QCOMPARE(m_builtWide.last(), wide);
     }
 
+    // The LMS frame runs the page's return hook once its add-lead panel has closed.
+    void lmsFrameReturnsAfterAddLead()
+    {
+        stored().insert(TokenStorage::kCurrentPortal, "LMS");
+        m_w->registerPage(lms_routes::addLeadPanel);
+        int returns = 0;
+        PortalPageShell::Options o;
+        o.title = "Meetings";
+        o.builder = [](bool) { return new QLabel("body"); };
+        o.onReturn = [&returns] { ++returns; };
+        m_w->nav->registerRoute("/framed", [&o](const QVariantMap &) {
+            return PortalPageShell::makeFrame(PortalPageShell::Frame::Lms, o, nullptr);
+        });
+        detach(m_w->nav->push("/framed"));
+        QVERIFY(waitUntil([this] { return m_w->nav->currentRoute() == "/framed"; }));
+        auto *add = child<HeaderIconButton>(m_w->nav->currentPage(), "lmsAddLead");
+        QVERIFY(waitUntil([add] { return add->isVisible() && add->isEnabled(); }));
+        click(add);
+        QVERIFY(waitUntil([this] { return m_w->nav->currentRoute() == lms_routes::addLeadPanel; }));
+        QCOMPARE(returns, 0);
+        m_w->nav->back();
+        QVERIFY(waitUntil([&returns] { return returns == 1; }));
+    }
+
     // The plain CRM page offers the page's refresh; the HRMS frame does not.
     void refreshOnlyWhereOffered()
     {

@@ -3,12 +3,15 @@
 #include "core/navigator.h"
 #include "core/preferences.h"
 #include "core/session/token_storage.h"
+#include "core/widgets/app_switch.h"
 #include "features/tasks/forms/form_builder_screen.h"
 #include "features/tasks/forms/form_builder_sheets.h"
+#include <QCheckBox>
 #include <QComboBox>
 #include "features/tasks/forms/form_fill_screen.h"
 #include "features/tasks/forms/form_request_popup.h"
 #include "features/tasks/forms/forms_hub_screen.h"
+#include "features/tasks/forms/forms_ui.h"
 #include "features/tasks/forms/submission_detail_screen.h"
 #include "features/tasks/forms/submission_list.h"
 #include "features/tasks/tasks_routes.h"
@@ -34,6 +37,9 @@
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QScopeGuard>
+#include <QMenu>
+#include <QRegularExpression>
+#include <QToolButton>
 #include <QTest>
 
 using namespace norvane::test;
@@ -97,12 +103,94 @@ private slots:
         QVERIFY(ask);
         QVERIFY(showsText(ask, "Leave without saving?"));
         QVERIFY(showsText(ask, "This form has not been published yet."));
+        QCOMPARE(findChildWidget<QPushButton>(ask, "confirmCancel")->text(), QStringLiteral("Keep editing"));
+        QCOMPARE(findChildWidget<QPushButton>(ask, "confirmOk")->text(), QStringLiteral("Discard"));
         ask->reject();
         QTest::qWait(50);
         QCOMPARE(m_fx.nav->currentRoute(), tasks_routes::formBuilder);
         // Deleting the letter again leaves it clean.
         typeText(builder->nameField(), "");
         QVERIFY(!builder->isDirty());
+    }
+
+    // The category drop-down marks each category with its colour; the preview mocks the card
+    // (tile, lock for a narrower audience, arrow); rows move by their handle only; a narrow bar
+    // stacks the note over the buttons and the main button fills its row.
+    void builderLook()
+    {
+        QVERIFY(openWindow());
+        FormsMeta meta;
+        meta.categories = {{"HR", "HR & Employee"}, {"IT", "IT"}};
+        const FormTemplate form = FormTemplate::fromJson(templateJson(
+            "kit", QJsonArray{QJsonObject{{"key", "model"}, {"label", "Model"}, {"field_type", "TEXT"}},
+                              QJsonObject{{"key", "reason"}, {"label", "Reason"}, {"field_type", "TEXT"}}}));
+        auto *builder = m_fx.push<FormBuilderScreen>(tasks_routes::formBuilder,
+                                                     {{tasks_routes::argMeta, QVariant::fromValue(meta)},
+                                                      {tasks_routes::argTemplate, QVariant::fromValue(form)}});
+        QVERIFY(builder);
+        auto *category = findChildWidget<QComboBox>(builder, "formCategory");
+        QCOMPARE(category->count(), 2);
+        for (int i = 0; i < category->count(); ++i)
+            QVERIFY(!category->itemIcon(i).isNull());
+        QVERIFY(category->itemIcon(0).pixmap(12, 12).toImage().pixelColor(6, 6) !=
+                category->itemIcon(1).pixmap(12, 12).toImage().pixelColor(6, 6));
+        auto *tile = findChildWidget<QLabel>(builder, "previewTile");
+        QVERIFY(!tile->pixmap().isNull());
+        QVERIFY(!findChildWidget<QLabel>(builder, "previewArrow")->pixmap().isNull());
+        QVERIFY(!findChildWidget<QLabel>(builder, "previewLock")->isVisibleTo(builder));
+        auto *audience = findChildWidget<QComboBox>(builder, "formAudience");
+        audience->setCurrentIndex(audience->findData("MANAGERS"));
+        QVERIFY(findChildWidget<QLabel>(builder, "previewLock")->isVisibleTo(builder));
+
+        // The on-the-list switch: off reads "Retired" on an orange-tinted tile.
+        auto *active = findChildWidget<QCheckBox>(builder, "formActive");
+        QVERIFY(qobject_cast<AppSwitch *>(active));
+        auto *activeTile = findChildWidget<QWidget>(builder, "activeTile");
+        const auto tileColour = [activeTile] { return activeTile->grab().toImage().pixelColor(4, activeTile->height() / 2); };
+        QCOMPARE(tileColour(), QColor(Qt::white));
+        active->click();
+        QCOMPARE(active->text(), QStringLiteral("Retired"));
+        QVERIFY(tileColour().red() > tileColour().blue() + 8);
+        active->click();
+        // The rows carry a drag handle, no arrow buttons.
+        QVERIFY(findChildWidget<QWidget>(builder, "dragHandle_1"));
+        QVERIFY(builder->findChildren<QToolButton *>(QRegularExpression("^move(Up|Down)_")).isEmpty());
+
+        // Side by side the preview stands under "The form"; in one column of at most 760, under
+        // the questions; the intro shows the chosen icon on its tile.
+        QVERIFY(!findChildWidget<QLabel>(builder, "builderIntroTile")->pixmap().isNull());
+        auto *previewCard = findChildWidget<QWidget>(builder, "previewMock")->parentWidget();
+        auto *questionsCard = findChildWidget<QWidget>(builder, "questionsTitle")->parentWidget();
+        const auto at = [builder](QWidget *w) { return w->mapTo(builder, QPoint(0, 0)); };
+        QTRY_VERIFY(at(previewCard).x() + previewCard->width() <= at(questionsCard).x());
+        m_fx.window->resize(900, 800);
+        QTRY_VERIFY(at(previewCard).y() > at(questionsCard).y());
+        auto *content = findChildWidget<QWidget>(builder, "builderContent");
+        QTRY_COMPARE(content->width(), 760);
+        m_fx.window->resize(1280, 800);
+        QTRY_VERIFY(at(previewCard).x() + previewCard->width() <= at(questionsCard).x());
+        // Side by side the content fills the page up to 1600.
+        QTRY_VERIFY(content->width() > 1200);
+
+        auto *save = findChildWidget<QPushButton>(builder, "builderSave");
+        // The main button takes the category's colour.
+        const auto buttonColour = [save] {
+            const QImage image = save->grab().toImage();
+            return image.pixelColor(6, image.height() / 2).rgb();
+        };
+        QCOMPARE(buttonColour(), forms_ui::formCategoryColor("HR") | 0xFF000000u);
+        category->setCurrentIndex(1);
+        QCOMPARE(buttonColour(), forms_ui::formCategoryColor("IT") | 0xFF000000u);
+        auto *note = findChildWidget<QLabel>(builder, "readyNote");
+        m_fx.window->resize(500, 800);
+        QTest::qWait(30);
+        QVERIFY(note->mapTo(builder, QPoint(0, 0)).y() + note->height() <= save->mapTo(builder, QPoint(0, 0)).y());
+        auto *cancel = findChildWidget<QPushButton>(builder, "builderCancel");
+        QVERIFY2(save->width() + cancel->width() > builder->width() - 60, qPrintable(QString::number(save->width())));
+        m_fx.window->resize(1280, 800);
+        QTest::qWait(30);
+        QCOMPARE(note->mapTo(builder, QPoint(0, note->height() / 2)).y() / 20,
+                 save->mapTo(builder, QPoint(0, save->height() / 2)).y() / 20);
     }
 
     void questionAndBulkSheets()
@@ -405,6 +493,72 @@ private slots:
         QTRY_VERIFY(findChildWidget<QWidget>(hub, "templateCard_sick"));
         QTRY_VERIFY(hub->newFormButton()->isVisible());
     }
+
+    // The catalogue: chips marked with their category's colour, tiles of at most 360 sharing
+    // each row, and the card menu with a red "Delete form".
+    void hubCatalogueLook()
+    {
+        QJsonArray rows;
+        for (const char *slug : {"a", "b", "c", "d"}) {
+            QJsonObject t = templateJson(QString::fromLatin1(slug), {});
+            t.insert("category", slug[0] == 'a' ? "IT" : "HR");
+            rows.append(t);
+        }
+        m_backend->on("GET", "/api/forms/meta/", FakeBackend::json(200, QJsonObject{{"can_approve", true}}));
+        m_backend->on("GET", "/api/forms/templates/", FakeBackend::json(200, rows));
+        m_backend->on("GET", "/api/forms/submissions/", FakeBackend::json(200, QJsonArray{}));
+        m_backend->on("GET", "/api/forms/submissions/queue/", FakeBackend::json(200, QJsonArray{}));
+        m_backend->on("GET", "/api/forms/submissions/all/", FakeBackend::json(200, QJsonArray{}));
+        QVERIFY(openWindow());
+        auto *hub = m_fx.push<FormsHubScreen>(tasks_routes::formsHub);
+        QTRY_VERIFY(findChildWidget<QWidget>(hub, "templateCard_d"));
+        QVERIFY(findChildWidget<QPushButton>(hub, "category_ALL")->icon().isNull());
+        QVERIFY(!findChildWidget<QPushButton>(hub, "category_HR")->icon().isNull());
+        QVERIFY(!findChildWidget<QPushButton>(hub, "category_IT")->icon().isNull());
+
+        for (int width : {1280, 760, 420}) {
+            m_fx.window->resize(width, 800);
+            QTest::qWait(30);
+            auto *grid = findChildWidget<QWidget>(hub, "templateGrid");
+            QList<QWidget *> cards;
+            for (const char *slug : {"a", "b", "c", "d"})
+                cards << findChildWidget<QWidget>(hub, QStringLiteral("templateCard_") + QLatin1String(slug));
+            int rowRight = 0;
+            for (QWidget *card : cards) {
+                QVERIFY2(card->width() <= 360, qPrintable(QStringLiteral("%1 %2 grid %3 hub %4").arg(width).arg(card->width()).arg(grid->width()).arg(hub->width())));
+                QCOMPARE(card->height(), width >= 1000 ? 152 : 158);
+                if (card->y() == cards.first()->y())
+                    rowRight = std::max(rowRight, card->geometry().right());
+            }
+            // The first row fills the grid's width (to rounding).
+            QVERIFY2(grid->width() - 1 - rowRight < 4, qPrintable(QString::number(width)));
+            const int side = grid->mapTo(hub, QPoint(0, 0)).x();
+            QCOMPARE(side, width >= 1000 ? 20 : 12);
+        }
+
+        auto *manage = findChildWidget<QToolButton>(findChildWidget<QWidget>(hub, "templateCard_a"), "manageForm");
+        QMenu *menu = manage->menu();
+        QVERIFY(menu);
+        QStringList labels;
+        for (QAction *a : menu->actions())
+            labels << a->text();
+        QCOMPARE(labels, (QStringList{"Rename", "Edit questions", "Delete form"}));
+        // The destructive row is drawn red, the others dark.
+        auto redPixels = [menu](const QString &label) {
+            auto *row = menu->findChild<QWidget *>(QStringLiteral("menuRow_") + label);
+            row->resize(row->sizeHint());
+            const QImage image = row->grab().toImage();
+            int red = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x) {
+                    const QColor c = image.pixelColor(x, y);
+                    red += (c.red() > 200 && c.green() < 140 && c.blue() < 140) ? 1 : 0;
+                }
+            return red;
+        };
+        QVERIFY(redPixels("Delete form") > 20);
+        QCOMPARE(redPixels("Rename"), 0);
+    }
 };
 NORVANE_TEST(TstFormsScreens)
 
@@ -495,12 +649,14 @@ private slots:
         QCOMPARE(Preferences::instance().getStringList(FormRequestPopup::kPoppedKey + "@asha"), QStringList{"7"});
     }
 
-    // Approve marks it read and decides APPROVED with empty remarks.
+    // Approve marks it read (on the server and in the caller's list) and decides APPROVED with
+    // empty remarks.
     void approveOnTheSpot()
     {
         m_backend->on("POST", "/api/crm/notifications/9/read/", FakeBackend::json(200, QJsonObject{}));
         m_backend->on("POST", "/api/forms/submissions/49/decide/", FakeBackend::json(200, QJsonObject{}));
-        detach(FormRequestPopup::maybeShow(m_home, {notice(9, 0)}));
+        auto list = std::make_shared<QList<QJsonObject>>(QList<QJsonObject>{notice(8, 9), notice(9, 0)});
+        detach(FormRequestPopup::maybeShow(m_home, list));
         QDialog *dialog = waitForDialog("formRequestDialog");
         QVERIFY(dialog);
         click(dialog, "formRequestApprove");
@@ -509,6 +665,22 @@ private slots:
                  (QJsonObject{{"decision", "APPROVED"}, {"remarks", ""}}));
         QCOMPARE(m_backend->requests("POST", "/api/crm/notifications/9/read/").size(), 1);
         QVERIFY(m_fx.waitForSnack("Request approved"));
+        QCOMPARE(list->at(1).value("is_read").toBool(), true);
+        QCOMPARE(list->at(0).value("is_read").toBool(), false); // only the one shown
+    }
+
+    // A failed mark leaves the caller's list unread.
+    void failedMarkStaysUnread()
+    {
+        m_backend->on("POST", "/api/crm/notifications/9/read/", FakeBackend::json(500, QJsonObject{}));
+        m_backend->on("POST", "/api/forms/submissions/49/decide/", FakeBackend::json(200, QJsonObject{}));
+        auto list = std::make_shared<QList<QJsonObject>>(QList<QJsonObject>{notice(9, 0)});
+        detach(FormRequestPopup::maybeShow(m_home, list));
+        QDialog *dialog = waitForDialog("formRequestDialog");
+        QVERIFY(dialog);
+        click(dialog, "formRequestApprove");
+        QVERIFY(m_fx.waitForSnack("Request approved"));
+        QCOMPARE(list->at(0).value("is_read").toBool(), false);
     }
 
     // The 301st id drops the oldest.

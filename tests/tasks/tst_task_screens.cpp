@@ -63,6 +63,15 @@ TaskSummary summary(qint64 pending, qint64 fresh, qint64 updates, bool canAssign
     return s;
 }
 
+// The empty state shown under root.
+QString shownEmpty(QWidget *root)
+{
+    for (TaskEmptyState *e : root->findChildren<TaskEmptyState *>())
+        if (e->isVisible())
+            return e->text();
+    return {};
+}
+
 } // namespace
 
 // The task card's modes, sentences and refresh.
@@ -119,7 +128,7 @@ private slots:
         QCOMPARE(card.badgeText(), QStringLiteral("New"));
         QVERIFY(card.isAnimating());
         QCOMPARE(card.animationPeriod(), 1400);
-        QVERIFY(!card.findChild<QWidget *>("taskCardCount")->isVisibleTo(&card)); // pending 0: no count
+        QVERIFY(card.countText().isEmpty()); // pending 0: no count
         QTest::qWait(100);
         // The same mode again: the running animation is left alone.
         const int before = card.findChild<QVariantAnimation *>() ? card.findChild<QVariantAnimation *>()->currentTime() : -1;
@@ -147,7 +156,70 @@ private slots:
         QCOMPARE(still.badgeText(), QStringLiteral("New"));
         QVERIFY(still.sentence().startsWith(QStringLiteral("You have ")));
         QVERIFY(!still.isAnimating());
+        QCOMPARE(still.faceScale(), 1.0); // keeps its size
         TaskDashboardCard::setReduceMotion(false);
+    }
+
+    // The glow is a shadow behind the card whose blur and strength follow the animation; the
+    // breathing card scales as a whole.
+    void glowAndBreathe_data()
+    {
+        QTest::addColumn<QJsonObject>("counts");
+        QTest::addColumn<qreal>("scaleAtTop");
+        QTest::addColumn<qreal>("alphaAtRest");
+        QTest::addColumn<qreal>("alphaAtTop");
+        QTest::addColumn<QString>("count");
+        QTest::newRow("pulse") << QJsonObject{{"received_new", 2}, {"received_pending", 3}} << 1.015 << 0.15 << 0.50 << "3";
+        QTest::newRow("remind") << QJsonObject{{"received_reminder", true}} << 1.0 << 0.10 << 0.55 << "";
+        QTest::newRow("sweep") << QJsonObject{{"can_assign", true}, {"assigned_updates", 1}} << 1.0 << 0.15 << 0.50 << "";
+    }
+
+    void glowAndBreathe()
+    {
+        QFETCH(QJsonObject, counts);
+        QFETCH(qreal, scaleAtTop);
+        QFETCH(qreal, alphaAtRest);
+        QFETCH(qreal, alphaAtTop);
+        QFETCH(QString, count);
+        auto backend = signedInBackend();
+        backend->on("GET", "/api/tasks/summary/", FakeBackend::json(200, counts));
+        TaskDashboardCard::setReduceMotion(false);
+        QWidget host;
+        host.resize(480, 160);
+        auto *card = new TaskDashboardCard(QStringLiteral("hrms"), &host, 3600000);
+        card->setGeometry(20, 20, 400, card->minimumHeight());
+        host.show();
+        QTRY_VERIFY(card->isAnimating());
+        QCOMPARE(card->countText(), count);
+        auto *anim = card->findChild<QVariantAnimation *>();
+        anim->pause();
+        anim->setCurrentTime(0);
+        QCOMPARE(card->faceScale(), 1.0);
+        QCOMPARE(card->glowBlur(), 18);
+        QVERIFY(qAbs(card->glowColor().alphaF() - alphaAtRest) < 0.01);
+        anim->setCurrentTime(anim->duration());
+        QVERIFY(qAbs(card->faceScale() - scaleAtTop) < 1e-6);
+        QCOMPARE(card->glowBlur(), 28);
+        QVERIFY(qAbs(card->glowColor().alphaF() - alphaAtTop) < 0.01);
+        // The glow reaches into the card's margin and fades out before its edge; it reaches
+        // further and stronger at the top of the animation.
+        const auto glowAlpha = [card, &host] {
+            const QImage image = card->grab().toImage();
+            const QColor back = host.palette().color(QPalette::Window);
+            const int y = image.height() / 2;
+            const auto tint = [&](int x) {
+                const QColor c = image.pixelColor(x, y);
+                return qAbs(c.red() - back.red()) + qAbs(c.green() - back.green()) + qAbs(c.blue() - back.blue());
+            };
+            return std::pair{tint(TaskDashboardCard::kGlowMargin / 2), tint(0)};
+        };
+        const auto [topMid, topEdge] = glowAlpha();
+        anim->setCurrentTime(0);
+        const auto [restMid, restEdge] = glowAlpha();
+        QVERIFY2(topMid > restMid && restMid > 0, qPrintable(QStringLiteral("%1 %2").arg(topMid).arg(restMid)));
+        QVERIFY2(topEdge < 12 && restEdge <= topEdge, qPrintable(QStringLiteral("%1 %2").arg(topEdge).arg(restEdge)));
+        // The card is drawn by itself (no child widgets to leave out of the scale).
+        QVERIFY(card->findChildren<QWidget *>().isEmpty());
     }
 };
 NORVANE_TEST(TstTaskCard)
@@ -186,6 +258,16 @@ private slots:
         QCOMPARE(TaskListModel::partyLine(screen->receivedList()->model()->at(0), TaskListModel::Party::From), QString());
     }
 
+    // Without the right and without tasks: the task-done icon over "No tasks assigned to you yet.".
+    void noRightEmpty()
+    {
+        m_backend->on("GET", "/api/tasks/tasks/", FakeBackend::json(200, listOf(false, {})));
+        QVERIFY(openWindow());
+        auto *screen = m_fx.push<TasksScreen>(tasks_routes::tasks, {{tasks_routes::argPortal, "hrms"}});
+        QTRY_VERIFY(!screen->isLoading());
+        QTRY_COMPARE(shownEmpty(screen), QStringLiteral("No tasks assigned to you yet."));
+    }
+
     void withRightEmptyTabs()
     {
         m_backend->on("GET", "/api/tasks/tasks/", FakeBackend::json(200, listOf(true, {})));
@@ -209,6 +291,11 @@ private slots:
         QTRY_VERIFY(!screen->allTab()->isLoading());
         QCOMPARE(screen->allTab()->list()->emptyText(), QStringLiteral("No tasks anywhere yet."));
         QVERIFY(!m_backend->requests("GET", "/api/tasks/tasks/").last().query.hasQueryItem("q"));
+        // What shows is the task-done icon over the text, for the search too.
+        QTRY_COMPARE(shownEmpty(screen->allTab()), QStringLiteral("No tasks anywhere yet."));
+        typeText(screen->allTab()->searchField(), "zzz");
+        QTest::keyClick(screen->allTab()->searchField(), Qt::Key_Return);
+        QTRY_COMPARE(shownEmpty(screen->allTab()), QStringLiteral("Nothing matches that search."));
         // Closing the assign page without a task does not reload.
         const int before = m_backend->requests("GET", "/api/tasks/tasks/").size();
         m_backend->on("GET", "/api/tasks/assignable-users/", FakeBackend::json(200, QJsonObject{{"results", QJsonArray{}}}));

@@ -14,6 +14,11 @@ namespace confirm_dialog {
 
 QCoro::Task<bool> ask(QWidget *context, QString title, QString text, QString confirmLabel)
 {
+    return ask(context, std::move(title), std::move(text), Buttons{std::move(confirmLabel)});
+}
+
+QCoro::Task<bool> ask(QWidget *context, QString title, QString text, Buttons buttons)
+{
     QPointer<QWidget> guard(context);
     QPointer<QDialog> dialog = new QDialog(context);
     dialog->setObjectName(QStringLiteral("confirmDialog"));
@@ -32,23 +37,26 @@ QCoro::Task<bool> ask(QWidget *context, QString title, QString text, QString con
     body->setObjectName(QStringLiteral("confirmText"));
     body->setWordWrap(true);
     body->setMinimumWidth(320);
-    auto *cancel = new QPushButton(QStringLiteral("Cancel"), dialog);
+    auto *cancel = new QPushButton(buttons.cancelLabel, dialog);
     cancel->setObjectName(QStringLiteral("confirmCancel"));
     cancel->setProperty(theme::variantProperty, QLatin1String(theme::variantText));
-    auto *ok = new QPushButton(confirmLabel, dialog);
+    auto *ok = new QPushButton(buttons.confirmLabel, dialog);
     ok->setObjectName(QStringLiteral("confirmOk"));
+    if (buttons.destructive)
+        ok->setStyleSheet(QStringLiteral("QPushButton { background: #DC2626; color: white; border: none; "
+                                         "border-radius: 8px; padding: 6px 16px; font-weight: 600; }"));
     ok->setDefault(true);
     QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
     QObject::connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(cancel);
-    buttons->addWidget(ok);
+    auto *row = new QHBoxLayout;
+    row->addStretch(1);
+    row->addWidget(cancel);
+    row->addWidget(ok);
     auto *layout = new QVBoxLayout(dialog);
     layout->setSpacing(12);
     layout->addWidget(heading);
     layout->addWidget(body);
-    layout->addLayout(buttons);
+    layout->addLayout(row);
     auto running = dialog_run::run(dialog, context);
     const int result = co_await std::move(running);
     if (dialog)

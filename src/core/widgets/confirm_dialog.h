@@ -13,4 +13,13 @@ namespace confirm_dialog {
 // True only when the confirming button was pressed while context still exists.
 QCoro::Task<bool> ask(QWidget *context, QString title, QString text, QString confirmLabel);
 
+// The same with the buttons' own words; a destructive confirming button is drawn red.
+struct Buttons
+{
+    QString confirmLabel;
+    QString cancelLabel = QStringLiteral("Cancel");
+    bool destructive = false;
+};
+QCoro::Task<bool> ask(QWidget *context, QString title, QString text, Buttons buttons);
+
 } // namespace confirm_dialog

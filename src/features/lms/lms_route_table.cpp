@@ -124,6 +124,7 @@ void registerLmsPortalFrame()
                                          o.builder = options.builder;
                                          o.onRefresh = options.onRefresh;
                                          o.showCategoryBar = options.showCategoryBar;
+                                         o.onReturn = options.onReturn;
                                          return new LmsPageShell(o, parent);
                                      });
     lead_list_screen::setFrameFactory(

@@ -29,12 +29,16 @@ QCoro::Task<> HrmsNotificationBell::afterPoll(QList<QJsonObject> list)
 {
     QPointer<HrmsNotificationBell> self(this);
     bool shown = false;
+    // The pop-up marks what it puts in front of the user read in this list.
+    auto items = std::make_shared<QList<QJsonObject>>(std::move(list));
     try {
-        auto popup = FormRequestPopup::maybeShow(this, list);
+        auto popup = FormRequestPopup::maybeShow(this, items);
         shown = co_await std::move(popup);
     } catch (...) {
         async::reportError(std::current_exception());
     }
+    if (self && shown && isLive())
+        showUnreadOf(*items);
     if (self && shown && isLive())
         detach(poll());
 }

@@ -247,6 +247,11 @@ MeetingsDashboardScreen::MeetingsDashboardScreen(QWidget *parent) : QWidget(pare
         if (self)
             co_await self->load();
     };
+    // The frame's add-lead panel (and its menu's pages) closing reloads the month.
+    options.onReturn = [self] {
+        if (self)
+            detach(self->load());
+    };
     root->addWidget(PortalPageShell::makeFrame(PortalPageShell::Frame::Lms, options, this));
     connect(this, &MeetingsDashboardScreen::changed, this, &MeetingsDashboardScreen::rebuild);
     screen_openers::declare(this, QStringLiteral("person picker"), [this] {

@@ -25,6 +25,8 @@ public:
         BodyBuilder builder;
         std::function<QCoro::Task<>()> onRefresh; // not offered by the HRMS frame
         bool showCategoryBar = false;             // LMS frame only
+        // LMS frame only: after a page the frame opened (its menu, its add-lead panel) closed.
+        std::function<void()> onReturn;
     };
 
     enum class Frame { None, Hrms, Crm, Lms };

@@ -60,6 +60,12 @@ QCoro::Task<> PortalShellBell::poll()
     }
     m_error.clear();
     const QList<QJsonObject> list = answer.value;
+    showUnreadOf(list);
+    co_await afterPoll(list);
+}
+
+void PortalShellBell::showUnreadOf(const QList<QJsonObject> &list)
+{
     int unread = 0;
     for (const QJsonObject &item : list) {
         if (!NotificationStore::isRead(item))
@@ -67,7 +73,6 @@ QCoro::Task<> PortalShellBell::poll()
     }
     m_unread = unread;
     setBadgeCount(unread);
-    co_await afterPoll(list);
 }
 
 QCoro::Task<> PortalShellBell::open()

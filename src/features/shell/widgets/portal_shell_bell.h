@@ -44,6 +44,8 @@ protected:
     virtual QCoro::Task<> afterPoll(QList<QJsonObject> list);
     bool isLive() const;
     QString route() const { return m_route; }
+    // Counts the unread items of list into the count and the badge.
+    void showUnreadOf(const QList<QJsonObject> &list);
 
 private:
     QString m_portal;

@@ -55,11 +55,24 @@ QPushButton *filledButton(const QString &label, QRgb color, const QString &icon,
     const QColor c = QColor::fromRgba(color);
     b->setCursor(Qt::PointingHandCursor);
     b->setMinimumHeight(36);
-    b->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; "
-                                    "border-radius: 8px; padding: 6px 14px; font-weight: 600; }"
-                                    "QPushButton:disabled { background: %2; }")
-                         .arg(c.name(), css(tint(color, 0.45))));
+    Q_UNUSED(c);
+    b->setStyleSheet(filledCss(color));
     return b;
+}
+
+QString filledCss(QRgb color)
+{
+    return QStringLiteral("QPushButton { background: %1; color: white; border: none; "
+                          "border-radius: 8px; padding: 6px 14px; font-weight: 600; }"
+                          "QPushButton:disabled { background: %2; }")
+        .arg(QColor::fromRgba(color).name(), css(tint(color, 0.45)));
+}
+
+QString flatCss(QRgb color)
+{
+    return QStringLiteral("QPushButton { color: %1; border: none; padding: 6px 10px; "
+                          "font-weight: 600; }")
+        .arg(QColor::fromRgba(color).name());
 }
 
 QPushButton *outlinedButton(const QString &label, QRgb color, const QString &icon,
@@ -83,9 +96,7 @@ QPushButton *flatButton(const QString &label, QRgb color, QWidget *parent)
     auto *b = new QPushButton(label, parent);
     b->setFlat(true);
     b->setCursor(Qt::PointingHandCursor);
-    b->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; padding: 6px 10px; "
-                                    "font-weight: 600; }")
-                         .arg(QColor::fromRgba(color).name()));
+    b->setStyleSheet(flatCss(color));
     return b;
 }
 

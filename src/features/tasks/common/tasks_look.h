@@ -47,6 +47,9 @@ QPushButton *filledButton(const QString &text, QRgb color, const QString &icon =
 QPushButton *outlinedButton(const QString &text, QRgb color, const QString &icon = {},
                             QWidget *parent = nullptr);
 QPushButton *flatButton(const QString &text, QRgb color, QWidget *parent = nullptr);
+// The style sheets of those buttons in another colour.
+QString filledCss(QRgb color);
+QString flatCss(QRgb color);
 QToolButton *iconButton(const QString &icon, const QString &tooltip, QRgb color,
                         QWidget *parent = nullptr);
 // A pill of the colour's text on the colour at 12 %.

@@ -1,4 +1,6 @@
 #include "features/tasks/forms/form_builder_screen.h"
+#include "core/widgets/app_switch.h"
+#include "core/widgets/elided_label.h"
 
 #include "core/app_error.h"
 #include "core/async.h"
@@ -18,6 +20,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDrag>
+#include <QPainter>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
@@ -43,12 +46,30 @@ const QStringList kIcons{"description", "person_add", "group_add", "fact_check",
                          "checklist", "assignment_turned_in", "store", "payments", "receipt_long",
                          "laptop", "add_shopping_cart", "build", "inventory", "logout"};
 
-void fillChoices(QComboBox *box, const QList<FormChoice> &choices, const QString &current)
+// A small round dot in the colour.
+QIcon colourDot(QRgb color)
+{
+    QPixmap dot(12, 12);
+    dot.fill(Qt::transparent);
+    QPainter p(&dot);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor::fromRgba(color));
+    p.drawEllipse(QRectF(2, 2, 8, 8));
+    return QIcon(dot);
+}
+
+// dotted: each entry with a dot in its category's colour.
+void fillChoices(QComboBox *box, const QList<FormChoice> &choices, const QString &current, bool dotted = false)
 {
     box->blockSignals(true);
     box->clear();
-    for (const FormChoice &c : choices)
-        box->addItem(c.label, c.value);
+    for (const FormChoice &c : choices) {
+        if (dotted)
+            box->addItem(colourDot(forms_ui::formCategoryColor(c.value)), c.label, c.value);
+        else
+            box->addItem(c.label, c.value);
+    }
     // A code not in the list: no selection, and the form keeps it.
     box->setCurrentIndex(box->findData(current));
     box->blockSignals(false);
@@ -178,15 +199,34 @@ FormBuilderScreen::FormBuilderScreen(std::optional<FormTemplate> edited, FormsMe
     auto *scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
-    auto *content = new QWidget;
+    auto *page = new QWidget;
+    page->setObjectName(QStringLiteral("builderPage"));
+    auto *centring = new QHBoxLayout(page);
+    centring->setContentsMargins(0, 0, 0, 0);
+    // At most 1600 wide side by side, 760 in one column; centred.
+    auto *content = new QWidget(page);
     content->setObjectName(QStringLiteral("builderContent"));
+    content->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    // The content takes the width up to its cap; what is left goes to the sides.
+    centring->addSpacerItem(new QSpacerItem(0, 0, QSizePolicy::Preferred, QSizePolicy::Minimum));
+    centring->addWidget(content);
+    centring->addSpacerItem(new QSpacerItem(0, 0, QSizePolicy::Preferred, QSizePolicy::Minimum));
+    m_content = content;
     auto *c = new QVBoxLayout(content);
+    m_contentLayout = c;
     c->setContentsMargins(16, 16, 16, 28);
     c->setSpacing(12);
 
     // Intro.
     auto *intro = new QHBoxLayout;
-    m_introTitle = look::text(QString(), 18, true, look::ink, content);
+    intro->setSpacing(12);
+    m_introTile = new QLabel(content);
+    m_introTile->setObjectName(QStringLiteral("builderIntroTile"));
+    m_introTile->setFixedSize(44, 44);
+    m_introTile->setAlignment(Qt::AlignCenter);
+    intro->addWidget(m_introTile, 0, Qt::AlignTop);
+    m_introTitle = new ElidedLabel(QString(), content); // one line, cut
+    m_introTitle->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: 700; color: %1;").arg(QColor::fromRgba(look::ink).name()));
     m_introTitle->setObjectName(QStringLiteral("builderIntroTitle"));
     auto *introCol = new QVBoxLayout;
     introCol->addWidget(m_introTitle);
@@ -202,6 +242,7 @@ FormBuilderScreen::FormBuilderScreen(std::optional<FormTemplate> edited, FormsMe
     columns->setSpacing(12);
     m_columns = columns;
     auto *left = new QVBoxLayout;
+    m_left = left;
     auto *details = new FormsCard(16, {}, content);
     details->body()->addWidget(look::text(QStringLiteral("The form"), 15, true, look::ink, details));
     details->body()->addWidget(look::text(QStringLiteral("Form name *"), 12, true, look::slate, details));
@@ -221,7 +262,7 @@ FormBuilderScreen::FormBuilderScreen(std::optional<FormTemplate> edited, FormsMe
     details->body()->addWidget(look::text(QStringLiteral("Category"), 12, true, look::slate, details));
     m_categoryBox = new QComboBox(details);
     m_categoryBox->setObjectName(QStringLiteral("formCategory"));
-    fillChoices(m_categoryBox, categories(), m_category);
+    fillChoices(m_categoryBox, categories(), m_category, true);
     connect(m_categoryBox, &QComboBox::currentIndexChanged, this, [this] {
         m_category = m_categoryBox->currentData().toString();
         refresh();
@@ -244,26 +285,56 @@ FormBuilderScreen::FormBuilderScreen(std::optional<FormTemplate> edited, FormsMe
     new FlowLayout(m_iconGrid, 6, 6);
     m_iconGrid->layout()->setContentsMargins(0, 0, 0, 0);
     details->body()->addWidget(m_iconGrid);
-    m_active = new QCheckBox(details);
+    // The on-the-list tile: a switch with its note; tinted orange while retired.
+    m_activeTile = new QFrame(details);
+    m_activeTile->setObjectName(QStringLiteral("activeTile"));
+    auto *tileCol = new QVBoxLayout(m_activeTile);
+    tileCol->setContentsMargins(12, 8, 12, 8);
+    tileCol->setSpacing(2);
+    m_active = new AppSwitch(m_activeTile);
     m_active->setObjectName(QStringLiteral("formActive"));
     m_active->setChecked(active);
     connect(m_active, &QCheckBox::toggled, this, [this] { refresh(); });
-    details->body()->addWidget(m_active);
-    m_activeNote = look::text(QString(), 11, false, look::slate, details);
+    tileCol->addWidget(m_active);
+    m_activeNote = look::text(QString(), 11, false, look::slate, m_activeTile);
     m_activeNote->setWordWrap(true);
-    details->body()->addWidget(m_activeNote);
+    tileCol->addWidget(m_activeNote);
+    details->body()->addWidget(m_activeTile);
     left->addWidget(details);
 
     auto *preview = new FormsCard(16, {}, content);
+    m_previewCard = preview;
     preview->body()->addWidget(look::text(QStringLiteral("How the card will read"), 15, true, look::ink, preview));
-    m_previewName = look::text(QString(), 14, true, look::ink, preview);
+    // A mock of the catalogue's card: icon tile, name, lock, description, count and arrow.
+    auto *mock = new FormsCard(14, {}, preview);
+    mock->setObjectName(QStringLiteral("previewMock"));
+    auto *mockTop = new QHBoxLayout;
+    mockTop->setSpacing(10);
+    m_previewTile = new QLabel(mock);
+    m_previewTile->setObjectName(QStringLiteral("previewTile"));
+    m_previewTile->setFixedSize(34, 34);
+    m_previewTile->setAlignment(Qt::AlignCenter);
+    mockTop->addWidget(m_previewTile, 0, Qt::AlignTop);
+    m_previewName = look::text(QString(), 14, true, look::ink, mock);
     m_previewName->setObjectName(QStringLiteral("previewName"));
-    preview->body()->addWidget(m_previewName);
-    m_previewDescription = look::text(QString(), 12, false, look::slate, preview);
+    m_previewName->setWordWrap(true);
+    mockTop->addWidget(m_previewName, 1);
+    m_previewLock = new QLabel(mock);
+    m_previewLock->setObjectName(QStringLiteral("previewLock"));
+    mockTop->addWidget(m_previewLock, 0, Qt::AlignTop);
+    mock->body()->addLayout(mockTop);
+    m_previewDescription = look::text(QString(), 12, false, look::slate, mock);
     m_previewDescription->setWordWrap(true);
-    preview->body()->addWidget(m_previewDescription);
-    m_previewCount = look::text(QString(), 12, true, look::primary, preview);
-    preview->body()->addWidget(m_previewCount);
+    m_previewDescription->setMaximumHeight(3 * m_previewDescription->fontMetrics().lineSpacing() + 4);
+    mock->body()->addWidget(m_previewDescription);
+    auto *mockBottom = new QHBoxLayout;
+    m_previewCount = look::text(QString(), 12, true, look::primary, mock);
+    mockBottom->addWidget(m_previewCount, 1);
+    m_previewArrow = new QLabel(mock);
+    m_previewArrow->setObjectName(QStringLiteral("previewArrow"));
+    mockBottom->addWidget(m_previewArrow);
+    mock->body()->addLayout(mockBottom);
+    preview->body()->addWidget(mock);
     left->addWidget(preview);
     left->addStretch(1);
     columns->addLayout(left, 5);
@@ -296,7 +367,7 @@ FormBuilderScreen::FormBuilderScreen(std::optional<FormTemplate> edited, FormsMe
     columns->addWidget(questions, 6);
     c->addLayout(columns);
     c->addStretch(1);
-    scroll->setWidget(content);
+    scroll->setWidget(page);
     col->addWidget(scroll, 1);
 
     auto *bar = new QWidget(this);
@@ -349,7 +420,19 @@ FormBuilderScreen::FormBuilderScreen(std::optional<FormTemplate> edited, FormsMe
 void FormBuilderScreen::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    m_columns->setDirection(width() >= 1000 ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+    const bool wide = width() >= 1000;
+    m_columns->setDirection(wide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+    m_content->setMaximumWidth(wide ? 1600 : 760);
+    m_contentLayout->setContentsMargins(wide ? 16 : 10, wide ? 16 : 12, wide ? 16 : 10, 28);
+    // Side by side the preview stands under "The form"; in one column, under the questions.
+    const bool inLeft = m_left->indexOf(m_previewCard) >= 0;
+    if (wide && !inLeft) {
+        m_columns->removeWidget(m_previewCard);
+        m_left->insertWidget(1, m_previewCard);
+    } else if (!wide && inLeft) {
+        m_left->removeWidget(m_previewCard);
+        m_columns->addWidget(m_previewCard);
+    }
     m_barLayout->setDirection(width() >= 560 ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
 }
 
@@ -412,7 +495,10 @@ void FormBuilderScreen::rebuildDetails()
             m_leave->markClean();
     }
     const QString name = m_name->text().trimmed();
-    m_introTitle->setText(name.isEmpty() ? (m_edited ? QStringLiteral("Edit form") : QStringLiteral("New form")) : name);
+    const QString introName = name.isEmpty() ? (m_edited ? QStringLiteral("Edit form") : QStringLiteral("New form")) : name;
+    m_introTitle->setFullText(introName);
+    m_introTile->setPixmap(icons::icon(forms_ui::formIcon(m_icon), QColor::fromRgba(accent()), 22).pixmap(22, 22));
+    m_introTile->setStyleSheet(QStringLiteral("background: %1; border-radius: 10px;").arg(look::css(look::tint(accent(), 0.12))));
     m_audienceNote->setText(fb::audienceNote(m_audience));
     look::clearLayout(m_iconGrid->layout());
     for (const QString &icon : kIcons) {
@@ -433,9 +519,23 @@ void FormBuilderScreen::rebuildDetails()
     }
     const bool on = m_active->isChecked();
     m_active->setText(on ? QStringLiteral("On the forms list") : QStringLiteral("Retired"));
+    m_activeTile->setStyleSheet(
+        on ? QStringLiteral("QFrame#activeTile { background: white; border: 1px solid %1; border-radius: 10px; }")
+                 .arg(QColor::fromRgba(look::border).name())
+           : QStringLiteral("QFrame#activeTile { background: %1; border: 1px solid %2; border-radius: 10px; }")
+                 .arg(look::css(look::tint(look::orange, 0.08)), look::css(look::tint(look::orange, 0.5))));
     m_activeNote->setText(on ? QStringLiteral("Anyone it is meant for can raise it.")
                              : QStringLiteral("Off the list. Requests already raised on it stay exactly as they are."));
     m_previewName->setText(name.isEmpty() ? QStringLiteral("Your form's name") : name);
+    m_previewName->setStyleSheet(QStringLiteral("font-size: 14px; font-weight: 700; color: %1;")
+                                     .arg(QColor::fromRgba(name.isEmpty() ? look::slateLight : look::ink).name()));
+    const QRgb tone = accent();
+    m_previewTile->setPixmap(icons::icon(forms_ui::formIcon(m_icon), QColor::fromRgba(tone), 18).pixmap(18, 18));
+    m_previewTile->setStyleSheet(QStringLiteral("background: %1; border-radius: 8px;").arg(look::css(look::tint(tone, 0.1))));
+    m_previewLock->setPixmap(icons::icon(QStringLiteral("lock"), look::tint(tone, 0.55), 16).pixmap(16, 16));
+    m_previewLock->setVisible(m_audience != u"ALL");
+    m_previewArrow->setPixmap(icons::icon(QStringLiteral("arrow_forward"), QColor::fromRgba(tone), 16).pixmap(16, 16));
+    m_previewCount->setStyleSheet(QStringLiteral("font-size: 12px; font-weight: 700; color: %1;").arg(QColor::fromRgba(tone).name()));
     const QString desc = m_description->toPlainText().trimmed();
     m_previewDescription->setText(desc.isEmpty() ? QStringLiteral("The line under the name says what the form is for.") : desc);
     int questions = 0;
@@ -443,6 +543,16 @@ void FormBuilderScreen::rebuildDetails()
         questions += q.isHeading() ? 0 : 1;
     m_previewCount->setText(forms_ui::formQuestionCount(questions));
     m_ready->setText(fb::readyNote(settings(), m_questions, audiences()));
+    // The page's actions and main button take the category's colour.
+    if (tone != m_tone) {
+        m_tone = tone;
+        m_save->setStyleSheet(look::filledCss(tone));
+        for (const char *name : {"addQuestion", "addHeading"})
+            if (auto *b = findChild<QPushButton *>(QLatin1String(name)))
+                b->setStyleSheet(look::flatCss(tone));
+        if (auto *paste = findChild<QToolButton *>(QStringLiteral("pasteQuestions")))
+            paste->setIcon(icons::icon(QStringLiteral("playlist_add"), QColor::fromRgba(tone), 20));
+    }
 }
 
 void FormBuilderScreen::rebuildQuestions()
@@ -488,16 +598,6 @@ void FormBuilderScreen::rebuildQuestions()
         handle->setToolTip(QStringLiteral("Drag to reorder"));
         new RowDragHandle(handle, i);
         h->addWidget(handle);
-        auto *up = look::iconButton(QStringLiteral("arrow_upward"), QStringLiteral("Move up"), look::slate, row);
-        up->setObjectName(QStringLiteral("moveUp_%1").arg(i));
-        up->setEnabled(i > 0);
-        connect(up, &QToolButton::clicked, this, [this, i] { moveQuestion(i, i - 1); });
-        auto *down = look::iconButton(QStringLiteral("arrow_downward"), QStringLiteral("Move down"), look::slate, row);
-        down->setObjectName(QStringLiteral("moveDown_%1").arg(i));
-        down->setEnabled(i + 1 < m_questions.size());
-        connect(down, &QToolButton::clicked, this, [this, i] { moveQuestion(i, i + 1); });
-        h->addWidget(up);
-        h->addWidget(down);
         auto *edit = new QPushButton(row);
         edit->setObjectName(QStringLiteral("editQuestion_%1").arg(i));
         edit->setFlat(true);
@@ -698,7 +798,7 @@ QCoro::Task<> FormBuilderScreen::leave()
         auto ask = confirm_dialog::ask(this, QStringLiteral("Leave without saving?"),
                                        m_edited ? QStringLiteral("The changes to this form have not been saved. Leaving now leaves it as it was.")
                                                 : QStringLiteral("This form has not been published yet. Everything typed here is lost if you leave now."),
-                                       QStringLiteral("Discard"));
+                                       confirm_dialog::Buttons{QStringLiteral("Discard"), QStringLiteral("Keep editing"), true});
         go = co_await std::move(ask);
     }
     if (!self || !go)

@@ -11,9 +11,11 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+class ElidedLabel;
 class QBoxLayout;
 class QCheckBox;
 class QComboBox;
+class QFrame;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -73,7 +75,7 @@ private:
     bool m_leaveAfterSave = false;
 
     TasksPageBar *m_bar = nullptr;
-    QLabel *m_introTitle = nullptr;
+    ElidedLabel *m_introTitle = nullptr;
     QLineEdit *m_name = nullptr;
     QPlainTextEdit *m_description = nullptr;
     QComboBox *m_categoryBox = nullptr;
@@ -85,6 +87,11 @@ private:
     QLabel *m_previewName = nullptr;
     QLabel *m_previewDescription = nullptr;
     QLabel *m_previewCount = nullptr;
+    QLabel *m_previewTile = nullptr;
+    QLabel *m_previewLock = nullptr;
+    QLabel *m_previewArrow = nullptr;
+    QFrame *m_activeTile = nullptr;
+    QRgb m_tone = 0; // the colour the actions were last drawn in
     QLabel *m_questionsTitle = nullptr;
     QWidget *m_questionRows = nullptr;
     QVBoxLayout *m_questionLayout = nullptr;
@@ -94,5 +101,10 @@ private:
     send::SendGuard *m_send = nullptr;
     LeaveGuard *m_leave = nullptr;
     QBoxLayout *m_columns = nullptr; // side by side from 1000 wide, else one column
+    QVBoxLayout *m_left = nullptr;
+    QVBoxLayout *m_contentLayout = nullptr;
+    QWidget *m_content = nullptr;
+    QWidget *m_previewCard = nullptr;
+    QLabel *m_introTile = nullptr;
     QBoxLayout *m_barLayout = nullptr; // the ready note above the buttons below 560 // follows the signature: a route change or closing asks
 };

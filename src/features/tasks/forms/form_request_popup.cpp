@@ -110,6 +110,13 @@ bool FormRequestPopup::onTop(const QWidget *context)
 
 QCoro::Task<bool> FormRequestPopup::maybeShow(QWidget *context, QList<QJsonObject> notifications)
 {
+    return maybeShow(context, std::make_shared<QList<QJsonObject>>(std::move(notifications)));
+}
+
+QCoro::Task<bool> FormRequestPopup::maybeShow(QWidget *context, std::shared_ptr<QList<QJsonObject>> notifications)
+{
+    if (!notifications)
+        co_return false;
     if (s_busy)
         co_return false;
     s_busy = true;
@@ -119,7 +126,7 @@ QCoro::Task<bool> FormRequestPopup::maybeShow(QWidget *context, QList<QJsonObjec
     try {
         auto load = loadPopped();
         const QList<qint64> poppedIds = co_await std::move(load);
-        const QList<QJsonObject> dueItems = due(notifications, poppedIds);
+        const QList<QJsonObject> dueItems = due(*notifications, poppedIds);
         if (dueItems.isEmpty() || !ctx || !onTop(ctx)) {
             s_busy = false;
             co_return false;
@@ -149,9 +156,14 @@ QCoro::Task<bool> FormRequestPopup::maybeShow(QWidget *context, QList<QJsonObjec
         co_return true;
     const qint64 id = wholeNumber(item.value(QStringLiteral("id"))).value_or(0);
     const qint64 objectId = wholeNumber(item.value(QStringLiteral("object_id"))).value_or(0);
-    // Marked read on the server (a failure stays silent).
+    // Marked read on the server (a failure stays silent), then in the caller's list.
     auto markRead = CRMService::markNotificationRead(id);
-    co_await std::move(markRead);
+    const CrmOutcome marked = co_await std::move(markRead);
+    if (marked.ok) {
+        for (QJsonObject &n : *notifications)
+            if (wholeNumber(n.value(QStringLiteral("id"))) == id)
+                n.insert(QStringLiteral("is_read"), true);
+    }
     if (!ctx)
         co_return true;
     if (*action == FormRequestAction::approve) {

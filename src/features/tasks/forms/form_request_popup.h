@@ -11,6 +11,7 @@
 #include <QJsonObject>
 #include <QList>
 #include <QString>
+#include <memory>
 #include <optional>
 #include <qcoro/qcorotask.h>
 
@@ -29,6 +30,8 @@ public:
     static constexpr qint64 kMaxAgeSeconds = 7 * 24 * 3600;
 
     // True when a notification was popped (also when its page went away before the dialog).
+    // The notification marked read is marked so in notifications too (the caller's list).
+    static QCoro::Task<bool> maybeShow(QWidget *context, std::shared_ptr<QList<QJsonObject>> notifications);
     static QCoro::Task<bool> maybeShow(QWidget *context, QList<QJsonObject> notifications);
     static QList<QJsonObject> due(const QList<QJsonObject> &notifications, const QList<qint64> &popped,
                                   const QDateTime &now = QDateTime::currentDateTimeUtc());

@@ -26,6 +26,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPainter>
+#include <QWidgetAction>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -46,10 +48,58 @@ namespace {
 
 QString chipCss(bool on, QRgb color)
 {
-    return on ? QStringLiteral("QPushButton { background: %1; border: 1px solid %2; color: %2; border-radius: 14px; padding: 4px 12px; font-weight: 700; }")
+    return on ? QStringLiteral("QPushButton { background: %1; border: 1px solid %2; color: %2; border-radius: 12px; padding: 4px 12px; font-weight: 700; }")
                     .arg(look::css(look::tint(color, 0.15)), QColor::fromRgba(color).name())
-              : QStringLiteral("QPushButton { background: white; border: 1px solid %1; color: %2; border-radius: 14px; padding: 4px 12px; }")
+              : QStringLiteral("QPushButton { background: white; border: 1px solid %1; color: %2; border-radius: 12px; padding: 4px 12px; }")
                     .arg(QColor::fromRgba(look::border).name(), QColor::fromRgba(look::slate).name());
+}
+
+// A small round dot in the colour, the chip's mark of its category.
+QIcon colourDot(QRgb color)
+{
+    QPixmap dot(10, 10);
+    dot.fill(Qt::transparent);
+    QPainter p(&dot);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor::fromRgba(color));
+    p.drawEllipse(QRectF(1, 1, 8, 8));
+    return QIcon(dot);
+}
+
+// The width of a catalogue tile: as many columns as tiles of at most 360 need, sharing the row.
+int tileWidth(int available)
+{
+    constexpr int kMax = 360;
+    constexpr int kGap = 12;
+    if (available <= 0)
+        return kMax;
+    const int columns = std::max(1, (available + kGap + kMax + kGap - 1) / (kMax + kGap));
+    return std::max(1, (available - kGap * (columns - 1)) / columns);
+}
+
+// A row of the card menu: the icon (17 px), a 10 px gap and the label (13 px), both red for a
+// destructive row.
+QWidgetAction *menuRow(QMenu *menu, const QString &icon, const QString &label, bool destructive)
+{
+    const QRgb color = destructive ? look::redAccent : look::ink;
+    auto *action = new QWidgetAction(menu);
+    action->setText(label);
+    auto *row = new QPushButton(menu);
+    row->setObjectName(QStringLiteral("menuRow_") + label);
+    row->setFlat(true);
+    row->setCursor(Qt::PointingHandCursor);
+    row->setIcon(icons::icon(icon, QColor::fromRgba(color), 17));
+    row->setIconSize(QSize(17, 17));
+    row->setText(QStringLiteral("  ") + look::buttonText(label)); // the 10 px gap after the icon
+    row->setStyleSheet(QStringLiteral("QPushButton { text-align: left; border: none; padding: 8px 16px; font-size: 13px; color: %1; background: transparent; }"
+                                      "QPushButton:hover { background: %2; }")
+                           .arg(QColor::fromRgba(color).name(), look::css(look::tint(color, 0.08))));
+    QObject::connect(row, &QPushButton::clicked, action, &QAction::trigger);
+    QObject::connect(row, &QPushButton::clicked, menu, &QMenu::close);
+    action->setDefaultWidget(row);
+    menu->addAction(action);
+    return action;
 }
 
 } // namespace
@@ -239,6 +289,16 @@ FormsHubScreen::FormsHubScreen(int initialTab, QWidget *parent) : QWidget(parent
     screen_openers::declare(this, QStringLiteral("person picker"), [this] {
         if (m_personBar->isVisible())
             m_personBar->click();
+    });
+    screen_openers::declare(this, QStringLiteral("first form"), [this] {
+        const QList<FormTemplate> shown = visibleTemplates();
+        if (!shown.isEmpty())
+            detach(openForm(shown.first()));
+    });
+    screen_openers::declare(this, QStringLiteral("first request"), [this] {
+        const QList<FormSubmission> &rows = !m_queue.isEmpty() ? m_queue : m_mineRows;
+        if (!rows.isEmpty())
+            detach(openSubmission(rows.first()));
     });
     syncTabs();
     redraw();
@@ -431,6 +491,10 @@ void FormsHubScreen::rebuildCatalogue()
     auto addChip = [this](const QString &code, const QString &label, QRgb color) {
         auto *b = new QPushButton(look::buttonText(label), m_chips);
         b->setObjectName(QStringLiteral("category_") + (code.isEmpty() ? QStringLiteral("ALL") : code));
+        if (!code.isEmpty()) {
+            b->setIcon(colourDot(color));
+            b->setIconSize(QSize(10, 10));
+        }
         b->setCursor(Qt::PointingHandCursor);
         b->setStyleSheet(chipCss(m_category == code, color));
         connect(b, &QPushButton::clicked, this, [this, code] { setCategoryFilter(code); });
@@ -441,6 +505,7 @@ void FormsHubScreen::rebuildCatalogue()
         addChip(code, label, forms_ui::formCategoryColor(code));
 
     look::clearLayout(m_catalogueLayout);
+    m_grid = nullptr;
     const QList<FormTemplate> shown = visibleTemplates();
     if (shown.isEmpty()) {
         const bool none = std::none_of(m_templates.begin(), m_templates.end(), [this](const FormTemplate &t) {
@@ -470,10 +535,12 @@ void FormsHubScreen::rebuildCatalogue()
     m_grid->setObjectName(QStringLiteral("templateGrid"));
     auto *flow = new FlowLayout(m_grid, 12, 12);
     flow->setContentsMargins(0, 0, 0, 0);
+    flow->setWidthRule([](int available, QWidget *) { return tileWidth(available); });
     for (const FormTemplate &t : shown)
         flow->addWidget(templateCard(t));
     m_catalogueLayout->addWidget(m_grid);
     m_catalogueLayout->addStretch(1);
+    fitCatalogue();
 }
 
 QWidget *FormsHubScreen::templateCard(const FormTemplate &t)
@@ -481,7 +548,7 @@ QWidget *FormsHubScreen::templateCard(const FormTemplate &t)
     const QRgb color = forms_ui::formCategoryColor(t.category);
     auto *card = new FormsCard(14, [this, t] { detach(openForm(t)); });
     card->setObjectName(QStringLiteral("templateCard_") + t.slug);
-    card->setFixedSize(340, width() >= 1000 ? 152 : 158);
+    card->setFixedHeight(width() >= 1000 ? 152 : 158);
     auto *top = new QHBoxLayout;
     auto *tile = new QLabel(card);
     tile->setFixedSize(34, 34);
@@ -504,10 +571,13 @@ QWidget *FormsHubScreen::templateCard(const FormTemplate &t)
         menuButton->setObjectName(QStringLiteral("manageForm"));
         menuButton->setPopupMode(QToolButton::InstantPopup);
         auto *menu = new QMenu(menuButton);
-        connect(menu->addAction(QStringLiteral("Rename")), &QAction::triggered, this, [this, t] { detach(renameTemplate(t)); });
-        connect(menu->addAction(QStringLiteral("Edit questions")), &QAction::triggered, this, [this, t] { detach(editTemplate(t)); });
-        QAction *del = menu->addAction(icons::icon(QStringLiteral("delete"), QColor::fromRgba(look::redAccent)), QStringLiteral("Delete form"));
-        connect(del, &QAction::triggered, this, [this, t] { detach(deleteTemplate(t)); });
+        menu->setObjectName(QStringLiteral("manageFormMenu"));
+        connect(menuRow(menu, QStringLiteral("edit"), QStringLiteral("Rename"), false), &QAction::triggered, this,
+                [this, t] { detach(renameTemplate(t)); });
+        connect(menuRow(menu, QStringLiteral("list_alt"), QStringLiteral("Edit questions"), false), &QAction::triggered, this,
+                [this, t] { detach(editTemplate(t)); });
+        connect(menuRow(menu, QStringLiteral("delete_outline"), QStringLiteral("Delete form"), true), &QAction::triggered, this,
+                [this, t] { detach(deleteTemplate(t)); });
         menuButton->setMenu(menu);
         top->addWidget(menuButton);
     }
@@ -841,5 +911,17 @@ void FormsHubScreen::placeNewForm()
 void FormsHubScreen::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
+    fitCatalogue();
     placeNewForm();
+}
+
+void FormsHubScreen::fitCatalogue()
+{
+    const bool wide = width() >= 1000;
+    const int side = wide ? 20 : 12;
+    m_catalogueLayout->setContentsMargins(side, 12, side, m_meta.canApprove ? 88 : 24);
+    if (!m_grid)
+        return;
+    for (QWidget *card : m_grid->findChildren<FormsCard *>(Qt::FindDirectChildrenOnly))
+        card->setFixedHeight(wide ? 152 : 158);
 }

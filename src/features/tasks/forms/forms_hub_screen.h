@@ -66,6 +66,8 @@ private:
     void rebuildAllBar();
     void redraw();
     void placeNewForm();
+    // Margins of the catalogue and the height of its tiles for the width and the right.
+    void fitCatalogue();
     QWidget *templateCard(const FormTemplate &t);
 
     int m_initialTab = 0;

@@ -10,22 +10,34 @@
 #include "features/tasks/tasks/task_service.h"
 
 #include <QGuiApplication>
-#include <QHBoxLayout>
-#include <QLabel>
+#include <QFontMetrics>
+#include <QtMath>
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
 #include <QTimer>
-#include <QVBoxLayout>
 #include <QVariantAnimation>
 
 namespace look = tasks_look;
 
 namespace {
 
-constexpr int kGlowMargin = 10;
+constexpr int kCardFaceHeight = 72;
+constexpr qreal kCardBreathe = 1.015; // the largest scale of the breathing card
+constexpr qreal kCardRadius = 14;
+constexpr qreal kCardPad = 14;
+
+pill::Style cardPillStyle(QRgb colour)
+{
+    pill::Style style;
+    style.background = tasks_look::tint(colour, 0.12);
+    style.foreground = QColor::fromRgba(colour);
+    style.height = 22;
+    style.padding = 9;
+    return style;
+}
 
 QString plural(qint64 n, const QString &word)
 {
@@ -39,37 +51,8 @@ TaskDashboardCard::TaskDashboardCard(QString portal, QWidget *parent, int refres
 {
     setObjectName(QStringLiteral("taskDashboardCard"));
     setCursor(Qt::PointingHandCursor);
-    setMinimumHeight(72 + 2 * kGlowMargin);
-    auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(kGlowMargin + 14, kGlowMargin + 10, kGlowMargin + 14, kGlowMargin + 10);
-    row->setSpacing(12);
-    m_icon = new QLabel(this);
-    m_icon->setFixedSize(40, 40);
-    m_icon->setAlignment(Qt::AlignCenter);
-    row->addWidget(m_icon);
-    auto *texts = new QVBoxLayout;
-    texts->setSpacing(2);
-    auto *titleRow = new QHBoxLayout;
-    titleRow->setSpacing(8);
-    auto *title = look::text(QStringLiteral("Tasks"), 15, true, look::ink, this);
-    title->setObjectName(QStringLiteral("taskCardTitle"));
-    titleRow->addWidget(title);
-    m_badge = new PillLabel(QString(), this);
-    m_badge->setObjectName(QStringLiteral("taskCardBadge"));
-    titleRow->addWidget(m_badge);
-    titleRow->addStretch(1);
-    texts->addLayout(titleRow);
-    m_sentence = look::text(QString(), 12, false, look::slate, this);
-    m_sentence->setObjectName(QStringLiteral("taskCardSentence"));
-    texts->addWidget(m_sentence);
-    row->addLayout(texts, 1);
-    m_count = new PillLabel(QString(), this);
-    m_count->setObjectName(QStringLiteral("taskCardCount"));
-    row->addWidget(m_count);
-    auto *chevron = new QLabel(this);
-    chevron->setPixmap(icons::icon(QStringLiteral("chevron_right"), QColor::fromRgba(look::slateLight), 22)
-                           .pixmap(22, 22));
-    row->addWidget(chevron);
+    setMinimumHeight(qCeil(kCardFaceHeight * kCardBreathe) + 2 * kGlowMargin);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 
     m_timer = new QTimer(this);
     m_timer->setInterval(refreshMs);
@@ -82,6 +65,16 @@ TaskDashboardCard::TaskDashboardCard(QString portal, QWidget *parent, int refres
             });
     redraw();
     detach(refresh());
+}
+
+QSize TaskDashboardCard::sizeHint() const
+{
+    return {360, minimumHeight()};
+}
+
+QSize TaskDashboardCard::minimumSizeHint() const
+{
+    return {240, minimumHeight()};
 }
 
 TaskDashboardCard::Mode TaskDashboardCard::modeFor(const TaskSummary &s)
@@ -169,12 +162,47 @@ int TaskDashboardCard::animationPeriod() const
 
 QString TaskDashboardCard::sentence() const
 {
-    return m_sentence->text();
+    return sentenceFor(m_summary, m_loaded);
 }
 
 QString TaskDashboardCard::badgeText() const
 {
-    return m_badge->isHidden() ? QString() : m_badge->text();
+    switch (modeFor(m_summary)) {
+    case Mode::Remind:
+        return QStringLiteral("Pending");
+    case Mode::Pulse:
+        return QStringLiteral("New");
+    case Mode::Sweep:
+        return QStringLiteral("Updated");
+    case Mode::Idle:
+        break;
+    }
+    return {};
+}
+
+QString TaskDashboardCard::countText() const
+{
+    return m_summary.receivedPending >= 1 ? QString::number(m_summary.receivedPending) : QString();
+}
+
+qreal TaskDashboardCard::value() const
+{
+    return m_mode == Mode::Idle ? 0.0 : m_value;
+}
+
+qreal TaskDashboardCard::faceScale() const
+{
+    return modeFor(m_summary) == Mode::Pulse ? 1.0 + 0.015 * value() : 1.0;
+}
+
+int TaskDashboardCard::glowBlur() const
+{
+    return m_glowBlur;
+}
+
+QColor TaskDashboardCard::glowColor() const
+{
+    return m_glowColor;
 }
 
 void TaskDashboardCard::syncAnimation()
@@ -185,7 +213,7 @@ void TaskDashboardCard::syncAnimation()
             m_anim->stop();
         m_value = 0;
         m_mode = Mode::Idle;
-        update();
+        redraw();
         return;
     }
     if (mode == m_mode && isAnimating())
@@ -197,8 +225,7 @@ void TaskDashboardCard::syncAnimation()
         m_anim->setLoopCount(1);
         connect(m_anim, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
             m_value = v.toReal();
-            if (m_mode == Mode::Remind)
-                blink(0.3 + 0.7 * m_value);
+            updateGlow();
             update();
         });
         // Back and forth, endlessly.
@@ -218,30 +245,6 @@ void TaskDashboardCard::syncAnimation()
     m_anim->start();
 }
 
-void TaskDashboardCard::blink(qreal opacity)
-{
-    // The leading icon, the "Pending" badge and the count fade with the animation.
-    const QColor rose = QColor::fromRgba(look::rose);
-    QPixmap icon(22, 22);
-    icon.fill(Qt::transparent);
-    {
-        QPainter p(&icon);
-        p.setOpacity(opacity);
-        icons::icon(QStringLiteral("pending_actions"), rose, 22).paint(&p, QRect(0, 0, 22, 22));
-    }
-    m_icon->setPixmap(icon);
-    for (PillLabel *pillLabel : {m_badge, m_count}) {
-        pill::Style style = pillLabel->pillStyle();
-        QColor fg = rose;
-        fg.setAlphaF(float(opacity));
-        QColor bg = rose;
-        bg.setAlphaF(float(0.12 * opacity));
-        style.foreground = fg;
-        style.background = bg;
-        pillLabel->setPillStyle(style);
-    }
-}
-
 QRgb TaskDashboardCard::accent() const
 {
     switch (modeFor(m_summary)) {
@@ -256,61 +259,141 @@ QRgb TaskDashboardCard::accent() const
 
 void TaskDashboardCard::redraw()
 {
-    const Mode mode = modeFor(m_summary);
-    const QRgb a = accent();
-    QString icon = QStringLiteral("checklist");
-    QString badge;
-    if (mode == Mode::Remind) {
-        icon = QStringLiteral("pending_actions");
-        badge = QStringLiteral("Pending");
-    } else if (mode == Mode::Pulse) {
-        badge = QStringLiteral("New");
-    } else if (mode == Mode::Sweep) {
-        icon = QStringLiteral("verified");
-        badge = QStringLiteral("Updated");
-    }
-    m_icon->setPixmap(icons::icon(icon, QColor::fromRgba(a), 22).pixmap(22, 22));
-    m_icon->setStyleSheet(QStringLiteral("background: %1; border-radius: 10px;")
-                              .arg(look::css(look::tint(a, 0.12))));
-    m_badge->setVisible(!badge.isEmpty());
-    if (!badge.isEmpty())
-        look::setPill(m_badge, badge, a);
-    m_sentence->setText(sentenceFor(m_summary, m_loaded));
-    m_count->setVisible(m_summary.receivedPending >= 1);
-    if (m_summary.receivedPending >= 1)
-        look::setPill(m_count, QString::number(m_summary.receivedPending),
-                      mode == Mode::Idle ? look::slate : a);
+    const QString line = sentence();
+    setToolTip(line);
+    setAccessibleName(QStringLiteral("Tasks: ") + line);
+    updateGlow();
     update();
+}
+
+void TaskDashboardCard::updateGlow()
+{
+    const Mode mode = modeFor(m_summary);
+    const qreal v = value();
+    if (mode == Mode::Idle) {
+        m_glowBlur = 0;
+        m_glowColor = Qt::transparent;
+        return;
+    }
+    // One shadow in the accent colour, blur 18 + 10 v and a spread of 1.
+    QColor a = QColor::fromRgba(accent());
+    a.setAlphaF(float(mode == Mode::Remind ? 0.10 + 0.45 * v : 0.15 + 0.35 * v));
+    m_glowBlur = qRound(18 + 10 * v);
+    m_glowColor = a;
+}
+
+namespace {
+
+// Three passes of a box blur of radius r over an alpha image: close to a Gaussian of about r
+// (faint beyond 2 r).
+void boxBlur(QImage &img, int r)
+{
+    if (r < 1)
+        return;
+    const int w = img.width();
+    const int h = img.height();
+    std::vector<int> line(std::max(w, h));
+    auto pass = [&](bool horizontal) {
+        const int n = horizontal ? w : h;
+        const int lines = horizontal ? h : w;
+        for (int l = 0; l < lines; ++l) {
+            auto at = [&](int i) -> uchar & {
+                return horizontal ? img.scanLine(l)[i] : img.scanLine(i)[l];
+            };
+            for (int i = 0; i < n; ++i)
+                line[i] = at(i);
+            int sum = 0;
+            for (int i = -r; i <= r; ++i)
+                sum += (i >= 0 && i < n) ? line[i] : 0;
+            const int span = 2 * r + 1;
+            for (int i = 0; i < n; ++i) {
+                at(i) = uchar(sum / span);
+                const int out = i - r;
+                const int in = i + r + 1;
+                sum -= (out >= 0) ? line[out] : 0;
+                sum += (in < n) ? line[in] : 0;
+            }
+        }
+    };
+    for (int k = 0; k < 3; ++k) {
+        pass(true);
+        pass(false);
+    }
+}
+
+} // namespace
+
+const QImage &TaskDashboardCard::shadowImage(QSize face, int reach, QRgb colour)
+{
+    if (face != m_shadowFace) {
+        m_shadows.clear();
+        m_shadowFace = face;
+    }
+    const quint64 key = (quint64(reach) << 32) | quint32(colour);
+    auto it = m_shadows.constFind(key);
+    if (it != m_shadows.constEnd())
+        return *it;
+    QImage shape(face.width() + 2 * reach, face.height() + 2 * reach, QImage::Format_ARGB32_Premultiplied);
+    shape.fill(Qt::transparent);
+    {
+        QPainter p(&shape);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::black);
+        p.drawRoundedRect(QRectF(reach, reach, face.width(), face.height()), kCardRadius, kCardRadius);
+    }
+    QImage mask = shape.convertToFormat(QImage::Format_Alpha8);
+    boxBlur(mask, std::max(1, reach / 2));
+    QImage out(mask.size(), QImage::Format_ARGB32_Premultiplied);
+    out.fill(QColor::fromRgba(colour));
+    {
+        QPainter p(&out);
+        p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+        p.drawImage(0, 0, mask);
+    }
+    return *m_shadows.insert(key, out);
 }
 
 void TaskDashboardCard::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
     const Mode mode = modeFor(m_summary);
-    const qreal v = (m_mode == Mode::Idle) ? 0.0 : m_value;
-    QRectF box = QRectF(rect()).adjusted(kGlowMargin, kGlowMargin, -kGlowMargin, -kGlowMargin);
-    if (mode == Mode::Pulse) {
-        const qreal grow = 0.0075 * v;
-        box.adjust(-box.width() * grow, -box.height() * grow, box.width() * grow,
-                   box.height() * grow);
-    }
+    const qreal v = value();
     const QColor a = QColor::fromRgba(accent());
-    // The glow: the accent fading out around the card.
+
+    // The face at rest leaves room to breathe into the area inside the glow's margin.
+    const QRectF area = QRectF(rect()).adjusted(kGlowMargin, kGlowMargin, -kGlowMargin, -kGlowMargin);
+    const QPointF centre = area.center();
+    const QSizeF restSize(area.width() / kCardBreathe, area.height() / kCardBreathe);
+    const QRectF face(centre.x() - restSize.width() / 2, centre.y() - restSize.height() / 2,
+                      restSize.width(), restSize.height());
+    const qreal scale = faceScale();
+    p.translate(centre);
+    p.scale(scale, scale);
+    p.translate(-centre);
+
+    // The glow reaches into the margin as its blur grows (18 to 28); idle, two soft neutral
+    // shadows, one wide and one close.
+    const QSize faceSize = face.size().toSize() + QSize(2, 2); // the spread of 1
+    const QPointF faceAt = face.topLeft() - QPointF(1, 1);
     if (mode != Mode::Idle) {
-        const qreal base = mode == Mode::Remind ? 0.10 + 0.45 * v : 0.15 + 0.35 * v;
-        for (int i = kGlowMargin; i > 0; i -= 2) {
-            QColor g = a;
-            g.setAlphaF(float(base * 0.25 * (1.0 - qreal(i) / kGlowMargin)));
-            p.setPen(Qt::NoPen);
-            p.setBrush(g);
-            p.drawRoundedRect(box.adjusted(-i, -i, i, i), 14 + i, 14 + i);
-        }
+        const int reach = qRound(kGlowMargin * m_glowBlur / 28.0);
+        const QImage &glow = shadowImage(faceSize, reach, accent() | 0xFF000000u);
+        p.setOpacity(m_glowColor.alphaF());
+        p.drawImage(faceAt - QPointF(reach, reach), glow);
+        p.setOpacity(1.0);
     } else {
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(15, 23, 42, 10));
-        p.drawRoundedRect(box.adjusted(0, 2, 0, 3), 14, 14);
+        const QImage &wide = shadowImage(faceSize, 9, 0xFF0F172Au);
+        p.setOpacity(0.07);
+        p.drawImage(faceAt + QPointF(-9, -9 + 3), wide);
+        const QImage &close = shadowImage(faceSize, 3, 0xFF0F172Au);
+        p.setOpacity(0.09);
+        p.drawImage(faceAt + QPointF(-3, -3 + 1), close);
+        p.setOpacity(1.0);
     }
+
     QColor fill(Qt::white);
     if (mode == Mode::Remind) {
         const QColor pale(0xFF, 0xF1, 0xF3);
@@ -318,11 +401,13 @@ void TaskDashboardCard::paintEvent(QPaintEvent *)
                                 1.0 + (pale.blueF() - 1.0) * v);
     }
     QPainterPath path;
-    path.addRoundedRect(box, 14, 14);
+    path.addRoundedRect(face, kCardRadius, kCardRadius);
     p.fillPath(path, fill);
     if (mode == Mode::Sweep) {
-        QLinearGradient band(box.left() + box.width() * (v - 0.0), 0,
-                             box.left() + box.width() * (v + 0.4), 0);
+        // A pale green band crossing from left to right: from 2v - 1 to 2v - 0.2 across the
+        // card, -1 being its left edge and 1 its right edge.
+        const auto at = [&face](qreal x) { return face.left() + (x + 1.0) / 2.0 * face.width(); };
+        QLinearGradient band(at(2 * v - 1.0), 0, at(2 * v - 0.2), 0);
         QColor g = a;
         g.setAlphaF(0.14f);
         band.setColorAt(0, QColor(255, 255, 255, 0));
@@ -331,21 +416,85 @@ void TaskDashboardCard::paintEvent(QPaintEvent *)
         p.fillPath(path, band);
     }
     QColor edge = QColor::fromRgba(look::border);
-    qreal width = 1;
+    qreal edgeWidth = 1;
     if (mode == Mode::Remind) {
         edge = a;
         edge.setAlphaF(float(0.3 + 0.5 * v));
-        width = 1.5;
+        edgeWidth = 1.5;
     } else if (mode != Mode::Idle) {
         edge = a;
         edge.setAlphaF(0.5f);
-        width = 1.5;
+        edgeWidth = 1.5;
     }
-    p.setPen(QPen(edge, width));
+    p.setPen(QPen(edge, edgeWidth));
     p.setBrush(Qt::NoBrush);
     p.drawPath(path);
-}
 
+    // The line: icon tile, title with badge over the sentence, count badge, chevron.
+    const qreal blink = mode == Mode::Remind ? 0.3 + 0.7 * v : 1.0;
+    const QRectF tile(face.left() + kCardPad, face.center().y() - 20, 40, 40);
+    p.setPen(Qt::NoPen);
+    p.setBrush(look::tint(accent(), 0.12));
+    p.drawRoundedRect(tile, 10, 10);
+    QString icon = QStringLiteral("checklist");
+    if (mode == Mode::Remind)
+        icon = QStringLiteral("pending_actions");
+    else if (mode == Mode::Sweep)
+        icon = QStringLiteral("verified");
+    p.setOpacity(blink);
+    icons::icon(icon, a, 22).paint(&p, QRectF(tile.center() - QPointF(11, 11), QSizeF(22, 22)).toRect());
+    p.setOpacity(1.0);
+
+    const QRectF chevron(face.right() - kCardPad - 22, face.center().y() - 11, 22, 22);
+    icons::icon(QStringLiteral("chevron_right"), QColor::fromRgba(look::slateLight), 22)
+        .paint(&p, chevron.toRect());
+
+    QFont pillFont = font();
+    pillFont.setBold(true);
+    pillFont.setPixelSize(11);
+    qreal textRight = chevron.left() - 12;
+    const QString count = countText();
+    if (!count.isEmpty()) {
+        const QRgb countColour = mode == Mode::Idle ? look::slate : accent();
+        const pill::Style style = cardPillStyle(countColour);
+        const int w = pill::sizeFor(pillFont, count, style, this).width();
+        const QRect area(qRound(textRight - w), qRound(face.center().y() - style.height / 2.0), w,
+                         style.height);
+        p.setFont(pillFont);
+        p.setOpacity(blink);
+        pill::paint(&p, area, count, style);
+        p.setOpacity(1.0);
+        textRight = area.left() - 12;
+    }
+
+    const qreal textLeft = tile.right() + 12;
+    const qreal top = face.center().y() - 20;
+    QFont title = font();
+    title.setPixelSize(15);
+    title.setBold(true);
+    p.setFont(title);
+    p.setPen(QColor::fromRgba(look::ink));
+    const QString titleText = QStringLiteral("Tasks");
+    const int titleWidth = QFontMetrics(title, this).horizontalAdvance(titleText);
+    p.drawText(QRectF(textLeft, top, titleWidth + 2, 22), Qt::AlignLeft | Qt::AlignVCenter, titleText);
+    const QString badge = badgeText();
+    if (!badge.isEmpty()) {
+        const pill::Style style = cardPillStyle(accent());
+        const QRect area(qRound(textLeft + titleWidth + 8), qRound(top), qMax(0, qRound(textRight - textLeft - titleWidth - 8)),
+                         style.height);
+        p.setFont(pillFont);
+        p.setOpacity(mode == Mode::Remind ? blink : 1.0);
+        pill::paint(&p, area, badge, style);
+        p.setOpacity(1.0);
+    }
+    QFont small = font();
+    small.setPixelSize(12);
+    p.setFont(small);
+    p.setPen(QColor::fromRgba(look::slate));
+    const qreal room = qMax<qreal>(0, textRight - textLeft);
+    const QString line = QFontMetrics(small, this).elidedText(sentence(), Qt::ElideRight, int(room));
+    p.drawText(QRectF(textLeft, top + 24, room, 16), Qt::AlignLeft | Qt::AlignVCenter, line);
+}
 void TaskDashboardCard::mouseReleaseEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))

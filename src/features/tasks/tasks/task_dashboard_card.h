@@ -9,12 +9,12 @@
 #include "features/tasks/tasks/task_models.h"
 
 #include <QColor>
+#include <QHash>
+#include <QImage>
 #include <QFrame>
 #include <QString>
 #include <qcoro/qcorotask.h>
 
-class PillLabel;
-class QLabel;
 class QTimer;
 class QVariantAnimation;
 
@@ -47,7 +47,18 @@ public:
     int animationPeriod() const;
     QString sentence() const;
     QString badgeText() const;
+    // The pending count's badge text; empty while it is hidden.
+    QString countText() const;
     QTimer *refreshTimer() const { return m_timer; }
+    // Room around the face for its glow and shadows.
+    static constexpr int kGlowMargin = 12;
+    // The animated look at this moment: the card's scale (breathe), the glow's blur radius and
+    // colour (transparent without a glow).
+    qreal faceScale() const;
+    int glowBlur() const;
+    QColor glowColor() const;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -55,9 +66,12 @@ protected:
 
 private:
     void syncAnimation();
-    void blink(qreal opacity);
     void redraw();
+    void updateGlow();
+    // The face's shape blurred to reach `reach` px beyond it, in colour.
+    const QImage &shadowImage(QSize face, int reach, QRgb colour);
     QRgb accent() const;
+    qreal value() const;
 
     QString m_portal;
     TaskSummary m_summary;
@@ -66,8 +80,9 @@ private:
     qreal m_value = 0;
     QVariantAnimation *m_anim = nullptr;
     QTimer *m_timer = nullptr;
-    QLabel *m_icon = nullptr;
-    PillLabel *m_badge = nullptr;
-    QLabel *m_sentence = nullptr;
-    PillLabel *m_count = nullptr;
+    int m_glowBlur = 0;
+    QColor m_glowColor;
+    // Blurred shapes of the face by size and reach, kept while the size stays.
+    QHash<quint64, QImage> m_shadows;
+    QSize m_shadowFace;
 };

@@ -210,21 +210,36 @@ TaskListView::TaskListView(TaskListModel::Party party, QString emptyText, QWidge
     m_view->setCursor(Qt::PointingHandCursor);
     connect(m_view, &QListView::clicked, this, [this](const QModelIndex &i) { activateRow(i.row()); });
     pull_to_refresh::attach(m_view, [this] { emit refreshRequested(); });
-    auto *emptyPage = new QWidget(this);
-    auto *col = new QVBoxLayout(emptyPage);
+    m_empty = new TaskEmptyState(emptyText, this);
+    m_stack->addWidget(m_view);
+    m_stack->addWidget(m_empty);
+    setTasks({});
+}
+
+TaskEmptyState::TaskEmptyState(const QString &text, QWidget *parent) : QWidget(parent)
+{
+    auto *col = new QVBoxLayout(this);
     col->addSpacing(120);
-    auto *icon = new QLabel(emptyPage);
+    auto *icon = new QLabel(this);
     icon->setAlignment(Qt::AlignCenter);
     icon->setPixmap(icons::icon(QStringLiteral("task_alt"), QColor::fromRgba(look::border), 64).pixmap(64, 64));
     col->addWidget(icon);
-    m_empty = look::text(emptyText, 14, false, look::slate, emptyPage);
-    m_empty->setObjectName(QStringLiteral("taskListEmpty"));
-    m_empty->setAlignment(Qt::AlignCenter);
-    col->addWidget(m_empty);
+    m_text = look::text(text, 14, false, look::slate, this);
+    m_text->setObjectName(QStringLiteral("taskListEmpty"));
+    m_text->setAlignment(Qt::AlignCenter);
+    m_text->setWordWrap(true);
+    col->addWidget(m_text);
     col->addStretch(1);
-    m_stack->addWidget(m_view);
-    m_stack->addWidget(emptyPage);
-    setTasks({});
+}
+
+void TaskEmptyState::setText(const QString &text)
+{
+    m_text->setText(text);
+}
+
+QString TaskEmptyState::text() const
+{
+    return m_text->text();
 }
 
 void TaskListView::setTasks(QList<TaskItem> tasks)

@@ -50,6 +50,20 @@ public:
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 };
 
+// What a task list shows without tasks: a gap of 120, a large light task-done icon and the
+// empty text centred under it.
+class TaskEmptyState : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TaskEmptyState(const QString &text, QWidget *parent = nullptr);
+    void setText(const QString &text);
+    QString text() const;
+
+private:
+    QLabel *m_text = nullptr;
+};
+
 class TaskListView : public QWidget
 {
     Q_OBJECT
@@ -71,6 +85,6 @@ signals:
 private:
     TaskListModel *m_model = nullptr;
     QListView *m_view = nullptr;
-    QLabel *m_empty = nullptr;
+    TaskEmptyState *m_empty = nullptr;
     QStackedLayout *m_stack = nullptr;
 };

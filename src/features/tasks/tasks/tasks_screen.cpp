@@ -73,6 +73,7 @@ AllTasksTab::AllTasksTab(Opener open, QWidget *parent) : QWidget(parent), m_open
     connect(m_list, &TaskListView::refreshRequested, this, [this] { detach(load()); });
     m_state = new LoadedStateView(m_list, this);
     m_state->setObjectName(QStringLiteral("allTasksState"));
+    m_state->setEmptyWidget(new TaskEmptyState(QStringLiteral("No tasks anywhere yet.")));
     connect(m_state, &LoadedStateView::retryRequested, this, [this] { detach(load()); });
     col->addWidget(m_state, 1);
     detach(load());
@@ -109,6 +110,8 @@ QCoro::Task<> AllTasksTab::load()
                                                 : QStringLiteral("Nothing matches that search.");
     m_list->setEmptyText(empty);
     m_state->setEmptyText(empty);
+    if (auto *shown = m_state->findChild<TaskEmptyState *>())
+        shown->setText(empty);
     m_list->setTasks(answer.tasks);
     m_state->succeed(generation, answer.tasks.size());
 }
@@ -226,6 +229,7 @@ TasksScreen::TasksScreen(QString portal, QWidget *parent) : QWidget(parent), m_p
     m_state = new LoadedStateView(m_pages, this);
     m_state->setObjectName(QStringLiteral("tasksState"));
     m_state->setEmptyText(QStringLiteral("No tasks assigned to you yet."));
+    m_state->setEmptyWidget(new TaskEmptyState(QStringLiteral("No tasks assigned to you yet.")));
     connect(m_state, &LoadedStateView::retryRequested, this, [this] { detach(load()); });
     connect(m_state, &LoadedStateView::phaseChanged, this, [this] { redraw(); });
     col->addWidget(m_state, 1);
