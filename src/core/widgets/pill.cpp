@@ -37,9 +37,13 @@ QString shownText(const QFont &font, const QString &text, const Style &style, in
     if (pillWidth >= sizeFor(font, text, style, device).width())
         return text;
     const QFontMetricsF metrics = device ? QFontMetricsF(font, device) : QFontMetricsF(font);
-    return metrics.elidedText(text, Qt::ElideRight,
-                              std::max(0, pillWidth - 2 * style.padding - leadFor(style) -
-                                              style.trailing));
+    // Eliding measures advances; ink that reaches past them (a Devanagari vowel sign) needs
+    // room too, or a text too wide for the pill comes back whole.
+    const qreal overhang =
+        std::max<qreal>(0, textWidth(font, text, device) - metrics.horizontalAdvance(text));
+    const qreal room =
+        pillWidth - 2 * style.padding - leadFor(style) - style.trailing - overhang;
+    return metrics.elidedText(text, Qt::ElideRight, std::max<qreal>(0, room));
 }
 
 QRect paint(QPainter *painter, const QRect &area, const QString &text, const Style &style,
