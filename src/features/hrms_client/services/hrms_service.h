@@ -223,7 +223,8 @@ public:
                                                       int durationMinutes, QString roundType,
                                                       QString mode, QString meetingLink,
                                                       QString venue, QJsonArray panel,
-                                                      std::optional<qint64> lead, bool allowClash);
+                                                      std::optional<qint64> lead, bool allowClash,
+                                                      QString idempotencyKey = {});
     static QCoro::Task<QJsonObject>
     updateInterview(qint64 id, QString status, bool allowClash = false, QString cancelReason = {},
                     QString feedback = {}, QString scheduledAt = {});
@@ -531,7 +532,7 @@ public:
                                                          QString idempotencyKey = {});
     // The new joiner's onboarding as JSON text written by the caller (its keys in the caller's
     // order, "new_password" among them only when set).
-    static QCoro::Task<QJsonObject> submitOnboardingJson(QByteArray body);
+    static QCoro::Task<QJsonObject> submitOnboardingJson(QByteArray body, QString idempotencyKey = {});
 
 private:
     // The frame. Paths are relative to "/api/hrms", start and end with "/" before any query.
