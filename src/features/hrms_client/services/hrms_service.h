@@ -469,8 +469,8 @@ public:
     static QCoro::Task<> uploadAssetPolicy(QString title, QString description, QString version,
                                            QString effectiveDate, std::optional<File> file);
     static QCoro::Task<> deleteAssetPolicy(qint64 id);
-    static QCoro::Task<QJsonObject> importAssets(File file);
-    static QCoro::Task<QJsonObject> assignAssetsFromSheet(File file);
+    static QCoro::Task<QJsonObject> importAssets(File file, QString idempotencyKey = {});
+    static QCoro::Task<QJsonObject> assignAssetsFromSheet(File file, QString idempotencyKey = {});
     static QCoro::Task<QByteArray> downloadAssetImportTemplate();
     static QCoro::Task<QByteArray> downloadAssetAssignTemplate();
 
