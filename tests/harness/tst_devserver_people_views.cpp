@@ -1,0 +1,146 @@
+#include "harness/devserver_process.h"
+#include "support/norvane_test.h"
+
+#include <QDate>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSet>
+#include <QTimeZone>
+
+using namespace devserver_test;
+
+namespace {
+const QString kViewFixtures = QStringLiteral(NORVANE_DEVSERVER_FIXTURES);
+}
+
+// Answers that once were fixed files and are now views of the records and the people table.
+class TstDevServerPeopleViews : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<DevServer> m_server;
+    QNetworkAccessManager m_nam;
+
+    QJsonDocument get(const QByteArray &user, const QString &path)
+    {
+        const Answer a = call(m_nam, *m_server, user, "GET", path);
+        if (a.status != 200)
+            qWarning() << path << a.status << a.body.left(200);
+        return QJsonDocument::fromJson(a.body);
+    }
+
+    // Each person map names a person of the table by its id and name.
+    static QStringList strangers(const QHash<QString, QJsonObject> &table, const QJsonArray &people)
+    {
+        QHash<qint64, QString> names;
+        for (const QJsonObject &p : table)
+            names.insert(p.value("id").toInteger(), p.value("full_name").toString());
+        QStringList wrong;
+        for (const QJsonValue &v : people) {
+            const QJsonObject p = v.toObject();
+            if (names.value(p.value("id").toInteger(), QStringLiteral("?")) != p.value("name").toString())
+                wrong << QString::number(p.value("id").toInteger()) + " " + p.value("name").toString();
+        }
+        return wrong;
+    }
+
+private slots:
+    void init()
+    {
+        m_server = std::make_unique<DevServer>();
+        QVERIFY2(m_server->start(kViewFixtures, {QStringLiteral("--no-delays")}), m_server->err.constData());
+    }
+    void cleanup() { m_server.reset(); }
+
+    // The recovery desk's approver choices are the active CRM people of the table; the
+    // signed-in person is never offered as an approver of their own deal.
+    void recoveryApproversArePeopleOfTheTable()
+    {
+        const QHash<QString, QJsonObject> table = peopleTable(kViewFixtures);
+        const QJsonObject options = get("crm.multi", "/api/crm/physical-share-sales/approval-options/").object();
+        const QJsonArray fixed = options.value("fixed").toArray();
+        const QJsonArray others = options.value("others").toArray();
+        QVERIFY(!fixed.isEmpty() && !others.isEmpty());
+        QVERIFY2(strangers(table, fixed).isEmpty(), qPrintable(strangers(table, fixed).join(", ")));
+        QVERIFY2(strangers(table, others).isEmpty(), qPrintable(strangers(table, others).join(", ")));
+        QVERIFY(strangers(table, QJsonArray{options.value("default_third")}).isEmpty());
+        QVERIFY(others.contains(options.value("default_third")));
+        for (const QJsonValue &v : others) {
+            const QJsonObject p = table.value(v.toObject().value("username").toString());
+            QVERIFY(p.value("is_active").toBool());
+            QVERIFY(p.value("portals").toArray().contains("CRM"));
+            QVERIFY(v.toObject().value("username").toString() != QStringLiteral("crm.multi"));
+        }
+        QVERIFY(!QJsonDocument(options).toJson().contains("CRM Admin"));
+
+        const QJsonArray approvers = get("crm.admin", "/api/crm/physical-share-sales/approvers/").array();
+        QVERIFY(!approvers.isEmpty());
+        QVERIFY2(strangers(table, approvers).isEmpty(), qPrintable(strangers(table, approvers).join(", ")));
+        for (const QJsonValue &v : approvers)
+            QVERIFY(v.toObject().value("id").toInteger() != table.value("crm.admin").value("id").toInteger());
+    }
+
+    // The meetings' employee filter is the CRM people of the table as a reporting tree: the
+    // administrator sees everyone, a manager their own team; the meetings name their owners
+    // and attendees as the table does.
+    void meetingEmployeeOptionsAreTheTablesReportingTree()
+    {
+        const QHash<QString, QJsonObject> table = peopleTable(kViewFixtures);
+        const QJsonObject admin = get("crm.admin", "/api/crm/meetings/employee-options/").object();
+        QVERIFY(admin.value("whole_org").toBool());
+        QVERIFY(admin.value("can_filter").toBool());
+        const QJsonArray everyone = admin.value("employees").toArray();
+        QVERIFY2(strangers(table, everyone).isEmpty(), qPrintable(strangers(table, everyone).join(", ")));
+        int crm = 0;
+        for (const QJsonObject &p : table)
+            crm += p.value("is_active").toBool() && p.value("portals").toArray().contains("CRM");
+        QCOMPARE(everyone.size(), crm);
+        QJsonObject mine;
+        for (const QJsonValue &v : everyone)
+            if (v.toObject().value("is_me").toBool())
+                mine = v.toObject();
+        QCOMPARE(mine.value("id").toInteger(), table.value("crm.admin").value("id").toInteger());
+
+        const QJsonObject manager = get("priya.manager", "/api/crm/meetings/employee-options/").object();
+        QVERIFY(!manager.value("whole_org").toBool());
+        const QJsonArray team = manager.value("employees").toArray();
+        QVERIFY(team.size() >= 2);
+        QCOMPARE(team.first().toObject().value("id").toInteger(), table.value("priya.manager").value("id").toInteger());
+        QCOMPARE(team.first().toObject().value("depth").toInt(), 0);
+        for (int i = 1; i < team.size(); ++i)
+            QVERIFY(team.at(i).toObject().value("depth").toInt() >= 1);
+
+        QSet<QString> names;
+        for (const QJsonObject &p : table)
+            names.insert(p.value("full_name").toString());
+        const QJsonValue page = get("crm.admin", "/api/crm/meetings/").object();
+        QJsonArray meetings = page.toObject().value("results").toArray();
+        QVERIFY(!meetings.isEmpty());
+        for (const QJsonValue &v : meetings) {
+            const QJsonObject m = v.toObject();
+            QVERIFY2(names.contains(m.value("owner_name").toString()), qPrintable(m.value("owner_name").toString()));
+            QVERIFY2(strangers(table, m.value("attendee_details").toArray()).isEmpty(),
+                     qPrintable(strangers(table, m.value("attendee_details").toArray()).join(", ")));
+        }
+    }
+
+    // A new purchase's code carries the year of its deal date.
+    void purchaseCodeCarriesThePurchasesYear()
+    {
+        const Answer older = call(m_nam, *m_server, "crm.admin", "POST", "/api/crm/share-purchases/",
+                                  {{"deal_date", "2024-11-05"}, {"quantity", 10}});
+        QCOMPARE(older.status, 201);
+        QVERIFY2(QJsonDocument::fromJson(older.body).object().value("deal_code").toString().startsWith("BUY-2024-"),
+                 older.body.constData());
+        const Answer today = call(m_nam, *m_server, "crm.admin", "POST", "/api/crm/share-purchases/",
+                                  {{"quantity", 10}});
+        QCOMPARE(today.status, 201);
+        const QString year = QString::number(QDateTime::currentDateTimeUtc().toTimeZone(QTimeZone(19800)).date().year());
+        QVERIFY2(QJsonDocument::fromJson(today.body).object().value("deal_code").toString().startsWith("BUY-" + year + "-"),
+                 today.body.constData());
+    }
+};
+
+NORVANE_TEST(TstDevServerPeopleViews)
+#include "tst_devserver_people_views.moc"

@@ -1,0 +1,16 @@
+#pragma once
+
+// Answers worked out from the people table ("people").
+// GET crm/meetings/employee-options/: the active CRM people as a reporting tree (each under
+// account.reports_to, in the table's order), each with its level, depth, team size (direct
+// reports) and whether it is the signed-in person. An administrator sees the whole tree
+// ("whole_org"); anyone else the signed-in person and those under them. "can_filter" holds when
+// there is someone besides the signed-in person to pick.
+
+#include "store_views.h"
+
+namespace norvane::devserver::people {
+
+stub::Response meetingEmployeeOptions(const ViewContext &c);
+
+} // namespace norvane::devserver::people
