@@ -2,6 +2,11 @@
 #include "support/norvane_test.h"
 
 #include <QDate>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -123,6 +128,36 @@ private slots:
             QVERIFY2(strangers(table, m.value("attendee_details").toArray()).isEmpty(),
                      qPrintable(strangers(table, m.value("attendee_details").toArray()).join(", ")));
         }
+    }
+
+    // Every token a fixture hands out (sign-ins, impersonation) carries its person's id of the
+    // people table.
+    void tokensCarryTheTablesIds()
+    {
+        const QHash<QString, QJsonObject> table = peopleTable(kViewFixtures);
+        static const QRegularExpression jwt(QStringLiteral("eyJ[\\w-]+\\.(eyJ[\\w-]+)\\.[\\w-]*"));
+        QStringList wrong;
+        int tokens = 0;
+        QDirIterator it(kViewFixtures, {QStringLiteral("*.json")}, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            QFile file(it.next());
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            const QString text = QString::fromUtf8(file.readAll());
+            for (auto m = jwt.globalMatch(text); m.hasNext();) {
+                const QByteArray payload = QByteArray::fromBase64(m.next().captured(1).toLatin1(),
+                                                                  QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
+                const QJsonObject claims = QJsonDocument::fromJson(payload).object();
+                const QString username = claims.value("username").toString();
+                if (!table.contains(username))
+                    continue;
+                ++tokens;
+                if (claims.value("user_id").toInteger() != table.value(username).value("id").toInteger())
+                    wrong << QFileInfo(file.fileName()).fileName() + ": " + username + " as " +
+                                 QString::number(claims.value("user_id").toInteger());
+            }
+        }
+        QVERIFY(tokens >= 10);
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join("; ")));
     }
 
     // A new purchase's code carries the year of its deal date.
