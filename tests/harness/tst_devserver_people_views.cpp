@@ -160,6 +160,24 @@ private slots:
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join("; ")));
     }
 
+    // The CRM roles a person may take are the people table's: the same as their sign-in offers,
+    // and none for someone without the CRM portal.
+    void crmRolesAreTheTablesAndTheSignInsOwn()
+    {
+        for (const QByteArray user : {QByteArray("crm.admin"), QByteArray("crm.multi")}) {
+            const Answer login = call(m_nam, *m_server, "", "POST", "/api/auth/login/",
+                                      {{"username", QString::fromLatin1(user)}, {"password", "x"}});
+            QCOMPARE(login.status, 200);
+            const QJsonArray offered = QJsonDocument::fromJson(login.body).object().value("available_roles").toArray();
+            const QJsonObject mine = get(user, "/api/auth/my-crm-roles/").object();
+            QCOMPARE(mine.value("available_roles").toArray(), offered);
+            QCOMPARE(mine.value("multiple_roles").toBool(), offered.size() > 1);
+        }
+        const QJsonObject none = get("hrms.user", "/api/auth/my-crm-roles/").object();
+        QVERIFY(none.value("available_roles").toArray().isEmpty());
+        QVERIFY(!none.value("multiple_roles").toBool());
+    }
+
     // A new purchase's code carries the year of its deal date.
     void purchaseCodeCarriesThePurchasesYear()
     {

@@ -71,4 +71,17 @@ stub::Response meetingEmployeeOptions(const ViewContext &c)
                                                  {QStringLiteral("employees"), rows}});
 }
 
+stub::Response myCrmRoles(const ViewContext &c)
+{
+    QJsonArray roles;
+    for (const QJsonValue &v : c.store.all(QStringLiteral("people"))) {
+        const QJsonObject p = v.toObject();
+        if (p.value(QLatin1String("username")).toString() == c.creator &&
+            p.value(QLatin1String("portals")).toArray().contains(QStringLiteral("CRM")))
+            roles = p.value(QLatin1String("crm_roles")).toArray();
+    }
+    return stub::Response::json(200, QJsonObject{{QStringLiteral("multiple_roles"), roles.size() > 1},
+                                                 {QStringLiteral("available_roles"), roles}});
+}
+
 } // namespace norvane::devserver::people

@@ -12,5 +12,8 @@
 namespace norvane::devserver::people {
 
 stub::Response meetingEmployeeOptions(const ViewContext &c);
+// GET auth/my-crm-roles/: the signed-in person's "crm_roles" ("multiple_roles" when more than
+// one); without a CRM portal none.
+stub::Response myCrmRoles(const ViewContext &c);
 
 } // namespace norvane::devserver::people

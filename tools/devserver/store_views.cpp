@@ -1635,6 +1635,7 @@ const QHash<QString, StoreView> &views()
         {QStringLiteral("recovery_approval_options"), recovery_sheet::approvalOptions},
         {QStringLiteral("recovery_approvers"), recovery_sheet::approvers},
         {QStringLiteral("meeting_employee_options"), people::meetingEmployeeOptions},
+        {QStringLiteral("my_crm_roles"), people::myCrmRoles},
         {QStringLiteral("recovery_case_agreement"), recovery_sheet::caseFromAgreement},
         {QStringLiteral("recovery_case_save"), recovery_sheet::saveCase},
         {QStringLiteral("recovery_attachment_queue"), recovery_sheet::attachmentQueue},
