@@ -178,6 +178,24 @@ private slots:
         QVERIFY(!none.value("multiple_roles").toBool());
     }
 
+    // The sales name their relationship and sales managers as people of the table.
+    void salesNameTheirManagersAsTheTable()
+    {
+        QSet<QString> names;
+        for (const QJsonObject &p : peopleTable(kViewFixtures))
+            names.insert(p.value("full_name").toString());
+        const QJsonArray sales = get("crm.admin", "/api/crm/share-sales/").array();
+        QVERIFY(sales.size() > 10);
+        QStringList wrong;
+        for (const QJsonValue &v : sales)
+            for (const char *key : {"rm_name", "sales_manager_name"}) {
+                const QString name = v.toObject().value(QLatin1String(key)).toString().trimmed();
+                if (!name.isEmpty() && !names.contains(name))
+                    wrong << v.toObject().value("sale_code").toString() + " " + key + " " + name;
+            }
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join("; ")));
+    }
+
     // A new purchase's code carries the year of its deal date.
     void purchaseCodeCarriesThePurchasesYear()
     {
