@@ -196,6 +196,27 @@ private slots:
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join("; ")));
     }
 
+    // The tasks' people are people of the table under the table's ids, and every task names
+    // its assignee and assigner by them.
+    void taskPeopleAreTheTablesPeople()
+    {
+        const QHash<QString, QJsonObject> table = peopleTable(kViewFixtures);
+        const QJsonArray people = get("crm.admin", "/api/tasks/assignable-users/").object().value("results").toArray();
+        QVERIFY(people.size() >= 4);
+        QVERIFY2(strangers(table, people).isEmpty(), qPrintable(strangers(table, people).join(", ")));
+        QHash<qint64, QString> names;
+        for (const QJsonObject &p : table)
+            names.insert(p.value("id").toInteger(), p.value("full_name").toString());
+        const QJsonArray tasks = get("crm.admin", "/api/tasks/tasks/?scope=all").object().value("results").toArray();
+        QVERIFY(!tasks.isEmpty());
+        for (const QJsonValue &v : tasks) {
+            const QJsonObject t = v.toObject();
+            QVERIFY(!t.value("assigned_to_name").toString().isEmpty());
+            QCOMPARE(t.value("assigned_to_name").toString(), names.value(t.value("assigned_to").toInteger()));
+            QCOMPARE(t.value("assigned_by_name").toString(), names.value(t.value("assigned_by").toInteger()));
+        }
+    }
+
     // A new purchase's code carries the year of its deal date.
     void purchaseCodeCarriesThePurchasesYear()
     {
