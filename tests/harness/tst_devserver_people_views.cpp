@@ -12,6 +12,7 @@
 #include <QJsonObject>
 #include <QSet>
 #include <QTimeZone>
+#include <functional>
 
 using namespace devserver_test;
 
@@ -214,6 +215,75 @@ private slots:
             QVERIFY(!t.value("assigned_to_name").toString().isEmpty());
             QCOMPARE(t.value("assigned_to_name").toString(), names.value(t.value("assigned_to").toInteger()));
             QCOMPARE(t.value("assigned_by_name").toString(), names.value(t.value("assigned_by").toInteger()));
+        }
+    }
+
+    // The CRM users (the relationship-manager choices) are the active CRM people of the table,
+    // and every onboarding record's relationship manager is one of them.
+    void crmUsersAreTheTablesAndHoldEveryRecordsManager()
+    {
+        const QHash<QString, QJsonObject> table = peopleTable(kViewFixtures);
+        const QJsonArray users = get("crm.admin", "/api/assignable-users/").array();
+        QVERIFY(users.size() >= 3);
+        QVERIFY2(strangers(table, users).isEmpty(), qPrintable(strangers(table, users).join(", ")));
+        QSet<qint64> ids;
+        for (const QJsonValue &v : users) {
+            ids.insert(v.toObject().value("id").toInteger());
+            QCOMPARE(v.toObject().value("value").toString(), v.toObject().value("name").toString());
+        }
+        QStringList wrong;
+        std::function<void(const QJsonValue &, const QString &)> walk = [&](const QJsonValue &v, const QString &file) {
+            if (v.isArray())
+                for (const QJsonValue &x : v.toArray())
+                    walk(x, file);
+            if (!v.isObject())
+                return;
+            const QJsonObject o = v.toObject();
+            if (o.value("rm_name").isDouble() && !ids.contains(o.value("rm_name").toInteger()))
+                wrong << file + ": " + QString::number(o.value("rm_name").toInteger());
+            for (const QJsonValue &x : o)
+                walk(x, file);
+        };
+        for (const QString name : {QStringLiteral("master_onboarding.json"), QStringLiteral("direct_parties.json")}) {
+            QFile file(kViewFixtures + "/data/" + name);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            walk(QJsonDocument::fromJson(file.readAll()).object(), name);
+        }
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join("; ")));
+    }
+
+    // Who approved, rejected or deleted is the signed-in person of the table, never a fixed
+    // name; no data file names a "CRM Admin".
+    void decisionsNameWhoMadeThem()
+    {
+        const QHash<QString, QJsonObject> table = peopleTable(kViewFixtures);
+        const QString vikram = table.value("crm.multi").value("full_name").toString();
+        const QString asha = table.value("crm.admin").value("full_name").toString();
+        QCOMPARE(call(m_nam, *m_server, "crm.multi", "POST", "/api/crm/share-purchases/102/approve/").status, 200);
+        QCOMPARE(get("crm.admin", "/api/crm/share-purchases/102/").object().value("decided_by").toString(), vikram);
+        QCOMPARE(call(m_nam, *m_server, "crm.admin", "POST", "/api/crm/share-purchases/103/reject/",
+                      {{"reason", "Wrong rate"}}).status, 200);
+        QCOMPARE(get("crm.admin", "/api/crm/share-purchases/103/").object().value("decided_by").toString(), asha);
+        QCOMPARE(call(m_nam, *m_server, "crm.multi", "POST", "/api/crm/share-purchases/104/delete_purchase/").status, 200);
+        QCOMPARE(get("crm.admin", "/api/crm/share-purchases/104/").object().value("deleted_by").toString(), vikram);
+
+        const QJsonArray pending = get("crm.admin", "/api/crm/payments/?status=PENDING").array();
+        QVERIFY(!pending.isEmpty());
+        const qint64 payment = pending.first().toObject().value("id").toInteger();
+        QCOMPARE(call(m_nam, *m_server, "crm.multi", "POST", QStringLiteral("/api/crm/payments/%1/approve/").arg(payment)).status, 200);
+        bool seen = false;
+        for (const QJsonValue &v : get("crm.admin", "/api/crm/payments/?status=APPROVED").array())
+            if (v.toObject().value("id").toInteger() == payment) {
+                seen = true;
+                QCOMPARE(v.toObject().value("approved_by_name").toString(), vikram);
+            }
+        QVERIFY(seen);
+
+        QDirIterator it(kViewFixtures + "/data", {QStringLiteral("*.json")}, QDir::Files);
+        while (it.hasNext()) {
+            QFile file(it.next());
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QVERIFY2(!file.readAll().contains("\"CRM Admin\""), qPrintable(file.fileName()));
         }
     }
 

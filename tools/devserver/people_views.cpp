@@ -84,4 +84,21 @@ stub::Response myCrmRoles(const ViewContext &c)
                                                  {QStringLiteral("available_roles"), roles}});
 }
 
+stub::Response crmUsers(const ViewContext &c)
+{
+    QJsonArray rows;
+    for (const QJsonValue &v : c.store.all(QStringLiteral("people"))) {
+        const QJsonObject p = v.toObject();
+        if (!p.value(QLatin1String("is_active")).toBool() ||
+            !p.value(QLatin1String("portals")).toArray().contains(QStringLiteral("CRM")))
+            continue;
+        rows.append(QJsonObject{{QStringLiteral("id"), p.value(QLatin1String("id"))},
+                                {QStringLiteral("username"), p.value(QLatin1String("username"))},
+                                {QStringLiteral("name"), p.value(QLatin1String("full_name"))},
+                                {QStringLiteral("value"), p.value(QLatin1String("full_name"))},
+                                {QStringLiteral("role"), p.value(QLatin1String("directory")).toObject().value(QLatin1String("level"))}});
+    }
+    return stub::Response::json(200, rows);
+}
+
 } // namespace norvane::devserver::people

@@ -15,5 +15,8 @@ stub::Response meetingEmployeeOptions(const ViewContext &c);
 // GET auth/my-crm-roles/: the signed-in person's "crm_roles" ("multiple_roles" when more than
 // one); without a CRM portal none.
 stub::Response myCrmRoles(const ViewContext &c);
+// GET assignable-users/: the active CRM people, each with its id, username, name (also as
+// "value") and role (its directory level).
+stub::Response crmUsers(const ViewContext &c);
 
 } // namespace norvane::devserver::people

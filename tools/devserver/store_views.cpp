@@ -251,6 +251,10 @@ stub::Response update(const ViewContext &c)
                        : stub::Response::bytes(400, c.conflictBody, "application/json");
     }
     QJsonObject changes = RecordStore::resolveDays(c.set, c.store.today()).toObject();
+    // "@me" names the signed-in person (who approved, rejected, deleted).
+    for (auto it = changes.begin(); it != changes.end(); ++it)
+        if (it.value() == QJsonValue(QStringLiteral("@me")))
+            it.value() = signedInName(c.store, c.creator);
     if (c.mergeBody) {
         const QJsonObject body = c.request.json().toObject();
         for (auto it = body.begin(); it != body.end(); ++it)
@@ -1636,6 +1640,7 @@ const QHash<QString, StoreView> &views()
         {QStringLiteral("recovery_approvers"), recovery_sheet::approvers},
         {QStringLiteral("meeting_employee_options"), people::meetingEmployeeOptions},
         {QStringLiteral("my_crm_roles"), people::myCrmRoles},
+        {QStringLiteral("crm_users"), people::crmUsers},
         {QStringLiteral("recovery_case_agreement"), recovery_sheet::caseFromAgreement},
         {QStringLiteral("recovery_case_save"), recovery_sheet::saveCase},
         {QStringLiteral("recovery_attachment_queue"), recovery_sheet::attachmentQueue},
@@ -2127,6 +2132,14 @@ QStringList storeViewNames()
     QStringList names = views().keys();
     names.sort();
     return names;
+}
+
+QString signedInName(const RecordStore &store, const QString &username)
+{
+    for (const QJsonValue &v : store.all(QStringLiteral("people")))
+        if (v.toObject().value(QLatin1String("username")).toString() == username)
+            return v.toObject().value(QLatin1String("full_name")).toString();
+    return username;
 }
 
 } // namespace norvane::devserver
