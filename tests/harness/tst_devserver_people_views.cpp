@@ -287,6 +287,33 @@ private slots:
         }
     }
 
+    // The HR home's day figures are its breakdown's people counted, and those people are the
+    // employee records: everyone working is in, on leave or not marked, once.
+    void hrHomeFiguresAreTheirBreakdownsPeople()
+    {
+        const QJsonObject summary = get("hrms.user", "/api/hrms/dashboard/").object().value("attendance_summary").toObject();
+        const QList<QPair<QString, QString>> figures{{"on_leave", "on_leave"}, {"on_work", "on_work"},
+                                                     {"clocked_in", "clocked_in"}, {"clocked_out", "clocked_out"},
+                                                     {"not_marked", "not_marked"}, {"total_staff", "total_employees"}};
+        QHash<QString, QSet<qint64>> people;
+        for (const auto &[metric, key] : figures) {
+            const QJsonObject b = get("hrms.user", "/api/hrms/dashboard/breakdown/?metric=" + metric).object();
+            const QJsonArray items = b.value("items").toArray();
+            QCOMPARE(b.value("count").toInt(), int(items.size()));
+            QCOMPARE(summary.value(key).toInt(), int(items.size()));
+            for (const QJsonValue &v : items) {
+                QVERIFY(!v.toObject().value("full_name").toString().isEmpty());
+                people[metric].insert(v.toObject().value("id").toInteger());
+            }
+        }
+        QVERIFY(people.value("total_staff").size() >= 3);
+        QVERIFY(!people.value("clocked_in").isEmpty());
+        QCOMPARE(people.value("on_leave").size() + people.value("clocked_in").size() + people.value("not_marked").size(),
+                 people.value("total_staff").size());
+        QCOMPARE(people.value("on_work").size() + people.value("clocked_out").size(), people.value("clocked_in").size());
+        QVERIFY(!people.value("on_leave").intersects(people.value("clocked_in")));
+    }
+
     // A new purchase's code carries the year of its deal date.
     void purchaseCodeCarriesThePurchasesYear()
     {

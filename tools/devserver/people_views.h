@@ -9,6 +9,9 @@
 
 #include "store_views.h"
 
+#include <QDate>
+#include <QJsonObject>
+
 namespace norvane::devserver::people {
 
 stub::Response meetingEmployeeOptions(const ViewContext &c);
@@ -18,5 +21,16 @@ stub::Response myCrmRoles(const ViewContext &c);
 // GET assignable-users/: the active CRM people, each with its id, username, name (also as
 // "value") and role (its directory level).
 stub::Response crmUsers(const ViewContext &c);
+
+// The HR home's day, from the employee records ("hr_employee_records": the working staff are
+// the ACTIVE and ON_LEAVE ones), the attendance register ("register_days") and the approved
+// leave ("leave_requests" whose "employee" is a record's id). A person is on leave (an approved
+// leave covers the day, or the record reads ON_LEAVE), clocked in (a register row of the day
+// with a check-in), clocked out (also with a check-out), at work (in and not out) or not marked
+// (neither in nor on leave).
+QJsonObject attendanceSummary(const RecordStore &store, QDate day);
+// GET hrms/dashboard/breakdown/?metric=&date=: the people behind one of those figures, as
+// {"metric", "date", "count", "items"}.
+stub::Response hrBreakdown(const ViewContext &c);
 
 } // namespace norvane::devserver::people

@@ -1030,6 +1030,8 @@ stub::Response hrmsDashboard(const ViewContext &c)
     home.remove(QStringLiteral("id"));
     const QDate today = RecordStore::indiaToday();
     home.insert(QStringLiteral("date"), today.toString(Qt::ISODate));
+    // The day's figures are the breakdown's people counted.
+    home.insert(QStringLiteral("attendance_summary"), people::attendanceSummary(c.store, today));
     QJsonObject me = home.value(QLatin1String("me")).toObject();
     QJsonObject attendance;
     for (const QJsonValue &v : c.store.all(QStringLiteral("attendance_days"))) {
@@ -1641,6 +1643,7 @@ const QHash<QString, StoreView> &views()
         {QStringLiteral("meeting_employee_options"), people::meetingEmployeeOptions},
         {QStringLiteral("my_crm_roles"), people::myCrmRoles},
         {QStringLiteral("crm_users"), people::crmUsers},
+        {QStringLiteral("hr_breakdown"), people::hrBreakdown},
         {QStringLiteral("recovery_case_agreement"), recovery_sheet::caseFromAgreement},
         {QStringLiteral("recovery_case_save"), recovery_sheet::saveCase},
         {QStringLiteral("recovery_attachment_queue"), recovery_sheet::attachmentQueue},
