@@ -6,6 +6,7 @@
 #include "support/norvane_test.h"
 
 #include "core/async.h"
+#include "core/net/net.h"
 #include "features/assets/widgets/asset_import_dialog.h"
 
 #include <QDialog>
@@ -14,7 +15,9 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QScopeGuard>
 #include <QTest>
+#include <atomic>
 
 using namespace norvane::test;
 using asset_test::api;
@@ -122,6 +125,56 @@ private slots:
         QTest::keyClick(dialog, Qt::Key_Escape);
         QVERIFY(waitUntil([&] { return answered; }));
         QVERIFY(!answer); // nothing registered
+    }
+
+    // No answer in time: not a failure, the sheet stays picked, and sending it again carries
+    // the same key (the server registers it once).
+    void uploadTimeOutKeepsTheSheetAndItsKey()
+    {
+        QTemporaryDir dir;
+        QFile sheet(dir.filePath("filled.xlsx"));
+        sheet.open(QIODevice::WriteOnly);
+        sheet.write("x");
+        sheet.close();
+        auto backend = asset_test::backendWith({asset_test::kEdit});
+        backend->on("GET", api("/assets/"), FakeBackend::json(200, QJsonArray{}));
+        backend->on("POST", api("/assets/import/"), FakeBackend::json(200, QJsonObject{{"created", 1}, {"total", 1}}));
+        auto parked = std::make_shared<std::atomic<int>>(0);
+        backend->hold("POST", api("/assets/import/"), [parked](const RecordedRequest &) { return (*parked)++ == 0; });
+        net::setIdleLimit(std::chrono::milliseconds(300));
+        const auto restore = qScopeGuard([] { net::setIdleLimit(net::defaultTimeout); });
+        QVERIFY(asset_test::openWindow(m_fx));
+        auto *screen = m_fx.push<AssetListScreen>(asset_routes::list());
+        QVERIFY(screen);
+        bool answered = false, answer = false;
+        detach([](AssetListScreen *s, bool *answered, bool *answer) -> QCoro::Task<> {
+            auto showing = asset_import::showAssetImportDialog(s);
+            *answer = co_await std::move(showing);
+            *answered = true;
+        }(screen, &answered, &answer));
+        QDialog *dialog = waitForDialog(QStringLiteral("assetImportDialog"));
+        QVERIFY(dialog);
+        fakeFileSelector().nextFiles = {FakeFileSelector::fileAt(sheet.fileName())};
+        click(dialog, QStringLiteral("importChoose"));
+        QVERIFY(waitUntil([&] { return findChildWidget<QPushButton>(dialog, "importUpload")->isEnabled(); }));
+        click(dialog, QStringLiteral("importUpload"));
+        QVERIFY(backend->waitForHeld("POST", api("/assets/import/"), 1));
+        QVERIFY(m_fx.waitForSnack(QStringLiteral("No answer from the server in time: the sheet may or may not have been uploaded.")));
+        QVERIFY(waitUntil([&] {
+            auto *go = dialog->findChild<QPushButton *>(QStringLiteral("importUpload"));
+            return go && go->isEnabled();
+        }));
+        QVERIFY(!showsText(dialog, QStringLiteral("timed out")));
+        click(dialog, QStringLiteral("importUpload"));
+        QVERIFY(waitForText(dialog, QStringLiteral("The row was registered.")));
+        const auto posts = backend->requests("POST", api("/assets/import/"));
+        QCOMPARE(posts.size(), 2);
+        QVERIFY(!posts.at(0).header("Idempotency-Key").isEmpty());
+        QCOMPARE(posts.at(1).header("Idempotency-Key"), posts.at(0).header("Idempotency-Key"));
+        backend->releaseAll();
+        QTest::keyClick(dialog, Qt::Key_Escape);
+        QVERIFY(waitUntil([&] { return answered; }));
+        QVERIFY(answer);
     }
 
     void modeTilesAndAPreparingDownload()

@@ -5,12 +5,15 @@
 #include "support/norvane_test.h"
 
 #include "core/async.h"
+#include "core/net/net.h"
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/perf_save_bar.h"
 #include "features/assets/screens/asset_policy_screen.h"
 #include "features/hrms_client/widgets/workforce_controls.h"
 
+#include <QAbstractButton>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QPushButton>
 #include <QTest>
 
@@ -60,6 +63,38 @@ private slots:
         QCOMPARE(screen->visible().size(), 1);
         screen->setSearch(QStringLiteral("fax"));
         QVERIFY(waitForText(screen, QStringLiteral("No policy mentions “fax”.")));
+    }
+
+    // No answer in time: the delete is not told as a failure, a second press sends nothing and
+    // the policies read again settle it.
+    void deleteTimeOutIsSettledByReadingThePolicies()
+    {
+        auto backend = asset_test::backendWith({asset_test::kEdit});
+        const QJsonArray one{QJsonObject{{"id", 1}, {"title", "Laptop usage policy"}}};
+        backend->onSequence("GET", api("/asset-policies/"),
+                            {FakeBackend::json(200, one), FakeBackend::json(200, QJsonArray{})});
+        backend->on("DELETE", api("/asset-policies/1/"), FakeBackend::empty(204));
+        backend->hold("DELETE", api("/asset-policies/1/"));
+        QVERIFY(asset_test::openWindow(m_fx));
+        auto *screen = m_fx.push<AssetPolicyScreen>(asset_policies::route());
+        QVERIFY(screen);
+        QVERIFY(waitForText(screen, QStringLiteral("Laptop usage policy")));
+        QVERIFY(waitUntil([&] { return screen->findChild<QWidget *>(QStringLiteral("policyDelete")); }));
+        net::setIdleLimit(std::chrono::milliseconds(300));
+        const auto restore = qScopeGuard([] { net::setIdleLimit(net::defaultTimeout); });
+        auto *del = findChildWidget<QAbstractButton>(screen, "policyDelete");
+        click(del);
+        QDialog *ask = waitForDialog("wfConfirmDialog");
+        QVERIFY(ask);
+        click(ask, "wfConfirmButton");
+        QVERIFY(backend->waitForHeld("DELETE", api("/asset-policies/1/"), 1));
+        QVERIFY(!del->isEnabled());
+        click(del);
+        QVERIFY(!openDialog("wfConfirmDialog"));
+        QVERIFY(m_fx.waitForSnack(QStringLiteral("Policy deleted.")));
+        QVERIFY(backend->waitForRequests("GET", api("/asset-policies/"), 3)); // the check, then the list
+        QCOMPARE(backend->requests("DELETE", api("/asset-policies/1/")).size(), 1);
+        backend->releaseAll();
     }
 
     // A failed reload shows the failure with Retry, never the cards, figures or upload button

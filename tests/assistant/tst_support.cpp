@@ -33,9 +33,12 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QGraphicsEffect>
+#include <QScopeGuard>
 #include <QTest>
+#include <atomic>
 #include <QUrlQuery>
 #include "core/widgets/loaded_state.h"
+#include "core/net/net.h"
 
 using norvane::test::await;
 
@@ -622,6 +625,48 @@ private slots:
         QTest::qWait(50);
         QVERIFY(m_backend->requests("POST", "/api/support/tickets/4/reply/").isEmpty());
         norvane::test::fakeFileSelector().nextFiles.clear();
+    }
+
+    // No answer in time to a reply: a second press sends nothing, the thread read again shows
+    // the reply and that is a success (the composer clears). The reply carried a key; a 202
+    // is a success too.
+    void replyTimeOutIsFoundInTheThreadReadAgain()
+    {
+        const QJsonObject before = ticket(5, "VPN", {message(1, "It drops")});
+        const QJsonObject after = ticket(5, "VPN", {message(1, "It drops"), message(2, "Any news?")});
+        m_backend->onSequence("GET", "/api/support/tickets/5/",
+                              {FakeBackend::json(200, before), FakeBackend::json(200, after)});
+        m_backend->on("POST", "/api/support/tickets/5/reply/", FakeBackend::json(202, after));
+        auto parked = std::make_shared<std::atomic<int>>(0);
+        m_backend->hold("POST", "/api/support/tickets/5/reply/",
+                        [parked](const RecordedRequest &) { return (*parked)++ == 0; });
+        net::setIdleLimit(std::chrono::milliseconds(300));
+        const auto restore = qScopeGuard([] { net::setIdleLimit(net::defaultTimeout); });
+        TicketThreadScreen::setTimings(60000, 60000);
+        TicketThreadScreen screen(5, false, SupportMeta::fromJson(kMeta));
+        screen.resize(700, 600);
+        screen.show();
+        QTRY_VERIFY(screen.ticket().has_value());
+        screen.composer()->setText("Any news?");
+        auto *sendButton = screen.findChild<QPushButton *>("ticketSend");
+        sendButton->click();
+        QVERIFY(m_backend->waitForHeld("POST", "/api/support/tickets/5/reply/", 1));
+        QVERIFY(!sendButton->isEnabled());
+        await(screen.sendReply());
+        QTRY_COMPARE(screen.ticket()->messages.size(), 2);
+        QTRY_VERIFY(screen.composer()->toPlainText().isEmpty());
+        QTRY_VERIFY(sendButton->isEnabled());
+        const auto posts = m_backend->requests("POST", "/api/support/tickets/5/reply/");
+        QCOMPARE(posts.size(), 1);
+        QVERIFY(!posts.first().header("Idempotency-Key").isEmpty());
+        QCOMPARE(m_backend->requests("GET", "/api/support/tickets/5/").last().query.toString(), QString("peek=1"));
+
+        // A definite 202 answer is a success.
+        screen.composer()->setText("Thanks");
+        sendButton->click();
+        QVERIFY(m_backend->waitForRequests("POST", "/api/support/tickets/5/reply/", 2));
+        QTRY_VERIFY(screen.composer()->toPlainText().isEmpty());
+        m_backend->releaseAll();
     }
 
     // Holding a press on a message opens its reactions; an image opens on its own page.

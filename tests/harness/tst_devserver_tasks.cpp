@@ -89,7 +89,7 @@ private slots:
     {
         const Answer made = fetch("crm.admin", "POST", "/api/tasks/tasks/",
                                   QJsonObject{{"title", "Count the stock"}, {"description", ""}, {"priority", "LOW"},
-                                              {"assignees", QJsonArray{2, 4}}, {"recurrence", "NONE"}, {"time", "09:00"},
+                                              {"assignees", QJsonArray{2, 15}}, {"recurrence", "NONE"}, {"time", "09:00"},
                                               {"reminder_lead_minutes", 60}});
         QCOMPARE(made.status, 201);
         const QJsonArray mine = object("hrms.user", "GET", "/api/tasks/tasks/?scope=received&q=count").value("results").toArray();

@@ -8,6 +8,7 @@
 #include "support/window_fixture.h"
 
 #include "core/async.h"
+#include "core/net/net.h"
 #include "core/session/token_storage.h"
 #include "core/widgets/pill.h"
 #include "features/lms_dashboards/lms_dashboards_routes.h"
@@ -22,6 +23,7 @@
 #include <QJsonDocument>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -234,6 +236,45 @@ private slots:
         QCOMPARE(detail.uploadError("pan_card"), QStringLiteral("PAN unreadable"));
         const auto sent = m_backend->requests("POST", "/api/lms/client/8/").first();
         QVERIFY(sent.part("pan_card"));
+    }
+
+    // No answer in time to an upload: not a failure, a second pick sends nothing, and the
+    // detail read again finds the new file; the upload carried a key.
+    void uploadTimeOutIsSettledByReadingTheDetail()
+    {
+        QVERIFY(m_dir.isValid());
+        const QString path = m_dir.filePath("pan.pdf");
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(100, 'x'));
+        f.close();
+        m_backend->onSequence("GET", "/api/lms/client/9/",
+                              {FakeBackend::json(200, adminJson(R"({"lead":{"name":"A"},"client":{"pan_file":""}})")),
+                               FakeBackend::json(200, adminJson(R"({"lead":{"name":"A"},"client":{"pan_file":"/media/pan.pdf"}})"))});
+        m_backend->on("POST", "/api/lms/client/9/", FakeBackend::json(200, QJsonObject{}));
+        m_backend->hold("POST", "/api/lms/client/9/");
+        net::setIdleLimit(std::chrono::milliseconds(300));
+        const auto restore = qScopeGuard([] { net::setIdleLimit(net::defaultTimeout); });
+        LMSOnboardingDetailScreen detail(leadOf(9, "A", "1", "CLIENT"));
+        QSignalSpy loaded(&detail, &LMSOnboardingDetailScreen::loaded);
+        QVERIFY(loaded.wait());
+        fakeFileSelector().nextFiles = {platform::PickedFile{"pan.pdf", path, 100, {}}};
+        detach(detail.upload("pan_card"));
+        QVERIFY(m_backend->waitForHeld("POST", "/api/lms/client/9/", 1));
+        QVERIFY(detail.isBusy("pan_card"));
+        fakeFileSelector().nextFiles = {platform::PickedFile{"pan.pdf", path, 100, {}}};
+        await(detail.upload("pan_card"));
+        QCOMPARE(fakeFileSelector().nextFiles.size(), 1); // nothing was even picked
+        fakeFileSelector().nextFiles.clear();
+        QVERIFY(waitUntil([&] { return !detail.isBusy("pan_card"); }));
+        QVERIFY(waitUntil([&] {
+            return detail.paths().value("pan_file").toString() == QStringLiteral("/media/pan.pdf");
+        }));
+        QVERIFY(detail.uploadError("pan_card").isEmpty());
+        const auto posts = m_backend->requests("POST", "/api/lms/client/9/");
+        QCOMPARE(posts.size(), 1);
+        QVERIFY(!posts.first().header("Idempotency-Key").isEmpty());
+        m_backend->releaseAll();
     }
 };
 

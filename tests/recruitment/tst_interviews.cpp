@@ -3,6 +3,7 @@
 #include "support/widget_helpers.h"
 
 #include "core/async.h"
+#include "core/net/net.h"
 #include "core/utils/date_utils.h"
 #include "core/widgets/asset_filter_bar.h"
 #include "features/hrms_client/widgets/workforce_dialogs.h"
@@ -11,6 +12,8 @@
 #include "features/recruitment/widgets/interview_actions.h"
 
 #include <QPlainTextEdit>
+#include <QScopeGuard>
+#include <atomic>
 #include <QPushButton>
 #include <QTest>
 
@@ -178,6 +181,80 @@ private slots:
         QCOMPARE(m_backend->requests("PUT", hrms("/interviews/9/")).last().json().toObject(),
                  QJsonObject({{"status", "NO_SHOW"}, {"feedback", "Phone off"}}));
         QVERIFY(m_fx->waitForSnack(QStringLiteral("Marked as a no-show · emailed to a, b")));
+    }
+
+    // No answer in time to a close: a second press sends nothing, the candidate's interviews
+    // read again find it completed, and that is a success.
+    void closeTimeOutFoundByReadingTheInterviews()
+    {
+        m_backend = recruit_test::backend({"hrms_interviews_edit"});
+        m_backend->on("PUT", hrms("/interviews/8/"), FakeBackend::json(200, QJsonObject{{"id", 8}}));
+        m_backend->hold("PUT", hrms("/interviews/8/"));
+        QJsonObject closed = interview(8, ago(1), "COMPLETED");
+        closed.insert("candidate", 5);
+        m_backend->on("GET", hrms("/interviews/"), FakeBackend::json(200, QJsonArray{closed}));
+        net::setIdleLimit(std::chrono::milliseconds(300));
+        const auto restore = qScopeGuard([] { net::setIdleLimit(net::defaultTimeout); });
+        m_fx = recruit_test::window();
+        QJsonObject open = interview(8, ago(1));
+        open.insert("candidate", 5);
+        bool done = false;
+        bool finished = false;
+        detach([](QWidget *ctx, QJsonObject i, bool *done, bool *finished) -> QCoro::Task<> {
+            auto t = interview_actions::closeInterview(ctx, i);
+            *done = co_await std::move(t);
+            *finished = true;
+        }(m_fx->nav->currentPage(), open, &done, &finished));
+        auto *dialog = qobject_cast<WfFormDialog *>(waitForDialog(QStringLiteral("closeInterviewDialog")));
+        QVERIFY(dialog);
+        click(dialog->submitButton());
+        QVERIFY(m_backend->waitForHeld("PUT", hrms("/interviews/8/"), 1));
+        QVERIFY(!dialog->submitButton()->isEnabled());
+        QTRY_VERIFY(finished);
+        QVERIFY(done);
+        QCOMPARE(m_backend->requests("PUT", hrms("/interviews/8/")).size(), 1);
+        QCOMPARE(m_backend->requests("GET", hrms("/interviews/")).first().query.toString(), QStringLiteral("candidate=5"));
+        QVERIFY(m_fx->waitForSnack(QStringLiteral("Interview closed")));
+        m_backend->releaseAll();
+    }
+
+    // A booking is a create: it carries a key; no answer in time and nothing found at that time
+    // offers it again, and the resend carries the same key.
+    void bookingTimeOutNotFoundResendsUnderTheSameKey()
+    {
+        m_backend = recruit_test::backend({"hrms_interviews_edit"});
+        m_backend->on("POST", hrms("/interviews/"), FakeBackend::json(201, QJsonObject{{"id", 30}}));
+        auto parked = std::make_shared<std::atomic<int>>(0);
+        m_backend->hold("POST", hrms("/interviews/"), [parked](const RecordedRequest &) { return (*parked)++ == 0; });
+        m_backend->on("GET", hrms("/interviews/"), FakeBackend::json(200, QJsonArray{}));
+        net::setIdleLimit(std::chrono::milliseconds(300));
+        const auto restore = qScopeGuard([] { net::setIdleLimit(net::defaultTimeout); });
+        m_fx = recruit_test::window();
+        bool done = false;
+        bool finished = false;
+        detach([](QWidget *ctx, bool *done, bool *finished) -> QCoro::Task<> {
+            auto t = interview_actions::bookInterview(ctx, 5, {});
+            *done = co_await std::move(t);
+            *finished = true;
+        }(m_fx->nav->currentPage(), &done, &finished));
+        auto *dialog = qobject_cast<WfFormDialog *>(waitForDialog(QStringLiteral("bookInterviewDialog")));
+        QVERIFY(dialog);
+        click(dialog->submitButton());
+        QVERIFY(m_backend->waitForHeld("POST", hrms("/interviews/"), 1));
+        QVERIFY(!dialog->submitButton()->isEnabled());
+        QVERIFY(m_fx->waitForSnack(QStringLiteral("The interview was not booked. You can try again.")));
+        QTRY_VERIFY(dialog->submitButton()->isEnabled());
+        QVERIFY(!finished);
+        click(dialog->submitButton());
+        QTRY_VERIFY(finished);
+        QVERIFY(done);
+        const auto posts = m_backend->requests("POST", hrms("/interviews/"));
+        QCOMPARE(posts.size(), 2);
+        QVERIFY(!posts.at(0).header("Idempotency-Key").isEmpty());
+        QCOMPARE(posts.at(1).header("Idempotency-Key"), posts.at(0).header("Idempotency-Key"));
+        QCOMPARE(m_backend->requests("GET", hrms("/interviews/")).first().query.toString(), QStringLiteral("candidate=5"));
+        QVERIFY(m_fx->waitForSnack(QStringLiteral("Interview booked")));
+        m_backend->releaseAll();
     }
 
     void panelDialogRefusesALinkThatIsNotAWebLink()

@@ -139,6 +139,45 @@ private slots:
         QTRY_VERIFY(!screen->isSubmitting());
     }
 
+    // No answer in time: the submission is not told as a failure, a second press sends
+    // nothing and the profile read again settles it. Not received: offered again, and the
+    // resend carries the same key; received: the page closes.
+    void submitTimeOutIsSettledByReadingTheProfile()
+    {
+        m_backend = recruit_test::backend({});
+        m_backend->on("POST", hrms("/employees/me/onboarding/"), FakeBackend::json(200, QJsonObject{{"ok", true}}));
+        m_backend->hold("POST", hrms("/employees/me/onboarding/"));
+        m_backend->onSequence("GET", hrms("/employees/me/"),
+                              {FakeBackend::json(200, QJsonObject{{"onboarding_status", "NOT_STARTED"}}),
+                               FakeBackend::json(200, QJsonObject{{"onboarding_status", "PENDING_REVIEW"}})});
+        net::setIdleLimit(std::chrono::milliseconds(300));
+        const auto restore = qScopeGuard([] { net::setIdleLimit(net::defaultTimeout); });
+        m_fx = recruit_test::window(QSize(1200, 800));
+        const QJsonObject profile{{"full_name", "Kiran"}, {"phone", "111"}, {"onboarding_note", "Fix the PAN"}};
+        auto *screen = m_fx->push<OnboardingScreen>(recruitment_routes::onboarding(),
+                                                    {{recruitment_routes::argProfile, profile.toVariantMap()}});
+        QVERIFY(screen && screen->isResubmit());
+        auto *submit = findChildWidget<QPushButton>(screen, QStringLiteral("onboardingSubmit"));
+        click(submit);
+        QVERIFY(m_backend->waitForHeld("POST", hrms("/employees/me/onboarding/"), 1));
+        QVERIFY(!submit->isEnabled());
+        detach(screen->submit());
+        QVERIFY(m_fx->waitForSnack(QStringLiteral("Your onboarding was not submitted. You can try again.")));
+        QTRY_VERIFY(submit->isEnabled());
+        QCOMPARE(m_fx->nav->currentPage(), screen);
+        QCOMPARE(m_backend->requests("POST", hrms("/employees/me/onboarding/")).size(), 1);
+        click(submit);
+        QVERIFY(m_backend->waitForHeld("POST", hrms("/employees/me/onboarding/"), 2));
+        QVERIFY(m_fx->waitForSnack(QStringLiteral("Details submitted for HR review")));
+        QTRY_VERIFY(m_fx->nav->currentPage() != screen);
+        const auto posts = m_backend->requests("POST", hrms("/employees/me/onboarding/"));
+        QCOMPARE(posts.size(), 2);
+        QVERIFY(!posts.at(0).header("Idempotency-Key").isEmpty());
+        QCOMPARE(posts.at(1).header("Idempotency-Key"), posts.at(0).header("Idempotency-Key"));
+        QVERIFY(!m_fx->snackText().contains(QStringLiteral("failed")));
+        m_backend->releaseAll();
+    }
+
     void theHomeGateOpensThePageAndWaitsForIt()
     {
         m_backend = recruit_test::backend({});

@@ -129,7 +129,7 @@ stub::Response approvedList(const ViewContext &c)
                         {QStringLiteral("type"), a.value(QLatin1String("type"))},
                         {QStringLiteral("requested_at"), a.value(QLatin1String("submitted_at"))},
                         {QStringLiteral("approved_at"), a.value(QLatin1String("decided_at"))},
-                        {QStringLiteral("approved_by"), a.value(QLatin1String("decided_by")).toString(QStringLiteral("CRM Admin"))}};
+                        {QStringLiteral("approved_by"), a.value(QLatin1String("decided_by")).toString()}};
         if (a.value(QLatin1String("product")).isString())
             row.insert(QStringLiteral("product"), a.value(QLatin1String("product")));
         if (const auto lead = c.store.find(kRecords, a.value(QLatin1String("lead_id")).toInteger()))

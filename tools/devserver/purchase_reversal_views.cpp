@@ -212,7 +212,7 @@ stub::Response reverse(const ViewContext &c)
     c.store.update(c.collection, c.ids.first(),
                    QJsonObject{{QStringLiteral("status"), QStringLiteral("REVERSED")},
                                {QStringLiteral("reversal_code"), code},
-                               {QStringLiteral("reversed_by_name"), QStringLiteral("CRM Admin")},
+                               {QStringLiteral("reversed_by_name"), signedInName(c.store, c.creator)},
                                {QStringLiteral("reversal_reason"), reason},
                                {QStringLiteral("reversal_confirmed"), body.value(QLatin1String("confirm")).toBool()}});
     const QJsonObject stock = impact.value(QLatin1String("stock")).toObject();

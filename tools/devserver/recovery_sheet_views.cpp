@@ -566,4 +566,72 @@ stub::Response salesReport(const ViewContext &c)
     return stub::Response::json(200, rows);
 }
 
+namespace {
+
+struct Approver
+{
+    QJsonObject person; // id, name, username
+    bool admin = false;
+    bool manager = false;
+};
+
+QList<Approver> crmApprovers(const RecordStore &store)
+{
+    QList<Approver> out;
+    for (const QJsonValue &v : store.all(QStringLiteral("people"))) {
+        const QJsonObject p = v.toObject();
+        if (!p.value(QLatin1String("is_active")).toBool() ||
+            !p.value(QLatin1String("portals")).toArray().contains(QStringLiteral("CRM")))
+            continue;
+        const QJsonObject dir = p.value(QLatin1String("directory")).toObject();
+        const QString role = dir.value(QLatin1String("crm_role_name")).toString().toUpper();
+        const QString level = dir.value(QLatin1String("level")).toString().toUpper();
+        Approver a;
+        a.person = QJsonObject{{QStringLiteral("id"), p.value(QLatin1String("id"))},
+                               {QStringLiteral("name"), p.value(QLatin1String("full_name"))},
+                               {QStringLiteral("username"), p.value(QLatin1String("username"))}};
+        a.admin = role == u"ADMIN" || level == u"ADMIN";
+        a.manager = role.contains(u"MANAGER") || level.contains(u"MANAGER");
+        out << a;
+    }
+    return out;
+}
+
+} // namespace
+
+stub::Response approvalOptions(const ViewContext &c)
+{
+    QJsonArray fixed, others;
+    QJsonValue third = QJsonValue::Null;
+    QJsonValue firstOther = QJsonValue::Null;
+    for (const Approver &a : crmApprovers(c.store)) {
+        if (a.admin) {
+            fixed.append(a.person);
+            continue;
+        }
+        if (a.person.value(QLatin1String("username")).toString() == c.creator)
+            continue;
+        others.append(a.person);
+        if (firstOther.isNull())
+            firstOther = a.person;
+        if (third.isNull() && a.manager)
+            third = a.person;
+    }
+    return stub::Response::json(200, QJsonObject{{QStringLiteral("fixed"), fixed},
+                                                 {QStringLiteral("others"), others},
+                                                 {QStringLiteral("default_third"), third.isNull() ? firstOther : third},
+                                                 {QStringLiteral("missing"), QJsonArray{}},
+                                                 {QStringLiteral("allow_or"), true}});
+}
+
+stub::Response approvers(const ViewContext &c)
+{
+    QJsonArray rows;
+    for (const Approver &a : crmApprovers(c.store))
+        if (a.person.value(QLatin1String("username")).toString() != c.creator)
+            rows.append(QJsonObject{{QStringLiteral("id"), a.person.value(QLatin1String("id"))},
+                                    {QStringLiteral("name"), a.person.value(QLatin1String("name"))}});
+    return stub::Response::json(200, rows);
+}
+
 } // namespace norvane::devserver::recovery_sheet

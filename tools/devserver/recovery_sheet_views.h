@@ -41,4 +41,11 @@ stub::Response decideAttachment(const ViewContext &c);
 // GET physical-share-sales/report/?status=: one row per deal, its cases' figures summed.
 stub::Response salesReport(const ViewContext &c);
 
+// The approvers of the people table: the active CRM people. GET physical-share-sales/
+// approval-options/: "fixed" the CRM administrators, "others" the rest but the signed-in
+// person, "default_third" the first manager among them (else the first), "missing" empty.
+// GET physical-share-sales/approvers/: every active CRM person but the signed-in one.
+stub::Response approvalOptions(const ViewContext &c);
+stub::Response approvers(const ViewContext &c);
+
 } // namespace norvane::devserver::recovery_sheet

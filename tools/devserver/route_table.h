@@ -42,8 +42,9 @@ namespace norvane::devserver {
 //               Idempotency-Key answers the first record again); "creator_field" is set to
 //               the signed-in user; "unique_digits": "phone" refuses (409, "conflict_file")
 //               a record whose field has the last ten digits of one already there; "codes"
-//               ({"deal_code": "BUY-2025-"}) gives a new record its code from its id ("{year}"
-//               in it is the server day's year), and
+//               ({"deal_code": "BUY-{year:deal_date}-"}) gives a new record its code from its
+//               id ("{year}" in it is the server day's year, "{year:field}" the year of the
+//               record's date in field), and
 //               "joins" ({"supplier": {"collection": "vendors", "fields": {"supplier_name":
 //               "name"}}}) copies fields of the record its id field names;
 //     "update"  "set" (and the body, with "merge_body": true) written on the path's record,

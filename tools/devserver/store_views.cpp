@@ -8,6 +8,7 @@
 #include "leave_record_views.h"
 #include "purchase_reversal_views.h"
 #include "recovery_sheet_views.h"
+#include "people_views.h"
 #include "onboarding_views.h"
 #include "campaigns_views.h"
 #include "journal_views.h"
@@ -56,6 +57,7 @@
 #include "meetings_hub_views.h"
 
 #include <QJsonArray>
+#include <QRegularExpression>
 #include <functional>
 #include <QJsonDocument>
 #include <QSet>
@@ -199,10 +201,19 @@ stub::Response create(const ViewContext &c)
     }
     QJsonObject created = c.store.create(c.collection, record, c.request.header("Idempotency-Key"));
     QJsonObject coded;
+    // "{year}" is the server's year; "{year:field}" the year of the record's date in field
+    // (the server's when it has none).
+    static const QRegularExpression fieldYear(QStringLiteral("\\{year:(\\w+)\\}"));
     for (auto it = c.codes.begin(); it != c.codes.end(); ++it) {
-        if (created.value(it.key()).toString().isEmpty())
-            coded.insert(it.key(), it.value().toString().replace(QLatin1String("{year}"), QString::number(c.store.today().year())) +
-                                       QStringLiteral("%1").arg(created.value(QLatin1String("id")).toInteger(), 4, 10, QLatin1Char('0')));
+        if (!created.value(it.key()).toString().isEmpty())
+            continue;
+        QString prefix = it.value().toString().replace(QLatin1String("{year}"), QString::number(c.store.today().year()));
+        for (QRegularExpressionMatch m = fieldYear.match(prefix); m.hasMatch(); m = fieldYear.match(prefix)) {
+            const QDate date = QDate::fromString(created.value(m.captured(1)).toString().left(10), Qt::ISODate);
+            prefix.replace(m.capturedStart(), m.capturedLength(),
+                           QString::number(date.isValid() ? date.year() : c.store.today().year()));
+        }
+        coded.insert(it.key(), prefix + QStringLiteral("%1").arg(created.value(QLatin1String("id")).toInteger(), 4, 10, QLatin1Char('0')));
     }
     if (!coded.isEmpty())
         created = c.store.update(c.collection, created.value(QLatin1String("id")).toInteger(), coded).value_or(created);
@@ -240,6 +251,10 @@ stub::Response update(const ViewContext &c)
                        : stub::Response::bytes(400, c.conflictBody, "application/json");
     }
     QJsonObject changes = RecordStore::resolveDays(c.set, c.store.today()).toObject();
+    // "@me" names the signed-in person (who approved, rejected, deleted).
+    for (auto it = changes.begin(); it != changes.end(); ++it)
+        if (it.value() == QJsonValue(QStringLiteral("@me")))
+            it.value() = signedInName(c.store, c.creator);
     if (c.mergeBody) {
         const QJsonObject body = c.request.json().toObject();
         for (auto it = body.begin(); it != body.end(); ++it)
@@ -1015,6 +1030,8 @@ stub::Response hrmsDashboard(const ViewContext &c)
     home.remove(QStringLiteral("id"));
     const QDate today = RecordStore::indiaToday();
     home.insert(QStringLiteral("date"), today.toString(Qt::ISODate));
+    // The day's figures are the breakdown's people counted.
+    home.insert(QStringLiteral("attendance_summary"), people::attendanceSummary(c.store, today));
     QJsonObject me = home.value(QLatin1String("me")).toObject();
     QJsonObject attendance;
     for (const QJsonValue &v : c.store.all(QStringLiteral("attendance_days"))) {
@@ -1621,6 +1638,12 @@ const QHash<QString, StoreView> &views()
         {QStringLiteral("recovery_sheet_create"), recovery_sheet::createSheet},
         {QStringLiteral("recovery_case_options"), recovery_sheet::caseOptions},
         {QStringLiteral("recovery_case"), recovery_sheet::caseRecord},
+        {QStringLiteral("recovery_approval_options"), recovery_sheet::approvalOptions},
+        {QStringLiteral("recovery_approvers"), recovery_sheet::approvers},
+        {QStringLiteral("meeting_employee_options"), people::meetingEmployeeOptions},
+        {QStringLiteral("my_crm_roles"), people::myCrmRoles},
+        {QStringLiteral("crm_users"), people::crmUsers},
+        {QStringLiteral("hr_breakdown"), people::hrBreakdown},
         {QStringLiteral("recovery_case_agreement"), recovery_sheet::caseFromAgreement},
         {QStringLiteral("recovery_case_save"), recovery_sheet::saveCase},
         {QStringLiteral("recovery_attachment_queue"), recovery_sheet::attachmentQueue},
@@ -2112,6 +2135,14 @@ QStringList storeViewNames()
     QStringList names = views().keys();
     names.sort();
     return names;
+}
+
+QString signedInName(const RecordStore &store, const QString &username)
+{
+    for (const QJsonValue &v : store.all(QStringLiteral("people")))
+        if (v.toObject().value(QLatin1String("username")).toString() == username)
+            return v.toObject().value(QLatin1String("full_name")).toString();
+    return username;
 }
 
 } // namespace norvane::devserver

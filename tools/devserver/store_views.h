@@ -60,6 +60,9 @@ QJsonArray filteredRecords(const ViewContext &context);
 // body's fields when the write is not multipart.
 QJsonObject sentTextFields(const stub::Request &request);
 
+// The signed-in person's name in the people table (their username when they are not there).
+QString signedInName(const RecordStore &store, const QString &username);
+
 // rows in the context's envelope.
 QJsonValue enveloped(const QJsonArray &rows, const QString &envelope);
 

@@ -65,6 +65,10 @@ std::optional<QDate> effectiveOf(const QJsonObject &p)
 AssetPolicyScreen::AssetPolicyScreen(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("assetPolicyScreen"));
+    m_deleteSend = new send::SendGuard(this, {QStringLiteral("the policy"), QStringLiteral("deleted")});
+    m_deleteSend->setNotifier([this](const QString &t, send::SendGuard::Tone tone) {
+        workforce_ui::wfSnack(this, t, tone == send::SendGuard::Tone::Error);
+    });
     auto *body = new QWidget;
     m_body = new QVBoxLayout(body);
     m_body->setContentsMargins(0, 0, 0, 0);
@@ -361,14 +365,32 @@ QWidget *AssetPolicyScreen::policyCard(const QJsonObject &p)
         del->setAutoRaise(true);
         del->setIcon(icons::icon(QStringLiteral("delete_outline"), QColor(0xFFDC2626), 18));
         connect(del, &QToolButton::clicked, this, [this, p] { detach(remove(p)); });
+        m_deleteSend->addControl(del);
         foot->addWidget(del);
     }
     col->addLayout(foot);
     return card;
 }
 
+namespace {
+
+// Settled when the policies no longer hold the id.
+QCoro::Task<send::CheckResult> policyGone(qint64 id)
+{
+    auto t = HrmsService::fetchAssetPolicies();
+    const QJsonArray policies = co_await std::move(t);
+    for (const QJsonValue &v : policies)
+        if (v.toObject().value(QStringLiteral("id")).toVariant().toLongLong() == id)
+            co_return send::CheckResult::notFound();
+    co_return send::CheckResult::found();
+}
+
+} // namespace
+
 QCoro::Task<> AssetPolicyScreen::remove(QJsonObject policy)
 {
+    if (m_deleteSend->isBusy())
+        co_return;
     QPointer<AssetPolicyScreen> self(this);
     const QString title = text(policy.value(QStringLiteral("title")));
     auto asking = workforce_ui::wfConfirmDelete(
@@ -378,22 +400,17 @@ QCoro::Task<> AssetPolicyScreen::remove(QJsonObject policy)
     const bool yes = co_await std::move(asking);
     if (!self || !yes)
         co_return;
-    try {
-        auto t = HrmsService::deleteAssetPolicy(policy.value(QStringLiteral("id")).toVariant().toLongLong());
-        co_await std::move(t);
-    } catch (const AppError &e) {
-        if (self)
-            workforce_ui::wfSnack(self, AppError::userText(e.message()), true);
+    const qint64 id = policy.value(QStringLiteral("id")).toVariant().toLongLong();
+    send::SendStep step = [id](QString) { return send::outcomeOf(HrmsService::deleteAssetPolicy(id)); };
+    send::CheckStep check = [id]() { return policyGone(id); };
+    auto sending = m_deleteSend->run(send::fingerprint(QByteArray::number(id)), step, check);
+    const send::Outcome sent = co_await std::move(sending);
+    // After a time-out the list is read again whatever the check found.
+    if (!self || !(sent.ok() || sent.timedOut))
         co_return;
-    } catch (const std::exception &e) {
-        if (self)
-            workforce_ui::wfSnack(self, AppError::userText(QString::fromUtf8(e.what())), true);
-        co_return;
-    }
-    if (!self)
-        co_return;
-    workforce_ui::wfSnack(this, QStringLiteral("Policy deleted."));
-    detach(load());
+    if (sent.ok())
+        workforce_ui::wfSnack(this, QStringLiteral("Policy deleted."));
+    co_await load();
 }
 
 QCoro::Task<> AssetPolicyScreen::upload()

@@ -56,6 +56,7 @@ private:
     QString m_search;
     QList<QJsonObject> m_policies;
     bool m_canEdit = false;
+    send::SendGuard *m_deleteSend = nullptr; // locks every card's delete while one runs
 };
 
 class PolicyUploadScreen : public QWidget

@@ -5,6 +5,7 @@
 #include "core/app_error.h"
 #include "core/async.h"
 #include "core/export/bytes_file_saver.h"
+#include "core/send/send_guard.h"
 #include "core/theme/icons.h"
 #include "core/widgets/flow_layout.h"
 #include "features/assets/models/asset_common.h"
@@ -114,6 +115,13 @@ public:
         m_buttons = new QHBoxLayout;
         m_buttons->addStretch(1);
         col->addLayout(m_buttons);
+        m_send = new send::SendGuard(this, {QStringLiteral("the sheet"), QStringLiteral("uploaded")});
+        // A refusal is shown in the dialog's error line; a time-out in the message bar.
+        m_send->setShowsErrors(false);
+        connect(m_send, &send::SendGuard::busyChanged, this, [this](bool busy) {
+            m_uploading = busy;
+            QMetaObject::invokeMethod(this, [this] { rebuild(); }, Qt::QueuedConnection);
+        });
         rebuild();
     }
 
@@ -453,40 +461,39 @@ private:
 
     QCoro::Task<> upload()
     {
-        if (!m_file || m_uploading)
+        if (!m_file || m_send->isBusy())
             co_return;
         QPointer<ImportDialog> self(this);
-        m_uploading = true;
         m_error.clear();
-        rebuild();
         const bool assign = m_assign;
         const platform::PickedFile file = *m_file;
-        QString error;
-        QJsonObject answer;
-        try {
-            auto sending = assign ? HrmsService::assignAssetsFromSheet(file) : HrmsService::importAssets(file);
-            const QJsonObject got = co_await std::move(sending);
-            answer = got;
-        } catch (...) {
-            error = errorText(std::current_exception());
-        }
+        send::SendStep step = [assign, file](QString key) {
+            return send::outcomeOf(assign ? HrmsService::assignAssetsFromSheet(file, key)
+                                          : HrmsService::importAssets(file, key));
+        };
+        const QByteArray print = send::fingerprint((assign ? QByteArray("assign\n") : QByteArray("import\n")) +
+                                                   file.path.toUtf8() + '\n' + file.data);
+        QCoro::Task<send::Outcome> sending = m_send->run(print, step);
+        const send::Outcome outcome = co_await std::move(sending);
         if (!self)
             co_return;
-        m_uploading = false;
-        if (error.isEmpty()) {
+        if (outcome.ok()) {
+            const QJsonObject &answer = outcome.reply;
             if (answer.value(assign ? QStringLiteral("assigned") : QStringLiteral("created")).toInt() > 0)
                 m_changed = true;
             m_result = answer;
             m_file.reset();
-        } else {
-            m_error = error;
+        } else if (outcome.kind == send::Outcome::Kind::Refused || outcome.kind == send::Outcome::Kind::Failed) {
+            m_error = outcome.message;
         }
+        // A time-out keeps the sheet: the same sheet sent again carries the same key.
         rebuild();
     }
 
     bool m_assign = false;
     std::optional<platform::PickedFile> m_file;
     bool m_downloading = false, m_downloaded = false, m_uploading = false, m_changed = false;
+    send::SendGuard *m_send = nullptr; // the upload; m_uploading follows it
     QString m_error;
     std::optional<QJsonObject> m_result;
     QLabel *m_title = nullptr;

@@ -1,5 +1,6 @@
 #include "features/assistant/support/support_service.h"
 
+#include "core/send/send_guard.h"
 #include "core/api_config.h"
 #include "core/app_error.h"
 #include "core/net/multipart_request.h"
@@ -157,12 +158,14 @@ QCoro::Task<SupportTicket> postTicket(QString address, std::optional<QJsonObject
 }
 
 QCoro::Task<SupportTicket> sendMultipart(QString address, QList<QPair<QString, QString>> fields,
-                                         QList<SupportFile> files)
+                                         QList<SupportFile> files, QString idempotencyKey = {})
 {
     auto headerTask = bearer(false);
     const net::Headers headers = co_await std::move(headerTask);
     MultipartRequest request("POST", QUrl(address));
     request.headers() = headers;
+    if (!idempotencyKey.isEmpty())
+        request.headers().insert(QString::fromLatin1(send::kKeyHeader), idempotencyKey);
     for (const auto &[name, value] : fields)
         request.addField(name, value);
     for (const SupportFile &f : files)
@@ -170,7 +173,7 @@ QCoro::Task<SupportTicket> sendMultipart(QString address, QList<QPair<QString, Q
                                                 f.name.isEmpty() ? QFileInfo(f.path).fileName() : f.name));
     auto sending = request.send();
     const net::Response r = co_await std::move(sending);
-    if (r.status != 200 && r.status != 201)
+    if (r.status < 200 || r.status >= 300)
         throw AppError(SupportService::failText(r.status, r.body, QStringLiteral("Sending")), r.status);
     co_return SupportTicket::fromJson(objectOf(r.body));
 }
@@ -380,10 +383,11 @@ QCoro::Task<SupportTicket> SupportService::create(QString subject, QString body,
     co_return t;
 }
 
-QCoro::Task<SupportTicket> SupportService::reply(qint64 id, QString body, QList<SupportFile> files)
+QCoro::Task<SupportTicket> SupportService::reply(qint64 id, QString body, QList<SupportFile> files,
+                                                 QString idempotencyKey)
 {
     auto sending = sendMultipart(url(QStringLiteral("tickets/%1/reply/").arg(id)),
-                                 {{QStringLiteral("body"), body}}, files);
+                                 {{QStringLiteral("body"), body}}, files, idempotencyKey);
     SupportTicket t = co_await std::move(sending);
     co_return t;
 }

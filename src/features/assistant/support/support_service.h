@@ -135,7 +135,8 @@ public:
     static QCoro::Task<SupportTicket> detail(qint64 id, bool peek = false);
     static QCoro::Task<SupportTicket> create(QString subject, QString body, QString category,
                                              QString portal, QList<SupportFile> files);
-    static QCoro::Task<SupportTicket> reply(qint64 id, QString body, QList<SupportFile> files);
+    static QCoro::Task<SupportTicket> reply(qint64 id, QString body, QList<SupportFile> files,
+                                            QString idempotencyKey = {});
     static QCoro::Task<SupportTriage> triage(QString subject, QString body, QString portal);
     static QCoro::Task<QString> ticketAi(qint64 id, QString kind);
     static QCoro::Task<SupportTicket> rate(qint64 id, int stars, QString comment);

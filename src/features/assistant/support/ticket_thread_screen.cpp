@@ -2,6 +2,7 @@
 
 #include "core/app_error.h"
 #include "core/async.h"
+#include "core/send/send_guard.h"
 #include "core/navigator.h"
 #include "core/utils/date_utils.h"
 #include "core/utils/media_auth.h"
@@ -182,6 +183,18 @@ TicketThreadScreen::TicketThreadScreen(qint64 ticketId, bool staff, SupportMeta 
     : QWidget(parent), m_id(ticketId), m_staff(staff), m_meta(std::move(meta))
 {
     setObjectName(QStringLiteral("ticketThreadScreen"));
+    m_replySend = new send::SendGuard(this, {QStringLiteral("your reply"), QStringLiteral("sent")});
+    m_actionSend = new send::SendGuard(this, {QStringLiteral("the change"), QStringLiteral("saved")});
+    for (send::SendGuard *guard : {m_replySend, m_actionSend}) {
+        guard->setNotifier([self = QPointer<TicketThreadScreen>(this)](const QString &text, send::SendGuard::Tone tone) {
+            if (self)
+                supportToast(self, text, tone == send::SendGuard::Tone::Error);
+        });
+        connect(guard, &send::SendGuard::busyChanged, this, [this] {
+            m_busy = sending();
+            render();
+        });
+    }
     setAttribute(Qt::WA_StyledBackground, true);
     setStyleSheet(QStringLiteral("#ticketThreadScreen { background: #F6F8FB; }"));
     auto *root = new QVBoxLayout(this);
@@ -500,63 +513,114 @@ QCoro::Task<> TicketThreadScreen::pickFiles()
     self->addFiles(files);
 }
 
+namespace {
+
+// One write that answers the ticket; the ticket lands in *out.
+QCoro::Task<send::Outcome> ticketStep(std::function<QCoro::Task<SupportTicket>(QString)> call, QString key,
+                                      std::optional<SupportTicket> *out)
+{
+    QCoro::Task<SupportTicket> t = call(key);
+    const SupportTicket got = co_await std::move(t);
+    *out = got;
+    co_return send::Outcome::done();
+}
+
+// Found when the ticket read again shows the write; the ticket lands in *out.
+QCoro::Task<send::CheckResult> ticketShows(qint64 id, std::function<bool(const SupportTicket &)> matches,
+                                           std::optional<SupportTicket> *out)
+{
+    QCoro::Task<SupportTicket> t = SupportService::detail(id, true);
+    const SupportTicket got = co_await std::move(t);
+    if (!matches(got))
+        co_return send::CheckResult::notFound();
+    *out = got;
+    co_return send::CheckResult::found();
+}
+
+} // namespace
+
+QCoro::Task<bool> TicketThreadScreen::guarded(send::SendGuard *guard, QByteArray print,
+                                              std::function<QCoro::Task<SupportTicket>(QString)> call,
+                                              std::function<bool(const SupportTicket &)> matches)
+{
+    QPointer<TicketThreadScreen> self(this);
+    std::optional<SupportTicket> got;
+    const qint64 id = m_id;
+    send::SendStep step = [call, out = &got](QString key) { return ticketStep(call, key, out); };
+    send::CheckStep check = [id, matches, out = &got]() { return ticketShows(id, matches, out); };
+    QCoro::Task<send::Outcome> sending = guard->run(print, step, check);
+    const send::Outcome outcome = co_await std::move(sending);
+    if (!self || !outcome.ok())
+        co_return false;
+    if (got) {
+        m_ticket = *got;
+        m_changed = true;
+    }
+    co_return true;
+}
+
+bool TicketThreadScreen::sending() const
+{
+    return m_replySend->isBusy() || m_actionSend->isBusy();
+}
+
 QCoro::Task<> TicketThreadScreen::sendReply()
 {
     const QString text = m_input->toPlainText().trimmed();
-    if (m_busy || (text.isEmpty() && m_files.isEmpty()))
+    if (sending() || (text.isEmpty() && m_files.isEmpty()))
         co_return;
     QPointer<TicketThreadScreen> self(this);
-    m_busy = true;
-    render();
-    try {
-        auto replying = SupportService::reply(m_id, text, m_files);
-        const SupportTicket t = co_await std::move(replying);
-        if (self) {
-            self->m_ticket = t;
-            self->m_changed = true;
-            self->m_newIds.clear();
-            self->m_input->clear();
-            self->m_files.clear();
-            self->renderFiles();
+    const QList<SupportFile> files = m_files;
+    const qint64 id = m_id;
+    const qsizetype before = m_ticket ? m_ticket->messages.size() : 0;
+    // After a time-out: a message past those shown with this text and at least these files.
+    const auto matches = [text, before, count = files.size()](const SupportTicket &t) {
+        for (qsizetype i = before; i < t.messages.size(); ++i) {
+            const SupportMessage &m = t.messages.at(i);
+            if (!m.isSupportReply && m.body.trimmed() == text && m.attachments.size() >= count)
+                return true;
         }
-    } catch (const std::exception &e) {
-        if (self)
-            supportToast(self, errorOf(e), true);
-    }
-    if (!self)
+        return false;
+    };
+    QByteArray print = text.toUtf8();
+    for (const SupportFile &f : files)
+        print += '\n' + f.path.toUtf8();
+    auto running = guarded(m_replySend, send::fingerprint(print),
+                           [id, text, files](QString key) { return SupportService::reply(id, text, files, key); },
+                           matches);
+    const bool done = co_await std::move(running);
+    if (!self || !done)
         co_return;
-    self->m_busy = false;
-    self->render();
+    m_newIds.clear();
+    m_input->clear();
+    m_files.clear();
+    renderFiles();
+    render();
 }
 
-QCoro::Task<> TicketThreadScreen::runAction(QCoro::Task<SupportTicket> action, QString success)
+QCoro::Task<> TicketThreadScreen::runAction(std::function<QCoro::Task<SupportTicket>()> action,
+                                            std::function<bool(const SupportTicket &)> matches,
+                                            QByteArray print, QString success)
 {
     QPointer<TicketThreadScreen> self(this);
-    m_busy = true;
-    render();
-    try {
-        const SupportTicket t = co_await std::move(action);
-        if (self) {
-            self->m_ticket = t;
-            self->m_changed = true;
-            if (!success.isEmpty())
-                supportToast(self, success, false, true);
-        }
-    } catch (const std::exception &e) {
-        if (self)
-            supportToast(self, errorOf(e), true);
-    }
+    auto running = guarded(m_actionSend, send::fingerprint(print),
+                           [action](QString) { return action(); }, matches);
+    const bool done = co_await std::move(running);
     if (!self)
         co_return;
-    self->m_busy = false;
-    self->render();
+    if (done && !success.isEmpty())
+        supportToast(self, success, false, true);
+    render();
 }
 
 QCoro::Task<> TicketThreadScreen::setResolved(bool resolved)
 {
-    if (m_busy)
+    if (sending())
         co_return;
-    auto running = runAction(SupportService::setStatus(m_id, resolved),
+    const qint64 id = m_id;
+    auto running = runAction([id, resolved] { return SupportService::setStatus(id, resolved); },
+                             [resolved](const SupportTicket &t) { return t.isResolved() == resolved; },
+                             resolved ? "resolve" : "reopen",
                              resolved ? QStringLiteral("Resolved — the requester has been emailed. ✅")
                                       : QStringLiteral("Ticket reopened."));
     co_await std::move(running);
@@ -564,9 +628,12 @@ QCoro::Task<> TicketThreadScreen::setResolved(bool resolved)
 
 QCoro::Task<> TicketThreadScreen::setPriority(QString priority)
 {
-    if (m_busy)
+    if (sending())
         co_return;
-    auto running = runAction(SupportService::setPriority(m_id, priority), QString());
+    const qint64 id = m_id;
+    auto running = runAction([id, priority] { return SupportService::setPriority(id, priority); },
+                             [priority](const SupportTicket &t) { return t.priority == priority; },
+                             "priority " + priority.toUtf8(), QString());
     co_await std::move(running);
 }
 
@@ -589,9 +656,13 @@ QCoro::Task<> TicketThreadScreen::react(qint64 messageId, QString emoji)
 
 QCoro::Task<> TicketThreadScreen::rate(int stars, QString comment)
 {
-    if (m_busy)
+    if (sending())
         co_return;
-    auto running = runAction(SupportService::rate(m_id, stars, comment.trimmed()),
+    const qint64 id = m_id;
+    const QString note = comment.trimmed();
+    auto running = runAction([id, stars, note] { return SupportService::rate(id, stars, note); },
+                             [stars](const SupportTicket &t) { return t.rating == stars; },
+                             "rate " + QByteArray::number(stars) + ' ' + note.toUtf8(),
                              QStringLiteral("Thanks for the feedback 🙏"));
     co_await std::move(running);
 }

@@ -7,11 +7,15 @@
 #include "features/assistant/support/support_service.h"
 
 #include <QSet>
+#include <functional>
 #include <QWidget>
 #include <optional>
 #include <qcoro/qcorotask.h>
 
 class ComposerField;
+namespace send {
+class SendGuard;
+}
 class QLabel;
 class SupportEmptyState;
 class QLineEdit;
@@ -62,7 +66,15 @@ public:
 private:
     void render();
     bool atBottom() const;
-    QCoro::Task<> runAction(QCoro::Task<SupportTicket> action, QString success);
+    // A status, priority or rating change through the action guard; matches tells from the
+    // ticket read again after a time-out whether it was made.
+    QCoro::Task<> runAction(std::function<QCoro::Task<SupportTicket>()> action,
+                            std::function<bool(const SupportTicket &)> matches, QByteArray print,
+                            QString success);
+    QCoro::Task<bool> guarded(send::SendGuard *guard, QByteArray print,
+                              std::function<QCoro::Task<SupportTicket>(QString)> call,
+                              std::function<bool(const SupportTicket &)> matches);
+    bool sending() const;
     void close();
     void renderQuickReplies();
     void renderFiles();
@@ -77,7 +89,9 @@ private:
     std::optional<SupportTicket> m_ticket;
     QString m_error;
     bool m_loading = true;
-    bool m_busy = false;
+    bool m_busy = false; // while either guard runs
+    send::SendGuard *m_replySend = nullptr;
+    send::SendGuard *m_actionSend = nullptr;
     bool m_aiBusy = false;
     bool m_changed = false;
     QString m_summary;

@@ -223,7 +223,8 @@ public:
                                                       int durationMinutes, QString roundType,
                                                       QString mode, QString meetingLink,
                                                       QString venue, QJsonArray panel,
-                                                      std::optional<qint64> lead, bool allowClash);
+                                                      std::optional<qint64> lead, bool allowClash,
+                                                      QString idempotencyKey = {});
     static QCoro::Task<QJsonObject>
     updateInterview(qint64 id, QString status, bool allowClash = false, QString cancelReason = {},
                     QString feedback = {}, QString scheduledAt = {});
@@ -468,8 +469,8 @@ public:
     static QCoro::Task<> uploadAssetPolicy(QString title, QString description, QString version,
                                            QString effectiveDate, std::optional<File> file);
     static QCoro::Task<> deleteAssetPolicy(qint64 id);
-    static QCoro::Task<QJsonObject> importAssets(File file);
-    static QCoro::Task<QJsonObject> assignAssetsFromSheet(File file);
+    static QCoro::Task<QJsonObject> importAssets(File file, QString idempotencyKey = {});
+    static QCoro::Task<QJsonObject> assignAssetsFromSheet(File file, QString idempotencyKey = {});
     static QCoro::Task<QByteArray> downloadAssetImportTemplate();
     static QCoro::Task<QByteArray> downloadAssetAssignTemplate();
 
@@ -538,7 +539,7 @@ public:
                                                          QString idempotencyKey = {});
     // The new joiner's onboarding as JSON text written by the caller (its keys in the caller's
     // order, "new_password" among them only when set).
-    static QCoro::Task<QJsonObject> submitOnboardingJson(QByteArray body);
+    static QCoro::Task<QJsonObject> submitOnboardingJson(QByteArray body, QString idempotencyKey = {});
 
 private:
     // The frame. Paths are relative to "/api/hrms", start and end with "/" before any query.

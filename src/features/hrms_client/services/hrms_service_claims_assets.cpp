@@ -329,18 +329,26 @@ QCoro::Task<> HrmsService::deleteAssetPolicy(qint64 id)
     co_await del(path);
 }
 
-QCoro::Task<QJsonObject> HrmsService::importAssets(File file)
+QCoro::Task<QJsonObject> HrmsService::importAssets(File file, QString idempotencyKey)
 {
     const QString path = QStringLiteral("/assets/import/");
-    const QJsonValue answer = co_await postFile(path, file);
-    co_return objectOf(answer);
+    const QByteArray method("POST");
+    const QList<File> files{file};
+    const net::Response r = co_await sendMultipart(method, path, Fields(), QStringLiteral("file"), files, idempotencyKey);
+    if (!r.isSuccess())
+        throw AppError(errorMessage(r), r.status);
+    co_return objectOf(decoded(r));
 }
 
-QCoro::Task<QJsonObject> HrmsService::assignAssetsFromSheet(File file)
+QCoro::Task<QJsonObject> HrmsService::assignAssetsFromSheet(File file, QString idempotencyKey)
 {
     const QString path = QStringLiteral("/assets/assign-import/");
-    const QJsonValue answer = co_await postFile(path, file);
-    co_return objectOf(answer);
+    const QByteArray method("POST");
+    const QList<File> files{file};
+    const net::Response r = co_await sendMultipart(method, path, Fields(), QStringLiteral("file"), files, idempotencyKey);
+    if (!r.isSuccess())
+        throw AppError(errorMessage(r), r.status);
+    co_return objectOf(decoded(r));
 }
 
 QCoro::Task<QByteArray> HrmsService::downloadAssetImportTemplate()

@@ -163,7 +163,8 @@ QCoro::Task<QJsonObject> HrmsService::scheduleInterview(qint64 candidateId, QStr
                                                         int durationMinutes, QString roundType,
                                                         QString mode, QString meetingLink,
                                                         QString venue, QJsonArray panel,
-                                                        std::optional<qint64> lead, bool allowClash)
+                                                        std::optional<qint64> lead, bool allowClash,
+                                                        QString idempotencyKey)
 {
     net::requireId(candidateId);
     QJsonObject body{{QStringLiteral("candidate"), candidateId},
@@ -178,7 +179,7 @@ QCoro::Task<QJsonObject> HrmsService::scheduleInterview(qint64 candidateId, QStr
     if (allowClash)
         body.insert(QStringLiteral("allow_clash"), true);
     const QString path = QStringLiteral("/interviews/");
-    co_return co_await postObject(path, body);
+    co_return co_await postKeyed(path, body, idempotencyKey);
 }
 
 QCoro::Task<QJsonObject> HrmsService::updateInterview(qint64 id, QString status, bool allowClash,
@@ -329,11 +330,11 @@ QCoro::Task<QJsonObject> HrmsService::createJobPostingOnce(QString title,
     co_return co_await postKeyed(path, body, idempotencyKey);
 }
 
-QCoro::Task<QJsonObject> HrmsService::submitOnboardingJson(QByteArray body)
+QCoro::Task<QJsonObject> HrmsService::submitOnboardingJson(QByteArray body, QString idempotencyKey)
 {
     const QString address = url(QStringLiteral("/employees/me/onboarding/"));
     const QByteArray method("POST");
-    const net::Response response = co_await send(method, address, body);
+    const net::Response response = co_await send(method, address, body, idempotencyKey);
     if (!response.isSuccess())
         throw AppError(errorMessage(response), response.status);
     co_return objectOf(decoded(response));

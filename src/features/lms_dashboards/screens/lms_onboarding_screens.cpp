@@ -5,6 +5,7 @@
 #include "core/json.h"
 #include "core/navigator.h"
 #include "core/screen_openers.h"
+#include "core/send/send_guard.h"
 #include "core/session/live_state.h"
 #include "core/widgets/app_loader.h"
 #include "core/widgets/loaded_state.h"
@@ -342,9 +343,52 @@ QCoro::Task<> LMSOnboardingDetailScreen::loadDetail()
     emit loaded();
 }
 
+bool LMSOnboardingDetailScreen::isBusy(const QString &field) const
+{
+    const send::SendGuard *guard = m_sends.value(field);
+    return guard && guard->isBusy();
+}
+
+send::SendGuard *LMSOnboardingDetailScreen::guardFor(const QString &field)
+{
+    if (send::SendGuard *guard = m_sends.value(field))
+        return guard;
+    auto *guard = new send::SendGuard(this, {QStringLiteral("the document"), QStringLiteral("uploaded")});
+    // A refusal or failure is shown under its document.
+    guard->setShowsErrors(false);
+    guard->setNotifier([self = QPointer<LMSOnboardingDetailScreen>(this)](const QString &text, send::SendGuard::Tone tone) {
+        if (self)
+            SnackBar::show(self, text, tone == send::SendGuard::Tone::Error ? SnackBar::Kind::Error : SnackBar::Kind::Info);
+    });
+    connect(guard, &send::SendGuard::busyChanged, this, [this] {
+        if (m_live->isLive())
+            render();
+    });
+    m_sends.insert(field, guard);
+    return guard;
+}
+
+namespace {
+
+// Settled when the detail names another stored file for the document than before.
+QCoro::Task<send::CheckResult> documentStored(qint64 id, QString type, QString pathKey, QString before)
+{
+    QCoro::Task<QJsonObject> asking = DashboardService::fetchOnboardingDetail(id, type);
+    const QJsonObject detail = co_await std::move(asking);
+    const QJsonValue client = detail.value(QStringLiteral("client"));
+    const QJsonObject paths = client.isObject() ? client.toObject() : detail.value(QStringLiteral("associate")).toObject();
+    const QString now = paths.value(pathKey).toString();
+    if (!now.isEmpty() && now != before)
+        co_return send::CheckResult::found(detail);
+    co_return send::CheckResult::notFound();
+}
+
+} // namespace
+
 QCoro::Task<> LMSOnboardingDetailScreen::upload(QString field)
 {
-    if (m_busy.contains(field))
+    send::SendGuard *guard = guardFor(field);
+    if (guard->isBusy())
         co_return;
     QPointer<LMSOnboardingDetailScreen> self(this);
     platform::PickOptions options;
@@ -352,7 +396,7 @@ QCoro::Task<> LMSOnboardingDetailScreen::upload(QString field)
     options.extensions = allowedExtensions();
     QCoro::Task<std::optional<platform::PickedFile>> picking = platform::fileSelector().pickFile(options);
     const std::optional<platform::PickedFile> file = co_await std::move(picking);
-    if (!self || !file || file->path.isEmpty())
+    if (!self || !file || file->path.isEmpty() || guard->isBusy())
         co_return;
     const QString ext = QFileInfo(file->name.isEmpty() ? file->path : file->name).suffix().toLower();
     const qint64 size = file->size >= 0 ? file->size : QFileInfo(file->path).size();
@@ -367,30 +411,33 @@ QCoro::Task<> LMSOnboardingDetailScreen::upload(QString field)
         render();
         co_return;
     }
-    m_busy.insert(field);
-    render();
-    QString failure;
-    try {
-        QCoro::Task<> sending = DashboardService::uploadOnboardingFile(m_lead.clientType, field, file->path,
-                                                                       file->name, m_lead.id);
-        co_await std::move(sending);
-    } catch (const AppError &e) {
-        failure = e.message();
-        if (failure.isEmpty())
-            failure = QStringLiteral("The upload failed.");
-    } catch (const std::exception &e) {
-        failure = QString::fromUtf8(e.what());
-    }
+    QString pathKey;
+    for (const Document &d : documents())
+        if (d.field == field)
+            pathKey = d.pathKey;
+    const QString before = paths().value(pathKey).toString();
+    const qint64 id = m_lead.id;
+    const QString type = m_lead.clientType;
+    const QString path = file->path;
+    const QString name = file->name;
+    send::SendStep step = [type, field, path, name, id](QString key) {
+        return send::outcomeOf(DashboardService::uploadOnboardingFile(type, field, path, name, id, key));
+    };
+    send::CheckStep check = [id, type, pathKey, before]() { return documentStored(id, type, pathKey, before); };
+    const QByteArray print = send::fingerprint((field + QLatin1Char('\n') + path + QLatin1Char('\n') +
+                                                QString::number(size)).toUtf8());
+    QCoro::Task<send::Outcome> sending = guard->run(print, step, check);
+    const send::Outcome outcome = co_await std::move(sending);
     if (!self)
         co_return;
-    m_busy.remove(field);
-    if (!failure.isEmpty()) {
-        m_errors.insert(field, AppError::userText(failure));
+    if (outcome.kind == send::Outcome::Kind::Refused || outcome.kind == send::Outcome::Kind::Failed) {
+        m_errors.insert(field, outcome.message.isEmpty() ? QStringLiteral("The upload failed.") : outcome.message);
         render();
         co_return;
     }
-    render();
-    co_await loadDetail();
+    // After a time-out the detail read again shows what the server holds.
+    if (outcome.ok() || outcome.timedOut)
+        co_await loadDetail();
 }
 
 void LMSOnboardingDetailScreen::render()
@@ -453,7 +500,7 @@ void LMSOnboardingDetailScreen::render()
             texts->addWidget(lm_look::label(m_errors.value(d.field), lm_look::ui(12, 600), lm_look::red, row,
                                             QStringLiteral("docError")));
         h->addLayout(texts, 1);
-        const bool busy = m_busy.contains(d.field);
+        const bool busy = isBusy(d.field);
         if (uploaded) {
             auto *view = new QToolButton(row);
             view->setObjectName(QStringLiteral("docView"));

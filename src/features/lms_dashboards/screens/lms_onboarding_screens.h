@@ -56,6 +56,10 @@ private:
     quint64 m_request = 0;
 };
 
+namespace send {
+class SendGuard;
+}
+
 class LMSOnboardingDetailScreen : public QWidget
 {
     Q_OBJECT
@@ -79,7 +83,7 @@ public:
     const std::optional<QJsonObject> &detail() const { return m_detail; }
     // The document paths of the detail: "client", else "associate".
     QJsonObject paths() const;
-    bool isBusy(const QString &field) const { return m_busy.contains(field); }
+    bool isBusy(const QString &field) const;
     QString uploadError(const QString &field) const { return m_errors.value(field); }
 
 signals:
@@ -92,7 +96,9 @@ private:
     LiveState *m_live = nullptr;
     bool m_loading = true;
     std::optional<QJsonObject> m_detail;
-    QSet<QString> m_busy;
+    // The send guard of each document's upload, made on its first upload.
+    send::SendGuard *guardFor(const QString &field);
+    QHash<QString, send::SendGuard *> m_sends;
     QHash<QString, QString> m_errors;
     quint64 m_request = 0;
     QVBoxLayout *m_column = nullptr;

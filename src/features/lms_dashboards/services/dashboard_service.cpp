@@ -6,6 +6,7 @@
 #include "core/net/multipart_request.h"
 #include "core/net/net.h"
 #include "core/net/record_path.h"
+#include "core/send/send_guard.h"
 #include "core/session/token_storage.h"
 #include "core/utils/media_auth.h"
 #include "features/leads/models/onboarding_type_options.h"
@@ -159,7 +160,8 @@ QCoro::Task<QJsonObject> DashboardService::fetchOnboardingDetail(qint64 id, QStr
 }
 
 QCoro::Task<> DashboardService::uploadOnboardingFile(QString onboardingType, QString field,
-                                                     QString filePath, QString fileName, qint64 id)
+                                                     QString filePath, QString fileName, qint64 id,
+                                                     QString idempotencyKey)
 {
     const QString address = customerPath(id, onboardingType);
     QCoro::Task<net::Headers> heading = dash_svc::bearerHeaders(true);
@@ -167,6 +169,8 @@ QCoro::Task<> DashboardService::uploadOnboardingFile(QString onboardingType, QSt
     MultipartRequest request(QByteArrayLiteral("POST"), QUrl(address));
     request.headers().insert(QStringLiteral("Authorization"),
                              headers.value(QStringLiteral("Authorization")));
+    if (!idempotencyKey.isEmpty())
+        request.headers().insert(QString::fromLatin1(send::kKeyHeader), idempotencyKey);
     const QString name = fileName.isEmpty() ? QFileInfo(filePath).fileName() : fileName;
     request.addFile(MultipartFile::fromPath(field, filePath, name));
     QCoro::Task<net::Response> responseTask = request.send();

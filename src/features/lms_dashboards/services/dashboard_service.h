@@ -49,7 +49,8 @@ public:
     static QCoro::Task<QJsonObject> fetchOnboardingDetail(qint64 id, QString onboardingType);
     // One multipart part named field holding the file; large JPEGs are recompressed.
     static QCoro::Task<> uploadOnboardingFile(QString onboardingType, QString field,
-                                              QString filePath, QString fileName, qint64 id);
+                                              QString filePath, QString fileName, qint64 id,
+                                              QString idempotencyKey = {});
 
     // Opens a stored document; failures are shown by the opener and never thrown.
     static QCoro::Task<> openFile(QWidget *context, QString address);

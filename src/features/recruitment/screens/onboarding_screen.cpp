@@ -3,6 +3,7 @@
 #include "core/app_error.h"
 #include "core/async.h"
 #include "core/navigator.h"
+#include "core/send/send_guard.h"
 #include "core/session/live_state.h"
 #include "core/session/logout_service.h"
 #include "core/utils/date_utils.h"
@@ -258,6 +259,16 @@ OnboardingScreen::OnboardingScreen(const QJsonObject &profile, QWidget *parent)
     connect(m_continue, &QPushButton::clicked, this, [this] { next(); });
     m_submit = new QPushButton(QStringLiteral("Submit for review"));
     m_submit->setObjectName(QStringLiteral("onboardingSubmit"));
+    m_send = new send::SendGuard(this, {QStringLiteral("your onboarding"), QStringLiteral("submitted")});
+    m_send->addControl(m_submit);
+    m_send->setNotifier([self = QPointer<OnboardingScreen>(this)](const QString &text, send::SendGuard::Tone tone) {
+        if (self)
+            self->message(text, tone == send::SendGuard::Tone::Error);
+    });
+    connect(m_send, &send::SendGuard::busyChanged, this, [this](bool busy) {
+        m_submitting = busy;
+        refresh();
+    });
     workforce_ui::wfPrimaryButton(m_submit, QColor(0xFF0E9F6E));
     connect(m_submit, &QPushButton::clicked, this, [this] { detach(submit()); });
     buttons->addWidget(m_back);
@@ -795,9 +806,36 @@ QCoro::Task<> OnboardingScreen::pickPhoto()
     refresh();
 }
 
+namespace {
+
+// The photo first (when one was picked), then the details.
+QCoro::Task<send::Outcome> submitDetails(QByteArray payload, std::optional<platform::PickedFile> photo, QString key)
+{
+    if (photo) {
+        auto up = AccountPhoto::upload(*photo);
+        co_await std::move(up);
+    }
+    auto t = HrmsService::submitOnboardingJson(payload, key);
+    const QJsonObject answer = co_await std::move(t);
+    co_return send::Outcome::done(answer);
+}
+
+// Received once the profile no longer waits for onboarding.
+QCoro::Task<send::CheckResult> detailsReceived()
+{
+    auto t = HrmsService::fetchMyProfile();
+    const QJsonObject profile = co_await std::move(t);
+    const QString status = str(profile, "onboarding_status");
+    if (status.isEmpty() || status == QStringLiteral("NOT_STARTED"))
+        co_return send::CheckResult::notFound();
+    co_return send::CheckResult::found(profile);
+}
+
+} // namespace
+
 QCoro::Task<> OnboardingScreen::submit()
 {
-    if (m_submitting)
+    if (m_send->isBusy())
         co_return;
     QPointer<OnboardingScreen> self(this);
     for (int step : {1, 2}) {
@@ -810,30 +848,14 @@ QCoro::Task<> OnboardingScreen::submit()
         }
     }
     const QByteArray payload = body();
-    m_submitting = true;
-    refresh();
-    std::optional<QString> failure;
-    try {
-        if (m_photo) {
-            auto up = AccountPhoto::upload(*m_photo);
-            co_await std::move(up);
-        }
-        auto t = HrmsService::submitOnboardingJson(payload);
-        co_await std::move(t);
-    } catch (const std::exception &e) {
-        if (const auto *app = dynamic_cast<const AppError *>(&e))
-            failure = AppError::userText(app->message());
-        else
-            failure = QString::fromUtf8(e.what());
-    }
-    if (!self)
+    const std::optional<platform::PickedFile> photo = m_photo;
+    send::SendStep step = [payload, photo](QString key) { return submitDetails(payload, photo, key); };
+    send::CheckStep check = []() { return detailsReceived(); };
+    const QByteArray print = send::fingerprint(payload + (photo ? photo->data : QByteArray()));
+    QCoro::Task<send::Outcome> sending = m_send->run(print, step, check);
+    const send::Outcome outcome = co_await std::move(sending);
+    if (!self || !outcome.ok())
         co_return;
-    m_submitting = false;
-    refresh();
-    if (failure) {
-        message(*failure, true);
-        co_return;
-    }
     message(QStringLiteral("Details submitted for HR review"));
     emit submitted();
     if (Navigator *nav = Navigator::of(this))

@@ -13,6 +13,9 @@
 #include "platform/file_selector.h"
 
 class LiveState;
+namespace send {
+class SendGuard;
+}
 class QLabel;
 class QLineEdit;
 class QGridLayout;
@@ -87,7 +90,8 @@ private:
     bool m_resubmit = false;
     QString m_note, m_reviewer, m_reviewedAt;
     int m_step = 0;
-    bool m_submitting = false;
+    bool m_submitting = false; // while the send guard runs
+    send::SendGuard *m_send = nullptr;
     QString m_gender;
     std::optional<platform::PickedFile> m_photo;
     LiveState *m_live = nullptr;

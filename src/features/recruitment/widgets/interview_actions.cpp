@@ -37,78 +37,126 @@ using recruit_widgets::label;
 using recruitment_ui::intOf;
 using recruitment_ui::str;
 
-using Send = std::function<QCoro::Task<QJsonObject>()>;
+using Call = std::function<QCoro::Task<QJsonObject>()>;
 
-QString errorText(const std::exception &e)
-{
-    if (const auto *app = dynamic_cast<const AppError *>(&e))
-        return AppError::userText(app->message());
-    return QString::fromUtf8(e.what());
-}
-
-// Presses of the dialog's primary button send once at a time; success closes the dialog with
-// the answer, a failure shows the server's message and keeps the dialog (and what was typed).
-// A reported clash asks first and, when accepted, is sent again with allowClash.
+// Presses of the dialog's primary button go through the dialog's send guard: one request at a
+// time, a time-out told as not confirmed and settled by reading the interview again. Success
+// closes the dialog with the answer; a failure shows the server's message and keeps the dialog
+// (and what was typed). A reported clash asks first and, when accepted, is sent again with
+// allowClash.
 struct Sender
 {
     QPointer<WfFormDialog> dialog;
+    QPointer<send::SendGuard> guard;
     std::shared_ptr<QJsonObject> answer = std::make_shared<QJsonObject>();
-    std::shared_ptr<bool> sending = std::make_shared<bool>(false);
 };
 
-QCoro::Task<> sendFrom(Sender s, std::function<Send(bool allowClash)> make)
+Sender sender(WfFormDialog *dialog, const QString &what, const QString &done)
 {
-    if (*s.sending || !s.dialog)
+    Sender s;
+    s.dialog = dialog;
+    s.guard = new send::SendGuard(dialog, {what, done});
+    s.guard->addControl(dialog->submitButton());
+    // Errors are shown by sendFrom: a clash asks instead.
+    s.guard->setShowsErrors(false);
+    s.guard->setNotifier([d = QPointer<WfFormDialog>(dialog)](const QString &text, send::SendGuard::Tone tone) {
+        if (d)
+            workforce_ui::wfSnack(d, text, tone == send::SendGuard::Tone::Error);
+    });
+    return s;
+}
+
+// One attempt; a clash is a refusal whose reply carries "clash".
+QCoro::Task<send::Outcome> attempt(Call call)
+{
+    QString clashText;
+    try {
+        QCoro::Task<QJsonObject> t = call();
+        const QJsonObject result = co_await std::move(t);
+        co_return send::Outcome::done(result);
+    } catch (const InterviewClash &c) {
+        clashText = c.message().isEmpty() ? QStringLiteral("That time clashes with another booking.") : c.message();
+    }
+    send::Outcome refused = send::Outcome::fromStatus(409, clashText);
+    refused.reply = QJsonObject{{QStringLiteral("clash"), true}};
+    co_return refused;
+}
+
+// The interview as the server now holds it, when it matches.
+using Matches = std::function<bool(const QJsonObject &interview)>;
+
+QCoro::Task<send::CheckResult> findInterview(std::optional<qint64> candidateId, Matches matches)
+{
+    auto t = HrmsService::fetchInterviews(candidateId);
+    const QJsonArray list = co_await std::move(t);
+    for (const QJsonValue &v : list)
+        if (matches(v.toObject()))
+            co_return send::CheckResult::found(v.toObject());
+    co_return send::CheckResult::notFound();
+}
+
+std::optional<qint64> candidateOf(const QJsonObject &interview)
+{
+    const qint64 id = intOf(interview.value(QStringLiteral("candidate")));
+    return id > 0 ? std::optional<qint64>(id) : std::nullopt;
+}
+
+// A check that the interview now reads status (and, when given, that time).
+send::CheckStep statusCheck(const QJsonObject &interview, const QString &status, const QString &at = {})
+{
+    const qint64 id = intOf(interview.value(QStringLiteral("id")));
+    const std::optional<qint64> candidate = candidateOf(interview);
+    return [id, candidate, status, at]() {
+        return findInterview(candidate, [id, status, at](const QJsonObject &i) {
+            if (intOf(i.value(QStringLiteral("id"))) != id || str(i, "status") != status)
+                return false;
+            return at.isEmpty() || QDateTime::fromString(str(i, "scheduled_at"), Qt::ISODate) ==
+                                       QDateTime::fromString(at, Qt::ISODate);
+        });
+    };
+}
+
+QCoro::Task<> sendFrom(Sender s, std::function<Call(bool allowClash, QString key)> make, QJsonObject print,
+                       send::CheckStep check = {})
+{
+    if (!s.dialog || !s.guard || s.guard->isBusy())
         co_return;
-    *s.sending = true;
-    s.dialog->submitButton()->setEnabled(false);
     bool allowClash = false;
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        std::optional<QString> failure;
-        bool clash = false;
-        QString clashText;
-        try {
-            Send send = make(allowClash);
-            auto t = send();
-            const QJsonObject result = co_await std::move(t);
-            *s.answer = result;
-        } catch (const InterviewClash &c) {
-            clash = true;
-            clashText = c.message().isEmpty() ? QStringLiteral("That time clashes with another booking.")
-                                              : c.message();
-        } catch (const std::exception &e) {
-            failure = errorText(e);
-        }
-        if (!s.dialog)
+    for (int pass = 0; pass < 2; ++pass) {
+        QJsonObject printed = print;
+        if (allowClash)
+            printed.insert(QStringLiteral("allow_clash"), true);
+        send::SendStep step = [make, allowClash](QString key) { return attempt(make(allowClash, key)); };
+        QCoro::Task<send::Outcome> sending = s.guard->run(send::fingerprint(printed), step, check);
+        const send::Outcome outcome = co_await std::move(sending);
+        if (!s.dialog || !s.guard)
             co_return;
+        if (outcome.ok()) {
+            *s.answer = outcome.reply;
+            s.dialog->accept();
+            co_return;
+        }
+        const bool clash = outcome.kind == send::Outcome::Kind::Refused &&
+                           outcome.reply.value(QStringLiteral("clash")) == QJsonValue(true);
         if (clash && !allowClash) {
             workforce_ui::ConfirmOptions o;
             o.title = QStringLiteral("Book it anyway?");
-            o.message = clashText;
+            o.message = outcome.message;
             o.confirmLabel = QStringLiteral("Book anyway");
             o.icon = QStringLiteral("event_busy");
             o.tint = QColor(0xFFB45309);
             auto ask = workforce_ui::wfConfirm(s.dialog, o);
             const bool yes = co_await std::move(ask);
-            if (!s.dialog)
+            if (!s.dialog || !yes)
                 co_return;
-            if (yes) {
-                allowClash = true;
-                continue;
-            }
-            break;
+            allowClash = true;
+            continue;
         }
-        if (clash)
-            failure = clashText;
-        if (failure) {
-            workforce_ui::wfSnack(s.dialog, *failure, true);
-            break;
-        }
-        s.dialog->accept();
+        // A time-out was told by the guard; a refusal or failure is shown here.
+        if (outcome.kind == send::Outcome::Kind::Refused || outcome.kind == send::Outcome::Kind::Failed)
+            workforce_ui::wfSnack(s.dialog, outcome.message, true);
         co_return;
     }
-    *s.sending = false;
-    s.dialog->submitButton()->setEnabled(true);
 }
 
 QCoro::Task<bool> run(QWidget *context, WfFormDialog *dialog)
@@ -196,13 +244,15 @@ QCoro::Task<bool> closeInterview(QWidget *context, QJsonObject interview)
     o.tint = QColor(0xFF0E9F6E);
     auto *dialog = new WfFormDialog(o, context);
     dialog->setObjectName(QStringLiteral("closeInterviewDialog"));
-    Sender s{dialog};
+    const Sender s = sender(dialog, QStringLiteral("the interview"), QStringLiteral("closed"));
     const qint64 id = intOf(interview.value(QStringLiteral("id")));
-    dialog->setSubmit(o.submitLabel, [s, id, note] {
+    const send::CheckStep check = statusCheck(interview, QStringLiteral("COMPLETED"));
+    dialog->setSubmit(o.submitLabel, [s, id, note, check] {
         const QString text = note->toPlainText().trimmed();
-        detach(sendFrom(s, [id, text](bool) -> Send {
+        const QJsonObject print{{QStringLiteral("status"), QStringLiteral("COMPLETED")}, {QStringLiteral("feedback"), text}};
+        detach(sendFrom(s, [id, text](bool, QString) -> Call {
             return [id, text]() { return HrmsService::updateInterview(id, QStringLiteral("COMPLETED"), false, {}, text); };
-        }));
+        }, print, check));
     });
     auto t = run(context, dialog);
     const bool done = co_await std::move(t);
@@ -229,13 +279,15 @@ QCoro::Task<bool> markInterviewNoShow(QWidget *context, QJsonObject interview)
     o.tint = QColor(0xFFBE185D);
     auto *dialog = new WfFormDialog(o, context);
     dialog->setObjectName(QStringLiteral("noShowDialog"));
-    Sender s{dialog};
+    const Sender s = sender(dialog, QStringLiteral("the interview"), QStringLiteral("marked as a no-show"));
     const qint64 id = intOf(interview.value(QStringLiteral("id")));
-    dialog->setSubmit(o.submitLabel, [s, id, note] {
+    const send::CheckStep check = statusCheck(interview, QStringLiteral("NO_SHOW"));
+    dialog->setSubmit(o.submitLabel, [s, id, note, check] {
         const QString text = note->toPlainText().trimmed();
-        detach(sendFrom(s, [id, text](bool) -> Send {
+        const QJsonObject print{{QStringLiteral("status"), QStringLiteral("NO_SHOW")}, {QStringLiteral("feedback"), text}};
+        detach(sendFrom(s, [id, text](bool, QString) -> Call {
             return [id, text]() { return HrmsService::updateInterview(id, QStringLiteral("NO_SHOW"), false, {}, text); };
-        }));
+        }, print, check));
     });
     note->setFocus();
     auto t = run(context, dialog);
@@ -292,9 +344,10 @@ QCoro::Task<bool> fileInterviewScorecard(QWidget *context, QJsonObject interview
     o.tint = QColor(0xFFB45309);
     auto *dialog = new WfFormDialog(o, context);
     dialog->setObjectName(QStringLiteral("scorecardDialog"));
-    Sender s{dialog};
+    const Sender s = sender(dialog, QStringLiteral("the scorecard"), QStringLiteral("saved"));
     const qint64 id = intOf(interview.value(QStringLiteral("id")));
-    dialog->setSubmit(o.submitLabel, [s, id, scores, criteria, recommendation, strengths, concerns] {
+    const std::optional<qint64> candidate = candidateOf(interview);
+    dialog->setSubmit(o.submitLabel, [s, id, candidate, scores, criteria, recommendation, strengths, concerns] {
         QJsonObject values;
         for (int i = 0; i < scores.size(); ++i) {
             const int v = scores.at(i)->currentData().toInt();
@@ -311,9 +364,26 @@ QCoro::Task<bool> fileInterviewScorecard(QWidget *context, QJsonObject interview
         }
         const QString st = strengths->toPlainText().trimmed();
         const QString co = concerns->toPlainText().trimmed();
-        detach(sendFrom(s, [id, values, rec, st, co](bool) -> Send {
+        QJsonObject print = values;
+        print.insert(QStringLiteral("recommendation"), rec);
+        print.insert(QStringLiteral("strengths"), st);
+        print.insert(QStringLiteral("concerns"), co);
+        // Found when the interview holds one's scorecard as sent.
+        send::CheckStep check = [id, candidate, print]() {
+            return findInterview(candidate, [id, print](const QJsonObject &i) {
+                if (intOf(i.value(QStringLiteral("id"))) != id)
+                    return false;
+                const QJsonObject mine = i.value(QStringLiteral("my_scorecard")).toObject();
+                for (auto it = print.begin(); it != print.end(); ++it)
+                    if (it.value().isDouble() ? intOf(mine.value(it.key())) != it.value().toInteger()
+                                              : str(mine, it.key().toUtf8().constData()) != it.value().toString())
+                        return false;
+                return !mine.isEmpty();
+            });
+        };
+        detach(sendFrom(s, [id, values, rec, st, co](bool, QString) -> Call {
             return [=]() { return HrmsService::submitInterviewScorecard(id, values, rec, st, co); };
-        }));
+        }, print, check));
     });
     auto t = run(context, dialog);
     const bool done = co_await std::move(t);
@@ -354,29 +424,32 @@ QCoro::Task<bool> cancelOrRescheduleInterview(QWidget *context, QJsonObject inte
     o.tint = QColor(0xFFDC2626);
     auto *dialog = new WfFormDialog(o, context);
     dialog->setObjectName(QStringLiteral("cancelInterviewDialog"));
-    Sender s{dialog};
+    const Sender s = sender(dialog, QStringLiteral("the change"), QStringLiteral("saved"));
     auto outcome = std::make_shared<QString>();
     const qint64 id = intOf(interview.value(QStringLiteral("id")));
-    dialog->setSubmit(o.submitLabel, [s, id, move, reason, reasonError, when, outcome, ist] {
+    dialog->setSubmit(o.submitLabel, [s, id, interview, move, reason, reasonError, when, outcome, ist] {
         const QString why = reason->toPlainText().trimmed();
         reasonError->setVisible(why.isEmpty());
         if (why.isEmpty())
             return;
         if (!move->isChecked()) {
             *outcome = QStringLiteral("Interview cancelled");
-            detach(sendFrom(s, [id, why](bool) -> Send {
+            const QJsonObject print{{QStringLiteral("status"), QStringLiteral("CANCELLED")}, {QStringLiteral("reason"), why}};
+            detach(sendFrom(s, [id, why](bool, QString) -> Call {
                 return [=]() { return HrmsService::updateInterview(id, QStringLiteral("CANCELLED"), false, why); };
-            }));
+            }, print, statusCheck(interview, QStringLiteral("CANCELLED"))));
             return;
         }
         const QDateTime at = QDateTime(when->date(), when->time(), ist);
         const QString sent = at.toString(Qt::ISODate);
         *outcome = QStringLiteral("Interview moved to ") + date_utils::formatIst(at);
-        detach(sendFrom(s, [id, why, sent](bool allowClash) -> Send {
+        const QJsonObject print{{QStringLiteral("status"), QStringLiteral("SCHEDULED")},
+                                {QStringLiteral("reason"), why}, {QStringLiteral("scheduled_at"), sent}};
+        detach(sendFrom(s, [id, why, sent](bool allowClash, QString) -> Call {
             return [=]() {
                 return HrmsService::updateInterview(id, QStringLiteral("SCHEDULED"), allowClash, why, {}, sent);
             };
-        }));
+        }, print, statusCheck(interview, QStringLiteral("SCHEDULED"), sent)));
     });
     auto t = run(context, dialog);
     const bool done = co_await std::move(t);
@@ -452,8 +525,9 @@ QCoro::Task<bool> editInterviewPanel(QWidget *context, QJsonObject interview, QJ
     o.submitLabel = QStringLiteral("Save");
     auto *dialog = new WfFormDialog(o, context);
     dialog->setObjectName(QStringLiteral("interviewPanelDialog"));
-    Sender s{dialog};
+    const Sender s = sender(dialog, QStringLiteral("the interview"), QStringLiteral("updated"));
     const qint64 id = intOf(interview.value(QStringLiteral("id")));
+    const std::optional<qint64> candidate = candidateOf(interview);
     dialog->setSubmit(o.submitLabel, [=] {
         const QString url = link->text().trimmed();
         const bool badLink = !url.isEmpty() && !isMeetingLink(url);
@@ -470,11 +544,23 @@ QCoro::Task<bool> editInterviewPanel(QWidget *context, QJsonObject interview, QJ
         const QString ven = venue->text().trimmed();
         const QString r = round->currentData().toString();
         const int minutes = length->value();
-        detach(sendFrom(s, [=](bool allowClash) -> Send {
+        const QJsonObject print{{QStringLiteral("panel"), panel}, {QStringLiteral("lead"), QJsonValue(leadId.value_or(0))},
+                                {QStringLiteral("mode"), m}, {QStringLiteral("meeting_link"), url},
+                                {QStringLiteral("venue"), ven}, {QStringLiteral("round_type"), r},
+                                {QStringLiteral("duration_minutes"), minutes}};
+        // Found when the interview reads these details.
+        send::CheckStep check = [id, candidate, m, url, ven, r, minutes]() {
+            return findInterview(candidate, [=](const QJsonObject &i) {
+                return intOf(i.value(QStringLiteral("id"))) == id && str(i, "mode") == m &&
+                       str(i, "meeting_link") == url && str(i, "venue") == ven && str(i, "round_type") == r &&
+                       intOf(i.value(QStringLiteral("duration_minutes"))) == minutes;
+            });
+        };
+        detach(sendFrom(s, [=](bool allowClash, QString) -> Call {
             return [=]() {
                 return HrmsService::setInterviewPanel(id, panel, leadId, m, url, ven, r, minutes, allowClash);
             };
-        }));
+        }, print, check));
     });
     auto t = run(context, dialog);
     const bool done = co_await std::move(t);
@@ -530,7 +616,7 @@ QCoro::Task<bool> bookInterview(QWidget *context, qint64 candidateId, QJsonArray
     o.submitLabel = QStringLiteral("Book");
     auto *dialog = new WfFormDialog(o, context);
     dialog->setObjectName(QStringLiteral("bookInterviewDialog"));
-    Sender s{dialog};
+    const Sender s = sender(dialog, QStringLiteral("the interview"), QStringLiteral("booked"));
     dialog->setSubmit(o.submitLabel, [=] {
         const QString url = link->text().trimmed();
         const bool badLink = !url.isEmpty() && !isMeetingLink(url);
@@ -550,11 +636,22 @@ QCoro::Task<bool> bookInterview(QWidget *context, qint64 candidateId, QJsonArray
         const QString m = mode->currentData().toString();
         const QString ven = venue->text().trimmed();
         const int minutes = length->value();
-        detach(sendFrom(s, [=](bool allowClash) -> Send {
+        const QJsonObject print{{QStringLiteral("scheduled_at"), at}, {QStringLiteral("round_type"), r},
+                                {QStringLiteral("mode"), m}, {QStringLiteral("meeting_link"), url},
+                                {QStringLiteral("venue"), ven}, {QStringLiteral("duration_minutes"), minutes},
+                                {QStringLiteral("panel"), panel}};
+        // Found when the candidate holds a scheduled interview at that time.
+        send::CheckStep check = [candidateId, at]() {
+            return findInterview(candidateId, [at](const QJsonObject &i) {
+                return str(i, "status") == QStringLiteral("SCHEDULED") &&
+                       QDateTime::fromString(str(i, "scheduled_at"), Qt::ISODate) == QDateTime::fromString(at, Qt::ISODate);
+            });
+        };
+        detach(sendFrom(s, [=](bool allowClash, QString key) -> Call {
             return [=]() {
-                return HrmsService::scheduleInterview(candidateId, at, minutes, r, m, url, ven, panel, lead, allowClash);
+                return HrmsService::scheduleInterview(candidateId, at, minutes, r, m, url, ven, panel, lead, allowClash, key);
             };
-        }));
+        }, print, check));
     });
     auto t = run(context, dialog);
     const bool done = co_await std::move(t);

@@ -1,0 +1,335 @@
+#include "harness/devserver_process.h"
+#include "support/norvane_test.h"
+
+#include <QDate>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSet>
+#include <QTimeZone>
+#include <functional>
+
+using namespace devserver_test;
+
+namespace {
+const QString kViewFixtures = QStringLiteral(NORVANE_DEVSERVER_FIXTURES);
+}
+
+// Answers that once were fixed files and are now views of the records and the people table.
+class TstDevServerPeopleViews : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<DevServer> m_server;
+    QNetworkAccessManager m_nam;
+
+    QJsonDocument get(const QByteArray &user, const QString &path)
+    {
+        const Answer a = call(m_nam, *m_server, user, "GET", path);
+        if (a.status != 200)
+            qWarning() << path << a.status << a.body.left(200);
+        return QJsonDocument::fromJson(a.body);
+    }
+
+    // Each person map names a person of the table by its id and name.
+    static QStringList strangers(const QHash<QString, QJsonObject> &table, const QJsonArray &people)
+    {
+        QHash<qint64, QString> names;
+        for (const QJsonObject &p : table)
+            names.insert(p.value("id").toInteger(), p.value("full_name").toString());
+        QStringList wrong;
+        for (const QJsonValue &v : people) {
+            const QJsonObject p = v.toObject();
+            if (names.value(p.value("id").toInteger(), QStringLiteral("?")) != p.value("name").toString())
+                wrong << QString::number(p.value("id").toInteger()) + " " + p.value("name").toString();
+        }
+        return wrong;
+    }
+
+private slots:
+    void init()
+    {
+        m_server = std::make_unique<DevServer>();
+        QVERIFY2(m_server->start(kViewFixtures, {QStringLiteral("--no-delays")}), m_server->err.constData());
+    }
+    void cleanup() { m_server.reset(); }
+
+    // The recovery desk's approver choices are the active CRM people of the table; the
+    // signed-in person is never offered as an approver of their own deal.
+    void recoveryApproversArePeopleOfTheTable()
+    {
+        const QHash<QString, QJsonObject> table = peopleTable(kViewFixtures);
+        const QJsonObject options = get("crm.multi", "/api/crm/physical-share-sales/approval-options/").object();
+        const QJsonArray fixed = options.value("fixed").toArray();
+        const QJsonArray others = options.value("others").toArray();
+        QVERIFY(!fixed.isEmpty() && !others.isEmpty());
+        QVERIFY2(strangers(table, fixed).isEmpty(), qPrintable(strangers(table, fixed).join(", ")));
+        QVERIFY2(strangers(table, others).isEmpty(), qPrintable(strangers(table, others).join(", ")));
+        QVERIFY(strangers(table, QJsonArray{options.value("default_third")}).isEmpty());
+        QVERIFY(others.contains(options.value("default_third")));
+        for (const QJsonValue &v : others) {
+            const QJsonObject p = table.value(v.toObject().value("username").toString());
+            QVERIFY(p.value("is_active").toBool());
+            QVERIFY(p.value("portals").toArray().contains("CRM"));
+            QVERIFY(v.toObject().value("username").toString() != QStringLiteral("crm.multi"));
+        }
+        QVERIFY(!QJsonDocument(options).toJson().contains("CRM Admin"));
+
+        const QJsonArray approvers = get("crm.admin", "/api/crm/physical-share-sales/approvers/").array();
+        QVERIFY(!approvers.isEmpty());
+        QVERIFY2(strangers(table, approvers).isEmpty(), qPrintable(strangers(table, approvers).join(", ")));
+        for (const QJsonValue &v : approvers)
+            QVERIFY(v.toObject().value("id").toInteger() != table.value("crm.admin").value("id").toInteger());
+    }
+
+    // The meetings' employee filter is the CRM people of the table as a reporting tree: the
+    // administrator sees everyone, a manager their own team; the meetings name their owners
+    // and attendees as the table does.
+    void meetingEmployeeOptionsAreTheTablesReportingTree()
+    {
+        const QHash<QString, QJsonObject> table = peopleTable(kViewFixtures);
+        const QJsonObject admin = get("crm.admin", "/api/crm/meetings/employee-options/").object();
+        QVERIFY(admin.value("whole_org").toBool());
+        QVERIFY(admin.value("can_filter").toBool());
+        const QJsonArray everyone = admin.value("employees").toArray();
+        QVERIFY2(strangers(table, everyone).isEmpty(), qPrintable(strangers(table, everyone).join(", ")));
+        int crm = 0;
+        for (const QJsonObject &p : table)
+            crm += p.value("is_active").toBool() && p.value("portals").toArray().contains("CRM");
+        QCOMPARE(everyone.size(), crm);
+        QJsonObject mine;
+        for (const QJsonValue &v : everyone)
+            if (v.toObject().value("is_me").toBool())
+                mine = v.toObject();
+        QCOMPARE(mine.value("id").toInteger(), table.value("crm.admin").value("id").toInteger());
+
+        const QJsonObject manager = get("priya.manager", "/api/crm/meetings/employee-options/").object();
+        QVERIFY(!manager.value("whole_org").toBool());
+        const QJsonArray team = manager.value("employees").toArray();
+        QVERIFY(team.size() >= 2);
+        QCOMPARE(team.first().toObject().value("id").toInteger(), table.value("priya.manager").value("id").toInteger());
+        QCOMPARE(team.first().toObject().value("depth").toInt(), 0);
+        for (int i = 1; i < team.size(); ++i)
+            QVERIFY(team.at(i).toObject().value("depth").toInt() >= 1);
+
+        QSet<QString> names;
+        for (const QJsonObject &p : table)
+            names.insert(p.value("full_name").toString());
+        const QJsonValue page = get("crm.admin", "/api/crm/meetings/").object();
+        QJsonArray meetings = page.toObject().value("results").toArray();
+        QVERIFY(!meetings.isEmpty());
+        for (const QJsonValue &v : meetings) {
+            const QJsonObject m = v.toObject();
+            QVERIFY2(names.contains(m.value("owner_name").toString()), qPrintable(m.value("owner_name").toString()));
+            QVERIFY2(strangers(table, m.value("attendee_details").toArray()).isEmpty(),
+                     qPrintable(strangers(table, m.value("attendee_details").toArray()).join(", ")));
+        }
+    }
+
+    // Every token a fixture hands out (sign-ins, impersonation) carries its person's id of the
+    // people table.
+    void tokensCarryTheTablesIds()
+    {
+        const QHash<QString, QJsonObject> table = peopleTable(kViewFixtures);
+        static const QRegularExpression jwt(QStringLiteral("eyJ[\\w-]+\\.(eyJ[\\w-]+)\\.[\\w-]*"));
+        QStringList wrong;
+        int tokens = 0;
+        QDirIterator it(kViewFixtures, {QStringLiteral("*.json")}, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            QFile file(it.next());
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            const QString text = QString::fromUtf8(file.readAll());
+            for (auto m = jwt.globalMatch(text); m.hasNext();) {
+                const QByteArray payload = QByteArray::fromBase64(m.next().captured(1).toLatin1(),
+                                                                  QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
+                const QJsonObject claims = QJsonDocument::fromJson(payload).object();
+                const QString username = claims.value("username").toString();
+                if (!table.contains(username))
+                    continue;
+                ++tokens;
+                if (claims.value("user_id").toInteger() != table.value(username).value("id").toInteger())
+                    wrong << QFileInfo(file.fileName()).fileName() + ": " + username + " as " +
+                                 QString::number(claims.value("user_id").toInteger());
+            }
+        }
+        QVERIFY(tokens >= 10);
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join("; ")));
+    }
+
+    // The CRM roles a person may take are the people table's: the same as their sign-in offers,
+    // and none for someone without the CRM portal.
+    void crmRolesAreTheTablesAndTheSignInsOwn()
+    {
+        for (const QByteArray user : {QByteArray("crm.admin"), QByteArray("crm.multi")}) {
+            const Answer login = call(m_nam, *m_server, "", "POST", "/api/auth/login/",
+                                      {{"username", QString::fromLatin1(user)}, {"password", "x"}});
+            QCOMPARE(login.status, 200);
+            const QJsonArray offered = QJsonDocument::fromJson(login.body).object().value("available_roles").toArray();
+            const QJsonObject mine = get(user, "/api/auth/my-crm-roles/").object();
+            QCOMPARE(mine.value("available_roles").toArray(), offered);
+            QCOMPARE(mine.value("multiple_roles").toBool(), offered.size() > 1);
+        }
+        const QJsonObject none = get("hrms.user", "/api/auth/my-crm-roles/").object();
+        QVERIFY(none.value("available_roles").toArray().isEmpty());
+        QVERIFY(!none.value("multiple_roles").toBool());
+    }
+
+    // The sales name their relationship and sales managers as people of the table.
+    void salesNameTheirManagersAsTheTable()
+    {
+        QSet<QString> names;
+        for (const QJsonObject &p : peopleTable(kViewFixtures))
+            names.insert(p.value("full_name").toString());
+        const QJsonArray sales = get("crm.admin", "/api/crm/share-sales/").array();
+        QVERIFY(sales.size() > 10);
+        QStringList wrong;
+        for (const QJsonValue &v : sales)
+            for (const char *key : {"rm_name", "sales_manager_name"}) {
+                const QString name = v.toObject().value(QLatin1String(key)).toString().trimmed();
+                if (!name.isEmpty() && !names.contains(name))
+                    wrong << v.toObject().value("sale_code").toString() + " " + key + " " + name;
+            }
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join("; ")));
+    }
+
+    // The tasks' people are people of the table under the table's ids, and every task names
+    // its assignee and assigner by them.
+    void taskPeopleAreTheTablesPeople()
+    {
+        const QHash<QString, QJsonObject> table = peopleTable(kViewFixtures);
+        const QJsonArray people = get("crm.admin", "/api/tasks/assignable-users/").object().value("results").toArray();
+        QVERIFY(people.size() >= 4);
+        QVERIFY2(strangers(table, people).isEmpty(), qPrintable(strangers(table, people).join(", ")));
+        QHash<qint64, QString> names;
+        for (const QJsonObject &p : table)
+            names.insert(p.value("id").toInteger(), p.value("full_name").toString());
+        const QJsonArray tasks = get("crm.admin", "/api/tasks/tasks/?scope=all").object().value("results").toArray();
+        QVERIFY(!tasks.isEmpty());
+        for (const QJsonValue &v : tasks) {
+            const QJsonObject t = v.toObject();
+            QVERIFY(!t.value("assigned_to_name").toString().isEmpty());
+            QCOMPARE(t.value("assigned_to_name").toString(), names.value(t.value("assigned_to").toInteger()));
+            QCOMPARE(t.value("assigned_by_name").toString(), names.value(t.value("assigned_by").toInteger()));
+        }
+    }
+
+    // The CRM users (the relationship-manager choices) are the active CRM people of the table,
+    // and every onboarding record's relationship manager is one of them.
+    void crmUsersAreTheTablesAndHoldEveryRecordsManager()
+    {
+        const QHash<QString, QJsonObject> table = peopleTable(kViewFixtures);
+        const QJsonArray users = get("crm.admin", "/api/assignable-users/").array();
+        QVERIFY(users.size() >= 3);
+        QVERIFY2(strangers(table, users).isEmpty(), qPrintable(strangers(table, users).join(", ")));
+        QSet<qint64> ids;
+        for (const QJsonValue &v : users) {
+            ids.insert(v.toObject().value("id").toInteger());
+            QCOMPARE(v.toObject().value("value").toString(), v.toObject().value("name").toString());
+        }
+        QStringList wrong;
+        std::function<void(const QJsonValue &, const QString &)> walk = [&](const QJsonValue &v, const QString &file) {
+            if (v.isArray())
+                for (const QJsonValue &x : v.toArray())
+                    walk(x, file);
+            if (!v.isObject())
+                return;
+            const QJsonObject o = v.toObject();
+            if (o.value("rm_name").isDouble() && !ids.contains(o.value("rm_name").toInteger()))
+                wrong << file + ": " + QString::number(o.value("rm_name").toInteger());
+            for (const QJsonValue &x : o)
+                walk(x, file);
+        };
+        for (const QString name : {QStringLiteral("master_onboarding.json"), QStringLiteral("direct_parties.json")}) {
+            QFile file(kViewFixtures + "/data/" + name);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            walk(QJsonDocument::fromJson(file.readAll()).object(), name);
+        }
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join("; ")));
+    }
+
+    // Who approved, rejected or deleted is the signed-in person of the table, never a fixed
+    // name; no data file names a "CRM Admin".
+    void decisionsNameWhoMadeThem()
+    {
+        const QHash<QString, QJsonObject> table = peopleTable(kViewFixtures);
+        const QString vikram = table.value("crm.multi").value("full_name").toString();
+        const QString asha = table.value("crm.admin").value("full_name").toString();
+        QCOMPARE(call(m_nam, *m_server, "crm.multi", "POST", "/api/crm/share-purchases/102/approve/").status, 200);
+        QCOMPARE(get("crm.admin", "/api/crm/share-purchases/102/").object().value("decided_by").toString(), vikram);
+        QCOMPARE(call(m_nam, *m_server, "crm.admin", "POST", "/api/crm/share-purchases/103/reject/",
+                      {{"reason", "Wrong rate"}}).status, 200);
+        QCOMPARE(get("crm.admin", "/api/crm/share-purchases/103/").object().value("decided_by").toString(), asha);
+        QCOMPARE(call(m_nam, *m_server, "crm.multi", "POST", "/api/crm/share-purchases/104/delete_purchase/").status, 200);
+        QCOMPARE(get("crm.admin", "/api/crm/share-purchases/104/").object().value("deleted_by").toString(), vikram);
+
+        const QJsonArray pending = get("crm.admin", "/api/crm/payments/?status=PENDING").array();
+        QVERIFY(!pending.isEmpty());
+        const qint64 payment = pending.first().toObject().value("id").toInteger();
+        QCOMPARE(call(m_nam, *m_server, "crm.multi", "POST", QStringLiteral("/api/crm/payments/%1/approve/").arg(payment)).status, 200);
+        bool seen = false;
+        for (const QJsonValue &v : get("crm.admin", "/api/crm/payments/?status=APPROVED").array())
+            if (v.toObject().value("id").toInteger() == payment) {
+                seen = true;
+                QCOMPARE(v.toObject().value("approved_by_name").toString(), vikram);
+            }
+        QVERIFY(seen);
+
+        QDirIterator it(kViewFixtures + "/data", {QStringLiteral("*.json")}, QDir::Files);
+        while (it.hasNext()) {
+            QFile file(it.next());
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QVERIFY2(!file.readAll().contains("\"CRM Admin\""), qPrintable(file.fileName()));
+        }
+    }
+
+    // The HR home's day figures are its breakdown's people counted, and those people are the
+    // employee records: everyone working is in, on leave or not marked, once.
+    void hrHomeFiguresAreTheirBreakdownsPeople()
+    {
+        const QJsonObject summary = get("hrms.user", "/api/hrms/dashboard/").object().value("attendance_summary").toObject();
+        const QList<QPair<QString, QString>> figures{{"on_leave", "on_leave"}, {"on_work", "on_work"},
+                                                     {"clocked_in", "clocked_in"}, {"clocked_out", "clocked_out"},
+                                                     {"not_marked", "not_marked"}, {"total_staff", "total_employees"}};
+        QHash<QString, QSet<qint64>> people;
+        for (const auto &[metric, key] : figures) {
+            const QJsonObject b = get("hrms.user", "/api/hrms/dashboard/breakdown/?metric=" + metric).object();
+            const QJsonArray items = b.value("items").toArray();
+            QCOMPARE(b.value("count").toInt(), int(items.size()));
+            QCOMPARE(summary.value(key).toInt(), int(items.size()));
+            for (const QJsonValue &v : items) {
+                QVERIFY(!v.toObject().value("full_name").toString().isEmpty());
+                people[metric].insert(v.toObject().value("id").toInteger());
+            }
+        }
+        QVERIFY(people.value("total_staff").size() >= 3);
+        QVERIFY(!people.value("clocked_in").isEmpty());
+        QCOMPARE(people.value("on_leave").size() + people.value("clocked_in").size() + people.value("not_marked").size(),
+                 people.value("total_staff").size());
+        QCOMPARE(people.value("on_work").size() + people.value("clocked_out").size(), people.value("clocked_in").size());
+        QVERIFY(!people.value("on_leave").intersects(people.value("clocked_in")));
+    }
+
+    // A new purchase's code carries the year of its deal date.
+    void purchaseCodeCarriesThePurchasesYear()
+    {
+        const Answer older = call(m_nam, *m_server, "crm.admin", "POST", "/api/crm/share-purchases/",
+                                  {{"deal_date", "2024-11-05"}, {"quantity", 10}});
+        QCOMPARE(older.status, 201);
+        QVERIFY2(QJsonDocument::fromJson(older.body).object().value("deal_code").toString().startsWith("BUY-2024-"),
+                 older.body.constData());
+        const Answer today = call(m_nam, *m_server, "crm.admin", "POST", "/api/crm/share-purchases/",
+                                  {{"quantity", 10}});
+        QCOMPARE(today.status, 201);
+        const QString year = QString::number(QDateTime::currentDateTimeUtc().toTimeZone(QTimeZone(19800)).date().year());
+        QVERIFY2(QJsonDocument::fromJson(today.body).object().value("deal_code").toString().startsWith("BUY-" + year + "-"),
+                 today.body.constData());
+    }
+};
+
+NORVANE_TEST(TstDevServerPeopleViews)
+#include "tst_devserver_people_views.moc"

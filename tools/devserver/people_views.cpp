@@ -1,0 +1,199 @@
+#include "people_views.h"
+
+#include <QJsonArray>
+#include <QUrlQuery>
+#include <QSet>
+#include <functional>
+
+namespace norvane::devserver::people {
+
+namespace {
+
+bool isAdmin(const QJsonObject &p)
+{
+    const QJsonObject dir = p.value(QLatin1String("directory")).toObject();
+    return p.value(QLatin1String("is_superuser")).toBool() ||
+           dir.value(QLatin1String("crm_role_name")).toString().compare(QLatin1String("ADMIN"), Qt::CaseInsensitive) == 0 ||
+           dir.value(QLatin1String("level")).toString().compare(QLatin1String("ADMIN"), Qt::CaseInsensitive) == 0;
+}
+
+qint64 managerOf(const QJsonObject &p)
+{
+    return p.value(QLatin1String("account")).toObject().value(QLatin1String("reports_to")).toInteger();
+}
+
+} // namespace
+
+stub::Response meetingEmployeeOptions(const ViewContext &c)
+{
+    QList<QJsonObject> crm;
+    QSet<qint64> ids;
+    for (const QJsonValue &v : c.store.all(QStringLiteral("people"))) {
+        const QJsonObject p = v.toObject();
+        if (p.value(QLatin1String("is_active")).toBool() &&
+            p.value(QLatin1String("portals")).toArray().contains(QStringLiteral("CRM"))) {
+            crm << p;
+            ids.insert(p.value(QLatin1String("id")).toInteger());
+        }
+    }
+    QHash<qint64, QList<QJsonObject>> under;
+    QList<QJsonObject> roots;
+    std::optional<QJsonObject> me;
+    for (const QJsonObject &p : std::as_const(crm)) {
+        const qint64 boss = managerOf(p);
+        if (boss > 0 && ids.contains(boss))
+            under[boss] << p;
+        else
+            roots << p;
+        if (p.value(QLatin1String("username")).toString() == c.creator)
+            me = p;
+    }
+    const bool wholeOrg = me && isAdmin(*me);
+    QJsonArray rows;
+    std::function<void(const QJsonObject &, int)> add = [&](const QJsonObject &p, int depth) {
+        const qint64 id = p.value(QLatin1String("id")).toInteger();
+        rows.append(QJsonObject{{QStringLiteral("id"), id},
+                                {QStringLiteral("name"), p.value(QLatin1String("full_name"))},
+                                {QStringLiteral("level"), p.value(QLatin1String("directory")).toObject().value(QLatin1String("level"))},
+                                {QStringLiteral("depth"), depth},
+                                {QStringLiteral("is_me"), p.value(QLatin1String("username")).toString() == c.creator},
+                                {QStringLiteral("team_size"), int(under.value(id).size())}});
+        for (const QJsonObject &q : under.value(id))
+            add(q, depth + 1);
+    };
+    if (wholeOrg) {
+        for (const QJsonObject &root : std::as_const(roots))
+            add(root, 0);
+    } else if (me) {
+        add(*me, 0);
+    }
+    return stub::Response::json(200, QJsonObject{{QStringLiteral("can_filter"), rows.size() > 1},
+                                                 {QStringLiteral("whole_org"), wholeOrg},
+                                                 {QStringLiteral("employees"), rows}});
+}
+
+stub::Response myCrmRoles(const ViewContext &c)
+{
+    QJsonArray roles;
+    for (const QJsonValue &v : c.store.all(QStringLiteral("people"))) {
+        const QJsonObject p = v.toObject();
+        if (p.value(QLatin1String("username")).toString() == c.creator &&
+            p.value(QLatin1String("portals")).toArray().contains(QStringLiteral("CRM")))
+            roles = p.value(QLatin1String("crm_roles")).toArray();
+    }
+    return stub::Response::json(200, QJsonObject{{QStringLiteral("multiple_roles"), roles.size() > 1},
+                                                 {QStringLiteral("available_roles"), roles}});
+}
+
+stub::Response crmUsers(const ViewContext &c)
+{
+    QJsonArray rows;
+    for (const QJsonValue &v : c.store.all(QStringLiteral("people"))) {
+        const QJsonObject p = v.toObject();
+        if (!p.value(QLatin1String("is_active")).toBool() ||
+            !p.value(QLatin1String("portals")).toArray().contains(QStringLiteral("CRM")))
+            continue;
+        rows.append(QJsonObject{{QStringLiteral("id"), p.value(QLatin1String("id"))},
+                                {QStringLiteral("username"), p.value(QLatin1String("username"))},
+                                {QStringLiteral("name"), p.value(QLatin1String("full_name"))},
+                                {QStringLiteral("value"), p.value(QLatin1String("full_name"))},
+                                {QStringLiteral("role"), p.value(QLatin1String("directory")).toObject().value(QLatin1String("level"))}});
+    }
+    return stub::Response::json(200, rows);
+}
+
+namespace {
+
+struct StaffDay
+{
+    QJsonObject item; // the breakdown row
+    QStringList metrics;
+};
+
+QList<StaffDay> staffDays(const RecordStore &store, QDate day)
+{
+    const QString date = day.toString(Qt::ISODate);
+    QHash<qint64, QJsonObject> rows;
+    for (const QJsonValue &v : store.all(QStringLiteral("register_days"))) {
+        const QJsonObject r = v.toObject();
+        if (r.value(QLatin1String("date")).toString().left(10) == date)
+            rows.insert(r.value(QLatin1String("employee")).toInteger(), r);
+    }
+    QHash<qint64, QJsonObject> leave;
+    for (const QJsonValue &v : store.all(QStringLiteral("leave_requests"))) {
+        const QJsonObject l = v.toObject();
+        if (l.value(QLatin1String("status")).toString() == u"APPROVED" && l.value(QLatin1String("employee")).isDouble() &&
+            l.value(QLatin1String("from_date")).toString() <= date && date <= l.value(QLatin1String("to_date")).toString())
+            leave.insert(l.value(QLatin1String("employee")).toInteger(), l);
+    }
+    QList<StaffDay> out;
+    for (const QJsonValue &v : store.all(QStringLiteral("hr_employee_records"))) {
+        const QJsonObject e = v.toObject();
+        const QString status = e.value(QLatin1String("status")).toString();
+        if (status != u"ACTIVE" && status != u"ON_LEAVE")
+            continue;
+        const qint64 id = e.value(QLatin1String("id")).toInteger();
+        const QJsonObject r = rows.value(id);
+        StaffDay s;
+        s.item = QJsonObject{{QStringLiteral("id"), id},
+                             {QStringLiteral("full_name"), e.value(QLatin1String("full_name"))},
+                             {QStringLiteral("username"), e.value(QLatin1String("username"))},
+                             {QStringLiteral("employee_code"), e.value(QLatin1String("employee_code"))},
+                             {QStringLiteral("designation"), e.value(QLatin1String("designation_name"))},
+                             {QStringLiteral("department"), e.value(QLatin1String("department_name"))}};
+        s.metrics << QStringLiteral("total_staff");
+        const bool in = !r.value(QLatin1String("check_in")).toString().isEmpty();
+        const bool left = in && !r.value(QLatin1String("check_out")).toString().isEmpty();
+        if (in) {
+            for (const char *key : {"check_in", "check_out", "work_hours", "is_late", "late_by_minutes", "check_in_source"})
+                s.item.insert(QLatin1String(key), r.value(QLatin1String(key)));
+            s.item.insert(QStringLiteral("attendance_status"), r.value(QLatin1String("status")));
+            s.metrics << QStringLiteral("clocked_in") << (left ? QStringLiteral("clocked_out") : QStringLiteral("on_work"));
+        } else if (leave.contains(id) || status == u"ON_LEAVE") {
+            const QJsonObject l = leave.value(id);
+            s.item.insert(QStringLiteral("leave_type"), l.value(QLatin1String("leave_type_name")));
+            s.item.insert(QStringLiteral("from_date"), l.value(QLatin1String("from_date")));
+            s.item.insert(QStringLiteral("to_date"), l.value(QLatin1String("to_date")));
+            s.item.insert(QStringLiteral("reason"), l.value(QLatin1String("reason")));
+            s.metrics << QStringLiteral("on_leave");
+        } else {
+            s.item.insert(QStringLiteral("reason"), QStringLiteral("No clock-in, no leave"));
+            s.metrics << QStringLiteral("not_marked");
+        }
+        out.append(s);
+    }
+    return out;
+}
+
+} // namespace
+
+QJsonObject attendanceSummary(const RecordStore &store, QDate day)
+{
+    QHash<QString, int> counts;
+    for (const StaffDay &s : staffDays(store, day))
+        for (const QString &m : s.metrics)
+            ++counts[m];
+    return QJsonObject{{QStringLiteral("on_leave"), counts.value(QStringLiteral("on_leave"))},
+                       {QStringLiteral("on_work"), counts.value(QStringLiteral("on_work"))},
+                       {QStringLiteral("clocked_in"), counts.value(QStringLiteral("clocked_in"))},
+                       {QStringLiteral("clocked_out"), counts.value(QStringLiteral("clocked_out"))},
+                       {QStringLiteral("not_marked"), counts.value(QStringLiteral("not_marked"))},
+                       {QStringLiteral("total_employees"), counts.value(QStringLiteral("total_staff"))}};
+}
+
+stub::Response hrBreakdown(const ViewContext &c)
+{
+    const QString metric = c.request.query.queryItemValue(QStringLiteral("metric"));
+    const QDate asked = QDate::fromString(c.request.query.queryItemValue(QStringLiteral("date")), Qt::ISODate);
+    const QDate day = asked.isValid() ? asked : RecordStore::indiaToday();
+    QJsonArray items;
+    for (const StaffDay &s : staffDays(c.store, day))
+        if (s.metrics.contains(metric))
+            items.append(s.item);
+    return stub::Response::json(200, QJsonObject{{QStringLiteral("metric"), metric},
+                                                 {QStringLiteral("date"), day.toString(Qt::ISODate)},
+                                                 {QStringLiteral("count"), int(items.size())},
+                                                 {QStringLiteral("items"), items}});
+}
+
+} // namespace norvane::devserver::people
