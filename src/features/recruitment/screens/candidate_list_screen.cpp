@@ -130,10 +130,13 @@ QCoro::Task<std::function<void()>> CandidateListScreen::fetch()
             // The referrer picker says the list is unavailable.
         }
     }
-    co_return [self, candidates, postings, employees] {
+    int skipped = 0;
+    const QJsonArray readable = readableItems(candidates, &skipped);
+    co_return [self, readable, skipped, postings, employees] {
         if (!self)
             return;
-        self->m_candidates = candidates;
+        self->m_candidates = readable;
+        self->setSkippedItems(skipped);
         self->m_postings = postings;
         if (!employees.isEmpty())
             self->m_employees = employees;

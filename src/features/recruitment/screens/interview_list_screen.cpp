@@ -156,10 +156,13 @@ QCoro::Task<std::function<void()>> InterviewListScreen::fetch()
             // The panel dialog then offers no employees.
         }
     }
-    co_return [self, list, summary, employees] {
+    int skipped = 0;
+    const QJsonArray readable = readableItems(list, &skipped);
+    co_return [self, readable, skipped, summary, employees] {
         if (!self)
             return;
-        self->m_interviews = list;
+        self->m_interviews = readable;
+        self->setSkippedItems(skipped);
         self->m_pending = summary;
         if (!employees.isEmpty())
             self->m_employees = employees;

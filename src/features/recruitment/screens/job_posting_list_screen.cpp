@@ -86,10 +86,13 @@ QCoro::Task<std::function<void()>> JobPostingListScreen::fetch()
     auto departmentsTask = HrmsService::fetchDepartments();
     const QJsonArray postings = co_await std::move(postingsTask);
     const QJsonArray departments = co_await std::move(departmentsTask);
-    co_return [self, postings, departments] {
+    int skipped = 0;
+    const QJsonArray readable = readableItems(postings, &skipped);
+    co_return [self, readable, skipped, departments] {
         if (!self)
             return;
-        self->m_postings = postings;
+        self->m_postings = readable;
+        self->setSkippedItems(skipped);
         self->m_departments = departments;
     };
 }

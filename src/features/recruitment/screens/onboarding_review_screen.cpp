@@ -108,9 +108,13 @@ QCoro::Task<std::function<void()>> OnboardingReviewScreen::fetch()
     QPointer<OnboardingReviewScreen> self(this);
     auto t = HrmsService::fetchPendingOnboarding();
     const QJsonArray items = co_await std::move(t);
-    co_return [self, items] {
-        if (self)
-            self->m_items = items;
+    int skipped = 0;
+    const QJsonArray readable = readableItems(items, &skipped);
+    co_return [self, readable, skipped] {
+        if (!self)
+            return;
+        self->m_items = readable;
+        self->setSkippedItems(skipped);
     };
 }
 

@@ -148,14 +148,8 @@ QCoro::Task<std::function<void()>> OpenPositionsBoard::fetch()
     QPointer<OpenPositionsBoard> self(this);
     auto t = HrmsService::fetchJobPostings(QStringLiteral("OPEN"));
     const QJsonArray answer = co_await std::move(t);
-    QJsonArray postings;
     int skipped = 0;
-    for (const QJsonValue &v : answer) {
-        if (v.isObject())
-            postings.append(v);
-        else
-            ++skipped;
-    }
+    const QJsonArray postings = readableItems(answer, &skipped);
     co_return [self, postings, skipped] {
         if (!self)
             return;

@@ -168,12 +168,28 @@ QCoro::Task<> RecruitPage::load()
         m_state->fail(ticket, *failure);
     } else {
         m_answered = true;
+        m_skippedItems = 0;
         if (apply)
             apply();
-        m_state->succeed(ticket, 1); // the page draws its own empty state
+        m_state->succeed(ticket, 1, m_skippedItems); // the page draws its own empty state
     }
     refresh();
     emit loaded();
+}
+
+QJsonArray RecruitPage::readableItems(const QJsonArray &list, int *skipped)
+{
+    QJsonArray out;
+    int left = 0;
+    for (const QJsonValue &v : list) {
+        if (v.isObject())
+            out.append(v);
+        else
+            ++left;
+    }
+    if (skipped)
+        *skipped = left;
+    return out;
 }
 
 int RecruitPage::columns() const

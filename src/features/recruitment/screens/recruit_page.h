@@ -9,6 +9,7 @@
 #include "features/hrms_client/widgets/workforce_ui.h"
 
 #include <QPointer>
+#include <QJsonArray>
 #include <QWidget>
 #include <functional>
 #include <optional>
@@ -70,6 +71,11 @@ protected:
     QScrollArea *pullList(const QList<QWidget *> &items, const QMargins &margins, int spacing = 10);
     void resizeEvent(QResizeEvent *event) override;
 
+    // The objects of a list answer; anything else is left out and counted in *skipped.
+    static QJsonArray readableItems(const QJsonArray &list, int *skipped);
+    // Items of the answer being applied that could not be read, for the note under the list.
+    void setSkippedItems(int skipped) { m_skippedItems = skipped; }
+
     // Draws the page again from what it holds.
     void refresh();
     bool live() const;
@@ -100,6 +106,7 @@ private:
     int m_drawnColumns = 0; // columns of the body last drawn
     bool m_started = false;
     bool m_denied = false;
+    int m_skippedItems = 0;
     bool m_loadStarted = false;
     bool m_answered = false; // a load has succeeded
     bool m_keeping = false;  // the running load keeps the last answer on show
