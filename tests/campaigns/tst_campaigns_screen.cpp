@@ -12,6 +12,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QImage>
 #include <QTest>
 
 using namespace campaigns_test;
@@ -73,6 +74,22 @@ private slots:
         auto screen = open("TL");
         QCOMPARE(screen->findChildren<QWidget *>("campaignCard").size(), 3);
         QVERIFY(screen->findChild<QLabel *>("bucketBadge"));
+        // Badges are icons in the campaign blue (bucket: grey), not coloured emoji.
+        for (const auto &[name, tone] : {std::pair{"campaignBadge", QColor(0x00, 0x4B, 0x93)},
+                                         std::pair{"bucketBadge", QColor(0x64, 0x74, 0x8B)}}) {
+            auto *badge = screen->findChild<QLabel *>(QString::fromLatin1(name));
+            QVERIFY(badge);
+            QVERIFY(badge->text().isEmpty());
+            const QImage icon = badge->pixmap().toImage();
+            QVERIFY(!icon.isNull());
+            bool inTone = false;
+            for (int y = 0; y < icon.height() && !inTone; ++y)
+                for (int x = 0; x < icon.width() && !inTone; ++x) {
+                    const QColor c = icon.pixelColor(x, y);
+                    inTone = c.alpha() > 250 && c.rgb() == tone.rgb();
+                }
+            QVERIFY2(inTone, name);
+        }
         auto *bar = screen->findChild<CampaignSearchBar *>();
         typeText(bar, "campaignOwnerSearch", "ram");
         QCOMPARE(ids(screen->shown()), (QList<qint64>{2, 3})); // typed: contains
