@@ -101,6 +101,8 @@ private slots:
         typeText(bar, "campaignNameSearch", "  zz ");
         QVERIFY(waitForText(screen.get(), "No campaigns match your search"));
         QVERIFY(bar->isVisible());
+        auto *crossed = screen->findChild<QLabel *>("noMatchIcon");
+        QVERIFY(crossed && crossed->isVisible() && !crossed->pixmap().isNull());
     }
 
     void filterRules()
@@ -137,6 +139,8 @@ private slots:
         auto screen = open(role);
         QVERIFY(waitForText(screen.get(), "No campaigns yet"));
         QVERIFY(showsText(screen.get(), hint));
+        auto *icon = screen->findChild<QLabel *>("noCampaignsIcon");
+        QVERIFY(icon && icon->isVisible() && !icon->pixmap().isNull());
         QVERIFY(!screen->findChild<CampaignSearchBar *>()->isVisible());
     }
 

@@ -1,6 +1,7 @@
 #include "features/campaigns/screens/campaign_management_screen.h"
 
 #include "features/campaigns/widgets/campaigns_look.h"
+#include "core/theme/icons.h"
 #include "core/app_error.h"
 #include "core/async.h"
 #include "core/navigator.h"
@@ -147,7 +148,8 @@ void CampaignManagementScreen::buildBody()
     footer->removeWidget(m_search);
     top->addWidget(m_search, 1);
     footer->insertLayout(0, top);
-    m_newButton = new QPushButton(QStringLiteral("+  New Campaign"), m_body);
+    m_newButton = new QPushButton(QStringLiteral("New Campaign"), m_body);
+    m_newButton->setIcon(icons::icon(QStringLiteral("add"), Qt::white, 20));
     m_newButton->setObjectName(QStringLiteral("newCampaign"));
     m_newButton->hide();
     connect(m_newButton, &QPushButton::clicked, this, [self] {
@@ -252,7 +254,7 @@ QWidget *CampaignManagementScreen::card(const Campaign &campaign)
         auto *rename = new QToolButton(card);
         rename->setObjectName(QStringLiteral("renameCampaign"));
         rename->setToolTip(QStringLiteral("Rename"));
-        rename->setText(QStringLiteral("✎"));
+        rename->setIcon(icons::icon(QStringLiteral("edit"), QColor(0x47, 0x55, 0x69), 20));
         rename->setAutoRaise(true);
         connect(rename, &QToolButton::clicked, this, [self, campaign] {
             if (self)
@@ -262,7 +264,7 @@ QWidget *CampaignManagementScreen::card(const Campaign &campaign)
         auto *ownersBtn = new QToolButton(card);
         ownersBtn->setObjectName(QStringLiteral("manageOwners"));
         ownersBtn->setToolTip(QStringLiteral("Manage owners"));
-        ownersBtn->setText(QStringLiteral("👥"));
+        ownersBtn->setIcon(icons::icon(QStringLiteral("group"), QColor(0x47, 0x55, 0x69), 20));
         ownersBtn->setAutoRaise(true);
         connect(ownersBtn, &QToolButton::clicked, this, [self, campaign] {
             if (self)
@@ -302,12 +304,16 @@ void CampaignManagementScreen::rebuild()
         m_search->setVisible(!m_campaigns.isEmpty());
         const QList<Campaign> list = m_filter.apply(m_campaigns);
         if (m_campaigns.isEmpty()) {
-            note(QStringLiteral("No campaigns yet"), "noCampaigns");
+            m_cards->addWidget(campaigns_look::noteIcon(QStringLiteral("campaign"),
+                                                    QStringLiteral("noCampaignsIcon")));
+        note(QStringLiteral("No campaigns yet"), "noCampaigns");
             note(isAdmin() ? QStringLiteral("Create one to start assigning leads")
                            : QStringLiteral("An Admin creates campaigns"),
                  "noCampaignsHint");
         } else if (list.isEmpty()) {
-            note(QStringLiteral("No campaigns match your search"), "noMatch");
+            m_cards->addWidget(campaigns_look::noteIcon(QStringLiteral("search_off"),
+                                                    QStringLiteral("noMatchIcon")));
+        note(QStringLiteral("No campaigns match your search"), "noMatch");
         }
         for (const Campaign &c : list)
             m_cards->addWidget(card(c));

@@ -175,12 +175,16 @@ void CampaignsScreen::rebuild()
         m_cards->addWidget(l);
     };
     if (m_campaigns.isEmpty()) {
+        m_cards->addWidget(campaigns_look::noteIcon(QStringLiteral("campaign"),
+                                                    QStringLiteral("noCampaignsIcon")));
         note(QStringLiteral("No campaigns yet"), "noCampaigns");
         note(RoleHelper::canManageCampaigns(m_role)
                  ? QStringLiteral("Create one from Campaign Management")
                  : QStringLiteral("Ask your Admin to assign you a campaign"),
              "noCampaignsHint");
     } else if (list.isEmpty()) {
+        m_cards->addWidget(campaigns_look::noteIcon(QStringLiteral("search_off"),
+                                                    QStringLiteral("noMatchIcon")));
         note(QStringLiteral("No campaigns match your search"), "noMatch");
     }
     for (const Campaign &c : list)

@@ -59,4 +59,13 @@ QLabel *campaignBadge(bool bucket, QWidget *parent)
     return badge;
 }
 
+QLabel *noteIcon(const QString &icon, const QString &objectName)
+{
+    auto *l = new QLabel;
+    l->setObjectName(objectName);
+    l->setAlignment(Qt::AlignCenter);
+    l->setPixmap(icons::icon(icon, QColor(0x94, 0xA3, 0xB8), 48).pixmap(48, 48));
+    return l;
+}
+
 } // namespace campaigns_look

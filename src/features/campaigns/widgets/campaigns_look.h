@@ -91,4 +91,7 @@ QString textSheet(qreal size, QRgb rgb, bool bold = false);
 // the No Campaign bucket a grey inbox icon on light grey. Named "campaignBadge" or "bucketBadge".
 QLabel *campaignBadge(bool bucket, QWidget *parent);
 
+// The grey icon over an empty or no-match note of the campaign lists.
+QLabel *noteIcon(const QString &icon, const QString &objectName);
+
 } // namespace campaigns_look
