@@ -118,6 +118,32 @@ private slots:
         QVERIFY(rowOf(screen.get(), 700)->findChild<QWidget *>("notAssignedTag"));
     }
 
+    // A long subtitle stays on one line, cut, inside its row.
+    void longSubtitleIsCut()
+    {
+        fakeSecureStore().values.insert(TokenStorage::kLmsRole, "TL");
+        LmsAccess::resetForTesting();
+        const QString holder = QString(120, QLatin1Char('w'));
+        m_backend->on("GET", detailPath(7), FakeBackend::json(200, detailJson(7, {holder})));
+        m_backend->on("GET", kCampaignsApi, FakeBackend::json(200, campaignsWith(false)));
+        Campaign c;
+        c.id = 7;
+        c.name = QStringLiteral("Campaign 7");
+        CampaignDetailScreen screen(c);
+        screen.resize(700, 600);
+        QSignalSpy loaded(&screen, &CampaignDetailScreen::loaded);
+        screen.show();
+        QVERIFY(loaded.wait(5000));
+        QWidget *row = rowOf(&screen, 700);
+        QVERIFY(row);
+        QCoreApplication::processEvents();
+        auto *sub = row->findChild<QLabel *>("leadSubtitle");
+        QVERIFY(sub);
+        QVERIFY(row->width() <= screen.width());
+        QVERIFY(sub->mapTo(row, QPoint(sub->width(), 0)).x() <= row->width());
+        QVERIFY(sub->text().endsWith(QChar(0x2026)));
+    }
+
     void backToPoolSendsNoUser()
     {
         m_backend->on("GET", kPeopleApi, FakeBackend::json(200, peopleJson(true)));

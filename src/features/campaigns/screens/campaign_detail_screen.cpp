@@ -1,5 +1,6 @@
 #include "features/campaigns/screens/campaign_detail_screen.h"
 
+#include "core/widgets/elided_label.h"
 #include "core/app_error.h"
 #include "features/campaigns/screens/campaign_errors.h"
 #include "core/async.h"
@@ -322,7 +323,7 @@ QWidget *CampaignDetailScreen::leadRow(const Lead &lead)
     if (!inPool)
         parts.append(lead.assignedUserName.value_or(QStringLiteral("-")));
     parts.append(LedgerColors::statusLabel(lead.status));
-    auto *sub = new QLabel(parts.join(QStringLiteral(" · ")), row);
+    auto *sub = new ElidedLabel(parts.join(QStringLiteral(" · ")), row); // one line, cut
     sub->setObjectName(QStringLiteral("leadSubtitle"));
     sub->setStyleSheet(QStringLiteral("color:#64748B;"));
     text->addWidget(sub);
