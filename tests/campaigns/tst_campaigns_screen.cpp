@@ -12,6 +12,10 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QAbstractItemView>
+#include <QAction>
+#include <QCompleter>
+#include <QIcon>
 #include <QImage>
 #include <QTest>
 
@@ -103,6 +107,34 @@ private slots:
         QVERIFY(bar->isVisible());
         auto *crossed = screen->findChild<QLabel *>("noMatchIcon");
         QVERIFY(crossed && crossed->isVisible() && !crossed->pixmap().isNull());
+    }
+
+    // Both fields carry a leading icon and a "Clear" button; the owner field opens the whole
+    // owner list, with person icons, when focused empty, at most 240 high.
+    void searchFieldsAndOwnerSuggestions()
+    {
+        m_backend->on("GET", kCampaignsApi, FakeBackend::json(200, threeCampaigns()));
+        auto screen = open("TL");
+        auto *bar = screen->findChild<CampaignSearchBar *>();
+        QVERIFY(bar);
+        for (const char *name : {"campaignNameSearch", "campaignOwnerSearch"}) {
+            auto *field = bar->findChild<QLineEdit *>(name);
+            QVERIFY2(field && !field->actions().isEmpty() && !field->actions().first()->icon().isNull(), name);
+            bool clear = false;
+            for (QAction *a : field->findChildren<QAction *>())
+                clear = clear || a->toolTip() == QStringLiteral("Clear");
+            QVERIFY2(clear, name);
+        }
+        screen->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(screen.get()));
+        auto *owner = bar->findChild<QLineEdit *>("campaignOwnerSearch");
+        owner->setFocus();
+        QAbstractItemView *popup = owner->completer()->popup();
+        QVERIFY(waitUntil([&] { return popup->isVisible(); }));
+        QCOMPARE(popup->model()->rowCount(), CampaignListFilter::owners(screen->campaigns()).size());
+        QVERIFY(popup->model()->rowCount() > 0);
+        QVERIFY(!popup->model()->index(0, 0).data(Qt::DecorationRole).value<QIcon>().isNull());
+        QVERIFY(popup->height() <= 240);
     }
 
     void filterRules()
