@@ -144,6 +144,43 @@ private slots:
         QVERIFY(sub->text().endsWith(QChar(0x2026)));
     }
 
+    // The toolbar wraps: at 560 wide every control of a full toolbar stays on the page.
+    void toolbarWraps()
+    {
+        fakeSecureStore().values.insert(TokenStorage::kLmsRole, "TL");
+        LmsAccess::resetForTesting();
+        QJsonObject d = poolDetail();
+        d.insert("can_import", true);
+        m_backend->on("GET", detailPath(7), FakeBackend::json(200, d));
+        m_backend->on("GET", kCampaignsApi, FakeBackend::json(200, campaignsWith(false)));
+        Campaign c;
+        c.id = 7;
+        c.name = QStringLiteral("Campaign 7");
+        CampaignDetailScreen screen(c);
+        screen.resize(560, 600);
+        QSignalSpy loaded(&screen, &CampaignDetailScreen::loaded);
+        screen.show();
+        QVERIFY(loaded.wait(5000));
+        QTest::mouseClick(rowOf(&screen, 700), Qt::LeftButton);
+        QCoreApplication::processEvents();
+        QVERIFY(screen.width() <= 560);
+        int lines = 0;
+        int lastY = -1;
+        for (const char *name : {"assignSelected", "autoAssign", "openFilters", "poolAll",
+                                 "poolNotAssigned", "poolAssigned", "selectAll", "importExcel",
+                                 "importTemplate"}) {
+            auto *b = screen.findChild<QPushButton *>(name);
+            QVERIFY2(b && b->isVisible(), name);
+            const QPoint at = b->mapTo(&screen, QPoint(0, 0));
+            QVERIFY2(at.x() + b->width() <= screen.width(), name);
+            if (at.y() != lastY) {
+                ++lines;
+                lastY = at.y();
+            }
+        }
+        QVERIFY(lines >= 2);
+    }
+
     void backToPoolSendsNoUser()
     {
         m_backend->on("GET", kPeopleApi, FakeBackend::json(200, peopleJson(true)));

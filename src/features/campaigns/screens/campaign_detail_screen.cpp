@@ -1,5 +1,6 @@
 #include "features/campaigns/screens/campaign_detail_screen.h"
 
+#include "core/widgets/flow_layout.h"
 #include "core/widgets/elided_label.h"
 #include "core/app_error.h"
 #include "features/campaigns/screens/campaign_errors.h"
@@ -131,7 +132,7 @@ void CampaignDetailScreen::buildBody()
     auto *v = new QVBoxLayout(m_body);
     v->setContentsMargins(16, 12, 16, 12);
     auto *toolbarHost = new QWidget(m_body);
-    m_toolbar = new QHBoxLayout(toolbarHost);
+    m_toolbar = new FlowLayout(toolbarHost, 8, 8); // one row that wraps
     m_toolbar->setContentsMargins(0, 0, 0, 0);
     v->addWidget(toolbarHost);
     m_scroll = new QScrollArea;
@@ -418,6 +419,10 @@ void CampaignDetailScreen::rebuild()
                                                              : QStringLiteral("Auto assign selected"),
                                         bar);
         autoBtn->setObjectName(QStringLiteral("autoAssign"));
+        // Tonal: brand blue on its light tint.
+        autoBtn->setStyleSheet(QStringLiteral("QPushButton{background:#E1EAF3;color:#004B93;border:none;"
+                                              "border-radius:8px;padding:8px 14px;font-weight:600;}"
+                                              "QPushButton:disabled{color:#94A3B8;}"));
         autoBtn->setEnabled(!m_busy);
         connect(autoBtn, &QPushButton::clicked, this, [self] {
             if (self)
@@ -430,6 +435,7 @@ void CampaignDetailScreen::rebuild()
                                                   : QStringLiteral("Filters"),
                                        bar);
     filtersBtn->setObjectName(QStringLiteral("openFilters"));
+    filtersBtn->setProperty(theme::variantProperty, QLatin1String(theme::variantOutlined));
     connect(filtersBtn, &QPushButton::clicked, this, [self] {
         if (!self)
             return;
@@ -509,6 +515,7 @@ void CampaignDetailScreen::rebuild()
     if (m_canImport) {
         auto *import = new QPushButton(QStringLiteral("Import Excel"), bar);
         import->setObjectName(QStringLiteral("importExcel"));
+        import->setProperty(theme::variantProperty, QLatin1String(theme::variantOutlined));
         import->setEnabled(!m_busy);
         connect(import, &QPushButton::clicked, this, [self] {
             if (self)
@@ -525,7 +532,6 @@ void CampaignDetailScreen::rebuild()
         });
         m_toolbar->addWidget(tmpl);
     }
-    m_toolbar->addStretch(1);
 
     if (visible.isEmpty()) {
         auto *inbox = new QLabel;
