@@ -4,6 +4,7 @@
 #include "support/norvane_test.h"
 #include "support/widget_helpers.h"
 
+#include "core/widgets/spinner.h"
 #include "core/async.h"
 #include "core/session/lms_access.h"
 #include "core/widgets/loaded_state.h"
@@ -292,6 +293,10 @@ private slots:
         emit list->itemClicked(list->item(0));
         QVERIFY(m_backend->waitForHeld("PATCH", "/api/leads/700/", 1));
         QVERIFY(screen->isBusy());
+        auto *veil = screen->findChild<QWidget *>("busyOverlay");
+        QVERIFY(veil && veil->isVisible());
+        auto *spinner = veil->findChild<Spinner *>();
+        QVERIFY(spinner && spinner->isSpinning());
         QVERIFY(!rowOf(screen.get(), 701)->findChild<QToolButton *>("moveLead")->isEnabled());
         QVERIFY(!child<QPushButton>(screen.get(), "autoAssign")->isEnabled());
         m_backend->release("PATCH", "/api/leads/700/");

@@ -1,5 +1,6 @@
 #include "features/campaigns/screens/campaign_detail_screen.h"
 
+#include "core/widgets/spinner.h"
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/elided_label.h"
 #include "core/app_error.h"
@@ -154,10 +155,13 @@ void CampaignDetailScreen::buildBody()
             detach(self->load());
     });
     v->addWidget(m_state, 1);
-    auto *overlay = new QLabel(QStringLiteral("Working…"), m_body);
+    // While busy: a translucent white layer with a spinner over the body.
+    auto *overlay = new QWidget(m_body);
     overlay->setObjectName(QStringLiteral("busyOverlay"));
-    overlay->setStyleSheet(QStringLiteral("background:rgba(255,255,255,170);"));
-    overlay->setAlignment(Qt::AlignCenter);
+    overlay->setAttribute(Qt::WA_StyledBackground);
+    overlay->setStyleSheet(QStringLiteral("#busyOverlay{background:rgba(255,255,255,170);}"));
+    auto *centre = new QVBoxLayout(overlay);
+    centre->addWidget(new Spinner(32, 3, QColor(0x00, 0x4B, 0x93), overlay), 0, Qt::AlignCenter);
     overlay->hide();
     m_overlay = overlay;
 }
