@@ -182,6 +182,7 @@ private slots:
         dialog = waitForDialog("leadFilterDialog");
         QVERIFY(dialog);
         QCOMPARE(child<QPushButton>(dialog, "pickDates")->text(), QStringLiteral("Pick dates"));
+        QVERIFY(!child<QPushButton>(dialog, "pickDates")->icon().isNull()); // the date-range icon
         click(dialog, "pickDates");
         auto *picker = qobject_cast<DateRangePickDialog *>(waitForDialog("dateRangePickDialog"));
         QVERIFY(picker);

@@ -1,6 +1,7 @@
 #include "features/campaigns/widgets/campaign_lead_filter_dialog.h"
 
 #include "core/async.h"
+#include "core/theme/icons.h"
 #include "core/theme/theme_tokens.h"
 #include "core/theme/palette.h"
 #include "core/utils/date_utils.h"
@@ -204,6 +205,8 @@ showCampaignLeadFilters(QWidget *context, CampaignLeadFilter current, QList<Lead
     auto *dates = new QHBoxLayout;
     auto *range = new QPushButton(dialog);
     range->setObjectName(QStringLiteral("pickDates"));
+    range->setIcon(icons::icon(QStringLiteral("date_range"), QColor(palette::brandBlue), 18));
+    range->setProperty(theme::variantProperty, QLatin1String(theme::variantOutlined));
     auto *clear = new QPushButton(QStringLiteral("Clear"), dialog);
     clear->setObjectName(QStringLiteral("clearDates"));
     const auto showRange = [work, range, clear] {
