@@ -135,6 +135,14 @@ private slots:
         QVERIFY(popup->model()->rowCount() > 0);
         QVERIFY(!popup->model()->index(0, 0).data(Qt::DecorationRole).value<QIcon>().isNull());
         QVERIFY(popup->height() <= 240);
+        // Enter with suggestions shown and none highlighted picks the first.
+        QTest::keyClicks(owner, "ra");
+        QVERIFY(waitUntil([&] { return popup->isVisible() && popup->model()->rowCount() > 0; }));
+        const QString first = popup->model()->index(0, 0).data().toString();
+        popup->setCurrentIndex({});
+        QTest::keyClick(popup, Qt::Key_Return);
+        QCOMPARE(owner->text(), first);
+        QVERIFY(bar->filter().exactOwner);
     }
 
     void filterRules()

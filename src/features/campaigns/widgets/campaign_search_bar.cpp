@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QCompleter>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QGridLayout>
 #include <QLineEdit>
 #include <QResizeEvent>
@@ -47,6 +48,8 @@ CampaignSearchBar::CampaignSearchBar(QWidget *parent) : QWidget(parent)
     m_owner->setCompleter(m_completer);
     // With nothing typed the whole owner list opens under the field.
     m_owner->installEventFilter(this);
+    // Enter while suggestions show picks the highlighted one, the first when none is.
+    m_completer->popup()->installEventFilter(this);
     m_grid = new QGridLayout(this);
     m_grid->setContentsMargins(0, 0, 0, 0);
     place();
@@ -86,6 +89,17 @@ void CampaignSearchBar::showAllOwners()
 
 bool CampaignSearchBar::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_completer->popup() && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        QAbstractItemView *popup = m_completer->popup();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && popup->isVisible() &&
+            !popup->currentIndex().isValid() && m_completer->completionCount() > 0) {
+            const QString first = m_completer->completionModel()->index(0, 0).data().toString();
+            popup->hide();
+            pickOwner(first);
+            return true;
+        }
+    }
     if (watched == m_owner && event->type() == QEvent::FocusIn) {
         // After the field's own focus handling, which may close a popup.
         QTimer::singleShot(0, this, &CampaignSearchBar::showAllOwners);
