@@ -287,6 +287,15 @@ private slots:
         click(dialog, "clearPicked");
         QVERIFY(dialog->split().picked.isEmpty());
         QVERIFY(dialog->findChild<QLabel *>("noPicksBox"));
+        // A tap on the tile away from its box ticks the person too.
+        QWidget *tile = nullptr;
+        for (QWidget *w : dialog->findChildren<QWidget *>("personTile"))
+            if (w->property("personId").toLongLong() == 4 && w->isVisible())
+                tile = w;
+        QVERIFY(tile);
+        QTest::mouseClick(tile, Qt::LeftButton, {}, QPoint(tile->width() - 6, tile->height() / 2));
+        QVERIFY(waitUntil([&] { return dialog->split().picked.size() == 1; }));
+        QCOMPARE(dialog->split().picked.first().id, 4);
         auto *close = dialog->findChild<QToolButton *>("autoAssignClose");
         QVERIFY(close);
         QCOMPARE(close->toolTip(), QStringLiteral("Close"));

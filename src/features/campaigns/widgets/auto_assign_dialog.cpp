@@ -12,6 +12,7 @@
 #include "core/theme/theme_tokens.h"
 #include "core/widgets/dialog_backdrop.h"
 #include "core/widgets/elided_label.h"
+#include "core/widgets/tap_area.h"
 #include "core/widgets/spinner.h"
 #include "core/theme/palette.h"
 #include "features/campaigns/widgets/people_picker.h"
@@ -690,8 +691,13 @@ QWidget *AutoAssignDialog::peopleStep()
             line->addWidget(holds);
         }
         line->addStretch(1);
-        auto *host = new QWidget;
+        // A tap anywhere on the tile ticks as the box does (assignable people only).
+        auto *host = new TapArea([self, person, pickable] {
+            if (self && pickable)
+                self->toggle(person);
+        });
         host->setObjectName(QStringLiteral("personTile"));
+        host->setProperty("personId", p.id);
         host->setLayout(line);
         if (picked) {
             host->setAttribute(Qt::WA_StyledBackground);
