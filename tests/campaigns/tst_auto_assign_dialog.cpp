@@ -15,7 +15,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QApplication>
+#include <QScrollArea>
 #include <QTest>
+#include <QToolButton>
 
 using namespace campaigns_test;
 using namespace norvane::test;
@@ -226,6 +228,82 @@ private slots:
         AutoAssignDialog dialog(std::move(in), &window);
         QCOMPARE(dialog.width(), wide ? 1060 : windowWidth);
         QCOMPARE(dialog.height(), wide ? 752 : 800);
+    }
+
+    // The frame around the steps: the header's close button, numbered steps, the source tiles
+    // (a row 470 wide beside the note when wide), step 2's Clear, and Cancel in the wide footer
+    // only, with the person list 320 high when narrow.
+    void frameFollowsTheLayout_data()
+    {
+        QTest::addColumn<int>("windowWidth");
+        QTest::newRow("wide") << 1280;
+        QTest::newRow("narrow") << 800;
+    }
+    void frameFollowsTheLayout()
+    {
+        QFETCH(int, windowWidth);
+        const bool wide = windowWidth >= 900;
+        QWidget window;
+        window.resize(windowWidth, 800);
+        window.show();
+        AutoAssignInputs in;
+        in.campaign.id = 7;
+        in.campaign.name = QStringLiteral("Campaign 7");
+        in.people = CampaignPeople::fromJson(peopleJson());
+        for (int i = 0; i < 3; ++i) {
+            Lead l;
+            l.id = 100 + i;
+            in.waitingLeads.append(l);
+        }
+        in.startSource = QStringLiteral("waiting");
+        auto *dialog = new AutoAssignDialog(std::move(in), &window);
+        QPointer<AutoAssignDialog> watch(dialog);
+        dialog->show();
+        QStringList numbers;
+        for (auto *n : dialog->findChildren<QLabel *>("stepNumber"))
+            numbers << n->text();
+        QCOMPARE(numbers, (QStringList{"1", "2", "3"}));
+        auto *assigned = dialog->findChild<QAbstractButton *>("source_assigned");
+        QVERIFY(assigned);
+        QVERIFY(!assigned->isEnabled()); // no assigned lead: dimmed, not choosable
+        QVERIFY(dialog->findChild<QAbstractButton *>("source_waiting")->isChecked());
+        auto *tiles = dialog->findChild<QWidget *>("sourceTiles");
+        auto *note = dialog->findChild<QWidget *>("sourceNoteBox");
+        if (wide) {
+            QCOMPARE(tiles->width(), 470);
+            QVERIFY(note->mapTo(dialog, QPoint(0, 0)).x() > tiles->mapTo(dialog, QPoint(0, 0)).x() + 470);
+        } else {
+            QVERIFY(note->mapTo(dialog, QPoint(0, 0)).y() > tiles->mapTo(dialog, QPoint(0, 0)).y());
+        }
+        auto *list = dialog->findChild<QScrollArea *>("autoAssignPeopleList");
+        QVERIFY(list);
+        if (!wide)
+            QCOMPARE(list->height(), 320);
+        QCOMPARE(dialog->findChild<QPushButton *>("autoAssignCancel")->isVisible(), wide);
+        QVERIFY(!dialog->findChild<QPushButton *>("clearPicked"));
+        click(dialog, "pick_3");
+        click(dialog, "pick_4");
+        QCOMPARE(dialog->split().picked.size(), 2);
+        click(dialog, "clearPicked");
+        QVERIFY(dialog->split().picked.isEmpty());
+        QVERIFY(dialog->findChild<QLabel *>("noPicksBox"));
+        // A tap on the tile away from its box ticks the person too.
+        QWidget *tile = nullptr;
+        for (QWidget *w : dialog->findChildren<QWidget *>("personTile"))
+            if (w->property("personId").toLongLong() == 4 && w->isVisible())
+                tile = w;
+        QVERIFY(tile);
+        QTest::mouseClick(tile, Qt::LeftButton, {}, QPoint(tile->width() - 6, tile->height() / 2));
+        QVERIFY(waitUntil([&] { return dialog->split().picked.size() == 1; }));
+        QCOMPARE(dialog->split().picked.first().id, 4);
+        auto *close = dialog->findChild<QToolButton *>("autoAssignClose");
+        QVERIFY(close);
+        QCOMPARE(close->toolTip(), QStringLiteral("Close"));
+        QSignalSpy finished(dialog, &QDialog::finished);
+        close->click();
+        QCOMPARE(finished.size(), 1);
+        QCOMPARE(finished.first().first().toInt(), int(QDialog::Rejected));
+        delete watch.data();
     }
 
     // Each share row has a bar filled to its share; the total row reads the percentages in

@@ -4,6 +4,7 @@
 #include "support/norvane_test.h"
 #include "support/widget_helpers.h"
 
+#include "core/widgets/spinner.h"
 #include "core/async.h"
 #include "core/session/lms_access.h"
 #include "core/widgets/loaded_state.h"
@@ -118,6 +119,69 @@ private slots:
         QVERIFY(rowOf(screen.get(), 700)->findChild<QWidget *>("notAssignedTag"));
     }
 
+    // A long subtitle stays on one line, cut, inside its row.
+    void longSubtitleIsCut()
+    {
+        fakeSecureStore().values.insert(TokenStorage::kLmsRole, "TL");
+        LmsAccess::resetForTesting();
+        const QString holder = QString(120, QLatin1Char('w'));
+        m_backend->on("GET", detailPath(7), FakeBackend::json(200, detailJson(7, {holder})));
+        m_backend->on("GET", kCampaignsApi, FakeBackend::json(200, campaignsWith(false)));
+        Campaign c;
+        c.id = 7;
+        c.name = QStringLiteral("Campaign 7");
+        CampaignDetailScreen screen(c);
+        screen.resize(700, 600);
+        QSignalSpy loaded(&screen, &CampaignDetailScreen::loaded);
+        screen.show();
+        QVERIFY(loaded.wait(5000));
+        QWidget *row = rowOf(&screen, 700);
+        QVERIFY(row);
+        QCoreApplication::processEvents();
+        auto *sub = row->findChild<QLabel *>("leadSubtitle");
+        QVERIFY(sub);
+        QVERIFY(row->width() <= screen.width());
+        QVERIFY(sub->mapTo(row, QPoint(sub->width(), 0)).x() <= row->width());
+        QVERIFY(sub->text().endsWith(QChar(0x2026)));
+    }
+
+    // The toolbar wraps: at 560 wide every control of a full toolbar stays on the page.
+    void toolbarWraps()
+    {
+        fakeSecureStore().values.insert(TokenStorage::kLmsRole, "TL");
+        LmsAccess::resetForTesting();
+        QJsonObject d = poolDetail();
+        d.insert("can_import", true);
+        m_backend->on("GET", detailPath(7), FakeBackend::json(200, d));
+        m_backend->on("GET", kCampaignsApi, FakeBackend::json(200, campaignsWith(false)));
+        Campaign c;
+        c.id = 7;
+        c.name = QStringLiteral("Campaign 7");
+        CampaignDetailScreen screen(c);
+        screen.resize(560, 600);
+        QSignalSpy loaded(&screen, &CampaignDetailScreen::loaded);
+        screen.show();
+        QVERIFY(loaded.wait(5000));
+        QTest::mouseClick(rowOf(&screen, 700), Qt::LeftButton);
+        QCoreApplication::processEvents();
+        QVERIFY(screen.width() <= 560);
+        int lines = 0;
+        int lastY = -1;
+        for (const char *name : {"assignSelected", "autoAssign", "openFilters", "poolAll",
+                                 "poolNotAssigned", "poolAssigned", "selectAll", "importExcel",
+                                 "importTemplate"}) {
+            auto *b = screen.findChild<QPushButton *>(name);
+            QVERIFY2(b && b->isVisible(), name);
+            const QPoint at = b->mapTo(&screen, QPoint(0, 0));
+            QVERIFY2(at.x() + b->width() <= screen.width(), name);
+            if (at.y() != lastY) {
+                ++lines;
+                lastY = at.y();
+            }
+        }
+        QVERIFY(lines >= 2);
+    }
+
     void backToPoolSendsNoUser()
     {
         m_backend->on("GET", kPeopleApi, FakeBackend::json(200, peopleJson(true)));
@@ -229,6 +293,10 @@ private slots:
         emit list->itemClicked(list->item(0));
         QVERIFY(m_backend->waitForHeld("PATCH", "/api/leads/700/", 1));
         QVERIFY(screen->isBusy());
+        auto *veil = screen->findChild<QWidget *>("busyOverlay");
+        QVERIFY(veil && veil->isVisible());
+        auto *spinner = veil->findChild<Spinner *>();
+        QVERIFY(spinner && spinner->isSpinning());
         QVERIFY(!rowOf(screen.get(), 701)->findChild<QToolButton *>("moveLead")->isEnabled());
         QVERIFY(!child<QPushButton>(screen.get(), "autoAssign")->isEnabled());
         m_backend->release("PATCH", "/api/leads/700/");

@@ -11,7 +11,10 @@
 
 #include "support/widget_helpers.h"
 
+#include <QAbstractButton>
 #include <QCalendarWidget>
+#include <QImage>
+#include <QScrollArea>
 #include <QDialog>
 #include <QPushButton>
 #include <QTest>
@@ -86,6 +89,61 @@ private slots:
         QVERIFY(CampaignLeadFilter().matches(lead(1, "NEW", createdAt))); // no date: no rule
     }
 
+    // The chip groups wrap inside the dialog's width; labels are colour circles, ringed and
+    // ticked when chosen.
+    void groupsWrapAndLabelsAreSwatches()
+    {
+        fakeSecureStore().values.insert(TokenStorage::kLmsRole, "TL");
+        LmsAccess::resetForTesting();
+        m_backend->on("GET", detailPath(7), FakeBackend::json(200, detailJson(7, {"", ""})));
+        m_backend->on("GET", kCampaignsApi, FakeBackend::json(200, QJsonArray{campaignJson(7, "C", 2)}));
+        Campaign c;
+        c.id = 7;
+        c.name = QStringLiteral("C");
+        CampaignDetailScreen screen(c);
+        QSignalSpy loaded(&screen, &CampaignDetailScreen::loaded);
+        screen.show();
+        QVERIFY(loaded.wait(5000));
+        click(&screen, "openFilters");
+        QDialog *dialog = waitForDialog("leadFilterDialog");
+        QVERIFY(dialog);
+        auto *scroll = dialog->findChild<QScrollArea *>();
+        QVERIFY(scroll);
+        QTest::qWait(50);
+        const int room = scroll->viewport()->width();
+        QVERIFY(room > 400);
+        for (const char *name : {"status_LOST", "source_OTHER", "type_INTRODUCER"}) {
+            auto *chip = dialog->findChild<QAbstractButton *>(name);
+            QVERIFY2(chip, name);
+            const QRect inBody(chip->mapTo(scroll->widget(), QPoint(0, 0)), chip->size());
+            QVERIFY2(inBody.right() < room, name);
+        }
+        // The first status chip and the last one sit on different lines.
+        auto *first = dialog->findChild<QAbstractButton *>("status_NEW");
+        auto *last = dialog->findChild<QAbstractButton *>("status_LOST");
+        QVERIFY(last->mapTo(dialog, QPoint(0, 0)).y() > first->mapTo(dialog, QPoint(0, 0)).y());
+
+        auto *red = dialog->findChild<QAbstractButton *>("label_RED");
+        QVERIFY(red);
+        QCOMPARE(red->size(), QSize(28, 28));
+        QVERIFY(red->text().isEmpty());
+        QImage img = red->grab().toImage();
+        const QPoint mid(img.width() / 2, img.height() / 2);
+        QCOMPARE(img.pixelColor(mid).rgb() & 0xFFFFFF, 0xDC2626u);
+        red->click();
+        img = red->grab().toImage();
+        // A ring of #1E293B at the edge, the check in white across the middle.
+        const qreal ratio = img.devicePixelRatio();
+        const QColor edge = img.pixelColor(QPoint(int(14 * ratio), int(1 * ratio)));
+        QVERIFY2(qAbs(edge.red() - 0x1E) < 40 && qAbs(edge.blue() - 0x3B) < 40, qPrintable(edge.name()));
+        bool white = false;
+        for (int x = 0; x < img.width(); ++x)
+            white = white || img.pixelColor(x, img.height() / 2 + int(2 * ratio)).lightness() > 240;
+        QVERIFY(white);
+        click(dialog, "filterApply");
+        QVERIFY(waitUntil([&] { return screen.filter().labels == QSet<QString>{QStringLiteral("RED")}; }));
+    }
+
     void askingForLostReloadsWithClosedLeads()
     {
         fakeSecureStore().values.insert(TokenStorage::kLmsRole, "TL");
@@ -124,6 +182,7 @@ private slots:
         dialog = waitForDialog("leadFilterDialog");
         QVERIFY(dialog);
         QCOMPARE(child<QPushButton>(dialog, "pickDates")->text(), QStringLiteral("Pick dates"));
+        QVERIFY(!child<QPushButton>(dialog, "pickDates")->icon().isNull()); // the date-range icon
         click(dialog, "pickDates");
         auto *picker = qobject_cast<DateRangePickDialog *>(waitForDialog("dateRangePickDialog"));
         QVERIFY(picker);

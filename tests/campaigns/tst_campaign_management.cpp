@@ -89,6 +89,10 @@ private slots:
         QVERIFY(!cardOf(screen.get(), 1)->findChild<QToolButton *>("renameCampaign"));
         QVERIFY(!cardOf(screen.get(), 1)->findChild<QToolButton *>("manageOwners"));
         QVERIFY(cardOf(screen.get(), 3)->findChild<QToolButton *>("renameCampaign"));
+        for (const char *name : {"renameCampaign", "manageOwners"}) {
+            auto *b = cardOf(screen.get(), 3)->findChild<QToolButton *>(name);
+            QVERIFY2(b && b->text().isEmpty() && !b->icon().isNull(), name); // icons, not glyph text
+        }
         QVERIFY(screen->findChild<QPushButton *>("newCampaign")->isVisible());
     }
 

@@ -311,6 +311,24 @@ private slots:
         QCOMPARE(bars->targets().first().metric, TargetMetric::Amount);
     }
 
+    // In the 220-wide column a revenue pair is shown whole, under its label.
+    void aRevenuePairShowsWhole()
+    {
+        m_backend->on("GET", kTargetsApi,
+                      FakeBackend::json(200, QJsonArray{targetJson("AMOUNT", 500000, 325000.5)}));
+        PanelHost host({});
+        host.showAndLoad(*m_backend);
+        QCOMPARE(host.panel->width(), 220);
+        QLabel *values = nullptr;
+        QTRY_VERIFY((values = host.panel->findChild<QLabel *>(QStringLiteral("targetValues"))));
+        QCOMPARE(values->text(), QStringLiteral("₹3,25,000.50 / ₹5,00,000.00"));
+        QCoreApplication::processEvents();
+        const QRect inPanel(values->mapTo(host.panel, QPoint(0, 0)), values->size());
+        QVERIFY(inPanel.right() < host.panel->width());
+        QVERIFY(values->height() >= values->heightForWidth(values->width()));
+        QCOMPARE(child<QLabel>(host.panel, "targetShare")->text(), QStringLiteral("65%"));
+    }
+
     void noTargetsSaySo()
     {
         PanelHost host({});

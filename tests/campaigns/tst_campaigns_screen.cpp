@@ -12,6 +12,11 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QAbstractItemView>
+#include <QAction>
+#include <QCompleter>
+#include <QIcon>
+#include <QImage>
 #include <QTest>
 
 using namespace campaigns_test;
@@ -73,6 +78,22 @@ private slots:
         auto screen = open("TL");
         QCOMPARE(screen->findChildren<QWidget *>("campaignCard").size(), 3);
         QVERIFY(screen->findChild<QLabel *>("bucketBadge"));
+        // Badges are icons in the campaign blue (bucket: grey), not coloured emoji.
+        for (const auto &[name, tone] : {std::pair{"campaignBadge", QColor(0x00, 0x4B, 0x93)},
+                                         std::pair{"bucketBadge", QColor(0x64, 0x74, 0x8B)}}) {
+            auto *badge = screen->findChild<QLabel *>(QString::fromLatin1(name));
+            QVERIFY(badge);
+            QVERIFY(badge->text().isEmpty());
+            const QImage icon = badge->pixmap().toImage();
+            QVERIFY(!icon.isNull());
+            bool inTone = false;
+            for (int y = 0; y < icon.height() && !inTone; ++y)
+                for (int x = 0; x < icon.width() && !inTone; ++x) {
+                    const QColor c = icon.pixelColor(x, y);
+                    inTone = c.alpha() > 250 && c.rgb() == tone.rgb();
+                }
+            QVERIFY2(inTone, name);
+        }
         auto *bar = screen->findChild<CampaignSearchBar *>();
         typeText(bar, "campaignOwnerSearch", "ram");
         QCOMPARE(ids(screen->shown()), (QList<qint64>{2, 3})); // typed: contains
@@ -84,6 +105,44 @@ private slots:
         typeText(bar, "campaignNameSearch", "  zz ");
         QVERIFY(waitForText(screen.get(), "No campaigns match your search"));
         QVERIFY(bar->isVisible());
+        auto *crossed = screen->findChild<QLabel *>("noMatchIcon");
+        QVERIFY(crossed && crossed->isVisible() && !crossed->pixmap().isNull());
+    }
+
+    // Both fields carry a leading icon and a "Clear" button; the owner field opens the whole
+    // owner list, with person icons, when focused empty, at most 240 high.
+    void searchFieldsAndOwnerSuggestions()
+    {
+        m_backend->on("GET", kCampaignsApi, FakeBackend::json(200, threeCampaigns()));
+        auto screen = open("TL");
+        auto *bar = screen->findChild<CampaignSearchBar *>();
+        QVERIFY(bar);
+        for (const char *name : {"campaignNameSearch", "campaignOwnerSearch"}) {
+            auto *field = bar->findChild<QLineEdit *>(name);
+            QVERIFY2(field && !field->actions().isEmpty() && !field->actions().first()->icon().isNull(), name);
+            bool clear = false;
+            for (QAction *a : field->findChildren<QAction *>())
+                clear = clear || a->toolTip() == QStringLiteral("Clear");
+            QVERIFY2(clear, name);
+        }
+        screen->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(screen.get()));
+        auto *owner = bar->findChild<QLineEdit *>("campaignOwnerSearch");
+        owner->setFocus();
+        QAbstractItemView *popup = owner->completer()->popup();
+        QVERIFY(waitUntil([&] { return popup->isVisible(); }));
+        QCOMPARE(popup->model()->rowCount(), CampaignListFilter::owners(screen->campaigns()).size());
+        QVERIFY(popup->model()->rowCount() > 0);
+        QVERIFY(!popup->model()->index(0, 0).data(Qt::DecorationRole).value<QIcon>().isNull());
+        QVERIFY(popup->height() <= 240);
+        // Enter with suggestions shown and none highlighted picks the first.
+        QTest::keyClicks(owner, "ra");
+        QVERIFY(waitUntil([&] { return popup->isVisible() && popup->model()->rowCount() > 0; }));
+        const QString first = popup->model()->index(0, 0).data().toString();
+        popup->setCurrentIndex({});
+        QTest::keyClick(popup, Qt::Key_Return);
+        QCOMPARE(owner->text(), first);
+        QVERIFY(bar->filter().exactOwner);
     }
 
     void filterRules()
@@ -120,6 +179,8 @@ private slots:
         auto screen = open(role);
         QVERIFY(waitForText(screen.get(), "No campaigns yet"));
         QVERIFY(showsText(screen.get(), hint));
+        auto *icon = screen->findChild<QLabel *>("noCampaignsIcon");
+        QVERIFY(icon && icon->isVisible() && !icon->pixmap().isNull());
         QVERIFY(!screen->findChild<CampaignSearchBar *>()->isVisible());
     }
 

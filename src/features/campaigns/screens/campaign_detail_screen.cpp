@@ -1,5 +1,8 @@
 #include "features/campaigns/screens/campaign_detail_screen.h"
 
+#include "core/widgets/spinner.h"
+#include "core/widgets/flow_layout.h"
+#include "core/widgets/elided_label.h"
 #include "core/app_error.h"
 #include "features/campaigns/screens/campaign_errors.h"
 #include "core/async.h"
@@ -130,7 +133,7 @@ void CampaignDetailScreen::buildBody()
     auto *v = new QVBoxLayout(m_body);
     v->setContentsMargins(16, 12, 16, 12);
     auto *toolbarHost = new QWidget(m_body);
-    m_toolbar = new QHBoxLayout(toolbarHost);
+    m_toolbar = new FlowLayout(toolbarHost, 8, 8); // one row that wraps
     m_toolbar->setContentsMargins(0, 0, 0, 0);
     v->addWidget(toolbarHost);
     m_scroll = new QScrollArea;
@@ -152,10 +155,13 @@ void CampaignDetailScreen::buildBody()
             detach(self->load());
     });
     v->addWidget(m_state, 1);
-    auto *overlay = new QLabel(QStringLiteral("Working…"), m_body);
+    // While busy: a translucent white layer with a spinner over the body.
+    auto *overlay = new QWidget(m_body);
     overlay->setObjectName(QStringLiteral("busyOverlay"));
-    overlay->setStyleSheet(QStringLiteral("background:rgba(255,255,255,170);"));
-    overlay->setAlignment(Qt::AlignCenter);
+    overlay->setAttribute(Qt::WA_StyledBackground);
+    overlay->setStyleSheet(QStringLiteral("#busyOverlay{background:rgba(255,255,255,170);}"));
+    auto *centre = new QVBoxLayout(overlay);
+    centre->addWidget(new Spinner(32, 3, QColor(0x00, 0x4B, 0x93), overlay), 0, Qt::AlignCenter);
     overlay->hide();
     m_overlay = overlay;
 }
@@ -322,7 +328,7 @@ QWidget *CampaignDetailScreen::leadRow(const Lead &lead)
     if (!inPool)
         parts.append(lead.assignedUserName.value_or(QStringLiteral("-")));
     parts.append(LedgerColors::statusLabel(lead.status));
-    auto *sub = new QLabel(parts.join(QStringLiteral(" · ")), row);
+    auto *sub = new ElidedLabel(parts.join(QStringLiteral(" · ")), row); // one line, cut
     sub->setObjectName(QStringLiteral("leadSubtitle"));
     sub->setStyleSheet(QStringLiteral("color:#64748B;"));
     text->addWidget(sub);
@@ -417,6 +423,10 @@ void CampaignDetailScreen::rebuild()
                                                              : QStringLiteral("Auto assign selected"),
                                         bar);
         autoBtn->setObjectName(QStringLiteral("autoAssign"));
+        // Tonal: brand blue on its light tint.
+        autoBtn->setStyleSheet(QStringLiteral("QPushButton{background:#E1EAF3;color:#004B93;border:none;"
+                                              "border-radius:8px;padding:8px 14px;font-weight:600;}"
+                                              "QPushButton:disabled{color:#94A3B8;}"));
         autoBtn->setEnabled(!m_busy);
         connect(autoBtn, &QPushButton::clicked, this, [self] {
             if (self)
@@ -429,6 +439,7 @@ void CampaignDetailScreen::rebuild()
                                                   : QStringLiteral("Filters"),
                                        bar);
     filtersBtn->setObjectName(QStringLiteral("openFilters"));
+    filtersBtn->setProperty(theme::variantProperty, QLatin1String(theme::variantOutlined));
     connect(filtersBtn, &QPushButton::clicked, this, [self] {
         if (!self)
             return;
@@ -508,6 +519,7 @@ void CampaignDetailScreen::rebuild()
     if (m_canImport) {
         auto *import = new QPushButton(QStringLiteral("Import Excel"), bar);
         import->setObjectName(QStringLiteral("importExcel"));
+        import->setProperty(theme::variantProperty, QLatin1String(theme::variantOutlined));
         import->setEnabled(!m_busy);
         connect(import, &QPushButton::clicked, this, [self] {
             if (self)
@@ -524,7 +536,6 @@ void CampaignDetailScreen::rebuild()
         });
         m_toolbar->addWidget(tmpl);
     }
-    m_toolbar->addStretch(1);
 
     if (visible.isEmpty()) {
         auto *inbox = new QLabel;

@@ -27,6 +27,7 @@ class QPushButton;
 class QScrollArea;
 class QVBoxLayout;
 class QHBoxLayout;
+class FlowLayout;
 
 class CampaignDetailScreen : public QWidget
 {
@@ -89,7 +90,7 @@ private:
 
     QPointer<QWidget> m_body;
     LoadedStateView *m_state = nullptr;
-    QHBoxLayout *m_toolbar = nullptr;
+    FlowLayout *m_toolbar = nullptr;
     QVBoxLayout *m_rows = nullptr;
     QScrollArea *m_scroll = nullptr;
     QWidget *m_overlay = nullptr;

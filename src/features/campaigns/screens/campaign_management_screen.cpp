@@ -1,5 +1,7 @@
 #include "features/campaigns/screens/campaign_management_screen.h"
 
+#include "features/campaigns/widgets/campaigns_look.h"
+#include "core/theme/icons.h"
 #include "core/app_error.h"
 #include "core/async.h"
 #include "core/navigator.h"
@@ -146,7 +148,8 @@ void CampaignManagementScreen::buildBody()
     footer->removeWidget(m_search);
     top->addWidget(m_search, 1);
     footer->insertLayout(0, top);
-    m_newButton = new QPushButton(QStringLiteral("+  New Campaign"), m_body);
+    m_newButton = new QPushButton(QStringLiteral("New Campaign"), m_body);
+    m_newButton->setIcon(icons::icon(QStringLiteral("add"), Qt::white, 20));
     m_newButton->setObjectName(QStringLiteral("newCampaign"));
     m_newButton->hide();
     connect(m_newButton, &QPushButton::clicked, this, [self] {
@@ -225,15 +228,7 @@ QWidget *CampaignManagementScreen::card(const Campaign &campaign)
                                                              : QStringLiteral("white")));
     auto *h = new QHBoxLayout(card);
     h->setContentsMargins(12, 10, 12, 10);
-    auto *badge = new QLabel(campaign.isNoCampaignBucket ? QStringLiteral("📥") : QStringLiteral("📣"), card);
-    badge->setObjectName(campaign.isNoCampaignBucket ? QStringLiteral("bucketBadge")
-                                                     : QStringLiteral("campaignBadge"));
-    badge->setFixedSize(36, 36);
-    badge->setAlignment(Qt::AlignCenter);
-    badge->setStyleSheet(campaign.isNoCampaignBucket
-                             ? QStringLiteral("background:#E2E8F0;color:#64748B;border-radius:18px;")
-                             : QStringLiteral("background:#E0ECF8;color:#004B93;border-radius:18px;"));
-    h->addWidget(badge);
+    h->addWidget(campaigns_look::campaignBadge(campaign.isNoCampaignBucket, card));
     auto *text = new QVBoxLayout;
     auto *name = new QLabel(campaign.name, card);
     name->setObjectName(QStringLiteral("campaignName"));
@@ -259,7 +254,7 @@ QWidget *CampaignManagementScreen::card(const Campaign &campaign)
         auto *rename = new QToolButton(card);
         rename->setObjectName(QStringLiteral("renameCampaign"));
         rename->setToolTip(QStringLiteral("Rename"));
-        rename->setText(QStringLiteral("✎"));
+        rename->setIcon(icons::icon(QStringLiteral("edit"), QColor(0x47, 0x55, 0x69), 20));
         rename->setAutoRaise(true);
         connect(rename, &QToolButton::clicked, this, [self, campaign] {
             if (self)
@@ -269,7 +264,7 @@ QWidget *CampaignManagementScreen::card(const Campaign &campaign)
         auto *ownersBtn = new QToolButton(card);
         ownersBtn->setObjectName(QStringLiteral("manageOwners"));
         ownersBtn->setToolTip(QStringLiteral("Manage owners"));
-        ownersBtn->setText(QStringLiteral("👥"));
+        ownersBtn->setIcon(icons::icon(QStringLiteral("group"), QColor(0x47, 0x55, 0x69), 20));
         ownersBtn->setAutoRaise(true);
         connect(ownersBtn, &QToolButton::clicked, this, [self, campaign] {
             if (self)
@@ -309,12 +304,16 @@ void CampaignManagementScreen::rebuild()
         m_search->setVisible(!m_campaigns.isEmpty());
         const QList<Campaign> list = m_filter.apply(m_campaigns);
         if (m_campaigns.isEmpty()) {
-            note(QStringLiteral("No campaigns yet"), "noCampaigns");
+            m_cards->addWidget(campaigns_look::noteIcon(QStringLiteral("campaign"),
+                                                    QStringLiteral("noCampaignsIcon")));
+        note(QStringLiteral("No campaigns yet"), "noCampaigns");
             note(isAdmin() ? QStringLiteral("Create one to start assigning leads")
                            : QStringLiteral("An Admin creates campaigns"),
                  "noCampaignsHint");
         } else if (list.isEmpty()) {
-            note(QStringLiteral("No campaigns match your search"), "noMatch");
+            m_cards->addWidget(campaigns_look::noteIcon(QStringLiteral("search_off"),
+                                                    QStringLiteral("noMatchIcon")));
+        note(QStringLiteral("No campaigns match your search"), "noMatch");
         }
         for (const Campaign &c : list)
             m_cards->addWidget(card(c));

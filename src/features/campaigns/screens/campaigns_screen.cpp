@@ -1,5 +1,6 @@
 #include "features/campaigns/screens/campaigns_screen.h"
 
+#include "features/campaigns/widgets/campaigns_look.h"
 #include "core/app_error.h"
 #include "features/campaigns/screens/campaign_errors.h"
 #include "core/async.h"
@@ -123,17 +124,7 @@ QWidget *CampaignsScreen::card(const Campaign &campaign)
         "#campaignCard{background:white;border:1px solid #E2E8F0;border-radius:10px;}"));
     auto *h = new QHBoxLayout(card);
     h->setContentsMargins(12, 10, 12, 10);
-    auto *badge = new QLabel(campaign.isNoCampaignBucket ? QStringLiteral("📥")
-                                                         : QStringLiteral("📣"),
-                             card);
-    badge->setObjectName(campaign.isNoCampaignBucket ? QStringLiteral("bucketBadge")
-                                                     : QStringLiteral("campaignBadge"));
-    badge->setFixedSize(36, 36);
-    badge->setAlignment(Qt::AlignCenter);
-    badge->setStyleSheet(campaign.isNoCampaignBucket
-                             ? QStringLiteral("background:#F1F5F9;color:#64748B;border-radius:18px;")
-                             : QStringLiteral("background:#E0ECF8;color:#004B93;border-radius:18px;"));
-    h->addWidget(badge);
+    h->addWidget(campaigns_look::campaignBadge(campaign.isNoCampaignBucket, card));
     auto *text = new QVBoxLayout;
     auto *name = new QLabel(campaign.name, card);
     name->setObjectName(QStringLiteral("campaignName"));
@@ -184,12 +175,16 @@ void CampaignsScreen::rebuild()
         m_cards->addWidget(l);
     };
     if (m_campaigns.isEmpty()) {
+        m_cards->addWidget(campaigns_look::noteIcon(QStringLiteral("campaign"),
+                                                    QStringLiteral("noCampaignsIcon")));
         note(QStringLiteral("No campaigns yet"), "noCampaigns");
         note(RoleHelper::canManageCampaigns(m_role)
                  ? QStringLiteral("Create one from Campaign Management")
                  : QStringLiteral("Ask your Admin to assign you a campaign"),
              "noCampaignsHint");
     } else if (list.isEmpty()) {
+        m_cards->addWidget(campaigns_look::noteIcon(QStringLiteral("search_off"),
+                                                    QStringLiteral("noMatchIcon")));
         note(QStringLiteral("No campaigns match your search"), "noMatch");
     }
     for (const Campaign &c : list)

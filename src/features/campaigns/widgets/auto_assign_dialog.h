@@ -15,6 +15,8 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QToolButton;
+class Spinner;
 class QVBoxLayout;
 
 struct AutoAssignInputs
@@ -85,6 +87,9 @@ private:
     QLabel *m_status = nullptr;
     QPushButton *m_assign = nullptr;
     QPushButton *m_cancel = nullptr;
+    QToolButton *m_close = nullptr;
+    QLabel *m_statusIcon = nullptr;
+    Spinner *m_spinner = nullptr;
     send::SendGuard *m_send = nullptr;
 };
 

@@ -1,19 +1,24 @@
 #include "features/campaigns/widgets/campaign_lead_filter_dialog.h"
 
 #include "core/async.h"
+#include "core/theme/icons.h"
 #include "core/theme/theme_tokens.h"
 #include "core/theme/palette.h"
 #include "core/utils/date_utils.h"
 #include "core/widgets/date_range_pick_dialog.h"
 #include "core/widgets/dialog_backdrop.h"
+#include "core/widgets/flow_layout.h"
 #include "features/leads/models/lead_field_options.h"
 #include "features/leads/models/product_options.h"
 #include "features/leads/widgets/ledger_colors.h"
 
+#include <QAbstractButton>
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMap>
+#include <QPainter>
+#include <QPainterPath>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
@@ -23,32 +28,84 @@
 
 namespace {
 
-// A wrap-less row of toggle chips over one set of the working copy.
+// A 28-unit label colour circle; ticked, it carries a white check and a dark ring.
+class LabelSwatch : public QAbstractButton
+{
+public:
+    LabelSwatch(const QColor &color, QWidget *parent) : QAbstractButton(parent), m_color(color)
+    {
+        setCheckable(true);
+        setCursor(Qt::PointingHandCursor);
+        setFixedSize(sizeHint());
+    }
+    QSize sizeHint() const override { return {kSide, kSide}; }
+    QColor color() const { return m_color; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF r = QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5);
+        p.setPen(Qt::NoPen);
+        p.setBrush(m_color);
+        p.drawEllipse(r);
+        if (!isChecked())
+            return;
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(QColor(0x1E, 0x29, 0x3B), 2.5));
+        p.drawEllipse(r.adjusted(-0.25, -0.25, 0.25, 0.25));
+        QPainterPath tick;
+        const QPointF c = r.center();
+        tick.moveTo(c + QPointF(-5.5, 0.5));
+        tick.lineTo(c + QPointF(-1.5, 4.5));
+        tick.lineTo(c + QPointF(6, -4));
+        p.setPen(QPen(Qt::white, 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.drawPath(tick);
+    }
+
+private:
+    static constexpr int kSide = 28;
+    QColor m_color;
+};
+
+// Keeps one set of the working copy in step with a toggle.
+template <typename T>
+void bindToggle(QAbstractButton *button, QSet<T> *set, const T &value)
+{
+    button->setCheckable(true);
+    button->setChecked(set->contains(value));
+    QObject::connect(button, &QAbstractButton::toggled, button, [set, value](bool on) {
+        if (on)
+            set->insert(value);
+        else
+            set->remove(value);
+    });
+}
+
+QWidget *addHeadedFlow(QVBoxLayout *v, const QString &heading, FlowLayout **flow)
+{
+    v->addWidget(new QLabel(QStringLiteral("<b>%1</b>").arg(heading.toHtmlEscaped())));
+    auto *host = new QWidget;
+    *flow = new FlowLayout(host, 6, 6);
+    (*flow)->setContentsMargins(0, 0, 0, 0);
+    v->addWidget(host);
+    return host;
+}
+
+// A wrapping group of toggle chips over one set of the working copy.
 template <typename T>
 void addGroup(QVBoxLayout *v, const QString &heading, const QList<QPair<T, QString>> &values,
               QSet<T> *set, const QString &prefix)
 {
-    auto *title = new QLabel(QStringLiteral("<b>%1</b>").arg(heading.toHtmlEscaped()));
-    v->addWidget(title);
-    auto *host = new QWidget;
-    auto *row = new QHBoxLayout(host);
-    row->setContentsMargins(0, 0, 0, 0);
+    FlowLayout *flow = nullptr;
+    QWidget *host = addHeadedFlow(v, heading, &flow);
     for (const auto &[value, label] : values) {
         auto *chip = new QPushButton(label, host);
         chip->setObjectName(prefix + QVariant::fromValue(value).toString());
-        chip->setCheckable(true);
-        chip->setChecked(set->contains(value));
-        const T v2 = value;
-        QObject::connect(chip, &QPushButton::toggled, chip, [set, v2](bool on) {
-            if (on)
-                set->insert(v2);
-            else
-                set->remove(v2);
-        });
-        row->addWidget(chip);
+        bindToggle(chip, set, value);
+        flow->addWidget(chip);
     }
-    row->addStretch(1);
-    v->addWidget(host);
 }
 
 QString dayText(const QDate &d)
@@ -72,6 +129,7 @@ showCampaignLeadFilters(QWidget *context, CampaignLeadFilter current, QList<Lead
     auto *scroll = new QScrollArea(dialog);
     scroll->setWidgetResizable(true);
     scroll->setMinimumWidth(560);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto *body = new QWidget;
     auto *v = new QVBoxLayout(body);
     scroll->setWidget(body);
@@ -103,11 +161,22 @@ showCampaignLeadFilters(QWidget *context, CampaignLeadFilter current, QList<Lead
                   [](const auto &a, const auto &b) { return a.second < b.second; });
         addGroup(v, QStringLiteral("Product"), products, &work->products, QStringLiteral("product_"));
     }
-    QList<QPair<QString, QString>> labels;
-    for (const char *c : {"RED", "ORANGE", "YELLOW", "GREEN", "BLUE", "PURPLE", "GREY"})
-        labels.append({QString::fromLatin1(c), QString::fromLatin1(c).left(1) +
-                                                   QString::fromLatin1(c).mid(1).toLower()});
-    addGroup(v, QStringLiteral("Label"), labels, &work->labels, QStringLiteral("label_"));
+    {
+        static const QList<QPair<const char *, QRgb>> swatches = {
+            {"RED", 0xDC2626},  {"ORANGE", 0xF97316}, {"YELLOW", 0xEAB308}, {"GREEN", 0x16A34A},
+            {"BLUE", 0x2563EB}, {"PURPLE", 0x9333EA}, {"GREY", 0x6B7280}};
+        FlowLayout *flow = nullptr;
+        QWidget *host = addHeadedFlow(v, QStringLiteral("Label"), &flow);
+        flow->setSpacings(8, 8);
+        for (const auto &[name, rgb] : swatches) {
+            const QString code = QString::fromLatin1(name);
+            auto *swatch = new LabelSwatch(QColor::fromRgb(rgb), host);
+            swatch->setObjectName(QStringLiteral("label_") + code);
+            swatch->setToolTip(code.left(1) + code.mid(1).toLower());
+            bindToggle(swatch, &work->labels, code);
+            flow->addWidget(swatch);
+        }
+    }
     QList<QPair<QString, QString>> sources;
     for (const char *s : {"GOOGLE", "SOCIAL_MEDIA", "REFERENCE", "ADVERTISEMENT", "WEBSITE",
                           "GOOGLE_ADS", "META_ADS", "PICKY_ASSIST", "JUST_DIAL", "WHATSAPP", "OTHER"})
@@ -136,6 +205,8 @@ showCampaignLeadFilters(QWidget *context, CampaignLeadFilter current, QList<Lead
     auto *dates = new QHBoxLayout;
     auto *range = new QPushButton(dialog);
     range->setObjectName(QStringLiteral("pickDates"));
+    range->setIcon(icons::icon(QStringLiteral("date_range"), QColor(palette::brandBlue), 18));
+    range->setProperty(theme::variantProperty, QLatin1String(theme::variantOutlined));
     auto *clear = new QPushButton(QStringLiteral("Clear"), dialog);
     clear->setObjectName(QStringLiteral("clearDates"));
     const auto showRange = [work, range, clear] {

@@ -9,7 +9,7 @@
 class QCompleter;
 class QGridLayout;
 class QLineEdit;
-class QStringListModel;
+class QStandardItemModel;
 
 class CampaignSearchBar : public QWidget
 {
@@ -28,15 +28,17 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void report();
     void place();
+    void showAllOwners();
 
     QLineEdit *m_name = nullptr;
     QLineEdit *m_owner = nullptr;
     QCompleter *m_completer = nullptr;
-    QStringListModel *m_owners = nullptr;
+    QStandardItemModel *m_owners = nullptr;
     QGridLayout *m_grid = nullptr;
     bool m_exactOwner = false;
     bool m_sideBySide = true;

@@ -10,6 +10,9 @@
 #include <QColor>
 #include <QString>
 
+class QLabel;
+class QWidget;
+
 namespace campaigns_look {
 
 // Panel
@@ -83,5 +86,12 @@ QString captionSheet();
 QString emptySheet();
 // Plain text at a size and colour, optionally bold.
 QString textSheet(qreal size, QRgb rgb, bool bold = false);
+
+// The round badge at the start of a campaign card: a blue campaign icon on light blue, or for
+// the No Campaign bucket a grey inbox icon on light grey. Named "campaignBadge" or "bucketBadge".
+QLabel *campaignBadge(bool bucket, QWidget *parent);
+
+// The grey icon over an empty or no-match note of the campaign lists.
+QLabel *noteIcon(const QString &icon, const QString &objectName);
 
 } // namespace campaigns_look

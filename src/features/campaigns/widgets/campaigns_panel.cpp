@@ -512,22 +512,38 @@ void CampaignsPanel::syncTargets()
     clearRows(m_targetRows);
     for (const LmsTarget &t : targets) {
         const QRgb tone = campaign_figures::metricColor(t.metric);
-        QHBoxLayout *line = addDotRow(m_targetRows, QStringLiteral("targetRow"), tone);
-        QWidget *row = line->parentWidget();
+        // Dot, label and share on the first line, the figures under the label: a revenue pair
+        // does not fit beside them in the narrow column, and a figure is never cut.
+        auto *row = new QWidget(m_targetRows);
+        row->setObjectName(QStringLiteral("targetRow"));
+        auto *rowStack = new QVBoxLayout(row);
+        rowStack->setContentsMargins(0, 0, 0, 0);
+        rowStack->setSpacing(0);
+        auto *line = new QHBoxLayout;
+        line->setContentsMargins(0, 0, 0, 0);
+        line->setSpacing(look::legendGap);
+        line->addWidget(colorDot(tone, row));
         line->addWidget(panelLabel(QStringLiteral("targetLabel"),
                                    campaign_figures::metricLabel(t.metric),
                                    look::textSheet(look::targetLabelSize, look::ink), row));
-        auto *values =
-            new ElidedLabel(formatTargetValue(t.metric, t.achievedValue) + QStringLiteral(" / ") +
-                                formatTargetValue(t.metric, t.targetValue),
-                            row);
-        values->setObjectName(QStringLiteral("targetValues"));
-        values->setStyleSheet(look::textSheet(look::targetValueSize, look::muted));
-        line->addWidget(values, 1);
+        line->addStretch(1);
         const QString share = campaign_figures::achievedShareText(t);
         if (!share.isEmpty())
             line->addWidget(panelLabel(QStringLiteral("targetShare"), share,
                                        look::textSheet(look::targetValueSize, tone, true), row));
+        rowStack->addLayout(line);
+        auto *values = new QLabel(formatTargetValue(t.metric, t.achievedValue) +
+                                      QStringLiteral(" / ") +
+                                      formatTargetValue(t.metric, t.targetValue),
+                                  row);
+        values->setObjectName(QStringLiteral("targetValues"));
+        values->setStyleSheet(look::textSheet(look::targetValueSize, look::muted));
+        values->setWordWrap(true);
+        auto *under = new QHBoxLayout;
+        under->setContentsMargins(look::dotSize + look::legendGap, 0, 0, 0);
+        under->addWidget(values, 1);
+        rowStack->addLayout(under);
+        m_targetRows->layout()->addWidget(row);
     }
     m_targetRows->setVisible(!targets.isEmpty());
 }
