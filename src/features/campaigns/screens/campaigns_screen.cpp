@@ -5,6 +5,7 @@
 #include "features/campaigns/screens/campaign_errors.h"
 #include "core/async.h"
 #include "core/navigator.h"
+#include "core/screen_openers.h"
 #include "core/session/lms_access.h"
 #include "core/session/role_helper.h"
 #include "core/session/token_storage.h"
@@ -27,6 +28,10 @@ CampaignsScreen::CampaignsScreen(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("campaignsScreen"));
     QPointer<CampaignsScreen> self(this);
+    screen_openers::declare(this, QStringLiteral("first campaign"), [this] {
+        if (!m_campaigns.isEmpty())
+            detach(open(m_campaigns.first()));
+    });
     campaign_page_frame::install(
         this, QStringLiteral("Campaigns"),
         [self]() -> QCoro::Task<> {
