@@ -8,8 +8,11 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTest>
+#include <QtConcurrent/QtConcurrentMap>
 
+#include <algorithm>
 #include <cstring>
+#include <numeric>
 #include <utility>
 
 using namespace lead_list_test;
@@ -87,6 +90,40 @@ private slots:
         const LeadRecord record = LeadRecord::of(lead);
         QCOMPARE(record.lead(), lead);
         QCOMPARE(record.keys.id, qint64(42));
+    }
+
+    // The keys' shared texts are numbers in one table of the process: the same text is the
+    // same number wherever (and on whichever thread) it was met, the empty text is none, and
+    // texts added from many threads at once, over many of the table's blocks, read back.
+    void keyTextsAreOneCopyEach()
+    {
+        const QByteArray body = answerOf(1500);
+        const std::optional<lead_records::Read> read = lead_records::read(body);
+        QVERIFY(read);
+        const LeadRowKeys &first = read->records.front()->keys;
+        const LeadRowKeys &last = read->records.back()->keys;
+        QCOMPARE(first.status.text(), QStringLiteral("NEW"));
+        QVERIFY(first.status == last.status);
+        QCOMPARE(first.status.id(), LeadKeyText(QStringLiteral("NEW")).id());
+        QVERIFY(!(first.status == LeadKeyText(QStringLiteral("LOST"))));
+        QVERIFY(LeadKeyText(QString()).isEmpty());
+        QCOMPARE(LeadKeyText(QString()).text(), QString());
+
+        QList<int> parts(16);
+        std::iota(parts.begin(), parts.end(), 0);
+        const QList<bool> ok = QtConcurrent::blockingMapped(parts, [](int part) {
+            QList<std::pair<quint32, QString>> mine;
+            for (int i = 0; i < 400; ++i) {
+                const QString text = QStringLiteral("key text %1-%2").arg(part).arg(i);
+                mine.append({LeadKeyText::idOf(text), text});
+            }
+            for (const auto &[id, text] : mine) {
+                if (LeadKeyText::fromId(id).text() != text || LeadKeyText::idOf(text) != id)
+                    return false;
+            }
+            return true;
+        });
+        QVERIFY(std::all_of(ok.cbegin(), ok.cend(), [](bool b) { return b; }));
     }
 };
 

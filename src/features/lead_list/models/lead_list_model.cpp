@@ -251,7 +251,7 @@ QVariant LeadListModel::data(const QModelIndex &index, int role) const
     case IdRole:
         return keys.id;
     case StatusRole:
-        return keys.status;
+        return keys.status.text();
     case PhoneRole:
         return leadAt(index.row()).phone;
     case LostRole:
