@@ -232,9 +232,13 @@ LeadRowKeys LeadRowKeys::of(const Lead &lead, LeadKeyPool *pool)
         return pool ? pool->keyText(text) : LeadKeyText(text);
     };
     LeadRowKeys k;
-    k.name = lead.name.toLower();
-    k.phone = phoneSearchText(lead.phone);
-    k.email = lead.email.value_or(QString()).toLower();
+    const QString name = lead.name.toLower();
+    const QString phone = phoneSearchText(lead.phone);
+    const QString email = lead.email.value_or(QString()).toLower();
+    k.contact.reserve(name.size() + phone.size() + email.size() + 2);
+    k.contact.append(name).append(u' ').append(phone).append(u' ').append(email);
+    k.nameSize = quint32(name.size());
+    k.phoneSize = quint32(phone.size());
     for (const QString &p : lead.products) {
         const QString code = ProductOptions::canonical(p);
         if (!code.isEmpty())

@@ -62,9 +62,14 @@ struct LeadKeyPool
 
 struct LeadRowKeys
 {
-    QString name;         // lower-cased
-    QString phone;        // without blanks, "-" and "+"
-    QString email;        // lower-cased, "" when absent
+    // The lower-cased name, the phone without blanks, "-" and "+", and the lower-cased e-mail
+    // ("" when absent), one after the other with a blank between (one text for the three).
+    QString contact;
+    quint32 nameSize = 0;
+    quint32 phoneSize = 0;
+    QStringView name() const { return QStringView(contact).left(nameSize); }
+    QStringView phone() const { return QStringView(contact).mid(nameSize + 1, phoneSize); }
+    QStringView email() const { return QStringView(contact).mid(nameSize + phoneSize + 2); }
     QStringList products; // canonical codes, empty ones left out
     LeadKeyText category; // "" when absent
     LeadKeyText source;   // "" when absent
