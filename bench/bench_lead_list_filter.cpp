@@ -273,7 +273,7 @@ void benchScreen(const Server &server, int count, int rounds)
     norvane::test::await(TokenStorage::saveLogin(login));
 
     Figures load, reopen, lostLoad, typing, backspace, phone, panel, range, today, status, open,
-        markLost, restore;
+        openTurn, markLost, restore;
     int shown = 0;
     int asked = 0;
     long firstLoadPeakKiB = 0;
@@ -300,6 +300,17 @@ void benchScreen(const Server &server, int count, int rounds)
         for (int k = 1; k <= 4 && k < state->rows()->rowCount(); ++k) {
             const Lead next = state->rows()->leadAtRow(k);
             open.add(timedWithView([&] { state->openLead(next, false); }));
+        }
+        // The same as the longest turn of the event loop while the pane fills and paints.
+        for (int k = 5; k <= 8 && k < state->rows()->rowCount(); ++k) {
+            const Lead next = state->rows()->leadAtRow(k);
+            Heartbeat heartbeat;
+            heartbeat.start();
+            if (qEnvironmentVariableIntValue("BENCH_SLOW_EVENTS") > 0)
+                std::printf("-- another lead opened\n");
+            QTimer::singleShot(0, screen.get(), [&] { state->openLead(next, false); });
+            runUntil([] { return false; }, 150, 0);
+            openTurn.add(heartbeat.stop());
         }
 
         // The lost leads, fetched for the status "All".
@@ -421,6 +432,7 @@ void benchScreen(const Server &server, int count, int rounds)
     lostLoad.print("status All (lost fetched): stall", aim);
     status.print("status pick + view", aim);
     open.print("another lead opened + view", aim);
+    openTurn.print("another lead opened: longest turn", aim);
     markLost.print("mark lost + view", aim);
     restore.print("restore + view", aim);
     panel.print("source / star pick + view", aim);
@@ -593,6 +605,10 @@ public:
     bool notify(QObject *receiver, QEvent *event) override
     {
         // The UI thread's events only (notify runs on every thread).
+        if (m_traceLayouts && event->type() == QEvent::LayoutRequest &&
+            QThread::currentThread() == thread())
+            std::printf("  layout request to %s \"%s\"\n", receiver->metaObject()->className(),
+                        qPrintable(receiver->objectName()));
         if (m_limitMs <= 0 || m_depth > m_nested || QThread::currentThread() != thread())
             return QApplication::notify(receiver, event);
         ++m_depth;
@@ -613,6 +629,8 @@ public:
 
 private:
     int m_limitMs = 0;
+    // BENCH_TRACE_LAYOUTS=1: every layout request the UI thread delivers, in order.
+    bool m_traceLayouts = qEnvironmentVariableIntValue("BENCH_TRACE_LAYOUTS") > 0;
     // BENCH_SLOW_NESTED=<n>: the events sent from within a slow one too, n levels deep.
     int m_nested = qEnvironmentVariableIntValue("BENCH_SLOW_NESTED");
     int m_depth = 0;

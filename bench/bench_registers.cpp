@@ -485,8 +485,7 @@ int benchPayments(int count, int rounds)
     std::printf("%d payments, %.1f MiB of JSON (generated in %.0f ms), %d rounds\n", count,
                 mib(double(body.size())), double(clock.elapsed()), rounds);
     Results results;
-    register_core::RowReader<SharePayment> reader(payment_register::readPayment,
-                                                  payment_register::searchIndexOf);
+    register_core::RowReader<payment_register::PaymentRecord> reader(payment_register::readRecord);
     Heartbeat heartbeat;
     const long beforeLoadKiB = statusKiB("VmRSS:");
     long firstLoadPeakKiB = 0;
@@ -511,7 +510,7 @@ int benchPayments(int count, int rounds)
             indexBytes = double(rows.indexes.textBytes());
             QElapsedTimer show;
             show.start();
-            model.setPayments(std::move(rows));
+            model.setPayments(std::move(rows), body);
             proxy.setQuery(QString());
             showMs = show.nsecsElapsed() / 1e6;
             done = true;
@@ -527,8 +526,9 @@ int benchPayments(int count, int rounds)
             // Where the rows' memory goes.
             std::printf("records: %d x %zu bytes = %.1f MiB of structs; search index texts %.1f "
                         "MiB; resident after the load %.1f MiB\n",
-                        model.rowCount(), sizeof(SharePayment),
-                        mib(double(model.rowCount()) * double(sizeof(SharePayment))),
+                        model.rowCount(), sizeof(payment_register::PaymentRecord),
+                        mib(double(model.rowCount()) *
+                            double(sizeof(payment_register::PaymentRecord))),
                         mib(indexBytes), statusKiB("VmRSS:") / 1024.0);
         }
 

@@ -15,6 +15,7 @@
 #include "features/lead_list/services/lead_list_state.h"
 #include "features/lead_list/widgets/lead_detail_actions.h"
 #include "features/lead_list/widgets/lead_detail_view.h"
+#include "features/lead_list/widgets/lead_overview.h"
 #include "features/lead_list/widgets/lead_filter_chip.h"
 #include "features/lead_list/widgets/lead_list_bars.h"
 #include "features/lead_list/widgets/lead_timeline_view.h"
@@ -545,6 +546,34 @@ private slots:
               "errorRetryButton");
         QTRY_COMPARE(state->phase(), LoadedStateView::Phase::Rows);
         QVERIFY(pane.timelineView()->isVisible());
+    }
+
+    // Another lead fills the pane over a few turns of the event loop: the header at once, then
+    // the facts and the timeline; a new copy of the lead meanwhile wins over the fill still
+    // to come, and a lead opened after it leaves nothing of the one before.
+    void anotherLeadFillsInTurns()
+    {
+        for (const qint64 id : {8, 9})
+            m_backend->on("GET", QStringLiteral("/api/lead-detail/%1/").arg(id),
+                          FakeBackend::json(200, QJsonObject{{"timeline", QJsonArray{}}}));
+        LeadDetailView pane(lead(7, "NEW", "2025-03-01T10:00:00Z"), inputs());
+        pane.show();
+        QCOMPARE(pane.overview()->lead().id, 7);
+
+        pane.showLead(lead(8, "NEW", "2025-03-01T10:00:00Z"), false);
+        QCOMPARE(pane.lead().id, 8);
+        QVERIFY(pane.isFilling());
+        QTRY_VERIFY(!pane.isFilling());
+        QCOMPARE(pane.overview()->lead().id, 8);
+
+        // Opened, then a new copy (another status) before the fill ran.
+        pane.showLead(lead(9, "NEW", "2025-03-01T10:00:00Z"), false);
+        pane.setLead(lead(9, "INTERESTED", "2025-03-01T10:00:00Z"), false);
+        QVERIFY(!pane.isFilling());
+        QCOMPARE(pane.overview()->lead().status, QStringLiteral("INTERESTED"));
+        QTest::qWait(30);
+        QCOMPARE(pane.overview()->lead().status, QStringLiteral("INTERESTED"));
+        QCOMPARE(pane.lead().status, QStringLiteral("INTERESTED"));
     }
 
     void aStaleTimelineNeverRevertsANewerOne()

@@ -8,8 +8,11 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTest>
+#include <QtConcurrent/QtConcurrentMap>
 
+#include <algorithm>
 #include <cstring>
+#include <numeric>
 #include <utility>
 
 using namespace lead_list_test;
@@ -87,6 +90,74 @@ private slots:
         const LeadRecord record = LeadRecord::of(lead);
         QCOMPARE(record.lead(), lead);
         QCOMPARE(record.keys.id, qint64(42));
+    }
+
+    // The name, phone and e-mail the search compares are kept in one text; each reads back
+    // alone (a blank inside a name stays the name's), and keys without a lead read empty.
+    void contactKeysReadApart_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("phone");
+        QTest::addColumn<QJsonValue>("email");
+        QTest::addColumn<QString>("nameKey");
+        QTest::addColumn<QString>("phoneKey");
+        QTest::addColumn<QString>("emailKey");
+        QTest::newRow("all three") << "Asha RAO" << "+91 98-765" << QJsonValue("A@B.IN")
+                                   << "asha rao" << "9198765" << "a@b.in";
+        QTest::newRow("no e-mail") << "Ravi" << "12345" << QJsonValue() << "ravi" << "12345" << "";
+        QTest::newRow("no phone") << "Meera Shah" << "" << QJsonValue("m@s.in") << "meera shah"
+                                  << "" << "m@s.in";
+    }
+    void contactKeysReadApart()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, phone);
+        QFETCH(QJsonValue, email);
+        QJsonObject json = leadJson(7, QStringLiteral("NEW"), "2025-03-01T10:00:00Z",
+                                    {{"name", name}, {"phone", phone}});
+        if (!email.isNull())
+            json.insert(QStringLiteral("email"), email);
+        const LeadRowKeys keys = LeadRowKeys::of(Lead::fromJson(json));
+        QTEST(keys.name().toString(), "nameKey");
+        QTEST(keys.phone().toString(), "phoneKey");
+        QTEST(keys.email().toString(), "emailKey");
+
+        const LeadRowKeys none;
+        QVERIFY(none.name().isEmpty() && none.phone().isEmpty() && none.email().isEmpty());
+    }
+
+    // The keys' shared texts are numbers in one table of the process: the same text is the
+    // same number wherever (and on whichever thread) it was met, the empty text is none, and
+    // texts added from many threads at once, over many of the table's blocks, read back.
+    void keyTextsAreOneCopyEach()
+    {
+        const QByteArray body = answerOf(1500);
+        const std::optional<lead_records::Read> read = lead_records::read(body);
+        QVERIFY(read);
+        const LeadRowKeys &first = read->records.front()->keys;
+        const LeadRowKeys &last = read->records.back()->keys;
+        QCOMPARE(first.status.text(), QStringLiteral("NEW"));
+        QVERIFY(first.status == last.status);
+        QCOMPARE(first.status.id(), LeadKeyText(QStringLiteral("NEW")).id());
+        QVERIFY(!(first.status == LeadKeyText(QStringLiteral("LOST"))));
+        QVERIFY(LeadKeyText(QString()).isEmpty());
+        QCOMPARE(LeadKeyText(QString()).text(), QString());
+
+        QList<int> parts(16);
+        std::iota(parts.begin(), parts.end(), 0);
+        const QList<bool> ok = QtConcurrent::blockingMapped(parts, [](int part) {
+            QList<std::pair<quint32, QString>> mine;
+            for (int i = 0; i < 400; ++i) {
+                const QString text = QStringLiteral("key text %1-%2").arg(part).arg(i);
+                mine.append({LeadKeyText::idOf(text), text});
+            }
+            for (const auto &[id, text] : mine) {
+                if (LeadKeyText::fromId(id).text() != text || LeadKeyText::idOf(text) != id)
+                    return false;
+            }
+            return true;
+        });
+        QVERIFY(std::all_of(ok.cbegin(), ok.cend(), [](bool b) { return b; }));
     }
 };
 

@@ -1,7 +1,9 @@
 #include "support/norvane_test.h"
 
 #include "core/app_error.h"
+#include "core/export/payment_export_helper.h"
 #include "core/register/record_search.h"
+#include "support/await.h"
 #include "features/payments/models/payment_register_model.h"
 #include "features/payments/models/share_payment.h"
 
@@ -15,6 +17,22 @@ namespace {
 QJsonObject paymentRegisterJson(const QByteArray &text)
 {
     return QJsonDocument::fromJson(text).object();
+}
+
+using Reader = register_core::RowReader<payment_register::PaymentRecord>;
+
+// body read as the register screen reads it, into model.
+int loadInto(PaymentRegisterModel &model, const QByteArray &body)
+{
+    auto rows = Reader::readAllIndexed(body, payment_register::readRecord);
+    const int skipped = rows.skipped;
+    model.setPayments(std::move(rows), body);
+    return skipped;
+}
+
+QString cell(const PaymentRegisterModel &model, int row, int column)
+{
+    return model.data(model.index(row, column)).toString();
 }
 
 } // namespace
@@ -44,14 +62,15 @@ private slots:
     {
         QFETCH(QString, query);
         QFETCH(bool, found);
-        const SharePayment p = SharePayment::fromJson(paymentRegisterJson(R"({
+        const QByteArray json = R"({
             "id": 41, "group_code": "TEMP_1", "payment_type": "PAY", "pay_to_category": "VENDOR",
             "status": "APPROVED", "payment_date": "2025-04-02", "utr_no": "UTR9",
             "payment_amount": 0, "already_paid": 0, "net_payable": 0, "remaining_client": "1,250.50",
             "vendor_name": "Kiran Traders", "client_name": "Kiran Traders",
             "processed_by_name": "Asha Rao", "approved_by_name": "Asha Rao",
             "approved_at": "2025-04-02T09:15:00Z"
-        })"));
+        })";
+        const SharePayment p = SharePayment::fromJson(paymentRegisterJson(json));
         const QString whole = record_search::buildSearchIndex(payment_register::searchValues(p));
         const QString compact = payment_register::searchIndexOf(p);
         QVERIFY(compact.size() < whole.size());
@@ -62,7 +81,7 @@ private slots:
         PaymentRegisterModel model;
         PaymentRegisterProxy proxy;
         proxy.setSourceModel(&model);
-        model.setPayments(QList<SharePayment>{p});
+        loadInto(model, "[" + json + "]");
         proxy.setQuery(query);
         QCOMPARE(proxy.rowCount(), found ? 1 : 0);
     }
@@ -135,6 +154,67 @@ private slots:
     {
         QFETCH(QByteArray, json);
         QVERIFY_THROWS_EXCEPTION(AppError, SharePayment::fromJson(paymentRegisterJson(json)));
+    }
+
+    // The register keeps each payment as its place in the answer and reads it from there: the
+    // cells, the total and the export show what the JSON holds (escaped texts too), a bad
+    // item is left out, and a reload never shows a row of the rows before it.
+    void rowsAreReadFromTheAnswer()
+    {
+        using namespace payment_register;
+        // Escapes in a JSON text: a quote and the rupee sign.
+        const QByteArray escaped = "\"vendor_name\": \"Kiran \\\"KT\\\" Traders \\u20b9\"";
+        const QByteArray first = "[{\"id\": 1, \"status\": \"APPROVED\", \"payment_type\": \"PAY\", "
+                                 "\"pay_to_category\": \"VENDOR\", " + escaped +
+                                 ", \"payment_amount\": \"1,500.25\", \"utr_no\": \"UTR1\"},"
+                                 R"(
+            {"id": "bad"},
+            {"id": 2, "status": "APPROVED", "payment_type": "RECEIVE", "client_name": "Meera",
+             "payment_amount": 200, "utr_no": "UTR2"}
+        ])";
+        PaymentRegisterModel model;
+        PaymentRegisterProxy proxy;
+        proxy.setSourceModel(&model);
+        QCOMPARE(loadInto(model, first), 1);
+        QCOMPARE(model.rowCount(), 2);
+        // The answer's bytes are kept as they are, not copied.
+        QCOMPARE(model.rows()->text.constData(), first.constData());
+        QCOMPARE(cell(model, 0, VendorColumn), QStringLiteral("Kiran \"KT\" Traders \u20b9"));
+        QCOMPARE(cell(model, 0, UtrColumn), QStringLiteral("UTR1"));
+        QCOMPARE(cell(model, 1, ClientColumn), QStringLiteral("Meera"));
+        QCOMPARE(cell(model, 1, PaymentForColumn), QStringLiteral("Client Receipt"));
+        QCOMPARE(model.paymentAt(1).id, std::optional<qint64>(2));
+        QCOMPARE(proxy.shownTotal(), qint64(150025 + 20000));
+        proxy.setQuery(QStringLiteral("kiran"));
+        QCOMPARE(proxy.rowCount(), 1);
+        const QList<PaymentExportRow> exported =
+            norvane::test::await(proxy.shownExportRows());
+        QCOMPARE(exported.size(), 1);
+        QCOMPARE(exported.at(0).utrNo, QStringLiteral("UTR1"));
+        QCOMPARE(exported.at(0).amount, 1500.25);
+        proxy.setQuery(QString());
+
+        // A reload: the rows painted before are read again from the new answer.
+        const QByteArray second =
+            R"([{"id": 7, "vendor_name": "Tata Holdings", "utr_no": "UTR7"}])";
+        loadInto(model, second);
+        QCOMPARE(model.rowCount(), 1);
+        QCOMPARE(cell(model, 0, VendorColumn), QStringLiteral("Tata Holdings"));
+        QCOMPARE(model.paymentAt(0).id, std::optional<qint64>(7));
+        QCOMPARE(proxy.shownTotal(), qint64(0));
+
+        // Bytes the answer does not own are copied once, so that no row outlives them.
+        QByteArray owned = R"([{"id": 9, "utr_no": "UTR9"}])";
+        const QByteArray raw = QByteArray::fromRawData(owned.constData(), owned.size());
+        loadInto(model, raw);
+        QVERIFY(model.rows()->text.constData() != owned.constData());
+        owned.fill('x');
+        QCOMPARE(cell(model, 0, UtrColumn), QStringLiteral("UTR9"));
+
+        // Handed over for release: the register is empty.
+        const std::shared_ptr<void> held = model.takeRows();
+        QCOMPARE(model.rowCount(), 0);
+        QCOMPARE(proxy.rowCount(), 0);
     }
 
     // One bad row is left out and counted; the others stay in order.

@@ -28,6 +28,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <utility>
 #include <qcoro/qcorofuture.h>
 #include <qcoro/qcorotask.h>
 
@@ -71,9 +72,15 @@ public:
     // The sort key of a record's cell in column (as RegisterModel::sortKey); runs on worker
     // threads.
     using SortKey = std::function<QVariant(const Record &record, int column)>;
+    // Turns one item into a record and its search index at once, told where the item lies in
+    // the answer (for records that keep their place in it rather than their texts). Throws for
+    // a malformed item; runs on worker threads.
+    using ReadIndexed = std::function<std::pair<Record, QString>(const QJsonObject &item,
+                                                                 StringPool &pool, JsonSpan span)>;
 
-    RowReader(Read read, Index index)
-        : m_state(std::make_shared<State>()), m_read(std::move(read)), m_index(std::move(index))
+    RowReader(Read read, Index index) : RowReader(indexed(std::move(read), std::move(index))) {}
+    explicit RowReader(ReadIndexed read)
+        : m_state(std::make_shared<State>()), m_read(std::move(read))
     {}
     ~RowReader() { cancel(); }
     RowReader(const RowReader &) = delete;
@@ -87,12 +94,12 @@ public:
         const auto stale = [state, generation] { return state->generation.load() != generation; };
         auto out = std::make_shared<ReadRows<Record>>();
         QFuture<void> done = QtConcurrent::run(
-            backgroundPool(), [out, stale, read = m_read, index = m_index, accept = m_accept,
+            backgroundPool(), [out, stale, read = m_read, accept = m_accept,
                                column = m_sortColumn, key = m_sortKey, body = std::move(body),
                                release = std::exchange(m_release, {})]() mutable {
                 enterBackgroundThread();
                 release.reset();
-                *out = readAll(std::move(body), read, index, stale, backgroundPool(), accept);
+                *out = readAllIndexed(std::move(body), read, stale, backgroundPool(), accept);
                 if (out->ok && column >= 0 && key && !stale()) {
                     const QList<Record> &records = out->records;
                     out->sortColumn = column;
@@ -130,6 +137,12 @@ public:
     static ReadRows<Record> readAll(QByteArray body, const Read &read, const Index &index,
                                     const std::function<bool()> &stale = {},
                                     QThreadPool *pool = nullptr, const Accept &accept = {})
+    {
+        return readAllIndexed(std::move(body), indexed(read, index), stale, pool, accept);
+    }
+    static ReadRows<Record> readAllIndexed(QByteArray body, const ReadIndexed &read,
+                                           const std::function<bool()> &stale = {},
+                                           QThreadPool *pool = nullptr, const Accept &accept = {})
     {
         ReadRows<Record> result;
         if (isBlank(body)) {
@@ -175,8 +188,9 @@ public:
                 if (!item)
                     continue;
                 try {
-                    records[i] = read(*item, pool);
-                    store.set(store.size() - 1, index(records[i]));
+                    auto [record, text] = read(*item, pool, span);
+                    records[i] = std::move(record);
+                    store.set(store.size() - 1, text);
                     mine[std::size_t(i - begin)] = true;
                     myPassed[std::size_t(i - begin)] = !accept || accept(records[i]);
                 } catch (const std::exception &) {
@@ -232,9 +246,18 @@ private:
         std::atomic<int> generation{0};
     };
 
+    static ReadIndexed indexed(Read read, Index index)
+    {
+        return [read = std::move(read), index = std::move(index)](
+                   const QJsonObject &item, StringPool &pool, JsonSpan) {
+            Record record = read(item, pool);
+            QString text = index(record);
+            return std::pair<Record, QString>(std::move(record), std::move(text));
+        };
+    }
+
     std::shared_ptr<State> m_state;
-    Read m_read;
-    Index m_index;
+    ReadIndexed m_read;
     Accept m_accept;
     int m_sortColumn = -1;
     SortKey m_sortKey;

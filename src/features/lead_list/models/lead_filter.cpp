@@ -70,8 +70,8 @@ bool LeadFilterTest::passesBase(const LeadRowKeys &k, LeadOrigin origin) const
         return false;
     if (!f.user.isEmpty() && k.user != f.user)
         return false;
-    if (!m_query.isEmpty() && !k.name.contains(m_query) && !k.phone.contains(m_digits) &&
-        !k.email.contains(m_query))
+    if (!m_query.isEmpty() && !k.name().contains(m_query) && !k.phone().contains(m_digits) &&
+        !k.email().contains(m_query))
         return false;
     if (!f.clientTypes.isEmpty() && !f.clientTypes.contains(k.clientType))
         return false;

@@ -74,12 +74,12 @@ LeadFilterOptions filterOptionsOf(int count, const KeysOf &keysOf, const QString
             const LeadRowKeys &k = *keys;
             for (const QString &p : k.products)
                 g.products.insert(p);
-            add(g.tls, k.tl.trimmed());
-            add(g.categories, k.category.trimmed());
+            add(g.tls, k.tl.text().trimmed());
+            add(g.categories, k.category.text().trimmed());
             add(g.stars, k.star);
-            add(g.sources, k.source.trimmed());
+            add(g.sources, k.source.text().trimmed());
             if (tl.isEmpty() || k.tl == tl)
-                add(g.users, k.user.trimmed());
+                add(g.users, k.user.text().trimmed());
         }
     });
     Gathered all;

@@ -125,7 +125,7 @@ std::uint8_t LeadFilterProxy::markOf(int sourceRow) const
     if (origin != LeadOrigin::Lost && test.inCampaign(keys)) {
         if (keys.numberCheckPending)
             m |= PendingCheck;
-        if (keys.status == u"NEW")
+        if (keys.status.text() == u"NEW")
             m |= Fresh;
     }
     if (test.passesSource(keys, origin))
@@ -133,7 +133,7 @@ std::uint8_t LeadFilterProxy::markOf(int sourceRow) const
     if (!test.passesBase(keys, origin))
         return m;
     m |= Base;
-    if (keys.category.compare(u"HOT", Qt::CaseInsensitive) == 0)
+    if (keys.category.text().compare(u"HOT", Qt::CaseInsensitive) == 0)
         m |= Hot;
     if (test.dueToday(keys))
         m |= TodayFollowUp;

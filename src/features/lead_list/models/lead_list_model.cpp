@@ -251,7 +251,7 @@ QVariant LeadListModel::data(const QModelIndex &index, int role) const
     case IdRole:
         return keys.id;
     case StatusRole:
-        return keys.status;
+        return keys.status.text();
     case PhoneRole:
         return leadAt(index.row()).phone;
     case LostRole:
@@ -282,6 +282,6 @@ QVariant LeadListModel::sortKey(int row, int) const
 
 QString LeadListModel::buildSearchIndex(int row) const
 {
-    const LeadRowKeys &k = keysAt(row);
-    return k.name + u' ' + k.phone + u' ' + k.email;
+    // The name, the phone and the e-mail with a blank between, as the keys hold them.
+    return keysAt(row).contact;
 }

@@ -45,7 +45,7 @@ LeadRecordPtr recordOf(const QJsonObject &item, const QByteArray &text, qsizetyp
     try {
         const Lead lead = Lead::fromJson(item);
         auto r = std::make_shared<LeadRecord>();
-        r->keys = LeadRowKeys::of(lead);
+        r->keys = LeadRowKeys::of(lead, &pool);
         r->keys.share(pool);
         r->text = text;
         r->at = at;

@@ -9,6 +9,10 @@
 
 #include <QDateTime>
 #include <QTimeZone>
+#include <array>
+#include <atomic>
+#include <memory>
+#include <mutex>
 #include <optional>
 
 namespace {
@@ -122,7 +126,88 @@ std::optional<qint64> momentOf(const QString &text)
     return moment.toMSecsSinceEpoch();
 }
 
+// The process's key texts: blocks of a fixed size that never move, so that a text is read
+// without a lock while others are added.
+class KeyTextTable
+{
+public:
+    static KeyTextTable &instance()
+    {
+        static KeyTextTable table;
+        return table;
+    }
+
+    const QString &text(quint32 id) const
+    {
+        const QString *block = m_blocks[id / kBlock].load(std::memory_order_acquire);
+        return block[id % kBlock];
+    }
+
+    quint32 idOf(const QString &text)
+    {
+        if (text.isEmpty())
+            return 0;
+        const std::lock_guard lock(m_mutex);
+        const auto it = m_ids.constFind(text);
+        if (it != m_ids.constEnd())
+            return *it;
+        const quint32 id = m_count;
+        if (id / kBlock >= kBlocks)
+            qFatal("Too many distinct lead key texts");
+        QString *block = m_blocks[id / kBlock].load(std::memory_order_relaxed);
+        if (!block) {
+            m_owned.push_back(std::make_unique<QString[]>(kBlock));
+            block = m_owned.back().get();
+            m_blocks[id / kBlock].store(block, std::memory_order_release);
+        }
+        block[id % kBlock] = text;
+        m_ids.insert(text, id);
+        ++m_count;
+        return id;
+    }
+
+private:
+    static constexpr quint32 kBlock = 1024;
+    static constexpr quint32 kBlocks = 16384;
+
+    KeyTextTable()
+    {
+        // Number 0 is the empty text.
+        m_owned.push_back(std::make_unique<QString[]>(kBlock));
+        m_blocks[0].store(m_owned.back().get(), std::memory_order_release);
+        m_count = 1;
+    }
+
+    std::mutex m_mutex;
+    QHash<QString, quint32> m_ids;
+    quint32 m_count = 0;
+    std::array<std::atomic<QString *>, kBlocks> m_blocks{};
+    std::vector<std::unique_ptr<QString[]>> m_owned;
+};
+
 } // namespace
+
+const QString &LeadKeyText::text() const
+{
+    return KeyTextTable::instance().text(m_id);
+}
+
+quint32 LeadKeyText::idOf(const QString &text)
+{
+    return KeyTextTable::instance().idOf(text);
+}
+
+LeadKeyText LeadKeyPool::keyText(const QString &text)
+{
+    if (text.isEmpty())
+        return {};
+    const auto it = keyTexts.constFind(text);
+    if (it != keyTexts.constEnd())
+        return LeadKeyText::fromId(*it);
+    const quint32 id = LeadKeyText::idOf(text);
+    keyTexts.insert(text, id);
+    return LeadKeyText::fromId(id);
+}
 
 QDate LeadRowKeys::istDay(const QString &text)
 {
@@ -141,25 +226,32 @@ QString LeadRowKeys::phoneSearchText(const QString &text)
     return out;
 }
 
-LeadRowKeys LeadRowKeys::of(const Lead &lead)
+LeadRowKeys LeadRowKeys::of(const Lead &lead, LeadKeyPool *pool)
 {
+    const auto key = [pool](const QString &text) {
+        return pool ? pool->keyText(text) : LeadKeyText(text);
+    };
     LeadRowKeys k;
-    k.name = lead.name.toLower();
-    k.phone = phoneSearchText(lead.phone);
-    k.email = lead.email.value_or(QString()).toLower();
+    const QString name = lead.name.toLower();
+    const QString phone = phoneSearchText(lead.phone);
+    const QString email = lead.email.value_or(QString()).toLower();
+    k.contact.reserve(name.size() + phone.size() + email.size() + 2);
+    k.contact.append(name).append(u' ').append(phone).append(u' ').append(email);
+    k.nameSize = quint32(name.size());
+    k.phoneSize = quint32(phone.size());
     for (const QString &p : lead.products) {
         const QString code = ProductOptions::canonical(p);
         if (!code.isEmpty())
             k.products.append(code);
     }
-    k.category = lead.leadCategory.value_or(QString());
-    k.source = lead.source.value_or(QString());
-    k.star = lead.leadStar ? QString::number(*lead.leadStar) : QString();
-    k.label = lead.labelColor.value_or(QString());
-    k.clientType = lead.clientType;
-    k.assignee = LeadFieldOptions::leadAssigneeName(lead.assignedUserName.value_or(QString()));
-    k.tl = lead.assignedTlName.value_or(QString());
-    k.user = lead.assignedUserName.value_or(QString());
+    k.category = key(lead.leadCategory.value_or(QString()));
+    k.source = key(lead.source.value_or(QString()));
+    k.star = key(lead.leadStar ? QString::number(*lead.leadStar) : QString());
+    k.label = key(lead.labelColor.value_or(QString()));
+    k.clientType = key(lead.clientType);
+    k.assignee = key(LeadFieldOptions::leadAssigneeName(lead.assignedUserName.value_or(QString())));
+    k.tl = key(lead.assignedTlName.value_or(QString()));
+    k.user = key(lead.assignedUserName.value_or(QString()));
     if (const auto created = momentOf(lead.createdAt)) {
         k.createdDay = istDayOfMs(*created);
         k.createdMs = *created;
@@ -167,7 +259,7 @@ LeadRowKeys LeadRowKeys::of(const Lead &lead)
     k.followUpDay = istDay(lead.nextFollowUp.value_or(QString()));
     k.meetingDay = istDay(lead.nextMeetingAt.value_or(QString()));
     k.id = lead.id;
-    k.status = lead.status;
+    k.status = key(lead.status);
     k.subKeys = StatusFilter::subKeysOf(lead);
     k.campaign = lead.campaign;
     k.numberCheckPending = lead.numberCheckPending;
@@ -177,9 +269,6 @@ LeadRowKeys LeadRowKeys::of(const Lead &lead)
 
 void LeadRowKeys::share(LeadKeyPool &pool)
 {
-    for (QString *text : {&category, &source, &star, &label, &clientType, &assignee, &tl, &user,
-                          &status})
-        pool.texts.share(*text);
     for (QStringList *list : {&products, &subKeys}) {
         if (list->isEmpty())
             continue;

@@ -12,42 +12,87 @@
 
 #include <QSet>
 
+#include <QHash>
+
 struct Lead;
 
-// The texts and text lists that keys share among many leads.
+// A text that many leads hold alike (a status, an option, a user's name), kept as the number of
+// its one copy in a table of the process, so that a key costs 4 bytes whatever its text. The
+// table only grows (by the distinct values seen); reading a text is safe on any thread.
+class LeadKeyText
+{
+public:
+    LeadKeyText() = default;
+    explicit LeadKeyText(const QString &text) : m_id(idOf(text)) {}
+    LeadKeyText &operator=(const QString &text)
+    {
+        m_id = idOf(text);
+        return *this;
+    }
+
+    const QString &text() const;
+    operator const QString &() const { return text(); }
+    bool isEmpty() const { return m_id == 0; }
+    quint32 id() const { return m_id; }
+    friend bool operator==(LeadKeyText a, LeadKeyText b) { return a.m_id == b.m_id; }
+
+    // The number of text in the table, added when new (0 for the empty text).
+    static quint32 idOf(const QString &text);
+    static LeadKeyText fromId(quint32 id)
+    {
+        LeadKeyText t;
+        t.m_id = id;
+        return t;
+    }
+
+private:
+    quint32 m_id = 0;
+};
+
+// The texts and text lists that keys share among many leads, with the key texts met so far
+// (so that a part of a large read seldom goes to the process's table).
 struct LeadKeyPool
 {
     register_core::StringPool texts;
     QSet<QStringList> lists;
+    QHash<QString, quint32> keyTexts;
+
+    LeadKeyText keyText(const QString &text);
 };
 
 struct LeadRowKeys
 {
-    QString name;         // lower-cased
-    QString phone;        // without blanks, "-" and "+"
-    QString email;        // lower-cased, "" when absent
+    // The lower-cased name, the phone without blanks, "-" and "+", and the lower-cased e-mail
+    // ("" when absent), one after the other with a blank between (one text for the three).
+    QString contact;
+    quint32 nameSize = 0;
+    quint32 phoneSize = 0;
+    QStringView name() const { return QStringView(contact).left(nameSize); }
+    QStringView phone() const { return QStringView(contact).mid(nameSize + 1, phoneSize); }
+    QStringView email() const { return QStringView(contact).mid(nameSize + phoneSize + 2); }
     QStringList products; // canonical codes, empty ones left out
-    QString category;     // "" when absent
-    QString source;       // "" when absent
-    QString star;         // lead_star as text, "" when absent
-    QString label;        // label_color, "" when absent
-    QString clientType;
-    QString assignee;    // the assignee name ("Unassigned" when none)
-    QString tl;          // assigned_tl user name as sent, "" when absent
-    QString user;        // assigned_to user name as sent, "" when absent
+    LeadKeyText category; // "" when absent
+    LeadKeyText source;   // "" when absent
+    LeadKeyText star;     // lead_star as text, "" when absent
+    LeadKeyText label;    // label_color, "" when absent
+    LeadKeyText clientType;
+    LeadKeyText assignee; // the assignee name ("Unassigned" when none)
+    LeadKeyText tl;       // assigned_tl user name as sent, "" when absent
+    LeadKeyText user;     // assigned_to user name as sent, "" when absent
     QDate createdDay;    // India calendar day of created_at; invalid when unreadable
     qint64 createdMs = 0; // the instant of created_at; only with createdDay valid
     QDate followUpDay;   // India calendar day of next_follow_up; invalid when none
     QDate meetingDay;    // the same of next_meeting_at
     qint64 id = 0;
-    QString status;
+    LeadKeyText status;
     QStringList subKeys; // StatusFilter::subKeysOf the lead
     std::optional<qint64> campaign;
     bool numberCheckPending = false;
     bool isNew = false;
 
-    static LeadRowKeys of(const Lead &lead);
-    // Makes the repeated texts (statuses, names, options) one copy each among the keys put
+    // The keys of lead; pool (when given) keeps the texts met so far.
+    static LeadRowKeys of(const Lead &lead, LeadKeyPool *pool = nullptr);
+    // Makes the repeated text lists (products, sub-statuses) one copy each among the keys put
     // through pool.
     void share(LeadKeyPool &pool);
 

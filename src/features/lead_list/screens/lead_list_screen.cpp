@@ -26,6 +26,7 @@
 #include "features/lead_list/widgets/lead_list_bars.h"
 #include "features/lead_list/widgets/lead_list_snack.h"
 #include "features/lead_list/widgets/lead_rows.h"
+#include "features/lead_list/widgets/layout_barrier.h"
 #include "features/lead_list/widgets/ledger_row_look.h"
 #include "features/leads/leads_routes.h"
 #include "features/leads/services/lead_send.h"
@@ -382,6 +383,7 @@ void LeadListScreen::buildView()
     m_rows = nullptr;
     m_countBar = nullptr;
     m_detailHolder = nullptr;
+    m_detailPage = nullptr;
     m_placeholder = nullptr;
     m_campaignChip = nullptr;
     m_filterTrigger = nullptr;
@@ -462,7 +464,11 @@ QWidget *LeadListScreen::buildDesktopView()
     connect(m_rows, &LeadRows::filtersPanelRequested, this,
             [this] { detach(m_controls->openFiltersPanel()); });
     m_bulk->connectTo(m_rows, m_controls);
-    row->addWidget(m_rows);
+    // The rows and the detail pane each lay out on their own: a change inside one (a figure,
+    // another lead) never lays out the whole screen.
+    auto *rowsPage = new LayoutBarrier(view);
+    rowsPage->setContent(m_rows);
+    row->addWidget(rowsPage);
     row->addWidget(rule(Qt::Vertical, view));
 
     m_detailHolder = new QWidget(view);
@@ -475,7 +481,10 @@ QWidget *LeadListScreen::buildDesktopView()
     m_placeholder->setStyleSheet(
         QStringLiteral("color:%1;").arg(ledger::color(screen_look::grey).name()));
     holder->addWidget(m_placeholder);
-    row->addWidget(m_detailHolder, 1);
+    auto *detailPage = new LayoutBarrier(view);
+    detailPage->setContent(m_detailHolder);
+    m_detailPage = detailPage;
+    row->addWidget(detailPage, 1);
 
     m_chatDock = new LeadChatDock(view);
     m_chatDock->hide();
@@ -507,7 +516,10 @@ QWidget *LeadListScreen::buildMobileView()
     m_placeholder->setAlignment(Qt::AlignCenter);
     holder->addWidget(m_placeholder);
     m_detailHolder->installEventFilter(this);
-    pages->addWidget(m_detailHolder);
+    auto *detailPage = new LayoutBarrier(pages);
+    detailPage->setContent(m_detailHolder);
+    m_detailPage = detailPage;
+    pages->addWidget(detailPage);
 
     m_chatButton = new LeadChatButton(m_detailHolder);
     m_chatButton->hide();
@@ -719,7 +731,7 @@ void LeadListScreen::syncDetail()
     if (!m_detailHolder)
         return;
     if (m_mobilePages) {
-        m_mobilePages->setCurrentWidget(m_state->mobileDetailOpen() ? m_detailHolder.data()
+        m_mobilePages->setCurrentWidget(m_state->mobileDetailOpen() ? m_detailPage.data()
                                                                     : m_rows.data());
     }
     const std::optional<Lead> &selected = m_state->selected();

@@ -164,6 +164,8 @@ private:
     QPointer<LeadCountBar> m_countBar;
     QPointer<QStackedWidget> m_mobilePages;
     QPointer<QWidget> m_detailHolder;
+    // What holds the detail holder in the layout (its page on narrow screens).
+    QPointer<QWidget> m_detailPage;
     QPointer<QLabel> m_placeholder;
     QPointer<LeadDetailView> m_detail;
     // The pane was hidden with no lead selected: the next lead shown starts it afresh.

@@ -22,6 +22,7 @@
 #include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTimer>
 #include <QSet>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -396,15 +397,35 @@ void LeadDetailView::fill(const Lead &lead, bool isLost, bool afresh)
     }
     m_logging->setLead(m_lead);
     m_mover->setLead(m_lead);
-    m_overview->setLead(m_lead);
-    m_timelineView->setLead(m_lead);
     m_actions->setLead(m_lead, isLost);
     if (m_editForm && !sameLead)
         closeEditForm();
     syncLead();
-    if (!sameLead)
-        detach(loadTimeline());
+    const int run = ++m_fillRun;
+    m_filling = !sameLead;
+    if (sameLead) {
+        m_overview->setLead(m_lead);
+        m_timelineView->setLead(m_lead);
+        return;
+    }
+    // Another lead: the header and the actions now, the facts and the timeline each in a turn
+    // of the event loop of its own, so that no one turn fills (and lays out) the whole pane.
+    // Timers rather than queued calls, so that the paint and the input of the turn before come
+    // first.
+    QTimer::singleShot(1, this, [this, run] {
+        if (run != m_fillRun)
+            return;
+        m_overview->setLead(m_lead);
+        QTimer::singleShot(1, this, [this, run] {
+            if (run != m_fillRun)
+                return;
+            m_timelineView->setLead(m_lead);
+            m_filling = false;
+        });
+    });
+    detach(loadTimeline());
 }
+
 
 void LeadDetailView::openEditForm(std::optional<LeadEditForm::Section> section)
 {

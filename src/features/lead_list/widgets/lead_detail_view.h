@@ -76,6 +76,9 @@ public:
     // cleared, timeline loaded again, scrolled to the top.
     void showLead(const Lead &lead, bool isLost);
     const Lead &lead() const { return m_lead; }
+    // Another lead's facts and timeline are still being filled in (a turn of the event loop
+    // each after showLead()).
+    bool isFilling() const { return m_filling; }
     // Nothing of the shown lead is still running (a status log, a contact outcome, a number
     // check answer) and the lost state is the same: setLead can show another lead exactly as
     // a new pane would.
@@ -115,6 +118,8 @@ private:
 
     static constexpr int kParts = 4;
     int m_builtParts = 0;
+    int m_fillRun = 0;
+    bool m_filling = false;
     Lead m_lead;
     Inputs m_inputs;
     LiveState *m_live = nullptr;

@@ -11,9 +11,12 @@
 #include "features/sales/models/transfer_cells.h"
 
 #include <QFont>
+#include <QJsonDocument>
 #include <QVarLengthArray>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
+#include <qcoro/qcorofuture.h>
 
 using namespace payment_register;
 namespace look = payment_register_look;
@@ -248,6 +251,37 @@ SharePayment readPayment(const QJsonObject &item, register_core::StringPool &poo
     return p;
 }
 
+SharePayment PaymentRows::payment(int row) const
+{
+    const PaymentRecord &r = records.at(row);
+    // Read in place: text outlives the call.
+    const QJsonDocument doc =
+        QJsonDocument::fromJson(QByteArray::fromRawData(text.constData() + r.at, r.size));
+    try {
+        return SharePayment::fromJson(doc.object());
+    } catch (const std::exception &) {
+        // Every record was read from this text once; only a changed reader could fail here.
+        return {};
+    }
+}
+
+std::pair<PaymentRecord, QString> readRecord(const QJsonObject &item,
+                                             register_core::StringPool &,
+                                             register_core::JsonSpan span)
+{
+    const SharePayment p = SharePayment::fromJson(item);
+    return {PaymentRecord{span.offset, span.length, p.paymentAmount}, searchIndexOf(p)};
+}
+
+QList<PaymentExportRow> exportRows(const PaymentRows &rows, const std::vector<int> &indexes)
+{
+    QList<PaymentExportRow> out;
+    out.reserve(qsizetype(indexes.size()));
+    for (const int row : indexes)
+        out.append(exportRow(rows.payment(row)));
+    return out;
+}
+
 QString remainingText(qint64 paise)
 {
     if (paise > 0)
@@ -348,11 +382,26 @@ QDate financialYearStart(const QDate &today)
 
 // ---- Model
 
-PaymentRegisterModel::PaymentRegisterModel(QObject *parent) : RegisterModel(parent) {}
+namespace {
+
+// Rows kept decoded for painting: a screenful and more, looked up by row.
+constexpr int kDecodedRows = 256;
+
+std::shared_ptr<const PaymentRows> noRows()
+{
+    static const auto none = std::make_shared<const PaymentRows>();
+    return none;
+}
+
+} // namespace
+
+PaymentRegisterModel::PaymentRegisterModel(QObject *parent)
+    : RegisterModel(parent), m_rows(noRows()), m_decoded(kDecodedRows)
+{}
 
 int PaymentRegisterModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : int(m_payments.size());
+    return parent.isValid() ? 0 : int(m_rows->records.size());
 }
 
 int PaymentRegisterModel::columnCount(const QModelIndex &parent) const
@@ -379,11 +428,33 @@ QVariant PaymentRegisterModel::headerData(int section, Qt::Orientation orientati
     return {};
 }
 
+const SharePayment &PaymentRegisterModel::decoded(int row) const
+{
+    Decoded &slot = m_decoded[std::size_t(row % kDecodedRows)];
+    if (slot.row != row) {
+        slot.payment = m_rows->payment(row);
+        slot.row = row;
+    }
+    return slot.payment;
+}
+
+void PaymentRegisterModel::forgetDecoded() const
+{
+    for (Decoded &slot : m_decoded) {
+        slot.row = -1;
+        slot.payment = SharePayment();
+    }
+}
+
+SharePayment PaymentRegisterModel::paymentAt(int row) const
+{
+    return decoded(row);
+}
 QVariant PaymentRegisterModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || index.row() >= m_payments.size())
+    if (!index.isValid() || index.row() >= rowCount())
         return {};
-    const SharePayment &p = m_payments.at(index.row());
+    const SharePayment &p = decoded(index.row());
     const int column = index.column();
     using transfer_cells::Kind;
     switch (role) {
@@ -439,18 +510,19 @@ QVariant PaymentRegisterModel::data(const QModelIndex &index, int role) const
     }
 }
 
-void PaymentRegisterModel::setPayments(const QList<SharePayment> &payments)
+void PaymentRegisterModel::setPayments(
+    register_core::ReadRows<payment_register::PaymentRecord> &&rows, const QByteArray &text)
 {
+    auto next = std::make_shared<PaymentRows>();
+    // The records point into text: one that does not own its bytes is copied once, so that
+    // no record outlives them.
+    next->text = text;
+    if (!next->text.data_ptr().isMutable())
+        next->text = QByteArray(text.constData(), text.size());
+    next->records = std::move(rows.records);
     beginResetModel();
-    m_payments = payments;
-    resetCaches();
-    endResetModel();
-}
-
-void PaymentRegisterModel::setPayments(register_core::ReadRows<SharePayment> &&rows)
-{
-    beginResetModel();
-    QList<SharePayment> old = std::exchange(m_payments, std::move(rows.records));
+    std::shared_ptr<const PaymentRows> old = std::exchange(m_rows, std::move(next));
+    forgetDecoded();
     resetCaches(std::move(rows.indexes));
     endResetModel();
     register_core::releaseInBackground(std::move(old));
@@ -459,7 +531,9 @@ void PaymentRegisterModel::setPayments(register_core::ReadRows<SharePayment> &&r
 std::shared_ptr<void> PaymentRegisterModel::takeRows()
 {
     beginResetModel();
-    auto held = std::make_shared<QList<SharePayment>>(std::exchange(m_payments, {}));
+    auto held = std::make_shared<std::shared_ptr<const PaymentRows>>(
+        std::exchange(m_rows, noRows()));
+    forgetDecoded();
     resetCaches();
     endResetModel();
     return held;
@@ -467,7 +541,12 @@ std::shared_ptr<void> PaymentRegisterModel::takeRows()
 
 void PaymentRegisterModel::clear()
 {
-    setPayments(QList<SharePayment>());
+    beginResetModel();
+    std::shared_ptr<const PaymentRows> old = std::exchange(m_rows, noRows());
+    forgetDecoded();
+    resetCaches();
+    endResetModel();
+    register_core::releaseInBackground(std::move(old));
 }
 
 QList<QByteArray> PaymentRegisterModel::searchTokens(const QString &query) const
@@ -481,13 +560,14 @@ QList<QByteArray> PaymentRegisterModel::searchTokens(const QString &query) const
 
 QVariant PaymentRegisterModel::sortKey(int row, int column) const
 {
-    // The register is shown in the server's order; keys are the shown texts.
-    return display(m_payments.at(row), column);
+    // The register is shown in the server's order; keys are the shown texts. Runs on worker
+    // threads: the row is read afresh, not through the cache.
+    return display(m_rows->payment(row), column);
 }
 
 QString PaymentRegisterModel::buildSearchIndex(int row) const
 {
-    return searchIndexOf(m_payments.at(row));
+    return searchIndexOf(m_rows->payment(row));
 }
 
 // ---- Proxy
@@ -513,6 +593,21 @@ qint64 PaymentRegisterProxy::shownTotal() const
     if (!model)
         return total;
     for (int row : sourceRows())
-        total = money::addPaise(total, model->paymentAt(row).paymentAmount);
+        total = money::addPaise(total, model->amountAt(row));
     return total;
+}
+
+QCoro::Task<QList<PaymentExportRow>> PaymentRegisterProxy::shownExportRows() const
+{
+    auto *model = qobject_cast<PaymentRegisterModel *>(sourceModel());
+    if (!model)
+        co_return QList<PaymentExportRow>{};
+    auto out = std::make_shared<QList<PaymentExportRow>>();
+    QFuture<void> done = QtConcurrent::run(
+        register_core::backgroundPool(), [out, rows = model->rows(), shown = sourceRows()] {
+            register_core::enterBackgroundThread();
+            *out = exportRows(*rows, shown);
+        });
+    co_await done;
+    co_return std::move(*out);
 }

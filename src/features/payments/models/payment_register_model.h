@@ -9,10 +9,15 @@
 #include "core/register/row_reader.h"
 #include "features/payments/models/share_payment.h"
 
+#include <QByteArray>
 #include <QDate>
 #include <QList>
 #include <QString>
 #include <QVariantList>
+#include <qcoro/qcorotask.h>
+#include <memory>
+#include <utility>
+#include <vector>
 
 struct PaymentExportRow;
 
@@ -21,6 +26,26 @@ class StringPool;
 }
 
 namespace payment_register {
+
+// One payment of the register: where its JSON lies in the answer it came in, and the amount
+// the total sums. The rest is read from the JSON when a row is shown, searched again or
+// exported, so that a large register holds no payment struct nor texts per row.
+struct PaymentRecord
+{
+    qsizetype at = 0;
+    qsizetype size = 0;
+    qint64 amount = 0;
+};
+
+// The register's records with the answer they point into; never changed once built.
+struct PaymentRows
+{
+    QByteArray text;
+    QList<PaymentRecord> records;
+
+    // The payment of row, read from its JSON.
+    SharePayment payment(int row) const;
+};
 
 enum Column {
     StatusColumn,
@@ -65,6 +90,13 @@ QString compactIndex(const QString &index);
 // A payment read from a list answer's item, its repeated texts shared through pool. Safe on
 // worker threads; throws for a malformed item.
 SharePayment readPayment(const QJsonObject &item, register_core::StringPool &pool);
+// The record of a list answer's item at span, with the payment's search index. Safe on worker
+// threads; throws for a malformed item.
+std::pair<PaymentRecord, QString> readRecord(const QJsonObject &item,
+                                             register_core::StringPool &pool,
+                                             register_core::JsonSpan span);
+// The export rows of rows' records at indexes, in order. Safe on worker threads.
+QList<PaymentExportRow> exportRows(const PaymentRows &rows, const std::vector<int> &indexes);
 
 // The text of a remaining cell: "₹<amount> pending" above 0, else "Completed".
 QString remainingText(qint64 paise);
@@ -114,14 +146,19 @@ public:
 
     static QString columnTitle(int column);
 
-    void setPayments(const QList<SharePayment> &payments);
-    void setPayments(register_core::ReadRows<SharePayment> &&rows);
+    // The rows read from text, the answer their records point into (kept, not copied).
+    void setPayments(register_core::ReadRows<payment_register::PaymentRecord> &&rows,
+                     const QByteArray &text);
     void clear();
     // Empties the register and hands its rows over, for a reader to let go of off the UI
     // thread.
     std::shared_ptr<void> takeRows();
-    const QList<SharePayment> &payments() const { return m_payments; }
-    const SharePayment &paymentAt(int row) const { return m_payments.at(row); }
+    // The payment of row, read from its JSON; the rows last read on the UI thread are kept
+    // decoded.
+    SharePayment paymentAt(int row) const;
+    qint64 amountAt(int row) const { return m_rows->records.at(row).amount; }
+    // The rows as held, to be read off the UI thread.
+    std::shared_ptr<const payment_register::PaymentRows> rows() const { return m_rows; }
 
     QList<QByteArray> searchTokens(const QString &query) const override;
     QVariant sortKey(int row, int column) const override;
@@ -130,7 +167,17 @@ protected:
     QString buildSearchIndex(int row) const override;
 
 private:
-    QList<SharePayment> m_payments;
+    // The decoded payment of row, from the cache on the UI thread.
+    const SharePayment &decoded(int row) const;
+    void forgetDecoded() const;
+
+    struct Decoded
+    {
+        int row = -1;
+        SharePayment payment;
+    };
+    std::shared_ptr<const payment_register::PaymentRows> m_rows;
+    mutable std::vector<Decoded> m_decoded;
 };
 
 // The payments the register shows: those that match the search, in the server's order.
@@ -141,4 +188,6 @@ public:
     explicit PaymentRegisterProxy(QObject *parent = nullptr);
     QList<SharePayment> shownPayments() const;
     qint64 shownTotal() const;
+    // The export rows of the shown payments, in order, made on the thread pool.
+    QCoro::Task<QList<PaymentExportRow>> shownExportRows() const;
 };

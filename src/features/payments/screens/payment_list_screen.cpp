@@ -94,7 +94,7 @@ QString pillStyle(QRgb colour)
 
 PaymentListScreen::PaymentListScreen(QWidget *parent, QDate today)
     : QWidget(parent), m_model(new PaymentRegisterModel(this)),
-      m_proxy(new PaymentRegisterProxy(this)), m_reader(readPayment, searchIndexOf),
+      m_proxy(new PaymentRegisterProxy(this)), m_reader(readRecord),
       m_live(new LiveState(this, this))
 {
     setObjectName(QStringLiteral("paymentListScreen"));
@@ -453,12 +453,14 @@ QCoro::Task<> PaymentListScreen::load()
     if (reply.ok) {
         // The rows are hidden while loading: the old ones go before the new ones are read.
         m_reader.releaseBeforeNextRead(m_model->takeRows());
-        register_core::ReadRows<SharePayment> rows = co_await m_reader.read(std::move(reply.value));
+        // The records point into the answer, which the register then keeps.
+        const QByteArray answer = std::move(reply.value);
+        register_core::ReadRows<PaymentRecord> rows = co_await m_reader.read(answer);
         if (!self || !m_loads.isCurrent(generation) || rows.stale)
             co_return;
         if (rows.ok) {
             skipped = rows.skipped;
-            m_model->setPayments(std::move(rows));
+            m_model->setPayments(std::move(rows), answer);
             m_proxy->setQuery(m_search->text());
         } else {
             error = rows.error;
@@ -500,8 +502,7 @@ QCoro::Task<> PaymentListScreen::download(QString format)
     QPointer<PaymentListScreen> self(this);
     if (isExporting())
         co_return;
-    const QList<SharePayment> shown = m_proxy->shownPayments();
-    if (shown.isEmpty()) {
+    if (m_proxy->rowCount() == 0) {
         SnackBar::show(this, QStringLiteral("Nothing to download."), SnackBar::Kind::Info,
                        kSnackMs);
         co_return;
@@ -509,10 +510,11 @@ QCoro::Task<> PaymentListScreen::download(QString format)
     m_exporting = format;
     m_download->setEnabled(false);
     m_download->setIconWidget(new Spinner(18, 2, QColor(Qt::white)));
-    QList<PaymentExportRow> rows;
-    rows.reserve(shown.size());
-    for (const SharePayment &p : shown)
-        rows.append(exportRow(p));
+    // The payments are read from their JSON on the thread pool.
+    auto reading = m_proxy->shownExportRows();
+    const QList<PaymentExportRow> rows = co_await std::move(reading);
+    if (!self)
+        co_return;
     const QString summary = filterSummary(m_filters, m_search->text());
     QString fileName;
     QString failure;

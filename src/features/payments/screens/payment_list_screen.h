@@ -88,7 +88,7 @@ private:
 
     PaymentRegisterModel *m_model = nullptr;
     PaymentRegisterProxy *m_proxy = nullptr;
-    register_core::RowReader<SharePayment> m_reader;
+    register_core::RowReader<payment_register::PaymentRecord> m_reader;
     LiveState *m_live = nullptr;
     LoadGuard m_loads;
     bool m_loading = true;
