@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QScopeGuard>
 #include <QTest>
 
@@ -48,6 +49,19 @@ QJsonObject claim(int id, const QString &status, const QString &name, double amo
     for (auto it = extra.begin(); it != extra.end(); ++it)
         c.insert(it.key(), it.value());
     return c;
+}
+
+// Whether a shown card list holds a card of the claimant.
+bool cardsShow(QWidget *root, const QString &name)
+{
+    for (ClaimListView *list : root->findChildren<ClaimListView *>()) {
+        if (!list->isVisible())
+            continue;
+        for (const ClaimListModel::Row &row : list->claimModel()->rows())
+            if (!row.widget && row.claim.value("full_name").toString() == name)
+                return true;
+    }
+    return false;
 }
 
 // The shown dialog that holds the named content.
@@ -154,13 +168,13 @@ private slots:
         QTRY_COMPARE(screen->viewKeys(), (QStringList{"mine", "approve", "approved"}));
         click(screen, "viewTab_approved");
         QTRY_COMPARE(screen->selectedView(), QStringLiteral("approved"));
-        QTRY_VERIFY(showsText(screen, "Asha"));
+        QTRY_VERIFY(cardsShow(screen, "Asha"));
         auto reloading = screen->reload();
         QTRY_VERIFY(!screen->isLoading());
         QTRY_VERIFY(showsText(screen, "Queue is down"));
         QCOMPARE(screen->selectedView(), QStringLiteral("approved"));
         QCOMPARE(screen->queueState()->phase(), LoadedStateView::Phase::Failed);
-        QVERIFY(!showsText(screen, "Asha"));
+        QVERIFY(!cardsShow(screen, "Asha"));
         QCOMPARE(child<QPushButton>(screen, "viewTab_approved")->text(), QStringLiteral("Approved  0"));
         QPushButton *retry = screen->queueState()->findChild<QPushButton *>("errorRetryButton");
         QVERIFY(retry && retry->isVisible());
@@ -168,7 +182,7 @@ private slots:
         QTest::mouseClick(retry, Qt::LeftButton);
         QTRY_COMPARE(screen->queueState()->phase(), LoadedStateView::Phase::Rows);
         QCOMPARE(int(m_backend->requests("GET", api("/approval-queue/")).size()), before + 1);
-        QTRY_VERIFY(showsText(screen, "Bina"));
+        QTRY_VERIFY(cardsShow(screen, "Bina"));
         QCOMPARE(screen->selectedView(), QStringLiteral("approved"));
     }
 
@@ -185,7 +199,7 @@ private slots:
         QVERIFY(screen);
         QTRY_COMPARE(screen->viewKeys(), (QStringList{"mine", "approve", "approved"}));
         click(screen, "viewTab_approved");
-        QTRY_VERIFY(showsText(screen, "Asha"));
+        QTRY_VERIFY(cardsShow(screen, "Asha"));
         // The first reload's queue is held and answers last.
         auto first = std::make_shared<bool>(true);
         m_backend->hold("GET", api("/approval-queue/"),
@@ -193,15 +207,15 @@ private slots:
         auto older = screen->reload();
         QVERIFY(m_backend->waitForHeld("GET", api("/approval-queue/"), 1));
         auto newer = screen->reload();
-        QTRY_VERIFY(showsText(screen, "Newer Bina"));
+        QTRY_VERIFY(cardsShow(screen, "Newer Bina"));
         const int replies = m_backend->replyCount("GET", api("/approval-queue/"));
         m_backend->release("GET", api("/approval-queue/"));
         QVERIFY(m_backend->waitForReplies("GET", api("/approval-queue/"), replies + 1));
         QTRY_VERIFY(!screen->isLoading());
         QTest::qWait(50);
         QCOMPARE(screen->queueState()->phase(), LoadedStateView::Phase::Rows);
-        QVERIFY(showsText(screen, "Newer Bina"));
-        QVERIFY(!showsText(screen, "Older Chitra"));
+        QVERIFY(cardsShow(screen, "Newer Bina"));
+        QVERIFY(!cardsShow(screen, "Older Chitra"));
     }
 
     // A team approver's approval: the prompt starts at the claim, an unchanged amount sends no
@@ -341,7 +355,7 @@ private slots:
         for (int row : {0, 1}) {
             auto *list = screen->findChild<ClaimListView *>("claimList_approved");
             QVERIFY(list);
-            const QRect rect = list->visualRect(list->model()->index(row, 0));
+            const QRect rect = list->visualRect(list->model()->index(list->claimModel()->rowOfId(row + 1), 0));
             QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, ClaimRowDelegate::tickRect(rect).center());
             QVERIFY(waitUntil([&] {
                 auto *b = screen->findChild<QPushButton *>("payBatchButton");
@@ -482,10 +496,18 @@ private slots:
             return m && m->isVisible() && m->value().toString() == QStringLiteral("all");
         }));
         emit child<SearchableDropdown>(screen, "myYear")->changed(2025);
+        ClaimListView *list = nullptr;
         QVERIFY(waitUntil([&] {
-            auto *t = screen->findChild<QLabel *>("claimTitle");
-            return t && t->isVisible() && t->text() == QStringLiteral("Claim 2");
+            list = screen->findChild<ClaimListView *>("claimList_mine");
+            return list && list->isVisible() && list->claimModel()->rowOfId(2) >= 0 &&
+                   list->claimModel()->rowOfId(1) < 0;
         }));
+        // A pending card opens closed; a tap on its head opens it.
+        const int row = list->claimModel()->rowOfId(2);
+        QVERIFY(!list->isOpen(row));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          ClaimRowDelegate::headRect(list->visualRect(list->model()->index(row, 0))).center());
+        QVERIFY(list->isOpen(row));
         QVERIFY(shown(screen, "withdrawButton"));
         click(screen, "withdrawButton");
         QPushButton *confirm = nullptr;
@@ -496,6 +518,9 @@ private slots:
             return confirm != nullptr;
         }));
         QCOMPARE(confirm->text(), QStringLiteral("Withdraw"));
+        auto *no = confirm->parentWidget()->findChild<QPushButton *>("wfCancel");
+        QVERIFY(no);
+        QCOMPARE(no->text(), QStringLiteral("No"));
         click(confirm);
         QVERIFY(m_backend->waitForRequests("POST", api("/2/cancel/"), 1));
         QVERIFY(m_fx.waitForSnack("Claim withdrawn"));
@@ -612,16 +637,55 @@ private slots:
                  QStringLiteral("Waiting on you: 2 sent back to correct, 1 draft not submitted."));
         QCOMPARE(child<QLabel>(screen, "tilePendingValue")->text(), QStringLiteral("₹300.00"));
         QCOMPARE(child<QLabel>(screen, "tileReimbursedValue")->text(), QStringLiteral("₹350.00"));
-        // The draft offers Withdraw, Edit and Submit; Submit sends at once.
+        // Drafts and returned claims open as cards; the others stay closed.
         auto *list = screen->findChild<ClaimListView *>("claimList_mine");
         QVERIFY(list);
-        list->setCurrentIndex(list->model()->index(list->claimModel()->rowOfId(1), 0));
-        QVERIFY(shown(screen, "submitButton"));
-        QVERIFY(screen->findChild<QPushButton *>("withdrawButton"));
-        QCOMPARE(child<QPushButton>(screen, "editButton")->text(), QStringLiteral("Edit"));
-        click(screen, "submitButton");
+        QTRY_VERIFY(list->bodyOf(1) && list->bodyOf(2));
+        QVERIFY(list->isOpen(list->claimModel()->rowOfId(2)));
+        QVERIFY(!list->isOpen(list->claimModel()->rowOfId(4)));
+        QVERIFY(!list->isOpen(list->claimModel()->rowOfId(5)));
+        QVERIFY(!list->bodyOf(4));
+        // The open flag is the card's own: closing it survives a reload.
+        list->setOpen(list->claimModel()->rowOfId(2), false);
+        auto reloading = screen->reload();
+        QTRY_VERIFY(!screen->isLoading());
+        QTRY_VERIFY((list = screen->findChild<ClaimListView *>("claimList_mine")) && list->isVisible() &&
+                    list->bodyOf(1));
+        QVERIFY(!list->isOpen(list->claimModel()->rowOfId(2)));
+        // The draft offers Withdraw, Edit and Submit; Submit sends at once.
+        QWidget *draft = list->bodyOf(1);
+        QVERIFY(waitUntil([&] {
+            auto *b = draft->findChild<QPushButton *>("submitButton");
+            return b && b->isVisible();
+        }));
+        QVERIFY(draft->findChild<QPushButton *>("withdrawButton"));
+        QCOMPARE(child<QPushButton>(draft, "editButton")->text(), QStringLiteral("Edit"));
+        click(draft, "submitButton");
         QVERIFY(m_backend->waitForRequests("POST", api("/1/submit/"), 1));
         QVERIFY(m_fx.waitForSnack("Claim submitted for approval"));
+    }
+
+    // Several thousand claims: only the cards on screen (and a few around them) are built.
+    void manyClaims()
+    {
+        m_backend = reimb_test::backendWith({});
+        QJsonArray mine;
+        for (int i = 1; i <= 3000; ++i)
+            mine.append(claim(i, i % 3 == 0 ? "DRAFT" : "PENDING", "Me", i,
+                              {{"applied_on", "2025-06-01T08:00:00Z"}}));
+        reimb_test::serveLists(*m_backend, mine, {}, {});
+        auto *screen = open();
+        QVERIFY(screen);
+        ClaimListView *list = nullptr;
+        QVERIFY(waitUntil([&] {
+            list = screen->findChild<ClaimListView *>("claimList_mine");
+            return list && list->isVisible() && list->builtCount() > 0;
+        }));
+        QVERIFY(list->builtCount() < 60);
+        list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
+        QTRY_VERIFY(list->bodyOf(3000) != nullptr); // a draft, last in the list
+        QVERIFY(!list->bodyOf(3));
+        QVERIFY(list->builtCount() < 60);
     }
 };
 

@@ -7,6 +7,7 @@
 #include "core/screen_openers.h"
 #include "core/send/send_guard.h"
 #include "core/theme/icons.h"
+#include "core/widgets/flow_layout.h"
 #include "core/widgets/header_icon_button.h"
 #include "core/utils/date_utils.h"
 #include "core/utils/media_auth.h"
@@ -198,6 +199,41 @@ private:
     QList<QWidget *> m_tiles;
     QGridLayout *m_grid = nullptr;
     int m_columns = 0;
+};
+
+// Lays its parts out one way from a width on and another below it.
+class WidthSwitch : public QWidget
+{
+public:
+    using Build = std::function<void(bool wide, QWidget *host)>;
+    WidthSwitch(int threshold, Build build, const QList<QWidget *> &parts)
+        : m_threshold(threshold), m_build(std::move(build))
+    {
+        for (QWidget *w : parts)
+            w->setParent(this);
+        apply(true);
+    }
+    bool isWide() const { return m_wide; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QWidget::resizeEvent(event);
+        const bool wide = width() >= m_threshold;
+        if (wide != m_wide)
+            apply(wide);
+    }
+
+private:
+    void apply(bool wide)
+    {
+        m_wide = wide;
+        delete layout();
+        m_build(wide, this);
+    }
+    int m_threshold;
+    Build m_build;
+    bool m_wide = true;
 };
 
 QPushButton *actionButton(const QString &name, const QString &label, const QColor &color,
@@ -668,30 +704,55 @@ QWidget *ReimbursementScreen::buildView(const QString &key)
     return state;
 }
 
-// ---- The list with the open claim beside it
+// ---- The cards
 
-QWidget *ReimbursementScreen::claimsPane(const QString &key, const QList<QJsonObject> &claims,
-                                         bool approverLook, bool showStatus, bool ticks,
-                                         QWidget *empty,
-                                         std::function<QWidget *(const QJsonObject &)> actionsFor,
-                                         const QList<QJsonObject> &waiting)
+QWidget *ReimbursementScreen::receiptsAction(const QJsonObject &claim, bool claimantWords)
 {
-    if (claims.isEmpty() && waiting.isEmpty())
-        return empty;
-    delete empty;
-    QList<QJsonObject> rows = claims;
-    rows.append(waiting);
-    auto *split = new QSplitter(Qt::Horizontal);
-    split->setObjectName(QStringLiteral("claimsSplit_") + key);
-    split->setChildrenCollapsible(false);
-    auto *model = new ClaimListModel(split);
+    const int receipts = int(reimb::claimReceipts(claim).size());
+    if (receipts == 0)
+        return nullptr;
+    const QString label = claimantWords
+                              ? (receipts == 1 ? QStringLiteral("Receipt")
+                                               : QStringLiteral("Receipts (%1)").arg(receipts))
+                              : (receipts == 1 ? QStringLiteral("View receipt")
+                                               : QStringLiteral("View %1 receipts").arg(receipts));
+    auto *b = claim_detail::cardAction(QStringLiteral("receipt_long"), label, QColor(0xFF004B93));
+    b->setObjectName(QStringLiteral("receiptsButton"));
+    connect(b, &QPushButton::clicked, this, [this, claim] { detach(openReceipts(claim)); });
+    return b;
+}
+
+QWidget *ReimbursementScreen::claimsPane(const QString &key, QWidget *head,
+                                         const QList<CardSection> &sections, QWidget *empty,
+                                         bool approverLook, bool showStatus, bool ticks,
+                                         std::function<QWidget *(const QJsonObject &)> actionsFor)
+{
+    QList<ClaimListModel::Row> rows;
+    rows.append(ClaimListModel::Row{{}, false, head});
+    qsizetype cards = 0;
+    for (const CardSection &section : sections) {
+        if (section.claims.isEmpty()) {
+            delete section.caption;
+            continue;
+        }
+        if (section.caption)
+            rows.append(ClaimListModel::Row{{}, false, section.caption});
+        for (const QJsonObject &c : section.claims)
+            rows.append(ClaimListModel::Row{c, section.actionable, nullptr});
+        cards += section.claims.size();
+    }
+    if (cards == 0)
+        rows.append(ClaimListModel::Row{{}, false, empty});
+    else
+        delete empty;
+    auto *model = new ClaimListModel;
     ClaimListModel::Look look;
     look.showName = approverLook;
     look.showStatus = showStatus;
     look.showFlagged = approverLook;
     look.approvedFromStatus = !approverLook;
     model->setLook(look);
-    model->setClaims(rows);
+    model->setRows(rows);
     if (ticks)
         model->setTicks(&m_payout, [this] {
             // The batch bar follows the ticks.
@@ -702,44 +763,31 @@ QWidget *ReimbursementScreen::claimsPane(const QString &key, const QList<QJsonOb
             }, Qt::QueuedConnection);
         });
     auto *list = new ClaimListView(model);
+    model->setParent(list);
     list->setObjectName(QStringLiteral("claimList_") + key);
-    list->setMinimumWidth(440);
-    split->addWidget(list);
-    auto *detail = new QScrollArea;
-    detail->setObjectName(QStringLiteral("claimDetailArea"));
-    detail->setWidgetResizable(true);
-    detail->setFrameShape(QFrame::NoFrame);
-    detail->setMinimumWidth(340);
-    split->addWidget(detail);
-    split->setStretchFactor(0, 3);
-    split->setStretchFactor(1, 2);
-    split->setSizes({600, 400});
-    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    detail->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    const qsizetype actionable = claims.size();
-    const auto show = [this, key, model, detail, approverLook, showStatus, actionsFor,
-                       actionable](int row) {
-        const QJsonObject claim = model->claimAt(row);
-        if (claim.isEmpty())
-            return;
-        m_selectedClaim[key] = reimb::idOf(claim.value(QStringLiteral("id"))).value_or(0);
+    const bool withActions = bool(actionsFor);
+    ClaimListView::StartsOpen startsOpen = [approverLook, withActions](const QJsonObject &c, bool actionable) {
+        const QString status = str(c.value(QStringLiteral("status")));
+        if (approverLook)
+            return withActions && actionable && status == u"PENDING";
+        return status == u"DRAFT" || status == u"RETURNED";
+    };
+    ClaimListView::BodyFactory body = [this, approverLook, actionsFor](const QJsonObject &c, bool open,
+                                                                        bool actionable) -> QWidget * {
+        // The approver's buttons stand at the card's foot, open or closed.
+        QWidget *foot = approverLook && actionable && actionsFor ? actionsFor(c) : nullptr;
+        if (!open)
+            return foot;
         claim_detail::Options o;
         o.approverCard = approverLook;
-        o.showStatus = showStatus;
-        o.actions = row < actionable && actionsFor ? actionsFor(claim) : nullptr;
-        auto *pane = new ClaimDetailPane(claim, o);
-        pane->setAttribute(Qt::WA_StyledBackground);
-        pane->setStyleSheet(QStringLiteral("ClaimDetailPane{background:white;border:1px solid #E3E9F2;border-radius:12px;}"));
-        detail->setWidget(pane);
+        o.rowActions = approverLook ? receiptsAction(c, false)
+                                    : (actionsFor ? actionsFor(c) : nullptr);
+        o.actions = foot;
+        return new ClaimDetailPane(c, o);
     };
-    connect(list->selectionModel(), &QItemSelectionModel::currentRowChanged, detail,
-            [show](const QModelIndex &current) { show(current.row()); });
-    int row = model->rowOfId(m_selectedClaim.value(key, 0));
-    if (row < 0)
-        row = 0;
-    list->setCurrentIndex(model->index(row, 0));
-    show(row);
-    return split;
+    list->setClosedFootGuess(approverLook && withActions ? 48 : 0);
+    list->setCards(&m_openCards[key], std::move(startsOpen), std::move(body));
+    return list;
 }
 
 // ---- My Claims
@@ -893,42 +941,40 @@ QWidget *ReimbursementScreen::myClaimsView()
                                 .arg(m_mine.size()),
                             button);
     }
-    QPointer<ReimbursementScreen> self(this);
-    col->addWidget(claimsPane(kMine, period, false, true, false, empty, [this](const QJsonObject &c) -> QWidget * {
+    return claimsPane(kMine, view, {CardSection{period, true, nullptr}}, empty, false, true, false,
+                      [this](const QJsonObject &c) -> QWidget * {
         const QString status = str(c.value(QStringLiteral("status")));
         auto *actions = new QWidget;
         auto *row = new QHBoxLayout(actions);
         row->setContentsMargins(0, 0, 0, 0);
-        row->addStretch(1);
-        const int receipts = int(reimb::claimReceipts(c).size());
-        if (receipts > 0) {
-            auto *b = actionButton(QStringLiteral("receiptsButton"),
-                                   receipts == 1 ? QStringLiteral("Receipt")
-                                                 : QStringLiteral("Receipts (%1)").arg(receipts),
-                                   QColor(0xFF004B93));
-            connect(b, &QPushButton::clicked, this, [this, c] { detach(openReceipts(c)); });
-            row->addWidget(b);
-        }
+        row->setSpacing(4);
+        if (QWidget *receipts = receiptsAction(c, true))
+            row->addWidget(receipts);
         if (status == u"DRAFT" || status == u"RETURNED" || status == u"PENDING") {
-            auto *b = actionButton(QStringLiteral("withdrawButton"), QStringLiteral("Withdraw"), QColor(0xFFDC2626));
+            auto *b = claim_detail::cardAction(QStringLiteral("remove_circle_outline"), QStringLiteral("Withdraw"), QColor(0xFFDC2626));
+            b->setObjectName(QStringLiteral("withdrawButton"));
             connect(b, &QPushButton::clicked, this, [this, c] { detach(withdraw(c)); });
             row->addWidget(b);
         }
         if (status == u"DRAFT" || status == u"RETURNED") {
-            auto *b = actionButton(QStringLiteral("editButton"),
-                                   status == u"RETURNED" ? QStringLiteral("Correct") : QStringLiteral("Edit"),
-                                   QColor(0xFF004B93));
+            auto *b = claim_detail::cardAction(QStringLiteral("edit"),
+                                               status == u"RETURNED" ? QStringLiteral("Correct") : QStringLiteral("Edit"));
+            b->setObjectName(QStringLiteral("editButton"));
             connect(b, &QPushButton::clicked, this, [this, c] { detach(openForm(c)); });
             row->addWidget(b);
         }
         if (status == u"DRAFT") {
-            auto *b = actionButton(QStringLiteral("submitButton"), QStringLiteral("Submit"), QColor(0xFF00B853), true);
+            auto *b = claim_detail::cardAction(QStringLiteral("send"), QStringLiteral("Submit"), QColor(0xFF00B853));
+            b->setObjectName(QStringLiteral("submitButton"));
             connect(b, &QPushButton::clicked, this, [this, c] { detach(submitDraft(c)); });
             row->addWidget(b);
         }
+        if (row->count() == 0) {
+            delete actions;
+            return nullptr;
+        }
         return actions;
-    }), 1);
-    return view;
+    });
 }
 
 // ---- Approvals
@@ -1019,15 +1065,12 @@ QWidget *ReimbursementScreen::approveView()
     waiting = forQueueEmployee(waiting);
     const QString only = m_queueEmployee ? nameInList(m_queue, *m_queueEmployee) : QString();
     const QString sub = only.isEmpty() ? QString() : QStringLiteral("Showing ") + only + QStringLiteral(" only");
-    if (!decide.isEmpty())
-        col->addWidget(new WfSectionLabel(QStringLiteral("Waiting on your decision"),
-                                          QString::number(decide.size()), {}, sub));
-    if (!waiting.isEmpty()) {
-        auto *w = new WfSectionLabel(QStringLiteral("Approved by you, awaiting final approval"),
-                                     QString::number(waiting.size()), {}, sub);
-        w->setObjectName(QStringLiteral("waitingSection"));
-        col->addWidget(w);
-    }
+    auto *decideCaption = new WfSectionLabel(QStringLiteral("Waiting on your decision"),
+                                             QString::number(decide.size()), {}, sub);
+    decideCaption->setObjectName(QStringLiteral("decideSection"));
+    auto *waitingCaption = new WfSectionLabel(QStringLiteral("Approved by you, awaiting final approval"),
+                                              QString::number(waiting.size()), {}, sub);
+    waitingCaption->setObjectName(QStringLiteral("waitingSection"));
     QWidget *empty = nullptr;
     if (m_queueEmployee) {
         auto *all = actionButton(QStringLiteral("showAllEmployees"), QStringLiteral("Show all employees"), QColor(0xFF004B93));
@@ -1040,42 +1083,79 @@ QWidget *ReimbursementScreen::approveView()
         empty = new WfEmpty(QStringLiteral("task_alt"), QStringLiteral("Nothing to approve"),
                             QStringLiteral("Every claim that came to you has been decided."));
     }
-    col->addWidget(claimsPane(kApprove, decide, true, false, false, empty, [this](const QJsonObject &c) -> QWidget * {
-        auto *actions = new QWidget;
-        auto *row = new QHBoxLayout(actions);
-        row->setContentsMargins(0, 0, 0, 0);
+    return claimsPane(kApprove, view,
+                      {CardSection{decide, true, decideCaption}, CardSection{waiting, false, waitingCaption}},
+                      empty, true, false, false, [this](const QJsonObject &c) -> QWidget * {
         const QString own = reimb::ownStage(c);
         const bool first = reimb::isFirstApproved(c);
-        QString approveLabel = own == u"MANAGER" ? QStringLiteral("Approve as manager")
-                               : !own.isEmpty()   ? QStringLiteral("Final approval")
-                               : m_approveAll     ? (first ? QStringLiteral("Final approval")
-                                                           : QStringLiteral("Approve as manager"))
-                                                  : QStringLiteral("Approve");
-        if (!own.isEmpty()) {
-            row->addWidget(text(own == u"MANAGER"
-                                    ? QStringLiteral("Your own claim. You have no manager, so you give it the manager-stage approval, then the final one.")
-                                    : QStringLiteral("Your own claim, approved at the manager stage. Give it the final approval."),
-                                QStringLiteral("color:#64748B;")),
-                           1);
-        } else {
-            auto *reject = actionButton(QStringLiteral("rejectButton"), QStringLiteral("Reject"), QColor(0xFFDC2626));
-            connect(reject, &QPushButton::clicked, this, [this, c] { detach(turnBack(c, QStringLiteral("REJECTED"))); });
-            row->addWidget(reject, 1);
-            auto *back = actionButton(QStringLiteral("sendBackButton"), QStringLiteral("Send back"), QColor(0xFFD97706));
-            connect(back, &QPushButton::clicked, this, [this, c] { detach(turnBack(c, QStringLiteral("RETURNED"))); });
-            row->addWidget(back, 1);
-            if (m_approveAll && first) {
-                auto *manager = actionButton(QStringLiteral("toManagerButton"), QStringLiteral("To manager"), QColor(0xFFD97706));
-                connect(manager, &QPushButton::clicked, this, [this, c] { detach(turnBack(c, QStringLiteral("RETURN_TO_MANAGER"))); });
-                row->addWidget(manager, 1);
-            }
-        }
+        const QString approveLabel = own == u"MANAGER" ? QStringLiteral("Approve as manager")
+                                     : !own.isEmpty()   ? QStringLiteral("Final approval")
+                                     : m_approveAll     ? (first ? QStringLiteral("Final approval")
+                                                                 : QStringLiteral("Approve as manager"))
+                                                        : QStringLiteral("Approve");
         auto *ok = actionButton(QStringLiteral("approveButton"), approveLabel, QColor(0xFF00B853), true);
+        ok->setIcon(icons::icon(QStringLiteral("check"), Qt::white));
         connect(ok, &QPushButton::clicked, this, [this, c] { detach(approve(c)); });
-        row->addWidget(ok, 2);
-        return actions;
-    }, waiting), 1);
-    return view;
+        if (!own.isEmpty()) {
+            auto *info = new QLabel(icons::glyph(QStringLiteral("info_outline")));
+            info->setFont(icons::font(16));
+            info->setStyleSheet(QStringLiteral("color:#64748B;"));
+            auto *note = text(own == u"MANAGER"
+                                  ? QStringLiteral("Your own claim. You have no manager, so you give it the manager-stage approval, then the final one.")
+                                  : QStringLiteral("Your own claim, approved at the manager stage. Give it the final approval."),
+                              QStringLiteral("color:#64748B;"));
+            note->setObjectName(QStringLiteral("ownClaimNote"));
+            return new WidthSwitch(460, [info, note, ok](bool wide, QWidget *host) {
+                info->setVisible(wide);
+                if (wide) {
+                    auto *row = new QHBoxLayout(host);
+                    row->setContentsMargins(0, 0, 0, 0);
+                    row->addWidget(info, 0, Qt::AlignTop);
+                    row->addWidget(note, 1);
+                    row->addWidget(ok);
+                } else {
+                    auto *col = new QVBoxLayout(host);
+                    col->setContentsMargins(0, 0, 0, 0);
+                    col->addWidget(note);
+                    col->addWidget(ok);
+                }
+            }, {info, note, ok});
+        }
+        QList<QPushButton *> outlined;
+        auto *reject = actionButton(QStringLiteral("rejectButton"), QStringLiteral("Reject"), QColor(0xFFDC2626));
+        reject->setIcon(icons::icon(QStringLiteral("close"), QColor(0xFFDC2626)));
+        connect(reject, &QPushButton::clicked, this, [this, c] { detach(turnBack(c, QStringLiteral("REJECTED"))); });
+        outlined << reject;
+        auto *back = actionButton(QStringLiteral("sendBackButton"), QStringLiteral("Send back"), QColor(0xFFD97706));
+        back->setIcon(icons::icon(QStringLiteral("reply"), QColor(0xFFD97706)));
+        connect(back, &QPushButton::clicked, this, [this, c] { detach(turnBack(c, QStringLiteral("RETURNED"))); });
+        outlined << back;
+        if (m_approveAll && first) {
+            auto *manager = actionButton(QStringLiteral("toManagerButton"), QStringLiteral("To manager"), QColor(0xFFD97706));
+            manager->setIcon(icons::icon(QStringLiteral("undo"), QColor(0xFFD97706)));
+            connect(manager, &QPushButton::clicked, this, [this, c] { detach(turnBack(c, QStringLiteral("RETURN_TO_MANAGER"))); });
+            outlined << manager;
+        }
+        QList<QWidget *> all(outlined.begin(), outlined.end());
+        all << ok;
+        return new WidthSwitch(460, [outlined, ok](bool wide, QWidget *host) {
+            if (wide) {
+                auto *row = new QHBoxLayout(host);
+                row->setContentsMargins(0, 0, 0, 0);
+                for (QPushButton *b : outlined)
+                    row->addWidget(b, 1);
+                row->addWidget(ok, 2);
+            } else {
+                auto *col = new QVBoxLayout(host);
+                col->setContentsMargins(0, 0, 0, 0);
+                auto *wrap = new FlowLayout(nullptr, 6, 6);
+                for (QPushButton *b : outlined)
+                    wrap->addWidget(b);
+                col->addLayout(wrap);
+                col->addWidget(ok);
+            }
+        }, all);
+    });
 }
 
 QCoro::Task<> ReimbursementScreen::approve(QJsonObject claim)
@@ -1296,10 +1376,9 @@ QWidget *ReimbursementScreen::approvedView()
     if (m_edit && !approved.isEmpty())
         col->addWidget(batchBar(approved));
     const QString only = m_queueEmployee ? nameInList(m_queue, *m_queueEmployee) : QString();
-    if (!approved.isEmpty())
-        col->addWidget(new WfSectionLabel(QStringLiteral("Approved, awaiting payout"),
-                                          QString::number(approved.size()), {},
-                                          only.isEmpty() ? QString() : QStringLiteral("Showing ") + only + QStringLiteral(" only")));
+    auto *caption = new WfSectionLabel(QStringLiteral("Approved, awaiting payout"),
+                                       QString::number(approved.size()), {},
+                                       only.isEmpty() ? QString() : QStringLiteral("Showing ") + only + QStringLiteral(" only"));
     QWidget *empty = nullptr;
     if (m_queueEmployee) {
         auto *all = actionButton(QStringLiteral("showAllEmployees"), QStringLiteral("Show all employees"), QColor(0xFF004B93));
@@ -1314,10 +1393,9 @@ QWidget *ReimbursementScreen::approvedView()
     }
     const bool payer = m_edit;
     const bool amounts = m_approveAll;
-    col->addWidget(claimsPane(kApproved, approved, true, false, payer, empty,
-                              [this, payer, amounts](const QJsonObject &c) -> QWidget * {
-        if (!payer && !amounts)
-            return nullptr;
+    std::function<QWidget *(const QJsonObject &)> payAction;
+    if (payer || amounts)
+        payAction = [this, payer, amounts](const QJsonObject &c) -> QWidget * {
         auto *actions = new QWidget;
         auto *row = new QHBoxLayout(actions);
         row->setContentsMargins(0, 0, 0, 0);
@@ -1332,8 +1410,9 @@ QWidget *ReimbursementScreen::approvedView()
             row->addWidget(b, 1);
         }
         return actions;
-    }), 1);
-    return view;
+    };
+    return claimsPane(kApproved, view, {CardSection{approved, true, caption}}, empty, true, false,
+                      payer, payAction);
 }
 
 QCoro::Task<> ReimbursementScreen::markPaid(QJsonObject claim)
@@ -1857,18 +1936,7 @@ QWidget *ReimbursementScreen::recordsView()
     } else {
         empty = new WfEmpty(QStringLiteral("receipt_long"), QStringLiteral("Nothing on record"), emptyText);
     }
-    col->addWidget(claimsPane(kRecords, shown, true, true, false, empty, [this](const QJsonObject &c) -> QWidget * {
-        const int receipts = int(reimb::claimReceipts(c).size());
-        if (receipts == 0)
-            return nullptr;
-        auto *b = actionButton(QStringLiteral("receiptsButton"),
-                               receipts == 1 ? QStringLiteral("View receipt")
-                                             : QStringLiteral("View %1 receipts").arg(receipts),
-                               QColor(0xFF004B93));
-        connect(b, &QPushButton::clicked, this, [this, c] { detach(openReceipts(c)); });
-        return b;
-    }), 1);
-    return view;
+    return claimsPane(kRecords, view, {CardSection{shown, false, nullptr}}, empty, true, true, false, {});
 }
 
 QCoro::Task<> ReimbursementScreen::exportRecords()
@@ -1956,6 +2024,7 @@ QCoro::Task<> ReimbursementScreen::withdraw(QJsonObject claim)
     o.title = QStringLiteral("Withdraw claim?");
     o.message = QStringLiteral("The claim is cancelled and goes to nobody.");
     o.confirmLabel = QStringLiteral("Withdraw");
+    o.cancelLabel = QStringLiteral("No");
     o.icon = QStringLiteral("remove_circle_outline");
     o.tint = QColor(0xFFDC2626);
     auto asking = workforce_ui::wfConfirm(this, o);
