@@ -6,6 +6,7 @@
 
 #include "features/hrms_client/widgets/workforce_controls.h"
 #include "features/hrms_client/widgets/workforce_dialogs.h"
+#include "features/hrms_client/widgets/workforce_ui.h"
 #include "features/reimbursement/export/reimbursement_export.h"
 #include "core/net/net.h"
 #include "core/widgets/loaded_state.h"
@@ -663,6 +664,29 @@ private slots:
         click(draft, "submitButton");
         QVERIFY(m_backend->waitForRequests("POST", api("/1/submit/"), 1));
         QVERIFY(m_fx.waitForSnack("Claim submitted for approval"));
+    }
+
+    // The own claims are asked for while the queue loads, the record after the queue; the
+    // page shows four placeholder cards meanwhile.
+    void loadOrder()
+    {
+        m_backend = reimb_test::backendWith({});
+        reimb_test::serveLists(*m_backend, {}, {}, {});
+        m_backend->hold("GET", api("/approval-queue/"));
+        if (!reimb_test::openWindow(m_fx))
+            QFAIL("no window");
+        m_fx.pushRoute(reimbursement_routes::screen());
+        QVERIFY(m_backend->waitForHeld("GET", api("/approval-queue/"), 1));
+        QVERIFY(m_backend->waitForRequests("GET", api("/"), 1));
+        QCOMPARE(m_backend->requests("GET", api("/all/")).size(), 0);
+        QWidget *page = nullptr;
+        QVERIFY(waitUntil([&] { return (page = m_fx.nav->currentPage()) != nullptr; }));
+        auto *skeleton = qobject_cast<WfSkeletonList *>(page->findChild<QWidget *>("loadingClaims"));
+        QVERIFY(skeleton);
+        QCOMPARE(skeleton->rows(), 4);
+        m_backend->releaseAll();
+        QVERIFY(m_backend->waitForRequests("GET", api("/all/"), 1));
+        QTRY_VERIFY(!page->findChild<QWidget *>("loadingClaims"));
     }
 
     // Several thousand claims: only the cards on screen (and a few around them) are built.

@@ -325,6 +325,7 @@ ReimbursementScreen::ReimbursementScreen(QWidget *parent) : QWidget(parent)
         state->hide();
         empty = state_holder::make(name + QStringLiteral("EmptyHolder"));
         state->setEmptyWidget(empty);
+        state->setLoadingWidget(new WfSkeletonList(4, 88));
         // A reload over shown claims keeps them until its answer; a failure still hides them.
         state->setKeepsRowsWhileLoading(true);
         connect(state, &LoadedStateView::retryRequested, this, [this] { detach(load()); });
@@ -430,6 +431,8 @@ QCoro::Task<> ReimbursementScreen::load()
     QList<QJsonObject> mine, queue, all;
     QString queueError, allError, mineError;
     bool mineOk = false;
+    // The user's own claims are fetched while the queue and then the record are.
+    auto mineTask = HrmsService::fetchMyReimbursements();
     try {
         auto t = HrmsService::fetchReimbursementApprovalQueue();
         const QJsonArray a = co_await std::move(t);
@@ -449,8 +452,7 @@ QCoro::Task<> ReimbursementScreen::load()
     if (!self)
         co_return;
     try {
-        auto t = HrmsService::fetchMyReimbursements();
-        const QJsonArray a = co_await std::move(t);
+        const QJsonArray a = co_await std::move(mineTask);
         mine = objects(a);
         mineOk = true;
     } catch (...) {
@@ -634,7 +636,7 @@ void ReimbursementScreen::rebuild()
     }
     m_current = nullptr;
     if (m_loading && m_mine.isEmpty() && m_queue.isEmpty() && m_all.isEmpty()) {
-        auto *loading = new WfEmpty(QStringLiteral("hourglass_empty"), QStringLiteral("Loading claims…"));
+        auto *loading = new WfSkeletonList(4, 88);
         loading->setObjectName(QStringLiteral("loadingClaims"));
         m_body->addWidget(loading, 1);
         return;
