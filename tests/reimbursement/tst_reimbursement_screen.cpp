@@ -689,6 +689,39 @@ private slots:
         QTRY_VERIFY(!page->findChild<QWidget *>("loadingClaims"));
     }
 
+    // Narrow windows stack the period bar's fields and put the approve button under the others.
+    void narrowLayouts_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("wide");
+        QTest::newRow("wide") << 1200 << true;
+        QTest::newRow("narrow") << 430 << false;
+    }
+    void narrowLayouts()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, wide);
+        m_backend = reimb_test::backendWith({"hrms_reimbursements_approve_team"});
+        reimb_test::serveLists(*m_backend, QJsonArray{claim(9, "PENDING", "Me", 50)},
+                               QJsonArray{claim(1, "PENDING", "Asha", 100)}, {});
+        QVERIFY(reimb_test::openWindow(m_fx, QSize(width, 900)));
+        auto *screen = m_fx.push<ReimbursementScreen>(reimbursement_routes::screen());
+        QVERIFY(screen);
+        QVERIFY(shown(screen, "myYear"));
+        const auto sameLine = [](QWidget *a, QWidget *b) {
+            return a->mapToGlobal(QPoint()).y() == b->mapToGlobal(QPoint()).y();
+        };
+        QTRY_COMPARE(sameLine(child<QWidget>(screen, "myYear"), child<QWidget>(screen, "myMonth")), wide);
+        QTRY_VERIFY(screen->viewKeys().contains("approve"));
+        click(screen, "viewTab_approve");
+        QVERIFY(shown(screen, "approveButton"));
+        QTRY_COMPARE(sameLine(child<QWidget>(screen, "approveButton"), child<QWidget>(screen, "rejectButton")), wide);
+        if (wide)
+            QVERIFY(child<QWidget>(screen, "approveButton")->width() > child<QWidget>(screen, "rejectButton")->width());
+        else
+            QVERIFY(child<QWidget>(screen, "approveButton")->width() >= child<QWidget>(screen, "rejectButton")->width() * 2);
+    }
+
     // Several thousand claims: only the cards on screen (and a few around them) are built.
     void manyClaims()
     {

@@ -853,9 +853,6 @@ QWidget *ReimbursementScreen::myClaimsView()
     }
 
     // The period bar.
-    auto *bar = new QWidget;
-    auto *row = new QHBoxLayout(bar);
-    row->setContentsMargins(0, 0, 0, 0);
     auto *year = new SearchableDropdown;
     year->setObjectName(QStringLiteral("myYear"));
     year->setLabel(QStringLiteral("Year"));
@@ -876,7 +873,6 @@ QWidget *ReimbursementScreen::myClaimsView()
             m_myMonth.reset();
         QMetaObject::invokeMethod(this, &ReimbursementScreen::rebuild, Qt::QueuedConnection);
     });
-    row->addWidget(year, 1);
     auto *month = new SearchableDropdown;
     month->setObjectName(QStringLiteral("myMonth"));
     month->setLabel(QStringLiteral("Month"));
@@ -903,16 +899,40 @@ QWidget *ReimbursementScreen::myClaimsView()
         }
         QMetaObject::invokeMethod(this, &ReimbursementScreen::rebuild, Qt::QueuedConnection);
     });
-    row->addWidget(month, 2);
+    QPushButton *allTime = nullptr;
     if (m_myYear || m_myMonth) {
-        auto *all = actionButton(QStringLiteral("myAllTime"), QStringLiteral("All time"), QColor(0xFF004B93));
-        connect(all, &QPushButton::clicked, this, [this] {
+        allTime = actionButton(QStringLiteral("myAllTime"), QStringLiteral("All time"), QColor(0xFF004B93));
+        allTime->setIcon(icons::icon(QStringLiteral("close"), QColor(0xFF004B93)));
+        connect(allTime, &QPushButton::clicked, this, [this] {
             m_myYear.reset();
             m_myMonth.reset();
             QMetaObject::invokeMethod(this, &ReimbursementScreen::rebuild, Qt::QueuedConnection);
         });
-        row->addWidget(all);
     }
+    QList<QWidget *> parts{year, month};
+    if (allTime)
+        parts << allTime;
+    // Side by side from 520 wide (the month twice the year), else one under the other.
+    auto *bar = new WidthSwitch(520, [year, month, allTime](bool wide, QWidget *host) {
+        if (wide) {
+            auto *row = new QHBoxLayout(host);
+            row->setContentsMargins(12, 10, 12, 10);
+            row->addWidget(year, 1);
+            row->addWidget(month, 2);
+            if (allTime)
+                row->addWidget(allTime);
+        } else {
+            auto *col = new QVBoxLayout(host);
+            col->setContentsMargins(12, 10, 12, 10);
+            col->addWidget(year);
+            col->addWidget(month);
+            if (allTime)
+                col->addWidget(allTime, 0, Qt::AlignRight);
+        }
+    }, parts);
+    bar->setObjectName(QStringLiteral("myPeriodBar"));
+    bar->setAttribute(Qt::WA_StyledBackground);
+    bar->setStyleSheet(QStringLiteral("#myPeriodBar{background:white;border:1px solid #E3E9F2;border-radius:12px;}"));
     col->addWidget(bar);
     col->addWidget(new WfSectionLabel(
         periodLabel.isEmpty() ? QStringLiteral("My claims") : QStringLiteral("My claims in ") + periodLabel,
