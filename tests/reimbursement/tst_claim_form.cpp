@@ -135,6 +135,26 @@ private slots:
 
     // 124.88 + 1,000 = 1,124.88, less 500 = 624.88; the body carries the five fields in
     // order, "items", "submit" and one "receipts" part; the draft without its bill saves.
+    // The boxes of a row stand side by side from 900 wide and stack below it.
+    void formRowsFollowTheWidth()
+    {
+        auto *form = open();
+        QVERIFY(form);
+        QVERIFY(shown(form, "lineDate0"));
+        const auto sameLine = [form] {
+            return form->findChild<QWidget *>("lineCategory0")->mapToGlobal(QPoint()).y() ==
+                   form->findChild<QWidget *>("lineDate0")->mapToGlobal(QPoint()).y();
+        };
+        QTRY_VERIFY(sameLine());
+        m_fx.window->resize(760, 900);
+        QTRY_VERIFY(!sameLine());
+        QWidget *upload = form->findChild<QWidget *>("attachReceipts");
+        QTRY_VERIFY(form->findChild<QWidget *>("proofNote")->mapToGlobal(QPoint()).y() >=
+                    upload->mapToGlobal(QPoint()).y() + upload->height());
+        m_fx.window->resize(1300, 900);
+        QTRY_VERIFY(sameLine());
+    }
+
     void fuelAndTravelClaim()
     {
         m_backend->on("POST", api("/"), FakeBackend::json(201, QJsonObject{{"id", 91}}));

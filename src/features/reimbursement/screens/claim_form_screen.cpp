@@ -67,6 +67,7 @@ QWidget *boxed(const QString &caption, QWidget *input)
     col->setSpacing(4);
     col->addWidget(label(caption, QStringLiteral("color:#334155;font-size:12px;font-weight:600;")));
     col->addWidget(input);
+    col->addStretch(1);
     return w;
 }
 
@@ -79,6 +80,45 @@ QLineEdit *edit(const QString &name, const QString &value, const QString &hint =
 }
 
 // A white card with a header strip: icon, title and a grey hint.
+// Boxes of one form row: side by side with their width shares on wide windows, else stacked.
+class FormRow : public QWidget
+{
+public:
+    explicit FormRow(bool wide) : m_wide(wide)
+    {
+        setProperty("formRow", true);
+        relayout();
+    }
+    void addWidget(QWidget *w, int share = 1)
+    {
+        w->setParent(this);
+        m_parts.append({w, share});
+        relayout();
+    }
+    void setWide(bool wide)
+    {
+        if (wide != m_wide) {
+            m_wide = wide;
+            relayout();
+        }
+    }
+    bool isWide() const { return m_wide; }
+
+private:
+    void relayout()
+    {
+        delete layout();
+        QBoxLayout *box = m_wide ? static_cast<QBoxLayout *>(new QHBoxLayout(this))
+                                 : static_cast<QBoxLayout *>(new QVBoxLayout(this));
+        box->setContentsMargins(0, 0, 0, 0);
+        box->setSpacing(12);
+        for (const auto &[w, share] : m_parts)
+            box->addWidget(w, m_wide ? share : 0);
+    }
+    bool m_wide;
+    QList<std::pair<QWidget *, int>> m_parts;
+};
+
 QWidget *panel(const QString &icon, const QString &title, QLabel *hint, QWidget *body)
 {
     auto *card = new QWidget;
@@ -199,18 +239,17 @@ ClaimFormScreen::ClaimFormScreen(std::optional<QJsonObject> claim, QWidget *pare
                             true, QStringLiteral("returnedNote")));
     }
     auto *about = new QWidget;
-    auto *aboutGrid = new QGridLayout(about);
-    aboutGrid->setContentsMargins(0, 0, 0, 0);
-    aboutGrid->setHorizontalSpacing(12);
+    auto *aboutCol = new QVBoxLayout(about);
+    aboutCol->setContentsMargins(0, 0, 0, 0);
+    aboutCol->setSpacing(12);
     auto *titleBox = boxed(QStringLiteral("What is this for? *"), m_title);
     m_titleCaption = titleBox->findChild<QLabel *>();
-    aboutGrid->addWidget(titleBox, 0, 0);
-    aboutGrid->addWidget(boxed(QStringLiteral("Reimburse via"), m_mode), 0, 1);
-    aboutGrid->addWidget(boxed(QStringLiteral("Advance taken (₹)"), m_advance), 0, 2);
-    aboutGrid->addWidget(boxed(QStringLiteral("Details (optional)"), m_details), 1, 0, 1, 3);
-    aboutGrid->setColumnStretch(0, 2);
-    aboutGrid->setColumnStretch(1, 1);
-    aboutGrid->setColumnStretch(2, 1);
+    auto *aboutRow = new FormRow(m_wide);
+    aboutRow->addWidget(titleBox, 2);
+    aboutRow->addWidget(boxed(QStringLiteral("Reimburse via"), m_mode), 1);
+    aboutRow->addWidget(boxed(QStringLiteral("Advance taken (₹)"), m_advance), 1);
+    aboutCol->addWidget(aboutRow);
+    aboutCol->addWidget(boxed(QStringLiteral("Details (optional)"), m_details));
     col->addWidget(panel(QStringLiteral("description"), QStringLiteral("About the claim"), nullptr, about));
 
     auto *linesBody = new QWidget;
@@ -775,14 +814,12 @@ QWidget *ClaimFormScreen::lineCard(int index)
                 button->setText(dateText(*picked));
         }(this, index, b);
     });
-    auto *row = new QHBoxLayout;
-    row->setSpacing(12);
+    auto *row = new FormRow(m_wide);
     row->addWidget(boxed(QStringLiteral("Category *"), category), 1);
     row->addWidget(boxed(QStringLiteral("Date *"), dateButton), 1);
     if (line.category == u"FUEL") {
-        col->addLayout(row);
-        auto *fuel = new QHBoxLayout;
-        fuel->setSpacing(12);
+        col->addWidget(row);
+        auto *fuel = new FormRow(m_wide);
         auto *km = edit(QStringLiteral("lineKm%1").arg(index), line.km, QStringLiteral("0"));
         bind(km, &Line::km, true);
         fuel->addWidget(boxed(QStringLiteral("Kilometres *"), km), 1);
@@ -805,12 +842,12 @@ QWidget *ClaimFormScreen::lineCard(int index)
         computed->setReadOnly(true);
         m_fuelAmounts.last() = computed;
         fuel->addWidget(boxed(QStringLiteral("Amount"), computed), 1);
-        col->addLayout(fuel);
+        col->addWidget(fuel);
     } else {
         auto *amountBox = edit(QStringLiteral("lineAmountBox%1").arg(index), line.amount, QStringLiteral("0.00"));
         bind(amountBox, &Line::amount, true);
         row->addWidget(boxed(QStringLiteral("Amount (₹) *"), amountBox), 1);
-        col->addLayout(row);
+        col->addWidget(row);
     }
     auto *description = edit(QStringLiteral("lineDescription%1").arg(index), line.description,
                              QStringLiteral("e.g. Flight DEL-BOM, hotel 2 nights"));
@@ -828,8 +865,7 @@ QWidget *ClaimFormScreen::lineCard(int index)
         });
         col->addWidget(more, 0, Qt::AlignLeft);
     } else {
-        auto *bill = new QHBoxLayout;
-        bill->setSpacing(12);
+        auto *bill = new FormRow(m_wide);
         auto *vendor = edit(QStringLiteral("lineVendor%1").arg(index), line.vendor);
         bind(vendor, &Line::vendor, false);
         auto *invoice = edit(QStringLiteral("lineInvoice%1").arg(index), line.invoice);
@@ -842,7 +878,7 @@ QWidget *ClaimFormScreen::lineCard(int index)
         bill->addWidget(boxed(QStringLiteral("Invoice no."), invoice), 1);
         bill->addWidget(boxed(QStringLiteral("Vendor GSTIN"), gstin), 1);
         bill->addWidget(boxed(QStringLiteral("GST amount (₹)"), gst), 1);
-        col->addLayout(bill);
+        col->addWidget(bill);
     }
     return card;
 }
@@ -855,8 +891,7 @@ QWidget *ClaimFormScreen::meetingBody(int index)
     col->setContentsMargins(0, 0, 0, 0);
     const QStringList months = recentMonths();
     const QString month = line.month.isEmpty() ? months.first() : line.month;
-    auto *row = new QHBoxLayout;
-    row->setSpacing(12);
+    auto *row = new FormRow(m_wide);
     auto *monthField = new SearchableDropdown;
     monthField->setObjectName(QStringLiteral("lineMonth%1").arg(index));
     monthField->setLabel(QStringLiteral("Meetings of"));
@@ -892,7 +927,7 @@ QWidget *ClaimFormScreen::meetingBody(int index)
         }
     });
     row->addWidget(boxed(QStringLiteral("Vehicle"), vehicle), 1);
-    col->addLayout(row);
+    col->addWidget(row);
 
     if (m_meetingsLoading) {
         col->addWidget(label(QStringLiteral("Loading your meetings…"), QStringLiteral("color:#64748B;")));
@@ -1057,10 +1092,8 @@ void ClaimFormScreen::rebuildProof()
         delete item;
     }
     m_proofNeeds = needsReceipt();
-    auto *body = new QWidget;
-    auto *row = new QHBoxLayout(body);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(12);
+    auto *row = new FormRow(m_wide);
+    QWidget *body = row;
     auto *upload = new QPushButton;
     upload->setObjectName(QStringLiteral("attachReceipts"));
     upload->setMinimumHeight(110);
@@ -1232,4 +1265,17 @@ QCoro::Task<> ClaimFormScreen::save(bool submit)
     }
     if (outcome.kind == send::Outcome::Kind::Refused || outcome.kind == send::Outcome::Kind::Failed)
         msg(AppError::userText(outcome.message));
+}
+
+void ClaimFormScreen::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // Rows stand side by side from 900 wide.
+    const bool wide = width() >= 900;
+    if (wide == m_wide)
+        return;
+    m_wide = wide;
+    for (QWidget *w : findChildren<QWidget *>())
+        if (w->property("formRow").toBool())
+            static_cast<FormRow *>(w)->setWide(wide);
 }
