@@ -178,6 +178,10 @@ private slots:
         click(form, "attachReceipts");
         QTest::qWait(50);
         QCOMPARE(form->receiptCount(), 1);
+        // The picked bill is listed with the PDF mark.
+        QTRY_VERIFY(form->findChild<QLabel *>("fileMark"));
+        QCOMPARE(form->findChild<QLabel *>("fileMark")->property("iconName").toString(),
+                 QStringLiteral("picture_as_pdf"));
 
         // The five fields go in this order (the fake server keeps parts by name only).
         const auto built = form->build(true);

@@ -99,6 +99,31 @@ private slots:
         QCOMPARE(listed.first().name, QStringLiteral("x.png"));
     }
 
+    // The marks before file names: stored receipts and the form's picked files.
+    void fileMarks_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("receipt");
+        QTest::addColumn<QString>("picked");
+        QTest::newRow("pdf") << "Bill.PDF" << "picture_as_pdf" << "picture_as_pdf";
+        QTest::newRow("sheet") << "fuel.xlsx" << "table_chart" << "insert_drive_file";
+        QTest::newRow("csv") << "km.csv" << "table_chart" << "insert_drive_file";
+        QTest::newRow("photo") << "taxi.heic" << "image" << "image";
+        QTest::newRow("no dot") << "receipt" << "image" << "insert_drive_file";
+    }
+    void fileMarks()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, receipt);
+        QFETCH(QString, picked);
+        QCOMPARE(reimb::receiptIcon(name).icon, receipt);
+        QCOMPARE(reimb::fileRowIcon(name).icon, picked);
+        if (receipt == u"table_chart")
+            QCOMPARE(reimb::receiptIcon(name).color, QColor(0xFF388E3C));
+        if (picked == u"picture_as_pdf")
+            QCOMPARE(reimb::fileRowIcon(name).color, QColor(0xFFDC2626));
+    }
+
     // The timeline's captions and the decision note, as the claimant and approver read them.
     void timelineAndNote()
     {

@@ -722,6 +722,46 @@ private slots:
             QVERIFY(child<QWidget>(screen, "approveButton")->width() >= child<QWidget>(screen, "rejectButton")->width() * 2);
     }
 
+    // Several receipts open from a sheet that lists each with its mark; the one tapped opens.
+    void receiptsSheet()
+    {
+        m_backend = reimb_test::backendWith({}, true);
+        const QJsonArray receipts{QJsonObject{{"id", 1}, {"file", "/media/r/bill.pdf"}},
+                                  QJsonObject{{"id", 2}, {"file", "/media/r/km.csv"}},
+                                  QJsonObject{{"id", 3}, {"file", "/media/r/taxi.jpg"}}};
+        reimb_test::serveLists(*m_backend, {}, {}, QJsonArray{claim(7, "PAID", "Asha", 100, {{"receipts", receipts}})});
+        m_backend->on("GET", "/media/r/km.csv", FakeBackend::json(200, QJsonObject{}));
+        auto *screen = open();
+        QVERIFY(screen);
+        QTRY_VERIFY(screen->viewKeys().contains("records"));
+        click(screen, "viewTab_records");
+        ClaimListView *list = nullptr;
+        QVERIFY(waitUntil([&] {
+            list = screen->findChild<ClaimListView *>("claimList_records");
+            return list && list->isVisible() && list->claimModel()->rowOfId(7) >= 0;
+        }));
+        list->setOpen(list->claimModel()->rowOfId(7), true);
+        QTRY_VERIFY(list->bodyOf(7) && list->bodyOf(7)->findChild<QPushButton *>("receiptsButton"));
+        auto *button = list->bodyOf(7)->findChild<QPushButton *>("receiptsButton");
+        QCOMPARE(button->text(), QStringLiteral("View 3 receipts"));
+        click(button);
+        QWidget *sheet = nullptr;
+        QVERIFY(waitUntil([&] {
+            sheet = screen->window()->findChild<QWidget *>("receiptsSheet");
+            return sheet && sheet->isVisible();
+        }));
+        QVERIFY(showsText(sheet, "3 receipts"));
+        const auto rows = sheet->findChildren<QPushButton *>("receiptRow");
+        QCOMPARE(rows.size(), 3);
+        QStringList marks;
+        for (QLabel *mark : sheet->findChildren<QLabel *>("receiptMark"))
+            marks << mark->property("iconName").toString();
+        QCOMPARE(marks, (QStringList{"picture_as_pdf", "table_chart", "image"}));
+        click(rows.at(1));
+        QVERIFY(m_backend->waitForRequests("GET", "/media/r/km.csv", 1));
+        QCOMPARE(m_backend->requests("GET", "/media/r/bill.pdf").size(), 0);
+    }
+
     // Several thousand claims: only the cards on screen (and a few around them) are built.
     void manyClaims()
     {

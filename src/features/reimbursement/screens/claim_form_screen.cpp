@@ -23,6 +23,8 @@
 
 #include <QCheckBox>
 #include <QGridLayout>
+#include "core/widgets/elided_label.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -80,6 +82,29 @@ QLineEdit *edit(const QString &name, const QString &value, const QString &hint =
 }
 
 // A white card with a header strip: icon, title and a grey hint.
+// One row of the proof list: the file's mark, its name on one line and a grey second line.
+QHBoxLayout *fileRow(const QString &name, const QString &second)
+{
+    auto *line = new QHBoxLayout;
+    line->setSpacing(8);
+    const reimb::FileMark mark = reimb::fileRowIcon(name);
+    auto *icon = new QLabel(icons::glyph(mark.icon));
+    icon->setObjectName(QStringLiteral("fileMark"));
+    icon->setProperty("iconName", mark.icon);
+    icon->setFont(icons::font(20));
+    icon->setStyleSheet(QStringLiteral("color:%1;").arg(mark.color.name()));
+    line->addWidget(icon);
+    auto *col = new QVBoxLayout;
+    col->setSpacing(0);
+    auto *title = new ElidedLabel(name);
+    title->setObjectName(QStringLiteral("fileName"));
+    title->setStyleSheet(QStringLiteral("color:#0F172A;"));
+    col->addWidget(title);
+    col->addWidget(label(second, QStringLiteral("color:#64748B;font-size:11px;")));
+    line->addLayout(col, 1);
+    return line;
+}
+
 // Boxes of one form row: side by side with their width shares on wide windows, else stacked.
 class FormRow : public QWidget
 {
@@ -1126,8 +1151,7 @@ void ClaimFormScreen::rebuildProof()
         if (m_remove.contains(id))
             continue;
         any = true;
-        auto *line = new QHBoxLayout;
-        line->addWidget(label(str(r.value(QStringLiteral("name"))) + QStringLiteral("\nOn the claim")), 1);
+        auto *line = fileRow(str(r.value(QStringLiteral("name"))), QStringLiteral("On the claim"));
         auto *remove = new QToolButton;
         remove->setObjectName(QStringLiteral("removeKept%1").arg(id));
         remove->setIcon(icons::icon(QStringLiteral("close"), QColor(0xFFDC2626)));
@@ -1143,8 +1167,7 @@ void ClaimFormScreen::rebuildProof()
     }
     for (int i = 0; i < m_files.size(); ++i) {
         any = true;
-        auto *line = new QHBoxLayout;
-        line->addWidget(label(m_files[i].name + u'\n' + picked_file::sizeText(m_files[i].size)), 1);
+        auto *line = fileRow(m_files[i].name, picked_file::sizeText(m_files[i].size));
         auto *remove = new QToolButton;
         remove->setObjectName(QStringLiteral("removeFile%1").arg(i));
         remove->setIcon(icons::icon(QStringLiteral("close"), QColor(0xFFDC2626)));

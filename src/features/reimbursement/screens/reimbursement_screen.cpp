@@ -8,7 +8,9 @@
 #include "core/send/send_guard.h"
 #include "core/theme/icons.h"
 #include "core/widgets/flow_layout.h"
+#include "core/widgets/elided_label.h"
 #include "core/widgets/header_icon_button.h"
+#include "core/widgets/sheet_host.h"
 #include "core/utils/date_utils.h"
 #include "core/utils/media_auth.h"
 #include "core/widgets/searchable_dropdown.h"
@@ -2081,20 +2083,65 @@ QCoro::Task<> ReimbursementScreen::openReceipts(QJsonObject claim)
     }
     QString path = entries.first().path;
     if (entries.size() > 1) {
-        QMenu menu(this);
-        menu.setObjectName(QStringLiteral("receiptsMenu"));
-        menu.addSection(QStringLiteral("%1 receipts").arg(entries.size()));
+        // Several receipts: a sheet lists them; the one tapped opens.
+        auto *content = new QWidget;
+        content->setObjectName(QStringLiteral("receiptsSheet"));
+        auto *col = new QVBoxLayout(content);
+        col->setContentsMargins(16, 14, 16, 14);
+        col->setSpacing(4);
+        auto *head = new QHBoxLayout;
+        auto *headIcon = new QLabel(icons::glyph(QStringLiteral("receipt_long")));
+        headIcon->setFont(icons::font(20));
+        headIcon->setStyleSheet(QStringLiteral("color:#004B93;"));
+        head->addWidget(headIcon);
+        head->addWidget(text(QStringLiteral("%1 receipts").arg(entries.size()),
+                             QStringLiteral("font-weight:700;font-size:15px;color:#0F172A;")),
+                        1);
+        col->addLayout(head);
+        auto *rule = new QFrame;
+        rule->setFrameShape(QFrame::HLine);
+        rule->setStyleSheet(QStringLiteral("color:#E3E9F2;"));
+        col->addWidget(rule);
+        QList<QPushButton *> rows;
         for (const reimb::ReceiptEntry &e : entries) {
-            const QString ext = e.name.section(u'.', -1).toLower();
-            const QString icon = ext == u"pdf" ? QStringLiteral("picture_as_pdf")
-                                 : (ext == u"xlsx" || ext == u"xls" || ext == u"csv") ? QStringLiteral("table_chart")
-                                                                                      : QStringLiteral("image");
-            menu.addAction(icons::icon(icon), e.name)->setData(e.path);
+            auto *row = new QPushButton;
+            row->setObjectName(QStringLiteral("receiptRow"));
+            row->setFlat(true);
+            row->setCursor(Qt::PointingHandCursor);
+            row->setStyleSheet(QStringLiteral("QPushButton{border:none;border-radius:8px;text-align:left;}"
+                                              "QPushButton:hover{background:#F1F5F9;}"));
+            auto *line = new QHBoxLayout(row);
+            line->setContentsMargins(8, 8, 8, 8);
+            const reimb::FileMark mark = reimb::receiptIcon(e.name);
+            auto *icon = new QLabel(icons::glyph(mark.icon));
+            icon->setObjectName(QStringLiteral("receiptMark"));
+            icon->setProperty("iconName", mark.icon);
+            icon->setFont(icons::font(20));
+            icon->setStyleSheet(QStringLiteral("color:%1;").arg(mark.color.name()));
+            line->addWidget(icon);
+            auto *name = new ElidedLabel(e.name);
+            name->setStyleSheet(QStringLiteral("color:#0F172A;"));
+            line->addWidget(name, 1);
+            auto *open = new QLabel(icons::glyph(QStringLiteral("open_in_new")));
+            open->setFont(icons::font(18));
+            open->setStyleSheet(QStringLiteral("color:#64748B;"));
+            line->addWidget(open);
+            for (QWidget *w : row->findChildren<QWidget *>())
+                w->setAttribute(Qt::WA_TransparentForMouseEvents);
+            row->setMinimumHeight(line->sizeHint().height());
+            row->setProperty("receiptPath", e.path);
+            col->addWidget(row);
+            rows << row;
         }
-        QAction *chosen = menu.exec(QCursor::pos());
-        if (!chosen)
+        SheetHost *sheet = SheetHost::open(this, content);
+        for (QPushButton *row : rows)
+            connect(row, &QPushButton::clicked, sheet, [sheet, row] { sheet->done(row->property("receiptPath")); });
+        QPointer<ReimbursementScreen> self(this);
+        auto waiting = sheet->result();
+        const QVariant chosen = co_await std::move(waiting);
+        if (!self || !chosen.isValid())
             co_return;
-        path = chosen->data().toString();
+        path = chosen.toString();
     }
     co_await media_auth::openRemoteDocument(this, ApiConfig::mediaUrl(path));
 }
