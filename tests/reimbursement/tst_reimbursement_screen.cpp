@@ -12,6 +12,7 @@
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/searchable_dropdown.h"
 #include "features/reimbursement/widgets/claim_list.h"
+#include "features/reimbursement/widgets/employee_picker.h"
 #include "features/shell/models/notification_targets.h"
 
 #include <QApplication>
@@ -19,6 +20,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -760,6 +762,51 @@ private slots:
         click(rows.at(1));
         QVERIFY(m_backend->waitForRequests("GET", "/media/r/km.csv", 1));
         QCOMPARE(m_backend->requests("GET", "/media/r/bill.pdf").size(), 0);
+    }
+
+    // The queue's employee picker: every typed word must occur in the label, the name is
+    // completed inline, a miss says so, and a choice narrows the cards.
+    void employeePicker()
+    {
+        m_backend = reimb_test::backendWith({"hrms_reimbursements_approve_team"});
+        reimb_test::serveLists(*m_backend, {},
+                               QJsonArray{claim(1, "PENDING", "Asha Rao", 100, {{"employee_code", "E1"}, {"username", "asha"}}),
+                                          claim(2, "PENDING", "Ravi Kumar", 200, {{"employee_code", "E2"}, {"username", "rk2"}}),
+                                          claim(3, "PENDING", "Meera Rao", 300)},
+                               {});
+        auto *screen = open();
+        QVERIFY(screen);
+        QTRY_VERIFY(screen->viewKeys().contains("approve"));
+        click(screen, "viewTab_approve");
+        QVERIFY(shown(screen, "queueEmployee"));
+        auto *picker = child<EmployeePicker>(screen, "queueEmployee");
+        picker->field()->setFocus();
+        QTRY_VERIFY(picker->isOpen());
+        QTest::keyClicks(picker->field(), "Rav");
+        QCOMPARE(picker->ghost(), QStringLiteral("i Kumar (E2)"));
+        picker->field()->clear();
+        QTest::keyClicks(picker->field(), "rao asha");
+        QCOMPARE(picker->shownIds(), (QList<qint64>{101}));
+        picker->field()->clear();
+        QTest::keyClicks(picker->field(), "e2");
+        QCOMPARE(picker->shownIds(), (QList<qint64>{102}));
+        picker->field()->clear();
+        QTest::keyClicks(picker->field(), "zed");
+        QCOMPARE(picker->list()->item(1)->text(), QStringLiteral("No employee matches that search"));
+        picker->field()->clear();
+        QTest::keyClicks(picker->field(), "rao");
+        // "All employees", then Asha Rao (login under it), Meera Rao.
+        QCOMPARE(picker->list()->count(), 3);
+        QCOMPARE(picker->list()->item(1)->text(), QStringLiteral("Asha Rao (E1)\nasha"));
+        QListWidgetItem *asha = picker->list()->item(1);
+        QTest::mouseClick(picker->list()->viewport(), Qt::LeftButton, {},
+                          picker->list()->visualItemRect(asha).center());
+        QVERIFY(waitUntil([&] {
+            auto *list = screen->findChild<ClaimListView *>("claimList_approve");
+            return list && list->isVisible() && list->claimModel()->rowOfId(1) >= 0 &&
+                   list->claimModel()->rowOfId(2) < 0;
+        }));
+        QVERIFY(showsText(screen, "Showing Asha Rao only"));
     }
 
     // Several thousand claims: only the cards on screen (and a few around them) are built.

@@ -58,7 +58,6 @@ const QString kApproved = QStringLiteral("approved");
 const QString kRecords = QStringLiteral("records");
 // The "all" entries of the drop-downs.
 constexpr int kAllYears = -1;
-constexpr qint64 kAllEmployees = -1;
 const QString kAllMonths = QStringLiteral("all");
 
 std::optional<int> chosenYear(const QVariant &v)
@@ -66,13 +65,6 @@ std::optional<int> chosenYear(const QVariant &v)
     if (!v.isValid() || v.toInt() == kAllYears)
         return std::nullopt;
     return v.toInt();
-}
-
-std::optional<qint64> chosenEmployee(const QVariant &v)
-{
-    if (!v.isValid() || v.toLongLong() <= 0)
-        return std::nullopt;
-    return v.toLongLong();
 }
 
 std::optional<QString> chosenMonth(const QVariant &v)
@@ -276,7 +268,6 @@ std::optional<int> yearOfKey(const QString &key)
 
 } // namespace
 
-QList<DropdownItem> employeeItems(const QList<QJsonObject> &claims);
 
 // Years of the claims' month keys, without repeats.
 static QList<int> claimYears(const QList<QJsonObject> &claims)
@@ -340,7 +331,7 @@ ReimbursementScreen::ReimbursementScreen(QWidget *parent) : QWidget(parent)
         if (p != LoadedStateView::Phase::Failed)
             return;
         m_queue.clear();
-        m_queueEmployees.clear();
+        m_queuePeople.clear();
         m_queueError = m_queueState->message();
         QMetaObject::invokeMethod(this, &ReimbursementScreen::rebuild, Qt::QueuedConnection);
     });
@@ -348,7 +339,7 @@ ReimbursementScreen::ReimbursementScreen(QWidget *parent) : QWidget(parent)
         if (p != LoadedStateView::Phase::Failed)
             return;
         m_all.clear();
-        m_allEmployees.clear();
+        m_allPeople.clear();
         m_allYears.clear();
         m_allFyStarts.clear();
         m_allError = m_allState->message();
@@ -476,7 +467,7 @@ QCoro::Task<> ReimbursementScreen::load()
     struct Prepared
     {
         QList<QJsonObject> mine, queue, all;
-        QList<DropdownItem> queueEmployees, allEmployees;
+        QList<EmployeePicker::Entry> queuePeople, allPeople;
         QList<int> allYears, allFyStarts, mineYears;
     };
     std::function<Prepared()> prepare = [mine, queue, all] {
@@ -485,8 +476,8 @@ QCoro::Task<> ReimbursementScreen::load()
         date_utils::sortOldestFirst(p.queue, {QStringLiteral("applied_on")});
         date_utils::sortNewestFirst(p.mine, {QStringLiteral("applied_on")});
         date_utils::sortNewestFirst(p.all, {QStringLiteral("applied_on")});
-        p.queueEmployees = employeeItems(p.queue);
-        p.allEmployees = employeeItems(p.all);
+        p.queuePeople = EmployeePicker::entriesFrom(p.queue);
+        p.allPeople = EmployeePicker::entriesFrom(p.all);
         p.allYears = claimYears(p.all);
         p.allFyStarts = claimFyStarts(p.all);
         p.mineYears = claimYears(p.mine);
@@ -501,14 +492,14 @@ QCoro::Task<> ReimbursementScreen::load()
     m_allError = allError;
     if (queueError.isEmpty()) {
         m_queue = prepared.queue;
-        m_queueEmployees = prepared.queueEmployees;
+        m_queuePeople = prepared.queuePeople;
         m_queueState->succeed(queueLoad, m_queue.size());
     } else {
         m_queueState->fail(queueLoad, queueError);
     }
     if (allError.isEmpty()) {
         m_all = prepared.all;
-        m_allEmployees = prepared.allEmployees;
+        m_allPeople = prepared.allPeople;
         m_allYears = prepared.allYears;
         m_allFyStarts = prepared.allFyStarts;
         m_allState->succeed(allLoad, m_all.size());
@@ -1014,44 +1005,21 @@ QList<QJsonObject> ReimbursementScreen::forQueueEmployee(const QList<QJsonObject
     return out;
 }
 
-QList<DropdownItem> employeeItems(const QList<QJsonObject> &claims)
-{
-    QMap<qint64, QString> names;
-    for (const QJsonObject &c : claims) {
-        const auto id = reimb::idOf(c.value(QStringLiteral("employee")));
-        if (!id)
-            continue;
-        QString label = reimb::claimant(c);
-        const QString code = str(c.value(QStringLiteral("employee_code")));
-        if (!code.isEmpty())
-            label += QStringLiteral(" (") + code + u')';
-        names.insert(*id, label);
-    }
-    QList<std::pair<qint64, QString>> sorted(names.keyValueBegin(), names.keyValueEnd());
-    std::sort(sorted.begin(), sorted.end(),
-              [](const auto &a, const auto &b) { return a.second.toLower() < b.second.toLower(); });
-    QList<DropdownItem> items{{kAllEmployees, QStringLiteral("All employees"), {}, QStringLiteral("groups")}};
-    for (const auto &[id, label] : sorted)
-        items.append({id, label});
-    return items;
-}
-
 QWidget *ReimbursementScreen::queuePicker()
 {
-    const QList<DropdownItem> &items = m_queueEmployees;
-    if (items.size() == 1 && !m_queueEmployee)
+    if (m_queuePeople.isEmpty() && !m_queueEmployee)
         return nullptr;
-    auto *picker = new SearchableDropdown;
+    auto *card = new QWidget;
+    card->setObjectName(QStringLiteral("queuePickerCard"));
+    card->setAttribute(Qt::WA_StyledBackground);
+    card->setStyleSheet(QStringLiteral("#queuePickerCard{background:white;border:1px solid #E3E9F2;border-radius:12px;}"));
+    auto *col = new QVBoxLayout(card);
+    col->setContentsMargins(12, 10, 12, 12);
+    auto *picker = new EmployeePicker(m_queuePeople, m_queueEmployee);
     picker->setObjectName(QStringLiteral("queueEmployee"));
-    picker->setLabel(QStringLiteral("Employee"));
-    picker->setSearchHint(QStringLiteral("Search by name or employee code"));
-    picker->setEmptyTexts({QStringLiteral("No employee matches that search"), {}});
-    picker->setItems(items);
-    picker->setValue(m_queueEmployee ? QVariant(*m_queueEmployee) : QVariant(kAllEmployees));
-    connect(picker, &SearchableDropdown::changed, this, [this](const QVariant &v) {
-        setQueueEmployee(chosenEmployee(v));
-    });
-    return picker;
+    connect(picker, &EmployeePicker::chosen, this, [this](std::optional<qint64> id) { setQueueEmployee(id); });
+    col->addWidget(picker);
+    return card;
 }
 
 void ReimbursementScreen::setQueueEmployee(std::optional<qint64> employee)
@@ -1778,16 +1746,9 @@ QWidget *ReimbursementScreen::recordsView()
     auto *filters = new QWidget;
     auto *grid = new QGridLayout(filters);
     grid->setContentsMargins(0, 0, 0, 0);
-    auto *employee = new SearchableDropdown;
+    auto *employee = new EmployeePicker(m_allPeople, m_recordEmployee);
     employee->setObjectName(QStringLiteral("recordEmployee"));
-    employee->setLabel(QStringLiteral("Employee"));
-    employee->setSearchHint(QStringLiteral("Search by name or employee code"));
-    employee->setEmptyTexts({QStringLiteral("No employee matches that search"), {}});
-    employee->setItems(m_allEmployees);
-    employee->setValue(m_recordEmployee ? QVariant(*m_recordEmployee) : QVariant(kAllEmployees));
-    connect(employee, &SearchableDropdown::changed, this, [this](const QVariant &v) {
-        setRecordEmployee(chosenEmployee(v));
-    });
+    connect(employee, &EmployeePicker::chosen, this, [this](std::optional<qint64> id) { setRecordEmployee(id); });
     grid->addWidget(employee, 0, 0);
     auto *modes = new QWidget;
     auto *modeRow = new QHBoxLayout(modes);

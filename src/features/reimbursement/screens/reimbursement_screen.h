@@ -5,6 +5,8 @@
 // Everyone / My Team) behind a switcher; decisions, payouts, the records export and the rate
 // policy. Every successful change reloads the three lists.
 
+#include "features/reimbursement/widgets/employee_picker.h"
+
 #include <QJsonObject>
 #include <QHash>
 #include <QList>
@@ -121,8 +123,8 @@ private:
     QList<QJsonObject> m_mine;
     QList<QJsonObject> m_queue;
     QList<QJsonObject> m_all;
-    QList<DropdownItem> m_queueEmployees;
-    QList<DropdownItem> m_allEmployees;
+    QList<EmployeePicker::Entry> m_queuePeople;
+    QList<EmployeePicker::Entry> m_allPeople;
     QList<int> m_allYears;
     QList<int> m_allFyStarts;
     QList<int> m_mineYears;
