@@ -352,6 +352,21 @@ private slots:
         typeText(form, "meetingRate0_0", "3.333");
         typeText(form, "meetingFood0_0", "100");
         QCOMPARE(labelText(form, "lineAmount0"), QStringLiteral("₹141.66"));
+        QCOMPARE(form->findChild<QLineEdit *>("meetingAmount0_0")->text(), QStringLiteral("₹141.66"));
+        // Wide: the four inputs in one row; narrow: two rows of two.
+        const auto y = [form](const char *name) {
+            return form->findChild<QWidget *>(name)->mapToGlobal(QPoint()).y();
+        };
+        QTRY_COMPARE(y("meetingKm0_0"), y("meetingAmount0_0"));
+        m_fx.window->resize(760, 900);
+        QTest::qWait(50);
+        QTRY_VERIFY(form->findChild<QWidget *>("meetingAmount0_0") &&
+                    y("meetingAmount0_0") > y("meetingKm0_0") && y("meetingFood0_0") == y("meetingAmount0_0"));
+        QCOMPARE(form->findChild<QLineEdit *>("meetingFood0_0")->text(), QStringLiteral("100"));
+        m_fx.window->resize(1400, 900);
+        QTest::qWait(50);
+        QTRY_VERIFY(form->findChild<QWidget *>("meetingAmount0_0") && y("meetingKm0_0") == y("meetingAmount0_0"));
+        QTest::qWait(50); // the earlier rows are gone
 
         form->findChild<QLineEdit *>("meetingKm0_0")->clear();
         form->findChild<QLineEdit *>("meetingFood0_0")->clear();

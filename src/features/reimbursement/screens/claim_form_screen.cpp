@@ -34,6 +34,7 @@
 #include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 using reimb::str;
@@ -1033,8 +1034,12 @@ QWidget *ClaimFormScreen::meetingBody(int index)
         const int other = at < 0 ? pickedOn(m, index) : -1;
         auto *box = new QWidget;
         box->setObjectName(QStringLiteral("meetingRow%1_%2").arg(index).arg(r));
-        auto *bcol = new QVBoxLayout(box);
-        bcol->setContentsMargins(4, 4, 4, 4);
+        // The meeting's words; a ticked meeting's inputs stand to their right on wide
+        // windows, else under them.
+        auto *outer = new QBoxLayout(m_wide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom, box);
+        outer->setContentsMargins(4, 4, 4, 4);
+        auto *bcol = new QVBoxLayout;
+        outer->addLayout(bcol, 1);
         auto *top = new QHBoxLayout;
         auto *tick = new QCheckBox(meetingName(m));
         tick->setObjectName(QStringLiteral("meetingTick%1_%2").arg(index).arg(r));
@@ -1080,22 +1085,38 @@ QWidget *ClaimFormScreen::meetingBody(int index)
                                            : QStringLiteral("GPS: a round trip should be ~%1 km at most").arg(reimb::plain(*max)),
                                       over ? QStringLiteral("color:#B45309;") : QStringLiteral("color:#15803D;")));
             }
-            auto *inputs = new QHBoxLayout;
-            inputs->setSpacing(8);
-            const auto costEdit = [this, index, at, inputs](const QString &name, const QString &caption,
-                                                          QString MeetingCost::*field, const QString &hint) {
+            auto *amount = edit(QStringLiteral("meetingAmount%1_%2").arg(index).arg(r),
+                                reimb::money(meetingAmount(cost)));
+            amount->setReadOnly(true);
+            QList<QWidget *> boxes;
+            const auto costEdit = [this, index, at, amount, &boxes](const QString &name, const QString &caption,
+                                                                    QString MeetingCost::*field, const QString &hint) {
                 auto *e = edit(name, m_lines[index].meetings[at].*field, hint);
-                connect(e, &QLineEdit::textChanged, this, [this, index, at, field](const QString &t) {
-                    if (index < m_lines.size() && at < m_lines[index].meetings.size())
+                connect(e, &QLineEdit::textChanged, this, [this, index, at, field, amount](const QString &t) {
+                    if (index < m_lines.size() && at < m_lines[index].meetings.size()) {
                         m_lines[index].meetings[at].*field = t;
+                        amount->setText(reimb::money(meetingAmount(m_lines[index].meetings[at])));
+                    }
                     refreshTotals();
                 });
-                inputs->addWidget(boxed(caption, e), 1);
+                boxes << boxed(caption, e);
             };
             costEdit(QStringLiteral("meetingKm%1_%2").arg(index).arg(r), QStringLiteral("Km"), &MeetingCost::km, QStringLiteral("Both ways"));
             costEdit(QStringLiteral("meetingRate%1_%2").arg(index).arg(r), QStringLiteral("Rate per km (₹)"), &MeetingCost::rate, QStringLiteral("0"));
             costEdit(QStringLiteral("meetingFood%1_%2").arg(index).arg(r), QStringLiteral("Food (₹)"), &MeetingCost::food, QStringLiteral("0"));
-            bcol->addLayout(inputs);
+            boxes << boxed(QStringLiteral("Amount"), amount);
+            auto *inputs = new QGridLayout;
+            inputs->setHorizontalSpacing(8);
+            inputs->setVerticalSpacing(8);
+            for (int i = 0; i < boxes.size(); ++i) {
+                if (m_wide) {
+                    boxes[i]->setFixedWidth(112);
+                    inputs->addWidget(boxes[i], 0, i);
+                } else {
+                    inputs->addWidget(boxes[i], i / 2, i % 2);
+                }
+            }
+            outer->addLayout(inputs);
             box->setAttribute(Qt::WA_StyledBackground);
             box->setStyleSheet(QStringLiteral("#%1{background:#F2F7FB;border-radius:8px;}").arg(box->objectName()));
         }
@@ -1301,4 +1322,7 @@ void ClaimFormScreen::resizeEvent(QResizeEvent *event)
     for (QWidget *w : findChildren<QWidget *>())
         if (w->property("formRow").toBool())
             static_cast<FormRow *>(w)->setWide(wide);
+    // A meeting's inputs move beside or under it: its line is drawn again.
+    if (std::any_of(m_lines.begin(), m_lines.end(), [](const Line &l) { return !l.meetings.isEmpty(); }))
+        QMetaObject::invokeMethod(this, &ClaimFormScreen::rebuildLines, Qt::QueuedConnection);
 }
