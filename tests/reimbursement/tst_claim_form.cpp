@@ -146,8 +146,15 @@ private slots:
                    form->findChild<QWidget *>("lineDate0")->mapToGlobal(QPoint()).y();
         };
         QTRY_VERIFY(sameLine());
+        const auto submitBelowTotal = [form] {
+            return form->findChild<QWidget *>("claimSubmit")->mapToGlobal(QPoint()).y() >
+                   form->findChild<QWidget *>("claimTotal")->mapToGlobal(QPoint()).y() +
+                       form->findChild<QWidget *>("claimTotal")->height();
+        };
+        QVERIFY(!submitBelowTotal());
         m_fx.window->resize(760, 900);
         QTRY_VERIFY(!sameLine());
+        QTRY_VERIFY(submitBelowTotal());
         QWidget *upload = form->findChild<QWidget *>("attachReceipts");
         QTRY_VERIFY(form->findChild<QWidget *>("proofNote")->mapToGlobal(QPoint()).y() >=
                     upload->mapToGlobal(QPoint()).y() + upload->height());

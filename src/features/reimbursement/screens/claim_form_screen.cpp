@@ -317,7 +317,8 @@ ClaimFormScreen::ClaimFormScreen(std::optional<QJsonObject> claim, QWidget *pare
     bar->setObjectName(QStringLiteral("claimActionBar"));
     bar->setAttribute(Qt::WA_StyledBackground);
     bar->setStyleSheet(QStringLiteral("#claimActionBar{background:white;border-top:1px solid #E3E9F2;}"));
-    auto *row = new QHBoxLayout(bar);
+    auto *row = new QBoxLayout(QBoxLayout::LeftToRight, bar);
+    m_barLayout = row;
     row->setContentsMargins(16, 10, 16, 10);
     auto *totals = new QVBoxLayout;
     totals->addWidget(label(QStringLiteral("CLAIMING"), QStringLiteral("color:#64748B;font-size:11px;font-weight:600;")));
@@ -337,9 +338,12 @@ ClaimFormScreen::ClaimFormScreen(std::optional<QJsonObject> claim, QWidget *pare
     m_submit = new QPushButton(QStringLiteral("Submit claim"));
     m_submit->setObjectName(QStringLiteral("claimSubmit"));
     workforce_ui::wfPrimaryButton(m_submit, QColor(0xFF00B853));
-    row->addWidget(m_cancel);
-    row->addWidget(m_draft);
-    row->addWidget(m_submit);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(m_cancel);
+    buttons->addWidget(m_draft);
+    buttons->addWidget(m_submit);
+    row->addLayout(buttons);
     m_send->addControls({m_cancel, m_draft, m_submit});
     m_leave = new LeaveGuard(content);
     connect(m_cancel, &QPushButton::clicked, this, [this] { m_leave->leave(); });
@@ -1319,6 +1323,9 @@ void ClaimFormScreen::resizeEvent(QResizeEvent *event)
     if (wide == m_wide)
         return;
     m_wide = wide;
+    // The action bar is one row on wide windows; otherwise its buttons stand under the totals.
+    if (m_barLayout)
+        m_barLayout->setDirection(wide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
     for (QWidget *w : findChildren<QWidget *>())
         if (w->property("formRow").toBool())
             static_cast<FormRow *>(w)->setWide(wide);

@@ -112,6 +112,7 @@ private:
     QList<QJsonObject> m_meetings;
     bool m_meetingsLoading = true;
     bool m_wide = true; // the window is 900 wide or more
+    class QBoxLayout *m_barLayout = nullptr;
     QString m_meetingsError;
 
     bool m_proofNeeds = false;
