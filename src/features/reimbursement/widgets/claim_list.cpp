@@ -315,8 +315,15 @@ void ClaimRowDelegate::paint(QPainter *p, const QStyleOptionViewItem &option,
         bg.setAlphaF(0.12);
         st.background = bg;
         st.foreground = statusColor;
+        st.leading = 16; // the status icon
         const QString label = reimb::statusLabel(c).toUpper();
         const QRect pr = pill::paint(p, QRect(lx, ly, textRight - lx, 20), label, st);
+        p->save();
+        p->setFont(icons::font(13));
+        p->setPen(statusColor);
+        p->drawText(QRect(pr.left() + st.padding - 2, pr.top(), 16, pr.height()), Qt::AlignCenter,
+                    icons::glyph(reimb::statusIcon(status)));
+        p->restore();
         lx = pr.right() + 8;
     }
     if (status == u"PENDING" || status == u"RETURNED" || status == u"APPROVED") {
@@ -343,13 +350,28 @@ void ClaimRowDelegate::paint(QPainter *p, const QStyleOptionViewItem &option,
         facts << QStringLiteral("spent ") + spent;
     if (reimb::breakdownShows(c))
         facts << reimb::detailsSummary(c);
-    if (look.showFlagged) {
-        const int flagged = reimb::flaggedCount(c);
-        if (flagged > 0)
-            facts << QString::number(flagged) + QStringLiteral(" flagged");
+    // The amber flag pill stands after the facts, at the right of the text column.
+    const int flagged = look.showFlagged ? reimb::flaggedCount(c) : 0;
+    int factsRight = textRight;
+    if (flagged > 0) {
+        pill::Style fs;
+        fs.height = 20;
+        fs.background = QColor(180, 83, 9, 23);
+        fs.foreground = QColor(0xFFB45309);
+        fs.leading = 15;
+        const QString flagText = QString::number(flagged) + QStringLiteral(" flagged");
+        const int w = pill::sizeFor(small, flagText, fs, p->device()).width();
+        const QRect fr = pill::paint(p, QRect(std::max(lx, textRight - w), ly, w, 20), flagText, fs);
+        p->save();
+        p->setFont(icons::font(12));
+        p->setPen(QColor(0xFFB45309));
+        p->drawText(QRect(fr.left() + fs.padding - 2, fr.top(), 15, fr.height()), Qt::AlignCenter,
+                    icons::glyph(QStringLiteral("warning_amber")));
+        p->restore();
+        factsRight = fr.left() - 8;
     }
     p->setPen(QColor(0xFF64748B));
-    const QRect factsRect(lx, ly, std::max(0, textRight - lx), 20);
+    const QRect factsRect(lx, ly, std::max(0, factsRight - lx), 20);
     p->drawText(factsRect, Qt::AlignLeft | Qt::AlignVCenter,
                 QFontMetrics(small).elidedText(facts.join(QStringLiteral(" · ")), Qt::ElideRight,
                                                factsRect.width()));
