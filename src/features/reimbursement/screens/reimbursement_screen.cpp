@@ -736,8 +736,12 @@ QWidget *ReimbursementScreen::claimsPane(const QString &key, QWidget *head,
             rows.append(ClaimListModel::Row{c, section.actionable, nullptr});
         cards += section.claims.size();
     }
-    if (cards == 0)
+    if (cards == 0) {
+        // The empty panel's text reads on a few lines, not a narrow column.
+        if (auto *words = empty->findChild<QLabel *>(QStringLiteral("wfEmptyText")))
+            words->setMinimumWidth(320);
         rows.append(ClaimListModel::Row{{}, false, empty});
+    }
     else
         delete empty;
     auto *model = new ClaimListModel;
