@@ -508,9 +508,10 @@ QWidget *detailsPanel(const QJsonObject &claim, bool showFlags)
     body->hide();
     col->addWidget(body);
     QObject::connect(head, &QPushButton::clicked, body, [body, toggleText, chevron] {
-        body->setVisible(!body->isVisible());
-        toggleText->setText(body->isVisible() ? QStringLiteral("Hide details") : QStringLiteral("View details"));
-        chevron->setText(icons::glyph(body->isVisible() ? QStringLiteral("expand_less") : QStringLiteral("expand_more")));
+        const bool opening = body->isHidden();
+        body->setVisible(opening);
+        toggleText->setText(opening ? QStringLiteral("Hide details") : QStringLiteral("View details"));
+        chevron->setText(icons::glyph(opening ? QStringLiteral("expand_less") : QStringLiteral("expand_more")));
     });
     return panel;
 }
