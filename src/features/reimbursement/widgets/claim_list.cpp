@@ -361,7 +361,10 @@ void ClaimRowDelegate::paint(QPainter *p, const QStyleOptionViewItem &option,
         fs.leading = 15;
         const QString flagText = QString::number(flagged) + QStringLiteral(" flagged");
         const int w = pill::sizeFor(small, flagText, fs, p->device()).width();
-        const QRect fr = pill::paint(p, QRect(std::max(lx, textRight - w), ly, w, 20), flagText, fs);
+        // Right after the facts, or at the column's end when the facts fill it.
+        const int factsWidth = QFontMetrics(small).horizontalAdvance(facts.join(QStringLiteral(" · ")));
+        const int at = std::max(lx, std::min(lx + factsWidth + 8, textRight - w));
+        const QRect fr = pill::paint(p, QRect(at, ly, w, 20), flagText, fs);
         p->save();
         p->setFont(icons::font(12));
         p->setPen(QColor(0xFFB45309));
