@@ -362,7 +362,7 @@ void ClaimRowDelegate::paint(QPainter *p, const QStyleOptionViewItem &option,
         const QString flagText = QString::number(flagged) + QStringLiteral(" flagged");
         const int w = pill::sizeFor(small, flagText, fs, p->device()).width();
         // Right after the facts, or at the column's end when the facts fill it.
-        const int factsWidth = QFontMetrics(small).horizontalAdvance(facts.join(QStringLiteral(" · ")));
+        const int factsWidth = pill::textWidth(small, facts.join(QStringLiteral(" · ")), p->device()) + pill::kSlack;
         const int at = std::max(lx, std::min(lx + factsWidth + 8, textRight - w));
         const QRect fr = pill::paint(p, QRect(at, ly, w, 20), flagText, fs);
         p->save();
@@ -371,13 +371,13 @@ void ClaimRowDelegate::paint(QPainter *p, const QStyleOptionViewItem &option,
         p->drawText(QRect(fr.left() + fs.padding - 2, fr.top(), 15, fr.height()), Qt::AlignCenter,
                     icons::glyph(QStringLiteral("warning_amber")));
         p->restore();
-        factsRight = fr.left() - 8;
+        factsRight = fr.left() - 6;
     }
     p->setPen(QColor(0xFF64748B));
     const QRect factsRect(lx, ly, std::max(0, factsRight - lx), 20);
     p->drawText(factsRect, Qt::AlignLeft | Qt::AlignVCenter,
-                QFontMetrics(small).elidedText(facts.join(QStringLiteral(" · ")), Qt::ElideRight,
-                                               factsRect.width()));
+                p->fontMetrics().elidedText(facts.join(QStringLiteral(" · ")), Qt::ElideRight,
+                                            factsRect.width()));
     p->restore();
 }
 
