@@ -135,6 +135,33 @@ private slots:
 
     // 124.88 + 1,000 = 1,124.88, less 500 = 624.88; the body carries the five fields in
     // order, "items", "submit" and one "receipts" part; the draft without its bill saves.
+    // The boxes of a row stand side by side from 900 wide and stack below it.
+    void formRowsFollowTheWidth()
+    {
+        auto *form = open();
+        QVERIFY(form);
+        QVERIFY(shown(form, "lineDate0"));
+        const auto sameLine = [form] {
+            return form->findChild<QWidget *>("lineCategory0")->mapToGlobal(QPoint()).y() ==
+                   form->findChild<QWidget *>("lineDate0")->mapToGlobal(QPoint()).y();
+        };
+        QTRY_VERIFY(sameLine());
+        const auto submitBelowTotal = [form] {
+            return form->findChild<QWidget *>("claimSubmit")->mapToGlobal(QPoint()).y() >
+                   form->findChild<QWidget *>("claimTotal")->mapToGlobal(QPoint()).y() +
+                       form->findChild<QWidget *>("claimTotal")->height();
+        };
+        QVERIFY(!submitBelowTotal());
+        m_fx.window->resize(760, 900);
+        QTRY_VERIFY(!sameLine());
+        QTRY_VERIFY(submitBelowTotal());
+        QWidget *upload = form->findChild<QWidget *>("attachReceipts");
+        QTRY_VERIFY(form->findChild<QWidget *>("proofNote")->mapToGlobal(QPoint()).y() >=
+                    upload->mapToGlobal(QPoint()).y() + upload->height());
+        m_fx.window->resize(1300, 900);
+        QTRY_VERIFY(sameLine());
+    }
+
     void fuelAndTravelClaim()
     {
         m_backend->on("POST", api("/"), FakeBackend::json(201, QJsonObject{{"id", 91}}));
@@ -158,6 +185,10 @@ private slots:
         click(form, "attachReceipts");
         QTest::qWait(50);
         QCOMPARE(form->receiptCount(), 1);
+        // The picked bill is listed with the PDF mark.
+        QTRY_VERIFY(form->findChild<QLabel *>("fileMark"));
+        QCOMPARE(form->findChild<QLabel *>("fileMark")->property("iconName").toString(),
+                 QStringLiteral("picture_as_pdf"));
 
         // The five fields go in this order (the fake server keeps parts by name only).
         const auto built = form->build(true);
@@ -328,6 +359,21 @@ private slots:
         typeText(form, "meetingRate0_0", "3.333");
         typeText(form, "meetingFood0_0", "100");
         QCOMPARE(labelText(form, "lineAmount0"), QStringLiteral("₹141.66"));
+        QCOMPARE(form->findChild<QLineEdit *>("meetingAmount0_0")->text(), QStringLiteral("₹141.66"));
+        // Wide: the four inputs in one row; narrow: two rows of two.
+        const auto y = [form](const char *name) {
+            return form->findChild<QWidget *>(name)->mapToGlobal(QPoint()).y();
+        };
+        QTRY_COMPARE(y("meetingKm0_0"), y("meetingAmount0_0"));
+        m_fx.window->resize(760, 900);
+        QTest::qWait(50);
+        QTRY_VERIFY(form->findChild<QWidget *>("meetingAmount0_0") &&
+                    y("meetingAmount0_0") > y("meetingKm0_0") && y("meetingFood0_0") == y("meetingAmount0_0"));
+        QCOMPARE(form->findChild<QLineEdit *>("meetingFood0_0")->text(), QStringLiteral("100"));
+        m_fx.window->resize(1400, 900);
+        QTest::qWait(50);
+        QTRY_VERIFY(form->findChild<QWidget *>("meetingAmount0_0") && y("meetingKm0_0") == y("meetingAmount0_0"));
+        QTest::qWait(50); // the earlier rows are gone
 
         form->findChild<QLineEdit *>("meetingKm0_0")->clear();
         form->findChild<QLineEdit *>("meetingFood0_0")->clear();

@@ -7,6 +7,8 @@
 #include "features/reimbursement/widgets/claim_detail.h"
 
 #include <QJsonArray>
+#include <QLabel>
+#include <QPushButton>
 #include <QTest>
 
 using namespace norvane::test;
@@ -99,6 +101,31 @@ private slots:
         QCOMPARE(listed.first().name, QStringLiteral("x.png"));
     }
 
+    // The marks before file names: stored receipts and the form's picked files.
+    void fileMarks_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("receipt");
+        QTest::addColumn<QString>("picked");
+        QTest::newRow("pdf") << "Bill.PDF" << "picture_as_pdf" << "picture_as_pdf";
+        QTest::newRow("sheet") << "fuel.xlsx" << "table_chart" << "insert_drive_file";
+        QTest::newRow("csv") << "km.csv" << "table_chart" << "insert_drive_file";
+        QTest::newRow("photo") << "taxi.heic" << "image" << "image";
+        QTest::newRow("no dot") << "receipt" << "image" << "insert_drive_file";
+    }
+    void fileMarks()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, receipt);
+        QFETCH(QString, picked);
+        QCOMPARE(reimb::receiptIcon(name).icon, receipt);
+        QCOMPARE(reimb::fileRowIcon(name).icon, picked);
+        if (receipt == u"table_chart")
+            QCOMPARE(reimb::receiptIcon(name).color, QColor(0xFF388E3C));
+        if (picked == u"picture_as_pdf")
+            QCOMPARE(reimb::fileRowIcon(name).color, QColor(0xFFDC2626));
+    }
+
     // The timeline's captions and the decision note, as the claimant and approver read them.
     void timelineAndNote()
     {
@@ -144,6 +171,41 @@ private slots:
         QCOMPARE(lines.at(3), QStringLiteral("Advance ₹500.00 taken · ₹1,500.00 still owed"));
         QVERIFY(lines.at(4).contains("Claimed 40 day(s) after the 30-day window"));
         QVERIFY(!claim_detail::breakdownLines(claim, false).join("").contains("Same bill"));
+
+        // The open card draws it: a meeting block over both rows, flags as pills to approvers.
+        ClaimDetailPane approver(claim, claim_detail::Options{true, nullptr, nullptr});
+        QCOMPARE(approver.findChildren<QWidget *>("meetingBlock").size(), 1);
+        QCOMPARE(approver.findChildren<QWidget *>("lineRow").size(), 2);
+        QCOMPARE(approver.findChildren<QWidget *>("flagPill").size(), 3); // head, duplicate, late
+        ClaimDetailPane claimant(claim, claim_detail::Options{false, nullptr, nullptr});
+        QCOMPARE(claimant.findChildren<QWidget *>("flagPill").size(), 0);
+        auto *toggle = claimant.findChild<QPushButton *>("detailsToggle");
+        QVERIFY(toggle);
+        QVERIFY(claimant.findChild<QWidget *>("breakdown")->isHidden());
+        toggle->click();
+        QVERIFY(!claimant.findChild<QWidget *>("breakdown")->isHidden());
+        QCOMPARE(claimant.findChild<QLabel *>("detailsToggleText")->text(), QStringLiteral("Hide details"));
+    }
+
+    // The timeline's step in hand of a stopped claim: amber with the reply mark, red blocked.
+    void timelineMarks_data()
+    {
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("mark");
+        QTest::newRow("sent back") << "RETURNED" << "reply";
+        QTest::newRow("rejected") << "REJECTED" << "block";
+        QTest::newRow("waiting") << "PENDING" << "how_to_reg";
+    }
+    void timelineMarks()
+    {
+        QFETCH(QString, status);
+        QFETCH(QString, mark);
+        ClaimDetailPane pane(QJsonObject{{"status", status}, {"stage", "MANAGER"}}, {});
+        QWidget *step = pane.findChild<QWidget *>("roadStep1");
+        QVERIFY(step);
+        QCOMPARE(step->findChild<QLabel *>("roadIcon")->property("iconName").toString(), mark);
+        QCOMPARE(pane.findChild<QWidget *>("roadStep0")->findChild<QLabel *>("roadIcon")->property("iconName").toString(),
+                 QStringLiteral("send"));
     }
 
     // 1,000 approved at 800, lines 600 (GST 108) and 400: the credits add up to 800 and each

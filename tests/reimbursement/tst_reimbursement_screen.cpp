@@ -6,11 +6,13 @@
 
 #include "features/hrms_client/widgets/workforce_controls.h"
 #include "features/hrms_client/widgets/workforce_dialogs.h"
+#include "features/hrms_client/widgets/workforce_ui.h"
 #include "features/reimbursement/export/reimbursement_export.h"
 #include "core/net/net.h"
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/searchable_dropdown.h"
 #include "features/reimbursement/widgets/claim_list.h"
+#include "features/reimbursement/widgets/employee_picker.h"
 #include "features/shell/models/notification_targets.h"
 
 #include <QApplication>
@@ -18,8 +20,10 @@
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QScopeGuard>
 #include <QTest>
 
@@ -48,6 +52,19 @@ QJsonObject claim(int id, const QString &status, const QString &name, double amo
     for (auto it = extra.begin(); it != extra.end(); ++it)
         c.insert(it.key(), it.value());
     return c;
+}
+
+// Whether a shown card list holds a card of the claimant.
+bool cardsShow(QWidget *root, const QString &name)
+{
+    for (ClaimListView *list : root->findChildren<ClaimListView *>()) {
+        if (!list->isVisible())
+            continue;
+        for (const ClaimListModel::Row &row : list->claimModel()->rows())
+            if (!row.widget && row.claim.value("full_name").toString() == name)
+                return true;
+    }
+    return false;
 }
 
 // The shown dialog that holds the named content.
@@ -154,13 +171,13 @@ private slots:
         QTRY_COMPARE(screen->viewKeys(), (QStringList{"mine", "approve", "approved"}));
         click(screen, "viewTab_approved");
         QTRY_COMPARE(screen->selectedView(), QStringLiteral("approved"));
-        QTRY_VERIFY(showsText(screen, "Asha"));
+        QTRY_VERIFY(cardsShow(screen, "Asha"));
         auto reloading = screen->reload();
         QTRY_VERIFY(!screen->isLoading());
         QTRY_VERIFY(showsText(screen, "Queue is down"));
         QCOMPARE(screen->selectedView(), QStringLiteral("approved"));
         QCOMPARE(screen->queueState()->phase(), LoadedStateView::Phase::Failed);
-        QVERIFY(!showsText(screen, "Asha"));
+        QVERIFY(!cardsShow(screen, "Asha"));
         QCOMPARE(child<QPushButton>(screen, "viewTab_approved")->text(), QStringLiteral("Approved  0"));
         QPushButton *retry = screen->queueState()->findChild<QPushButton *>("errorRetryButton");
         QVERIFY(retry && retry->isVisible());
@@ -168,7 +185,7 @@ private slots:
         QTest::mouseClick(retry, Qt::LeftButton);
         QTRY_COMPARE(screen->queueState()->phase(), LoadedStateView::Phase::Rows);
         QCOMPARE(int(m_backend->requests("GET", api("/approval-queue/")).size()), before + 1);
-        QTRY_VERIFY(showsText(screen, "Bina"));
+        QTRY_VERIFY(cardsShow(screen, "Bina"));
         QCOMPARE(screen->selectedView(), QStringLiteral("approved"));
     }
 
@@ -185,7 +202,7 @@ private slots:
         QVERIFY(screen);
         QTRY_COMPARE(screen->viewKeys(), (QStringList{"mine", "approve", "approved"}));
         click(screen, "viewTab_approved");
-        QTRY_VERIFY(showsText(screen, "Asha"));
+        QTRY_VERIFY(cardsShow(screen, "Asha"));
         // The first reload's queue is held and answers last.
         auto first = std::make_shared<bool>(true);
         m_backend->hold("GET", api("/approval-queue/"),
@@ -193,15 +210,15 @@ private slots:
         auto older = screen->reload();
         QVERIFY(m_backend->waitForHeld("GET", api("/approval-queue/"), 1));
         auto newer = screen->reload();
-        QTRY_VERIFY(showsText(screen, "Newer Bina"));
+        QTRY_VERIFY(cardsShow(screen, "Newer Bina"));
         const int replies = m_backend->replyCount("GET", api("/approval-queue/"));
         m_backend->release("GET", api("/approval-queue/"));
         QVERIFY(m_backend->waitForReplies("GET", api("/approval-queue/"), replies + 1));
         QTRY_VERIFY(!screen->isLoading());
         QTest::qWait(50);
         QCOMPARE(screen->queueState()->phase(), LoadedStateView::Phase::Rows);
-        QVERIFY(showsText(screen, "Newer Bina"));
-        QVERIFY(!showsText(screen, "Older Chitra"));
+        QVERIFY(cardsShow(screen, "Newer Bina"));
+        QVERIFY(!cardsShow(screen, "Older Chitra"));
     }
 
     // A team approver's approval: the prompt starts at the claim, an unchanged amount sends no
@@ -341,7 +358,7 @@ private slots:
         for (int row : {0, 1}) {
             auto *list = screen->findChild<ClaimListView *>("claimList_approved");
             QVERIFY(list);
-            const QRect rect = list->visualRect(list->model()->index(row, 0));
+            const QRect rect = list->visualRect(list->model()->index(list->claimModel()->rowOfId(row + 1), 0));
             QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, ClaimRowDelegate::tickRect(rect).center());
             QVERIFY(waitUntil([&] {
                 auto *b = screen->findChild<QPushButton *>("payBatchButton");
@@ -482,10 +499,18 @@ private slots:
             return m && m->isVisible() && m->value().toString() == QStringLiteral("all");
         }));
         emit child<SearchableDropdown>(screen, "myYear")->changed(2025);
+        ClaimListView *list = nullptr;
         QVERIFY(waitUntil([&] {
-            auto *t = screen->findChild<QLabel *>("claimTitle");
-            return t && t->isVisible() && t->text() == QStringLiteral("Claim 2");
+            list = screen->findChild<ClaimListView *>("claimList_mine");
+            return list && list->isVisible() && list->claimModel()->rowOfId(2) >= 0 &&
+                   list->claimModel()->rowOfId(1) < 0;
         }));
+        // A pending card opens closed; a tap on its head opens it.
+        const int row = list->claimModel()->rowOfId(2);
+        QVERIFY(!list->isOpen(row));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          ClaimRowDelegate::headRect(list->visualRect(list->model()->index(row, 0))).center());
+        QVERIFY(list->isOpen(row));
         QVERIFY(shown(screen, "withdrawButton"));
         click(screen, "withdrawButton");
         QPushButton *confirm = nullptr;
@@ -496,6 +521,9 @@ private slots:
             return confirm != nullptr;
         }));
         QCOMPARE(confirm->text(), QStringLiteral("Withdraw"));
+        auto *no = confirm->parentWidget()->findChild<QPushButton *>("wfCancel");
+        QVERIFY(no);
+        QCOMPARE(no->text(), QStringLiteral("No"));
         click(confirm);
         QVERIFY(m_backend->waitForRequests("POST", api("/2/cancel/"), 1));
         QVERIFY(m_fx.waitForSnack("Claim withdrawn"));
@@ -612,16 +640,196 @@ private slots:
                  QStringLiteral("Waiting on you: 2 sent back to correct, 1 draft not submitted."));
         QCOMPARE(child<QLabel>(screen, "tilePendingValue")->text(), QStringLiteral("₹300.00"));
         QCOMPARE(child<QLabel>(screen, "tileReimbursedValue")->text(), QStringLiteral("₹350.00"));
-        // The draft offers Withdraw, Edit and Submit; Submit sends at once.
+        // Drafts and returned claims open as cards; the others stay closed.
         auto *list = screen->findChild<ClaimListView *>("claimList_mine");
         QVERIFY(list);
-        list->setCurrentIndex(list->model()->index(list->claimModel()->rowOfId(1), 0));
-        QVERIFY(shown(screen, "submitButton"));
-        QVERIFY(screen->findChild<QPushButton *>("withdrawButton"));
-        QCOMPARE(child<QPushButton>(screen, "editButton")->text(), QStringLiteral("Edit"));
-        click(screen, "submitButton");
+        QTRY_VERIFY(list->bodyOf(1) && list->bodyOf(2));
+        QVERIFY(list->isOpen(list->claimModel()->rowOfId(2)));
+        QVERIFY(!list->isOpen(list->claimModel()->rowOfId(4)));
+        QVERIFY(!list->isOpen(list->claimModel()->rowOfId(5)));
+        QVERIFY(!list->bodyOf(4));
+        // The open flag is the card's own: closing it survives a reload.
+        list->setOpen(list->claimModel()->rowOfId(2), false);
+        auto reloading = screen->reload();
+        QTRY_VERIFY(!screen->isLoading());
+        QTRY_VERIFY((list = screen->findChild<ClaimListView *>("claimList_mine")) && list->isVisible() &&
+                    list->bodyOf(1));
+        QVERIFY(!list->isOpen(list->claimModel()->rowOfId(2)));
+        // The draft offers Withdraw, Edit and Submit; Submit sends at once.
+        QWidget *draft = list->bodyOf(1);
+        QVERIFY(waitUntil([&] {
+            auto *b = draft->findChild<QPushButton *>("submitButton");
+            return b && b->isVisible();
+        }));
+        QVERIFY(draft->findChild<QPushButton *>("withdrawButton"));
+        QCOMPARE(child<QPushButton>(draft, "editButton")->text(), QStringLiteral("Edit"));
+        click(draft, "submitButton");
         QVERIFY(m_backend->waitForRequests("POST", api("/1/submit/"), 1));
         QVERIFY(m_fx.waitForSnack("Claim submitted for approval"));
+    }
+
+    // The own claims are asked for while the queue loads, the record after the queue; the
+    // page shows four placeholder cards meanwhile.
+    void loadOrder()
+    {
+        m_backend = reimb_test::backendWith({});
+        reimb_test::serveLists(*m_backend, {}, {}, {});
+        m_backend->hold("GET", api("/approval-queue/"));
+        if (!reimb_test::openWindow(m_fx))
+            QFAIL("no window");
+        m_fx.pushRoute(reimbursement_routes::screen());
+        QVERIFY(m_backend->waitForHeld("GET", api("/approval-queue/"), 1));
+        QVERIFY(m_backend->waitForRequests("GET", api("/"), 1));
+        QCOMPARE(m_backend->requests("GET", api("/all/")).size(), 0);
+        QWidget *page = nullptr;
+        QVERIFY(waitUntil([&] { return (page = m_fx.nav->currentPage()) != nullptr; }));
+        auto *skeleton = qobject_cast<WfSkeletonList *>(page->findChild<QWidget *>("loadingClaims"));
+        QVERIFY(skeleton);
+        QCOMPARE(skeleton->rows(), 4);
+        m_backend->releaseAll();
+        QVERIFY(m_backend->waitForRequests("GET", api("/all/"), 1));
+        QTRY_VERIFY(!page->findChild<QWidget *>("loadingClaims"));
+    }
+
+    // Narrow windows stack the period bar's fields and put the approve button under the others.
+    void narrowLayouts_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("wide");
+        QTest::newRow("wide") << 1200 << true;
+        QTest::newRow("narrow") << 430 << false;
+    }
+    void narrowLayouts()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, wide);
+        m_backend = reimb_test::backendWith({"hrms_reimbursements_approve_team"});
+        reimb_test::serveLists(*m_backend, QJsonArray{claim(9, "PENDING", "Me", 50)},
+                               QJsonArray{claim(1, "PENDING", "Asha", 100)}, {});
+        QVERIFY(reimb_test::openWindow(m_fx, QSize(width, 900)));
+        auto *screen = m_fx.push<ReimbursementScreen>(reimbursement_routes::screen());
+        QVERIFY(screen);
+        QVERIFY(shown(screen, "myYear"));
+        const auto sameLine = [](QWidget *a, QWidget *b) {
+            return a->mapToGlobal(QPoint()).y() == b->mapToGlobal(QPoint()).y();
+        };
+        QTRY_COMPARE(sameLine(child<QWidget>(screen, "myYear"), child<QWidget>(screen, "myMonth")), wide);
+        QTRY_VERIFY(screen->viewKeys().contains("approve"));
+        click(screen, "viewTab_approve");
+        QVERIFY(shown(screen, "approveButton"));
+        QTRY_COMPARE(sameLine(child<QWidget>(screen, "approveButton"), child<QWidget>(screen, "rejectButton")), wide);
+        if (wide)
+            QVERIFY(child<QWidget>(screen, "approveButton")->width() > child<QWidget>(screen, "rejectButton")->width());
+        else
+            QVERIFY(child<QWidget>(screen, "approveButton")->width() >= child<QWidget>(screen, "rejectButton")->width() * 2);
+    }
+
+    // Several receipts open from a sheet that lists each with its mark; the one tapped opens.
+    void receiptsSheet()
+    {
+        m_backend = reimb_test::backendWith({}, true);
+        const QJsonArray receipts{QJsonObject{{"id", 1}, {"file", "/media/r/bill.pdf"}},
+                                  QJsonObject{{"id", 2}, {"file", "/media/r/km.csv"}},
+                                  QJsonObject{{"id", 3}, {"file", "/media/r/taxi.jpg"}}};
+        reimb_test::serveLists(*m_backend, {}, {}, QJsonArray{claim(7, "PAID", "Asha", 100, {{"receipts", receipts}})});
+        m_backend->on("GET", "/media/r/km.csv", FakeBackend::json(200, QJsonObject{}));
+        auto *screen = open();
+        QVERIFY(screen);
+        QTRY_VERIFY(screen->viewKeys().contains("records"));
+        click(screen, "viewTab_records");
+        ClaimListView *list = nullptr;
+        QVERIFY(waitUntil([&] {
+            list = screen->findChild<ClaimListView *>("claimList_records");
+            return list && list->isVisible() && list->claimModel()->rowOfId(7) >= 0;
+        }));
+        list->setOpen(list->claimModel()->rowOfId(7), true);
+        QTRY_VERIFY(list->bodyOf(7) && list->bodyOf(7)->findChild<QPushButton *>("receiptsButton"));
+        auto *button = list->bodyOf(7)->findChild<QPushButton *>("receiptsButton");
+        QCOMPARE(button->text(), QStringLiteral("View 3 receipts"));
+        click(button);
+        QWidget *sheet = nullptr;
+        QVERIFY(waitUntil([&] {
+            sheet = screen->window()->findChild<QWidget *>("receiptsSheet");
+            return sheet && sheet->isVisible();
+        }));
+        QVERIFY(showsText(sheet, "3 receipts"));
+        const auto rows = sheet->findChildren<QPushButton *>("receiptRow");
+        QCOMPARE(rows.size(), 3);
+        QStringList marks;
+        for (QLabel *mark : sheet->findChildren<QLabel *>("receiptMark"))
+            marks << mark->property("iconName").toString();
+        QCOMPARE(marks, (QStringList{"picture_as_pdf", "table_chart", "image"}));
+        click(rows.at(1));
+        QVERIFY(m_backend->waitForRequests("GET", "/media/r/km.csv", 1));
+        QCOMPARE(m_backend->requests("GET", "/media/r/bill.pdf").size(), 0);
+    }
+
+    // The queue's employee picker: every typed word must occur in the label, the name is
+    // completed inline, a miss says so, and a choice narrows the cards.
+    void employeePicker()
+    {
+        m_backend = reimb_test::backendWith({"hrms_reimbursements_approve_team"});
+        reimb_test::serveLists(*m_backend, {},
+                               QJsonArray{claim(1, "PENDING", "Asha Rao", 100, {{"employee_code", "E1"}, {"username", "asha"}}),
+                                          claim(2, "PENDING", "Ravi Kumar", 200, {{"employee_code", "E2"}, {"username", "rk2"}}),
+                                          claim(3, "PENDING", "Meera Rao", 300)},
+                               {});
+        auto *screen = open();
+        QVERIFY(screen);
+        QTRY_VERIFY(screen->viewKeys().contains("approve"));
+        click(screen, "viewTab_approve");
+        QVERIFY(shown(screen, "queueEmployee"));
+        auto *picker = child<EmployeePicker>(screen, "queueEmployee");
+        picker->field()->setFocus();
+        QTRY_VERIFY(picker->isOpen());
+        QTest::keyClicks(picker->field(), "Rav");
+        QCOMPARE(picker->ghost(), QStringLiteral("i Kumar (E2)"));
+        picker->field()->clear();
+        QTest::keyClicks(picker->field(), "rao asha");
+        QCOMPARE(picker->shownIds(), (QList<qint64>{101}));
+        picker->field()->clear();
+        QTest::keyClicks(picker->field(), "e2");
+        QCOMPARE(picker->shownIds(), (QList<qint64>{102}));
+        picker->field()->clear();
+        QTest::keyClicks(picker->field(), "zed");
+        QCOMPARE(picker->list()->item(1)->text(), QStringLiteral("No employee matches that search"));
+        picker->field()->clear();
+        QTest::keyClicks(picker->field(), "rao");
+        // "All employees", then Asha Rao (login under it), Meera Rao.
+        QCOMPARE(picker->list()->count(), 3);
+        QCOMPARE(picker->list()->item(1)->text(), QStringLiteral("Asha Rao (E1)\nasha"));
+        QListWidgetItem *asha = picker->list()->item(1);
+        QTest::mouseClick(picker->list()->viewport(), Qt::LeftButton, {},
+                          picker->list()->visualItemRect(asha).center());
+        QVERIFY(waitUntil([&] {
+            auto *list = screen->findChild<ClaimListView *>("claimList_approve");
+            return list && list->isVisible() && list->claimModel()->rowOfId(1) >= 0 &&
+                   list->claimModel()->rowOfId(2) < 0;
+        }));
+        QVERIFY(showsText(screen, "Showing Asha Rao only"));
+    }
+
+    // Several thousand claims: only the cards on screen (and a few around them) are built.
+    void manyClaims()
+    {
+        m_backend = reimb_test::backendWith({});
+        QJsonArray mine;
+        for (int i = 1; i <= 3000; ++i)
+            mine.append(claim(i, i % 3 == 0 ? "DRAFT" : "PENDING", "Me", i,
+                              {{"applied_on", "2025-06-01T08:00:00Z"}}));
+        reimb_test::serveLists(*m_backend, mine, {}, {});
+        auto *screen = open();
+        QVERIFY(screen);
+        ClaimListView *list = nullptr;
+        QVERIFY(waitUntil([&] {
+            list = screen->findChild<ClaimListView *>("claimList_mine");
+            return list && list->isVisible() && list->builtCount() > 0;
+        }));
+        QVERIFY(list->builtCount() < 60);
+        list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
+        QTRY_VERIFY(list->bodyOf(3000) != nullptr); // a draft, last in the list
+        QVERIFY(!list->bodyOf(3));
+        QVERIFY(list->builtCount() < 60);
     }
 };
 

@@ -200,7 +200,10 @@ QCoro::Task<bool> wfConfirm(QWidget *context, ConfirmOptions o)
     column->addWidget(message);
     auto *actions = new QHBoxLayout;
     actions->addStretch();
-    actions->addWidget(cancelButton(dialog));
+    QPushButton *cancel = cancelButton(dialog);
+    if (!o.cancelLabel.isEmpty())
+        cancel->setText(o.cancelLabel);
+    actions->addWidget(cancel);
     auto *confirm = new QPushButton(o.confirmLabel);
     confirm->setObjectName(QStringLiteral("wfConfirmButton"));
     wfPrimaryButton(confirm, tint);

@@ -36,6 +36,7 @@ struct ConfirmOptions
     QString confirmLabel;
     QString icon;
     QColor tint; // brand blue when invalid
+    QString cancelLabel; // "Cancel" when empty
 };
 
 // Presents dialog modally over context's window (a click beside it dismisses it) and answers

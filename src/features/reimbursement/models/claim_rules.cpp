@@ -493,3 +493,28 @@ QString flagText(const QJsonObject &flag)
 }
 
 } // namespace reimb
+
+namespace reimb {
+
+FileMark receiptIcon(const QString &name)
+{
+    const QString ext = name.section(u'.', -1).toLower();
+    if (ext == u"pdf")
+        return {QStringLiteral("picture_as_pdf"), QColor(0xFFDC2626)};
+    if (ext == u"xlsx" || ext == u"xls" || ext == u"csv")
+        return {QStringLiteral("table_chart"), QColor(0xFF388E3C)};
+    return {QStringLiteral("image"), QColor(0xFF004B93)};
+}
+
+FileMark fileRowIcon(const QString &name)
+{
+    static const QStringList images{"jpg", "jpeg", "png", "gif", "webp", "heic", "heif", "bmp", "tif", "tiff"};
+    const QString ext = name.contains(u'.') ? name.section(u'.', -1).toLower() : QString();
+    if (ext == u"pdf")
+        return {QStringLiteral("picture_as_pdf"), QColor(0xFFDC2626)};
+    if (images.contains(ext))
+        return {QStringLiteral("image"), QColor(0xFF004B93)};
+    return {QStringLiteral("insert_drive_file"), QColor(0xFF004B93)};
+}
+
+} // namespace reimb

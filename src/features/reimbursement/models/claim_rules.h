@@ -100,6 +100,17 @@ struct ReceiptEntry
 };
 QList<ReceiptEntry> claimReceipts(const Claim &claim);
 
+// The mark drawn before a file's name (an icon name and its colour).
+struct FileMark
+{
+    QString icon;
+    QColor color;
+};
+// A stored receipt: a PDF in red, a sheet (xlsx, xls, csv) in green, else an image.
+FileMark receiptIcon(const QString &name);
+// A file of the claim form's list: a PDF in red, an image, else a plain file.
+FileMark fileRowIcon(const QString &name);
+
 // ---- Lines and flags
 QList<QJsonObject> itemsOf(const Claim &claim);
 bool sameMeeting(const QJsonValue &a, const QJsonValue &b);

@@ -23,6 +23,8 @@
 
 #include <QCheckBox>
 #include <QGridLayout>
+#include "core/widgets/elided_label.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -32,6 +34,7 @@
 #include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 using reimb::str;
@@ -67,6 +70,7 @@ QWidget *boxed(const QString &caption, QWidget *input)
     col->setSpacing(4);
     col->addWidget(label(caption, QStringLiteral("color:#334155;font-size:12px;font-weight:600;")));
     col->addWidget(input);
+    col->addStretch(1);
     return w;
 }
 
@@ -79,6 +83,68 @@ QLineEdit *edit(const QString &name, const QString &value, const QString &hint =
 }
 
 // A white card with a header strip: icon, title and a grey hint.
+// One row of the proof list: the file's mark, its name on one line and a grey second line.
+QHBoxLayout *fileRow(const QString &name, const QString &second)
+{
+    auto *line = new QHBoxLayout;
+    line->setSpacing(8);
+    const reimb::FileMark mark = reimb::fileRowIcon(name);
+    auto *icon = new QLabel(icons::glyph(mark.icon));
+    icon->setObjectName(QStringLiteral("fileMark"));
+    icon->setProperty("iconName", mark.icon);
+    icon->setFont(icons::font(20));
+    icon->setStyleSheet(QStringLiteral("color:%1;").arg(mark.color.name()));
+    line->addWidget(icon);
+    auto *col = new QVBoxLayout;
+    col->setSpacing(0);
+    auto *title = new ElidedLabel(name);
+    title->setObjectName(QStringLiteral("fileName"));
+    title->setStyleSheet(QStringLiteral("color:#0F172A;"));
+    col->addWidget(title);
+    col->addWidget(label(second, QStringLiteral("color:#64748B;font-size:11px;")));
+    line->addLayout(col, 1);
+    return line;
+}
+
+// Boxes of one form row: side by side with their width shares on wide windows, else stacked.
+class FormRow : public QWidget
+{
+public:
+    explicit FormRow(bool wide) : m_wide(wide)
+    {
+        setProperty("formRow", true);
+        relayout();
+    }
+    void addWidget(QWidget *w, int share = 1)
+    {
+        w->setParent(this);
+        m_parts.append({w, share});
+        relayout();
+    }
+    void setWide(bool wide)
+    {
+        if (wide != m_wide) {
+            m_wide = wide;
+            relayout();
+        }
+    }
+    bool isWide() const { return m_wide; }
+
+private:
+    void relayout()
+    {
+        delete layout();
+        QBoxLayout *box = m_wide ? static_cast<QBoxLayout *>(new QHBoxLayout(this))
+                                 : static_cast<QBoxLayout *>(new QVBoxLayout(this));
+        box->setContentsMargins(0, 0, 0, 0);
+        box->setSpacing(12);
+        for (const auto &[w, share] : m_parts)
+            box->addWidget(w, m_wide ? share : 0);
+    }
+    bool m_wide;
+    QList<std::pair<QWidget *, int>> m_parts;
+};
+
 QWidget *panel(const QString &icon, const QString &title, QLabel *hint, QWidget *body)
 {
     auto *card = new QWidget;
@@ -199,18 +265,17 @@ ClaimFormScreen::ClaimFormScreen(std::optional<QJsonObject> claim, QWidget *pare
                             true, QStringLiteral("returnedNote")));
     }
     auto *about = new QWidget;
-    auto *aboutGrid = new QGridLayout(about);
-    aboutGrid->setContentsMargins(0, 0, 0, 0);
-    aboutGrid->setHorizontalSpacing(12);
+    auto *aboutCol = new QVBoxLayout(about);
+    aboutCol->setContentsMargins(0, 0, 0, 0);
+    aboutCol->setSpacing(12);
     auto *titleBox = boxed(QStringLiteral("What is this for? *"), m_title);
     m_titleCaption = titleBox->findChild<QLabel *>();
-    aboutGrid->addWidget(titleBox, 0, 0);
-    aboutGrid->addWidget(boxed(QStringLiteral("Reimburse via"), m_mode), 0, 1);
-    aboutGrid->addWidget(boxed(QStringLiteral("Advance taken (₹)"), m_advance), 0, 2);
-    aboutGrid->addWidget(boxed(QStringLiteral("Details (optional)"), m_details), 1, 0, 1, 3);
-    aboutGrid->setColumnStretch(0, 2);
-    aboutGrid->setColumnStretch(1, 1);
-    aboutGrid->setColumnStretch(2, 1);
+    auto *aboutRow = new FormRow(m_wide);
+    aboutRow->addWidget(titleBox, 2);
+    aboutRow->addWidget(boxed(QStringLiteral("Reimburse via"), m_mode), 1);
+    aboutRow->addWidget(boxed(QStringLiteral("Advance taken (₹)"), m_advance), 1);
+    aboutCol->addWidget(aboutRow);
+    aboutCol->addWidget(boxed(QStringLiteral("Details (optional)"), m_details));
     col->addWidget(panel(QStringLiteral("description"), QStringLiteral("About the claim"), nullptr, about));
 
     auto *linesBody = new QWidget;
@@ -252,7 +317,8 @@ ClaimFormScreen::ClaimFormScreen(std::optional<QJsonObject> claim, QWidget *pare
     bar->setObjectName(QStringLiteral("claimActionBar"));
     bar->setAttribute(Qt::WA_StyledBackground);
     bar->setStyleSheet(QStringLiteral("#claimActionBar{background:white;border-top:1px solid #E3E9F2;}"));
-    auto *row = new QHBoxLayout(bar);
+    auto *row = new QBoxLayout(QBoxLayout::LeftToRight, bar);
+    m_barLayout = row;
     row->setContentsMargins(16, 10, 16, 10);
     auto *totals = new QVBoxLayout;
     totals->addWidget(label(QStringLiteral("CLAIMING"), QStringLiteral("color:#64748B;font-size:11px;font-weight:600;")));
@@ -272,9 +338,12 @@ ClaimFormScreen::ClaimFormScreen(std::optional<QJsonObject> claim, QWidget *pare
     m_submit = new QPushButton(QStringLiteral("Submit claim"));
     m_submit->setObjectName(QStringLiteral("claimSubmit"));
     workforce_ui::wfPrimaryButton(m_submit, QColor(0xFF00B853));
-    row->addWidget(m_cancel);
-    row->addWidget(m_draft);
-    row->addWidget(m_submit);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(m_cancel);
+    buttons->addWidget(m_draft);
+    buttons->addWidget(m_submit);
+    row->addLayout(buttons);
     m_send->addControls({m_cancel, m_draft, m_submit});
     m_leave = new LeaveGuard(content);
     connect(m_cancel, &QPushButton::clicked, this, [this] { m_leave->leave(); });
@@ -775,14 +844,12 @@ QWidget *ClaimFormScreen::lineCard(int index)
                 button->setText(dateText(*picked));
         }(this, index, b);
     });
-    auto *row = new QHBoxLayout;
-    row->setSpacing(12);
+    auto *row = new FormRow(m_wide);
     row->addWidget(boxed(QStringLiteral("Category *"), category), 1);
     row->addWidget(boxed(QStringLiteral("Date *"), dateButton), 1);
     if (line.category == u"FUEL") {
-        col->addLayout(row);
-        auto *fuel = new QHBoxLayout;
-        fuel->setSpacing(12);
+        col->addWidget(row);
+        auto *fuel = new FormRow(m_wide);
         auto *km = edit(QStringLiteral("lineKm%1").arg(index), line.km, QStringLiteral("0"));
         bind(km, &Line::km, true);
         fuel->addWidget(boxed(QStringLiteral("Kilometres *"), km), 1);
@@ -805,12 +872,12 @@ QWidget *ClaimFormScreen::lineCard(int index)
         computed->setReadOnly(true);
         m_fuelAmounts.last() = computed;
         fuel->addWidget(boxed(QStringLiteral("Amount"), computed), 1);
-        col->addLayout(fuel);
+        col->addWidget(fuel);
     } else {
         auto *amountBox = edit(QStringLiteral("lineAmountBox%1").arg(index), line.amount, QStringLiteral("0.00"));
         bind(amountBox, &Line::amount, true);
         row->addWidget(boxed(QStringLiteral("Amount (₹) *"), amountBox), 1);
-        col->addLayout(row);
+        col->addWidget(row);
     }
     auto *description = edit(QStringLiteral("lineDescription%1").arg(index), line.description,
                              QStringLiteral("e.g. Flight DEL-BOM, hotel 2 nights"));
@@ -828,8 +895,7 @@ QWidget *ClaimFormScreen::lineCard(int index)
         });
         col->addWidget(more, 0, Qt::AlignLeft);
     } else {
-        auto *bill = new QHBoxLayout;
-        bill->setSpacing(12);
+        auto *bill = new FormRow(m_wide);
         auto *vendor = edit(QStringLiteral("lineVendor%1").arg(index), line.vendor);
         bind(vendor, &Line::vendor, false);
         auto *invoice = edit(QStringLiteral("lineInvoice%1").arg(index), line.invoice);
@@ -842,7 +908,7 @@ QWidget *ClaimFormScreen::lineCard(int index)
         bill->addWidget(boxed(QStringLiteral("Invoice no."), invoice), 1);
         bill->addWidget(boxed(QStringLiteral("Vendor GSTIN"), gstin), 1);
         bill->addWidget(boxed(QStringLiteral("GST amount (₹)"), gst), 1);
-        col->addLayout(bill);
+        col->addWidget(bill);
     }
     return card;
 }
@@ -855,8 +921,7 @@ QWidget *ClaimFormScreen::meetingBody(int index)
     col->setContentsMargins(0, 0, 0, 0);
     const QStringList months = recentMonths();
     const QString month = line.month.isEmpty() ? months.first() : line.month;
-    auto *row = new QHBoxLayout;
-    row->setSpacing(12);
+    auto *row = new FormRow(m_wide);
     auto *monthField = new SearchableDropdown;
     monthField->setObjectName(QStringLiteral("lineMonth%1").arg(index));
     monthField->setLabel(QStringLiteral("Meetings of"));
@@ -892,7 +957,7 @@ QWidget *ClaimFormScreen::meetingBody(int index)
         }
     });
     row->addWidget(boxed(QStringLiteral("Vehicle"), vehicle), 1);
-    col->addLayout(row);
+    col->addWidget(row);
 
     if (m_meetingsLoading) {
         col->addWidget(label(QStringLiteral("Loading your meetings…"), QStringLiteral("color:#64748B;")));
@@ -973,8 +1038,12 @@ QWidget *ClaimFormScreen::meetingBody(int index)
         const int other = at < 0 ? pickedOn(m, index) : -1;
         auto *box = new QWidget;
         box->setObjectName(QStringLiteral("meetingRow%1_%2").arg(index).arg(r));
-        auto *bcol = new QVBoxLayout(box);
-        bcol->setContentsMargins(4, 4, 4, 4);
+        // The meeting's words; a ticked meeting's inputs stand to their right on wide
+        // windows, else under them.
+        auto *outer = new QBoxLayout(m_wide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom, box);
+        outer->setContentsMargins(4, 4, 4, 4);
+        auto *bcol = new QVBoxLayout;
+        outer->addLayout(bcol, 1);
         auto *top = new QHBoxLayout;
         auto *tick = new QCheckBox(meetingName(m));
         tick->setObjectName(QStringLiteral("meetingTick%1_%2").arg(index).arg(r));
@@ -1020,22 +1089,38 @@ QWidget *ClaimFormScreen::meetingBody(int index)
                                            : QStringLiteral("GPS: a round trip should be ~%1 km at most").arg(reimb::plain(*max)),
                                       over ? QStringLiteral("color:#B45309;") : QStringLiteral("color:#15803D;")));
             }
-            auto *inputs = new QHBoxLayout;
-            inputs->setSpacing(8);
-            const auto costEdit = [this, index, at, inputs](const QString &name, const QString &caption,
-                                                          QString MeetingCost::*field, const QString &hint) {
+            auto *amount = edit(QStringLiteral("meetingAmount%1_%2").arg(index).arg(r),
+                                reimb::money(meetingAmount(cost)));
+            amount->setReadOnly(true);
+            QList<QWidget *> boxes;
+            const auto costEdit = [this, index, at, amount, &boxes](const QString &name, const QString &caption,
+                                                                    QString MeetingCost::*field, const QString &hint) {
                 auto *e = edit(name, m_lines[index].meetings[at].*field, hint);
-                connect(e, &QLineEdit::textChanged, this, [this, index, at, field](const QString &t) {
-                    if (index < m_lines.size() && at < m_lines[index].meetings.size())
+                connect(e, &QLineEdit::textChanged, this, [this, index, at, field, amount](const QString &t) {
+                    if (index < m_lines.size() && at < m_lines[index].meetings.size()) {
                         m_lines[index].meetings[at].*field = t;
+                        amount->setText(reimb::money(meetingAmount(m_lines[index].meetings[at])));
+                    }
                     refreshTotals();
                 });
-                inputs->addWidget(boxed(caption, e), 1);
+                boxes << boxed(caption, e);
             };
             costEdit(QStringLiteral("meetingKm%1_%2").arg(index).arg(r), QStringLiteral("Km"), &MeetingCost::km, QStringLiteral("Both ways"));
             costEdit(QStringLiteral("meetingRate%1_%2").arg(index).arg(r), QStringLiteral("Rate per km (₹)"), &MeetingCost::rate, QStringLiteral("0"));
             costEdit(QStringLiteral("meetingFood%1_%2").arg(index).arg(r), QStringLiteral("Food (₹)"), &MeetingCost::food, QStringLiteral("0"));
-            bcol->addLayout(inputs);
+            boxes << boxed(QStringLiteral("Amount"), amount);
+            auto *inputs = new QGridLayout;
+            inputs->setHorizontalSpacing(8);
+            inputs->setVerticalSpacing(8);
+            for (int i = 0; i < boxes.size(); ++i) {
+                if (m_wide) {
+                    boxes[i]->setFixedWidth(112);
+                    inputs->addWidget(boxes[i], 0, i);
+                } else {
+                    inputs->addWidget(boxes[i], i / 2, i % 2);
+                }
+            }
+            outer->addLayout(inputs);
             box->setAttribute(Qt::WA_StyledBackground);
             box->setStyleSheet(QStringLiteral("#%1{background:#F2F7FB;border-radius:8px;}").arg(box->objectName()));
         }
@@ -1057,10 +1142,8 @@ void ClaimFormScreen::rebuildProof()
         delete item;
     }
     m_proofNeeds = needsReceipt();
-    auto *body = new QWidget;
-    auto *row = new QHBoxLayout(body);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(12);
+    auto *row = new FormRow(m_wide);
+    QWidget *body = row;
     auto *upload = new QPushButton;
     upload->setObjectName(QStringLiteral("attachReceipts"));
     upload->setMinimumHeight(110);
@@ -1093,8 +1176,7 @@ void ClaimFormScreen::rebuildProof()
         if (m_remove.contains(id))
             continue;
         any = true;
-        auto *line = new QHBoxLayout;
-        line->addWidget(label(str(r.value(QStringLiteral("name"))) + QStringLiteral("\nOn the claim")), 1);
+        auto *line = fileRow(str(r.value(QStringLiteral("name"))), QStringLiteral("On the claim"));
         auto *remove = new QToolButton;
         remove->setObjectName(QStringLiteral("removeKept%1").arg(id));
         remove->setIcon(icons::icon(QStringLiteral("close"), QColor(0xFFDC2626)));
@@ -1110,8 +1192,7 @@ void ClaimFormScreen::rebuildProof()
     }
     for (int i = 0; i < m_files.size(); ++i) {
         any = true;
-        auto *line = new QHBoxLayout;
-        line->addWidget(label(m_files[i].name + u'\n' + picked_file::sizeText(m_files[i].size)), 1);
+        auto *line = fileRow(m_files[i].name, picked_file::sizeText(m_files[i].size));
         auto *remove = new QToolButton;
         remove->setObjectName(QStringLiteral("removeFile%1").arg(i));
         remove->setIcon(icons::icon(QStringLiteral("close"), QColor(0xFFDC2626)));
@@ -1232,4 +1313,23 @@ QCoro::Task<> ClaimFormScreen::save(bool submit)
     }
     if (outcome.kind == send::Outcome::Kind::Refused || outcome.kind == send::Outcome::Kind::Failed)
         msg(AppError::userText(outcome.message));
+}
+
+void ClaimFormScreen::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // Rows stand side by side from 900 wide.
+    const bool wide = width() >= 900;
+    if (wide == m_wide)
+        return;
+    m_wide = wide;
+    // The action bar is one row on wide windows; otherwise its buttons stand under the totals.
+    if (m_barLayout)
+        m_barLayout->setDirection(wide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+    for (QWidget *w : findChildren<QWidget *>())
+        if (w->property("formRow").toBool())
+            static_cast<FormRow *>(w)->setWide(wide);
+    // A meeting's inputs move beside or under it: its line is drawn again.
+    if (std::any_of(m_lines.begin(), m_lines.end(), [](const Line &l) { return !l.meetings.isEmpty(); }))
+        QMetaObject::invokeMethod(this, &ClaimFormScreen::rebuildLines, Qt::QueuedConnection);
 }

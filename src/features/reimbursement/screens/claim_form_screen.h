@@ -70,6 +70,9 @@ public:
     // Adds files the user picked: refused types and sizes are named; the same path counts once.
     void addFiles(const QList<platform::PickedFile> &files);
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     void prefill(const QJsonObject &claim);
     QCoro::Task<> loadMeetings();
@@ -108,6 +111,8 @@ private:
 
     QList<QJsonObject> m_meetings;
     bool m_meetingsLoading = true;
+    bool m_wide = true; // the window is 900 wide or more
+    class QBoxLayout *m_barLayout = nullptr;
     QString m_meetingsError;
 
     bool m_proofNeeds = false;

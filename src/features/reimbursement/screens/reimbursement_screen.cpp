@@ -7,7 +7,10 @@
 #include "core/screen_openers.h"
 #include "core/send/send_guard.h"
 #include "core/theme/icons.h"
+#include "core/widgets/flow_layout.h"
+#include "core/widgets/elided_label.h"
 #include "core/widgets/header_icon_button.h"
+#include "core/widgets/sheet_host.h"
 #include "core/utils/date_utils.h"
 #include "core/utils/media_auth.h"
 #include "core/widgets/searchable_dropdown.h"
@@ -55,7 +58,6 @@ const QString kApproved = QStringLiteral("approved");
 const QString kRecords = QStringLiteral("records");
 // The "all" entries of the drop-downs.
 constexpr int kAllYears = -1;
-constexpr qint64 kAllEmployees = -1;
 const QString kAllMonths = QStringLiteral("all");
 
 std::optional<int> chosenYear(const QVariant &v)
@@ -63,13 +65,6 @@ std::optional<int> chosenYear(const QVariant &v)
     if (!v.isValid() || v.toInt() == kAllYears)
         return std::nullopt;
     return v.toInt();
-}
-
-std::optional<qint64> chosenEmployee(const QVariant &v)
-{
-    if (!v.isValid() || v.toLongLong() <= 0)
-        return std::nullopt;
-    return v.toLongLong();
 }
 
 std::optional<QString> chosenMonth(const QVariant &v)
@@ -200,6 +195,41 @@ private:
     int m_columns = 0;
 };
 
+// Lays its parts out one way from a width on and another below it.
+class WidthSwitch : public QWidget
+{
+public:
+    using Build = std::function<void(bool wide, QWidget *host)>;
+    WidthSwitch(int threshold, Build build, const QList<QWidget *> &parts)
+        : m_threshold(threshold), m_build(std::move(build))
+    {
+        for (QWidget *w : parts)
+            w->setParent(this);
+        apply(true);
+    }
+    bool isWide() const { return m_wide; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QWidget::resizeEvent(event);
+        const bool wide = width() >= m_threshold;
+        if (wide != m_wide)
+            apply(wide);
+    }
+
+private:
+    void apply(bool wide)
+    {
+        m_wide = wide;
+        delete layout();
+        m_build(wide, this);
+    }
+    int m_threshold;
+    Build m_build;
+    bool m_wide = true;
+};
+
 QPushButton *actionButton(const QString &name, const QString &label, const QColor &color,
                           bool filled = false)
 {
@@ -238,7 +268,6 @@ std::optional<int> yearOfKey(const QString &key)
 
 } // namespace
 
-QList<DropdownItem> employeeItems(const QList<QJsonObject> &claims);
 
 // Years of the claims' month keys, without repeats.
 static QList<int> claimYears(const QList<QJsonObject> &claims)
@@ -289,6 +318,7 @@ ReimbursementScreen::ReimbursementScreen(QWidget *parent) : QWidget(parent)
         state->hide();
         empty = state_holder::make(name + QStringLiteral("EmptyHolder"));
         state->setEmptyWidget(empty);
+        state->setLoadingWidget(new WfSkeletonList(4, 88));
         // A reload over shown claims keeps them until its answer; a failure still hides them.
         state->setKeepsRowsWhileLoading(true);
         connect(state, &LoadedStateView::retryRequested, this, [this] { detach(load()); });
@@ -301,7 +331,7 @@ ReimbursementScreen::ReimbursementScreen(QWidget *parent) : QWidget(parent)
         if (p != LoadedStateView::Phase::Failed)
             return;
         m_queue.clear();
-        m_queueEmployees.clear();
+        m_queuePeople.clear();
         m_queueError = m_queueState->message();
         QMetaObject::invokeMethod(this, &ReimbursementScreen::rebuild, Qt::QueuedConnection);
     });
@@ -309,7 +339,7 @@ ReimbursementScreen::ReimbursementScreen(QWidget *parent) : QWidget(parent)
         if (p != LoadedStateView::Phase::Failed)
             return;
         m_all.clear();
-        m_allEmployees.clear();
+        m_allPeople.clear();
         m_allYears.clear();
         m_allFyStarts.clear();
         m_allError = m_allState->message();
@@ -394,6 +424,8 @@ QCoro::Task<> ReimbursementScreen::load()
     QList<QJsonObject> mine, queue, all;
     QString queueError, allError, mineError;
     bool mineOk = false;
+    // The user's own claims are fetched while the queue and then the record are.
+    auto mineTask = HrmsService::fetchMyReimbursements();
     try {
         auto t = HrmsService::fetchReimbursementApprovalQueue();
         const QJsonArray a = co_await std::move(t);
@@ -413,8 +445,7 @@ QCoro::Task<> ReimbursementScreen::load()
     if (!self)
         co_return;
     try {
-        auto t = HrmsService::fetchMyReimbursements();
-        const QJsonArray a = co_await std::move(t);
+        const QJsonArray a = co_await std::move(mineTask);
         mine = objects(a);
         mineOk = true;
     } catch (...) {
@@ -436,7 +467,7 @@ QCoro::Task<> ReimbursementScreen::load()
     struct Prepared
     {
         QList<QJsonObject> mine, queue, all;
-        QList<DropdownItem> queueEmployees, allEmployees;
+        QList<EmployeePicker::Entry> queuePeople, allPeople;
         QList<int> allYears, allFyStarts, mineYears;
     };
     std::function<Prepared()> prepare = [mine, queue, all] {
@@ -445,8 +476,8 @@ QCoro::Task<> ReimbursementScreen::load()
         date_utils::sortOldestFirst(p.queue, {QStringLiteral("applied_on")});
         date_utils::sortNewestFirst(p.mine, {QStringLiteral("applied_on")});
         date_utils::sortNewestFirst(p.all, {QStringLiteral("applied_on")});
-        p.queueEmployees = employeeItems(p.queue);
-        p.allEmployees = employeeItems(p.all);
+        p.queuePeople = EmployeePicker::entriesFrom(p.queue);
+        p.allPeople = EmployeePicker::entriesFrom(p.all);
         p.allYears = claimYears(p.all);
         p.allFyStarts = claimFyStarts(p.all);
         p.mineYears = claimYears(p.mine);
@@ -461,14 +492,14 @@ QCoro::Task<> ReimbursementScreen::load()
     m_allError = allError;
     if (queueError.isEmpty()) {
         m_queue = prepared.queue;
-        m_queueEmployees = prepared.queueEmployees;
+        m_queuePeople = prepared.queuePeople;
         m_queueState->succeed(queueLoad, m_queue.size());
     } else {
         m_queueState->fail(queueLoad, queueError);
     }
     if (allError.isEmpty()) {
         m_all = prepared.all;
-        m_allEmployees = prepared.allEmployees;
+        m_allPeople = prepared.allPeople;
         m_allYears = prepared.allYears;
         m_allFyStarts = prepared.allFyStarts;
         m_allState->succeed(allLoad, m_all.size());
@@ -598,7 +629,7 @@ void ReimbursementScreen::rebuild()
     }
     m_current = nullptr;
     if (m_loading && m_mine.isEmpty() && m_queue.isEmpty() && m_all.isEmpty()) {
-        auto *loading = new WfEmpty(QStringLiteral("hourglass_empty"), QStringLiteral("Loading claims…"));
+        auto *loading = new WfSkeletonList(4, 88);
         loading->setObjectName(QStringLiteral("loadingClaims"));
         m_body->addWidget(loading, 1);
         return;
@@ -668,30 +699,59 @@ QWidget *ReimbursementScreen::buildView(const QString &key)
     return state;
 }
 
-// ---- The list with the open claim beside it
+// ---- The cards
 
-QWidget *ReimbursementScreen::claimsPane(const QString &key, const QList<QJsonObject> &claims,
-                                         bool approverLook, bool showStatus, bool ticks,
-                                         QWidget *empty,
-                                         std::function<QWidget *(const QJsonObject &)> actionsFor,
-                                         const QList<QJsonObject> &waiting)
+QWidget *ReimbursementScreen::receiptsAction(const QJsonObject &claim, bool claimantWords)
 {
-    if (claims.isEmpty() && waiting.isEmpty())
-        return empty;
-    delete empty;
-    QList<QJsonObject> rows = claims;
-    rows.append(waiting);
-    auto *split = new QSplitter(Qt::Horizontal);
-    split->setObjectName(QStringLiteral("claimsSplit_") + key);
-    split->setChildrenCollapsible(false);
-    auto *model = new ClaimListModel(split);
+    const int receipts = int(reimb::claimReceipts(claim).size());
+    if (receipts == 0)
+        return nullptr;
+    const QString label = claimantWords
+                              ? (receipts == 1 ? QStringLiteral("Receipt")
+                                               : QStringLiteral("Receipts (%1)").arg(receipts))
+                              : (receipts == 1 ? QStringLiteral("View receipt")
+                                               : QStringLiteral("View %1 receipts").arg(receipts));
+    auto *b = claim_detail::cardAction(QStringLiteral("receipt_long"), label, QColor(0xFF004B93));
+    b->setObjectName(QStringLiteral("receiptsButton"));
+    connect(b, &QPushButton::clicked, this, [this, claim] { detach(openReceipts(claim)); });
+    return b;
+}
+
+QWidget *ReimbursementScreen::claimsPane(const QString &key, QWidget *head,
+                                         const QList<CardSection> &sections, QWidget *empty,
+                                         bool approverLook, bool showStatus, bool ticks,
+                                         std::function<QWidget *(const QJsonObject &)> actionsFor)
+{
+    QList<ClaimListModel::Row> rows;
+    rows.append(ClaimListModel::Row{{}, false, head});
+    qsizetype cards = 0;
+    for (const CardSection &section : sections) {
+        if (section.claims.isEmpty()) {
+            delete section.caption;
+            continue;
+        }
+        if (section.caption)
+            rows.append(ClaimListModel::Row{{}, false, section.caption});
+        for (const QJsonObject &c : section.claims)
+            rows.append(ClaimListModel::Row{c, section.actionable, nullptr});
+        cards += section.claims.size();
+    }
+    if (cards == 0) {
+        // The empty panel's text reads on a few lines, not a narrow column.
+        if (auto *words = empty->findChild<QLabel *>(QStringLiteral("wfEmptyText")))
+            words->setMinimumWidth(320);
+        rows.append(ClaimListModel::Row{{}, false, empty});
+    }
+    else
+        delete empty;
+    auto *model = new ClaimListModel;
     ClaimListModel::Look look;
     look.showName = approverLook;
     look.showStatus = showStatus;
     look.showFlagged = approverLook;
     look.approvedFromStatus = !approverLook;
     model->setLook(look);
-    model->setClaims(rows);
+    model->setRows(rows);
     if (ticks)
         model->setTicks(&m_payout, [this] {
             // The batch bar follows the ticks.
@@ -702,44 +762,31 @@ QWidget *ReimbursementScreen::claimsPane(const QString &key, const QList<QJsonOb
             }, Qt::QueuedConnection);
         });
     auto *list = new ClaimListView(model);
+    model->setParent(list);
     list->setObjectName(QStringLiteral("claimList_") + key);
-    list->setMinimumWidth(440);
-    split->addWidget(list);
-    auto *detail = new QScrollArea;
-    detail->setObjectName(QStringLiteral("claimDetailArea"));
-    detail->setWidgetResizable(true);
-    detail->setFrameShape(QFrame::NoFrame);
-    detail->setMinimumWidth(340);
-    split->addWidget(detail);
-    split->setStretchFactor(0, 3);
-    split->setStretchFactor(1, 2);
-    split->setSizes({600, 400});
-    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    detail->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    const qsizetype actionable = claims.size();
-    const auto show = [this, key, model, detail, approverLook, showStatus, actionsFor,
-                       actionable](int row) {
-        const QJsonObject claim = model->claimAt(row);
-        if (claim.isEmpty())
-            return;
-        m_selectedClaim[key] = reimb::idOf(claim.value(QStringLiteral("id"))).value_or(0);
+    const bool withActions = bool(actionsFor);
+    ClaimListView::StartsOpen startsOpen = [approverLook, withActions](const QJsonObject &c, bool actionable) {
+        const QString status = str(c.value(QStringLiteral("status")));
+        if (approverLook)
+            return withActions && actionable && status == u"PENDING";
+        return status == u"DRAFT" || status == u"RETURNED";
+    };
+    ClaimListView::BodyFactory body = [this, approverLook, actionsFor](const QJsonObject &c, bool open,
+                                                                        bool actionable) -> QWidget * {
+        // The approver's buttons stand at the card's foot, open or closed.
+        QWidget *foot = approverLook && actionable && actionsFor ? actionsFor(c) : nullptr;
+        if (!open)
+            return foot;
         claim_detail::Options o;
         o.approverCard = approverLook;
-        o.showStatus = showStatus;
-        o.actions = row < actionable && actionsFor ? actionsFor(claim) : nullptr;
-        auto *pane = new ClaimDetailPane(claim, o);
-        pane->setAttribute(Qt::WA_StyledBackground);
-        pane->setStyleSheet(QStringLiteral("ClaimDetailPane{background:white;border:1px solid #E3E9F2;border-radius:12px;}"));
-        detail->setWidget(pane);
+        o.rowActions = approverLook ? receiptsAction(c, false)
+                                    : (actionsFor ? actionsFor(c) : nullptr);
+        o.actions = foot;
+        return new ClaimDetailPane(c, o);
     };
-    connect(list->selectionModel(), &QItemSelectionModel::currentRowChanged, detail,
-            [show](const QModelIndex &current) { show(current.row()); });
-    int row = model->rowOfId(m_selectedClaim.value(key, 0));
-    if (row < 0)
-        row = 0;
-    list->setCurrentIndex(model->index(row, 0));
-    show(row);
-    return split;
+    list->setClosedFootGuess(approverLook && withActions ? 48 : 0);
+    list->setCards(&m_openCards[key], std::move(startsOpen), std::move(body));
+    return list;
 }
 
 // ---- My Claims
@@ -803,9 +850,6 @@ QWidget *ReimbursementScreen::myClaimsView()
     }
 
     // The period bar.
-    auto *bar = new QWidget;
-    auto *row = new QHBoxLayout(bar);
-    row->setContentsMargins(0, 0, 0, 0);
     auto *year = new SearchableDropdown;
     year->setObjectName(QStringLiteral("myYear"));
     year->setLabel(QStringLiteral("Year"));
@@ -826,7 +870,6 @@ QWidget *ReimbursementScreen::myClaimsView()
             m_myMonth.reset();
         QMetaObject::invokeMethod(this, &ReimbursementScreen::rebuild, Qt::QueuedConnection);
     });
-    row->addWidget(year, 1);
     auto *month = new SearchableDropdown;
     month->setObjectName(QStringLiteral("myMonth"));
     month->setLabel(QStringLiteral("Month"));
@@ -853,16 +896,40 @@ QWidget *ReimbursementScreen::myClaimsView()
         }
         QMetaObject::invokeMethod(this, &ReimbursementScreen::rebuild, Qt::QueuedConnection);
     });
-    row->addWidget(month, 2);
+    QPushButton *allTime = nullptr;
     if (m_myYear || m_myMonth) {
-        auto *all = actionButton(QStringLiteral("myAllTime"), QStringLiteral("All time"), QColor(0xFF004B93));
-        connect(all, &QPushButton::clicked, this, [this] {
+        allTime = actionButton(QStringLiteral("myAllTime"), QStringLiteral("All time"), QColor(0xFF004B93));
+        allTime->setIcon(icons::icon(QStringLiteral("close"), QColor(0xFF004B93)));
+        connect(allTime, &QPushButton::clicked, this, [this] {
             m_myYear.reset();
             m_myMonth.reset();
             QMetaObject::invokeMethod(this, &ReimbursementScreen::rebuild, Qt::QueuedConnection);
         });
-        row->addWidget(all);
     }
+    QList<QWidget *> parts{year, month};
+    if (allTime)
+        parts << allTime;
+    // Side by side from 520 wide (the month twice the year), else one under the other.
+    auto *bar = new WidthSwitch(520, [year, month, allTime](bool wide, QWidget *host) {
+        if (wide) {
+            auto *row = new QHBoxLayout(host);
+            row->setContentsMargins(12, 10, 12, 10);
+            row->addWidget(year, 1);
+            row->addWidget(month, 2);
+            if (allTime)
+                row->addWidget(allTime);
+        } else {
+            auto *col = new QVBoxLayout(host);
+            col->setContentsMargins(12, 10, 12, 10);
+            col->addWidget(year);
+            col->addWidget(month);
+            if (allTime)
+                col->addWidget(allTime, 0, Qt::AlignRight);
+        }
+    }, parts);
+    bar->setObjectName(QStringLiteral("myPeriodBar"));
+    bar->setAttribute(Qt::WA_StyledBackground);
+    bar->setStyleSheet(QStringLiteral("#myPeriodBar{background:white;border:1px solid #E3E9F2;border-radius:12px;}"));
     col->addWidget(bar);
     col->addWidget(new WfSectionLabel(
         periodLabel.isEmpty() ? QStringLiteral("My claims") : QStringLiteral("My claims in ") + periodLabel,
@@ -893,42 +960,40 @@ QWidget *ReimbursementScreen::myClaimsView()
                                 .arg(m_mine.size()),
                             button);
     }
-    QPointer<ReimbursementScreen> self(this);
-    col->addWidget(claimsPane(kMine, period, false, true, false, empty, [this](const QJsonObject &c) -> QWidget * {
+    return claimsPane(kMine, view, {CardSection{period, true, nullptr}}, empty, false, true, false,
+                      [this](const QJsonObject &c) -> QWidget * {
         const QString status = str(c.value(QStringLiteral("status")));
         auto *actions = new QWidget;
         auto *row = new QHBoxLayout(actions);
         row->setContentsMargins(0, 0, 0, 0);
-        row->addStretch(1);
-        const int receipts = int(reimb::claimReceipts(c).size());
-        if (receipts > 0) {
-            auto *b = actionButton(QStringLiteral("receiptsButton"),
-                                   receipts == 1 ? QStringLiteral("Receipt")
-                                                 : QStringLiteral("Receipts (%1)").arg(receipts),
-                                   QColor(0xFF004B93));
-            connect(b, &QPushButton::clicked, this, [this, c] { detach(openReceipts(c)); });
-            row->addWidget(b);
-        }
+        row->setSpacing(4);
+        if (QWidget *receipts = receiptsAction(c, true))
+            row->addWidget(receipts);
         if (status == u"DRAFT" || status == u"RETURNED" || status == u"PENDING") {
-            auto *b = actionButton(QStringLiteral("withdrawButton"), QStringLiteral("Withdraw"), QColor(0xFFDC2626));
+            auto *b = claim_detail::cardAction(QStringLiteral("remove_circle_outline"), QStringLiteral("Withdraw"), QColor(0xFFDC2626));
+            b->setObjectName(QStringLiteral("withdrawButton"));
             connect(b, &QPushButton::clicked, this, [this, c] { detach(withdraw(c)); });
             row->addWidget(b);
         }
         if (status == u"DRAFT" || status == u"RETURNED") {
-            auto *b = actionButton(QStringLiteral("editButton"),
-                                   status == u"RETURNED" ? QStringLiteral("Correct") : QStringLiteral("Edit"),
-                                   QColor(0xFF004B93));
+            auto *b = claim_detail::cardAction(QStringLiteral("edit"),
+                                               status == u"RETURNED" ? QStringLiteral("Correct") : QStringLiteral("Edit"));
+            b->setObjectName(QStringLiteral("editButton"));
             connect(b, &QPushButton::clicked, this, [this, c] { detach(openForm(c)); });
             row->addWidget(b);
         }
         if (status == u"DRAFT") {
-            auto *b = actionButton(QStringLiteral("submitButton"), QStringLiteral("Submit"), QColor(0xFF00B853), true);
+            auto *b = claim_detail::cardAction(QStringLiteral("send"), QStringLiteral("Submit"), QColor(0xFF00B853));
+            b->setObjectName(QStringLiteral("submitButton"));
             connect(b, &QPushButton::clicked, this, [this, c] { detach(submitDraft(c)); });
             row->addWidget(b);
         }
+        if (row->count() == 0) {
+            delete actions;
+            return nullptr;
+        }
         return actions;
-    }), 1);
-    return view;
+    });
 }
 
 // ---- Approvals
@@ -944,44 +1009,21 @@ QList<QJsonObject> ReimbursementScreen::forQueueEmployee(const QList<QJsonObject
     return out;
 }
 
-QList<DropdownItem> employeeItems(const QList<QJsonObject> &claims)
-{
-    QMap<qint64, QString> names;
-    for (const QJsonObject &c : claims) {
-        const auto id = reimb::idOf(c.value(QStringLiteral("employee")));
-        if (!id)
-            continue;
-        QString label = reimb::claimant(c);
-        const QString code = str(c.value(QStringLiteral("employee_code")));
-        if (!code.isEmpty())
-            label += QStringLiteral(" (") + code + u')';
-        names.insert(*id, label);
-    }
-    QList<std::pair<qint64, QString>> sorted(names.keyValueBegin(), names.keyValueEnd());
-    std::sort(sorted.begin(), sorted.end(),
-              [](const auto &a, const auto &b) { return a.second.toLower() < b.second.toLower(); });
-    QList<DropdownItem> items{{kAllEmployees, QStringLiteral("All employees"), {}, QStringLiteral("groups")}};
-    for (const auto &[id, label] : sorted)
-        items.append({id, label});
-    return items;
-}
-
 QWidget *ReimbursementScreen::queuePicker()
 {
-    const QList<DropdownItem> &items = m_queueEmployees;
-    if (items.size() == 1 && !m_queueEmployee)
+    if (m_queuePeople.isEmpty() && !m_queueEmployee)
         return nullptr;
-    auto *picker = new SearchableDropdown;
+    auto *card = new QWidget;
+    card->setObjectName(QStringLiteral("queuePickerCard"));
+    card->setAttribute(Qt::WA_StyledBackground);
+    card->setStyleSheet(QStringLiteral("#queuePickerCard{background:white;border:1px solid #E3E9F2;border-radius:12px;}"));
+    auto *col = new QVBoxLayout(card);
+    col->setContentsMargins(12, 10, 12, 12);
+    auto *picker = new EmployeePicker(m_queuePeople, m_queueEmployee);
     picker->setObjectName(QStringLiteral("queueEmployee"));
-    picker->setLabel(QStringLiteral("Employee"));
-    picker->setSearchHint(QStringLiteral("Search by name or employee code"));
-    picker->setEmptyTexts({QStringLiteral("No employee matches that search"), {}});
-    picker->setItems(items);
-    picker->setValue(m_queueEmployee ? QVariant(*m_queueEmployee) : QVariant(kAllEmployees));
-    connect(picker, &SearchableDropdown::changed, this, [this](const QVariant &v) {
-        setQueueEmployee(chosenEmployee(v));
-    });
-    return picker;
+    connect(picker, &EmployeePicker::chosen, this, [this](std::optional<qint64> id) { setQueueEmployee(id); });
+    col->addWidget(picker);
+    return card;
 }
 
 void ReimbursementScreen::setQueueEmployee(std::optional<qint64> employee)
@@ -1019,15 +1061,12 @@ QWidget *ReimbursementScreen::approveView()
     waiting = forQueueEmployee(waiting);
     const QString only = m_queueEmployee ? nameInList(m_queue, *m_queueEmployee) : QString();
     const QString sub = only.isEmpty() ? QString() : QStringLiteral("Showing ") + only + QStringLiteral(" only");
-    if (!decide.isEmpty())
-        col->addWidget(new WfSectionLabel(QStringLiteral("Waiting on your decision"),
-                                          QString::number(decide.size()), {}, sub));
-    if (!waiting.isEmpty()) {
-        auto *w = new WfSectionLabel(QStringLiteral("Approved by you, awaiting final approval"),
-                                     QString::number(waiting.size()), {}, sub);
-        w->setObjectName(QStringLiteral("waitingSection"));
-        col->addWidget(w);
-    }
+    auto *decideCaption = new WfSectionLabel(QStringLiteral("Waiting on your decision"),
+                                             QString::number(decide.size()), {}, sub);
+    decideCaption->setObjectName(QStringLiteral("decideSection"));
+    auto *waitingCaption = new WfSectionLabel(QStringLiteral("Approved by you, awaiting final approval"),
+                                              QString::number(waiting.size()), {}, sub);
+    waitingCaption->setObjectName(QStringLiteral("waitingSection"));
     QWidget *empty = nullptr;
     if (m_queueEmployee) {
         auto *all = actionButton(QStringLiteral("showAllEmployees"), QStringLiteral("Show all employees"), QColor(0xFF004B93));
@@ -1040,42 +1079,79 @@ QWidget *ReimbursementScreen::approveView()
         empty = new WfEmpty(QStringLiteral("task_alt"), QStringLiteral("Nothing to approve"),
                             QStringLiteral("Every claim that came to you has been decided."));
     }
-    col->addWidget(claimsPane(kApprove, decide, true, false, false, empty, [this](const QJsonObject &c) -> QWidget * {
-        auto *actions = new QWidget;
-        auto *row = new QHBoxLayout(actions);
-        row->setContentsMargins(0, 0, 0, 0);
+    return claimsPane(kApprove, view,
+                      {CardSection{decide, true, decideCaption}, CardSection{waiting, false, waitingCaption}},
+                      empty, true, false, false, [this](const QJsonObject &c) -> QWidget * {
         const QString own = reimb::ownStage(c);
         const bool first = reimb::isFirstApproved(c);
-        QString approveLabel = own == u"MANAGER" ? QStringLiteral("Approve as manager")
-                               : !own.isEmpty()   ? QStringLiteral("Final approval")
-                               : m_approveAll     ? (first ? QStringLiteral("Final approval")
-                                                           : QStringLiteral("Approve as manager"))
-                                                  : QStringLiteral("Approve");
-        if (!own.isEmpty()) {
-            row->addWidget(text(own == u"MANAGER"
-                                    ? QStringLiteral("Your own claim. You have no manager, so you give it the manager-stage approval, then the final one.")
-                                    : QStringLiteral("Your own claim, approved at the manager stage. Give it the final approval."),
-                                QStringLiteral("color:#64748B;")),
-                           1);
-        } else {
-            auto *reject = actionButton(QStringLiteral("rejectButton"), QStringLiteral("Reject"), QColor(0xFFDC2626));
-            connect(reject, &QPushButton::clicked, this, [this, c] { detach(turnBack(c, QStringLiteral("REJECTED"))); });
-            row->addWidget(reject, 1);
-            auto *back = actionButton(QStringLiteral("sendBackButton"), QStringLiteral("Send back"), QColor(0xFFD97706));
-            connect(back, &QPushButton::clicked, this, [this, c] { detach(turnBack(c, QStringLiteral("RETURNED"))); });
-            row->addWidget(back, 1);
-            if (m_approveAll && first) {
-                auto *manager = actionButton(QStringLiteral("toManagerButton"), QStringLiteral("To manager"), QColor(0xFFD97706));
-                connect(manager, &QPushButton::clicked, this, [this, c] { detach(turnBack(c, QStringLiteral("RETURN_TO_MANAGER"))); });
-                row->addWidget(manager, 1);
-            }
-        }
+        const QString approveLabel = own == u"MANAGER" ? QStringLiteral("Approve as manager")
+                                     : !own.isEmpty()   ? QStringLiteral("Final approval")
+                                     : m_approveAll     ? (first ? QStringLiteral("Final approval")
+                                                                 : QStringLiteral("Approve as manager"))
+                                                        : QStringLiteral("Approve");
         auto *ok = actionButton(QStringLiteral("approveButton"), approveLabel, QColor(0xFF00B853), true);
+        ok->setIcon(icons::icon(QStringLiteral("check"), Qt::white));
         connect(ok, &QPushButton::clicked, this, [this, c] { detach(approve(c)); });
-        row->addWidget(ok, 2);
-        return actions;
-    }, waiting), 1);
-    return view;
+        if (!own.isEmpty()) {
+            auto *info = new QLabel(icons::glyph(QStringLiteral("info_outline")));
+            info->setFont(icons::font(16));
+            info->setStyleSheet(QStringLiteral("color:#64748B;"));
+            auto *note = text(own == u"MANAGER"
+                                  ? QStringLiteral("Your own claim. You have no manager, so you give it the manager-stage approval, then the final one.")
+                                  : QStringLiteral("Your own claim, approved at the manager stage. Give it the final approval."),
+                              QStringLiteral("color:#64748B;"));
+            note->setObjectName(QStringLiteral("ownClaimNote"));
+            return new WidthSwitch(460, [info, note, ok](bool wide, QWidget *host) {
+                info->setVisible(wide);
+                if (wide) {
+                    auto *row = new QHBoxLayout(host);
+                    row->setContentsMargins(0, 0, 0, 0);
+                    row->addWidget(info, 0, Qt::AlignTop);
+                    row->addWidget(note, 1);
+                    row->addWidget(ok);
+                } else {
+                    auto *col = new QVBoxLayout(host);
+                    col->setContentsMargins(0, 0, 0, 0);
+                    col->addWidget(note);
+                    col->addWidget(ok);
+                }
+            }, {info, note, ok});
+        }
+        QList<QPushButton *> outlined;
+        auto *reject = actionButton(QStringLiteral("rejectButton"), QStringLiteral("Reject"), QColor(0xFFDC2626));
+        reject->setIcon(icons::icon(QStringLiteral("close"), QColor(0xFFDC2626)));
+        connect(reject, &QPushButton::clicked, this, [this, c] { detach(turnBack(c, QStringLiteral("REJECTED"))); });
+        outlined << reject;
+        auto *back = actionButton(QStringLiteral("sendBackButton"), QStringLiteral("Send back"), QColor(0xFFD97706));
+        back->setIcon(icons::icon(QStringLiteral("reply"), QColor(0xFFD97706)));
+        connect(back, &QPushButton::clicked, this, [this, c] { detach(turnBack(c, QStringLiteral("RETURNED"))); });
+        outlined << back;
+        if (m_approveAll && first) {
+            auto *manager = actionButton(QStringLiteral("toManagerButton"), QStringLiteral("To manager"), QColor(0xFFD97706));
+            manager->setIcon(icons::icon(QStringLiteral("undo"), QColor(0xFFD97706)));
+            connect(manager, &QPushButton::clicked, this, [this, c] { detach(turnBack(c, QStringLiteral("RETURN_TO_MANAGER"))); });
+            outlined << manager;
+        }
+        QList<QWidget *> all(outlined.begin(), outlined.end());
+        all << ok;
+        return new WidthSwitch(460, [outlined, ok](bool wide, QWidget *host) {
+            if (wide) {
+                auto *row = new QHBoxLayout(host);
+                row->setContentsMargins(0, 0, 0, 0);
+                for (QPushButton *b : outlined)
+                    row->addWidget(b, 1);
+                row->addWidget(ok, 2);
+            } else {
+                auto *col = new QVBoxLayout(host);
+                col->setContentsMargins(0, 0, 0, 0);
+                auto *wrap = new FlowLayout(nullptr, 6, 6);
+                for (QPushButton *b : outlined)
+                    wrap->addWidget(b);
+                col->addLayout(wrap);
+                col->addWidget(ok);
+            }
+        }, all);
+    });
 }
 
 QCoro::Task<> ReimbursementScreen::approve(QJsonObject claim)
@@ -1296,10 +1372,9 @@ QWidget *ReimbursementScreen::approvedView()
     if (m_edit && !approved.isEmpty())
         col->addWidget(batchBar(approved));
     const QString only = m_queueEmployee ? nameInList(m_queue, *m_queueEmployee) : QString();
-    if (!approved.isEmpty())
-        col->addWidget(new WfSectionLabel(QStringLiteral("Approved, awaiting payout"),
-                                          QString::number(approved.size()), {},
-                                          only.isEmpty() ? QString() : QStringLiteral("Showing ") + only + QStringLiteral(" only")));
+    auto *caption = new WfSectionLabel(QStringLiteral("Approved, awaiting payout"),
+                                       QString::number(approved.size()), {},
+                                       only.isEmpty() ? QString() : QStringLiteral("Showing ") + only + QStringLiteral(" only"));
     QWidget *empty = nullptr;
     if (m_queueEmployee) {
         auto *all = actionButton(QStringLiteral("showAllEmployees"), QStringLiteral("Show all employees"), QColor(0xFF004B93));
@@ -1314,10 +1389,9 @@ QWidget *ReimbursementScreen::approvedView()
     }
     const bool payer = m_edit;
     const bool amounts = m_approveAll;
-    col->addWidget(claimsPane(kApproved, approved, true, false, payer, empty,
-                              [this, payer, amounts](const QJsonObject &c) -> QWidget * {
-        if (!payer && !amounts)
-            return nullptr;
+    std::function<QWidget *(const QJsonObject &)> payAction;
+    if (payer || amounts)
+        payAction = [this, payer, amounts](const QJsonObject &c) -> QWidget * {
         auto *actions = new QWidget;
         auto *row = new QHBoxLayout(actions);
         row->setContentsMargins(0, 0, 0, 0);
@@ -1332,8 +1406,9 @@ QWidget *ReimbursementScreen::approvedView()
             row->addWidget(b, 1);
         }
         return actions;
-    }), 1);
-    return view;
+    };
+    return claimsPane(kApproved, view, {CardSection{approved, true, caption}}, empty, true, false,
+                      payer, payAction);
 }
 
 QCoro::Task<> ReimbursementScreen::markPaid(QJsonObject claim)
@@ -1675,16 +1750,9 @@ QWidget *ReimbursementScreen::recordsView()
     auto *filters = new QWidget;
     auto *grid = new QGridLayout(filters);
     grid->setContentsMargins(0, 0, 0, 0);
-    auto *employee = new SearchableDropdown;
+    auto *employee = new EmployeePicker(m_allPeople, m_recordEmployee);
     employee->setObjectName(QStringLiteral("recordEmployee"));
-    employee->setLabel(QStringLiteral("Employee"));
-    employee->setSearchHint(QStringLiteral("Search by name or employee code"));
-    employee->setEmptyTexts({QStringLiteral("No employee matches that search"), {}});
-    employee->setItems(m_allEmployees);
-    employee->setValue(m_recordEmployee ? QVariant(*m_recordEmployee) : QVariant(kAllEmployees));
-    connect(employee, &SearchableDropdown::changed, this, [this](const QVariant &v) {
-        setRecordEmployee(chosenEmployee(v));
-    });
+    connect(employee, &EmployeePicker::chosen, this, [this](std::optional<qint64> id) { setRecordEmployee(id); });
     grid->addWidget(employee, 0, 0);
     auto *modes = new QWidget;
     auto *modeRow = new QHBoxLayout(modes);
@@ -1857,18 +1925,7 @@ QWidget *ReimbursementScreen::recordsView()
     } else {
         empty = new WfEmpty(QStringLiteral("receipt_long"), QStringLiteral("Nothing on record"), emptyText);
     }
-    col->addWidget(claimsPane(kRecords, shown, true, true, false, empty, [this](const QJsonObject &c) -> QWidget * {
-        const int receipts = int(reimb::claimReceipts(c).size());
-        if (receipts == 0)
-            return nullptr;
-        auto *b = actionButton(QStringLiteral("receiptsButton"),
-                               receipts == 1 ? QStringLiteral("View receipt")
-                                             : QStringLiteral("View %1 receipts").arg(receipts),
-                               QColor(0xFF004B93));
-        connect(b, &QPushButton::clicked, this, [this, c] { detach(openReceipts(c)); });
-        return b;
-    }), 1);
-    return view;
+    return claimsPane(kRecords, view, {CardSection{shown, false, nullptr}}, empty, true, true, false, {});
 }
 
 QCoro::Task<> ReimbursementScreen::exportRecords()
@@ -1956,6 +2013,7 @@ QCoro::Task<> ReimbursementScreen::withdraw(QJsonObject claim)
     o.title = QStringLiteral("Withdraw claim?");
     o.message = QStringLiteral("The claim is cancelled and goes to nobody.");
     o.confirmLabel = QStringLiteral("Withdraw");
+    o.cancelLabel = QStringLiteral("No");
     o.icon = QStringLiteral("remove_circle_outline");
     o.tint = QColor(0xFFDC2626);
     auto asking = workforce_ui::wfConfirm(this, o);
@@ -1990,20 +2048,65 @@ QCoro::Task<> ReimbursementScreen::openReceipts(QJsonObject claim)
     }
     QString path = entries.first().path;
     if (entries.size() > 1) {
-        QMenu menu(this);
-        menu.setObjectName(QStringLiteral("receiptsMenu"));
-        menu.addSection(QStringLiteral("%1 receipts").arg(entries.size()));
+        // Several receipts: a sheet lists them; the one tapped opens.
+        auto *content = new QWidget;
+        content->setObjectName(QStringLiteral("receiptsSheet"));
+        auto *col = new QVBoxLayout(content);
+        col->setContentsMargins(16, 14, 16, 14);
+        col->setSpacing(4);
+        auto *head = new QHBoxLayout;
+        auto *headIcon = new QLabel(icons::glyph(QStringLiteral("receipt_long")));
+        headIcon->setFont(icons::font(20));
+        headIcon->setStyleSheet(QStringLiteral("color:#004B93;"));
+        head->addWidget(headIcon);
+        head->addWidget(text(QStringLiteral("%1 receipts").arg(entries.size()),
+                             QStringLiteral("font-weight:700;font-size:15px;color:#0F172A;")),
+                        1);
+        col->addLayout(head);
+        auto *rule = new QFrame;
+        rule->setFrameShape(QFrame::HLine);
+        rule->setStyleSheet(QStringLiteral("color:#E3E9F2;"));
+        col->addWidget(rule);
+        QList<QPushButton *> rows;
         for (const reimb::ReceiptEntry &e : entries) {
-            const QString ext = e.name.section(u'.', -1).toLower();
-            const QString icon = ext == u"pdf" ? QStringLiteral("picture_as_pdf")
-                                 : (ext == u"xlsx" || ext == u"xls" || ext == u"csv") ? QStringLiteral("table_chart")
-                                                                                      : QStringLiteral("image");
-            menu.addAction(icons::icon(icon), e.name)->setData(e.path);
+            auto *row = new QPushButton;
+            row->setObjectName(QStringLiteral("receiptRow"));
+            row->setFlat(true);
+            row->setCursor(Qt::PointingHandCursor);
+            row->setStyleSheet(QStringLiteral("QPushButton{border:none;border-radius:8px;text-align:left;}"
+                                              "QPushButton:hover{background:#F1F5F9;}"));
+            auto *line = new QHBoxLayout(row);
+            line->setContentsMargins(8, 8, 8, 8);
+            const reimb::FileMark mark = reimb::receiptIcon(e.name);
+            auto *icon = new QLabel(icons::glyph(mark.icon));
+            icon->setObjectName(QStringLiteral("receiptMark"));
+            icon->setProperty("iconName", mark.icon);
+            icon->setFont(icons::font(20));
+            icon->setStyleSheet(QStringLiteral("color:%1;").arg(mark.color.name()));
+            line->addWidget(icon);
+            auto *name = new ElidedLabel(e.name);
+            name->setStyleSheet(QStringLiteral("color:#0F172A;"));
+            line->addWidget(name, 1);
+            auto *open = new QLabel(icons::glyph(QStringLiteral("open_in_new")));
+            open->setFont(icons::font(18));
+            open->setStyleSheet(QStringLiteral("color:#64748B;"));
+            line->addWidget(open);
+            for (QWidget *w : row->findChildren<QWidget *>())
+                w->setAttribute(Qt::WA_TransparentForMouseEvents);
+            row->setMinimumHeight(line->sizeHint().height());
+            row->setProperty("receiptPath", e.path);
+            col->addWidget(row);
+            rows << row;
         }
-        QAction *chosen = menu.exec(QCursor::pos());
-        if (!chosen)
+        SheetHost *sheet = SheetHost::open(this, content);
+        for (QPushButton *row : rows)
+            connect(row, &QPushButton::clicked, sheet, [sheet, row] { sheet->done(row->property("receiptPath")); });
+        QPointer<ReimbursementScreen> self(this);
+        auto waiting = sheet->result();
+        const QVariant chosen = co_await std::move(waiting);
+        if (!self || !chosen.isValid())
             co_return;
-        path = chosen->data().toString();
+        path = chosen.toString();
     }
     co_await media_auth::openRemoteDocument(this, ApiConfig::mediaUrl(path));
 }

@@ -5,6 +5,8 @@
 // Everyone / My Team) behind a switcher; decisions, payouts, the records export and the rate
 // policy. Every successful change reloads the three lists.
 
+#include "features/reimbursement/widgets/employee_picker.h"
+
 #include <QJsonObject>
 #include <QHash>
 #include <QList>
@@ -76,10 +78,20 @@ private:
     QWidget *approveView();
     QWidget *approvedView();
     QWidget *recordsView();
-    QWidget *claimsPane(const QString &key, const QList<QJsonObject> &claims, bool approverLook,
-                        bool showStatus, bool ticks, QWidget *empty,
-                        std::function<QWidget *(const QJsonObject &)> actionsFor,
-                        const QList<QJsonObject> &waiting = {});
+    // A run of cards in a view's list, under an optional caption row.
+    struct CardSection
+    {
+        QList<QJsonObject> claims;
+        bool actionable = true; // the cards get the view's actions
+        QWidget *caption = nullptr;
+    };
+    // The view as one scrolling list: head (tiles, filters, caption), the sections' cards, or
+    // empty when no section has a claim. actionsFor gives the claimant's buttons (in the open
+    // card) or the approver's (at the card's foot, open or closed).
+    QWidget *claimsPane(const QString &key, QWidget *head, const QList<CardSection> &sections,
+                        QWidget *empty, bool approverLook, bool showStatus, bool ticks,
+                        std::function<QWidget *(const QJsonObject &)> actionsFor);
+    QWidget *receiptsAction(const QJsonObject &claim, bool claimantWords);
     QWidget *queuePicker();
     QWidget *batchBar(const QList<QJsonObject> &claims);
     QList<QJsonObject> forQueueEmployee(const QList<QJsonObject> &claims) const;
@@ -111,8 +123,8 @@ private:
     QList<QJsonObject> m_mine;
     QList<QJsonObject> m_queue;
     QList<QJsonObject> m_all;
-    QList<DropdownItem> m_queueEmployees;
-    QList<DropdownItem> m_allEmployees;
+    QList<EmployeePicker::Entry> m_queuePeople;
+    QList<EmployeePicker::Entry> m_allPeople;
     QList<int> m_allYears;
     QList<int> m_allFyStarts;
     QList<int> m_mineYears;
@@ -131,7 +143,7 @@ private:
     bool m_viewAll = false;
     bool m_edit = false;
     QString m_view = QStringLiteral("mine");
-    QHash<QString, qint64> m_selectedClaim; // per view
+    QHash<QString, QHash<qint64, bool>> m_openCards; // per view, by claim id
 
     std::optional<int> m_myYear;
     std::optional<QString> m_myMonth;

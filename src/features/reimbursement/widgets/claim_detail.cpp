@@ -1,6 +1,8 @@
 #include "features/reimbursement/widgets/claim_detail.h"
 
+#include "core/theme/icons.h"
 #include "core/utils/date_utils.h"
+#include "core/widgets/flow_layout.h"
 #include "core/utils/link_helper.h"
 #include "features/hrms_client/models/person_name.h"
 #include "features/hrms_client/widgets/workforce_controls.h"
@@ -217,16 +219,14 @@ bool decisionShows(const QJsonObject &claim)
             !str(claim.value(QStringLiteral("approver_remarks"))).isEmpty());
 }
 
-QStringList decisionLines(const QJsonObject &claim)
+QList<NoteLine> noteLines(const QJsonObject &claim)
 {
-    QStringList out;
+    QList<NoteLine> out;
     const QString status = claim.value(QStringLiteral("status")).toString();
-    const auto withTime = [](QString text, const QJsonValue &at) {
-        const QString t = date_utils::formatIst(at);
-        if (!t.isEmpty())
-            text += QStringLiteral(" · ") + t + QStringLiteral(" IST");
-        return text;
+    const auto line = [](QString icon, QString text, const QJsonValue &at) {
+        return NoteLine{std::move(icon), std::move(text), date_utils::formatIst(at), false};
     };
+    const auto remark = [](QString text) { return NoteLine{{}, std::move(text), {}, true}; };
     const bool first = has(claim, "first_approver");
     if (first) {
         QString t = status == u"PENDING" ? QStringLiteral("Approved") : QStringLiteral("First approval");
@@ -238,12 +238,12 @@ QStringList decisionLines(const QJsonObject &claim)
             reimb::amount(claim.value(QStringLiteral("first_approved_amount"))) !=
                 reimb::amount(claim.value(QStringLiteral("amount"))))
             t += QStringLiteral(" for ") + reimb::moneyOf(claim.value(QStringLiteral("first_approved_amount")));
-        out << withTime(t, claim.value(QStringLiteral("first_approved_on")));
-        const QString remark = str(claim.value(QStringLiteral("first_approver_remarks")));
-        if (!remark.isEmpty())
-            out << QStringLiteral("“") + remark + QStringLiteral("”");
+        out << line(QStringLiteral("how_to_reg"), t, claim.value(QStringLiteral("first_approved_on")));
+        const QString r = str(claim.value(QStringLiteral("first_approver_remarks")));
+        if (!r.isEmpty())
+            out << remark(r);
         if (status == u"PENDING")
-            out << QStringLiteral("Awaiting final approval");
+            out << NoteLine{QStringLiteral("hourglass_empty"), QStringLiteral("Awaiting final approval"), {}, false};
     }
     const QString who = approver(claim);
     const bool noDecision = status == u"PENDING" ||
@@ -256,10 +256,13 @@ QStringList decisionLines(const QJsonObject &claim)
                                             : QStringLiteral("Approved");
         if (!who.isEmpty())
             t += QStringLiteral(" by ") + who;
-        out << withTime(t, claim.value(QStringLiteral("decided_on")));
-        const QString remark = str(claim.value(QStringLiteral("approver_remarks")));
-        if (!remark.isEmpty())
-            out << QStringLiteral("“") + remark + QStringLiteral("”");
+        const QString icon = status == u"REJECTED"   ? QStringLiteral("block")
+                             : status == u"RETURNED" ? QStringLiteral("reply")
+                                                     : QStringLiteral("how_to_reg");
+        out << line(icon, t, claim.value(QStringLiteral("decided_on")));
+        const QString r = str(claim.value(QStringLiteral("approver_remarks")));
+        if (!r.isEmpty())
+            out << remark(r);
     }
     if (status == u"PAID") {
         QString t = QStringLiteral("Paid ") + reimb::money(reimb::payable(claim));
@@ -270,7 +273,19 @@ QStringList decisionLines(const QJsonObject &claim)
         const QString ref = str(claim.value(QStringLiteral("payment_reference")));
         if (!ref.isEmpty())
             t += QStringLiteral(" · ref ") + ref;
-        out << withTime(t, claim.value(QStringLiteral("paid_on")));
+        out << line(QStringLiteral("payments"), t, claim.value(QStringLiteral("paid_on")));
+    }
+    return out;
+}
+
+QStringList decisionLines(const QJsonObject &claim)
+{
+    QStringList out;
+    for (const NoteLine &l : noteLines(claim)) {
+        if (l.remark)
+            out << QStringLiteral("“") + l.text + QStringLiteral("”");
+        else
+            out << (l.time.isEmpty() ? l.text : l.text + QStringLiteral(" · ") + l.time + QStringLiteral(" IST"));
     }
     return out;
 }
@@ -288,39 +303,339 @@ QString monthLine(const QJsonObject &claim)
 
 } // namespace claim_detail
 
+namespace {
+
+QLabel *iconLabel(const QString &name, const QColor &color, int size = 16)
+{
+    auto *l = new QLabel(icons::glyph(name));
+    l->setFont(icons::font(size));
+    l->setStyleSheet(QStringLiteral("color:%1;").arg(color.name()));
+    l->setFixedWidth(size + 4);
+    l->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    return l;
+}
+
+// A flag: red with a copy mark for a duplicate bill, amber with a warning mark otherwise.
+QWidget *flagPill(const QString &text, bool duplicate)
+{
+    const QColor color = duplicate ? QColor(0xFFDC2626) : QColor(0xFFB45309);
+    auto *box = new QWidget;
+    box->setObjectName(QStringLiteral("flagPill"));
+    box->setAttribute(Qt::WA_StyledBackground);
+    QColor bg = color;
+    bg.setAlphaF(0.09);
+    box->setStyleSheet(QStringLiteral("#flagPill{background:%1;border-radius:10px;}").arg(bg.name(QColor::HexArgb)));
+    auto *row = new QHBoxLayout(box);
+    row->setContentsMargins(7, 2, 9, 2);
+    row->setSpacing(4);
+    auto *mark = new QLabel(icons::glyph(duplicate ? QStringLiteral("content_copy") : QStringLiteral("warning_amber")));
+    mark->setFont(icons::font(12));
+    mark->setStyleSheet(QStringLiteral("color:%1;").arg(color.name()));
+    row->addWidget(mark);
+    auto *t = label(text, QStringLiteral("color:%1;font-size:11px;font-weight:600;").arg(color.name()));
+    t->setWordWrap(false);
+    row->addWidget(t);
+    box->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+    return box;
+}
+
+// Pills one after another, wrapping onto as many lines as they need.
+QWidget *pillRows(const QList<QWidget *> &pills)
+{
+    auto *box = new QWidget;
+    auto *flow = new FlowLayout(box, 6, 4);
+    flow->setContentsMargins(0, 0, 0, 0);
+    for (QWidget *p : pills)
+        flow->addWidget(p);
+    return box;
+}
+
+QWidget *meetingBlockWidget(const QJsonObject &m)
+{
+    auto *box = new QWidget;
+    box->setObjectName(QStringLiteral("meetingBlock"));
+    auto *row = new QHBoxLayout(box);
+    row->setContentsMargins(0, 4, 0, 2);
+    row->setSpacing(8);
+    row->addWidget(iconLabel(QStringLiteral("place"), QColor(0xFF004B93)), 0, Qt::AlignTop);
+    auto *col = new QVBoxLayout;
+    col->setSpacing(2);
+    QStringList head;
+    for (const char *k : {"party", "title"})
+        if (!str(m.value(QLatin1String(k))).isEmpty())
+            head << str(m.value(QLatin1String(k)));
+    if (!head.isEmpty())
+        col->addWidget(label(head.join(QStringLiteral(" -- ")), QStringLiteral("font-weight:700;color:#0F172A;")));
+    QString second = str(m.value(QStringLiteral("source"))) + QStringLiteral(" meeting");
+    const QString when = date_utils::formatIst(m.value(QStringLiteral("when")));
+    if (!when.isEmpty())
+        second += QStringLiteral(" · ") + when + QStringLiteral(" IST");
+    col->addWidget(label(second, QStringLiteral("color:#64748B;font-size:12px;")));
+    if (!str(m.value(QStringLiteral("location"))).isEmpty())
+        col->addWidget(label(str(m.value(QStringLiteral("location"))), QStringLiteral("color:#64748B;font-size:12px;")));
+    if (reimb::amountOf(m.value(QStringLiteral("straight_km"))))
+        col->addWidget(label(QStringLiteral("GPS: ~") + trimNumber(m.value(QStringLiteral("straight_km"))) +
+                                 QStringLiteral(" km from the day's check-in (round trip up to ~") +
+                                 m.value(QStringLiteral("max_km")).toVariant().toString() + QStringLiteral(" km)"),
+                             QStringLiteral("color:#64748B;font-size:12px;")));
+    row->addLayout(col, 1);
+    const QString url = str(m.value(QStringLiteral("map_url")));
+    if (!url.isEmpty()) {
+        auto *map = new QToolButton;
+        map->setObjectName(QStringLiteral("meetingMap"));
+        map->setIcon(icons::icon(QStringLiteral("map"), QColor(0xFF004B93)));
+        map->setToolTip(QStringLiteral("Open on the map"));
+        map->setAutoRaise(true);
+        map->setCursor(Qt::PointingHandCursor);
+        QObject::connect(map, &QToolButton::clicked, map, [url] { link_helper::openWebLink(url); });
+        row->addWidget(map, 0, Qt::AlignTop);
+    }
+    return box;
+}
+
+QWidget *lineRowWidget(const QJsonObject &item, bool showFlags)
+{
+    auto *box = new QWidget;
+    box->setObjectName(QStringLiteral("lineRow"));
+    auto *row = new QHBoxLayout(box);
+    row->setContentsMargins(0, 3, 0, 3);
+    row->setSpacing(8);
+    row->addWidget(iconLabel(reimb::categoryIcon(item.value(QStringLiteral("category"))), QColor(0xFF004B93)),
+                   0, Qt::AlignTop);
+    auto *col = new QVBoxLayout;
+    col->setSpacing(2);
+    const QString text = lineRow(item, false);
+    const QString first = text.section(u'\n', 0, 0);
+    const QString money = reimb::moneyOf(item.value(QStringLiteral("amount")));
+    col->addWidget(label(first.left(first.size() - money.size()).trimmed(),
+                         QStringLiteral("color:#0F172A;font-weight:600;")));
+    const QString detail = text.section(u'\n', 1);
+    if (!detail.isEmpty())
+        col->addWidget(label(detail, QStringLiteral("color:#64748B;font-size:12px;")));
+    if (showFlags) {
+        QList<QWidget *> pills;
+        for (const QJsonValue &f : item.value(QStringLiteral("flags")).toArray())
+            if (f.isObject())
+                pills << flagPill(reimb::flagText(f.toObject()),
+                                  f.toObject().value(QStringLiteral("kind")).toString() == u"DUPLICATE");
+        if (!pills.isEmpty())
+            col->addWidget(pillRows(pills));
+    }
+    row->addLayout(col, 1);
+    auto *amount = label(money, QStringLiteral("color:#0F172A;font-weight:700;"));
+    amount->setWordWrap(false);
+    row->addWidget(amount, 0, Qt::AlignTop);
+    return box;
+}
+
+QWidget *breakdownWidget(const QJsonObject &claim, bool showFlags)
+{
+    auto *box = new QWidget;
+    box->setObjectName(QStringLiteral("breakdown"));
+    box->setAttribute(Qt::WA_StyledBackground);
+    box->setStyleSheet(QStringLiteral("#breakdown{background:#F8FAFC;border-radius:8px;}"));
+    auto *col = new QVBoxLayout(box);
+    col->setContentsMargins(10, 8, 10, 8);
+    col->setSpacing(4);
+    if (claim.value(QStringLiteral("meeting")).isObject())
+        col->addWidget(meetingBlockWidget(claim.value(QStringLiteral("meeting")).toObject()));
+    QJsonValue previous;
+    bool first = true;
+    for (const QJsonValue &v : claim.value(QStringLiteral("items")).toArray()) {
+        if (!v.isObject())
+            continue;
+        const QJsonObject item = v.toObject();
+        const QJsonValue meeting = item.value(QStringLiteral("meeting"));
+        if (meeting.isObject() && (first || !reimb::sameMeeting(meeting, previous)))
+            col->addWidget(meetingBlockWidget(meeting.toObject()));
+        previous = meeting;
+        first = false;
+        col->addWidget(lineRowWidget(item, showFlags));
+    }
+    const double advance = reimb::amount(claim.value(QStringLiteral("advance_amount")));
+    if (advance > 0)
+        col->addWidget(label(QStringLiteral("Advance ") + reimb::money(advance) + QStringLiteral(" taken · ") +
+                                 reimb::money(reimb::payable(claim)) + QStringLiteral(" still owed"),
+                             QStringLiteral("color:#64748B;")));
+    if (showFlags) {
+        QList<QWidget *> late;
+        for (const QJsonValue &f : claim.value(QStringLiteral("flags")).toArray())
+            if (f.toObject().value(QStringLiteral("kind")).toString() == u"LATE")
+                late << flagPill(reimb::flagText(f.toObject()), false);
+        if (!late.isEmpty())
+            col->addWidget(pillRows(late));
+    }
+    return box;
+}
+
+// The details panel: a head counting meetings, expenses and flags that opens the breakdown.
+QWidget *detailsPanel(const QJsonObject &claim, bool showFlags)
+{
+    auto *panel = new QWidget;
+    panel->setObjectName(QStringLiteral("claimDetails"));
+    auto *col = new QVBoxLayout(panel);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(6);
+    auto *head = new QPushButton;
+    head->setObjectName(QStringLiteral("detailsToggle"));
+    head->setCursor(Qt::PointingHandCursor);
+    head->setFlat(true);
+    head->setStyleSheet(QStringLiteral("QPushButton#detailsToggle{border:1px solid #E3E9F2;border-radius:8px;background:white;text-align:left;}"
+                                       "QPushButton#detailsToggle:hover{background:#F8FAFC;}"));
+    auto *row = new QHBoxLayout(head);
+    row->setContentsMargins(10, 6, 10, 6);
+    row->setSpacing(8);
+    const bool meetings = reimb::detailsSummary(claim).contains(QStringLiteral("meeting"));
+    row->addWidget(iconLabel(meetings ? QStringLiteral("handshake") : QStringLiteral("receipt_long"), QColor(0xFF004B93)));
+    auto *summary = label(reimb::detailsSummary(claim), QStringLiteral("color:#334155;font-weight:600;"));
+    summary->setWordWrap(false);
+    row->addWidget(summary);
+    const int flagged = reimb::flaggedCount(claim);
+    if (showFlags && flagged > 0)
+        row->addWidget(flagPill(QString::number(flagged) + QStringLiteral(" flagged"), false));
+    row->addStretch(1);
+    auto *toggleText = label(QStringLiteral("View details"), QStringLiteral("color:#004B93;font-weight:600;"));
+    toggleText->setObjectName(QStringLiteral("detailsToggleText"));
+    toggleText->setWordWrap(false);
+    row->addWidget(toggleText);
+    auto *chevron = iconLabel(QStringLiteral("expand_more"), QColor(0xFF004B93), 18);
+    row->addWidget(chevron);
+    for (QWidget *w : head->findChildren<QWidget *>())
+        w->setAttribute(Qt::WA_TransparentForMouseEvents);
+    head->setMinimumHeight(row->sizeHint().height());
+    col->addWidget(head);
+    auto *body = breakdownWidget(claim, showFlags);
+    body->hide();
+    col->addWidget(body);
+    QObject::connect(head, &QPushButton::clicked, body, [body, toggleText, chevron] {
+        const bool opening = body->isHidden();
+        body->setVisible(opening);
+        toggleText->setText(opening ? QStringLiteral("Hide details") : QStringLiteral("View details"));
+        chevron->setText(icons::glyph(opening ? QStringLiteral("expand_less") : QStringLiteral("expand_more")));
+    });
+    return panel;
+}
+
+// The five steps of the approval road with their bars, icons, labels and captions.
+QWidget *timelineWidget(const QJsonObject &claim)
+{
+    static const QStringList stepIcons{"send", "how_to_reg", "shield", "account_balance", "check_circle"};
+    const QString status = claim.value(QStringLiteral("status")).toString();
+    const reimb::RoadPosition pos = reimb::roadPosition(claim);
+    const QStringList captions = claim_detail::timelineCaptions(claim);
+    auto *box = new QWidget;
+    box->setObjectName(QStringLiteral("claimTimeline"));
+    auto *road = new QHBoxLayout(box);
+    road->setContentsMargins(0, 0, 0, 0);
+    road->setSpacing(6);
+    for (int i = 0; i < 5; ++i) {
+        const bool done = i < pos.position || pos.position == 5 || i == 0;
+        const bool current = i == pos.position && pos.position < 5 && i != 0;
+        const QColor c = current && pos.stopped
+                             ? (status == u"REJECTED" ? QColor(0xFFDC2626) : QColor(0xFFD97706))
+                         : done    ? QColor(0xFF00B853)
+                         : current ? QColor(0xFF004B93)
+                                   : QColor(0xFFCBD5E1);
+        auto *step = new QWidget;
+        step->setObjectName(QStringLiteral("roadStep%1").arg(i));
+        auto *col = new QVBoxLayout(step);
+        col->setContentsMargins(0, 0, 0, 0);
+        col->setSpacing(3);
+        auto *bar = new QFrame;
+        bar->setFixedHeight(3);
+        bar->setStyleSheet(QStringLiteral("background:%1;border:none;border-radius:1px;").arg(c.name()));
+        col->addWidget(bar);
+        auto *line = new QHBoxLayout;
+        line->setSpacing(3);
+        const QString icon = current && pos.stopped
+                                 ? (status == u"REJECTED" ? QStringLiteral("block") : QStringLiteral("reply"))
+                                 : stepIcons.at(i);
+        auto *mark = iconLabel(icon, c, 14);
+        mark->setObjectName(QStringLiteral("roadIcon"));
+        mark->setProperty("iconName", icon);
+        line->addWidget(mark);
+        auto *name = label(reimb::roadSteps().at(i),
+                           QStringLiteral("color:%1;font-size:12px;font-weight:600;")
+                               .arg(done || current ? "#0F172A" : "#94A3B8"));
+        name->setWordWrap(false);
+        line->addWidget(name, 1);
+        col->addLayout(line);
+        if (!captions.value(i).isEmpty()) {
+            auto *caption = label(captions.value(i), QStringLiteral("color:%1;font-size:11px;")
+                                                         .arg(current ? c.name() : QStringLiteral("#64748B")));
+            caption->setObjectName(QStringLiteral("roadCaption"));
+            caption->setWordWrap(false);
+            col->addWidget(caption);
+        }
+        col->addStretch(1);
+        road->addWidget(step, 1);
+    }
+    return box;
+}
+
+QWidget *decisionWidget(const QJsonObject &claim, const QColor &tint)
+{
+    auto *note = new QWidget;
+    note->setObjectName(QStringLiteral("decisionNote"));
+    note->setAttribute(Qt::WA_StyledBackground);
+    QColor bg = tint;
+    bg.setAlphaF(0.05);
+    QColor edge = tint;
+    edge.setAlphaF(0.18);
+    note->setStyleSheet(QStringLiteral("#decisionNote{background:%1;border:1px solid %2;border-radius:8px;}")
+                            .arg(bg.name(QColor::HexArgb), edge.name(QColor::HexArgb)));
+    auto *col = new QVBoxLayout(note);
+    col->setContentsMargins(10, 8, 10, 8);
+    col->setSpacing(4);
+    for (const claim_detail::NoteLine &l : claim_detail::noteLines(claim)) {
+        if (l.remark) {
+            auto *r = label(QStringLiteral("“") + l.text + QStringLiteral("”"), QStringLiteral("color:#64748B;font-style:italic;"));
+            r->setContentsMargins(26, 0, 0, 0);
+            col->addWidget(r);
+            continue;
+        }
+        auto *row = new QHBoxLayout;
+        row->setSpacing(6);
+        row->addWidget(iconLabel(l.icon, tint), 0, Qt::AlignTop);
+        QString html = QStringLiteral("<b>") + l.text.toHtmlEscaped() + QStringLiteral("</b>");
+        if (!l.time.isEmpty())
+            html += QStringLiteral("<span style=\"color:#94A3B8;\"> · ") + l.time.toHtmlEscaped() +
+                    QStringLiteral(" IST</span>");
+        auto *t = new QLabel(html);
+        t->setTextFormat(Qt::RichText);
+        t->setWordWrap(true);
+        t->setStyleSheet(QStringLiteral("color:%1;").arg(tint.name()));
+        row->addWidget(t, 1);
+        col->addLayout(row);
+    }
+    return note;
+}
+
+} // namespace
+
+QPushButton *claim_detail::cardAction(const QString &icon, const QString &text, const QColor &color)
+{
+    auto *b = new QPushButton(text);
+    b->setIcon(icons::icon(icon, color));
+    b->setIconSize(QSize(16, 16));
+    b->setCursor(Qt::PointingHandCursor);
+    b->setFlat(true);
+    b->setStyleSheet(QStringLiteral("QPushButton{color:%1;font-weight:700;border:none;padding:4px 8px;border-radius:6px;}"
+                                    "QPushButton:hover{background:%2;}")
+                         .arg(color.name(), QColor(color.red(), color.green(), color.blue(), 20).name(QColor::HexArgb)));
+    return b;
+}
+
 ClaimDetailPane::ClaimDetailPane(const QJsonObject &claim, const claim_detail::Options &options,
                                  QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("claimDetail"));
     auto *col = new QVBoxLayout(this);
-    col->setContentsMargins(16, 16, 16, 16);
+    col->setContentsMargins(0, 10, 0, 0);
     col->setSpacing(10);
     const QString status = claim.value(QStringLiteral("status")).toString();
     const QColor tint = reimb::statusColor(status);
-
-    auto *head = new QHBoxLayout;
-    auto *title = label(reimb::str(claim.value(QStringLiteral("title"))),
-                        QStringLiteral("font-size:16px;font-weight:600;color:#0F172A;"));
-    title->setObjectName(QStringLiteral("claimTitle"));
-    head->addWidget(title, 1);
-    auto *amount = label(reimb::moneyOf(claim.value(QStringLiteral("amount"))),
-                         QStringLiteral("font-size:16px;font-weight:700;color:#0F172A;"));
-    amount->setObjectName(QStringLiteral("claimAmount"));
-    amount->setWordWrap(false);
-    head->addWidget(amount, 0, Qt::AlignTop);
-    col->addLayout(head);
-    if (options.showStatus || options.approverCard) {
-        auto *pillRow = new QHBoxLayout;
-        pillRow->addWidget(new WfPill(reimb::statusLabel(claim), tint, reimb::statusIcon(status), true));
-        if (options.approverCard) {
-            const QString who = reimb::claimant(claim);
-            if (!who.isEmpty())
-                pillRow->addWidget(label(who, QStringLiteral("color:#64748B;")));
-        }
-        pillRow->addStretch(1);
-        col->addLayout(pillRow);
-    }
 
     QStringList grey;
     if (options.approverCard) {
@@ -332,110 +647,49 @@ ClaimDetailPane::ClaimDetailPane(const QJsonObject &claim, const claim_detail::O
         grey << (status == u"DRAFT" ? QStringLiteral("Draft -- not submitted")
                                     : reimb::submittedLabel(claim));
     }
-    col->addWidget(label(grey.join(QStringLiteral(" · ")), QStringLiteral("color:#64748B;")));
+    auto *submitted = label(grey.join(QStringLiteral(" · ")), QStringLiteral("color:#64748B;font-size:12px;"));
+    submitted->setObjectName(QStringLiteral("submittedLine"));
+    col->addWidget(submitted);
     const QString description = str(claim.value(QStringLiteral("description")));
-    if (!description.isEmpty())
-        col->addWidget(label(description, QStringLiteral("color:#1E293B;")));
-
-    if (reimb::breakdownShows(claim)) {
-        auto *toggle = new QPushButton(QStringLiteral("View details"), this);
-        toggle->setObjectName(QStringLiteral("detailsToggle"));
-        toggle->setFlat(true);
-        toggle->setStyleSheet(QStringLiteral("color:#004B93;text-align:left;font-weight:600;"));
-        QString head2 = reimb::detailsSummary(claim);
-        const int flagged = reimb::flaggedCount(claim);
-        if (options.approverCard && flagged > 0)
-            head2 += QStringLiteral(" · ") + QString::number(flagged) + QStringLiteral(" flagged");
-        col->addWidget(label(head2, QStringLiteral("color:#334155;font-weight:600;")));
-        auto *body = label(claim_detail::breakdownLines(claim, options.approverCard).join(QStringLiteral("\n\n")),
-                           QStringLiteral("color:#334155;background:#F8FAFC;border-radius:8px;padding:8px;"));
-        body->setObjectName(QStringLiteral("breakdown"));
-        body->hide();
-        col->addWidget(toggle);
-        col->addWidget(body);
-        // A map button for each meeting with a map link, shown with the breakdown.
-        QList<QWidget *> maps;
-        QList<QJsonObject> meetings;
-        if (claim.value(QStringLiteral("meeting")).isObject())
-            meetings.append(claim.value(QStringLiteral("meeting")).toObject());
-        for (const QJsonObject &item : reimb::itemsOf(claim))
-            if (item.value(QStringLiteral("meeting")).isObject())
-                meetings.append(item.value(QStringLiteral("meeting")).toObject());
-        QList<QJsonObject> distinct;
-        for (const QJsonObject &m : meetings)
-            if (std::none_of(distinct.begin(), distinct.end(), [&](const QJsonObject &d) { return reimb::sameMeeting(d, m); }))
-                distinct.append(m);
-        for (const QJsonObject &m : distinct) {
-            const QString url = reimb::str(m.value(QStringLiteral("map_url")));
-            if (url.isEmpty())
-                continue;
-            QString who = reimb::str(m.value(QStringLiteral("party")));
-            if (who.isEmpty())
-                who = reimb::str(m.value(QStringLiteral("title")));
-            auto *map = new QPushButton(QStringLiteral("Map: ") + who, this);
-            map->setObjectName(QStringLiteral("meetingMap"));
-            map->setToolTip(QStringLiteral("Open on the map"));
-            map->setFlat(true);
-            map->setStyleSheet(QStringLiteral("color:#004B93;text-align:left;"));
-            connect(map, &QPushButton::clicked, map, [url] { link_helper::openWebLink(url); });
-            map->hide();
-            col->addWidget(map);
-            maps.append(map);
-        }
-        connect(toggle, &QPushButton::clicked, body, [toggle, body, maps] {
-            for (QWidget *m : maps)
-                m->setVisible(!body->isVisible());
-            body->setVisible(!body->isVisible());
-            toggle->setText(body->isVisible() ? QStringLiteral("Hide details")
-                                              : QStringLiteral("View details"));
-        });
+    if (!description.isEmpty()) {
+        auto *d = label(description, QStringLiteral("color:#1E293B;"));
+        d->setObjectName(QStringLiteral("claimDescription"));
+        col->addWidget(d);
     }
+    if (reimb::breakdownShows(claim))
+        col->addWidget(detailsPanel(claim, options.approverCard));
     if (options.approverCard) {
         const QString month = claim_detail::monthLine(claim);
-        if (!month.isEmpty())
-            col->addWidget(label(month, QStringLiteral("color:#64748B;")));
-    }
-    if (claim_detail::timelineShows(claim)) {
-        const reimb::RoadPosition pos = reimb::roadPosition(claim);
-        const QStringList captions = claim_detail::timelineCaptions(claim);
-        auto *road = new QHBoxLayout;
-        road->setSpacing(6);
-        for (int i = 0; i < 5; ++i) {
-            const bool done = i < pos.position || pos.position == 5 || i == 0;
-            const bool current = i == pos.position && pos.position < 5 && i != 0;
-            QColor c = current && pos.stopped
-                           ? (status == u"REJECTED" ? QColor(0xFFDC2626) : QColor(0xFFD97706))
-                       : done    ? QColor(0xFF00B853)
-                       : current ? QColor(0xFF004B93)
-                                 : QColor(0xFFCBD5E1);
-            auto *step = label(reimb::roadSteps().at(i) + u'\n' + captions.value(i),
-                               QStringLiteral("border-top:3px solid %1;padding-top:4px;color:%2;")
-                                   .arg(c.name(), done || current ? "#0F172A" : "#94A3B8"));
-            step->setObjectName(QStringLiteral("roadStep%1").arg(i));
-            road->addWidget(step, 1);
+        if (!month.isEmpty()) {
+            auto *row = new QHBoxLayout;
+            row->setSpacing(6);
+            row->addWidget(iconLabel(QStringLiteral("insights"), QColor(0xFF64748B)));
+            auto *m = label(month, QStringLiteral("color:#64748B;font-size:12px;"));
+            m->setObjectName(QStringLiteral("monthLine"));
+            row->addWidget(m, 1);
+            col->addLayout(row);
         }
-        col->addLayout(road);
     }
-    if (claim_detail::decisionShows(claim)) {
-        QColor bg = tint;
-        bg.setAlphaF(0.05);
-        auto *note = label(claim_detail::decisionLines(claim).join(u'\n'),
-                           QStringLiteral("background:%1;border:1px solid %2;border-radius:8px;padding:8px;color:#0F172A;")
-                               .arg(bg.name(QColor::HexArgb), tint.name()));
-        note->setObjectName(QStringLiteral("decisionNote"));
-        col->addWidget(note);
-    }
-    auto *bottom = new QHBoxLayout;
+    if (claim_detail::timelineShows(claim))
+        col->addWidget(timelineWidget(claim));
+    if (claim_detail::decisionShows(claim))
+        col->addWidget(decisionWidget(claim, tint));
     QString mode = str(claim.value(QStringLiteral("payment_mode_display")));
     if (mode.isEmpty())
         mode = str(claim.value(QStringLiteral("payment_mode")));
-    if (!mode.isEmpty())
-        bottom->addWidget(new WfMetaChip(mode, QStringLiteral("account_balance_wallet")));
-    bottom->addStretch(1);
-    col->addLayout(bottom);
+    if (!mode.isEmpty() || options.rowActions) {
+        auto *bottom = new QHBoxLayout;
+        if (!mode.isEmpty())
+            bottom->addWidget(new WfMetaChip(mode, QStringLiteral("account_balance_wallet")));
+        bottom->addStretch(1);
+        if (options.rowActions) {
+            options.rowActions->setParent(this);
+            bottom->addWidget(options.rowActions);
+        }
+        col->addLayout(bottom);
+    }
     if (options.actions) {
         options.actions->setParent(this);
         col->addWidget(options.actions);
     }
-    col->addStretch(1);
 }

@@ -1,14 +1,17 @@
 #pragma once
 
-// The open claim: its summary head, the submitted line, the description, the line breakdown
+// The open card's body under its painted head: the submitted line, the description, the line breakdown
 // (behind "View details"), the approver's month line, the approval timeline, the decision
 // note and a bottom row with the payment mode and the actions the caller gives.
 
+#include <QColor>
 #include <QJsonObject>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
 
+class QPushButton;
 class QVBoxLayout;
 
 namespace claim_detail {
@@ -16,15 +19,28 @@ namespace claim_detail {
 struct Options
 {
     bool approverCard = false; // flags shown, month line, designation line
-    bool showStatus = true;
-    QWidget *actions = nullptr; // the bottom row's buttons (owned by the pane)
+    QWidget *rowActions = nullptr; // at the right of the bottom row (owned by the pane)
+    QWidget *actions = nullptr;    // under everything (owned by the pane)
 };
+
+// A compact text button with a small icon and a bold label.
+QPushButton *cardAction(const QString &icon, const QString &label,
+                        const QColor &color = QColor(0xFF004B93));
 
 // The timeline's five captions and the decision note's lines, as shown.
 QStringList timelineCaptions(const QJsonObject &claim);
 bool timelineShows(const QJsonObject &claim);
 bool decisionShows(const QJsonObject &claim);
 QStringList decisionLines(const QJsonObject &claim);
+// The decision note's lines: an icon, the bold text and its time (India time), or a remark.
+struct NoteLine
+{
+    QString icon;
+    QString text;
+    QString time;
+    bool remark = false;
+};
+QList<NoteLine> noteLines(const QJsonObject &claim);
 // The approver card's month line; empty when there is none.
 QString monthLine(const QJsonObject &claim);
 // The breakdown's rows as texts (meeting blocks, lines, advance line).

@@ -9,30 +9,60 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScrollBar>
 #include <QStyleOptionButton>
+#include <algorithm>
 
 namespace {
-constexpr int kRowHeight = 68;
-}
+// The card inside its row, and the room around what stands under its head.
+constexpr int kCardInsetX = 4;
+constexpr int kCardInsetY = 4;
+constexpr int kBodyInsetX = 14;
+constexpr int kBodyBottom = 12;
+// An open card's body before it is first built.
+constexpr int kOpenGuess = 260;
+// Cards built beyond the screen's edges, so a short scroll finds them ready.
+constexpr int kBuildMargin = 400;
+} // namespace
 
 ClaimListModel::ClaimListModel(QObject *parent) : QAbstractListModel(parent) {}
 
-void ClaimListModel::setClaims(QList<QJsonObject> claims)
+void ClaimListModel::setRows(QList<Row> rows)
 {
     beginResetModel();
-    m_claims = std::move(claims);
+    m_rows = std::move(rows);
     endResetModel();
+}
+
+void ClaimListModel::setClaims(const QList<QJsonObject> &claims)
+{
+    QList<Row> rows;
+    rows.reserve(claims.size());
+    for (const QJsonObject &c : claims)
+        rows.append(Row{c, true, nullptr});
+    setRows(std::move(rows));
 }
 
 QJsonObject ClaimListModel::claimAt(int row) const
 {
-    return row >= 0 && row < m_claims.size() ? m_claims.at(row) : QJsonObject();
+    return row >= 0 && row < m_rows.size() ? m_rows.at(row).claim : QJsonObject();
+}
+
+QWidget *ClaimListModel::widgetAt(int row) const
+{
+    return row >= 0 && row < m_rows.size() ? m_rows.at(row).widget.data() : nullptr;
+}
+
+bool ClaimListModel::actionableAt(int row) const
+{
+    return row >= 0 && row < m_rows.size() && m_rows.at(row).actionable;
 }
 
 int ClaimListModel::rowOfId(qint64 id) const
 {
-    for (int i = 0; i < m_claims.size(); ++i)
-        if (reimb::idOf(m_claims.at(i).value(QStringLiteral("id"))) == id)
+    for (int i = 0; i < m_rows.size(); ++i)
+        if (!m_rows.at(i).widget && !m_rows.at(i).claim.isEmpty() &&
+            reimb::idOf(m_rows.at(i).claim.value(QStringLiteral("id"))) == id)
             return i;
     return -1;
 }
@@ -45,14 +75,14 @@ void ClaimListModel::setTicks(QSet<qint64> *selection, std::function<void()> onT
 
 int ClaimListModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : int(m_claims.size());
+    return parent.isValid() ? 0 : int(m_rows.size());
 }
 
 QVariant ClaimListModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || index.row() >= m_claims.size())
+    if (!index.isValid() || index.row() >= m_rows.size() || m_rows.at(index.row()).claim.isEmpty())
         return {};
-    const QJsonObject &c = m_claims.at(index.row());
+    const QJsonObject &c = m_rows.at(index.row()).claim;
     switch (role) {
     case ClaimRole:
         return c;
@@ -85,7 +115,7 @@ bool ClaimListModel::setData(const QModelIndex &index, const QVariant &value, in
 {
     if (role != Qt::CheckStateRole || !m_selection || !index.isValid())
         return false;
-    const auto id = reimb::idOf(m_claims.at(index.row()).value(QStringLiteral("id")));
+    const auto id = reimb::idOf(m_rows.at(index.row()).claim.value(QStringLiteral("id")));
     if (!id)
         return false;
     if (value.toInt() == Qt::Checked)
@@ -100,20 +130,35 @@ bool ClaimListModel::setData(const QModelIndex &index, const QVariant &value, in
 
 Qt::ItemFlags ClaimListModel::flags(const QModelIndex &index) const
 {
-    Qt::ItemFlags f = QAbstractListModel::flags(index);
-    if (m_selection)
+    Qt::ItemFlags f = Qt::ItemIsEnabled;
+    if (m_selection && index.isValid() && !m_rows.at(index.row()).widget)
         f |= Qt::ItemIsUserCheckable;
     return f;
 }
 
-QRect ClaimRowDelegate::tickRect(const QRect &row)
+ClaimRowDelegate::ClaimRowDelegate(ClaimListView *view) : QStyledItemDelegate(view), m_view(view) {}
+
+QRect ClaimRowDelegate::headRect(const QRect &row)
 {
-    return QRect(row.left() + 10, row.center().y() - 9, 18, 18);
+    return QRect(row.left() + kCardInsetX, row.top() + kCardInsetY,
+                 row.width() - 2 * kCardInsetX, kHead);
 }
 
-QSize ClaimRowDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const
+QRect ClaimRowDelegate::tickRect(const QRect &row)
 {
-    return QSize(option.rect.width(), kRowHeight);
+    const QRect head = headRect(row);
+    return QRect(head.left() + 10, head.center().y() - 9, 18, 18);
+}
+
+QSize ClaimRowDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    const int width = m_view ? m_view->viewport()->width() : option.rect.width();
+    if (!m_view)
+        return QSize(width, kHead + 2 * kCardInsetY);
+    if (m_view->claimModel()->widgetAt(index.row()))
+        return QSize(width, m_view->widgetRowHeight(index.row()));
+    const int body = m_view->bodyHeight(index.row());
+    return QSize(width, 2 * kCardInsetY + kHead + (body > 0 ? body + kBodyBottom : 0));
 }
 
 bool ClaimRowDelegate::editorEvent(QEvent *event, QAbstractItemModel *model,
@@ -121,7 +166,7 @@ bool ClaimRowDelegate::editorEvent(QEvent *event, QAbstractItemModel *model,
 {
     if (!(index.flags() & Qt::ItemIsUserCheckable))
         return false;
-    if (event->type() == QEvent::MouseButtonRelease) {
+    if (event->type() == QEvent::MouseButtonRelease || event->type() == QEvent::MouseButtonDblClick) {
         auto *me = static_cast<QMouseEvent *>(event);
         if (!tickRect(option.rect).adjusted(-6, -6, 6, 6).contains(me->position().toPoint()))
             return false;
@@ -135,20 +180,36 @@ void ClaimRowDelegate::paint(QPainter *p, const QStyleOptionViewItem &option,
                              const QModelIndex &index) const
 {
     const auto *model = qobject_cast<const ClaimListModel *>(index.model());
-    if (!model)
+    if (!model || model->widgetAt(index.row()))
         return;
     const QJsonObject c = index.data(ClaimListModel::ClaimRole).toJsonObject();
     const ClaimListModel::Look &look = model->look();
     p->save();
     p->setRenderHint(QPainter::Antialiasing);
-    QRect r = option.rect.adjusted(4, 3, -4, -3);
-    const bool selected = option.state & QStyle::State_Selected;
+    const QRect cardRect = option.rect.adjusted(kCardInsetX, kCardInsetY, -kCardInsetX, -kCardInsetY);
     const bool hovered = option.state & QStyle::State_MouseOver;
+    const bool open = m_view && m_view->isOpen(index.row());
+    const bool hasBody = m_view && m_view->bodyHeight(index.row()) > 0;
     QPainterPath card;
-    card.addRoundedRect(r, 12, 12);
-    p->fillPath(card, selected ? QColor(0xFFEFF6FF) : (hovered ? QColor(0xFFF8FAFC) : Qt::white));
-    p->setPen(QPen(selected ? QColor(0xFF004B93) : QColor(0xFFE3E9F2), 1));
+    card.addRoundedRect(QRectF(cardRect).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+    p->fillPath(card, Qt::white);
+    const QRect r = headRect(option.rect);
+    if (hovered) {
+        QPainterPath head;
+        head.addRoundedRect(QRectF(r).adjusted(1, 1, -1, -1), 11, 11);
+        p->fillPath(head, QColor(0xFFF8FAFC));
+    }
+    p->setPen(QPen(QColor(0xFFE3E9F2), 1));
     p->drawPath(card);
+    if (hasBody && open)
+        p->drawLine(r.left() + kBodyInsetX, r.bottom(), r.right() - kBodyInsetX, r.bottom());
+
+    // The chevron: up while open.
+    const QRect chevron(r.right() - 30, r.center().y() - 11, 22, 22);
+    p->setFont(icons::font(20));
+    p->setPen(QColor(0xFF64748B));
+    p->drawText(chevron, Qt::AlignCenter,
+                icons::glyph(open ? QStringLiteral("expand_less") : QStringLiteral("expand_more")));
 
     int x = r.left() + 10;
     if (index.flags() & Qt::ItemIsUserCheckable) {
@@ -215,7 +276,7 @@ void ClaimRowDelegate::paint(QPainter *p, const QStyleOptionViewItem &option,
     const int amountWidth =
         std::max(QFontMetrics(amountFont).horizontalAdvance(claimed),
                  QFontMetrics(smallBold).horizontalAdvance(approvedText)) + 6;
-    const QRect amountRect(r.right() - 12 - amountWidth, r.top() + 10, amountWidth, r.height() - 20);
+    const QRect amountRect(chevron.left() - 6 - amountWidth, r.top() + 10, amountWidth, r.height() - 20);
     p->setFont(amountFont);
     p->setPen(QColor(0xFF0F172A));
     p->drawText(amountRect, Qt::AlignRight | Qt::AlignTop, claimed);
@@ -254,8 +315,15 @@ void ClaimRowDelegate::paint(QPainter *p, const QStyleOptionViewItem &option,
         bg.setAlphaF(0.12);
         st.background = bg;
         st.foreground = statusColor;
+        st.leading = 16; // the status icon
         const QString label = reimb::statusLabel(c).toUpper();
         const QRect pr = pill::paint(p, QRect(lx, ly, textRight - lx, 20), label, st);
+        p->save();
+        p->setFont(icons::font(13));
+        p->setPen(statusColor);
+        p->drawText(QRect(pr.left() + st.padding - 2, pr.top(), 16, pr.height()), Qt::AlignCenter,
+                    icons::glyph(reimb::statusIcon(status)));
+        p->restore();
         lx = pr.right() + 8;
     }
     if (status == u"PENDING" || status == u"RETURNED" || status == u"APPROVED") {
@@ -282,28 +350,311 @@ void ClaimRowDelegate::paint(QPainter *p, const QStyleOptionViewItem &option,
         facts << QStringLiteral("spent ") + spent;
     if (reimb::breakdownShows(c))
         facts << reimb::detailsSummary(c);
-    if (look.showFlagged) {
-        const int flagged = reimb::flaggedCount(c);
-        if (flagged > 0)
-            facts << QString::number(flagged) + QStringLiteral(" flagged");
+    // The amber flag pill stands after the facts, at the right of the text column.
+    const int flagged = look.showFlagged ? reimb::flaggedCount(c) : 0;
+    int factsRight = textRight;
+    if (flagged > 0) {
+        pill::Style fs;
+        fs.height = 20;
+        fs.background = QColor(180, 83, 9, 23);
+        fs.foreground = QColor(0xFFB45309);
+        fs.leading = 15;
+        const QString flagText = QString::number(flagged) + QStringLiteral(" flagged");
+        const int w = pill::sizeFor(small, flagText, fs, p->device()).width();
+        // Right after the facts, or at the column's end when the facts fill it.
+        const int factsWidth = pill::textWidth(small, facts.join(QStringLiteral(" · ")), p->device()) + pill::kSlack;
+        const int at = std::max(lx, std::min(lx + factsWidth + 8, textRight - w));
+        const QRect fr = pill::paint(p, QRect(at, ly, w, 20), flagText, fs);
+        p->save();
+        p->setFont(icons::font(12));
+        p->setPen(QColor(0xFFB45309));
+        p->drawText(QRect(fr.left() + fs.padding - 2, fr.top(), 15, fr.height()), Qt::AlignCenter,
+                    icons::glyph(QStringLiteral("warning_amber")));
+        p->restore();
+        factsRight = fr.left() - 6;
     }
     p->setPen(QColor(0xFF64748B));
-    const QRect factsRect(lx, ly, std::max(0, textRight - lx), 20);
+    const QRect factsRect(lx, ly, std::max(0, factsRight - lx), 20);
     p->drawText(factsRect, Qt::AlignLeft | Qt::AlignVCenter,
-                QFontMetrics(small).elidedText(facts.join(QStringLiteral(" · ")), Qt::ElideRight,
-                                               factsRect.width()));
+                p->fontMetrics().elidedText(facts.join(QStringLiteral(" · ")), Qt::ElideRight,
+                                            factsRect.width()));
     p->restore();
 }
 
 ClaimListView::ClaimListView(ClaimListModel *model, QWidget *parent)
     : QListView(parent), m_model(model)
 {
+    m_open = &m_ownOpen;
     setModel(model);
     setItemDelegate(new ClaimRowDelegate(this));
-    setUniformItemSizes(true);
-    setSelectionMode(QAbstractItemView::SingleSelection);
+    setUniformItemSizes(false);
+    setResizeMode(QListView::Adjust);
+    setSelectionMode(QAbstractItemView::NoSelection);
+    setFocusPolicy(Qt::NoFocus);
     setMouseTracking(true);
     setFrameShape(QFrame::NoFrame);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    verticalScrollBar()->setSingleStep(24);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
+    // A new set of rows: the built cards of claims that left go, the rest are built again.
+    connect(model, &QAbstractItemModel::modelReset, this, [this] {
+        for (Body &b : m_bodies)
+            delete b.widget.data();
+        m_bodies.clear();
+        m_heights.clear();
+        m_widgetHeights.clear();
+        m_widgetRows.clear();
+        for (int row = 0; row < m_model->rowCount(); ++row)
+            if (m_model->widgetAt(row))
+                m_widgetRows.append(row);
+        scheduleSync();
+    });
+    for (int row = 0; row < m_model->rowCount(); ++row)
+        if (m_model->widgetAt(row))
+            m_widgetRows.append(row);
+}
+
+void ClaimListView::setCards(QHash<qint64, bool> *open, StartsOpen startsOpen, BodyFactory body)
+{
+    m_open = open ? open : &m_ownOpen;
+    m_startsOpen = std::move(startsOpen);
+    m_factory = std::move(body);
+    for (Body &b : m_bodies)
+        delete b.widget.data();
+    m_bodies.clear();
+    m_heights.clear();
+    scheduleDelayedItemsLayout();
+    scheduleSync();
+}
+
+qint64 ClaimListView::idAt(int row) const
+{
+    return reimb::idOf(m_model->claimAt(row).value(QStringLiteral("id"))).value_or(-1 - row);
+}
+
+bool ClaimListView::isOpen(int row) const
+{
+    if (m_model->widgetAt(row) || m_model->claimAt(row).isEmpty())
+        return false;
+    const qint64 id = idAt(row);
+    const auto it = m_open->constFind(id);
+    if (it != m_open->constEnd())
+        return it.value();
+    const bool open = m_startsOpen && m_startsOpen(m_model->claimAt(row), m_model->actionableAt(row));
+    m_open->insert(id, open);
+    return open;
+}
+
+void ClaimListView::setOpen(int row, bool open)
+{
+    if (m_model->widgetAt(row) || m_model->claimAt(row).isEmpty() || isOpen(row) == open)
+        return;
+    const qint64 id = idAt(row);
+    m_open->insert(id, open);
+    m_heights.remove(id);
+    sync();
+    // The rows below move by the new height.
+    scheduleDelayedItemsLayout();
+}
+
+QWidget *ClaimListView::bodyOf(qint64 id) const
+{
+    const auto it = m_bodies.constFind(id);
+    return it == m_bodies.constEnd() ? nullptr : it->widget.data();
+}
+
+int ClaimListView::innerWidth() const
+{
+    return std::max(0, viewport()->width() - 2 * (kCardInsetX + kBodyInsetX));
+}
+
+int ClaimListView::measure(QWidget *w) const
+{
+    w->ensurePolished();
+    const int width = innerWidth();
+    int h = w->hasHeightForWidth() ? w->heightForWidth(width) : -1;
+    if (h < 0)
+        h = w->sizeHint().height();
+    return std::max(h, w->minimumSizeHint().height());
+}
+
+int ClaimListView::bodyHeight(int row) const
+{
+    const qint64 id = idAt(row);
+    const auto it = m_heights.constFind(id);
+    if (it != m_heights.constEnd())
+        return it.value();
+    if (isOpen(row))
+        return kOpenGuess;
+    return m_model->actionableAt(row) ? m_closedGuess : 0;
+}
+
+int ClaimListView::widgetRowHeight(int row) const
+{
+    QWidget *w = m_model->widgetAt(row);
+    if (!w)
+        return 0;
+    const auto it = m_widgetHeights.constFind(w);
+    if (it != m_widgetHeights.constEnd())
+        return it.value();
+    w->ensurePolished();
+    const int width = std::max(0, viewport()->width() - 2 * kCardInsetX);
+    int h = w->hasHeightForWidth() ? w->heightForWidth(width) : -1;
+    return std::max(h < 0 ? w->sizeHint().height() : h, 0) + 2 * kCardInsetY;
+}
+
+void ClaimListView::scheduleSync()
+{
+    if (m_syncQueued)
+        return;
+    m_syncQueued = true;
+    QMetaObject::invokeMethod(this, [this] {
+        m_syncQueued = false;
+        sync();
+    }, Qt::QueuedConnection);
+}
+
+void ClaimListView::sync()
+{
+    if (m_syncing || !m_model)
+        return;
+    m_syncing = true;
+    bool changed = false;
+    if (innerWidth() != m_heightsWidth) {
+        m_heightsWidth = innerWidth();
+        m_heights.clear();
+        m_widgetHeights.clear();
+        changed = true;
+    }
+    const int rows = m_model->rowCount();
+    // The widget rows are few: each is placed wherever it is.
+    for (int row : std::as_const(m_widgetRows)) {
+        QWidget *w = m_model->widgetAt(row);
+        if (!w)
+            continue;
+        if (w->parent() != viewport()) {
+            w->setParent(viewport());
+            w->installEventFilter(this);
+            w->show();
+        }
+        w->ensurePolished();
+        const int width = std::max(0, viewport()->width() - 2 * kCardInsetX);
+        int h = w->hasHeightForWidth() ? w->heightForWidth(width) : -1;
+        h = std::max(h < 0 ? w->sizeHint().height() : h, 0) + 2 * kCardInsetY;
+        if (m_widgetHeights.value(w, -1) != h) {
+            m_widgetHeights.insert(w, h);
+            changed = true;
+        }
+    }
+    // Cards are built from a little above the screen to a little below it.
+    QSet<qint64> wanted;
+    if (m_factory && rows > 0) {
+        QModelIndex top = indexAt(QPoint(kCardInsetX + 1, 0));
+        int first = top.isValid() ? top.row() : 0;
+        while (first > 0 && visualRect(m_model->index(first, 0)).bottom() > -kBuildMargin)
+            --first;
+        const int limit = viewport()->height() + kBuildMargin;
+        for (int row = first; row < rows; ++row) {
+            const QRect rect = visualRect(m_model->index(row, 0));
+            if (row > first && rect.top() > limit)
+                break;
+            if (m_model->widgetAt(row))
+                continue;
+            const qint64 id = idAt(row);
+            const bool open = isOpen(row);
+            wanted.insert(id);
+            auto it = m_bodies.find(id);
+            if (it == m_bodies.end() || it->open != open) {
+                if (it != m_bodies.end())
+                    delete it->widget.data();
+                QWidget *w = m_factory(m_model->claimAt(row), open, m_model->actionableAt(row));
+                if (w) {
+                    w->setParent(viewport());
+                    w->installEventFilter(this);
+                    w->show();
+                }
+                it = m_bodies.insert(id, Body{w, open, row});
+            }
+            it->row = row;
+            const int h = it->widget ? measure(it->widget) : 0;
+            if (m_heights.value(id, -1) != h) {
+                m_heights.insert(id, h);
+                changed = true;
+            }
+        }
+    }
+    for (auto it = m_bodies.begin(); it != m_bodies.end();) {
+        if (wanted.contains(it.key())) {
+            ++it;
+            continue;
+        }
+        delete it->widget.data();
+        it = m_bodies.erase(it);
+    }
+    m_syncing = false;
+    if (changed)
+        scheduleDelayedItemsLayout();
+    place();
+}
+
+void ClaimListView::place()
+{
+    for (int row : std::as_const(m_widgetRows)) {
+        if (QWidget *w = m_model->widgetAt(row)) {
+            const QRect rect = visualRect(m_model->index(row, 0));
+            w->setGeometry(rect.adjusted(kCardInsetX, kCardInsetY, -kCardInsetX, -kCardInsetY));
+        }
+    }
+    for (auto it = m_bodies.begin(); it != m_bodies.end(); ++it) {
+        QWidget *w = it->widget;
+        if (!w)
+            continue;
+        const QRect head = ClaimRowDelegate::headRect(visualRect(m_model->index(it->row, 0)));
+        w->setGeometry(head.left() + kBodyInsetX, head.bottom() + 1,
+                       head.width() - 2 * kBodyInsetX, m_heights.value(it.key(), 0));
+    }
+}
+
+void ClaimListView::updateGeometries()
+{
+    QListView::updateGeometries();
+    sync();
+}
+
+void ClaimListView::scrollContentsBy(int dx, int dy)
+{
+    QListView::scrollContentsBy(dx, dy);
+    sync();
+}
+
+void ClaimListView::resizeEvent(QResizeEvent *event)
+{
+    QListView::resizeEvent(event);
+    scheduleSync();
+}
+
+void ClaimListView::mouseReleaseEvent(QMouseEvent *event)
+{
+    const QPoint pos = event->position().toPoint();
+    const QModelIndex index = indexAt(pos);
+    if (event->button() == Qt::LeftButton && index.isValid() && !m_model->widgetAt(index.row())) {
+        const QRect rect = visualRect(index);
+        const bool onTick = (index.flags() & Qt::ItemIsUserCheckable) &&
+                            ClaimRowDelegate::tickRect(rect).adjusted(-6, -6, 6, 6).contains(pos);
+        if (!onTick && ClaimRowDelegate::headRect(rect).contains(pos)) {
+            toggle(index.row());
+            event->accept();
+            return;
+        }
+    }
+    QListView::mouseReleaseEvent(event);
+}
+
+bool ClaimListView::eventFilter(QObject *watched, QEvent *event)
+{
+    // A card or a widget row whose content changed size (details opened) is measured again.
+    if (event->type() == QEvent::LayoutRequest)
+        scheduleSync();
+    return QListView::eventFilter(watched, event);
 }

@@ -1,12 +1,18 @@
 #pragma once
 
-// The claims of a view as one model/view list: a row per claim (leading badge or initials, the
-// title with the claimant, status pill, facts, amount), an optional tick for the payout batch.
+// The claims of a view as one scrolling list of cards. Each card's head (leading badge or
+// initials, the title with the claimant, status pill, progress, facts, amount, chevron) is
+// painted; a tap on it opens or closes the card. What stands under a head (the open card's
+// body, or the approver's buttons that show open or closed) is a widget built only while the
+// card is on screen, so thousands of claims stay smooth. Other widgets (the view's tiles and
+// filters, a section caption, the empty panel) can stand between the cards as rows.
 
 #include <QAbstractListModel>
+#include <QHash>
 #include <QJsonObject>
 #include <QList>
 #include <QListView>
+#include <QPointer>
 #include <QSet>
 #include <QStyledItemDelegate>
 #include <functional>
@@ -25,13 +31,24 @@ public:
         bool approvedFromStatus = true; // claimant card: approved only for APPROVED/PAID
     };
 
+    // A row is a claim card or a widget that stands in the list (the view owns it).
+    struct Row
+    {
+        QJsonObject claim;
+        bool actionable = false;
+        QPointer<QWidget> widget;
+    };
+
     explicit ClaimListModel(QObject *parent = nullptr);
 
     void setLook(const Look &look) { m_look = look; }
     const Look &look() const { return m_look; }
-    void setClaims(QList<QJsonObject> claims);
-    const QList<QJsonObject> &claims() const { return m_claims; }
+    void setRows(QList<Row> rows);
+    void setClaims(const QList<QJsonObject> &claims);
+    const QList<Row> &rows() const { return m_rows; }
     QJsonObject claimAt(int row) const;
+    QWidget *widgetAt(int row) const;
+    bool actionableAt(int row) const;
     int rowOfId(qint64 id) const;
 
     // Rows get a tick reading and writing selection (ids); onTicked runs after each change.
@@ -43,17 +60,19 @@ public:
     Qt::ItemFlags flags(const QModelIndex &index) const override;
 
 private:
-    QList<QJsonObject> m_claims;
+    QList<Row> m_rows;
     Look m_look;
     QSet<qint64> *m_selection = nullptr;
     std::function<void()> m_onTicked;
 };
 
+class ClaimListView;
+
 class ClaimRowDelegate : public QStyledItemDelegate
 {
     Q_OBJECT
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    explicit ClaimRowDelegate(ClaimListView *view);
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option,
                const QModelIndex &index) const override;
@@ -61,17 +80,77 @@ public:
     bool editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
                      const QModelIndex &index) override;
 
+    // The card's head inside a row's rectangle, and the payout tick inside that.
+    static QRect headRect(const QRect &row);
     static QRect tickRect(const QRect &row);
+    static constexpr int kHead = 64;
+
+private:
+    ClaimListView *m_view;
 };
 
-// A list view with the row delegate, uniform rows, one selected row.
 class ClaimListView : public QListView
 {
     Q_OBJECT
 public:
+    // What stands under a card's head: the open body, or what shows while closed (the
+    // approver's buttons); null for nothing.
+    using BodyFactory = std::function<QWidget *(const QJsonObject &claim, bool open, bool actionable)>;
+    // Whether a card starts open, the first time its claim is shown.
+    using StartsOpen = std::function<bool(const QJsonObject &claim, bool actionable)>;
+
     explicit ClaimListView(ClaimListModel *model, QWidget *parent = nullptr);
     ClaimListModel *claimModel() const { return m_model; }
 
+    // open keeps each card's open flag by claim id (it outlives the list across reloads).
+    void setCards(QHash<qint64, bool> *open, StartsOpen startsOpen, BodyFactory body);
+    // The height a closed card's foot is guessed at before it is first built.
+    void setClosedFootGuess(int height) { m_closedGuess = height; }
+
+    bool isOpen(int row) const;
+    void setOpen(int row, bool open);
+    void toggle(int row) { setOpen(row, !isOpen(row)); }
+    // The widget under the head of the claim's card while the card is built, else null.
+    QWidget *bodyOf(qint64 id) const;
+    // Cards built now (those on screen and a few around them).
+    int builtCount() const { return int(m_bodies.size()); }
+
+    // For the delegate: what stands under the head of row, in pixels (guessed when unbuilt).
+    int bodyHeight(int row) const;
+    int widgetRowHeight(int row) const;
+
+protected:
+    void updateGeometries() override;
+    void scrollContentsBy(int dx, int dy) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    struct Body
+    {
+        QPointer<QWidget> widget; // null: nothing under the head
+        bool open = false;
+        int row = -1;
+    };
+    void sync();
+    void place();
+    void scheduleSync();
+    int measure(QWidget *w) const;
+    qint64 idAt(int row) const;
+    int innerWidth() const;
+
     ClaimListModel *m_model;
+    QHash<qint64, bool> *m_open = nullptr;
+    QHash<qint64, bool> m_ownOpen;
+    StartsOpen m_startsOpen;
+    BodyFactory m_factory;
+    QHash<qint64, Body> m_bodies;            // built cards
+    mutable QHash<qint64, int> m_heights;    // measured, at m_heightsWidth
+    QHash<QWidget *, int> m_widgetHeights;   // the widget rows, measured
+    QList<int> m_widgetRows;
+    int m_heightsWidth = -1;
+    int m_closedGuess = 0;
+    bool m_syncing = false;
+    bool m_syncQueued = false;
 };
