@@ -12,7 +12,10 @@
 #include <QLabel>
 #include <QJsonArray>
 #include <QSignalSpy>
+#include "features/lead_list/widgets/lead_action_button.h"
+
 #include <QTest>
+#include <QVBoxLayout>
 
 using namespace lead_check_test;
 using namespace norvane::test;
@@ -171,6 +174,31 @@ private slots:
         view->setLoading(true);
         QVERIFY(waitUntil([&] { return view->findChildren<ActiveMeetingCard *>().isEmpty(); }));
         QVERIFY(view->findChild<QWidget *>("timelineSpinner"));
+    }
+
+    // A card's button at its own width shows its whole label ("Start" was cut to "St…" when
+    // its width was measured rounded down).
+    void buttonShowsItsWholeLabel()
+    {
+        for (const bool running : {false, true}) {
+            QWidget holder;
+            auto *column = new QVBoxLayout(&holder);
+            QJsonObject extra{{"location", "Client office, MG Road, near the metro station"}};
+            if (running) {
+                extra.insert("bucket", "in_progress");
+                extra.insert("can_complete", true);
+                extra.insert("start_address", "12, MG Road, Bengaluru 560001");
+            }
+            auto *card = new ActiveMeetingCard(meeting(7, extra), false);
+            column->addWidget(card);
+            holder.resize(520, 240);
+            holder.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&holder));
+            auto *button = card->findChild<LeadActionButton *>("meetingActionButton");
+            QVERIFY(button);
+            QTRY_COMPARE(button->width(), button->sizeHint().width());
+            QCOMPARE(button->shownLabel(), running ? QStringLiteral("Complete") : QStringLiteral("Start"));
+        }
     }
 
     void summaryLine_data()

@@ -5,9 +5,10 @@
 #include "features/lead_list/widgets/lead_activity_look.h"
 
 #include <QEnterEvent>
-#include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
+#include <cmath>
 
 namespace look = lead_activity_look;
 
@@ -30,10 +31,18 @@ QSize LeadActionButton::sizeHint() const
 {
     if (m_style.iconOnly)
         return {m_style.height, m_style.height};
-    const QFontMetrics fm(look::font(look::buttonTextSize, theme::weightSemiBold));
+    // The label's exact advance, rounded up: a rounded-down width had the label cut ("St…").
+    const QFontMetricsF fm(look::font(look::buttonTextSize, theme::weightSemiBold));
     const int width = look::buttonPaddingH * 2 + look::buttonIconSize + look::buttonGap +
-                      fm.horizontalAdvance(m_style.label);
+                      int(std::ceil(fm.horizontalAdvance(m_style.label)));
     return {width, m_style.height};
+}
+
+QString LeadActionButton::shownLabel() const
+{
+    const QFontMetricsF fm(look::font(look::buttonTextSize, theme::weightSemiBold));
+    const int room = width() - look::buttonPaddingH * 2 - look::buttonIconSize - look::buttonGap;
+    return fm.elidedText(m_style.label, Qt::ElideRight, std::max(0, room));
 }
 
 QSize LeadActionButton::minimumSizeHint() const
@@ -94,10 +103,10 @@ void LeadActionButton::paintEvent(QPaintEvent *)
         return;
     }
     const QFont f = look::font(look::buttonTextSize, theme::weightSemiBold);
-    const QFontMetrics fm(f);
-    const int room = width() - look::buttonPaddingH * 2 - look::buttonIconSize - look::buttonGap;
-    const QString text = fm.elidedText(m_style.label, Qt::ElideRight, std::max(0, room));
-    const int contentWidth = look::buttonIconSize + look::buttonGap + fm.horizontalAdvance(text);
+    const QFontMetricsF fm(f);
+    const QString text = shownLabel();
+    const int contentWidth =
+        look::buttonIconSize + look::buttonGap + int(std::ceil(fm.horizontalAdvance(text)));
     int x = (width() - contentWidth) / 2;
     icon.paint(&p, QRect(x, (height() - look::buttonIconSize) / 2, look::buttonIconSize,
                          look::buttonIconSize));

@@ -29,6 +29,8 @@ public:
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+    // The label as painted at the present width (cut with an ellipsis only when too narrow).
+    QString shownLabel() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
