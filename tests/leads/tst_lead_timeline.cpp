@@ -332,6 +332,17 @@ private slots:
         QCOMPARE(screen.title(), QStringLiteral("Lead Timeline"));
     }
 
+    // Opened without a lead, the page says so, offers no Retry and sends nothing.
+    void withoutALeadSaysSo()
+    {
+        LeadDetailScreen screen(0, "");
+        QTRY_COMPARE(screen.page(), LeadDetailScreen::ErrorPage);
+        QCOMPARE(timelineTexts(&screen, "errorRetryMessage"),
+                 QStringList{"This record has no valid id; nothing was sent."});
+        QVERIFY(!screen.findChild<QPushButton *>("errorRetryButton")->isVisibleTo(&screen));
+        QCOMPARE(m_backend->requestCount(), 0);
+    }
+
     void tryAgainShowsSpinnerThenEntries()
     {
         m_backend->on("GET", kTimelinePath, FakeBackend::json(502, QJsonObject{}));

@@ -1,5 +1,6 @@
 #include "features/leads/screens/lead_detail_screen.h"
 
+#include "core/net/record_path.h"
 #include "core/async.h"
 #include "core/utils/date_utils.h"
 #include "core/widgets/loaded_state.h"
@@ -184,6 +185,7 @@ QCoro::Task<> LeadDetailScreen::load()
     const int load = m_state->begin();
     bool denied = false;
     bool failed = false;
+    QString noLead;
     QList<LeadTimelineEntry> entries;
     try {
         auto task = LeadsService::fetchLeadTimeline(m_leadId);
@@ -191,11 +193,21 @@ QCoro::Task<> LeadDetailScreen::load()
         entries = std::move(got);
     } catch (const LeadAccessDenied &) {
         denied = true;
+    } catch (const net::InvalidIdError &e) {
+        noLead = e.message();
     } catch (const std::exception &) {
         failed = true;
     }
     if (!self || !m_state->isCurrent(load))
         co_return;
+    if (!noLead.isEmpty()) {
+        // Opened without a lead: nothing to load again, and no fault of the connection.
+        m_entries.clear();
+        m_state->setFailureIcon(QStringLiteral("info_outline"));
+        m_state->setRetryVisible(false);
+        m_state->fail(load, noLead);
+        co_return;
+    }
     m_denied = denied;
     if (denied || failed) {
         // A refusal is no fault of the connection: no Retry, and a padlock.
