@@ -5,6 +5,7 @@
 #include "support/window_fixture.h"
 #include "wa_bc_fixture.h"
 
+#include "core/net/net.h"
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/snack_bar.h"
 #include "features/wa_broadcasts/templates/meta_template_form_screen.h"
@@ -21,6 +22,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTextCursor>
 #include <QToolButton>
@@ -126,6 +128,36 @@ private slots:
         backend->on("POST", kWa + "meta-templates/", FakeBackend::json(201, QJsonObject{{"id", 4}}));
         click(child<QPushButton>(form, "metaFormSubmit"));
         QVERIFY(fx.waitForRoute("/start"));
+    }
+
+    // While a submit runs the button is locked and a second press sends nothing; a submit
+    // that gets no answer in time is looked for on the template list, and found counts as sent.
+    void timedOutSubmitIsFoundOnTheList()
+    {
+        auto *form = open();
+        QVERIFY(form);
+        child<QLineEdit>(form, "metaFormName")->setText("Diwali Offer");
+        child<QPlainTextEdit>(form, "metaFormBody")->setPlainText("Happy Diwali");
+        const QString path = kWa + "meta-templates/";
+        backend->on("POST", path, FakeBackend::json(201, QJsonObject{{"id", 4}}));
+        backend->hold("POST", path);
+        backend->on("GET", path,
+                    FakeBackend::json(200, QJsonObject{{"templates", QJsonArray{QJsonObject{
+                                                           {"id", 4},
+                                                           {"name", "diwali_offer"},
+                                                           {"language", form->form().value("language")},
+                                                           {"status", "PENDING"}}}}}));
+        net::setIdleLimit(std::chrono::milliseconds(300));
+        const auto restore = qScopeGuard([] { net::setIdleLimit(net::defaultTimeout); });
+        auto *submit = child<QPushButton>(form, "metaFormSubmit");
+        click(submit);
+        QVERIFY(backend->waitForHeld("POST", path, 1));
+        QVERIFY(!submit->isEnabled());
+        click(submit);
+        QVERIFY(fx.waitForRoute("/start"));
+        QCOMPARE(backend->requests("POST", path).size(), 1);
+        QVERIFY(backend->requests("GET", path).size() >= 1);
+        backend->releaseAll();
     }
 
     void imageHeaderFileAndKindChange()

@@ -20,6 +20,7 @@
 #include "features/wa_control/widgets/wa_control_widgets.h"
 
 #include <QCheckBox>
+#include <QScopeGuard>
 #include <QDialog>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -297,6 +298,31 @@ private slots:
         QCOMPARE(f.backend->requests("PATCH", kAdmin).last().json().toObject(),
                  jobj("{'key':'lms_inbox','allowed_roles':['exec']}"));
         QCOMPARE(s->adminData()->byKey(QStringLiteral("lms_inbox"))->allowed_roles.size(), 2);
+    }
+
+    // A change that gets no answer in time is checked by reading the features again: found
+    // with the value sent, it counts as saved and nothing is sent twice.
+    void timedOutChangeIsCheckedByReadingAgain()
+    {
+        WhatsAppControlScreen *s = f.open();
+        QVERIFY(s);
+        QString on = QString::fromUtf8(kAdminJson);
+        on.replace(QStringLiteral("'live':true,'is_active':false}]}"),
+                   QStringLiteral("'live':true,'is_active':true}]}"));
+        f.backend->on("GET", kAdmin, FakeBackend::json(200, jobj(on.toUtf8().constData())));
+        f.backend->on("PATCH", kAdmin,
+                      FakeBackend::json(200, jobj("{'key':'web_widget','is_active':true,'reach':3}")));
+        f.backend->hold("PATCH", kAdmin);
+        net::setIdleLimit(std::chrono::milliseconds(300));
+        const auto restore = qScopeGuard([] { net::setIdleLimit(net::defaultTimeout); });
+        child<QCheckBox>(s, QStringLiteral("waControlSwitch_web_widget"))->click();
+        QVERIFY(f.backend->waitForHeld("PATCH", kAdmin, 1));
+        QVERIFY(waitUntil([s] { return !s->isSaving(QStringLiteral("web_widget")); }));
+        QVERIFY(s->adminData()->byKey(QStringLiteral("web_widget"))->is_active);
+        QCOMPARE(f.backend->requests("GET", kAdmin).size(), 2); // the screen's, then the check
+        QCOMPARE(f.backend->requests("PATCH", kAdmin).size(), 1);
+        QVERIFY(!f.window.snackText().startsWith(QStringLiteral("Save failed")));
+        f.backend->releaseAll();
     }
 
     void grantingAPersonAppendsToTheList()

@@ -2,6 +2,7 @@
 
 #include "features/whatsapp/widgets/meta_display.h"
 #include "features/wa_broadcasts/wa_broadcasts_routes.h"
+#include "core/send/send_guard.h"
 #include "core/session/lms_access.h"
 #include "core/session/access_right.h"
 #include "features/whatsapp/widgets/wa_bc_look.h"
@@ -368,6 +369,10 @@ MetaTemplateFormScreen::MetaTemplateFormScreen(Languages languages, QWidget *par
     root->addWidget(bottom);
     m_bottom = bottom;
     connect(m_submit, &QPushButton::clicked, this, [this] { detach(submit()); });
+    m_send = new send::SendGuard(this, {QStringLiteral("the template"), QStringLiteral("submitted")});
+    m_send->addControl(m_submit);
+    // Refusals show at the form's error line; time-outs are told by the guard.
+    m_send->setShowsErrors(false);
 
     for (QLineEdit *e : {m_name, m_headerText, m_headerSample, m_footer})
         connect(e, &QLineEdit::textChanged, this, [this] { changed(); });
@@ -677,7 +682,7 @@ void MetaTemplateFormScreen::setError(const QString &text)
 
 QCoro::Task<> MetaTemplateFormScreen::submit()
 {
-    if (m_busy || !isAllowed())
+    if (m_busy || !isAllowed() || m_send->isBusy())
         co_return;
     QPointer<MetaTemplateFormScreen> self(this);
     setBusy(true);
@@ -686,21 +691,40 @@ QCoro::Task<> MetaTemplateFormScreen::submit()
     std::optional<platform::PickedFile> file;
     if (isMedia(m_headerKind) && m_headerFile)
         file = *m_headerFile;
-    try {
-        QCoro::Task<std::optional<QString>> creating = MetaTemplateService::create(body, file);
-        const std::optional<QString> refused = co_await std::move(creating);
-        if (!self)
-            co_return;
-        if (refused) {
-            setBusy(false);
-            setError(*refused);
-            co_return;
+    const send::SendStep step = [body, file](QString) -> QCoro::Task<send::Outcome> {
+        try {
+            auto creating = MetaTemplateService::create(body, file);
+            const std::optional<QString> refused = co_await std::move(creating);
+            if (refused)
+                co_return send::Outcome::fromStatus(400, *refused);
+            co_return send::Outcome::done();
+        } catch (...) {
+            co_return send::Outcome::fromError(std::current_exception());
         }
-    } catch (const std::exception &e) {
-        if (!self)
-            co_return;
+    };
+    // After a time-out the template is looked for by its name (and language) on the list.
+    const QString name = body.value(QStringLiteral("name")).toString();
+    const QString language = body.value(QStringLiteral("language")).toString();
+    const send::CheckStep check = [name, language]() -> QCoro::Task<send::CheckResult> {
+        try {
+            auto listing = MetaTemplateService::list(false);
+            const MetaTemplateList list = co_await std::move(listing);
+            for (const MetaTemplate &t : list.templates)
+                if (t.name == name && (language.isEmpty() || t.language == language))
+                    co_return send::CheckResult::found();
+            co_return send::CheckResult::notFound();
+        } catch (const std::exception &e) {
+            co_return send::CheckResult::unknown(QString::fromUtf8(e.what()));
+        }
+    };
+    auto sending = m_send->run(send::fingerprint(body), step, check);
+    const send::Outcome outcome = co_await std::move(sending);
+    if (!self)
+        co_return;
+    if (!outcome.ok()) {
         setBusy(false);
-        setError(wa_dialog_kit::failureText(e));
+        if (!outcome.timedOut)
+            setError(outcome.message);
         co_return;
     }
     SnackBar::show(this,

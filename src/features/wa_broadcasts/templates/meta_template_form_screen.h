@@ -29,6 +29,10 @@ namespace platform {
 struct PickedFile;
 }
 
+namespace send {
+class SendGuard;
+}
+
 class MetaTemplateFormScreen : public QWidget
 {
     Q_OBJECT
@@ -107,6 +111,7 @@ private:
     MetaTemplatePreview *m_preview = nullptr;
     QLabel *m_error = nullptr;
     QPushButton *m_submit = nullptr;
+    send::SendGuard *m_send = nullptr;
     QToolButton *m_ai = nullptr;
     LeaveGuard *m_leave = nullptr;
     QScrollArea *m_formScroll = nullptr;

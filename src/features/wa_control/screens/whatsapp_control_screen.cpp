@@ -5,6 +5,7 @@
 #include "features/wa_control/welcome/wa_welcome.h"
 #include "features/wa_control/widgets/wa_control_widgets.h"
 
+#include "core/send/send_guard.h"
 #include "core/async.h"
 #include "core/session/live_state.h"
 #include "core/widgets/flow_layout.h"
@@ -18,6 +19,8 @@
 #include "core/widgets/app_switch.h"
 #include "core/widgets/spinner.h"
 
+#include <algorithm>
+#include <memory>
 #include <QCheckBox>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -378,6 +381,40 @@ QCoro::Task<> WhatsAppControlScreen::refreshAll()
         co_await m_reportTab->reload();
 }
 
+namespace {
+
+// Whether feature holds every value the change set.
+bool holds(const WaFeature &feature, const WaFeaturePatch &values)
+{
+    const auto ids = [](const QList<WaPerson> &people) {
+        QList<qint64> out;
+        for (const WaPerson &p : people)
+            out << p.id;
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    const auto sorted = [](QList<qint64> list) {
+        std::sort(list.begin(), list.end());
+        return list;
+    };
+    if (values.isActive && feature.is_active != *values.isActive)
+        return false;
+    if (values.allowedRoles) {
+        QStringList want = *values.allowedRoles, have = feature.allowed_roles;
+        want.sort();
+        have.sort();
+        if (want != have)
+            return false;
+    }
+    if (values.allowedUsers && ids(feature.allowed_users) != sorted(*values.allowedUsers))
+        return false;
+    if (values.blockedUsers && ids(feature.blocked_users) != sorted(*values.blockedUsers))
+        return false;
+    return true;
+}
+
+} // namespace
+
 QCoro::Task<> WhatsAppControlScreen::save(QString key, WaFeaturePatch values)
 {
     if (m_saving.contains(key))
@@ -385,19 +422,62 @@ QCoro::Task<> WhatsAppControlScreen::save(QString key, WaFeaturePatch values)
     QPointer<WhatsAppControlScreen> self(this);
     m_saving.insert(key);
     render();
-    try {
-        const WaFeature answer = co_await WhatsAppControlService::patch(key, values);
-        if (!self || !m_live->isLive())
-            co_return;
+    // One guard per feature: its texts, and after a time-out a check that reads the features
+    // again for the values sent.
+    send::SendGuard *&guard = m_sends[key];
+    if (!guard) {
+        guard = new send::SendGuard(this, {QStringLiteral("the change"), QStringLiteral("saved")});
+        guard->setNotifier([this](const QString &text, send::SendGuard::Tone) { snack(text); });
+        guard->setShowsErrors(false);
+    }
+    auto answer = std::make_shared<std::optional<WaFeature>>();
+    const send::SendStep step = [key, values, answer](QString) -> QCoro::Task<send::Outcome> {
+        try {
+            auto patching = WhatsAppControlService::patch(key, values);
+            WaFeature got = co_await std::move(patching);
+            *answer = std::move(got);
+            co_return send::Outcome::done();
+        } catch (...) {
+            co_return send::Outcome::fromError(std::current_exception());
+        }
+    };
+    const send::CheckStep check = [key, values, answer]() -> QCoro::Task<send::CheckResult> {
+        try {
+            auto reading = WhatsAppControlService::fetchAdmin();
+            const WaAdminData data = co_await std::move(reading);
+            const std::optional<WaFeature> now = data.byKey(key);
+            if (now && holds(*now, values)) {
+                *answer = *now;
+                co_return send::CheckResult::found();
+            }
+            co_return send::CheckResult::notFound();
+        } catch (const std::exception &e) {
+            co_return send::CheckResult::unknown(QString::fromUtf8(e.what()));
+        }
+    };
+    QByteArray print = key.toUtf8();
+    if (values.isActive)
+        print += *values.isActive ? "|on" : "|off";
+    if (values.allowedRoles)
+        print += "|r:" + values.allowedRoles->join(QLatin1Char(',')).toUtf8();
+    for (const auto *list : {&values.allowedUsers, &values.blockedUsers}) {
+        print += "|u:";
+        if (*list)
+            for (qint64 id : **list)
+                print += QByteArray::number(id) + ',';
+    }
+    auto sending = guard->run(send::fingerprint(print), step, check);
+    const send::Outcome outcome = co_await std::move(sending);
+    if (!self || !m_live->isLive())
+        co_return;
+    if (outcome.ok() && *answer) {
         if (m_data) {
             if (WaFeature *f = m_data->find(key))
-                f->absorb(answer);
+                f->absorb(**answer);
             m_data->recount();
         }
-    } catch (const std::exception &e) {
-        if (!self || !m_live->isLive())
-            co_return;
-        snack(QStringLiteral("Save failed: ") + waError(e));
+    } else if (!outcome.ok() && !outcome.timedOut && outcome.kind != send::Outcome::Kind::Ignored) {
+        snack(QStringLiteral("Save failed: ") + outcome.message);
     }
     m_saving.remove(key);
     render();

@@ -9,6 +9,7 @@
 #include "features/wa_control/services/whatsapp_control_service.h"
 
 #include <QPointer>
+#include <QHash>
 #include <QSet>
 #include <QString>
 #include <QWidget>
@@ -27,6 +28,10 @@ class QVBoxLayout;
 class WaWelcomeSetting;
 class WaControlPeopleTab;
 class WaControlReportTab;
+
+namespace send {
+class SendGuard;
+}
 
 class WhatsAppControlScreen : public QWidget
 {
@@ -85,6 +90,7 @@ private:
     QString m_focused;
     QSet<QString> m_collapsed;
     QSet<QString> m_saving;
+    QHash<QString, send::SendGuard *> m_sends; // one per feature key
     bool m_wideHeader = true;
     bool m_peopleStale = false;
     quint64 m_peopleChanges = 0;
