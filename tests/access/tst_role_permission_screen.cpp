@@ -1,4 +1,5 @@
 #include "access_screen_fixture.h"
+#include "support/newest_load.h"
 #include "support/norvane_test.h"
 #include "support/widget_helpers.h"
 
@@ -130,6 +131,29 @@ private slots:
         QVERIFY(!child<QWidget>(screen, "permissionCatalogue")->isVisible());
         QVERIFY(body->isVisible());
         QCOMPARE(body->message(), "Exception: Invalid response: down");
+    }
+
+    // An older load answering after a newer one leaves the newer catalogue.
+    void newestLoadWins()
+    {
+        m_env.backend->on("GET", kEditorCatalogue, FakeBackend::json(200, editorCatalogue()));
+        auto *screen = openEditor({});
+        QVERIFY(screen);
+        QVERIFY(QTest::qWaitFor([&] { return screen->state().hasCatalogue() && !screen->isLoading(); }));
+        QJsonArray older = editorCatalogue();
+        older.removeLast();
+        older.removeLast();
+        QJsonArray newer = editorCatalogue();
+        newer.removeLast();
+        const QString failure = norvane::test::olderAnswerLoses(
+            *m_env.backend,
+            {"GET", kEditorCatalogue, FakeBackend::json(200, older), FakeBackend::json(200, newer),
+             [&] { detach(screen->loadPermissions()); },
+             [&] {
+                 return !screen->isLoading()
+                        && textOf(screen, "permissionSubtitle") == "0 of 4 permissions granted";
+             }});
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
     }
 
     void emptyCatalogueNamesThePortal()

@@ -1,3 +1,4 @@
+#include "support/newest_load.h"
 #include "support/norvane_test.h"
 
 #include "support/fake_backend.h"
@@ -645,6 +646,39 @@ private slots:
         QCOMPARE(picked.second, QDate(2026, 5, 20));
         overview->setPeriod(picked.first, picked.second);
         QCOMPARE(overview->preset(), bank_book::Preset::Custom);
+    }
+
+    // The overview and a bank's book: an older load answering after a newer one changes
+    // nothing.
+    void newestLoadWins()
+    {
+        fx.setUp();
+        BankBookDetailScreen *detail = fx.openDetail();
+        QVERIFY(detail);
+        QVERIFY(QTest::qWaitFor([&] { return !detail->isLoading(); }));
+        QString failure = norvane::test::olderAnswerLoses(
+            *fx.backend,
+            {"GET", kBook, FakeBackend::json(200, bankBookReply(5)),
+             FakeBackend::json(200, bankBookReply(3)), [&] { detach(detail->load()); },
+             [&] { return !detail->isLoading() && detail->book().rows.size() == 3; }});
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+
+        fx.nav->pop();
+        BankBookScreen *overview = fx.waitForPage<BankBookScreen>();
+        QVERIFY(overview);
+        const auto banks = [](QJsonArray list) {
+            return FakeBackend::json(200, QJsonObject{{"banks", list}, {"totals", QJsonObject{}}});
+        };
+        failure = norvane::test::olderAnswerLoses(
+            *fx.backend,
+            {"GET", kBanks,
+             banks({bankBookBank(1, "HDFC Bank", 1), bankBookBank(2, "State Bank", 2)}),
+             banks({bankBookBank(3, "Axis Bank", 3)}), [&] { detach(overview->load()); },
+             [&] {
+                 return !overview->isLoading() && overview->banks().size() == 1
+                        && overview->banks().first().value("id").toInt() == 3;
+             }});
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
     }
 };
 

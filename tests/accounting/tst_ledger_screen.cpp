@@ -1,5 +1,6 @@
 #include "support/fake_file_saver.h"
 #include "support/fake_platform.h"
+#include "support/newest_load.h"
 #include "support/norvane_test.h"
 #include "support/signed_in_backend.h"
 #include "support/widget_helpers.h"
@@ -256,6 +257,24 @@ private slots:
         QVERIFY(done.wait(5000));
         QCOMPARE(screen->typePicker()->currentText(), QStringLiteral("Associate"));
         QCOMPARE(screen->summaryTexts(), (QStringList{"5.00", "", "5.00", ""}));
+    }
+
+    // An older load answering after a newer one leaves the newer accounts.
+    void newestLoadWins()
+    {
+        auto screen = open(answer({group("Client", "Asha Traders", {line("01-04-24", 10, 0, 10)})}));
+        QVERIFY(screen);
+        const QString failure = norvane::test::olderAnswerLoses(
+            *m_backend,
+            {"GET", kPath,
+             FakeBackend::json(200, answer({group("Vendor", "Older Papers", {line("01-04-24", 0, 20, -20)})})),
+             FakeBackend::json(200, answer({group("Associate", "Ravi", {line("01-04-24", 5, 0, 5)})})),
+             [&] { detach(screen->loadLedger()); },
+             [&] {
+                 return screen->typePicker()->currentText() == "Associate"
+                        && screen->summaryTexts() == QStringList{"5.00", "", "5.00", ""};
+             }});
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
     }
 
     // A failed load shows its own text (a refusal with the server's message, never a raw

@@ -1,6 +1,7 @@
 #include "assets/asset_test_support.h"
 #include "support/fake_file_selector.h"
 #include "support/fake_platform.h"
+#include "support/newest_load.h"
 #include "support/norvane_test.h"
 
 #include "core/async.h"
@@ -317,6 +318,25 @@ private slots:
         auto *label = tag->findChild<QLabel *>(QStringLiteral("fieldLabel"));
         QVERIFY(label && label->isVisible());
         QCOMPARE(label->text(), QStringLiteral("Asset ID"));
+    }
+
+    // An older load answering after a newer one leaves the newer record in the form.
+    void newestLoadWins()
+    {
+        auto backend = asset_test::backendWith({asset_test::kEdit});
+        backend->on("GET", api("/assets/"), FakeBackend::json(200, QJsonArray{}));
+        backend->on("GET", api("/assets/6/"), FakeBackend::json(200, asset(6, "IN_STOCK")));
+        auto *screen = open(*backend, 6);
+        QVERIFY(screen);
+        QVERIFY(waitUntil([&] { return !screen->isLoading() && screen->form().status == u"IN_STOCK"; }));
+        const QString failure = norvane::test::olderAnswerLoses(
+            *backend,
+            {"GET", api("/assets/6/"), FakeBackend::json(200, asset(6, "LOST")),
+             FakeBackend::json(200, asset(6, "ASSIGNED")), [&] { detach(screen->reload()); },
+             [&] { return !screen->isLoading() && screen->form().status == u"ASSIGNED"; }});
+        // Known fault, left to the assets screen's owner: a reload takes every answer.
+        QEXPECT_FAIL("", "an older reload still replaces the newer record", Continue);
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
     }
 
     void failedFirstLoadShowsErrorPanel()

@@ -1,3 +1,4 @@
+#include "support/newest_load.h"
 #include "support/norvane_test.h"
 
 #include "core/widgets/pill.h"
@@ -220,6 +221,41 @@ private slots:
         QCOMPARE(m_b.backend->pendingReplies(), 0);
         card->setDay(kToday, true);
         QVERIFY(m_b.backend->waitForReplies("GET", api("/todos/"), 2));
+    }
+
+    // An older load answering last leaves the newer list: a reload, or another day picked.
+    void newestLoadWins_data()
+    {
+        QTest::addColumn<bool>("otherDay");
+        QTest::newRow("reload") << false;
+        QTest::newRow("another day") << true;
+    }
+    void newestLoadWins()
+    {
+        QFETCH(bool, otherDay);
+        m_b.backend->on("GET", api("/todos/"), FakeBackend::json(200, QJsonArray{todo(1, "a", false)}));
+        DashboardTodoCard *card = loaded(kToday, true);
+        QVERIFY(card);
+        const auto texts = [card] {
+            QStringList out;
+            for (const QJsonValue &v : card->todos())
+                out << v.toObject().value("text").toString();
+            return out;
+        };
+        const QString failure = norvane::test::olderAnswerLoses(
+            *m_b.backend,
+            {"GET", api("/todos/"),
+             FakeBackend::json(200, QJsonArray{todo(2, "older", false), todo(4, "older", true)}),
+             FakeBackend::json(200, QJsonArray{todo(3, "newer", false)}),
+             [&] { card->reload(); },
+             [&] { return !card->isLoading() && texts() == QStringList{"newer"}; },
+             [&] {
+                 if (otherDay)
+                     card->setDay(QStringLiteral("2026-12-17"), false);
+                 else
+                     card->reload();
+             }});
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
     }
 };
 NORVANE_TEST(TstTodoCard)

@@ -1,5 +1,6 @@
 #include "followups_fixture.h"
 #include "support/fake_url_launcher.h"
+#include "support/newest_load.h"
 #include "support/norvane_test.h"
 #include "support/widget_helpers.h"
 #include "support/window_fixture.h"
@@ -134,6 +135,31 @@ private slots:
         QCOMPARE(posts.size(), 2);
         QVERIFY(!posts.at(0).header("Idempotency-Key").isEmpty());
         QCOMPARE(posts.at(1).header("Idempotency-Key"), posts.at(0).header("Idempotency-Key"));
+    }
+
+    // An older load answering after a newer one leaves the newer recordings.
+    void newestLoadWins()
+    {
+        m_backend->on("GET", kApi, FakeBackend::json(200, QJsonArray{rec(1, "/media/calls/1.mp3")}));
+        m_fx.open(QSize(1200, 800), [](Navigator &n) { registerCallRecordingRoutes(n); });
+        auto *screen = m_fx.push<CallRecordingListScreen>(call_recording_routes::calls);
+        QVERIFY(screen);
+        QTRY_VERIFY(!screen->isLoading());
+        const auto ids = [screen] {
+            QList<qint64> out;
+            for (const CallRecording &r : screen->recordings())
+                out << r.id;
+            return out;
+        };
+        const QString failure = norvane::test::olderAnswerLoses(
+            *m_backend,
+            {"GET", kApi,
+             FakeBackend::json(200, QJsonArray{rec(2, "/media/calls/2.mp3"),
+                                               rec(4, "/media/calls/4.mp3")}),
+             FakeBackend::json(200, QJsonArray{rec(3, "/media/calls/3.mp3")}),
+             [&] { detach(screen->reload()); },
+             [&] { return !screen->isLoading() && ids() == QList<qint64>{3}; }});
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
     }
 };
 

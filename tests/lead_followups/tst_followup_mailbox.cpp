@@ -1,6 +1,7 @@
 #include "followups_fixture.h"
 #include "support/fake_platform.h"
 #include "support/fake_url_launcher.h"
+#include "support/newest_load.h"
 #include "support/norvane_test.h"
 #include "support/window_fixture.h"
 
@@ -494,6 +495,47 @@ private slots:
         QTRY_VERIFY(picture->findChild<QLabel *>("mailPictureBroken")->isVisible());
         QCOMPARE(m_backend->requests("GET", "/media/mail/p.png").size(), 1);
         picture->reject();
+    }
+
+    // An older answer arriving last never replaces the newer list: a reload overtaken by
+    // another, or a further page still on its way when a new search loads the first page.
+    void newestLoadWins_data()
+    {
+        QTest::addColumn<bool>("moreFirst");
+        QTest::newRow("reload, then a search") << false;
+        QTest::newRow("further page, then a search") << true;
+    }
+    void newestLoadWins()
+    {
+        QFETCH(bool, moreFirst);
+        m_backend->on("GET", kInbox, FakeBackend::json(200, QJsonObject{
+            {"results", QJsonArray{threadRow(1, "t1", "Offer")}},
+            {"next", "http://x/api/mailbox/inbox/?page=2"}}));
+        MailboxScreen *screen = openMailbox();
+        QVERIFY(screen);
+        MailListPage *page = screen->currentPage();
+        QCOMPARE(page->model()->rowCount(), 1);
+        const auto keys = [page] {
+            QStringList out;
+            for (const QJsonObject &row : page->model()->rows())
+                out << row.value("thread_key").toString();
+            return out;
+        };
+        const QString failure = norvane::test::olderAnswerLoses(
+            *m_backend,
+            {"GET", kInbox,
+             FakeBackend::json(200, QJsonObject{{"results", QJsonArray{threadRow(2, "t2", "Old"),
+                                                                      threadRow(4, "t4", "Old")}},
+                                                {"next", QJsonValue()}}),
+             FakeBackend::json(200, QJsonObject{{"results", QJsonArray{threadRow(3, "t3", "Dues")}},
+                                                {"next", QJsonValue()}}),
+             [&] { detach(moreFirst ? page->loadMore() : page->load()); },
+             [&] { return !page->isLoading() && keys() == QStringList{"t3"}; },
+             [&] {
+                 page->searchField()->setText("Dues");
+                 detach(page->load());
+             }});
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
     }
 };
 

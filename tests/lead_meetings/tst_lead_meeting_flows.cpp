@@ -1,4 +1,6 @@
 #include "meetings_fixture.h"
+#include "core/async.h"
+#include "support/newest_load.h"
 #include "support/norvane_test.h"
 
 #include "features/lead_meetings/widgets/meeting_actions.h"
@@ -226,6 +228,32 @@ private slots:
         QVERIFY(place);
         QCOMPARE(fakeLocation().positionRequests, 1);
         click(place, "startPlaceCancel");
+    }
+
+    // An older load answering after a newer one leaves the newer meetings.
+    void newestLoadWins()
+    {
+        MeetingsFixture fx;
+        const QString path = QStringLiteral("/api/lead-meetings/41/");
+        fx.backend->on("GET", path,
+                       FakeBackend::json(200, QJsonArray{leadMeeting(1, "SCHEDULED", "2025-03-09T10:00:00Z")}));
+        auto *list = fx.show(new MeetingListWidget(41));
+        QVERIFY(waitUntil([&] { return !list->isLoading(); }));
+        const auto ids = [list] {
+            QList<qint64> out;
+            for (const Meeting &m : list->meetings())
+                out << m.id;
+            return out;
+        };
+        const QString failure = olderAnswerLoses(
+            *fx.backend,
+            {"GET", path,
+             FakeBackend::json(200, QJsonArray{leadMeeting(2, "SCHEDULED", "2025-03-09T10:00:00Z"),
+                                               leadMeeting(4, "SCHEDULED", "2025-03-09T10:00:00Z")}),
+             FakeBackend::json(200, QJsonArray{leadMeeting(3, "SCHEDULED", "2025-03-09T10:00:00Z")}),
+             [&] { detach(list->reload()); },
+             [&] { return !list->isLoading() && ids() == QList<qint64>{3}; }});
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
     }
 };
 

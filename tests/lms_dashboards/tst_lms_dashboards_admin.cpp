@@ -2,6 +2,7 @@
 #include "support/fake_backend.h"
 #include "support/fake_file_selector.h"
 #include "support/fake_platform.h"
+#include "support/newest_load.h"
 #include "support/norvane_test.h"
 #include "support/signed_in_backend.h"
 #include "support/widget_helpers.h"
@@ -275,6 +276,47 @@ private slots:
         QCOMPARE(posts.size(), 1);
         QVERIFY(!posts.first().header("Idempotency-Key").isEmpty());
         m_backend->releaseAll();
+    }
+
+    // The onboarding list and a lead's detail: an older load answering after a newer one
+    // changes nothing.
+    void onboardingNewestLoadWins()
+    {
+        const auto lead = [](qint64 id, const char *name) {
+            return QJsonObject{{"id", id}, {"name", name}, {"phone", "98"}, {"client_type", "CLIENT"}};
+        };
+        m_backend->on("GET", "/api/lms/onboarding-list/", FakeBackend::json(200, QJsonArray{lead(1, "First")}));
+        auto *list = m_fx.push<LmsOnboardingListScreen>(lms_dashboards_routes::lmsOnboarding);
+        QVERIFY(list);
+        QVERIFY(waitUntil([&] { return !list->isLoading(); }));
+        const auto names = [list] {
+            QStringList out;
+            for (const LMSLead &l : list->model()->allLeads())
+                out << l.name;
+            return out;
+        };
+        QString failure = olderAnswerLoses(
+            *m_backend,
+            {"GET", "/api/lms/onboarding-list/",
+             FakeBackend::json(200, QJsonArray{lead(2, "Older"), lead(4, "Older")}),
+             FakeBackend::json(200, QJsonArray{lead(3, "Newer")}), [&] { detach(list->load()); },
+             [&] { return !list->isLoading() && names() == QStringList{"Newer"}; }});
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+
+        const QString path = QStringLiteral("/api/lms/client/8/");
+        m_backend->on("GET", path, FakeBackend::json(200, adminJson(R"({"lead":{"name":"First"},"client":{}})")));
+        LMSOnboardingDetailScreen detail(leadOf(8, "A", "1", "CLIENT"));
+        QVERIFY(waitUntil([&] { return !detail.isLoading(); }));
+        failure = olderAnswerLoses(
+            *m_backend,
+            {"GET", path, FakeBackend::json(200, adminJson(R"({"lead":{"name":"Older"},"client":{}})")),
+             FakeBackend::json(200, adminJson(R"({"lead":{"name":"Newer"},"client":{}})")),
+             [&] { detach(detail.loadDetail()); },
+             [&] {
+                 return !detail.isLoading() && detail.detail()
+                        && detail.detail()->value("lead").toObject().value("name").toString() == "Newer";
+             }});
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
     }
 };
 

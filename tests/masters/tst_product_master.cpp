@@ -1,8 +1,10 @@
+#include "support/newest_load.h"
 #include "support/norvane_test.h"
 #include "support/fake_file_saver.h"
 #include "support/xlsx_reader.h"
 #include "tst_masters_support.h"
 
+#include "core/async.h"
 #include "core/widgets/loaded_state.h"
 #include "features/masters/products/export_helper.h"
 #include "features/masters/products/product_screens.h"
@@ -181,6 +183,31 @@ private slots:
         norvane::test::await(ExportHelper::exportProductsToPdf(&context, products));
         QCOMPARE(saver.saves.size(), 1);
         QVERIFY(saver.saves.first().bytes.startsWith("%PDF"));
+    }
+
+    // An older load answering after a newer one leaves the newer products.
+    void newestLoadWins()
+    {
+        fx.backend->on("GET", kProducts, FakeBackend::json(200, QJsonArray{product(1)}));
+        auto *screen = fx.window.push<ProductListScreen>(masters_routes::products());
+        QVERIFY(screen);
+        QTRY_COMPARE(screen->model()->loadedCount(), 1);
+        const auto codes = [screen] {
+            QStringList out;
+            for (const QVariantMap &p : screen->model()->products())
+                out << p.value("product_code").toString();
+            return out;
+        };
+        auto *state = screen->findChild<LoadedStateView *>();
+        const QString failure = norvane::test::olderAnswerLoses(
+            *fx.backend,
+            {"GET", kProducts, FakeBackend::json(200, QJsonArray{product(2), product(4)}),
+             FakeBackend::json(200, QJsonArray{product(3)}), [&] { detach(screen->load()); },
+             [&] {
+                 return state->phase() != LoadedStateView::Phase::Loading
+                        && codes() == QStringList{"PRD3"};
+             }});
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
     }
 };
 NORVANE_TEST(TstProductMaster)

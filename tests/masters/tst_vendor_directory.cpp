@@ -1,3 +1,4 @@
+#include "support/newest_load.h"
 #include "support/norvane_test.h"
 #include "support/fake_file_saver.h"
 #include "support/xlsx_reader.h"
@@ -298,6 +299,28 @@ private slots:
                  QStringList({"GST", "/media/g.pdf"}));
         QCOMPARE(model.index(0, VendorListModel::Created).data().toString(), QStringLiteral("1 Jun 2025"));
         QCOMPARE(model.index(0, VendorListModel::Email).data().toString(), QStringLiteral("—"));
+    }
+
+    // An older load answering after a newer one leaves the newer directory.
+    void newestLoadWins()
+    {
+        fx.setUp();
+        fx.backend->on("GET", kVendors, FakeBackend::json(200, QJsonArray{vendorJson(1)}));
+        auto *screen = fx.window.push<VendorListScreen>(masters_routes::vendors());
+        QVERIFY(screen);
+        QTRY_VERIFY(!screen->isLoading());
+        const auto ids = [screen] {
+            QList<qint64> out;
+            for (const Vendor &v : screen->model()->vendors())
+                out << v.id;
+            return out;
+        };
+        const QString failure = norvane::test::olderAnswerLoses(
+            *fx.backend,
+            {"GET", kVendors, FakeBackend::json(200, QJsonArray{vendorJson(2), vendorJson(4)}),
+             FakeBackend::json(200, QJsonArray{vendorJson(3)}), [&] { detach(screen->load()); },
+             [&] { return !screen->isLoading() && ids() == QList<qint64>{3}; }});
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
     }
 };
 NORVANE_TEST(TstVendorDirectory)

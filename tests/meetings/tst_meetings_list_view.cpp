@@ -2,6 +2,7 @@
 #include "core/utils/date_utils.h"
 #include "support/fake_platform.h"
 #include "support/fake_url_launcher.h"
+#include "support/newest_load.h"
 #include "support/norvane_test.h"
 #include "support/widget_helpers.h"
 #include "support/window_fixture.h"
@@ -185,6 +186,31 @@ private slots:
         QVERIFY(!child<QWidget>(&view, "meetingsReloadBar")->isVisible());
         QCOMPARE(view.model()->meetingCount(), 0);
         QVERIFY(child<QLabel>(&view, "meetingsEmptyTitle")->isVisible());
+    }
+
+    // An older load answering after a newer one leaves the newer meetings.
+    void newestLoadWins()
+    {
+        m_backend->on("GET", kMeetingsPath, viewPage({viewMeeting(1)}));
+        CrmMeetingsListController c;
+        CrmMeetingsListView view(&c, false);
+        view.show();
+        await(c.refreshList());
+        const auto ids = [&c] {
+            QList<qint64> out;
+            for (const CrmMeeting &m : c.meetings())
+                out << m.id;
+            return out;
+        };
+        const QString failure = norvane::test::olderAnswerLoses(
+            *m_backend,
+            {"GET", kMeetingsPath, viewPage({viewMeeting(2), viewMeeting(4)}),
+             viewPage({viewMeeting(3)}), [&] { detach(c.refreshList()); },
+             [&] {
+                 return !c.loading() && ids() == QList<qint64>{3}
+                        && view.model()->meetingCount() == 1;
+             }});
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
     }
 
     // A failed load shows the failure with Retry and none of the earlier rows; Retry loads

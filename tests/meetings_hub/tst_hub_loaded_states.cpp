@@ -1,4 +1,5 @@
 #include "support/crm_service_fixture.h"
+#include "support/newest_load.h"
 #include "support/norvane_test.h"
 #include "support/widget_helpers.h"
 #include "support/window_fixture.h"
@@ -52,6 +53,7 @@ class TstHubLoadedStates : public QObject
     Q_OBJECT
     std::unique_ptr<FakeBackend> m_backend;
     std::unique_ptr<WindowFixture> fx;
+    bool m_oneLoadAtATime = false;
 
     void open(int width = 1200)
     {
@@ -102,6 +104,28 @@ class TstHubLoadedStates : public QObject
         click(child<QPushButton>(error, "errorRetryButton"));
         QVERIFY(waitUntil([&] { return phaseIs(s, LoadedStateView::Phase::Rows); }));
         QVERIFY(waitUntil(rowsShown));
+
+        // The newest load wins: an older load failing after a newer one answered changes
+        // nothing. (Screens that run one load at a time never have two to race.)
+        if (m_oneLoadAtATime)
+            return;
+        // The older answer: the same answer with its lists emptied, else a failure.
+        QJsonValue older = good.isArray() ? QJsonValue(QJsonArray{}) : good;
+        if (older.isObject()) {
+            QJsonObject o = older.toObject();
+            for (auto it = o.begin(); it != o.end(); ++it)
+                if (it->isArray())
+                    *it = QJsonArray{};
+            older = o;
+        }
+        const FakeBackend::Response olderAnswer =
+            older == good ? FakeBackend::json(500, QJsonObject{{"detail", "Older load failed"}})
+                          : FakeBackend::json(200, older);
+        const QString failure = norvane::test::olderAnswerLoses(
+            *m_backend,
+            {"GET", path, olderAnswer, FakeBackend::json(200, good), reload,
+             [&] { return phaseIs(s, LoadedStateView::Phase::Rows) && rowsShown(); }});
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
     }
 
 private slots:
@@ -124,6 +148,7 @@ private slots:
     void init()
     {
         m_backend = std::make_unique<FakeBackend>();
+        m_oneLoadAtATime = false;
         startSession(*m_backend);
         m_backend->on("GET", kEmployees, FakeBackend::json(200, QJsonObject{{"can_filter", false}, {"whole_org", false}}));
         m_backend->on("GET", kDirectory, FakeBackend::json(200, directoryPage({})));
@@ -201,6 +226,7 @@ private slots:
 
     void partyTimeline()
     {
+        m_oneLoadAtATime = true; // a fetch asked during a fetch runs it again afterwards
         const QString path = QStringLiteral("/api/crm/parties/client/5/timeline/");
         const QJsonArray entries{QJsonObject{{"id", 1}, {"event_type", "NOTE"}, {"title", "Called about the renewal"},
                                              {"description", ""}, {"created_at", "2026-03-05T05:00:00Z"}}};
@@ -215,6 +241,7 @@ private slots:
 
     void briefingSheet()
     {
+        m_oneLoadAtATime = true; // a load asked while one runs is dropped
         const QString path = QStringLiteral("/api/crm/meetings-followups/ai-briefing/");
         m_backend->hold("GET", path);
         open();
@@ -252,6 +279,7 @@ private slots:
 
     void addMeetingsSheet()
     {
+        m_oneLoadAtATime = true; // its reload types the same search again, which asks nothing
         m_backend->hold("GET", kMeetings);
         open();
         CrmCampaign campaign;

@@ -1,3 +1,4 @@
+#include "support/newest_load.h"
 #include "support/norvane_test.h"
 #include "tst_org_support.h"
 
@@ -443,6 +444,32 @@ private slots:
         QVERIFY(fx.waitForSnack(AccessRight::refusalMessage()));
         QCOMPARE(fx.nav->currentRoute(), QStringLiteral("/home"));
         QCOMPARE(fx.backend->requests("GET", kLadder).size(), 0);
+    }
+
+    // An older load whose people answer last leaves the newer levels and people.
+    void newestLoadWins()
+    {
+        fx.setUp();
+        answer({level(1, 1, "Director", "CRM")}, {person(1, "Asha", 1)});
+        auto *screen = openScreen();
+        QVERIFY(screen);
+        const auto names = [screen] {
+            QStringList out;
+            for (const QJsonValue &v : screen->people())
+                out << v.toObject().value("name").toString();
+            return out;
+        };
+        auto *state = screen->findChild<LoadedStateView *>("hierarchyState");
+        const QString failure = norvane::test::olderAnswerLoses(
+            *fx.backend,
+            {"GET", kPeople, FakeBackend::json(200, QJsonArray{person(2, "Older", 1)}),
+             FakeBackend::json(200, QJsonArray{person(3, "Newer", 1)}),
+             [&] { detach(screen->load()); },
+             [&] {
+                 return state->phase() != LoadedStateView::Phase::Loading
+                        && names() == QStringList{"Newer"};
+             }});
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
     }
 };
 

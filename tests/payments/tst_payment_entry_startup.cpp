@@ -1,5 +1,7 @@
 #include "tst_payment_entry_fixture.h"
 
+#include "core/async.h"
+#include "support/newest_load.h"
 #include "support/norvane_test.h"
 
 #include "core/utils/date_utils.h"
@@ -183,6 +185,38 @@ private slots:
         QVERIFY(results.wait(2000));
         QCOMPARE(results.size(), 1);
         QCOMPARE(paymentStartupNames(c.partyResults()), names);
+    }
+
+    // Deals asked for one client, then another picked before they came: the earlier
+    // client's deals, answering last, never show.
+    void dealsOfTheLastChosenPartyWin()
+    {
+        m_session.start(QStringLiteral("SALES"));
+        Entry entry;
+        PaymentFormController &c = entry.c();
+        const auto partyOf = [&c](qint64 id) {
+            for (const PaymentParty &p : c.parties())
+                if (p.id == id)
+                    return p;
+            return PaymentParty{};
+        };
+        const auto codes = [&c] {
+            QStringList out;
+            for (const ShareSale &s : c.payableSales())
+                out << s.saleCode;
+            return out;
+        };
+        const QString failure = norvane::test::olderAnswerLoses(
+            *m_session.backend,
+            {"GET", kSales, FakeBackend::json(200, QJsonArray{sale(1, 500), sale(2, 500)}),
+             FakeBackend::json(200, QJsonArray{sale(3, 700, 0, 0, {{"client", 42}})}),
+             [&] { detach(c.selectParty(partyOf(41))); },
+             [&] {
+                 return !c.loadingDeals() && c.selectedPartyId() == 42
+                        && codes() == QStringList{"SALE-3"};
+             },
+             [&] { detach(c.selectParty(partyOf(42))); }});
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
     }
 
     void receiveDealsOfTheClient()

@@ -1,3 +1,5 @@
+#include "core/async.h"
+#include "support/newest_load.h"
 #include "support/norvane_test.h"
 #include "support/signed_in_backend.h"
 #include "support/widget_helpers.h"
@@ -557,6 +559,33 @@ private slots:
             return screen->agreementNote() ==
                    QStringLiteral("Nothing more to fill from the agreement.");
         }));
+    }
+
+    // An older load whose options answer last leaves the newer deals in the sheet.
+    void newestLoadWins()
+    {
+        CaseRig rig({caseDeal(1, "AWAITING_CASE")});
+        PhysicalShareCasePaymentScreen *screen = rig.open();
+        QVERIFY(screen);
+        QVERIFY(waitUntil([&] { return !screen->isLoading(); }));
+        const auto ids = [screen] {
+            QList<qint64> out;
+            for (const QJsonObject &d : screen->sheet().deals)
+                out << qint64(d.value("id").toDouble());
+            return out;
+        };
+        const QString failure = norvane::test::olderAnswerLoses(
+            *rig.backend,
+            {"GET", kCasePath + "case-payment/options/",
+             FakeBackend::json(200, screenCaseOptions({caseDeal(2, "AWAITING_CASE"),
+                                                       caseDeal(4, "AWAITING_CASE")})),
+             FakeBackend::json(200, screenCaseOptions({caseDeal(3, "AWAITING_CASE")})),
+             [&] { detach(screen->load()); },
+             [&] { return !screen->isLoading() && ids() == QList<qint64>{3}; }});
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        // The older load's own follow-up request has had its answer too: still the newer deals.
+        QTest::qWait(100);
+        QCOMPARE(ids(), QList<qint64>{3});
     }
 };
 

@@ -1,4 +1,6 @@
 #include "support/fake_file_selector.h"
+#include "core/async.h"
+#include "support/newest_load.h"
 #include "support/norvane_test.h"
 #include "support/signed_in_backend.h"
 #include "support/widget_helpers.h"
@@ -528,6 +530,28 @@ private slots:
         rig.backend->on("GET", kSheetPath + "options/", FakeBackend::json(200, sheetOptions()));
         emit block->retryRequested();
         QVERIFY(waitUntil([&] { return screen->findChild<QWidget *>("sheetSubmit") != nullptr; }));
+    }
+
+    // An older load whose organisations answer last leaves the newer choices in the form.
+    void newestLoadWins()
+    {
+        SheetRig rig;
+        PhysicalShareSaleScreen *screen = rig.open();
+        QVERIFY(screen);
+        QVERIFY(waitUntil([&] { return !screen->isLoading(); }));
+        const auto org = [](const char *name) {
+            return FakeBackend::json(200, QJsonArray{QJsonObject{{"id", 2}, {"name", name}}});
+        };
+        const QString failure = norvane::test::olderAnswerLoses(
+            *rig.backend,
+            {"GET", "/api/auth/organisations/", org("Older Org"), org("Newer Org"),
+             [&] { detach(screen->load()); },
+             [&] {
+                 const auto &orgs = screen->form().organisations;
+                 return !screen->isLoading() && orgs.size() == 1
+                        && orgs.first().value("name").toString() == "Newer Org";
+             }});
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
     }
 };
 

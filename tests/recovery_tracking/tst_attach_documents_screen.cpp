@@ -1,4 +1,6 @@
 #include "support/fake_file_selector.h"
+#include "core/async.h"
+#include "support/newest_load.h"
 #include "support/norvane_test.h"
 #include "support/signed_in_backend.h"
 #include "support/widget_helpers.h"
@@ -384,6 +386,27 @@ private slots:
         ask->reject();
         QVERIFY(waitUntil([&] { return !waitForDialog({}, 50); }));
         QCOMPARE(screen->form().attachmentId.value_or(0), qint64(70));
+    }
+
+    // An older load whose approvers answer last leaves the newer approvers in the form.
+    void newestLoadWins()
+    {
+        AttachRig rig;
+        AttachDocumentsScreen *screen = rig.open();
+        QVERIFY(screen);
+        const auto approver = [](qint64 id, const char *name) {
+            return FakeBackend::json(200, QJsonArray{QJsonObject{{"id", id}, {"name", name}}});
+        };
+        const QString failure = norvane::test::olderAnswerLoses(
+            *rig.backend,
+            {"GET", "/api/crm/physical-share-sales/approvers/", approver(7, "Older"),
+             approver(8, "Newer"), [&] { detach(screen->load()); },
+             [&] {
+                 const auto &approvers = screen->form().approvers;
+                 return !screen->isLoading() && approvers.size() == 1
+                        && approvers.first().value("name").toString() == "Newer";
+             }});
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
     }
 };
 

@@ -1,3 +1,4 @@
+#include "support/newest_load.h"
 #include "support/norvane_test.h"
 #include "tst_sale_notes_support.h"
 
@@ -370,6 +371,26 @@ private slots:
             fx.backend->requests("GET", "/media/invoices/INV-2025-0042.pdf").first();
         QVERIFY(got.header("Authorization").startsWith("Bearer "));
         QTRY_VERIFY(child<QPushButton>(dialog, "downloadInvoice")->isEnabled());
+    }
+
+    // A retried load answering before the first one: the first one's answer changes nothing.
+    void newestLoadWins()
+    {
+        fx.backend->on("GET", salePath(7, "invoice/"),
+                       FakeBackend::json(500, QJsonObject{{"error", "Invoice store down"}}));
+        auto *dialog = openDialog(7, std::nullopt);
+        QVERIFY(dialog);
+        QTRY_VERIFY(!dialog->isLoading());
+        const QString failure = norvane::test::olderAnswerLoses(
+            *fx.backend,
+            {"GET", salePath(7, "invoice/"),
+             FakeBackend::json(200, saleNotesInvoice({{"invoice_no", "INV-OLD"}})),
+             FakeBackend::json(200, saleNotesInvoice()), [&] { detach(dialog->load()); },
+             [&] {
+                 return !dialog->isLoading()
+                        && child<QLabel>(dialog, "invoiceNo")->text() == "INV-2025-0042";
+             }});
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
     }
 };
 

@@ -1,3 +1,4 @@
+#include "support/newest_load.h"
 #include "support/norvane_test.h"
 #include "tst_sale_transfer_support.h"
 
@@ -643,6 +644,35 @@ private slots:
                      .value("quantity")
                      .toInteger(),
                  60);
+    }
+
+    // The payments dialog's older load answering last leaves the newer payments.
+    void paymentsNewestLoadWins()
+    {
+        auto *screen = openWith({transferRow(11)});
+        QVERIFY(screen);
+        const auto paid = [](const char *amount) {
+            return FakeBackend::json(200, QJsonArray{QJsonObject{{"payment_date", "2025-03-01"},
+                                                                 {"payment_amount", amount},
+                                                                 {"payment_mode", "NEFT"}}});
+        };
+        auto *dialog = new SalePaymentsDialog(11, QStringLiteral("SALE-11"), screen);
+        QPointer<SalePaymentsDialog> guard(dialog);
+        const auto cleanup = qScopeGuard([&] { delete guard.data(); });
+        const QString failure = norvane::test::olderAnswerLoses(
+            *fx.backend,
+            {"GET", salePath(11, QStringLiteral("payments/")), paid("100"), paid("23456.7"),
+             [&] { detach(dialog->load()); },
+             [&] {
+                 return dialog->page() == SalePaymentsDialog::TablePage
+                        && dialog->model()->rowCount() == 1
+                        && dialog->model()
+                                   ->index(0, SalePaymentsModel::AmountColumn)
+                                   .data()
+                                   .toString()
+                               == "23,456.70";
+             }});
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
     }
 };
 

@@ -1,3 +1,4 @@
+#include "support/newest_load.h"
 #include "support/norvane_test.h"
 #include "core/widgets/pill.h"
 #include "tst_sale_detail_support.h"
@@ -527,6 +528,23 @@ private slots:
         model.setBusy(1, false);
         model.setRows({});
         QCOMPARE(filter.rowCount(), 0);
+    }
+
+    // An older load answering after a newer one leaves the newer rows.
+    void newestLoadWins()
+    {
+        auto *screen = openCheck({FakeBackend::json(200, QJsonArray{checkRow(1)})});
+        QVERIFY(screen);
+        QTRY_COMPARE(shownCheckCodes(screen).size(), 1);
+        const QString failure = norvane::test::olderAnswerLoses(
+            *fx.backend,
+            {"GET", kCheckPath, FakeBackend::json(200, QJsonArray{checkRow(2), checkRow(4)}),
+             FakeBackend::json(200, QJsonArray{checkRow(3)}), [&] { detach(screen->fetch()); },
+             [&] {
+                 return !screen->isLoading() && screen->proxy()->rowCount() == 1
+                        && checkCell(screen, "SAL-3", DealCodeColumn).isValid();
+             }});
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
     }
 };
 

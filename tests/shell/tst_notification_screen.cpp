@@ -1,3 +1,4 @@
+#include "support/newest_load.h"
 #include "support/norvane_test.h"
 #include "support/widget_helpers.h"
 #include "tst_notification_ui_support.h"
@@ -307,6 +308,26 @@ private slots:
         detach(screen->openNotification(read));
         QVERIFY(waitUntil([&] { return m_f.w->nav->currentRoute() == QStringLiteral("/tasks"); }));
         QCOMPARE(m_f.backend->requests("POST", markReadPath(2)).size(), 0);
+    }
+
+    // An older load answering after a newer one leaves the newer notifications.
+    void newestLoadWins()
+    {
+        auto *screen = openScreen();
+        QVERIFY(screen);
+        const auto ids = [screen] {
+            QList<qint64> out;
+            for (const QJsonObject &n : screen->notifications())
+                out << qint64(n.value("id").toDouble());
+            return out;
+        };
+        const QString failure = olderAnswerLoses(
+            *m_f.backend,
+            {"GET", kList, FakeBackend::json(200, array({item(8, "TASK_ASSIGNED"), item(9, "TASK_ASSIGNED")})),
+             FakeBackend::json(200, array({item(7, "TASK_ASSIGNED")})),
+             [&] { detach(screen->load()); },
+             [&] { return !screen->isLoading() && ids() == QList<qint64>{7}; }});
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
     }
 };
 

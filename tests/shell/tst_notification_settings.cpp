@@ -1,6 +1,7 @@
 #include "support/await.h"
 #include "support/fake_platform.h"
 #include "support/fake_secure_store.h"
+#include "support/newest_load.h"
 #include "support/norvane_test.h"
 #include "support/widget_helpers.h"
 #include "tst_notification_ui_support.h"
@@ -183,6 +184,23 @@ private slots:
     }
 
     // Load, edit a card's chips, save: all 38 events are sent in table order with their sets.
+    // An older load answering after a newer one leaves the newer settings.
+    void newestLoadWins()
+    {
+        NotificationSettingsScreen *screen = openScreen();
+        QVERIFY(screen);
+        const auto summary = [screen] { return child<QLabel>(screen, "settingsSummary")->text(); };
+        QCOMPARE(summary(), QStringLiteral("2 of 38 events configured"));
+        const QString failure = norvane::test::olderAnswerLoses(
+            *m_backend,
+            {"GET", kSettings, FakeBackend::json(200, savedSettings()),
+             FakeBackend::json(200, QJsonArray{}), [&] { detach(screen->loadData()); },
+             [&] {
+                 return !screen->isLoading() && summary() == QStringLiteral("0 of 38 events configured");
+             }});
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    }
+
     void loadEditSave()
     {
         NotificationSettingsScreen *screen = openScreen();

@@ -13,6 +13,7 @@
 #include "features/tasks/tasks_routes.h"
 #include "support/fake_backend.h"
 #include "support/loaded_state_phases.h"
+#include "support/newest_load.h"
 #include "support/norvane_test.h"
 #include "tasks_test_support.h"
 #include "support/signed_in_backend.h"
@@ -374,6 +375,44 @@ private slots:
         if (QTest::currentTestFailed())
             return;
         QCOMPARE(sheet->shownText(), QStringLiteral("Two tasks are due today."));
+    }
+
+    // The task list and a task's detail: an older load answering after a newer one changes
+    // nothing.
+    void newestLoadWins()
+    {
+        const QString list = QStringLiteral("/api/tasks/tasks/");
+        m_backend->on("GET", list, FakeBackend::json(200, listOf(false, {task(1)})));
+        QVERIFY(openWindow());
+        m_fx.pushRoute(tasks_routes::tasks, {{tasks_routes::argPortal, "hrms"}});
+        TasksScreen *screen = nullptr;
+        QTRY_VERIFY((screen = qobject_cast<TasksScreen *>(m_fx.nav->currentPage())));
+        QTRY_VERIFY(!screen->isLoading());
+        const auto ids = [screen] {
+            QList<qint64> out;
+            for (const TaskItem &t : screen->receivedList()->model()->tasks())
+                out << t.id;
+            return out;
+        };
+        QString failure = norvane::test::olderAnswerLoses(
+            *m_backend,
+            {"GET", list, FakeBackend::json(200, listOf(false, {task(2), task(4)})),
+             FakeBackend::json(200, listOf(false, {task(3)})), [&] { detach(screen->load()); },
+             [&] { return !screen->isLoading() && ids() == QList<qint64>{3}; }});
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+
+        const QString one = QStringLiteral("/api/tasks/tasks/7/");
+        m_backend->on("GET", one, FakeBackend::json(200, task(7)));
+        m_fx.pushRoute(tasks_routes::taskDetail, {{tasks_routes::argTaskId, 7}});
+        TaskDetailScreen *detail = nullptr;
+        QTRY_VERIFY((detail = qobject_cast<TaskDetailScreen *>(m_fx.nav->currentPage())));
+        QTRY_VERIFY(!detail->isLoading());
+        failure = norvane::test::olderAnswerLoses(
+            *m_backend,
+            {"GET", one, FakeBackend::json(200, task(7, {{"title", "Older"}})),
+             FakeBackend::json(200, task(7, {{"title", "Newer"}})), [&] { detach(detail->load()); },
+             [&] { return !detail->isLoading() && detail->task() && detail->task()->title == "Newer"; }});
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
     }
 
     void cardFacts()

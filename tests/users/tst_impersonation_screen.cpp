@@ -1,4 +1,5 @@
 #include "support/fake_secure_store.h"
+#include "support/newest_load.h"
 #include "support/norvane_test.h"
 #include "support/signed_in_backend.h"
 #include "support/widget_helpers.h"
@@ -171,6 +172,28 @@ private slots:
         QCOMPARE(screen->filter(), QStringLiteral("ALL"));
         QTRY_VERIFY(statTexts(screen).join(' ').contains("1 person"));
         QVERIFY(!statTexts(screen).join(' ').contains("unavailable"));
+    }
+
+    // An older load answering after a newer one leaves the newer directory.
+    void newestLoadWins()
+    {
+        ImpersonationScreen *screen = openScreen(directory(fivePeople()));
+        QVERIFY(screen);
+        QVERIFY(waitUntil([&] { return !screen->isLoading(); }));
+        const auto ids = [screen] {
+            QList<qint64> out;
+            for (const ImpersonationUser &u : screen->users())
+                out << u.id;
+            return out;
+        };
+        const QString failure = olderAnswerLoses(
+            *m_backend,
+            {"GET", kUsersPath,
+             FakeBackend::json(200, directory({imp_test::person(6, "old", "Older", {"CRM"}, true)})),
+             FakeBackend::json(200, directory({imp_test::person(7, "new", "Newer", {"CRM"}, true)})),
+             [&] { detach(screen->load()); },
+             [&] { return !screen->isLoading() && ids() == QList<qint64>{7}; }});
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
     }
 
     void failedLoads()

@@ -1,3 +1,4 @@
+#include "support/newest_load.h"
 #include "support/norvane_test.h"
 #include "support/widget_helpers.h"
 
@@ -209,6 +210,24 @@ private slots:
         auto *state = child<LoadedStateView>(fx.screen, "loadedState");
         QCOMPARE(state->skipped(), 2);
         QVERIFY(showsText(fx.screen, "2 items could not be read and are not shown."));
+    }
+
+    // An older load answering after a newer one leaves the newer directory.
+    void newestLoadWins()
+    {
+        ScreenFixture fx;
+        QVERIFY(fx.open());
+        const QString failure = norvane::test::olderAnswerLoses(
+            *fx.backend,
+            {"GET", kList,
+             FakeBackend::json(200, QJsonArray{users_test::row(6, "older", "Older", {"HRMS"}, "Officer")}),
+             FakeBackend::json(200, QJsonArray{users_test::row(7, "newer", "Newer", {"HRMS"}, "Officer")}),
+             [&] { detach(fx.screen->loadUsers()); },
+             [&] {
+                 return !fx.screen->isLoading()
+                        && userIds(fx.screen->allUsers()) == QList<qint64>{7};
+             }});
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
     }
 };
 NORVANE_TEST(TstUserDirectory)

@@ -328,6 +328,7 @@ QCoro::Task<> TransactionIdScreen::load(bool quiet)
 {
     QPointer<TransactionIdScreen> self(this);
     const int token = quiet ? 0 : m_state->begin();
+    const int seq = ++m_loadSeq;
     m_state->setEmptyText(emptyText());
     CRMService::TransactionFilters f;
     f.search = m_search->text().trimmed();
@@ -345,8 +346,8 @@ QCoro::Task<> TransactionIdScreen::load(bool quiet)
             m_state->fail(token, FilteredReportScreen::failureText(reply));
         co_return;
     }
-    if (quiet && m_state->phase() == LoadedStateView::Phase::Loading)
-        co_return; // a newer full load is on its way
+    if (quiet && (seq != m_loadSeq || m_state->phase() == LoadedStateView::Phase::Loading))
+        co_return; // a newer load has answered or is on its way
     m_rows = reply.value;
     syncColumns();
     showRows();

@@ -122,6 +122,7 @@ private:
     bool m_columnsReady = false;
     QString m_status = QStringLiteral("PENDING");
     QDate m_fromDate, m_toDate;
+    int m_loadSeq = 0; // each load's number: only the newest one's answer shows
 };
 
 class DeliveryTransactionScreen : public TransactionIdScreen

@@ -431,12 +431,11 @@ QCoro::Task<> PhysicalShareCasePaymentScreen::load()
     } catch (...) {
         approval.reset(); // asked again when the approvers are picked
     }
-    if (!self || !m_live->isLive())
+    // A newer load has the last word: an older answer changes nothing.
+    if (!self || !m_live->isLive() || !m_view->isCurrent(shown))
         co_return;
     m_sheet.takeOptions(options);
     m_approvalOptions = approval;
-    if (!m_view->isCurrent(shown))
-        co_return;
     m_view->succeed(shown, 1);
     m_loading = false;
     markClean();

@@ -307,12 +307,11 @@ QCoro::Task<> PhysicalShareSaleScreen::load()
         rebuild();
         co_return;
     }
-    if (!self || !m_live->isLive())
+    // A newer load has the last word: an older answer changes nothing.
+    if (!self || !m_live->isLive() || !m_view->isCurrent(shown))
         co_return;
     m_form.takeOptions(options);
     m_form.organisations = organisations;
-    if (!m_view->isCurrent(shown))
-        co_return;
     m_view->succeed(shown, 1);
     m_loading = false;
     markClean();
