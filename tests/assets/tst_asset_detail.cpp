@@ -334,8 +334,6 @@ private slots:
             {"GET", api("/assets/6/"), FakeBackend::json(200, asset(6, "LOST")),
              FakeBackend::json(200, asset(6, "ASSIGNED")), [&] { detach(screen->reload()); },
              [&] { return !screen->isLoading() && screen->form().status == u"ASSIGNED"; }});
-        // Known fault, left to the assets screen's owner: a reload takes every answer.
-        QEXPECT_FAIL("", "an older reload still replaces the newer record", Continue);
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
     }
 

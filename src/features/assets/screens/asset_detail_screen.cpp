@@ -187,6 +187,9 @@ QString AssetDetailScreen::blocker() const
 QCoro::Task<> AssetDetailScreen::load()
 {
     QPointer<AssetDetailScreen> self(this);
+    // A later load owns the screen: an earlier one still running drops its answers.
+    const int serial = ++m_loadSerial;
+    const auto stale = [&self, serial] { return !self || self->m_loadSerial != serial; };
     const bool first = !m_loadedOnce;
     int ticket = -1;
     if (first)
@@ -197,7 +200,7 @@ QCoro::Task<> AssetDetailScreen::load()
     try {
         auto employeesTask = HrmsService::fetchEmployees();
         const QJsonArray employees = co_await std::move(employeesTask);
-        if (!self)
+        if (stale())
             co_return;
         m_employees.clear();
         for (const QJsonValue &e : employees)
@@ -208,11 +211,11 @@ QCoro::Task<> AssetDetailScreen::load()
     }
     try {
         const QJsonArray all = co_await std::move(holdingsTask);
-        if (!self)
+        if (stale())
             co_return;
         m_holdings = asset_form::holdingsFrom(all, m_id);
     } catch (...) {
-        if (!self)
+        if (stale())
             co_return;
         m_holdings.clear(); // silent
     }
@@ -220,7 +223,7 @@ QCoro::Task<> AssetDetailScreen::load()
         try {
             auto fetching = HrmsService::fetchAsset(*m_id);
             const QJsonObject record = co_await std::move(fetching);
-            if (!self)
+            if (stale())
                 co_return;
             const asset_form::Form fresh = asset_form::Form::fromRecord(record);
             // A reload keeps what the user changed since the last load.
@@ -234,12 +237,12 @@ QCoro::Task<> AssetDetailScreen::load()
                     m_kept.append(p);
             }
         } catch (...) {
-            if (!self)
+            if (stale())
                 co_return;
             error = errorText(std::current_exception());
         }
     }
-    if (!self)
+    if (stale())
         co_return;
     m_error = error;
     if (!error.isEmpty())

@@ -101,6 +101,7 @@ private:
     bool m_saving = false;
     bool m_canEdit = false;
     bool m_loadedOnce = false;
+    int m_loadSerial = 0;
     bool m_wide = false;
     QString m_error;
 
