@@ -130,7 +130,9 @@ QCoro::Task<> DashboardTodoCard::load()
     QJsonArray list;
     QString error;
     try {
-        list = co_await HrmsService::fetchTodos(m_day);
+        auto fetching = HrmsService::fetchTodos(m_day);
+        QJsonArray got = co_await std::move(fetching);
+        list = std::move(got);
     } catch (const std::exception &e) {
         error = app_messages::describeApiError(e);
     }
@@ -186,7 +188,9 @@ QCoro::Task<send::CheckResult> findAdded(QString day, QString text, QList<qint64
 {
     QJsonArray list;
     try {
-        list = co_await HrmsService::fetchTodos(day);
+        auto fetching = HrmsService::fetchTodos(day);
+        QJsonArray got = co_await std::move(fetching);
+        list = std::move(got);
     } catch (...) {
         co_return send::CheckResult::unknown(
             app_messages::describeApiError(std::current_exception()));
@@ -259,7 +263,9 @@ QCoro::Task<send::CheckResult> findChanged(QString day, qint64 id, bool done, bo
 {
     QJsonArray list;
     try {
-        list = co_await HrmsService::fetchTodos(day);
+        auto fetching = HrmsService::fetchTodos(day);
+        QJsonArray got = co_await std::move(fetching);
+        list = std::move(got);
     } catch (...) {
         co_return send::CheckResult::unknown(
             app_messages::describeApiError(std::current_exception()));
