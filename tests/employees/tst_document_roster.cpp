@@ -7,15 +7,20 @@
 #include "core/async.h"
 #include "core/net/net.h"
 #include "core/widgets/asset_filter_bar.h"
+#include "core/widgets/asset_search_field.h"
 #include "core/widgets/loaded_state.h"
 #include "features/employees/screens/employee_documents_screen.h"
 #include "features/employees/vault/correction_queue.h"
 #include "features/employees/vault/roster_card_view.h"
 #include "features/employees/vault/roster_tab.h"
+#include "features/employees/widgets/pill_cache.h"
+#include "core/widgets/pill.h"
 #include "features/hrms_client/widgets/workforce_ui.h"
 
 #include <QApplication>
 #include <QDialog>
+#include <QImage>
+#include <QPainter>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLineEdit>
@@ -397,6 +402,83 @@ private slots:
         QCOMPARE(tab->cardView()->count(), n / 100);
         tab->setSearch("zzz");
         QVERIFY(document_roster_test::shown(tab, "rosterEmpty"));
+    }
+
+    // Rows handed again (a reload) fill the list under the toolbar already built: the search
+    // field keeps its text and focus; before the first rows nothing says "nobody matches".
+    void newRowsKeepTheToolbar()
+    {
+        auto owned = std::make_unique<RosterTab>();
+        RosterTab *tab = owned.get();
+        tab->resize(1200, 800);
+        tab->show();
+        QVERIFY(QTest::qWaitForWindowExposed(tab));
+        QVERIFY(!tab->findChild<QWidget *>("rosterEmpty")->isVisibleTo(tab));
+        RosterTab::Inputs in;
+        for (const QJsonValue &v : document_roster_test::rows())
+            in.rows << v.toObject();
+        tab->setInputs(in);
+        QPointer<QWidget> toolbar = document_roster_test::shown(tab, "rosterToolbar");
+        QPointer<AssetSearchField> search = document_roster_test::shown<AssetSearchField>(tab, "rosterSearch");
+        QVERIFY(toolbar && search);
+        QPointer<QLineEdit> field = search->lineEdit();
+        tab->activateWindow();
+        field->setFocus();
+        QTest::keyClicks(field, "asha");
+        QVERIFY(waitUntil([&] { return tab->cardView()->count() == 1; }));
+        in.rows << document_roster_test::row(5, "Asha Iyer", 1);
+        tab->setInputs(in);
+        QTest::qWait(20); // a toolbar rebuilt would be deleted by now
+        QVERIFY(toolbar && search && field);
+        QVERIFY(document_roster_test::shown(tab, "rosterToolbar") == toolbar.data());
+        QCOMPARE(field->text(), QStringLiteral("asha"));
+        QVERIFY(field->hasFocus());
+        QCOMPARE(tab->cardView()->count(), 2);
+        auto *chips = document_roster_test::shown<AssetFilterBar>(tab, "rosterFilters");
+        QVERIFY(chips && chips->chip("ALL"));
+        QVERIFY(showsText(chips, "5"));
+    }
+
+    // A pill drawn from its kept picture is the pill pill::paint draws in place, the first
+    // time and the next.
+    void keptPillPictureMatchesThePill()
+    {
+        pill::Style style;
+        style.background = QColor(0xEEF2FF);
+        style.border = QColor(0xC7D2FE);
+        style.foreground = QColor(0x1E3A8A);
+        style.leading = 16;
+        QFont font = QApplication::font();
+        font.setPixelSize(12);
+        const QRect area(7, 5, 200, 30);
+        const auto draw = [&](bool kept) {
+            QImage image(240, 40, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::white);
+            QPainter p(&image);
+            p.setFont(font);
+            const QRect box = kept ? employee_ui::paintPillCached(p, area, "Operations", style)
+                                   : pill::paint(&p, area, "Operations", style, Qt::AlignLeft);
+            p.end();
+            return std::make_pair(box, image);
+        };
+        const auto [plainBox, plain] = draw(false);
+        for (int round = 0; round < 2; ++round) {
+            const auto [box, image] = draw(true);
+            QCOMPARE(box, plainBox);
+            int apart = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x) {
+                    const QRgb a = image.pixel(x, y), b = plain.pixel(x, y);
+                    if (std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b)) > 24)
+                        ++apart;
+                }
+            QVERIFY2(apart <= image.width() * image.height() / 200, qPrintable(QString::number(apart)));
+        }
+        // Narrower room than the text needs: the pill is squeezed as pill::paint squeezes it.
+        QPixmap narrow(60, 30);
+        QPainter p(&narrow);
+        p.setFont(font);
+        QCOMPARE(employee_ui::paintPillCached(p, QRect(0, 0, 40, 30), "Operations", style).width(), 40);
     }
 
     // A decision under a time-out: Approve and Reject stay locked and a second decide sends

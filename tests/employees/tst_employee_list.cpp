@@ -8,6 +8,7 @@
 #include "core/widgets/smart_search_field.h"
 #include "core/widgets/spinner.h"
 #include "core/widgets/loaded_state.h"
+#include "features/employees/models/employee_roster.h"
 #include "features/employees/models/employee_rules.h"
 #include "features/employees/screens/employee_detail_screen.h"
 #include "features/employees/screens/employee_list_screen.h"
@@ -24,6 +25,8 @@
 #include <QImage>
 #include <QVBoxLayout>
 #include <QHBoxLayout>
+#include <QElapsedTimer>
+#include <QThread>
 #include <atomic>
 
 using namespace norvane::test;
@@ -247,6 +250,75 @@ private slots:
             EmployeeCardView *view = screen->cardView();
             return view->isVisible() && view->count() == 2 && view->cardTexts(0).first() == u"New Answer";
         }));
+    }
+
+    // The rows are read on a worker: an older load whose read ends after a newer load's answer
+    // is in is dropped, and never brings its rows back.
+    void newerReloadWinsAcrossTheWorker()
+    {
+        m_backend = employees_test::backendWith({"hrms_employees_edit"});
+        const QString path = hrms("/employees/");
+        m_backend->on("GET", path, FakeBackend::json(200, QJsonArray{row(1, "Old Answer", "o@x.in", "ACTIVE")}));
+        m_fx = employees_test::window();
+        auto *screen = m_fx->push<EmployeeListScreen>(employees_routes::employees());
+        QVERIFY(screen && waitUntil([&] { return !screen->isLoading(); }));
+        // The next read of the old answer is held on its worker until the newer load is in.
+        auto newerIn = std::make_shared<std::atomic<bool>>(false);
+        auto oldHeld = std::make_shared<std::atomic<bool>>(false);
+        employee_rules::setRosterReadHookForTesting([newerIn, oldHeld](const QJsonArray &answer) {
+            if (answer.first().toObject().value("full_name").toString() != u"Old Answer")
+                return;
+            oldHeld->store(true);
+            QElapsedTimer clock;
+            clock.start();
+            while (!newerIn->load() && clock.elapsed() < 10000)
+                QThread::msleep(2);
+        });
+        QSignalSpy finished(screen, &EmployeeListScreen::loadFinished);
+        detach(screen->load());
+        QVERIFY(waitUntil([&] { return oldHeld->load(); }));
+        m_backend->on("GET", path, FakeBackend::json(200, QJsonArray{row(1, "New Answer", "n@x.in", "ACTIVE"),
+                                                                      row(2, "Second", "s@x.in", "ACTIVE")}));
+        detach(screen->load());
+        QVERIFY(waitUntil([&] { return finished.size() == 1; }));
+        QCOMPARE(screen->rows().size(), 2);
+        newerIn->store(true);
+        QTest::qWait(100);
+        employee_rules::setRosterReadHookForTesting({});
+        QCOMPARE(finished.size(), 1); // the dropped load ends without a word
+        QCOMPARE(screen->rows().first().value("full_name").toString(), QStringLiteral("New Answer"));
+        QVERIFY(waitUntil([&] { return screen->cardView()->count() == 2; }));
+        QCOMPARE(screen->cardView()->cardTexts(0).first(), QStringLiteral("New Answer"));
+        QVERIFY(!screen->isLoading());
+    }
+
+    // Items of the answer that are not objects are counted aloud; the rows and stats are the
+    // objects'. A failure after it keeps those rows in memory behind the error.
+    void partialAnswerCountsWhatItSkipped()
+    {
+        m_backend = employees_test::backendWith({"hrms_employees_edit"});
+        const QString path = hrms("/employees/");
+        m_backend->on("GET", path, FakeBackend::json(200, QJsonArray{row(1, "Asha Rao", "a@x.in", "ACTIVE"), 5,
+                                                                      "junk", row(2, "Ravi Menon", "r@x.in", "ACTIVE")}));
+        m_fx = employees_test::window(QSize(1400, 900));
+        auto *screen = m_fx->push<EmployeeListScreen>(employees_routes::employees());
+        QVERIFY(screen && waitUntil([&] { return !screen->isLoading(); }));
+        auto *state = child<LoadedStateView>(screen, "employeeState");
+        QCOMPARE(screen->rows().size(), 2);
+        QCOMPARE(state->skipped(), 2);
+        QVERIFY(waitForText(screen, LoadedStateView::skippedText(2)));
+        QVERIFY(waitUntil([&] { return screen->cardView()->count() == 2; }));
+        QVERIFY(waitForText(screen, "2 PEOPLE"));
+        QVERIFY(showsText(screen, "ON RECORD"));
+        QCOMPARE(screen->searchSuggestionCount(), 2);
+        m_backend->on("GET", path, FakeBackend::json(502, QJsonObject{{"detail", "Gateway down"}}));
+        QSignalSpy finished(screen, &EmployeeListScreen::loadFinished);
+        detach(screen->load());
+        QVERIFY(finished.wait(10000));
+        QCOMPARE(state->phase(), LoadedStateView::Phase::Failed);
+        QCOMPARE(screen->error(), std::optional<QString>("Gateway down"));
+        QCOMPARE(screen->rows().size(), 2);
+        QVERIFY(!showsText(screen, "ON RECORD"));
     }
 
     void firstFailureShowsTheErrorPanel()

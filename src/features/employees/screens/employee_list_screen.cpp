@@ -2,6 +2,7 @@
 #include "features/employees/widgets/employee_card_view.h"
 
 #include "core/async.h"
+#include "core/register/parallel.h"
 #include "core/navigator.h"
 #include "core/session/live_state.h"
 #include "core/session/token_storage.h"
@@ -12,6 +13,7 @@
 #include "core/widgets/pull_to_refresh.h"
 #include "core/widgets/smart_search_field.h"
 #include "features/employees/employees_routes.h"
+#include "features/employees/models/employee_roster.h"
 #include "features/employees/masters/master_export.h"
 #include "core/widgets/header_icon_button.h"
 #include "core/widgets/loaded_state.h"
@@ -25,6 +27,7 @@
 #include "features/hrms_client/widgets/workforce_ui.h"
 
 #include <QEvent>
+#include <QFuture>
 #include <QHBoxLayout>
 #include <QJsonArray>
 #include <QLabel>
@@ -33,6 +36,9 @@
 #include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <qcoro/qcorofuture.h>
+#include <qcoro/qcorotimer.h>
 
 using namespace employee_ui;
 using employee_rules::Slice;
@@ -150,6 +156,19 @@ EmployeeListScreen::EmployeeListScreen(QWidget *parent)
     });
 }
 
+EmployeeListScreen::~EmployeeListScreen() = default;
+
+bool EmployeeListScreen::isLoading() const
+{
+    // The rows are in before their cards: loading lasts until the cards are.
+    return m_loading || m_state->phase() == LoadedStateView::Phase::Loading;
+}
+
+int EmployeeListScreen::searchSuggestionCount() const
+{
+    return int(m_search->suggestions().size());
+}
+
 int EmployeeListScreen::columnsFor(int width)
 {
     return width >= kTwoColumnWidth ? 2 : 1;
@@ -210,19 +229,30 @@ QCoro::Task<> EmployeeListScreen::load()
     std::optional<QString> failure;
     bool editor = m_editor;
     std::optional<QString> username = m_username;
-    QList<QJsonObject> rows;
+    QJsonArray answer;
     try {
         editor = co_await Hrms::canEdit(QStringLiteral("employees"));
         username = co_await TokenStorage::getUsername();
-        const QJsonArray answer = co_await HrmsService::fetchEmployees();
-        for (const QJsonValue &v : answer)
-            if (v.isObject())
-                rows << v.toObject();
+        const QJsonArray got = co_await HrmsService::fetchEmployees();
+        answer = got;
     } catch (...) {
         failure = failureText(std::current_exception());
     }
     if (!self || !m_state->isCurrent(gen))
         co_return;
+    // The rows, their facts and the suggestions are worked out on the pool; only the newest
+    // load takes them in.
+    std::shared_ptr<employee_rules::RosterRead> read;
+    if (!failure) {
+        QFuture<std::shared_ptr<employee_rules::RosterRead>> reading =
+            employee_rules::readRosterAside(std::exchange(answer, QJsonArray()), date_utils::todayIst());
+        read = co_await reading;
+
+        if (!self || !m_state->isCurrent(gen)) {
+            register_core::releaseInBackground(std::move(read));
+            co_return;
+        }
+    }
     const bool looksChanged = editor != m_editor || username != m_username;
     m_editor = editor;
     m_download->setVisible(editor);
@@ -233,18 +263,33 @@ QCoro::Task<> EmployeeListScreen::load()
         m_state->fail(gen, *failure);
         if (m_live->isLive())
             workforce_ui::wfSnack(this, *failure, true);
-    } else {
-        m_rows = rows;
-        handRows();
-        m_facts = employee_rules::factsOf(m_rows, date_utils::todayIst());
-        ++m_rowsVersion;
-        m_error.reset();
+        if (looksChanged)
+            handRows(); // a card's pill and opening follow the right and the login
+        m_loading = false;
+        if (m_live->isLive())
+            render();
+        emit loadFinished();
+        co_return;
     }
-    if (failure && looksChanged)
-        handRows(); // a card's pill and opening follow the right and the login
+    // The lists given up are freed on the pool, not here.
+    QList<QJsonObject> oldRows = std::exchange(m_rows, std::move(read->rows));
+    QList<employee_rules::RowFacts> oldFacts = std::exchange(m_facts, std::move(read->facts));
+    handRows();
+    register_core::releaseInBackground(std::move(oldRows));
+    register_core::releaseInBackground(std::move(oldFacts));
+    m_suggestions = std::move(read->suggestions);
+    ++m_rowsVersion;
+    m_error.reset();
     m_loading = false;
-    if (!failure)
-        m_state->succeed(gen, 1); // the roster words an empty answer itself
+    // The stats, slices and suggestions now; the cards a turn later, so that the two first
+    // paints are not one long stall.
+    if (m_live->isLive())
+        renderTop();
+    auto pause = QCoro::sleepFor(std::chrono::milliseconds(1));
+    co_await std::move(pause);
+    if (!self || !m_state->isCurrent(gen))
+        co_return; // a newer load has begun
+    m_state->succeed(gen, 1, read->skipped); // the roster words an empty answer itself
     if (m_live->isLive())
         render();
     emit loadFinished();
@@ -271,10 +316,23 @@ void EmployeeListScreen::renderStats()
             stats << WfStat{total, QStringLiteral("people"), {}};
         }
     }
+    // The strip is rebuilt only when what it says changes.
+    QStringList said;
+    for (const WfStat &s : stats)
+        said << s.value << s.label;
+    if (said == m_statsSaid)
+        return;
+    m_statsSaid = said;
     m_scaffold->setStats(stats);
 }
 
 void EmployeeListScreen::render()
+{
+    renderTop();
+    renderRoster();
+}
+
+void EmployeeListScreen::renderTop()
 {
     renderStats();
     // Slice chips (editors only) and suggestions change only with the rows, the right or the
@@ -306,15 +364,20 @@ void EmployeeListScreen::render()
     }
     if (m_suggestedRows != m_rowsVersion) {
         m_suggestedRows = m_rowsVersion;
-        m_search->setSuggestions(employee_rules::suggestionsFor(m_rows));
+        QList<SearchSuggestion> old = m_search->suggestions();
+        m_search->setSuggestions(std::exchange(m_suggestions, {}));
+        register_core::releaseInBackground(std::move(old));
     }
+}
 
+void EmployeeListScreen::renderRoster()
+{
     // The painted grid outlives a rebuild of the roster: it is taken out of it first.
     m_rosterBox->removeWidget(m_view);
     m_view->hide();
     clearLayout(m_rosterBox);
     m_columns = columnsFor(m_roster->width());
-    if (m_loading || m_error)
+    if (isLoading() || m_error)
         return; // the loaded-state block shows the skeleton or the failure
     const QList<int> shown = shownRows();
     const bool filtering = !m_query.trimmed().isEmpty() || m_slice != Slice::All;

@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QList>
 #include <QPointer>
+#include <QStringList>
 #include <QWidget>
 
 #include <optional>
@@ -19,6 +20,7 @@ class LiveState;
 class LoadedStateView;
 class QVBoxLayout;
 class SmartSearchField;
+struct SearchSuggestion;
 class WorkforceScaffold;
 
 class EmployeeListScreen : public QWidget
@@ -26,14 +28,17 @@ class EmployeeListScreen : public QWidget
     Q_OBJECT
 public:
     explicit EmployeeListScreen(QWidget *parent = nullptr);
+    ~EmployeeListScreen() override;
 
-    bool isLoading() const { return m_loading; }
+    bool isLoading() const;
     bool isEditor() const { return m_editor; }
     std::optional<QString> error() const { return m_error; }
     const QList<QJsonObject> &rows() const { return m_rows; }
     // Indexes into rows() of the cards shown, in server order.
     QList<int> shownRows() const;
     int columns() const { return m_columns; }
+    // How many suggestions the search field holds.
+    int searchSuggestionCount() const;
     class EmployeeCardView *cardView() const { return m_view; }
     employee_rules::Slice slice() const { return m_slice; }
     void setSlice(employee_rules::Slice slice);
@@ -58,6 +63,9 @@ protected:
 
 private:
     void render();
+    // The stat strip, the slices and the suggestions; then the count line and the cards.
+    void renderTop();
+    void renderRoster();
     void renderStats();
     void clearFilters();
     // The rows and the looks they take (the pill and opening follow the right and the login).
@@ -76,6 +84,7 @@ private:
     QList<QJsonObject> m_rows;
     class EmployeeCardView *m_view = nullptr; // the painted cards, for the screen's life
     QList<employee_rules::RowFacts> m_facts; // per row, made once per load
+    QList<SearchSuggestion> m_suggestions; // of the newest rows, until the field takes them
     bool m_loading = true;
     std::optional<QString> m_error;
     bool m_editor = false;
@@ -86,6 +95,7 @@ private:
     employee_rules::Slice m_slice = employee_rules::Slice::All;
     int m_columns = 1;
     int m_chipsShown = -1;
+    QStringList m_statsSaid; // the stat strip's values and labels on show
     int m_rowsVersion = 0;
     int m_suggestedRows = -1;
 };

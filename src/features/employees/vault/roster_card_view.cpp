@@ -4,6 +4,7 @@
 #include "core/theme/icons.h"
 #include "core/theme/theme_tokens.h"
 #include "core/widgets/pill.h"
+#include "features/employees/widgets/pill_cache.h"
 #include "features/employees/models/document_vault.h"
 #include "features/hrms_client/models/person_name.h"
 #include "features/hrms_client/widgets/hr_look.h"
@@ -259,7 +260,9 @@ RosterCardView::~RosterCardView() = default;
 void RosterCardView::setRows(const QList<QJsonObject> &rows)
 {
     m_rows = rows;
-    m_cards.assign(m_rows.size(), std::nullopt);
+    // One pointer a row, built as its card comes into view (a large roster allocates little).
+    m_cards.clear();
+    m_cards.resize(m_rows.size());
     m_heights.assign(m_rows.size(), -1);
     m_shown.clear();
     resetLines();
@@ -313,7 +316,7 @@ void RosterCardView::setSelected(const QList<qint64> &ids)
 
 const RosterCardView::Card &RosterCardView::card(int row) const
 {
-    std::optional<Card> &slot = m_cards[size_t(row)];
+    std::unique_ptr<Card> &slot = m_cards[size_t(row)];
     if (slot)
         return *slot;
     const QJsonObject &r = m_rows.at(row);
@@ -348,7 +351,7 @@ const RosterCardView::Card &RosterCardView::card(int row) const
     }
     if (c.pending > 0)
         c.pill = QStringLiteral("%1 pending").arg(c.pending).toUpper();
-    slot = std::move(c);
+    slot = std::make_unique<Card>(std::move(c));
     return *slot;
 }
 
@@ -602,13 +605,13 @@ void RosterCardView::paintCard(QPainter &p, int index, const QRect &rect)
     for (int k = 0; k < parts.chips.size(); ++k) {
         const int kind = c.chipKinds.at(k);
         const QRect r = parts.chips.at(k);
-        pill::paint(&p, r, c.chips.at(k), m.chip[kind], Qt::AlignLeft);
+        employee_ui::paintPillCached(p, r, c.chips.at(k), m.chip[kind]);
         const QRect icon(r.left() + m.chip[kind].padding, r.top() + (r.height() - kMetaIcon) / 2, kMetaIcon, kMetaIcon);
         paintIcon(p, QLatin1String(kChipIcons[kind]), m.chipIconColor[kind], kMetaIcon, icon);
     }
     if (!parts.pill.isEmpty()) {
         p.setFont(m.pillFont);
-        pill::paint(&p, parts.pill, c.pill, m.pending, Qt::AlignLeft);
+        employee_ui::paintPillCached(p, parts.pill, c.pill, m.pending);
         const QRect icon(parts.pill.left() + m.pending.padding, parts.pill.top() + (parts.pill.height() - kPillIcon) / 2,
                          kPillIcon, kPillIcon);
         paintIcon(p, QStringLiteral("hourglass_empty"), m.pending.foreground, kPillIcon, icon);

@@ -10,6 +10,7 @@
 #include <QScrollArea>
 #include <QSet>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -41,6 +42,7 @@ public:
     void setSelected(const QList<qint64> &ids);
 
     int count() const { return int(m_shown.size()); }
+    const QList<int> &shown() const { return m_shown; }
     int columns() const { return m_columns; }
     int lineCount() const { return (count() + m_columns - 1) / m_columns; }
     int measuredLineCount() const { return int(m_lineTop.size()); }
@@ -122,7 +124,7 @@ private:
     bool m_downloading = false;
     QSet<qint64> m_selected;
 
-    mutable std::vector<std::optional<Card>> m_cards;
+    mutable std::vector<std::unique_ptr<Card>> m_cards;
     mutable std::vector<int> m_heights; // per row, for m_heightWidth and m_selecting
     mutable int m_heightWidth = -1;
     mutable bool m_heightSelecting = false;

@@ -168,6 +168,8 @@ RosterTab::RosterTab(QWidget *parent) : QWidget(parent), m_live(new LiveState(th
         if (const auto refresh = self->m_in.refresh)
             refresh();
     });
+    // The toolbar is built once here, so that the rows, when they come, only fill the list.
+    render();
 }
 
 RosterTab::Index RosterTab::indexOf(const QList<QJsonObject> &rows)
@@ -235,7 +237,7 @@ void RosterTab::takeIndex(Index index)
         return;
     }
     m_filterBar->setFilters(filterChips(), m_filter);
-    renderList();
+    renderList(false); // the cards look the same with the index in
 }
 
 QList<int> RosterTab::visibleRows() const
@@ -302,12 +304,20 @@ void RosterTab::resizeEvent(QResizeEvent *event)
 void RosterTab::setInputs(Inputs inputs)
 {
     m_in = std::move(inputs);
+    m_hasInputs = true;
     index();
     m_view->setRows(m_in.rows);
     // A chip that has gone away cannot stay chosen unseen (an index still on its way decides
     // when it comes).
     if (m_indexed && m_filter == u"PENDING" && count(m_filter) == 0)
         m_filter = QStringLiteral("ALL");
+    if (m_filterBar && shapeFor(width()) == m_shape) {
+        // The toolbar built before stays; its chips take the new counts.
+        m_filterBar->setFilters(filterChips(), m_filter);
+        showSelection();
+        renderList();
+        return;
+    }
     render();
 }
 
@@ -526,7 +536,7 @@ void RosterTab::render()
     renderList();
 }
 
-void RosterTab::renderList()
+void RosterTab::renderList(bool sameAgain)
 {
     const QList<int> shown = visibleRows();
     bool anyDocs = false;
@@ -537,8 +547,9 @@ void RosterTab::renderList()
         }
     if (m_selectButton)
         m_selectButton->setEnabled(anyDocs);
-    m_view->setShown(shown);
+    if (sameAgain || shown != m_view->shown())
+        m_view->setShown(shown);
     m_view->setVisible(!shown.isEmpty());
     // A filter or search waiting for the index is not "nobody matches".
-    m_empty->setVisible(shown.isEmpty() && m_indexed);
+    m_empty->setVisible(shown.isEmpty() && m_indexed && m_hasInputs);
 }

@@ -107,7 +107,8 @@ private:
     int count(const QString &key) const;
     QList<AssetFilter> filterChips() const;
     void render();
-    void renderList();
+    // The list for the search and filter; sameAgain false leaves an unchanged list unpainted.
+    void renderList(bool sameAgain = true);
     void showSelection();
 
     Inputs m_in;
@@ -122,6 +123,7 @@ private:
     QList<Indexed> m_index;
     QHash<QString, int> m_counts;
     bool m_indexed = true;
+    bool m_hasInputs = false; // no "nobody matches" before the first rows
     int m_indexRun = 0; // the latest index asked for; older answers are dropped
     QWidget *m_toolbar = nullptr;
     RosterCardView *m_view = nullptr;

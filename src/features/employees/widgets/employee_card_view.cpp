@@ -4,6 +4,7 @@
 #include "core/theme/icons.h"
 #include "core/theme/theme_tokens.h"
 #include "core/widgets/pill.h"
+#include "features/employees/widgets/pill_cache.h"
 #include "features/employees/models/employee_rules.h"
 #include "features/hrms_client/models/person_name.h"
 #include "features/hrms_client/widgets/hr_look.h"
@@ -518,7 +519,7 @@ void EmployeeCardView::paintCard(QPainter &p, int index, const QRect &rect)
     if (!parts.pill.isEmpty()) {
         const pill::Style s = m.pillStyle(c.pillColor, c.pillIcon);
         p.setFont(m.pillFont);
-        pill::paint(&p, parts.pill, c.pill, s, Qt::AlignLeft);
+        employee_ui::paintPillCached(p, parts.pill, c.pill, s);
         if (c.pillIcon)
             ecPaintIcon(p, QStringLiteral("hourglass_top"), c.pillColor, kCardPillIcon,
                       QRect(parts.pill.left() + s.padding, parts.pill.top() + (parts.pill.height() - kCardPillIcon) / 2,
@@ -529,7 +530,7 @@ void EmployeeCardView::paintCard(QPainter &p, int index, const QRect &rect)
     p.setFont(m.chipFont);
     for (int k = 0; k < parts.chips.size(); ++k) {
         const QRect r = parts.chips.at(k);
-        pill::paint(&p, r, c.chips.at(k), m.chip, Qt::AlignLeft);
+        employee_ui::paintPillCached(p, r, c.chips.at(k), m.chip);
         ecPaintIcon(p, c.chipIcons.at(k), hr_look::color(hr_look::slate), kCardMetaIcon,
                   QRect(r.left() + m.chip.padding, r.top() + (r.height() - kCardMetaIcon) / 2, kCardMetaIcon, kCardMetaIcon));
     }
