@@ -8,6 +8,9 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QPlainTextEdit>
+#include <QLineEdit>
+#include <QLabel>
 
 using namespace norvane::test;
 using employees_test::hrms;
@@ -39,6 +42,21 @@ private slots:
         m_fx = employees_test::window(QSize(1300, 900));
         auto *screen = m_fx->push<DocumentUploadScreen>(employees_routes::documentUpload());
         QVERIFY(screen);
+        // Both fields carry their label at rest and their hint once the label floats.
+        {
+            auto *titleField = findChildWidget<QLineEdit>(screen, "uploadTitle");
+            auto *descField = findChildWidget<QPlainTextEdit>(screen, "uploadDescription");
+            QVERIFY(titleField && descField);
+            QCOMPARE(child<QLabel>(titleField, "fieldLabel")->text(), QStringLiteral("Document title"));
+            QCOMPARE(titleField->placeholderText(), QStringLiteral("Document title"));
+            QCOMPARE(child<QLabel>(descField, "fieldLabel")->text(), QStringLiteral("Description"));
+            QCOMPARE(descField->placeholderText(), QStringLiteral("Description"));
+            descField->setPlainText(QStringLiteral("x"));
+            QCOMPARE(descField->placeholderText(), QStringLiteral("One or two lines on what it covers"));
+            titleField->setText(QStringLiteral("x"));
+            QCOMPARE(titleField->placeholderText(), QStringLiteral("e.g. Leave Policy 2026"));
+        }
+        screen->setDescription({});
         screen->setTitle("   ");
         QVERIFY(!screen->isReady());
         QCOMPARE(screen->note(), QStringLiteral("Give the document a title to publish it."));

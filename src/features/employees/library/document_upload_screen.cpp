@@ -3,6 +3,7 @@
 #include "core/async.h"
 #include "core/navigator.h"
 #include "core/session/live_state.h"
+#include "core/widgets/app_input_decoration.h"
 #include "core/widgets/asset_filter_bar.h"
 #include "core/widgets/perf_save_bar.h"
 #include "features/employees/widgets/employee_ui.h"
@@ -179,7 +180,8 @@ void DocumentUploadScreen::render()
             chosen = &c;
     auto *title = new QLineEdit(m_title);
     title->setObjectName(QStringLiteral("uploadTitle"));
-    title->setPlaceholderText(QStringLiteral("Document title (e.g. Leave Policy 2026)"));
+    workforce_ui::wfField(QStringLiteral("Document title"), QStringLiteral("e.g. Leave Policy 2026"), QStringLiteral("title"))
+        .apply(title);
     connect(title, &QLineEdit::textChanged, this, [this](const QString &t) { setTitle(t); });
     QList<AssetFilter> chips;
     for (const Category &c : kCategories)
@@ -193,7 +195,9 @@ void DocumentUploadScreen::render()
     bar->setObjectName(QStringLiteral("uploadCategory"));
     auto *description = new QPlainTextEdit(m_description);
     description->setObjectName(QStringLiteral("uploadDescription"));
-    description->setPlaceholderText(QStringLiteral("Description — one or two lines on what it covers"));
+    workforce_ui::wfField(QStringLiteral("Description"), QStringLiteral("One or two lines on what it covers"),
+                          QStringLiteral("notes"))
+        .apply(description);
     description->setFixedHeight(90);
     connect(description, &QPlainTextEdit::textChanged, this,
             [this, description] { setDescription(description->toPlainText()); });
