@@ -92,6 +92,34 @@ private slots:
         }
     }
 
+    void sectionsStandSideBySideFrom980()
+    {
+        QVERIFY(document_upload::sideBySide(1012));
+        QVERIFY(!document_upload::sideBySide(1011));
+        QVERIFY(document_upload::sideBySide(3000));
+        m_backend = employees_test::backendWith({}, "hr@x.in", true);
+        m_fx = employees_test::window(QSize(1300, 900));
+        auto *screen = m_fx->push<DocumentUploadScreen>(employees_routes::documentUpload());
+        QVERIFY(screen);
+        auto beside = [screen] {
+            auto *details = screen->findChild<QWidget *>("uploadDetails");
+            auto *doc = screen->findChild<QWidget *>("uploadDocument");
+            return details && doc && details->isVisible() &&
+                   doc->mapTo(screen, QPoint()).y() == details->mapTo(screen, QPoint()).y() &&
+                   doc->mapTo(screen, QPoint()).x() > details->mapTo(screen, QPoint()).x() + details->width() / 2;
+        };
+        QVERIFY(waitUntil(beside));
+        m_fx->window->resize(900, 900);
+        QVERIFY(waitUntil([screen] {
+            auto *details = screen->findChild<QWidget *>("uploadDetails");
+            auto *doc = screen->findChild<QWidget *>("uploadDocument");
+            return details && doc &&
+                   doc->mapTo(screen, QPoint()).y() >= details->mapTo(screen, QPoint()).y() + details->height();
+        }));
+        m_fx->window->resize(1300, 900);
+        QVERIFY(waitUntil(beside));
+    }
+
 private:
     std::unique_ptr<FakeBackend> m_backend;
     std::unique_ptr<WindowFixture> m_fx;

@@ -19,9 +19,12 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 using namespace employee_ui;
 
@@ -161,8 +164,33 @@ QCoro::Task<> DocumentUploadScreen::save()
     render();
 }
 
+namespace document_upload {
+
+bool sideBySide(int width)
+{
+    return std::min(width - 32, 1440) >= 980;
+}
+
+} // namespace document_upload
+
+void DocumentUploadScreen::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    fitRow();
+}
+
+void DocumentUploadScreen::fitRow()
+{
+    if (!m_row)
+        return;
+    const bool beside = document_upload::sideBySide(width());
+    m_row->setDirection(beside ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+    m_row->setSpacing(beside ? 16 : 14);
+}
+
 void DocumentUploadScreen::render()
 {
+    m_row = nullptr;
     clearLayout(m_body);
     m_bar->setNote(note());
     m_bar->setSaving(m_saving);
@@ -170,10 +198,12 @@ void DocumentUploadScreen::render()
     auto *scroll = new QScrollArea;
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
+    scroll->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     auto *page = new QWidget;
-    auto *row = new QBoxLayout(width() >= 980 ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom, page);
+    page->setObjectName(QStringLiteral("uploadPage"));
+    page->setMaximumWidth(1440 + 32);
+    auto *row = new QBoxLayout(QBoxLayout::TopToBottom, page);
     row->setContentsMargins(16, 16, 16, 24);
-    row->setSpacing(16);
     const Category *chosen = &kCategories[0];
     for (const Category &c : kCategories)
         if (m_category == QLatin1String(c.code))
@@ -226,6 +256,8 @@ void DocumentUploadScreen::render()
                         QStringLiteral("uploadDocument"));
     row->addWidget(details, 3);
     row->addWidget(doc, 2);
+    m_row = row;
+    fitRow();
     scroll->setWidget(page);
     m_body->addWidget(scroll, 1);
 }
