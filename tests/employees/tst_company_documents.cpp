@@ -48,6 +48,36 @@ private slots:
         QCOMPARE(company_documents::visible(docs, "POLICY", "").size(), 1);
     }
 
+    void shapeFollowsTheWidth()
+    {
+        struct Case { int width, gutter, columns; bool stacked; };
+        for (const Case &c : QList<Case>{{1600, 80, 3, false}, {1472, 16, 3, false}, {1351, 16, 2, false},
+                                          {912, 16, 2, false}, {911, 16, 1, false}, {851, 16, 1, true}}) {
+            const company_documents::Shape s = company_documents::shapeFor(c.width);
+            QCOMPARE(s.gutter, c.gutter);
+            QCOMPARE(s.content, c.width - 2 * c.gutter);
+            QCOMPARE(s.columns, c.columns);
+            QCOMPARE(s.stacked, c.stacked);
+        }
+        // A narrower window stacks the search field above the chips, a wider one lines them up.
+        m_backend = employees_test::backendWith({}, "hr@x.in", true);
+        m_backend->on("GET", hrms("/documents/"),
+                      FakeBackend::json(200, QJsonArray{QJsonObject{{"id", 4}, {"title", "Leave policy"}, {"category", "POLICY"}}}));
+        m_fx = employees_test::window(QSize(1300, 900));
+        auto *screen = m_fx->push<CompanyDocumentsScreen>(employees_routes::documents());
+        QVERIFY(screen && waitUntil([&] { return !screen->isLoading() && screen->findChild<QWidget *>("librarySearch"); }));
+        auto stacked = [screen] {
+            auto *search = screen->findChild<QWidget *>("librarySearch");
+            auto *chips = screen->findChild<QWidget *>("libraryFilters");
+            return search && chips && chips->mapTo(screen, QPoint()).y() > search->mapTo(screen, QPoint()).y() + 10;
+        };
+        QVERIFY(!stacked());
+        m_fx->window->resize(800, 900);
+        QVERIFY(waitUntil(stacked));
+        m_fx->window->resize(1300, 900);
+        QVERIFY(waitUntil([&] { return screen->findChild<QWidget *>("librarySearch") && !stacked(); }));
+    }
+
     void deleteAnsweredWith204ReadsAsDeleted()
     {
         m_backend = employees_test::backendWith({}, "hr@x.in", true);

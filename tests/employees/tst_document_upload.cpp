@@ -8,6 +8,9 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QPlainTextEdit>
+#include <QLineEdit>
+#include <QLabel>
 
 using namespace norvane::test;
 using employees_test::hrms;
@@ -39,6 +42,21 @@ private slots:
         m_fx = employees_test::window(QSize(1300, 900));
         auto *screen = m_fx->push<DocumentUploadScreen>(employees_routes::documentUpload());
         QVERIFY(screen);
+        // Both fields carry their label at rest and their hint once the label floats.
+        {
+            auto *titleField = findChildWidget<QLineEdit>(screen, "uploadTitle");
+            auto *descField = findChildWidget<QPlainTextEdit>(screen, "uploadDescription");
+            QVERIFY(titleField && descField);
+            QCOMPARE(child<QLabel>(titleField, "fieldLabel")->text(), QStringLiteral("Document title"));
+            QCOMPARE(titleField->placeholderText(), QStringLiteral("Document title"));
+            QCOMPARE(child<QLabel>(descField, "fieldLabel")->text(), QStringLiteral("Description"));
+            QCOMPARE(descField->placeholderText(), QStringLiteral("Description"));
+            descField->setPlainText(QStringLiteral("x"));
+            QCOMPARE(descField->placeholderText(), QStringLiteral("One or two lines on what it covers"));
+            titleField->setText(QStringLiteral("x"));
+            QCOMPARE(titleField->placeholderText(), QStringLiteral("e.g. Leave Policy 2026"));
+        }
+        screen->setDescription({});
         screen->setTitle("   ");
         QVERIFY(!screen->isReady());
         QCOMPARE(screen->note(), QStringLiteral("Give the document a title to publish it."));
@@ -72,6 +90,34 @@ private slots:
             QVERIFY(!showsText(m_fx->window.get(), "Exception"));
             QVERIFY(screen->isReady());
         }
+    }
+
+    void sectionsStandSideBySideFrom980()
+    {
+        QVERIFY(document_upload::sideBySide(1012));
+        QVERIFY(!document_upload::sideBySide(1011));
+        QVERIFY(document_upload::sideBySide(3000));
+        m_backend = employees_test::backendWith({}, "hr@x.in", true);
+        m_fx = employees_test::window(QSize(1300, 900));
+        auto *screen = m_fx->push<DocumentUploadScreen>(employees_routes::documentUpload());
+        QVERIFY(screen);
+        auto beside = [screen] {
+            auto *details = screen->findChild<QWidget *>("uploadDetails");
+            auto *doc = screen->findChild<QWidget *>("uploadDocument");
+            return details && doc && details->isVisible() &&
+                   doc->mapTo(screen, QPoint()).y() == details->mapTo(screen, QPoint()).y() &&
+                   doc->mapTo(screen, QPoint()).x() > details->mapTo(screen, QPoint()).x() + details->width() / 2;
+        };
+        QVERIFY(waitUntil(beside));
+        m_fx->window->resize(900, 900);
+        QVERIFY(waitUntil([screen] {
+            auto *details = screen->findChild<QWidget *>("uploadDetails");
+            auto *doc = screen->findChild<QWidget *>("uploadDocument");
+            return details && doc &&
+                   doc->mapTo(screen, QPoint()).y() >= details->mapTo(screen, QPoint()).y() + details->height();
+        }));
+        m_fx->window->resize(1300, 900);
+        QVERIFY(waitUntil(beside));
     }
 
 private:

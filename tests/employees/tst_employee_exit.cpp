@@ -18,6 +18,8 @@
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
+#include <memory>
+#include <QLabel>
 
 using namespace norvane::test;
 using employees_test::hrms;
@@ -74,6 +76,25 @@ private slots:
         QCOMPARE(notice_card::title(r), QStringLiteral("Offboarded"));
         QCOMPARE(notice_card::prettyIso("soon"), QStringLiteral("soon"));
         QVERIFY(!notice_card::build(QJsonObject{{"last_working_day", ""}}, true, {}));
+        // Revisions come under "Earlier dates", one line each; none give no label.
+        for (const bool revised : {true, false}) {
+            QJsonObject rec{{"last_working_day", "2024-04-30"}, {"is_serving_notice", true}};
+            if (revised)
+                rec["exit_revisions"] = QJsonArray{QJsonObject{{"previous_last_working_day", "2024-04-30"},
+                                                               {"new_last_working_day", "2024-04-20"},
+                                                               {"revision_type_display", "Shortened"},
+                                                               {"revised_by", "Asha"}}};
+            std::unique_ptr<QWidget> card(notice_card::build(rec, false, {}));
+            QVERIFY(card);
+            QStringList titles;
+            for (auto *l : card->findChildren<QLabel *>(QStringLiteral("wfSectionTitle")))
+                titles << l->text();
+            QCOMPARE(titles.contains(QStringLiteral("EARLIER DATES")), revised);
+            const auto lines = card->findChildren<QLabel *>(QStringLiteral("noticeRevision"));
+            QCOMPARE(lines.size(), revised ? 1 : 0);
+            if (revised)
+                QCOMPARE(lines.first()->text(), QStringLiteral("30 Apr 2024 -> 20 Apr 2024  -  Shortened  -  Asha"));
+        }
         QCOMPARE(revise_exit_dialog::confirmation(QDate(2024, 4, 20), 10),
                  QStringLiteral("Last working day is now 20 Apr 2024 - 10 days short of the agreed notice"));
         QCOMPARE(offboard_dialog::refusal(" ", "60"), QStringLiteral("Give a reason -- it's what explains this later."));

@@ -11,6 +11,7 @@
 #include <QDialog>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -58,8 +59,11 @@ private slots:
         for (const masters::Group &g : masters::groupDesignations(rows, {}))
             keys << g.key;
         QCOMPARE(keys, (QStringList{"No department", "operations", "Sales"}));
-        QVERIFY(masters::deleteDepartmentMessage(std::nullopt).contains("not known"));
-        QVERIFY(masters::deleteDepartmentMessage(1).startsWith("1 person is posted to"));
+        QVERIFY(masters::deleteDepartmentMessage(std::nullopt, "Sales").contains("not known"));
+        QCOMPARE(masters::deleteDepartmentMessage(1, "Sales"),
+                 QStringLiteral("1 person is posted to Sales. Deleting the department leaves them without one, and "
+                                "every designation under it goes with it."));
+        QVERIFY(masters::deleteDepartmentMessage(3, "Ops").startsWith("3 people are posted to Ops."));
         QVERIFY(masters::deleteDesignationMessage(2, "Sales").contains("across every department"));
         QVERIFY(masters::deleteDesignationMessage(0, "").contains("its department"));
     }
@@ -75,7 +79,29 @@ private slots:
         QFETCH(int, count);
         auto *screen = open(masters_test::departments(count));
         QVERIFY(screen);
-        QCOMPARE(bool(findChildWidget<QLineEdit>(screen, "masterSearch")), count == 7);
+        auto *search = findChildWidget<QLineEdit>(screen, "masterSearch");
+        QCOMPARE(bool(search), count == 7);
+        if (search)
+            QCOMPARE(child<QLabel>(search, "fieldLabel")->text(), QStringLiteral("Find a department"));
+    }
+
+    void designationSearchFromNineTitles()
+    {
+        for (const int n : {8, 9}) {
+            QJsonArray titles;
+            for (int i = 1; i <= n; ++i)
+                titles.append(QJsonObject{{"id", i}, {"name", QStringLiteral("Title %1").arg(i)}, {"department_name", "Sales"}});
+            auto *screen = open(masters_test::departments(1), titles);
+            QVERIFY(screen);
+            auto *search = findChildWidget<QLineEdit>(screen, "masterSearch");
+            QCOMPARE(bool(search), n == 9);
+            if (!search)
+                continue;
+            QCOMPARE(child<QLabel>(search, "fieldLabel")->text(), QStringLiteral("Find a designation"));
+            QCOMPARE(search->placeholderText(), QStringLiteral("Find a designation"));
+            search->setText(QStringLiteral("t"));
+            QCOMPARE(search->placeholderText(), QStringLiteral("Title or department"));
+        }
     }
 
     void deleteAnsweredWith204ReadsAsDeleted()
@@ -291,13 +317,18 @@ private slots:
     }
 
 private:
-    MasterScreen *open(const QJsonArray &deps)
+    // With titles the designations screen opens, else the departments screen.
+    MasterScreen *open(const QJsonArray &deps, const std::optional<QJsonArray> &titles = std::nullopt)
     {
+        m_fx.reset();
         m_backend = employees_test::backendWith({}, "hr@x.in", true);
         m_backend->on("GET", hrms("/departments/"), FakeBackend::json(200, deps));
+        if (titles)
+            m_backend->on("GET", hrms("/designations/"), FakeBackend::json(200, *titles));
         m_backend->on("GET", hrms("/employees/"), FakeBackend::json(200, QJsonArray{}));
         m_fx = employees_test::window(QSize(1200, 900));
-        auto *screen = m_fx->push<MasterScreen>(employees_routes::departments());
+        auto *screen = m_fx->push<MasterScreen>(titles ? employees_routes::designations()
+                                                       : employees_routes::departments());
         if (!screen || !waitUntil([&] { return !screen->isLoading() && screen->isEditor(); }))
             return nullptr;
         return screen;

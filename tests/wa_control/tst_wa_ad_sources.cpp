@@ -136,6 +136,32 @@ private slots:
                  jobj("{'is_active':true}"));
     }
 
+    void campaignFiguresBesideFromA560Row()
+    {
+        // 592 of column (16 of card padding each side) is a row of 560.
+        QVERIFY(WaAdSourcesScreen::figuresBeside(592));
+        QVERIFY(!WaAdSourcesScreen::figuresBeside(591));
+        // Widths where the tiles keep two columns, so only the row's rule changes the layout.
+        window.window->resize(700, 900);
+        WaAdSourcesScreen *s = open();
+        QVERIFY(s);
+        auto beside = [s] {
+            auto *name = s->findChild<QWidget *>(QStringLiteral("waAdsCampaign_0"));
+            auto *fig = s->findChild<QLabel *>(QStringLiteral("waAdsCampaign_0_chats"));
+            return name && fig && !s->findChild<QScrollArea *>(QStringLiteral("waAdsCampaign_0_figures"));
+        };
+        QVERIFY(waitUntil(beside));
+        // Narrower, the figures stand under the name in a strip that scrolls sideways, and back.
+        window.window->resize(600, 900);
+        QVERIFY(waitUntil([s] {
+            auto *strip = s->findChild<QScrollArea *>(QStringLiteral("waAdsCampaign_0_figures"));
+            return strip && strip->findChild<QLabel *>(QStringLiteral("waAdsCampaign_0_chats"));
+        }));
+        QCOMPARE(labelText(s, "waAdsCampaign_1_clicks"), QStringLiteral("4"));
+        window.window->resize(700, 900);
+        QVERIFY(waitUntil(beside));
+    }
+
     void newCodeAndNamesFromMeta()
     {
         WaAdSourcesScreen *s = open();

@@ -92,17 +92,27 @@ private slots:
         const QString b = QStringLiteral("/api/whatsapp/features/person/2/");
         backend->on("GET", a, FakeBackend::json(200, accessFor("Anu")));
         backend->on("GET", b, FakeBackend::json(200, accessFor("Bala")));
-        backend->hold("GET", a);
         WaPerson pa; pa.id = 1; pa.name = QStringLiteral("Anu");
         WaPerson pb; pb.id = 2; pb.name = QStringLiteral("Bala");
-        tab->choose(pa);
-        QVERIFY(backend->waitForHeld("GET", a, 1));
-        tab->choose(pb);
-        QVERIFY(waitUntil([tab] { return tab->access().has_value(); }));
-        backend->release("GET", a);
-        QVERIFY(backend->waitForReplies("GET", a, 1));
-        QTest::qWait(30);
-        QCOMPARE(tab->access()->person.name, QStringLiteral("Bala"));
+        // A's answer after B's, then before it: B's access stays either way.
+        for (const bool aLast : {true, false}) {
+            const int round = aLast ? 1 : 2;
+            backend->hold("GET", a);
+            backend->hold("GET", b);
+            tab->choose(pa);
+            QVERIFY(backend->waitForHeld("GET", a, 1));
+            tab->choose(pb);
+            QVERIFY(backend->waitForHeld("GET", b, 1));
+            const QString first = aLast ? b : a;
+            const QString second = aLast ? a : b;
+            backend->release("GET", first);
+            QVERIFY(backend->waitForReplies("GET", first, round));
+            backend->release("GET", second);
+            QVERIFY(backend->waitForReplies("GET", second, round));
+            QTest::qWait(30);
+            QVERIFY(tab->access().has_value());
+            QCOMPARE(tab->access()->person.name, QStringLiteral("Bala"));
+        }
 
         // A refused action reads "Save failed: " once.
         backend->on("POST", b, FakeBackend::json(400, jobj("{'other':1}")));

@@ -3,6 +3,7 @@
 #include "core/widgets/flow_layout.h"
 #include "features/employees/widgets/employee_ui.h"
 #include "features/hrms_client/models/person_name.h"
+#include "features/hrms_client/widgets/workforce_ui.h"
 
 #include <QDateTime>
 #include <QHBoxLayout>
@@ -151,7 +152,7 @@ QWidget *build(const QJsonObject &r, bool canRevise, std::function<void()> onRev
                            11.5, QColor::fromRgba(kSlate), 400, true));
     const QJsonArray revisions = r.value(QStringLiteral("exit_revisions")).toArray();
     if (!revisions.isEmpty()) {
-        inner->addWidget(label(QStringLiteral("EARLIER DATES (%1)").arg(revisions.size()), 10.5, QColor::fromRgba(kSlate), 700));
+        inner->addWidget(new WfSectionLabel(QStringLiteral("Earlier dates")));
         for (const QJsonValue &v : revisions) {
             const QJsonObject e = v.toObject();
             QString line = dateOf(e, "previous_last_working_day") + QStringLiteral(" -> ") +

@@ -24,6 +24,8 @@
 #include "features/hrms_client/widgets/workforce_ui.h"
 
 #include <QHBoxLayout>
+#include <QResizeEvent>
+#include <QBoxLayout>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -86,6 +88,16 @@ bool isNew(const QJsonObject &doc, const QDateTime &now)
     if (!at.isValid())
         return false;
     return date_utils::istDate(at).daysTo(date_utils::istDate(now)) < 14;
+}
+
+Shape shapeFor(int width)
+{
+    Shape s;
+    s.gutter = width > 1472 ? (width - 1440) / 2 : 16;
+    s.content = width - 2 * s.gutter;
+    s.columns = s.content >= 1320 ? 3 : (s.content >= 880 ? 2 : 1);
+    s.stacked = s.content < 820;
+    return s;
 }
 
 QDateTime lastAdded(const QList<QJsonObject> &docs)
@@ -294,6 +306,19 @@ QCoro::Task<> CompanyDocumentsScreen::upload()
     co_await std::move(reload);
 }
 
+void CompanyDocumentsScreen::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // Columns, gutter and the toolbar's rows follow the width once documents are shown.
+    if (m_docs.isEmpty() || company_documents::shapeFor(width()) == m_shape)
+        return;
+    QPointer<CompanyDocumentsScreen> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (self && company_documents::shapeFor(self->width()) != self->m_shape)
+            self->render();
+    });
+}
+
 void CompanyDocumentsScreen::render()
 {
     clearLayout(m_body);
@@ -337,10 +362,11 @@ void CompanyDocumentsScreen::render()
         return;
     }
     QPointer<CompanyDocumentsScreen> self(this);
+    m_shape = company_documents::shapeFor(width());
     auto *bar = new QWidget;
-    auto *row = new QHBoxLayout(bar);
+    auto *row = new QBoxLayout(m_shape.stacked ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight, bar);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(18);
+    row->setSpacing(m_shape.stacked ? 10 : 18);
     auto *search = new AssetSearchField(QStringLiteral("Search documents"), [self](const QString &t) {
         if (self)
             QTimer::singleShot(0, self, [self, t] { self->setSearch(t); });
@@ -348,7 +374,7 @@ void CompanyDocumentsScreen::render()
     search->setObjectName(QStringLiteral("librarySearch"));
     search->setTextQuietly(m_search);
     search->setFixedWidth(340);
-    row->addWidget(search);
+    row->addWidget(search, 0, m_shape.stacked ? Qt::AlignLeft : Qt::Alignment());
     QList<AssetFilter> chips{{QStringLiteral("ALL"), QStringLiteral("All"), int(m_docs.size()), {}, {}}};
     for (const Look &l : looks()) {
         int n = 0;
@@ -363,7 +389,7 @@ void CompanyDocumentsScreen::render()
     });
     filters->setObjectName(QStringLiteral("libraryFilters"));
     row->addWidget(filters, 1);
-    m_body->addWidget(new WfToolbar(bar, 16, 10));
+    m_body->addWidget(new WfToolbar(bar, m_shape.gutter, 10));
     const QList<QJsonObject> list = visible(m_docs, m_category, m_search);
     if (list.isEmpty()) {
         const QString q = m_search.trimmed();
@@ -376,10 +402,8 @@ void CompanyDocumentsScreen::render()
         m_body->addWidget(empty, 1);
         return;
     }
-    const int w = width();
-    const int columns = w >= 1320 ? 3 : (w >= 880 ? 2 : 1);
-    auto *grid = new WfCardGrid(int(list.size()), [this, list](int i) { return card(list.at(i)); }, columns,
-                                QMargins(16, 16, 16, m_edit ? 96 : 32));
+    auto *grid = new WfCardGrid(int(list.size()), [this, list](int i) { return card(list.at(i)); }, m_shape.columns,
+                                QMargins(m_shape.gutter, 16, m_shape.gutter, m_edit ? 96 : 32));
     grid->setObjectName(QStringLiteral("libraryGrid"));
     pull_to_refresh::attach(grid->scrollArea(), [self] {
         if (self)

@@ -30,6 +30,17 @@ bool isNew(const QJsonObject &doc, const QDateTime &now);
 QDateTime lastAdded(const QList<QJsonObject> &docs);
 QList<QJsonObject> visible(const QList<QJsonObject> &docs, const QString &category, const QString &search);
 
+// Gutter, content width, card columns and toolbar rows for a screen width.
+struct Shape
+{
+    int gutter = 16;
+    int content = 0;
+    int columns = 1;
+    bool stacked = false; // search field above the chips
+    bool operator==(const Shape &) const = default;
+};
+Shape shapeFor(int width);
+
 } // namespace company_documents
 
 class CompanyDocumentsScreen : public QWidget
@@ -54,6 +65,9 @@ signals:
     void loaded();
     void removed();
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     void render();
     QWidget *card(const QJsonObject &doc);
@@ -73,4 +87,5 @@ private:
     QString m_search;
     bool m_loading = true;
     bool m_edit = false;
+    company_documents::Shape m_shape;
 };

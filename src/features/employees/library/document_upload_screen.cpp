@@ -3,6 +3,7 @@
 #include "core/async.h"
 #include "core/navigator.h"
 #include "core/session/live_state.h"
+#include "core/widgets/app_input_decoration.h"
 #include "core/widgets/asset_filter_bar.h"
 #include "core/widgets/perf_save_bar.h"
 #include "features/employees/widgets/employee_ui.h"
@@ -18,9 +19,12 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 using namespace employee_ui;
 
@@ -160,8 +164,33 @@ QCoro::Task<> DocumentUploadScreen::save()
     render();
 }
 
+namespace document_upload {
+
+bool sideBySide(int width)
+{
+    return std::min(width - 32, 1440) >= 980;
+}
+
+} // namespace document_upload
+
+void DocumentUploadScreen::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    fitRow();
+}
+
+void DocumentUploadScreen::fitRow()
+{
+    if (!m_row)
+        return;
+    const bool beside = document_upload::sideBySide(width());
+    m_row->setDirection(beside ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+    m_row->setSpacing(beside ? 16 : 14);
+}
+
 void DocumentUploadScreen::render()
 {
+    m_row = nullptr;
     clearLayout(m_body);
     m_bar->setNote(note());
     m_bar->setSaving(m_saving);
@@ -169,17 +198,20 @@ void DocumentUploadScreen::render()
     auto *scroll = new QScrollArea;
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
+    scroll->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     auto *page = new QWidget;
-    auto *row = new QBoxLayout(width() >= 980 ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom, page);
+    page->setObjectName(QStringLiteral("uploadPage"));
+    page->setMaximumWidth(1440 + 32);
+    auto *row = new QBoxLayout(QBoxLayout::TopToBottom, page);
     row->setContentsMargins(16, 16, 16, 24);
-    row->setSpacing(16);
     const Category *chosen = &kCategories[0];
     for (const Category &c : kCategories)
         if (m_category == QLatin1String(c.code))
             chosen = &c;
     auto *title = new QLineEdit(m_title);
     title->setObjectName(QStringLiteral("uploadTitle"));
-    title->setPlaceholderText(QStringLiteral("Document title (e.g. Leave Policy 2026)"));
+    workforce_ui::wfField(QStringLiteral("Document title"), QStringLiteral("e.g. Leave Policy 2026"), QStringLiteral("title"))
+        .apply(title);
     connect(title, &QLineEdit::textChanged, this, [this](const QString &t) { setTitle(t); });
     QList<AssetFilter> chips;
     for (const Category &c : kCategories)
@@ -193,7 +225,9 @@ void DocumentUploadScreen::render()
     bar->setObjectName(QStringLiteral("uploadCategory"));
     auto *description = new QPlainTextEdit(m_description);
     description->setObjectName(QStringLiteral("uploadDescription"));
-    description->setPlaceholderText(QStringLiteral("Description — one or two lines on what it covers"));
+    workforce_ui::wfField(QStringLiteral("Description"), QStringLiteral("One or two lines on what it covers"),
+                          QStringLiteral("notes"))
+        .apply(description);
     description->setFixedHeight(90);
     connect(description, &QPlainTextEdit::textChanged, this,
             [this, description] { setDescription(description->toPlainText()); });
@@ -222,6 +256,8 @@ void DocumentUploadScreen::render()
                         QStringLiteral("uploadDocument"));
     row->addWidget(details, 3);
     row->addWidget(doc, 2);
+    m_row = row;
+    fitRow();
     scroll->setWidget(page);
     m_body->addWidget(scroll, 1);
 }

@@ -12,7 +12,13 @@
 
 class LiveState;
 class PerfSaveBar;
+class QBoxLayout;
 class QVBoxLayout;
+
+namespace document_upload {
+// The two sections stand side by side when the content box (at most 1440) is at least 980 wide.
+bool sideBySide(int width);
+} // namespace document_upload
 
 class DocumentUploadScreen : public QWidget
 {
@@ -33,11 +39,16 @@ public:
 signals:
     void saveFinished();
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     void render();
+    void fitRow();
 
     LiveState *m_live = nullptr;
     QVBoxLayout *m_body = nullptr;
+    QBoxLayout *m_row = nullptr; // the two sections, inside m_body
     PerfSaveBar *m_bar = nullptr;
     QString m_title;
     QString m_description;

@@ -4,6 +4,7 @@
 #include "core/net/record_path.h"
 #include "core/send/send_guard.h"
 #include "core/session/live_state.h"
+#include "core/widgets/app_input_decoration.h"
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/pull_to_refresh.h"
 #include "core/widgets/searchable_dropdown.h"
@@ -46,7 +47,7 @@ QHash<QString, int> headcount(const QJsonArray &employees, const QString &key)
     return out;
 }
 
-QString deleteDepartmentMessage(std::optional<int> count)
+QString deleteDepartmentMessage(std::optional<int> count, const QString &name)
 {
     if (!count)
         return QStringLiteral("How many people are posted here is not known right now. The department and every "
@@ -55,8 +56,7 @@ QString deleteDepartmentMessage(std::optional<int> count)
         return QStringLiteral("The department and every designation under it are removed. This cannot be undone from here.");
     return QStringLiteral("%1 %2 posted to %3. Deleting the department leaves them without one, and every designation "
                           "under it goes with it.")
-        .arg(*count)
-        .arg(*count == 1 ? QStringLiteral("person is") : QStringLiteral("people are"));
+        .arg(QString::number(*count), *count == 1 ? QStringLiteral("person is") : QStringLiteral("people are"), name);
 }
 
 QString deleteDesignationMessage(int count, const QString &department)
@@ -369,7 +369,7 @@ QCoro::Task<> MasterScreen::remove(QJsonObject row)
         std::optional<int> count;
         if (m_counts)
             count = m_counts->value(name, 0);
-        body = masters::deleteDepartmentMessage(count);
+        body = masters::deleteDepartmentMessage(count, name);
     } else {
         body = masters::deleteDesignationMessage(m_counts ? m_counts->value(name, 0) : 0,
                                                  text(row.value(QStringLiteral("department_name"))).trimmed());
@@ -435,7 +435,9 @@ void MasterScreen::render()
     if (m_rows.size() > (d ? 6 : 8)) {
         auto *search = new QLineEdit(m_query);
         search->setObjectName(QStringLiteral("masterSearch"));
-        search->setPlaceholderText(d ? QStringLiteral("Find a department") : QStringLiteral("Find a designation"));
+        workforce_ui::wfField(d ? QStringLiteral("Find a department") : QStringLiteral("Find a designation"),
+                              d ? QString() : QStringLiteral("Title or department"), QStringLiteral("search"))
+            .apply(search);
         connect(search, &QLineEdit::textChanged, this, [this](const QString &t) {
             m_query = t;
             QTimer::singleShot(0, this, [this] { render(); });

@@ -26,7 +26,7 @@ namespace masters {
 
 // Name -> employees whose trimmed value of key is that name (exact, case kept).
 QHash<QString, int> headcount(const QJsonArray &employees, const QString &key);
-QString deleteDepartmentMessage(std::optional<int> count);
+QString deleteDepartmentMessage(std::optional<int> count, const QString &name);
 QString deleteDesignationMessage(int count, const QString &department);
 struct Group
 {

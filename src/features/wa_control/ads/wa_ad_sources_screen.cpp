@@ -27,6 +27,7 @@
 #include <QHBoxLayout>
 #include <QJsonArray>
 #include <QLabel>
+#include <QScrollBar>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -224,6 +225,11 @@ QPair<QString, bool> WaAdSourcesScreen::metaRefreshText(const QJsonObject &answe
 int WaAdSourcesScreen::tileColumns(int width)
 {
     return width >= 760 ? 3 : width >= 480 ? 2 : 1;
+}
+
+bool WaAdSourcesScreen::figuresBeside(int columnWidth)
+{
+    return columnWidth - 32 >= 560;
 }
 
 // ---- loading and changes ----
@@ -555,7 +561,7 @@ void WaAdSourcesScreen::resizeEvent(QResizeEvent *event)
 void WaAdSourcesScreen::fitColumns()
 {
     const int w = m_column->parentWidget() ? m_column->parentWidget()->width() : 0;
-    if (tileColumns(std::min(w, 1000)) != m_lastColumns &&
+    if ((tileColumns(std::min(w, 1000)) != m_lastColumns || figuresBeside(std::min(w, 1000)) != m_lastBeside) &&
         m_state->phase() == LoadedStateView::Phase::Rows)
         render();
 }
@@ -703,11 +709,29 @@ QWidget *WaAdSourcesScreen::campaignCard(QWidget *parent)
             figs->addLayout(box);
         }
         const int width = m_column->parentWidget() ? m_column->parentWidget()->width() : 0;
+        const bool beside = figuresBeside(std::min(width, 1000));
+        m_lastBeside = beside;
         rl->addLayout(left, 0, 0);
-        if (width >= 600)
+        if (beside) {
             rl->addLayout(figs, 0, 1);
-        else
-            rl->addLayout(figs, 1, 0);
+        } else {
+            // Under the name, scrolling sideways when the row is too narrow for all four.
+            auto *strip = new QWidget;
+            figs->setContentsMargins(0, 0, 0, 0);
+            strip->setLayout(figs);
+            auto *scroll = new QScrollArea(row);
+            scroll->setObjectName(row->objectName() + QStringLiteral("_figures"));
+            scroll->setFrameShape(QFrame::NoFrame);
+            scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+            scroll->setStyleSheet(QStringLiteral("QScrollArea{background:transparent;}"));
+            scroll->setWidget(strip);
+            strip->setAutoFillBackground(false);
+            scroll->viewport()->setAutoFillBackground(false);
+            scroll->setFixedHeight(strip->sizeHint().height() +
+                                   scroll->horizontalScrollBar()->sizeHint().height());
+            rl->addWidget(scroll, 1, 0);
+        }
         rl->setColumnStretch(0, 1);
         v->addWidget(row);
     }

@@ -38,6 +38,8 @@ public:
     // The snack bar text of "Get names from Meta" and whether it is a failure.
     static QPair<QString, bool> metaRefreshText(const QJsonObject &answer);
     static int tileColumns(int width);
+    // A campaign row's figures stand beside its name from a row of 560 (column width less the card's padding).
+    static bool figuresBeside(int columnWidth);
 
     QCoro::Task<> load(bool quiet = false);
 
@@ -74,4 +76,5 @@ private:
     QSet<qint64> m_busy;
     quint64 m_request = 0;
     int m_lastColumns = 0;
+    bool m_lastBeside = false;
 };
