@@ -235,9 +235,12 @@ private slots:
         m_fx->window->resize(1600, 1000);
         DocumentBoard *board = screen->board();
         QVERIFY(waitUntil([&] { return board->width() > 1500; }));
-        QTest::qWait(50);
-        QPointer<QWidget> caption = findChildWidget<QWidget>(board, "documentCaption");
-        QVERIFY(caption && caption->isVisible());
+        QTest::qWait(50); // the render the resize queued runs first
+        QPointer<QWidget> caption;
+        QVERIFY(waitUntil([&] {
+            caption = board->findChild<QWidget *>(QStringLiteral("documentCaption"));
+            return caption && caption->isVisible();
+        }));
         const int before = board->width();
         m_fx->window->resize(1640, 1000);
         QVERIFY(waitUntil([&] { return board->width() > before; }));
