@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QGridLayout>
 #include <QTest>
 #include <QVariantAnimation>
 #include <QWheelEvent>
@@ -152,6 +153,38 @@ private slots:
         QVERIFY(closing && closing->isVisible());
         QTRY_VERIFY(!closing);
         QTRY_COMPARE(card->findChild<CardArrow *>("followUpArrow")->angle(), 0.0);
+    }
+
+    // Six status tiles a row from 860 of room, else three in two rows; 10 between them.
+    void statusTilesSwitchAt860()
+    {
+        // Tall enough that no scroll bar takes from the room.
+        FollowUpScreen *screen = openScreen(QSize(1400, 2400), 3);
+        QVERIFY(screen);
+        auto *scroll = screen->findChild<QScrollArea *>("followUpScroll");
+        QVERIFY(scroll);
+        const int extra = m_fx.window->width() - scroll->viewport()->width();
+        const auto rowOf = [&](int index) {
+            QWidget *tiles = nullptr;
+            for (auto *w : screen->findChildren<QWidget *>("followUpTiles"))
+                if (w->isVisible())
+                    tiles = w;
+            auto *grid = tiles ? qobject_cast<QGridLayout *>(tiles->layout()) : nullptr;
+            if (!grid || index >= grid->count())
+                return -1;
+            int row = 0, col = 0, rs = 0, cs = 0;
+            grid->getItemPosition(index, &row, &col, &rs, &cs);
+            return row;
+        };
+        // Six tiles: the sixth stays on the first row at 860, the fourth wraps at 859.
+        m_fx.window->resize(860 + 32 + extra, 2400);
+        QTRY_COMPARE(scroll->viewport()->width() - 32, 860);
+        QTRY_COMPARE(rowOf(5), 0);
+        m_fx.window->resize(859 + 32 + extra, 2400);
+        QTRY_COMPARE(scroll->viewport()->width() - 32, 859);
+        QTRY_COMPARE(rowOf(3), 1);
+        QCOMPARE(rowOf(2), 0);
+        QCOMPARE(rowOf(5), 1);
     }
 
     void filterRowSwitchesAt900()

@@ -359,6 +359,16 @@ private slots:
         await(page->openRow(2));
         QVERIFY(m_fx.waitForSnack("cannot be opened"));
         QVERIFY(m_backend->requests().isEmpty());
+
+        // The mailbox left while the read mark runs: no sheet opens over what came next.
+        m_backend->hold("PATCH", "/api/mailbox/5/read/");
+        detach(page->openRow(0));
+        QVERIFY(m_backend->waitForHeld("PATCH", "/api/mailbox/5/read/", 1));
+        screen->hide();
+        m_backend->releaseAll();
+        QVERIFY(m_backend->waitForReplies("PATCH", "/api/mailbox/5/read/", 1));
+        QTest::qWait(100);
+        QVERIFY(!openSheetContent<MailDetailSheet>());
     }
 
     void composeSendsOnceAndMovesToSent()

@@ -152,6 +152,71 @@ private slots:
 
     // The first load: the block's loading while the answer is held, then the rows; a failed
     // reload hides them behind the failure with Retry.
+    // A refresh of the month on show keeps its figures under the progress line; another month
+    // shows the block's loading instead of the old month's figures.
+    void aRefreshKeepsTheFiguresUnderAProgressLine()
+    {
+        MeetingsFixture fx;
+        fixClock(ist(2025, 1, 15, 12, 0));
+        fx.backend->on("GET", kApi, [](const RecordedRequest &r) { return answerFor(r); });
+        auto *screen = fx.window.push<MeetingsDashboardScreen>(lead_meetings_routes::dashboard);
+        QVERIFY(screen);
+        QVERIFY(waitVisible(screen, "kpiTile_upcoming"));
+        QVERIFY(!visibleChild(screen, "meetingsProgressLine"));
+        const QString loaded = label(screen, "meetingsHeaderSubtitle");
+        QVERIFY(loaded.startsWith("January 2025 · "));
+
+        fx.backend->hold("GET", kApi);
+        detach(screen->load());
+        QVERIFY(fx.backend->waitForHeld("GET", kApi, 1));
+        QVERIFY(waitVisible(screen, "meetingsProgressLine"));
+        QCOMPARE(findChildWidget(screen, "meetingsProgressLine")->height(), 2);
+        QVERIFY(visibleChild(screen, "kpiTile_upcoming"));
+        QVERIFY(!visibleChild(screen, "loadedStateLoading"));
+        QCOMPARE(label(screen, "meetingsHeaderSubtitle"), loaded);
+        fx.backend->releaseAll();
+        QVERIFY(waitUntil([&] { return !screen->isLoading(); }));
+        QVERIFY(waitUntil([&] { return !visibleChild(screen, "meetingsProgressLine"); }));
+        QVERIFY(waitVisible(screen, "kpiTile_upcoming"));
+
+        fx.backend->hold("GET", kApi);
+        click(waitVisible(screen, "nextMonthButton"));
+        QVERIFY(fx.backend->waitForHeld("GET", kApi, 1));
+        QVERIFY(waitVisible(screen, "loadedStateLoading"));
+        QVERIFY(!visibleChild(screen, "kpiTile_upcoming"));
+        QVERIFY(!visibleChild(screen, "meetingsProgressLine"));
+        QCOMPARE(label(screen, "meetingsHeaderSubtitle"), QStringLiteral("February 2025"));
+        fx.backend->releaseAll();
+        QVERIFY(waitUntil([&] { return !screen->isLoading(); }));
+    }
+
+    // A failure for one chosen person offers "Show everyone", which loads the whole scope.
+    void aFailureForOnePersonOffersEveryone()
+    {
+        MeetingsFixture fx;
+        fixClock(ist(2025, 1, 15, 12, 0));
+        fx.backend->on("GET", kApi, [](const RecordedRequest &r) {
+            if (r.query.hasQueryItem("user"))
+                return FakeBackend::json(500, QJsonObject{{"error", "Person not found"}});
+            return answerFor(r);
+        });
+        auto *screen = fx.window.push<MeetingsDashboardScreen>(lead_meetings_routes::dashboard);
+        QVERIFY(screen);
+        QVERIFY(waitVisible(screen, "kpiTile_upcoming"));
+        QVERIFY(!visibleChild(screen, "showEveryoneButton"));
+        screen->selectUser(42, QStringLiteral("Ravi"));
+        QVERIFY(waitUntil([&] { return screen->state()->phase() == LoadedStateView::Phase::Failed; }));
+        QCOMPARE(fx.backend->requests("GET", kApi).last().query.toString(),
+                 QStringLiteral("month=2025-01&user=42"));
+        QVERIFY(waitVisible(screen, "errorRetryButton"));
+        click(waitVisible(screen, "showEveryoneButton"));
+        QVERIFY(waitUntil([&] { return screen->state()->phase() == LoadedStateView::Phase::Rows; }));
+        QCOMPARE(fx.backend->requests("GET", kApi).last().query.toString(),
+                 QStringLiteral("month=2025-01"));
+        QVERIFY(waitVisible(screen, "kpiTile_upcoming"));
+        QVERIFY(!visibleChild(screen, "showEveryoneButton"));
+    }
+
     void loadsGoThroughTheLoadedStateBlock()
     {
         MeetingsFixture fx;
@@ -342,13 +407,17 @@ private slots:
         QCOMPARE(cards.at(2)->meeting().id, 3);
         QCOMPARE(label(card, "summaryScope"),
                  QStringLiteral("Your team's meetings in March · 12 in all"));
-        // A reload shows the block's loading; the month turns before the answer: the figures
-        // name the month they were asked for.
+        // A reload keeps the figures on show without a spinner; the month turns before the
+        // answer: the figures name the month they were asked for.
         fx.backend->hold("GET", kApi);
         QCoro::connect(card->load(), card, [] {});
         QVERIFY(fx.backend->waitForHeld("GET", kApi, 1));
         QCOMPARE(card->state()->phase(), LoadedStateView::Phase::Loading);
-        QVERIFY(waitVisible(card, "loadedStateLoading"));
+        QTest::qWait(20);
+        QVERIFY(!visibleChild(card, "loadedStateLoading"));
+        QVERIFY(visibleChild(card, "summaryScope"));
+        QCOMPARE(card->findChildren<DashboardMeetingCard *>().size(), 3);
+        QVERIFY(card->findChildren<DashboardMeetingCard *>().first()->isVisible());
         fixClock(ist(2025, 4, 1, 9, 0));
         fx.backend->releaseAll();
         QVERIFY(waitUntil([&] { return !card->isLoading(); }));

@@ -555,6 +555,9 @@ QCoro::Task<> MailListPage::openRow(int row)
             m_model->markRead(at);
         }
     }
+    // A page left while its read mark ran opens nothing over the next screen.
+    if (!isVisible())
+        co_return;
     auto showing = MailDetailSheet::open(this, mail);
     co_await std::move(showing);
 }

@@ -279,6 +279,14 @@ int MeetingsDashboardScreen::kpiColumns(int width)
 
 QCoro::Task<> MeetingsDashboardScreen::load()
 {
+    // A reload of the month and people on show keeps their figures under a thin progress
+    // line; another month or person shows the block's loading in their place.
+    const LoadedStateView::Phase was = m_state->phase();
+    m_reloadingShown = m_dashboard && m_year == m_loadedYear && m_month == m_loadedMonth &&
+                       m_tl == m_loadedTl && m_user == m_loadedUser &&
+                       (was == LoadedStateView::Phase::Rows ||
+                        (was == LoadedStateView::Phase::Loading && m_reloadingShown));
+    m_state->setKeepsRowsWhileLoading(m_reloadingShown);
     const int request = m_state->begin();
     m_error.clear();
     rebuild();
@@ -299,6 +307,7 @@ QCoro::Task<> MeetingsDashboardScreen::load()
     }
     if (!self || !m_live->isLive() || !m_state->isCurrent(request))
         co_return;
+    m_reloadingShown = false;
     if (answer) {
         m_dashboard = std::move(answer);
         m_loadedYear = year;
@@ -312,6 +321,11 @@ QCoro::Task<> MeetingsDashboardScreen::load()
         m_state->fail(request, m_error);
     }
     emit changed();
+}
+
+bool MeetingsDashboardScreen::showsReloadLine() const
+{
+    return m_reloadingShown && m_state->phase() == LoadedStateView::Phase::Loading;
 }
 
 bool MeetingsDashboardScreen::isLoading() const
@@ -570,8 +584,27 @@ QWidget *MeetingsDashboardScreen::buildBody(bool wide)
     col->setSpacing(16);
     col->addWidget(header());
     col->addWidget(filterBar(wide));
+    if (showsReloadLine()) {
+        auto *line = new QProgressBar(page);
+        line->setObjectName(QStringLiteral("meetingsProgressLine"));
+        line->setRange(0, 0);
+        line->setTextVisible(false);
+        line->setFixedHeight(2);
+        line->setStyleSheet(QStringLiteral("QProgressBar{border:none;background:%1;}"
+                                           "QProgressBar::chunk{background:%2;}")
+                                .arg(lm_look::css(lm_look::line), lm_look::css(lm_look::brandBlue)));
+        col->addWidget(line);
+    }
     col->addWidget(m_state);
     m_state->show();
+    // A failure while a team leader or person is chosen offers the whole scope again.
+    if (m_state->phase() == LoadedStateView::Phase::Failed && (m_tl || m_user)) {
+        auto *everyone = lm_look::button(QStringLiteral("Show everyone"), QStringLiteral("people"),
+                                         lm_look::brandBlue, false, page,
+                                         QStringLiteral("showEveryoneButton"));
+        connect(everyone, &QPushButton::clicked, this, [this] { clearPeopleFilters(); });
+        col->addWidget(everyone, 0, Qt::AlignHCenter);
+    }
     // The rows of the answer, behind the block while a load runs or after one failed.
     auto *body = new QWidget(m_rows);
     auto *rows = new QVBoxLayout(body);
@@ -632,7 +665,7 @@ QWidget *MeetingsDashboardScreen::header()
             d.canFilterTl ? QStringLiteral("Everyone's Meetings") : QStringLiteral("Team Meetings");
     const int total = d.summary.total;
     // Counts only for the answer shown; a load that runs or failed names the month asked for.
-    const QString subtitle = m_state->phase() != LoadedStateView::Phase::Rows
+    const QString subtitle = m_state->phase() != LoadedStateView::Phase::Rows && !showsReloadLine()
         ? monthLabel(m_year, m_month)
         : monthLabel(m_loadedYear, m_loadedMonth) + QStringLiteral(" · ") +
               QString::number(total) + QStringLiteral(" meeting") +

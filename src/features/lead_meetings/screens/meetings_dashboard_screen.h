@@ -41,6 +41,8 @@ public:
     bool todayOnly() const { return m_todayOnly; }
     QString mode() const { return m_mode; }
     bool isLoading() const;
+    // A reload of the figures on show runs under the thin progress line.
+    bool showsReloadLine() const;
     LoadedStateView *state() const { return m_state; }
     const std::optional<MeetingsDashboard> &dashboard() const { return m_dashboard; }
 
@@ -109,6 +111,7 @@ private:
     int m_month = 0;
     std::optional<MeetingsDashboard> m_dashboard;
     // What the dashboard shown was loaded for.
+    bool m_reloadingShown = false;
     int m_loadedYear = 0;
     int m_loadedMonth = 0;
     std::optional<qint64> m_loadedTl;

@@ -33,6 +33,8 @@ MeetingsSummaryCard::MeetingsSummaryCard(QWidget *parent) : QWidget(parent)
     m_state->setObjectName(QStringLiteral("summaryState"));
     m_state->setMinimumHeight(120);
     m_state->setFailureTitle(QStringLiteral("Could not load meetings"));
+    // A reload keeps the figures on show, without a spinner, until it ends.
+    m_state->setKeepsRowsWhileLoading(true);
     connect(m_state, &LoadedStateView::retryRequested, this, [this] { detach(load()); });
     root->addWidget(new LmsSectionCard(QStringLiteral("Meetings This Month"),
                                        QStringLiteral("event_note"), m_state));
