@@ -13,6 +13,7 @@
 #include "features/approval_queues/models/customer_rules.h"
 #include "features/approval_queues/screens/customer_screens.h"
 #include "features/crm_client/services/client_service.h"
+#include "features/shell/widgets/notification_category_bar.h"
 
 #include <QDialog>
 #include <QJsonArray>
@@ -148,7 +149,7 @@ private slots:
         QCOMPARE(again->list()->model()->rowCount(), 1);
     }
 
-    // The bar is flat on the page colour; the loader spins while the first load runs; the chips
+    // The bar is flat on the page colour with the notification strip under it; the loader spins while the first load runs; the chips
     // scroll sideways and, with the list, keep 40 at the sides above 900 wide and 16 below.
     void directoryLayoutByWidth_data()
     {
@@ -176,6 +177,9 @@ private slots:
         QTRY_VERIFY(screen->list()->isVisible());
         auto *bar = child<QWidget>(screen, "customerBar");
         QCOMPARE(bar->grab().toImage().pixelColor(bar->width() / 2, 2), QColor(0xF8, 0xF9, 0xFA));
+        auto *strip0 = screen->findChild<NotificationCategoryBar *>();
+        QVERIFY(strip0);
+        QCOMPARE(strip0->mapTo(screen, QPoint(0, 0)).y(), bar->height());
         auto *strip = child<QScrollArea>(screen, "kindChips");
         QVERIFY(strip->isAncestorOf(child<QPushButton>(screen, "kind_ALL")));
         QCOMPARE(strip->mapTo(screen, QPoint(0, 0)).x(), side);

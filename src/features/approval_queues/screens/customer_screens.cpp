@@ -21,6 +21,7 @@
 #include "features/crm_client/services/client_service.h"
 #include "features/leads/models/onboarding_type_options.h"
 #include "features/leads/models/product_options.h"
+#include "features/shell/widgets/notification_category_bar.h"
 
 #include <QAbstractListModel>
 #include <QHBoxLayout>
@@ -196,6 +197,7 @@ CustomerListScreen::CustomerListScreen(QWidget *parent) : QWidget(parent)
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
     col->addWidget(bar(QStringLiteral("Customer Directory"), this, this, true));
+    col->addWidget(new NotificationCategoryBar(this));
     auto *inner = new QVBoxLayout;
     inner->setContentsMargins(16, 12, 16, 12);
     m_search = new QLineEdit(this);
