@@ -13,6 +13,7 @@
 #include "features/approval_queues/models/customer_rules.h"
 #include "features/approval_queues/screens/customer_screens.h"
 #include "features/crm_client/services/client_service.h"
+#include "features/shell/widgets/notification_category_bar.h"
 
 #include <QDialog>
 #include <QJsonArray>
@@ -21,6 +22,8 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 using namespace norvane::test;
@@ -144,6 +147,45 @@ private slots:
         QVERIFY(again);
         QCOMPARE(again->searchField()->text(), QStringLiteral("kab"));
         QCOMPARE(again->list()->model()->rowCount(), 1);
+    }
+
+    // The bar is flat on the page colour with the notification strip under it; the loader spins while the first load runs; the chips
+    // scroll sideways and, with the list, keep 40 at the sides above 900 wide and 16 below.
+    void directoryLayoutByWidth_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("side");
+        QTest::newRow("wide") << 1200 << 40;
+        QTest::newRow("narrow") << 700 << 16;
+    }
+    void directoryLayoutByWidth()
+    {
+        QFETCH(int, width);
+        QFETCH(int, side);
+        entityRoutes();
+        m_backend->hold("GET", "/api/crm/clients/");
+        QVERIFY(m_fx.open(QSize(width, 800), [](Navigator &n) { registerApprovalQueuesRoutes(n); }));
+        m_fx.addBlankRoute("/below");
+        m_fx.nav->push("/below");
+        m_fx.pushRoute(approval_queues_routes::customerList);
+        CustomerListScreen *screen = nullptr;
+        QTRY_VERIFY((screen = qobject_cast<CustomerListScreen *>(m_fx.nav->currentPage())));
+        QVERIFY(m_backend->waitForHeld("GET", "/api/crm/clients/", 1));
+        QTRY_VERIFY(child<QWidget>(screen, "customersLoading")->isVisible());
+        m_backend->release("GET", "/api/crm/clients/");
+        QTRY_COMPARE(screen->list()->model()->rowCount(), 5);
+        QTRY_VERIFY(screen->list()->isVisible());
+        auto *bar = child<QWidget>(screen, "customerBar");
+        QCOMPARE(bar->grab().toImage().pixelColor(bar->width() / 2, 2), QColor(0xF8, 0xF9, 0xFA));
+        auto *strip0 = screen->findChild<NotificationCategoryBar *>();
+        QVERIFY(strip0);
+        QCOMPARE(strip0->mapTo(screen, QPoint(0, 0)).y(), bar->height());
+        auto *strip = child<QScrollArea>(screen, "kindChips");
+        QVERIFY(strip->isAncestorOf(child<QPushButton>(screen, "kind_ALL")));
+        QCOMPARE(strip->mapTo(screen, QPoint(0, 0)).x(), side);
+        QCOMPARE(screen->list()->mapTo(screen, QPoint(0, 0)).x(), side);
+        QCOMPARE(screen->width() - screen->list()->mapTo(screen, QPoint(0, 0)).x() - screen->list()->width(), side);
+        QVERIFY(!screen->list()->horizontalScrollBar()->isVisible());
     }
 
     void directoryFailureOffersRetry()

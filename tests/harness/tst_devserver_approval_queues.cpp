@@ -77,6 +77,20 @@ private slots:
         QVERIFY(ask("POST", QStringLiteral("/api/admin/clients/%1/reject/").arg(id), QJsonObject{{"product", "X"}}).status >= 400);
     }
 
+    // The directory holds every kind: an associate who is also a client opens in full as one.
+    void anAssociateIsAlsoAClient()
+    {
+        const QJsonArray associates = QJsonDocument::fromJson(ask("GET", "/api/crm/associates/").body).array();
+        qint64 id = 0;
+        for (const QJsonValue &v : associates)
+            if (v.toObject().value("is_associate_as_client") == QJsonValue(true))
+                id = v.toObject().value("id").toInteger();
+        QVERIFY(id > 0);
+        const Answer a = ask("GET", QStringLiteral("/api/crm/customer-full-detail/ASSOCIATE_AS_CLIENT/%1/").arg(id));
+        QCOMPARE(a.status, 200);
+        QVERIFY(!a.body.contains("login_id"));
+    }
+
     void customersOpenInFullWithoutLogins()
     {
         const QJsonArray clients = QJsonDocument::fromJson(ask("GET", "/api/crm/clients/").body).array();

@@ -16,6 +16,7 @@
 #include "features/hrms/widgets/announcement_dialog.h"
 #include "features/hrms/widgets/attendance_clock_card.h"
 #include "features/hrms/widgets/leave_approvals_card.h"
+#include "features/lms_dashboards/widgets/broadcast_banner.h"
 
 #include "core/widgets/loaded_state.h"
 #include "support/widget_helpers.h"
@@ -160,6 +161,31 @@ private slots:
     {
         m_b.stop();
         hrms_home::setHooks({});
+    }
+
+    // The company announcement takes its place in the day's block; none active leaves no banner.
+    void announcementBannerShows()
+    {
+        HrmsHomeScreen *plain = loadedHome();
+        QVERIFY(plain);
+        QTRY_VERIFY(!m_b.backend->requests("GET", QStringLiteral("/api/crm/broadcast/active/")).isEmpty());
+        QTest::qWait(50);
+        auto *none = plain->findChild<BroadcastBanner *>("broadcastBanner");
+        QVERIFY(none);
+        QVERIFY(!none->active());
+        QCOMPARE(none->height(), 0);
+        QVERIFY(!plain->findChild<QWidget *>("broadcastCard"));
+
+        m_b.backend->on("GET", QStringLiteral("/api/crm/broadcast/active/"),
+                        FakeBackend::json(200, QJsonObject{{"broadcast", QJsonObject{{"id", 7}, {"title", "Office closed"},
+                                                                                     {"message", "Friday"}, {"priority", "HIGH"}}}}));
+        HrmsHomeScreen *home = loadedHome();
+        QVERIFY(home);
+        QTRY_VERIFY([&] {
+            auto *banner = shown<BroadcastBanner>(home, "broadcastBanner");
+            return banner && banner->active() && banner->active()->title == QLatin1String("Office closed");
+        }());
+        QVERIFY(norvane::test::showsText(home, "Office closed"));
     }
 
     // The first load spins in the day's block under the header, which stays usable.

@@ -7,6 +7,7 @@
 #include "core/screen_openers.h"
 #include "core/session/live_state.h"
 #include "core/utils/media_auth.h"
+#include "core/widgets/app_loader.h"
 #include "core/widgets/copyable_code.h"
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/snack_bar.h"
@@ -20,6 +21,7 @@
 #include "features/crm_client/services/client_service.h"
 #include "features/leads/models/onboarding_type_options.h"
 #include "features/leads/models/product_options.h"
+#include "features/shell/widgets/notification_category_bar.h"
 
 #include <QAbstractListModel>
 #include <QHBoxLayout>
@@ -27,6 +29,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
@@ -112,14 +116,18 @@ QLabel *label(const QString &t, const QString &style, QWidget *parent, const QSt
     return l;
 }
 
-QWidget *bar(const QString &title, QWidget *page, QWidget *parent)
+// The detail's bar is brand blue with white text; the directory's is flat on the page colour.
+QWidget *bar(const QString &title, QWidget *page, QWidget *parent, bool light = false)
 {
     auto *b = new QWidget(parent);
     b->setObjectName(QStringLiteral("customerBar"));
     b->setAttribute(Qt::WA_StyledBackground);
     b->setFixedHeight(48);
-    b->setStyleSheet(QStringLiteral("#customerBar{background:#004B93;} QLabel{color:white;font-weight:700;font-size:16px;}"
-                                    "QPushButton{color:white;background:transparent;border:none;font-size:18px;}"));
+    const QString ground = light ? QStringLiteral("#F8F9FA") : QStringLiteral("#004B93");
+    const QString ink = light ? QStringLiteral("#1E293B") : QStringLiteral("white");
+    b->setStyleSheet(QStringLiteral("#customerBar{background:%1;} QLabel{color:%2;font-weight:700;font-size:16px;}"
+                                    "QPushButton{color:%2;background:transparent;border:none;font-size:18px;}")
+                         .arg(ground, ink));
     auto *l = new QHBoxLayout(b);
     l->setContentsMargins(8, 0, 16, 0);
     auto *back = new QPushButton(QStringLiteral("←"), b);
@@ -188,7 +196,8 @@ CustomerListScreen::CustomerListScreen(QWidget *parent) : QWidget(parent)
     auto *col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
-    col->addWidget(bar(QStringLiteral("Customer Directory"), this, this));
+    col->addWidget(bar(QStringLiteral("Customer Directory"), this, this, true));
+    col->addWidget(new NotificationCategoryBar(this));
     auto *inner = new QVBoxLayout;
     inner->setContentsMargins(16, 12, 16, 12);
     m_search = new QLineEdit(this);
@@ -199,7 +208,21 @@ CustomerListScreen::CustomerListScreen(QWidget *parent) : QWidget(parent)
     m_search->setText(m_controller->search());
     connect(m_search, &QLineEdit::textChanged, this, [this](const QString &t) { m_controller->setSearch(t); });
     inner->addWidget(m_search);
-    auto *chips = new QHBoxLayout;
+    col->addLayout(inner);
+    // Chips and list keep wider sides on a wide window (see resizeEvent).
+    m_body = new QVBoxLayout;
+    m_body->setContentsMargins(16, 0, 16, 12);
+    auto *chipStrip = new QScrollArea(this);
+    chipStrip->setObjectName(QStringLiteral("kindChips"));
+    chipStrip->setFrameShape(QFrame::NoFrame);
+    chipStrip->setWidgetResizable(true);
+    chipStrip->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    chipStrip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    chipStrip->setStyleSheet(QStringLiteral("QScrollArea,#kindChipRow{background:transparent;}"));
+    auto *chipRow = new QWidget(chipStrip);
+    chipRow->setObjectName(QStringLiteral("kindChipRow"));
+    auto *chips = new QHBoxLayout(chipRow);
+    chips->setContentsMargins(0, 0, 0, 4);
     for (const QString &c : customer_rules::chipValues()) {
         auto *chip = new QPushButton(this);
         chip->setObjectName(QStringLiteral("kind_") + c);
@@ -211,7 +234,9 @@ CustomerListScreen::CustomerListScreen(QWidget *parent) : QWidget(parent)
         chips->addWidget(chip);
     }
     chips->addStretch(1);
-    inner->addLayout(chips);
+    chipStrip->setWidget(chipRow);
+    chipStrip->setFixedHeight(chipRow->sizeHint().height() + chipStrip->horizontalScrollBar()->sizeHint().height());
+    m_body->addWidget(chipStrip);
     m_model = new CustomerRowsModel(this);
     m_stack = new QStackedWidget(this);
     m_list = new QListView;
@@ -221,10 +246,18 @@ CustomerListScreen::CustomerListScreen(QWidget *parent) : QWidget(parent)
     m_list->setUniformItemSizes(true);
     m_list->setMouseTracking(true);
     m_list->setFrameShape(QFrame::NoFrame);
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_list->setCursor(Qt::PointingHandCursor);
     connect(m_list, &QListView::clicked, this, [this](const QModelIndex &i) { detach(openRow(i.row())); });
     m_stack->addWidget(m_list);
-    m_stack->addWidget(label(QStringLiteral("Loading customers…"), QStringLiteral("color:#64748B;qproperty-alignment:AlignCenter;"), m_stack));
+    {
+        auto *loading = new QWidget;
+        auto *l = new QVBoxLayout(loading);
+        auto *spinner = new AppLoader(40, {}, loading);
+        spinner->setObjectName(QStringLiteral("customersLoading"));
+        l->addWidget(spinner, 0, Qt::AlignCenter);
+        m_stack->addWidget(loading);
+    }
     m_stack->addWidget(label(QStringLiteral("No customers"), QStringLiteral("color:#64748B;font-size:15px;qproperty-alignment:AlignCenter;"),
                              m_stack, QStringLiteral("customersEmpty")));
     auto *failed = new QWidget;
@@ -239,8 +272,8 @@ CustomerListScreen::CustomerListScreen(QWidget *parent) : QWidget(parent)
         l->addStretch(1);
     }
     m_stack->addWidget(failed);
-    inner->addWidget(m_stack, 1);
-    col->addLayout(inner, 1);
+    m_body->addWidget(m_stack, 1);
+    col->addLayout(m_body, 1);
     connect(m_controller.get(), &CustomerListController::changed, this, &CustomerListScreen::render);
     connect(m_controller.get(), &CustomerListController::failed, this, [this](const QString &m) {
         if (auto *text = findChild<QLabel *>(QStringLiteral("customersFailure")))
@@ -252,6 +285,13 @@ CustomerListScreen::CustomerListScreen(QWidget *parent) : QWidget(parent)
     });
     screen_openers::declare(this, QStringLiteral("first customer"), [this] { detach(openRow(0)); });
     render();
+}
+
+void CustomerListScreen::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    const int side = width() > 900 ? 40 : 16;
+    m_body->setContentsMargins(side, 0, side, 12);
 }
 
 bool CustomerListScreen::isLoading() const

@@ -36,6 +36,9 @@ public:
     QString chipText(const QString &chip) const;
     QCoro::Task<> openRow(int row);
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     void render();
 
@@ -46,6 +49,7 @@ private:
     QStackedWidget *m_stack = nullptr;
     QLineEdit *m_search = nullptr;
     QList<QPushButton *> m_chips;
+    QVBoxLayout *m_body = nullptr;
 };
 
 class CustomerFullDetailScreen : public QWidget
