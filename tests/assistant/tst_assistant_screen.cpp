@@ -1,4 +1,5 @@
 #include "assistant_fixture.h"
+#include "support/app_look.h"
 #include "support/fake_platform.h"
 #include "support/fake_file_selector.h"
 #include "support/fake_speech_to_text.h"
@@ -523,6 +524,36 @@ private slots:
         QCOMPARE(rows.size(), 1);
         QCOMPARE(rows.first()->findChild<QLabel *>("suggestionIcon")->property("icon").toString(), QString("chat_bubble_outline"));
         QVERIFY(!rows.first()->findChild<QLabel *>("suggestionGroup"));
+    }
+
+    // Suggestion rows are alike: one height for rows of one line, whatever the length of their
+    // text; a text that wraps on a narrow page makes its row taller, never clipped.
+    void suggestionRowsOfOneLineStandAlike()
+    {
+        m_backend->on("GET", "/api/ai/profile/",
+                      FakeBackend::json(200, QJsonObject{{"profile", QJsonObject{{"name", "Hrms"}}},
+                                                         {"suggestions", QJsonArray{
+                                                              QJsonObject{{"text", "What's on my plate today?"}, {"icon", "today"}, {"group", "Your day"}},
+                                                              QJsonObject{{"text", "Show my overdue follow-ups"}, {"icon", "alarm"}, {"group", "Leads"}},
+                                                              QJsonObject{{"text", "Chart my leads by status"}, {"icon", "bar_chart"}, {"group", "Leads"}},
+                                                              QJsonObject{{"text", "Apply leave for tomorrow and tell my team leader about it"}, {"icon", "event"}, {"group", "HR"}}}}}));
+        norvane::test::AppLookScope look;
+        m_screen = std::make_unique<AiAssistantScreen>();
+        m_screen->resize(1280, 668);
+        m_screen->show();
+        QTRY_COMPARE(m_screen->findChildren<QPushButton *>("suggestion").size(), 4);
+        const auto rows = m_screen->findChildren<QPushButton *>("suggestion");
+        const auto textOf = [](QPushButton *row) { return row->findChild<QLabel *>("suggestionText"); };
+        QTRY_VERIFY(rows.first()->height() > 0);
+        for (QPushButton *row : rows) {
+            QCOMPARE(row->height(), rows.first()->height());
+            QVERIFY(textOf(row)->height() < 2 * textOf(row)->fontMetrics().height());
+        }
+        m_screen->resize(360, 668);
+        QLabel *longText = textOf(rows.last());
+        QTRY_VERIFY(longText->height() >= longText->heightForWidth(longText->width()));
+        QVERIFY(longText->height() >= 2 * longText->fontMetrics().height());
+        QVERIFY(rows.last()->height() > rows.first()->height());
     }
 
     // The composer grows to five lines, Enter sends and Shift+Enter breaks the line; the

@@ -20,11 +20,12 @@ class TstDevServerAssets : public QObject
     std::unique_ptr<DevServer> m_server;
     QNetworkAccessManager m_nam;
 
-    Answer call(const QByteArray &method, const QString &path, const QJsonObject &body = {})
+    Answer call(const QByteArray &method, const QString &path, const QJsonObject &body = {},
+                const QString &user = QStringLiteral("hrms.user"))
     {
         QNetworkRequest request(m_server->url(path));
         request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
-        request.setRawHeader("Authorization", bearerFor("hrms.user"));
+        request.setRawHeader("Authorization", bearerFor(user.toUtf8()));
         const QByteArray bytes = method == "GET" ? QByteArray() : QJsonDocument(body).toJson(QJsonDocument::Compact);
         return QCoro::waitFor(send(m_nam, request, method, bytes));
     }
@@ -108,6 +109,30 @@ private slots:
                  QStringLiteral("PENDING"));
         QCOMPARE(call("POST", QStringLiteral("/api/hrms/asset-requests/%1/cancel/").arg(id)).status, 200);
         QVERIFY(byId(json("GET", "/api/hrms/asset-requests/queue/?status=PENDING").toArray(), id).isEmpty());
+    }
+
+    // Without the asset edit right every write is refused and changes nothing.
+    void writesNeedTheEditRight()
+    {
+        const int before = int(json("GET", "/api/hrms/assets/").toArray().size());
+        const qint64 policy = json("GET", "/api/hrms/asset-policies/").toArray().first().toObject().value("id").toInteger();
+        const qint64 asset = json("GET", "/api/hrms/assets/").toArray().first().toObject().value("id").toInteger();
+        const QList<std::pair<QByteArray, QString>> writes{
+            {"POST", "/api/hrms/assets/"},
+            {"PUT", QStringLiteral("/api/hrms/assets/%1/").arg(asset)},
+            {"DELETE", QStringLiteral("/api/hrms/assets/%1/").arg(asset)},
+            {"POST", QStringLiteral("/api/hrms/assets/%1/route/").arg(asset)},
+            {"POST", "/api/hrms/asset-incidents/"},
+            {"DELETE", QStringLiteral("/api/hrms/asset-policies/%1/").arg(policy)}};
+        for (const auto &[method, path] : writes) {
+            const Answer a = call(method, path, {{"name", "Lamp"}, {"asset", asset}}, QStringLiteral("lms.officer"));
+            QVERIFY2(a.status == 403, qPrintable(method + " " + path));
+            QVERIFY(a.body.contains("permission"));
+        }
+        QCOMPARE(int(json("GET", "/api/hrms/assets/").toArray().size()), before);
+        QVERIFY(!byId(json("GET", "/api/hrms/asset-policies/").toArray(), policy).isEmpty());
+        QCOMPARE(call("DELETE", QStringLiteral("/api/hrms/asset-policies/%1/").arg(policy)).status / 100, 2);
+        QVERIFY(byId(json("GET", "/api/hrms/asset-policies/").toArray(), policy).isEmpty());
     }
 
     void savesAndIncidents()

@@ -182,6 +182,30 @@ private slots:
         QVERIFY(screen->isReady());
     }
 
+    // A file is the same only by its place: one name in two folders is two files, while the
+    // same file picked again (also by another spelling of its path) is kept once.
+    void aDuplicateIsTheSameFileNotTheSameName()
+    {
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkpath("a") && QDir(dir.path()).mkpath("b"));
+        QList<platform::PickedFile> picked;
+        for (const QString &folder : {QStringLiteral("a"), QStringLiteral("b")}) {
+            QFile f(dir.filePath(folder + "/notes.pdf"));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("%PDF");
+            picked << FakeFileSelector::fileAt(f.fileName());
+        }
+        m_backend = training_test::backend();
+        m_fx = training_test::window();
+        auto *screen = m_fx->push<TrainingUploadScreen>(training_routes::upload(), {{training_routes::argKind, "report"}});
+        QVERIFY(screen);
+        screen->addFiles(picked);
+        QCOMPARE(screen->files().size(), 2);
+        screen->addFiles({FakeFileSelector::fileAt(dir.filePath("b/../a/notes.pdf"))});
+        screen->addFiles({picked.at(1)});
+        QCOMPARE(screen->files().size(), 2);
+    }
+
     // The programme is chosen in a searchable drop-down: none first, then each programme with
     // its start day; the chosen one goes as "program", none sends no "program".
     void uploadProgrammeIsASearchableChoice()

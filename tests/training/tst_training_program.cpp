@@ -6,12 +6,14 @@
 #include "core/navigator.h"
 #include "core/net/net.h"
 #include "core/utils/date_utils.h"
+#include "core/widgets/date_pick_dialog.h"
 #include "core/widgets/perf_save_bar.h"
 #include "features/training/screens/training_calendar_screen.h"
 #include "features/training/screens/training_program_screen.h"
 #include "features/training/widgets/training_roll_view.h"
 
 #include <QAbstractButton>
+#include <QCalendarWidget>
 #include <QDialog>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -371,6 +373,44 @@ private slots:
         QVERIFY(done.wait());
         QCOMPARE(m_backend->requests("POST", hrms("/training/programs/3/reschedule/")).size(), 0);
         QCOMPARE(m_backend->requests("GET", hrms("/training/programs/3/")).size(), 1);
+    }
+
+    // Closed while the new schedule is on its way: the screen reads the programme again once the
+    // server has answered, so the move it took is shown.
+    void rescheduleClosedWhileSendingReloadsTheProgramme()
+    {
+        m_backend = training_test::backend();
+        const QJsonObject p = programme(3, {{"can_reschedule", true}, {"can_manage", true}});
+        const QJsonObject moved = training_test::merged(
+            p, {{"start_at", "2025-06-10T10:00:00+05:30"}, {"end_at", "2025-06-10T13:00:00+05:30"}});
+        m_backend->onSequence("GET", hrms("/training/programs/3/"), {FakeBackend::json(200, p), FakeBackend::json(200, moved)});
+        m_backend->on("POST", hrms("/training/programs/3/reschedule/"), FakeBackend::json(200, moved));
+        m_backend->hold("POST", hrms("/training/programs/3/reschedule/"));
+        m_fx = training_test::window();
+        auto *screen = m_fx->push<TrainingProgramScreen>(training_routes::program(), {{training_routes::argProgramId, 3}});
+        QVERIFY(screen);
+        click(shown(screen, "trainingReschedule"));
+        QDialog *dialog = waitForDialog("trainingRescheduleDialog");
+        QVERIFY(dialog);
+        click(dialog, "trainingStartDay");
+        auto *pick = qobject_cast<DatePickDialog *>(waitForDialog("datePickDialog"));
+        QVERIFY(pick);
+        pick->calendar()->setSelectedDate(QDate(2025, 6, 10));
+        click(pick, "datePickerOk");
+        auto *submit = dialog->findChild<QPushButton *>("wfSubmit");
+        QVERIFY(waitUntil([&] { return submit && submit->isEnabled(); }));
+        dialog->findChild<QPlainTextEdit *>("trainingRescheduleReason")->setPlainText("Trainer away");
+        click(submit);
+        QVERIFY(m_backend->waitForHeld("POST", hrms("/training/programs/3/reschedule/"), 1));
+        const QJsonObject body = m_backend->requests("POST", hrms("/training/programs/3/reschedule/")).first().json().toObject();
+        QCOMPARE(body.value("start_at").toString(), QStringLiteral("2025-06-10T10:00:00+05:30"));
+        QCOMPARE(body.value("reason").toString(), QStringLiteral("Trainer away"));
+        dialog->reject();
+        QTest::qWait(50);
+        QCOMPARE(m_backend->requests("GET", hrms("/training/programs/3/")).size(), 1);
+        m_backend->release("POST", hrms("/training/programs/3/reschedule/"));
+        QVERIFY(m_backend->waitForRequests("GET", hrms("/training/programs/3/"), 2));
+        QVERIFY(waitForText(screen, "10 Jun 2025"));
     }
 
 private:

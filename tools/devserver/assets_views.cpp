@@ -31,6 +31,21 @@ stub::Response refuse(int status, const QString &detail)
     return stub::Response::json(status, QJsonObject{{QStringLiteral("detail"), detail}});
 }
 
+// Writes to the register, the queue's decisions and the policies need the asset edit right.
+bool canEdit(const ViewContext &c)
+{
+    for (const QJsonValue &v : c.store.all(QStringLiteral("asset_rights")))
+        for (const QJsonValue &u : v.toObject().value(QLatin1String("edit")).toArray())
+            if (!c.creator.isEmpty() && u.toString() == c.creator)
+                return true;
+    return false;
+}
+
+stub::Response noRight()
+{
+    return refuse(403, QStringLiteral("You do not have permission to change assets."));
+}
+
 std::optional<qint64> idOf(const QJsonValue &v)
 {
     if (v.isDouble())
@@ -167,6 +182,8 @@ stub::Response detail(const ViewContext &c)
 
 stub::Response create(const ViewContext &c)
 {
+    if (!canEdit(c))
+        return noRight();
     QJsonObject f = assetFields(c, {});
     if (f.value(QLatin1String("name")).toString().trimmed().isEmpty())
         return refuse(400, QStringLiteral("Give the asset a name."));
@@ -181,6 +198,8 @@ stub::Response create(const ViewContext &c)
 
 stub::Response update(const ViewContext &c)
 {
+    if (!canEdit(c))
+        return noRight();
     const qint64 id = c.ids.value(0);
     const auto before = c.store.find(kAssets, id);
     if (!before)
@@ -207,6 +226,8 @@ stub::Response update(const ViewContext &c)
 
 stub::Response route(const ViewContext &c)
 {
+    if (!canEdit(c))
+        return noRight();
     const qint64 id = c.ids.value(0);
     const auto a = c.store.find(kAssets, id);
     if (!a)
@@ -240,6 +261,8 @@ stub::Response route(const ViewContext &c)
 
 stub::Response incidentCreate(const ViewContext &c)
 {
+    if (!canEdit(c))
+        return noRight();
     QJsonObject b = c.request.json().toObject();
     if (!c.store.find(kAssets, b.value(QLatin1String("asset")).toInteger()))
         return refuse(400, QStringLiteral("Unknown asset."));
@@ -298,6 +321,8 @@ stub::Response queue(const ViewContext &c)
 
 stub::Response decide(const ViewContext &c)
 {
+    if (!canEdit(c))
+        return noRight();
     const qint64 id = c.ids.value(0);
     const auto r = c.store.find(kRequests, id);
     if (!r)
@@ -403,6 +428,8 @@ stub::Response record(const ViewContext &c)
 
 stub::Response policyCreate(const ViewContext &c)
 {
+    if (!canEdit(c))
+        return noRight();
     QJsonObject f = sentTextFields(c.request);
     if (f.value(QLatin1String("title")).toString().trimmed().isEmpty())
         return refuse(400, QStringLiteral("Give the policy a title."));
@@ -418,6 +445,8 @@ stub::Response policyCreate(const ViewContext &c)
 
 stub::Response importSheet(const ViewContext &c)
 {
+    if (!canEdit(c))
+        return noRight();
     QString name = QStringLiteral("Imported asset");
     for (const stub::Part &part : c.request.parts)
         if (!part.filename.isEmpty())
@@ -435,13 +464,24 @@ stub::Response importSheet(const ViewContext &c)
                          {QStringLiteral("warnings"), QJsonArray{}}});
 }
 
-stub::Response assignSheet(const ViewContext &)
+stub::Response assignSheet(const ViewContext &c)
 {
+    if (!canEdit(c))
+        return noRight();
     return stub::Response::json(200, QJsonObject{{QStringLiteral("assigned"), 0}, {QStringLiteral("reassigned"), 0},
                                                  {QStringLiteral("total"), 0}, {QStringLiteral("skipped_count"), 0},
                                                  {QStringLiteral("warnings"), QJsonArray{QJsonObject{
                                                      {QStringLiteral("row"), 2},
                                                      {QStringLiteral("message"), QStringLiteral("No employee code on any row.")}}}}});
+}
+
+stub::Response remove(const ViewContext &c)
+{
+    if (!canEdit(c))
+        return noRight();
+    if (c.ids.isEmpty() || !c.store.remove(c.collection, c.ids.first()))
+        return refuse(404, QStringLiteral("Not found."));
+    return stub::Response::bytes(c.status, {}, {});
 }
 
 } // namespace norvane::devserver::assets

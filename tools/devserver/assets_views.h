@@ -25,5 +25,7 @@ stub::Response policyCreate(const ViewContext &c);
 stub::Response importSheet(const ViewContext &c);
 // An assignment sheet: nothing to hand out unless the sheet names someone.
 stub::Response assignSheet(const ViewContext &c);
+// Deletes of assets, incidents and policies; like every write here, only with the edit right.
+stub::Response remove(const ViewContext &c);
 
 } // namespace norvane::devserver::assets

@@ -2047,6 +2047,7 @@ const QHash<QString, StoreView> &views()
         {QStringLiteral("assets_create"), assets::create},
         {QStringLiteral("assets_update"), assets::update},
         {QStringLiteral("assets_route"), assets::route},
+        {QStringLiteral("assets_delete"), assets::remove},
         {QStringLiteral("assets_incident_create"), assets::incidentCreate},
         {QStringLiteral("assets_mine"), assets::mine},
         {QStringLiteral("assets_request_create"), assets::requestCreate},

@@ -30,6 +30,7 @@
 #include <QClipboard>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
@@ -53,6 +54,26 @@
 #include <QVBoxLayout>
 
 namespace {
+
+// Keeps a row at least as tall as its layout needs at the row's own width, so wrapped text is
+// never clipped and rows of one line stand alike.
+class RowHeightKeeper : public QObject
+{
+public:
+    explicit RowHeightKeeper(QWidget *row) : QObject(row) { row->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Resize) {
+            auto *row = static_cast<QWidget *>(watched);
+            const int needed = row->layout() ? row->layout()->totalHeightForWidth(row->width()) : 0;
+            if (needed > 0 && row->minimumHeight() != needed)
+                row->setMinimumHeight(needed);
+        }
+        return false;
+    }
+};
 
 const QColor kBlue(0x00, 0x4B, 0x93);
 const QColor kAnswerInk(0x1E, 0x29, 0x3B);
@@ -810,7 +831,7 @@ void AiAssistantScreen::rebuildList()
         auto *arrow = new QLabel(b);
         arrow->setPixmap(icons::icon(QStringLiteral("arrow_forward_ios"), QColor(0x9A, 0xA5, 0xB1), 12).pixmap(12, 12));
         h->addWidget(arrow);
-        b->setMinimumHeight(h->sizeHint().height());
+        new RowHeightKeeper(b);
         for (QLabel *l : b->findChildren<QLabel *>())
             l->setAttribute(Qt::WA_TransparentForMouseEvents);
         connect(b, &QPushButton::clicked, this, [this, t = s.text] { detach(send(t)); });
