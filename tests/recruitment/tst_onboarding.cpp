@@ -15,6 +15,8 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTest>
+#include <QScrollArea>
+#include <QScrollBar>
 
 using namespace norvane::test;
 using recruit_test::hrms;
@@ -216,7 +218,7 @@ private slots:
     void wideLayoutShowsEverySectionAndScrollsToAFailure()
     {
         m_backend = recruit_test::backend({});
-        m_fx = recruit_test::window(QSize(1300, 800));
+        m_fx = recruit_test::window(QSize(1300, 420));
         auto *screen = m_fx->push<OnboardingScreen>(recruitment_routes::onboarding(),
                                                     {{recruitment_routes::argProfile,
                                                       QJsonObject{{"full_name", "Kiran"}, {"pending_profile_data", QJsonObject{{"phone", "1"}}}}.toVariantMap()}});
@@ -225,10 +227,25 @@ private slots:
             QVERIFY(findChildWidget<QWidget>(screen, QStringLiteral("stepCard%1").arg(i))->isVisible());
         QCOMPARE(screen->doneCount(), 1); // resubmission: the password step is done
         findChildWidget<QLineEdit>(screen, QStringLiteral("phone"))->clear();
+        QScrollBar *bar = findChildWidget<QScrollArea>(screen, QStringLiteral("onboardingScroll"))->verticalScrollBar();
+        bar->setValue(0);
         detach(screen->submit());
         QVERIFY(m_fx->waitForSnack(QStringLiteral("Phone number is required")));
         QCOMPARE(screen->currentStep(), 0); // the wide layout scrolls instead
         QCOMPARE(m_backend->requestCount(), 0);
+        // It glides over 300 ms to the failing section, its top 5 % of the free room down.
+        const int target = screen->scrollTargetFor(2);
+        QVERIFY(target > 0);
+        auto *scroll = findChildWidget<QScrollArea>(screen, QStringLiteral("onboardingScroll"));
+        auto *card = findChildWidget<QWidget>(screen, QStringLiteral("stepCard2"));
+        const int top = card->mapTo(scroll->widget(), QPoint()).y();
+        const int room = scroll->viewport()->height() - card->height();
+        QVERIFY(target == bar->maximum() || std::abs(top - std::lround(0.05 * room) - target) <= 1);
+        QVERIFY(screen->isScrolling());
+        QTest::qWait(OnboardingScreen::motion().scrollMs / 3);
+        QVERIFY(bar->value() > 0 && bar->value() < target);
+        QTRY_VERIFY_WITH_TIMEOUT(!screen->isScrolling(), 2000);
+        QCOMPARE(bar->value(), target);
     }
 
     // Wide: two fields a row (the address alone), a green tick on each done section and a

@@ -22,10 +22,13 @@
 #include "features/recruitment/models/recruit.h"
 #include "features/recruitment/widgets/recruit_widgets.h"
 
+#include <algorithm>
+#include <cmath>
 #include <QEvent>
 #include <QGridLayout>
 #include <QPainter>
 #include <QVariantAnimation>
+#include <QScrollBar>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QJsonDocument>
@@ -238,6 +241,7 @@ OnboardingScreen::OnboardingScreen(const QJsonObject &profile, QWidget *parent)
     col->addStretch(1);
     auto *scroll = new QScrollArea;
     m_scroll = scroll;
+    scroll->setObjectName(QStringLiteral("onboardingScroll"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidget(inner);
@@ -592,6 +596,22 @@ void OnboardingScreen::back()
         goToStep(m_step - 1);
 }
 
+int OnboardingScreen::scrollTargetFor(int step) const
+{
+    if (!m_scroll || !m_scroll->widget() || step < 0 || step >= m_cards.size())
+        return 0;
+    const QWidget *card = m_cards.at(step);
+    const QScrollBar *bar = m_scroll->verticalScrollBar();
+    const int top = card->mapTo(m_scroll->widget(), QPoint(0, 0)).y();
+    const int room = m_scroll->viewport()->height() - card->height();
+    return std::clamp(int(std::lround(top - 0.05 * room)), bar->minimum(), bar->maximum());
+}
+
+bool OnboardingScreen::isScrolling() const
+{
+    return m_scrollAnim && m_scrollAnim->state() == QAbstractAnimation::Running;
+}
+
 OnboardingScreen::Motion &OnboardingScreen::motion()
 {
     static Motion m;
@@ -635,8 +655,26 @@ void OnboardingScreen::goToStep(int step)
 {
     step = std::clamp(step, 0, 4);
     if (isWide()) {
-        // All five sections show: the page scrolls to the one asked for.
-        m_scroll->ensureWidgetVisible(m_cards.at(step), 0, 20);
+        // All five sections show: the page glides to the one asked for.
+        QScrollBar *bar = m_scroll->verticalScrollBar();
+        const int target = scrollTargetFor(step);
+        if (!m_scrollAnim) {
+            m_scrollAnim = new QVariantAnimation(this);
+            m_scrollAnim->setEasingCurve(QEasingCurve::OutCubic);
+            connect(m_scrollAnim, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
+                if (m_scroll)
+                    m_scroll->verticalScrollBar()->setValue(v.toInt());
+            });
+        }
+        m_scrollAnim->stop();
+        if (motion().scrollMs <= 0 || bar->value() == target) {
+            bar->setValue(target);
+            return;
+        }
+        m_scrollAnim->setDuration(motion().scrollMs);
+        m_scrollAnim->setStartValue(bar->value());
+        m_scrollAnim->setEndValue(target);
+        m_scrollAnim->start();
         return;
     }
     const bool changed = step != m_step;
