@@ -5,11 +5,13 @@
 #include "core/async.h"
 #include "core/net/net.h"
 #include "core/widgets/effects.h"
+#include "core/widgets/pill.h"
 #include "features/hrms_client/widgets/workforce_dialogs.h"
 #include "features/recruitment/screens/onboarding_review_screen.h"
 #include "features/recruitment/screens/onboarding_screen.h"
 
 #include <QJsonDocument>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -226,6 +228,23 @@ private slots:
         for (int i = 0; i < 5; ++i)
             QVERIFY(findChildWidget<QWidget>(screen, QStringLiteral("stepCard%1").arg(i))->isVisible());
         QCOMPARE(screen->doneCount(), 1); // resubmission: the password step is done
+        // The side panel: the B badge, a green tick disc on the done step, a ring with its
+        // number on the others, and the schedule as chips inside the panel.
+        QCOMPARE(findChildWidget<QLabel>(screen, QStringLiteral("onboardingBadge"))->text(), QStringLiteral("B"));
+        const auto markAt = [&](int step) {
+            auto *b = findChildWidget<QPushButton>(screen, QStringLiteral("sideStep%1").arg(step));
+            return b->icon().pixmap(QSize(24, 24), 1.0).toImage().pixelColor(5, 12);
+        };
+        QCOMPARE(findChildWidget<QPushButton>(screen, QStringLiteral("sideStep1"))->text().trimmed(),
+                 QStringLiteral("Set your password"));
+        QCOMPARE(markAt(1).rgb(), QColor(0x34, 0xD3, 0x99).rgb());
+        QCOMPARE(markAt(0).alpha(), 0);
+        auto *side = findChildWidget<QWidget>(screen, QStringLiteral("onboardingSide"));
+        const QList<PillLabel *> chips = side->findChildren<PillLabel *>(QStringLiteral("sideScheduleChip"));
+        QVERIFY(chips.size() >= 2);
+        QCOMPARE(chips.at(1)->text(), QStringLiteral("2nd & 4th Sat off"));
+        for (PillLabel *chip : chips)
+            QVERIFY(chip->isVisible() && chip->geometry().right() <= side->width() - 24);
         findChildWidget<QLineEdit>(screen, QStringLiteral("phone"))->clear();
         QScrollBar *bar = findChildWidget<QScrollArea>(screen, QStringLiteral("onboardingScroll"))->verticalScrollBar();
         bar->setValue(0);
