@@ -100,7 +100,16 @@ private slots:
         QCOMPARE(counts.value("overdue").toInt(), overdue);
         QVERIFY(overdue >= 1);
         QCOMPARE(call("crm.admin", "GET", "/api/hrms/pips/").status, 403);
-        QCOMPARE(call("hrms.user", "POST", "/api/hrms/pips/", {{"employee", 9102}, {"reviewer", 9102}}).status, 400);
+        // The reviewer is a user account: the employee's own is refused, whichever list the
+        // employee came from; another's plan from the directory is started.
+        QCOMPARE(call("hrms.user", "POST", "/api/hrms/pips/", {{"employee", 142}, {"reviewer", 2}}).status, 400);
+        QCOMPARE(call("hrms.user", "POST", "/api/hrms/pips/", {{"employee", 9104}, {"reviewer", 2}}).status, 400);
+        const Answer fromDirectory = call("hrms.user", "POST", "/api/hrms/pips/",
+                                          {{"employee", 12}, {"reviewer", 12}, {"issue", false},
+                                           {"start_date", "2026-01-01"}, {"end_date", "2026-03-01"}});
+        QCOMPARE(fromDirectory.status, 201);
+        QCOMPARE(QJsonDocument::fromJson(fromDirectory.body).object().value("employee_name").toString(),
+                 QStringLiteral("Ravi Menon"));
         const Answer first = call("hrms.user", "POST", "/api/hrms/pips/",
                                   {{"employee", 9102}, {"reviewer", 9104}, {"issue", true},
                                    {"start_date", "2026-01-01"}, {"end_date", "2026-03-01"}}, "pip-key-1");
@@ -110,7 +119,7 @@ private slots:
                                   {{"employee", 9102}, {"reviewer", 9104}, {"issue", true}}, "pip-key-1");
         QCOMPARE(QJsonDocument::fromJson(again.body).object().value("id"),
                  QJsonDocument::fromJson(first.body).object().value("id"));
-        QCOMPARE(get("hrms.user", "/api/hrms/pips/").object().value("results").toArray().size(), plans.size() + 1);
+        QCOMPARE(get("hrms.user", "/api/hrms/pips/").object().value("results").toArray().size(), plans.size() + 2);
     }
 
     void scorecardKeepsReportedFiguresAndRefusesRemovalOnceReported()

@@ -89,6 +89,10 @@ private slots:
         QCOMPARE(KraSheet::readWeight("100"), std::optional<int>(100));
         QCOMPARE(KraSheet::readWeight("-10"), std::nullopt);
         QCOMPARE(KraSheet::readWeight("101"), std::nullopt);
+        QCOMPARE(KraSheet::readWeight("abc"), std::nullopt);
+        QCOMPARE(KraSheet::readWeight("2.5"), std::nullopt);
+        QCOMPARE(KraSheet::readWeight(""), std::nullopt);
+        QCOMPARE(KraSheet::readWeight(" 0 "), std::optional<int>(0));
         // Reading keeps ids, source template and a reported actual; a numeric target becomes text.
         const QJsonObject kra = KraSheet::readKra(KraSheet::Form::Employee,
                                                   assignedAnswer().value("kras").toArray().first().toObject());

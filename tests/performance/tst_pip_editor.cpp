@@ -15,6 +15,8 @@
 #include "features/performance/screens/pip_editor_screen.h"
 
 #include <QDialog>
+#include <QLabel>
+#include <QPlainTextEdit>
 #include <QJsonArray>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -181,6 +183,58 @@ private slots:
         QVERIFY(posts.at(1).header("Idempotency-Key") != posts.at(0).header("Idempotency-Key"));
         QCOMPARE(posts.at(2).header("Idempotency-Key"), posts.at(1).header("Idempotency-Key"));
         QCOMPARE(posts.at(2).json(), posts.at(1).json());
+    }
+
+    // Back asks before a changed plan is dropped, whichever field was typed in; an untouched
+    // plan goes at once.
+    void backAsksBeforeAChangedPlanIsDropped_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::newRow("untouched") << QString();
+        QTest::newRow("reason") << "pipReason";
+        QTest::newRow("support") << "pipSupport";
+    }
+    void backAsksBeforeAChangedPlanIsDropped()
+    {
+        QFETCH(QString, field);
+        m_backend = perf_test::backend();
+        m_backend->on("GET", hrms("/employees/"), FakeBackend::json(200, kEmployees));
+        m_backend->on("GET", hrms("/pips/"), FakeBackend::json(200, QJsonObject{{"results", QJsonArray{}}, {"can_edit", true}}));
+        m_fx = perf_test::window();
+        auto *manage = m_fx->push<ManagePipScreen>(performance_routes::managePip());
+        QVERIFY(manage);
+        m_fx->pushRoute(performance_routes::pipEditor());
+        PipEditorScreen *editor = nullptr;
+        QVERIFY(waitUntil([&] {
+            editor = qobject_cast<PipEditorScreen *>(m_fx->nav->currentPage());
+            return editor && !editor->isLoading();
+        }));
+        QTest::qWait(20);
+        if (field.isEmpty()) {
+            m_fx->nav->back();
+            QVERIFY(waitUntil([&] { return m_fx->nav->currentPage() == manage; }));
+            return;
+        }
+        auto *edit = child<QPlainTextEdit>(editor, field);
+        edit->setFocus();
+        QTest::keyClicks(edit, QStringLiteral("A weekly one-to-one"));
+        QVERIFY(editor->isChanged());
+
+        m_fx->nav->back();
+        QDialog *leave = waitForDialog("leaveGuardDialog");
+        QVERIFY(leave);
+        QCOMPARE(child<QLabel>(leave, "leaveGuardText")->text(),
+                 QStringLiteral("This plan has not been saved. Leave and discard it?"));
+        click(leave, "leaveGuardKeep");
+        QTest::qWait(30);
+        QCOMPARE(m_fx->nav->currentPage(), editor);
+        QCOMPARE(child<QPlainTextEdit>(editor, field)->toPlainText(), QStringLiteral("A weekly one-to-one"));
+
+        m_fx->nav->back();
+        leave = waitForDialog("leaveGuardDialog");
+        QVERIFY(leave);
+        click(leave, "leaveGuardDiscard");
+        QVERIFY(waitUntil([&] { return m_fx->nav->currentPage() == manage; }));
     }
 
 private:

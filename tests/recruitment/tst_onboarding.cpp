@@ -5,16 +5,20 @@
 #include "core/async.h"
 #include "core/net/net.h"
 #include "core/widgets/effects.h"
+#include "core/widgets/pill.h"
 #include "features/hrms_client/widgets/workforce_dialogs.h"
 #include "features/recruitment/screens/onboarding_review_screen.h"
 #include "features/recruitment/screens/onboarding_screen.h"
 
 #include <QJsonDocument>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTest>
+#include <QScrollArea>
+#include <QScrollBar>
 
 using namespace norvane::test;
 using recruit_test::hrms;
@@ -216,7 +220,7 @@ private slots:
     void wideLayoutShowsEverySectionAndScrollsToAFailure()
     {
         m_backend = recruit_test::backend({});
-        m_fx = recruit_test::window(QSize(1300, 800));
+        m_fx = recruit_test::window(QSize(1300, 420));
         auto *screen = m_fx->push<OnboardingScreen>(recruitment_routes::onboarding(),
                                                     {{recruitment_routes::argProfile,
                                                       QJsonObject{{"full_name", "Kiran"}, {"pending_profile_data", QJsonObject{{"phone", "1"}}}}.toVariantMap()}});
@@ -224,11 +228,43 @@ private slots:
         for (int i = 0; i < 5; ++i)
             QVERIFY(findChildWidget<QWidget>(screen, QStringLiteral("stepCard%1").arg(i))->isVisible());
         QCOMPARE(screen->doneCount(), 1); // resubmission: the password step is done
+        // The side panel: the B badge, a green tick disc on the done step, a ring with its
+        // number on the others, and the schedule as chips inside the panel.
+        QCOMPARE(findChildWidget<QLabel>(screen, QStringLiteral("onboardingBadge"))->text(), QStringLiteral("B"));
+        const auto markAt = [&](int step) {
+            auto *b = findChildWidget<QPushButton>(screen, QStringLiteral("sideStep%1").arg(step));
+            return b->icon().pixmap(QSize(24, 24), 1.0).toImage().pixelColor(5, 12);
+        };
+        QCOMPARE(findChildWidget<QPushButton>(screen, QStringLiteral("sideStep1"))->text().trimmed(),
+                 QStringLiteral("Set your password"));
+        QCOMPARE(markAt(1).rgb(), QColor(0x34, 0xD3, 0x99).rgb());
+        QCOMPARE(markAt(0).alpha(), 0);
+        auto *side = findChildWidget<QWidget>(screen, QStringLiteral("onboardingSide"));
+        const QList<PillLabel *> chips = side->findChildren<PillLabel *>(QStringLiteral("sideScheduleChip"));
+        QVERIFY(chips.size() >= 2);
+        QCOMPARE(chips.at(1)->text(), QStringLiteral("2nd & 4th Sat off"));
+        for (PillLabel *chip : chips)
+            QVERIFY(chip->isVisible() && chip->geometry().right() <= side->width() - 24);
         findChildWidget<QLineEdit>(screen, QStringLiteral("phone"))->clear();
+        QScrollBar *bar = findChildWidget<QScrollArea>(screen, QStringLiteral("onboardingScroll"))->verticalScrollBar();
+        bar->setValue(0);
         detach(screen->submit());
         QVERIFY(m_fx->waitForSnack(QStringLiteral("Phone number is required")));
         QCOMPARE(screen->currentStep(), 0); // the wide layout scrolls instead
         QCOMPARE(m_backend->requestCount(), 0);
+        // It glides over 300 ms to the failing section, its top 5 % of the free room down.
+        const int target = screen->scrollTargetFor(2);
+        QVERIFY(target > 0);
+        auto *scroll = findChildWidget<QScrollArea>(screen, QStringLiteral("onboardingScroll"));
+        auto *card = findChildWidget<QWidget>(screen, QStringLiteral("stepCard2"));
+        const int top = card->mapTo(scroll->widget(), QPoint()).y();
+        const int room = scroll->viewport()->height() - card->height();
+        QVERIFY(target == bar->maximum() || std::abs(top - std::lround(0.05 * room) - target) <= 1);
+        QVERIFY(screen->isScrolling());
+        QTest::qWait(OnboardingScreen::motion().scrollMs / 3);
+        QVERIFY(bar->value() > 0 && bar->value() < target);
+        QTRY_VERIFY_WITH_TIMEOUT(!screen->isScrolling(), 2000);
+        QCOMPARE(bar->value(), target);
     }
 
     // Wide: two fields a row (the address alone), a green tick on each done section and a

@@ -18,6 +18,7 @@ const QString kPlans = QStringLiteral("perf_pips");
 const QString kTemplates = QStringLiteral("perf_kra_templates");
 const QString kCycles = QStringLiteral("perf_cycles");
 const QString kRights = QStringLiteral("perf_rights");
+const QString kDirectory = QStringLiteral("hr_employee_records");
 
 stub::Response refuse(int status, const QString &text)
 {
@@ -34,6 +35,20 @@ qint64 idOf(const QJsonValue &v)
     if (v.isDouble())
         return v.toInteger();
     return v.toString().toLongLong();
+}
+
+// The user account of an employee record: its own, else the directory's under the same username.
+qint64 userOf(const ViewContext &c, const QJsonObject &person)
+{
+    if (const QJsonValue own = person.value(QLatin1String("user_id")); own.isDouble())
+        return own.toInteger();
+    const QString username = person.value(QLatin1String("username")).toString();
+    if (username.isEmpty())
+        return 0;
+    for (const QJsonValue &v : c.store.all(kDirectory))
+        if (v.toObject().value(QLatin1String("username")).toString() == username)
+            return idOf(v.toObject().value(QLatin1String("user_id")));
+    return 0;
 }
 
 bool isHr(const ViewContext &c)
@@ -463,14 +478,18 @@ stub::Response pipCreate(const ViewContext &c)
     QJsonObject b = body(c);
     const qint64 employee = idOf(b.value(QLatin1String("employee")));
     const qint64 reviewer = idOf(b.value(QLatin1String("reviewer")));
-    if (employee <= 0 || !c.store.find(kPeople, employee))
+    // The editor picks from the employee directory; the performance people are known too.
+    auto person = employee > 0 ? c.store.find(kPeople, employee) : std::nullopt;
+    if (!person && employee > 0)
+        person = c.store.find(kDirectory, employee);
+    if (!person)
         return refuse(400, QStringLiteral("Pick the employee this plan is for."));
-    if (reviewer == employee)
+    // The reviewer is a user account: never the employee's own.
+    if (reviewer > 0 && reviewer == userOf(c, *person))
         return refuse(400, QStringLiteral("The reviewer cannot be the plan's own employee."));
     const bool issue = b.value(QLatin1String("issue")).toBool();
     b.remove(QStringLiteral("issue"));
     b.insert(QStringLiteral("status"), issue ? QStringLiteral("ACTIVE") : QStringLiteral("DRAFT"));
-    const auto person = c.store.find(kPeople, employee);
     b.insert(QStringLiteral("employee_name"), person->value(QLatin1String("full_name")));
     b.insert(QStringLiteral("employee_code"), person->value(QLatin1String("employee_code")));
     b.insert(QStringLiteral("employee_username"), person->value(QLatin1String("username")));

@@ -570,8 +570,10 @@ void PipEditorScreen::render()
         support->setPlaceholderText(QStringLiteral("Training, a buddy, a weekly one-to-one…"));
         support->setFixedHeight(60);
         connect(support, &QPlainTextEdit::textChanged, this, [self, support] {
-            if (self)
+            if (self) {
                 self->m_support = support->toPlainText();
+                self->m_leave->markDirty();
+            }
         });
         col->addWidget(new PerfPanel({QStringLiteral("Why, and the help on offer"), QStringLiteral("report"),
                                       {pipCaption(QStringLiteral("Why this plan")), reason,

@@ -11,6 +11,7 @@
 #include "core/theme/icons.h"
 #include "core/widgets/date_pick_dialog.h"
 #include "core/widgets/effects.h"
+#include "core/widgets/pill.h"
 #include "core/widgets/profile_avatar.h"
 #include "core/widgets/snack_bar.h"
 #include "features/hrms_client/models/person_name.h"
@@ -22,12 +23,17 @@
 #include "features/recruitment/models/recruit.h"
 #include "features/recruitment/widgets/recruit_widgets.h"
 
+#include <algorithm>
+#include <cmath>
 #include <QEvent>
 #include <QGridLayout>
 #include <QPainter>
 #include <QVariantAnimation>
+#include <QScrollBar>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QImage>
+#include <QPolygonF>
 #include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
@@ -118,6 +124,38 @@ QLabel *fieldLabel(const QString &text, bool required)
     l->setTextFormat(Qt::RichText);
     l->setStyleSheet(QStringLiteral("font-weight:600; color:#0F172A;"));
     return l;
+}
+
+// A side step's mark: a green disc with a tick once the step is done, else a ring with its number.
+QIcon sideStepMark(int number, bool done)
+{
+    const qreal dpr = 2;
+    QImage img(QSize(24, 24) * dpr, QImage::Format_ARGB32_Premultiplied);
+    img.setDevicePixelRatio(dpr);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF disc(1.5, 1.5, 21, 21);
+    if (done) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0xFF34D399));
+        p.drawEllipse(disc);
+        p.setPen(QPen(Qt::white, 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.setBrush(Qt::NoBrush);
+        p.drawPolyline(QPolygonF{QPointF(7.5, 12.5), QPointF(10.5, 15.5), QPointF(16.5, 9)});
+    } else {
+        p.setPen(QPen(QColor(255, 255, 255, 170), 1.5));
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(disc);
+        QFont f = p.font();
+        f.setPixelSize(11);
+        f.setWeight(QFont::Bold);
+        p.setFont(f);
+        p.setPen(Qt::white);
+        p.drawText(QRectF(0, 0, 24, 24), Qt::AlignCenter, QString::number(number));
+    }
+    p.end();
+    return QIcon(QPixmap::fromImage(img));
 }
 
 QLabel *errorLabel(const QString &name)
@@ -238,6 +276,7 @@ OnboardingScreen::OnboardingScreen(const QJsonObject &profile, QWidget *parent)
     col->addStretch(1);
     auto *scroll = new QScrollArea;
     m_scroll = scroll;
+    scroll->setObjectName(QStringLiteral("onboardingScroll"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidget(inner);
@@ -592,6 +631,22 @@ void OnboardingScreen::back()
         goToStep(m_step - 1);
 }
 
+int OnboardingScreen::scrollTargetFor(int step) const
+{
+    if (!m_scroll || !m_scroll->widget() || step < 0 || step >= m_cards.size())
+        return 0;
+    const QWidget *card = m_cards.at(step);
+    const QScrollBar *bar = m_scroll->verticalScrollBar();
+    const int top = card->mapTo(m_scroll->widget(), QPoint(0, 0)).y();
+    const int room = m_scroll->viewport()->height() - card->height();
+    return std::clamp(int(std::lround(top - 0.05 * room)), bar->minimum(), bar->maximum());
+}
+
+bool OnboardingScreen::isScrolling() const
+{
+    return m_scrollAnim && m_scrollAnim->state() == QAbstractAnimation::Running;
+}
+
 OnboardingScreen::Motion &OnboardingScreen::motion()
 {
     static Motion m;
@@ -635,8 +690,26 @@ void OnboardingScreen::goToStep(int step)
 {
     step = std::clamp(step, 0, 4);
     if (isWide()) {
-        // All five sections show: the page scrolls to the one asked for.
-        m_scroll->ensureWidgetVisible(m_cards.at(step), 0, 20);
+        // All five sections show: the page glides to the one asked for.
+        QScrollBar *bar = m_scroll->verticalScrollBar();
+        const int target = scrollTargetFor(step);
+        if (!m_scrollAnim) {
+            m_scrollAnim = new QVariantAnimation(this);
+            m_scrollAnim->setEasingCurve(QEasingCurve::OutCubic);
+            connect(m_scrollAnim, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
+                if (m_scroll)
+                    m_scroll->verticalScrollBar()->setValue(v.toInt());
+            });
+        }
+        m_scrollAnim->stop();
+        if (motion().scrollMs <= 0 || bar->value() == target) {
+            bar->setValue(target);
+            return;
+        }
+        m_scrollAnim->setDuration(motion().scrollMs);
+        m_scrollAnim->setStartValue(bar->value());
+        m_scrollAnim->setEndValue(target);
+        m_scrollAnim->start();
         return;
     }
     const bool changed = step != m_step;
@@ -675,7 +748,18 @@ QWidget *OnboardingScreen::sidePanel()
     auto *col = new QVBoxLayout(m_side);
     col->setContentsMargins(24, 24, 24, 24);
     col->setSpacing(10);
-    col->addWidget(label(QStringLiteral("Brevanta HRMS"), 12, 700, QColor(0xFFDCE8F7)));
+    auto *brand = new QHBoxLayout;
+    brand->setSpacing(8);
+    auto *badge = new QLabel(QStringLiteral("B"));
+    badge->setObjectName(QStringLiteral("onboardingBadge"));
+    badge->setFixedSize(22, 22);
+    badge->setAlignment(Qt::AlignCenter);
+    badge->setStyleSheet(QStringLiteral("#onboardingBadge{background:white;color:#004B93;border-radius:6px;"
+                                        "font-size:12px;font-weight:800;}"));
+    brand->addWidget(badge);
+    brand->addWidget(label(QStringLiteral("Brevanta HRMS"), 12, 700, QColor(0xFFDCE8F7)));
+    brand->addStretch(1);
+    col->addLayout(brand);
     const QString name = person_name::personName(m_profile);
     col->addWidget(label(name.isEmpty() ? QStringLiteral("Welcome aboard") : QStringLiteral("Welcome aboard,\n") + name,
                          20, 800, Qt::white, true));
@@ -690,6 +774,7 @@ QWidget *OnboardingScreen::sidePanel()
         b->setFlat(true);
         b->setCursor(Qt::PointingHandCursor);
         b->setStyleSheet(QStringLiteral("QPushButton{color:white;text-align:left;border:none;font-size:13px;padding:6px 0;}"));
+        b->setIconSize(QSize(24, 24));
         connect(b, &QPushButton::clicked, this, [this, i] { goToStep(i); });
         m_sideSteps << b;
         col->addWidget(b);
@@ -706,7 +791,23 @@ QWidget *OnboardingScreen::sidePanel()
         chips << QStringLiteral("Starts ") + shift;
     if (!str(m_profile, "daily_work_hours").isEmpty())
         chips << str(m_profile, "daily_work_hours") + QStringLiteral(" hrs/day");
-    col->addWidget(label(chips.join(QStringLiteral("  ·  ")), 12, 600, Qt::white, true));
+    // The short texts as chips, two a row.
+    pill::Style chipStyle;
+    chipStyle.background = QColor(255, 255, 255, 38);
+    chipStyle.foreground = Qt::white;
+    chipStyle.height = 24;
+    chipStyle.padding = 10;
+    for (int i = 0; i < chips.size(); i += 2) {
+        auto *row = new QHBoxLayout;
+        row->setSpacing(6);
+        for (int j = i; j < std::min<int>(i + 2, chips.size()); ++j) {
+            auto *chip = new PillLabel(chips.at(j), chipStyle);
+            chip->setObjectName(QStringLiteral("sideScheduleChip"));
+            row->addWidget(chip);
+        }
+        row->addStretch(1);
+        col->addLayout(row);
+    }
     col->addWidget(label(QStringLiteral("Talk to HR if something here looks wrong."), 11, 400, QColor(0xFFDCE8F7), true));
     return m_side;
 }
@@ -728,8 +829,12 @@ void OnboardingScreen::refresh()
         m_ticks[i]->setVisible(wide && stepDone(i));
     m_wideSignOut->setEnabled(!m_submitting);
     for (int i = 0; i < m_sideSteps.size(); ++i)
-        m_sideSteps[i]->setText((stepDone(i) ? QStringLiteral("✓  ") : QStringLiteral("%1  ").arg(i + 1)) +
+    {
+        m_sideSteps[i]->setIcon(sideStepMark(i + 1, stepDone(i)));
+        m_sideSteps[i]->setProperty("done", stepDone(i));
+        m_sideSteps[i]->setText(QStringLiteral("  ") +
                                 QString::fromLatin1(kSteps[i].title).replace(QLatin1Char('&'), QStringLiteral("&&")));
+    }
     m_stepLine->setText(QStringLiteral("Step %1 of 5 · %2").arg(m_step + 1).arg(QString::fromLatin1(kSteps[m_step].title)));
     for (int i = 0; i < m_segments.size(); ++i) {
         const QString color = i < m_step ? QStringLiteral("#34D399") : i == m_step ? QStringLiteral("#FFFFFF")

@@ -30,12 +30,13 @@ class OnboardingScreen : public QWidget
 public:
     explicit OnboardingScreen(const QJsonObject &profile, QWidget *parent = nullptr);
 
-    // How long the motions run: the section cross-fade on a change of step and the progress
-    // fill (tests set both to 0).
+    // How long the motions run: the section cross-fade on a change of step, the progress fill
+    // and the wide layout's scroll to a section (tests set them to 0).
     struct Motion
     {
         int fadeMs = 220;
         int fillMs = 300;
+        int scrollMs = 300;
     };
     static Motion &motion();
     // The wide layout's progress bar fill, 0 to 1, as drawn now.
@@ -54,6 +55,10 @@ public:
     // The refused back action: one step back unless on the first step or submitting.
     void back();
     void goToStep(int step);
+    // The wide layout's scroll position that puts a step's section near the top (5 % of the
+    // room it leaves free above it), and whether the page is gliding there.
+    int scrollTargetFor(int step) const;
+    bool isScrolling() const;
     // The body sent: the eleven keys in order, then "new_password" only when set.
     QByteArray body() const;
     QCoro::Task<> submit();
@@ -111,6 +116,7 @@ private:
     class ProfileAvatar *m_avatar = nullptr;
     QPushButton *m_wideSignOut = nullptr;
     class QScrollArea *m_scroll = nullptr;
+    QVariantAnimation *m_scrollAnim = nullptr;
     QPushButton *m_back = nullptr, *m_continue = nullptr, *m_submit = nullptr, *m_signOut = nullptr,
                 *m_photoButton = nullptr;
     QLabel *m_reviewLine = nullptr;
