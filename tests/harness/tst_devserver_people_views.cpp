@@ -231,6 +231,90 @@ private slots:
         QCOMPARE(get("crm.multi", "/api/auth/me/").object().value("email").toString(), QStringLiteral("vm@norvane.test"));
     }
 
+    // The recovery approvers, the masters' relationship managers and sales persons and the
+    // meetings hub's authors are people of the table, under the table's names.
+    void approversMastersAndAuthorsAreTheTables()
+    {
+        const QHash<QString, QJsonObject> table = peopleTable(kViewFixtures);
+        QHash<qint64, QString> names;
+        for (const QJsonObject &p : table)
+            names.insert(p.value("id").toInteger(), p.value("full_name").toString());
+
+        QFile file(kViewFixtures + "/data/recovery.json");
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QStringList wrong;
+        int named = 0;
+        std::function<void(const QJsonValue &)> walk = [&](const QJsonValue &v) {
+            if (v.isArray()) {
+                for (const QJsonValue &x : v.toArray())
+                    walk(x);
+                return;
+            }
+            const QJsonObject o = v.toObject();
+            for (auto it = o.begin(); it != o.end(); ++it) {
+                if (it.key() == u"approved_by" || it.key() == u"waiting_on" || it.key() == u"decided_by") {
+                    const QJsonArray people = it.value().isArray() ? it.value().toArray() : QJsonArray{it.value()};
+                    for (const QJsonValue &p : people) {
+                        ++named;
+                        const QJsonObject who = p.toObject();
+                        if (names.value(who.value("id").toInteger(), "?") != who.value("name").toString())
+                            wrong << QString::number(who.value("id").toInteger()) + " " + who.value("name").toString();
+                    }
+                } else {
+                    walk(it.value());
+                }
+            }
+        };
+        walk(QJsonDocument::fromJson(file.readAll()).object());
+        QVERIFY(named >= 6);
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(", ")));
+        int labelled = 0;
+        for (int deal = 101; deal <= 106; ++deal) {
+            const QString label = get("crm.admin", QStringLiteral("/api/crm/physical-share-sales/%1/case-payment/").arg(deal))
+                                      .object().value("deal").toObject().value("approvers_label").toString();
+            if (label.isEmpty())
+                continue;
+            ++labelled;
+            QString rest = label;
+            for (const QString &n : names)
+                rest.remove(n);
+            rest.remove(" and ").remove(", ");
+            QVERIFY2(rest.trimmed().isEmpty(), qPrintable(label));
+        }
+        QVERIFY(labelled > 0);
+
+        const QJsonArray rms = get("crm.admin", "/api/crm/crm-rms/").array();
+        const QJsonArray sellers = get("crm.admin", "/api/crm/lms-sales-persons/").array();
+        QVERIFY(!rms.isEmpty() && !sellers.isEmpty());
+        QVERIFY2(strangers(table, rms).isEmpty(), qPrintable(strangers(table, rms).join(", ")));
+        QVERIFY2(strangers(table, sellers).isEmpty(), qPrintable(strangers(table, sellers).join(", ")));
+        int vendorsNamed = 0;
+        for (const QJsonValue &v : get("crm.admin", "/api/crm/crm-vendors/").array()) {
+            const QJsonObject vendor = v.toObject();
+            for (const auto &[id, name] : {std::pair{"rm", "rm_name"}, std::pair{"sales_person", "sales_person_name"}}) {
+                if (!vendor.value(QLatin1String(id)).isDouble())
+                    continue;
+                ++vendorsNamed;
+                QCOMPARE(vendor.value(QLatin1String(name)).toString(), names.value(vendor.value(QLatin1String(id)).toInteger()));
+            }
+        }
+        QVERIFY(vendorsNamed > 4);
+
+        const Answer note = call(m_nam, *m_server, "crm.multi", "POST", "/api/crm/parties/client/604/timeline/",
+                                 {{"note", "Call after the results"}});
+        QCOMPARE(note.status, 201);
+        QCOMPARE(QJsonDocument::fromJson(note.body).object().value("created_by_name").toString(),
+                 table.value("crm.multi").value("full_name").toString());
+        const Answer campaign = call(m_nam, *m_server, "crm.admin", "POST", "/api/crm/meeting-campaigns/",
+                                     {{"name", "Year-end reviews"}});
+        QCOMPARE(campaign.status, 201);
+        QCOMPARE(QJsonDocument::fromJson(campaign.body).object().value("created_by_name").toString(),
+                 table.value("crm.admin").value("full_name").toString());
+        QFile hub(kViewFixtures + "/data/meetings_hub.json");
+        QVERIFY(hub.open(QIODevice::ReadOnly));
+        QVERIFY(!hub.readAll().contains("Asha Verma"));
+    }
+
     // The menus follow each person's portals and roles in the table.
     void menusFollowTheTable_data()
     {

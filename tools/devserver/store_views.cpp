@@ -1884,6 +1884,8 @@ const QHash<QString, StoreView> &views()
         {QStringLiteral("bank_book_parties"), bank_book::parties},
         {QStringLiteral("company_bank_remove"), bank_book::removeBank},
         {QStringLiteral("masters_vendor_list"), masters::vendorList},
+        {QStringLiteral("masters_rms"), masters::relationshipManagers},
+        {QStringLiteral("masters_sales_persons"), masters::salesPersons},
         {QStringLiteral("masters_vendor_create"), masters::vendorCreate},
         {QStringLiteral("masters_vendor_update"), masters::vendorUpdate},
         {QStringLiteral("masters_product_create"), masters::productCreate},
