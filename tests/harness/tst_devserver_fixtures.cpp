@@ -156,13 +156,25 @@ private slots:
     void profileIsTheSignedInUser()
     {
         QFETCH(QByteArray, user);
-        const QString file =
-            QStringLiteral("auth/login_%1.json").arg(QString::fromLatin1(user).replace('.', '_'));
+        const QHash<QString, QJsonObject> table = peopleTable(kFixtures);
+        const QJsonObject person = table.value(QString::fromLatin1(user));
+        QVERIFY(!person.isEmpty());
+        const Answer login = fetch("POST", QStringLiteral("/api/auth/login/"), {},
+                                   QJsonDocument(QJsonObject{{"username", QString::fromLatin1(user)},
+                                                             {"password", "x"}})
+                                       .toJson());
+        QCOMPARE(login.status, 200);
         const QJsonObject signedIn =
-            fixture(file).object().value(QStringLiteral("user")).toObject();
+            QJsonDocument::fromJson(login.body).object().value(QStringLiteral("user")).toObject();
         const QJsonObject me = fetchJson(QStringLiteral("/api/auth/me/"), user).toObject();
         for (const char *key : {"id", "username", "display_name", "email", "level", "designation"})
             QCOMPARE(me.value(QLatin1String(key)), signedIn.value(QLatin1String(key)));
+        QCOMPARE(me.value("id"), person.value("id"));
+        QCOMPARE(me.value("display_name"), person.value("full_name"));
+        QCOMPARE(me.value("email"), person.value("email"));
+        QCOMPARE(me.value("level"), person.value("directory").toObject().value("level"));
+        QCOMPARE(signedIn.value("allowed_portals"), person.value("portals"));
+        QVERIFY(!signedIn.value("permissions").toArray().isEmpty() || signedIn.value("is_superuser").toBool());
         QCOMPARE(fetch("GET", QStringLiteral("/api/auth/me/")).status, 401);
     }
 

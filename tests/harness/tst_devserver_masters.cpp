@@ -80,8 +80,8 @@ private slots:
                 QCOMPARE(ba.toObject().value("id"), party.value("ba_id"));
         }
         const QJsonObject kiran = recordWithId(vendors, 21);
-        QCOMPARE(kiran.value("sales_person_name").toString(), QStringLiteral("Sameer Khan"));
-        QCOMPARE(kiran.value("rm_name").toString(), QStringLiteral("Rita Fernandes"));
+        QCOMPARE(kiran.value("sales_person_name").toString(), QStringLiteral("Rahul Menon"));
+        QCOMPARE(kiran.value("rm_name").toString(), QStringLiteral("Omar Officer"));
         for (const char *file : {"pan_file", "gst_file", "bank_proof", "dp_file"})
             QVERIFY(!kiran.value(QLatin1String(file)).toString().isEmpty());
         // Every text field the client reads as text is text.
@@ -96,18 +96,18 @@ private slots:
     void writesChangeTheRecords()
     {
         const Answer made = fetch("POST", "/api/crm/crm-vendors/",
-                                  {{"party_name", "Helix Ventures"}, {"sales_person", 5}, {"rm", 6}, {"ba", 31}});
+                                  {{"party_name", "Helix Ventures"}, {"sales_person", 20}, {"rm", 9}, {"ba", 31}});
         QCOMPARE(made.status, 201);
         const qint64 id = QJsonDocument::fromJson(made.body).object().value("id").toInteger();
         QVERIFY(id > 29);
         QCOMPARE(upload(QStringLiteral("/api/crm/crm-vendors/%1/").arg(id), "gst_file", "gst.pdf").status, 200);
-        QCOMPARE(fetch("PATCH", QStringLiteral("/api/crm/crm-vendors/%1/").arg(id), {{"city", "Pune"}, {"rm", 4}}).status, 200);
+        QCOMPARE(fetch("PATCH", QStringLiteral("/api/crm/crm-vendors/%1/").arg(id), {{"city", "Pune"}, {"rm", 8}}).status, 200);
         QJsonObject listed = recordWithId(array("/api/crm/crm-vendors/"), id);
         QCOMPARE(listed.value("vendor_code").toString(), QStringLiteral("VND-0%1").arg(id));
         QCOMPARE(listed.value("gst_file").toString(), QStringLiteral("/media/vendors/%1/gst.pdf").arg(id));
         QCOMPARE(listed.value("city").toString(), QStringLiteral("Pune"));
-        QCOMPARE(listed.value("rm_name").toString(), QStringLiteral("Rita Fernandes"));
-        QCOMPARE(listed.value("sales_person_name").toString(), QStringLiteral("Neha Joshi"));
+        QCOMPARE(listed.value("rm_name").toString(), QStringLiteral("Omar Officer"));
+        QCOMPARE(listed.value("sales_person_name").toString(), QStringLiteral("Rohit Verma"));
         QCOMPARE(listed.value("ba").toObject().value("code").toString(), QStringLiteral("BA-031"));
         QCOMPARE(fetch("POST", "/api/crm/crm-vendors/", {{"party_name", "  "}}).status, 400);
         QCOMPARE(fetch("DELETE", QStringLiteral("/api/crm/crm-vendors/%1/").arg(id)).status, 204);
@@ -150,8 +150,8 @@ private slots:
             fetch("GET", "/api/crm/banks/ifsc/?bank=HDFC%20Bank&branch=" + branches.at(0).toString()).body).object();
         QCOMPARE(ifsc.value("ifsc").toString(), QStringLiteral("HDFC0000060"));
         QVERIFY(array("/api/crm/banks/branches/?bank=Kotak%20Mahindra%20Bank").isEmpty());
-        QCOMPARE(array("/api/crm/crm-rms/").size(), 2);
-        QCOMPARE(array("/api/crm/lms-sales-persons/").size(), 2);
+        QVERIFY(array("/api/crm/crm-rms/").size() >= 2);
+        QVERIFY(array("/api/crm/lms-sales-persons/").size() >= 2);
     }
 };
 NORVANE_TEST(TstDevServerMasters)

@@ -179,6 +179,173 @@ private slots:
         QVERIFY(!none.value("multiple_roles").toBool());
     }
 
+    // A person reads alike on every answer that names them: the sign-in, the profile, the CRM
+    // users, the user directory, the impersonation directory and the e-mail accounts.
+    void signedInPersonReadsAlikeEverywhere()
+    {
+        const QJsonObject person = peopleTable(kViewFixtures).value("crm.multi");
+        const QString name = person.value("full_name").toString();
+        const QString email = person.value("email").toString();
+        const QString level = person.value("directory").toObject().value("level").toString();
+        const Answer login = call(m_nam, *m_server, "", "POST", "/api/auth/login/",
+                                  {{"username", "crm.multi"}, {"password", "x"}});
+        QCOMPARE(login.status, 200);
+        const QJsonObject signedIn = QJsonDocument::fromJson(login.body).object().value("user").toObject();
+        QCOMPARE(signedIn.value("display_name").toString(), name);
+        QCOMPARE(signedIn.value("email").toString(), email);
+        QCOMPARE(signedIn.value("level").toString(), level);
+        QCOMPARE(signedIn.value("crm_role").toString(), QStringLiteral("SALES_MANAGER"));
+
+        const QJsonObject me = get("crm.multi", "/api/auth/me/").object();
+        QCOMPARE(me.value("display_name").toString(), name);
+        QCOMPARE(me.value("email").toString(), email);
+        QCOMPARE(me.value("level").toString(), level);
+
+        const auto rowOf = [](const QJsonArray &rows, const char *key, const QString &value) {
+            for (const QJsonValue &v : rows)
+                if (v.toObject().value(QLatin1String(key)).toString() == value)
+                    return v.toObject();
+            return QJsonObject();
+        };
+        const QJsonObject user = rowOf(get("crm.admin", "/api/assignable-users/").array(), "username", "crm.multi");
+        QCOMPARE(user.value("name").toString(), name);
+        QCOMPARE(user.value("role").toString(), level);
+        QJsonValue directory = get("crm.admin", "/api/auth/users-management/").object().value("results");
+        if (!directory.isArray())
+            directory = get("crm.admin", "/api/auth/users-management/").array();
+        QCOMPARE(rowOf(directory.toArray(), "username", "crm.multi").value("full_name").toString(), name);
+        const QJsonObject account = rowOf(get("root.admin", "/api/auth/email/manage/").array(), "username", "crm.multi");
+        QCOMPARE(account.value("full_name").toString(), name);
+        QCOMPARE(account.value("email").toString(), email);
+        const QJsonDocument imp = get("root.admin", "/api/auth/impersonate/users/");
+        QJsonArray impRows = imp.isArray() ? imp.array() : imp.object().value("users").toArray();
+        if (impRows.isEmpty())
+            impRows = imp.object().value("results").toArray();
+        QCOMPARE(rowOf(impRows, "username", "crm.multi").value("display_name").toString(), name);
+        QCOMPARE(rowOf(impRows, "username", "crm.multi").value("email").toString(), email);
+
+        // After a linked address changes, the sign-in and the profile read the new one.
+        const qint64 id = person.value("id").toInteger();
+        QCOMPARE(call(m_nam, *m_server, "root.admin", "POST",
+                      QStringLiteral("/api/auth/email/manage/%1/set/").arg(id), {{"email", "vm@norvane.test"}}).status, 200);
+        QCOMPARE(get("crm.multi", "/api/auth/me/").object().value("email").toString(), QStringLiteral("vm@norvane.test"));
+    }
+
+    // The recovery approvers, the masters' relationship managers and sales persons and the
+    // meetings hub's authors are people of the table, under the table's names.
+    void approversMastersAndAuthorsAreTheTables()
+    {
+        const QHash<QString, QJsonObject> table = peopleTable(kViewFixtures);
+        QHash<qint64, QString> names;
+        for (const QJsonObject &p : table)
+            names.insert(p.value("id").toInteger(), p.value("full_name").toString());
+
+        QFile file(kViewFixtures + "/data/recovery.json");
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QStringList wrong;
+        int named = 0;
+        std::function<void(const QJsonValue &)> walk = [&](const QJsonValue &v) {
+            if (v.isArray()) {
+                for (const QJsonValue &x : v.toArray())
+                    walk(x);
+                return;
+            }
+            const QJsonObject o = v.toObject();
+            for (auto it = o.begin(); it != o.end(); ++it) {
+                if (it.key() == u"approved_by" || it.key() == u"waiting_on" || it.key() == u"decided_by") {
+                    const QJsonArray people = it.value().isArray() ? it.value().toArray() : QJsonArray{it.value()};
+                    for (const QJsonValue &p : people) {
+                        ++named;
+                        const QJsonObject who = p.toObject();
+                        if (names.value(who.value("id").toInteger(), "?") != who.value("name").toString())
+                            wrong << QString::number(who.value("id").toInteger()) + " " + who.value("name").toString();
+                    }
+                } else {
+                    walk(it.value());
+                }
+            }
+        };
+        walk(QJsonDocument::fromJson(file.readAll()).object());
+        QVERIFY(named >= 6);
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(", ")));
+        int labelled = 0;
+        for (int deal = 101; deal <= 106; ++deal) {
+            const QString label = get("crm.admin", QStringLiteral("/api/crm/physical-share-sales/%1/case-payment/").arg(deal))
+                                      .object().value("deal").toObject().value("approvers_label").toString();
+            if (label.isEmpty())
+                continue;
+            ++labelled;
+            QString rest = label;
+            for (const QString &n : names)
+                rest.remove(n);
+            rest.remove(" and ").remove(", ");
+            QVERIFY2(rest.trimmed().isEmpty(), qPrintable(label));
+        }
+        QVERIFY(labelled > 0);
+
+        const QJsonArray rms = get("crm.admin", "/api/crm/crm-rms/").array();
+        const QJsonArray sellers = get("crm.admin", "/api/crm/lms-sales-persons/").array();
+        QVERIFY(!rms.isEmpty() && !sellers.isEmpty());
+        QVERIFY2(strangers(table, rms).isEmpty(), qPrintable(strangers(table, rms).join(", ")));
+        QVERIFY2(strangers(table, sellers).isEmpty(), qPrintable(strangers(table, sellers).join(", ")));
+        int vendorsNamed = 0;
+        for (const QJsonValue &v : get("crm.admin", "/api/crm/crm-vendors/").array()) {
+            const QJsonObject vendor = v.toObject();
+            for (const auto &[id, name] : {std::pair{"rm", "rm_name"}, std::pair{"sales_person", "sales_person_name"}}) {
+                if (!vendor.value(QLatin1String(id)).isDouble())
+                    continue;
+                ++vendorsNamed;
+                QCOMPARE(vendor.value(QLatin1String(name)).toString(), names.value(vendor.value(QLatin1String(id)).toInteger()));
+            }
+        }
+        QVERIFY(vendorsNamed > 4);
+
+        const Answer note = call(m_nam, *m_server, "crm.multi", "POST", "/api/crm/parties/client/604/timeline/",
+                                 {{"note", "Call after the results"}});
+        QCOMPARE(note.status, 201);
+        QCOMPARE(QJsonDocument::fromJson(note.body).object().value("created_by_name").toString(),
+                 table.value("crm.multi").value("full_name").toString());
+        const Answer campaign = call(m_nam, *m_server, "crm.admin", "POST", "/api/crm/meeting-campaigns/",
+                                     {{"name", "Year-end reviews"}});
+        QCOMPARE(campaign.status, 201);
+        QCOMPARE(QJsonDocument::fromJson(campaign.body).object().value("created_by_name").toString(),
+                 table.value("crm.admin").value("full_name").toString());
+        QFile hub(kViewFixtures + "/data/meetings_hub.json");
+        QVERIFY(hub.open(QIODevice::ReadOnly));
+        QVERIFY(!hub.readAll().contains("Asha Verma"));
+    }
+
+    // The menus follow each person's portals and roles in the table.
+    void menusFollowTheTable_data()
+    {
+        QTest::addColumn<QByteArray>("user");
+        QTest::addColumn<QString>("portal");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("holds");
+        QTest::newRow("HRMS employee of the table") << QByteArray("priya.manager") << "HRMS" << 200 << "/leave";
+        QTest::newRow("CRM member of the table") << QByteArray("omar.officer") << "CRM" << 200 << "/buy";
+        QTest::newRow("no CRM portal") << QByteArray("pm.unlisted") << "CRM" << 403 << QString();
+        QTest::newRow("inactive") << QByteArray("disabled.user") << "HRMS" << 403 << QString();
+        QTest::newRow("unknown") << QByteArray("nobody.here") << "HRMS" << 403 << QString();
+        QTest::newRow("super user in HRMS") << QByteArray("root.admin") << "HRMS" << 200 << "/employees";
+    }
+
+    void menusFollowTheTable()
+    {
+        QFETCH(QByteArray, user);
+        QFETCH(QString, portal);
+        QFETCH(int, status);
+        QFETCH(QString, holds);
+        const Answer a = call(m_nam, *m_server, user, "GET", "/api/auth/menu/?portal=" + portal);
+        QCOMPARE(a.status, status);
+        if (status != 200)
+            return;
+        const QByteArray body = a.body;
+        QVERIFY2(body.contains(("\"" + holds + "\"").toUtf8()), body.left(300).constData());
+        if (portal == u"CRM")
+            QVERIFY(!body.contains("\"/buy-approval\""));
+    }
+
     // The sales name their relationship and sales managers as people of the table.
     void salesNameTheirManagersAsTheTable()
     {

@@ -29,12 +29,12 @@ std::optional<QJsonObject> byId(const RecordStore &store, const QString &collect
 QJsonObject withNames(const RecordStore &store, QJsonObject v)
 {
     if (v.contains(QStringLiteral("sales_person"))) {
-        const auto p = byId(store, QStringLiteral("master_sales_persons"), v.value("sales_person"));
-        v.insert(QStringLiteral("sales_person_name"), p ? p->value("name") : QJsonValue());
+        const auto p = byId(store, QStringLiteral("people"), v.value("sales_person"));
+        v.insert(QStringLiteral("sales_person_name"), p ? p->value("full_name") : QJsonValue());
     }
     if (v.contains(QStringLiteral("rm"))) {
-        const auto p = byId(store, QStringLiteral("master_rms"), v.value("rm"));
-        v.insert(QStringLiteral("rm_name"), p ? p->value("name") : QJsonValue());
+        const auto p = byId(store, QStringLiteral("people"), v.value("rm"));
+        v.insert(QStringLiteral("rm_name"), p ? p->value("full_name") : QJsonValue());
     }
     const QJsonValue ba = v.value(QStringLiteral("ba"));
     if (ba.isDouble()) {
@@ -49,7 +49,37 @@ QString nowIso()
     return QDateTime::currentDateTimeUtc().toString(Qt::ISODate);
 }
 
+// The active people of the table in portal, as {id, name, username}; an LMS administrator is
+// no sales person.
+stub::Response peopleOf(const ViewContext &c, const QString &portal)
+{
+    QJsonArray out;
+    for (const QJsonValue &v : c.store.all(QStringLiteral("people"))) {
+        const QJsonObject p = v.toObject();
+        if (!p.value(QLatin1String("is_active")).toBool() || p.value(QLatin1String("is_superuser")).toBool() ||
+            !p.value(QLatin1String("portals")).toArray().contains(portal))
+            continue;
+        if (portal == u"LMS" &&
+            p.value(QLatin1String("directory")).toObject().value(QLatin1String("lms_role")).toString() == u"ADMIN")
+            continue;
+        out.append(QJsonObject{{QStringLiteral("id"), p.value(QLatin1String("id"))},
+                               {QStringLiteral("name"), p.value(QLatin1String("full_name"))},
+                               {QStringLiteral("username"), p.value(QLatin1String("username"))}});
+    }
+    return stub::Response::json(200, out);
+}
+
 } // namespace
+
+stub::Response relationshipManagers(const ViewContext &c)
+{
+    return peopleOf(c, QStringLiteral("CRM"));
+}
+
+stub::Response salesPersons(const ViewContext &c)
+{
+    return peopleOf(c, QStringLiteral("LMS"));
+}
 
 stub::Response vendorList(const ViewContext &c)
 {

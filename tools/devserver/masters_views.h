@@ -12,6 +12,11 @@
 namespace norvane::devserver::masters {
 
 stub::Response vendorList(const ViewContext &c);
+// GET crm/crm-rms/ and crm/lms-sales-persons/: the active CRM people and the active LMS people
+// (no LMS administrator) of the table, as {id, name, username}; a vendor's "rm" and
+// "sales_person" are their ids.
+stub::Response relationshipManagers(const ViewContext &c);
+stub::Response salesPersons(const ViewContext &c);
 stub::Response vendorCreate(const ViewContext &c);
 stub::Response vendorUpdate(const ViewContext &c);
 stub::Response productCreate(const ViewContext &c);

@@ -369,7 +369,7 @@ stub::Response addNote(const ViewContext &c)
                                                                 {QStringLiteral("event_type"), QStringLiteral("NOTE")},
                                                                 {QStringLiteral("title"), QStringLiteral("Note")},
                                                                 {QStringLiteral("description"), note},
-                                                                {QStringLiteral("created_by_name"), QStringLiteral("Asha Verma")},
+                                                                {QStringLiteral("created_by_name"), signedInName(c.store, c.creator)},
                                                                 {QStringLiteral("created_at"), nowText()},
                                                                 {QStringLiteral("can_edit"), true}},
                                          c.request.header("Idempotency-Key"));
@@ -441,7 +441,7 @@ stub::Response createCampaign(const ViewContext &c)
     if (fields.value(QLatin1String("name")).toString().trimmed().isEmpty())
         return jsonAnswer(400, QJsonObject{{QStringLiteral("name"), QJsonArray{QStringLiteral("This field may not be blank.")}}});
     fields.insert(QStringLiteral("status"), QStringLiteral("ACTIVE"));
-    fields.insert(QStringLiteral("created_by_name"), QStringLiteral("Asha Verma"));
+    fields.insert(QStringLiteral("created_by_name"), signedInName(c.store, c.creator));
     const QJsonObject made = c.store.create(kCampaigns, fields, c.request.header("Idempotency-Key"));
     return jsonAnswer(201, campaignWithCounts(c, made));
 }

@@ -72,9 +72,54 @@ Figures figuresOf(const QJsonObject &e)
 // Every month of every employee as the payslip reads it: the employee's own month, and each
 // record of "<collection>_months" (another month's days, lines and slip) over the employee's
 // identity and structure. A month record's id is kept under "month_record".
+// The month's unpaid days from the attendance register ("register_days" of the employee in the
+// month "covers_to" names): an absent day counts whole, a half day half, unless an approved leave
+// of the employee covers it (or the half day is a half-day leave). Days a record names itself
+// ("unpaid_days") stay as they are.
+QJsonObject withRegisterDays(const RecordStore &store, QJsonObject e)
+{
+    QJsonObject days = e.value(QLatin1String("days")).toObject();
+    if (days.contains(QLatin1String("unpaid_days")))
+        return e;
+    const QString month = days.value(QLatin1String("covers_to")).toString().left(7);
+    const qint64 employee = e.value(QLatin1String("id")).toInteger();
+    QList<QPair<QString, QString>> leave;
+    for (const QJsonValue &v : store.all(QStringLiteral("leave_requests"))) {
+        const QJsonObject l = v.toObject();
+        if (l.value(QLatin1String("employee")).toInteger() == employee && l.value(QLatin1String("status")).toString() == u"APPROVED")
+            leave.append({l.value(QLatin1String("from_date")).toString(), l.value(QLatin1String("to_date")).toString()});
+    }
+    QList<QJsonObject> rows;
+    for (const QJsonValue &v : store.all(QStringLiteral("register_days"))) {
+        const QJsonObject r = v.toObject();
+        const QString date = r.value(QLatin1String("date")).toString().left(10);
+        if (month.size() != 7 || r.value(QLatin1String("employee")).toInteger() != employee || !date.startsWith(month))
+            continue;
+        const QString status = r.value(QLatin1String("status")).toString();
+        const bool absent = status == u"ABSENT";
+        if (!absent && (status != u"HALF_DAY" || r.value(QLatin1String("on_half_day_leave")).toBool()))
+            continue;
+        if (std::any_of(leave.begin(), leave.end(), [&](const auto &l) { return l.first <= date && date <= l.second; }))
+            continue;
+        rows.append(QJsonObject{{QStringLiteral("date"), date},
+                                {QStringLiteral("reason"), absent ? QStringLiteral("Absent, no leave") : QStringLiteral("Half day, short hours")},
+                                {QStringLiteral("portion"), absent ? 1.0 : 0.5}});
+    }
+    std::sort(rows.begin(), rows.end(), [](const QJsonObject &a, const QJsonObject &b) {
+        return a.value(QLatin1String("date")).toString() < b.value(QLatin1String("date")).toString();
+    });
+    QJsonArray unpaid;
+    for (const QJsonObject &r : std::as_const(rows))
+        unpaid.append(r);
+    days.insert(QStringLiteral("unpaid_days"), unpaid);
+    e.insert(QStringLiteral("days"), days);
+    return e;
+}
+
 // A payroll record named from its employee master record.
 QJsonObject withPerson(const RecordStore &store, QJsonObject e)
 {
+    e = withRegisterDays(store, e);
     QJsonObject identity = e.value(QLatin1String("identity")).toObject();
     const QJsonObject person = employees::personFields(store, e.value(QLatin1String("id")).toInteger());
     for (auto it = person.begin(); it != person.end(); ++it)
@@ -99,7 +144,7 @@ QList<QJsonObject> employeeMonths(const RecordStore &store, const QString &colle
             for (const char *key : {"days", "manual_earnings", "manual_deductions", "slip"})
                 merged.insert(QLatin1String(key), month.value(QLatin1String(key)));
             merged.insert(QStringLiteral("month_record"), month.value(QLatin1String("id")));
-            months.append(merged);
+            months.append(withRegisterDays(store, merged));
         }
     }
     return months;

@@ -197,3 +197,143 @@ stub::Response hrBreakdown(const ViewContext &c)
 }
 
 } // namespace norvane::devserver::people
+
+namespace norvane::devserver::people {
+
+namespace {
+
+std::optional<QJsonObject> personNamed(const RecordStore &store, const QString &username)
+{
+    if (username.isEmpty())
+        return std::nullopt;
+    for (const QJsonValue &v : store.all(QStringLiteral("people")))
+        if (v.toObject().value(QLatin1String("username")).toString() == username)
+            return v.toObject();
+    return std::nullopt;
+}
+
+QJsonValue textOrNull(const QJsonValue &v)
+{
+    return v.isString() && !v.toString().isEmpty() ? v : QJsonValue(QJsonValue::Null);
+}
+
+bool emailLinked(const QJsonObject &p)
+{
+    const QJsonValue linked = p.value(QLatin1String("email_linked"));
+    return linked.isBool() ? linked.toBool() : !p.value(QLatin1String("email")).toString().isEmpty();
+}
+
+// "Sales Manager" -> "SALES_MANAGER"; a code stays as it is.
+QJsonValue roleCode(const QJsonValue &v)
+{
+    const QString text = v.toString().trimmed();
+    if (text.isEmpty())
+        return QJsonValue::Null;
+    return text.toUpper().replace(QLatin1Char(' '), QLatin1Char('_'));
+}
+
+QJsonArray offeredRoles(const QJsonObject &p)
+{
+    return p.value(QLatin1String("portals")).toArray().contains(QStringLiteral("CRM"))
+               ? p.value(QLatin1String("crm_roles")).toArray()
+               : QJsonArray();
+}
+
+stub::Response notSignedIn()
+{
+    return stub::Response::json(401, QJsonObject{{QStringLiteral("detail"),
+                                                  QStringLiteral("Authentication credentials were not provided.")}});
+}
+
+} // namespace
+
+QJsonObject signInUser(const QJsonObject &p)
+{
+    const QJsonObject dir = p.value(QLatin1String("directory")).toObject();
+    const QJsonObject imp = p.value(QLatin1String("impersonation")).toObject();
+    const QJsonArray portals = p.value(QLatin1String("portals")).toArray();
+    QJsonValue crmRole = QJsonValue::Null;
+    if (portals.contains(QStringLiteral("CRM")))
+        crmRole = dir.contains(QLatin1String("crm_role_name")) ? roleCode(dir.value(QLatin1String("crm_role_name")))
+                                                               : roleCode(imp.value(QLatin1String("crm_role")));
+    const QJsonValue lmsRole = portals.contains(QStringLiteral("LMS"))
+                                   ? roleCode(dir.contains(QLatin1String("lms_role")) ? dir.value(QLatin1String("lms_role"))
+                                                                                       : imp.value(QLatin1String("lms_role")))
+                                   : QJsonValue(QJsonValue::Null);
+    const QJsonValue hrmsRole = portals.contains(QStringLiteral("HRMS")) ? roleCode(imp.value(QLatin1String("hrms_role")))
+                                                                         : QJsonValue(QJsonValue::Null);
+    const bool linked = emailLinked(p);
+    return QJsonObject{
+        {QStringLiteral("id"), p.value(QLatin1String("id"))},
+        {QStringLiteral("username"), p.value(QLatin1String("username"))},
+        {QStringLiteral("display_name"), p.value(QLatin1String("full_name"))},
+        {QStringLiteral("full_name"), p.value(QLatin1String("full_name"))},
+        {QStringLiteral("email"), linked ? textOrNull(p.value(QLatin1String("email"))) : QJsonValue(QJsonValue::Null)},
+        {QStringLiteral("email_linked"), linked},
+        {QStringLiteral("level"), textOrNull(dir.value(QLatin1String("level")))},
+        {QStringLiteral("designation"), textOrNull(p.value(QLatin1String("designation")))},
+        {QStringLiteral("managed_product"), p.value(QLatin1String("account")).toObject().value(QLatin1String("managed_product")).toString().isEmpty()
+                                                ? QJsonValue(QJsonValue::Null)
+                                                : p.value(QLatin1String("account")).toObject().value(QLatin1String("managed_product"))},
+        {QStringLiteral("profile_photo"), textOrNull(p.value(QLatin1String("profile_photo")))},
+        {QStringLiteral("allowed_portals"), portals},
+        {QStringLiteral("crm_role"), crmRole},
+        {QStringLiteral("lms_role"), lmsRole},
+        {QStringLiteral("hrms_role"), hrmsRole},
+        {QStringLiteral("is_superuser"), p.value(QLatin1String("is_superuser")).toBool()}};
+}
+
+stub::Response signIn(const ViewContext &c)
+{
+    const QString username = c.request.json().toObject().value(QLatin1String("username")).toString().trimmed();
+    const std::optional<QJsonObject> person = personNamed(c.store, username);
+    if (!person || !person->value(QLatin1String("is_active")).toBool())
+        return stub::Response::json(400, QJsonObject{{QStringLiteral("detail"), QStringLiteral("Invalid username or password.")}});
+    QJsonObject answer = c.data ? c.data->value(QStringLiteral("tokens")).toObject() : QJsonObject();
+    QJsonObject user = answer.value(QLatin1String("user")).toObject(); // permissions and the like
+    const QJsonObject fromTable = signInUser(*person);
+    for (auto it = fromTable.begin(); it != fromTable.end(); ++it)
+        if (it.key() != u"full_name" && it.key() != u"managed_product")
+            user.insert(it.key(), it.value());
+    answer.insert(QStringLiteral("user"), user);
+    const QJsonArray roles = offeredRoles(*person);
+    answer.insert(QStringLiteral("available_roles"), roles);
+    answer.insert(QStringLiteral("multiple_roles"), roles.size() > 1);
+    return stub::Response::json(c.status, answer);
+}
+
+stub::Response me(const ViewContext &c)
+{
+    const std::optional<QJsonObject> person = personNamed(c.store, c.creator);
+    if (!person)
+        return notSignedIn();
+    QJsonObject out = signInUser(*person);
+    for (const char *key : {"allowed_portals", "crm_role", "lms_role", "hrms_role", "is_superuser", "email_linked"})
+        out.remove(QLatin1String(key));
+    return stub::Response::json(200, out);
+}
+
+stub::Response menu(const ViewContext &c)
+{
+    const QString portal = c.request.query.queryItemValue(QStringLiteral("portal")).toUpper();
+    const std::optional<QJsonObject> person = personNamed(c.store, c.creator);
+    const auto file = [&](const char *name) {
+        return c.data ? c.data->value(QLatin1String(name)) : QJsonValue();
+    };
+    const auto refused = [&] { return stub::Response::json(403, file("none").toObject()); };
+    if (!person || !person->value(QLatin1String("is_active")).toBool() ||
+        !person->value(QLatin1String("portals")).toArray().contains(portal))
+        return refused();
+    const QJsonObject user = signInUser(*person);
+    const bool super = user.value(QLatin1String("is_superuser")).toBool();
+    QJsonValue tree;
+    if (portal == u"CRM")
+        tree = file(super || user.value(QLatin1String("crm_role")).toString() == u"ADMIN" ? "crm_admin" : "crm_member");
+    else if (portal == u"HRMS")
+        tree = file(super ? "hrms_root" : user.value(QLatin1String("hrms_role")).toString() == u"ADMIN" ? "hrms_admin" : "hrms_employee");
+    if (!tree.isArray())
+        return refused();
+    return stub::Response::json(200, tree.toArray());
+}
+
+} // namespace norvane::devserver::people

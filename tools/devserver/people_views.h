@@ -33,4 +33,18 @@ QJsonObject attendanceSummary(const RecordStore &store, QDate day);
 // {"metric", "date", "count", "items"}.
 stub::Response hrBreakdown(const ViewContext &c);
 
+// The signed-in person as the sign-in answers name them: id, username, names, e-mail (null
+// until linked), level and designation, portals, CRM/LMS/HRMS roles and super user, all from
+// their record of the table.
+QJsonObject signInUser(const QJsonObject &person);
+// POST auth/login/: the data file "tokens" (tokens, permissions) with the person the sent
+// username names, their roles offered ("crm_roles") and "user" worked out by signInUser.
+stub::Response signIn(const ViewContext &c);
+// GET auth/me/: the signed-in person of the table; 401 when nobody of the table is signed in.
+stub::Response me(const ViewContext &c);
+// GET auth/menu/?portal=: the menu of the data files that fits the signed-in person in that
+// portal ("crm_admin" or "crm_member"; "hrms_root", "hrms_admin" or "hrms_employee"), or 403
+// with the data file "none" when the person lacks the portal.
+stub::Response menu(const ViewContext &c);
+
 } // namespace norvane::devserver::people
