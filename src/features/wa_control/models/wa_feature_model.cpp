@@ -148,69 +148,9 @@ WaAdminData WaAdminData::fromAnswer(const QJsonObject &o, const QByteArray &raw)
     return d;
 }
 
-namespace {
-
-// A JSON string starting at raw[i] (the opening quote), decoded; i ends past the closing quote.
-QString scanString(const QByteArray &raw, qsizetype &i)
-{
-    const qsizetype start = i;
-    ++i;
-    while (i < raw.size() && raw.at(i) != '"') {
-        if (raw.at(i) == '\\')
-            ++i;
-        ++i;
-    }
-    ++i;
-    const QByteArray token = '[' + raw.mid(start, i - start) + ']';
-    return QJsonDocument::fromJson(token).array().at(0).toString();
-}
-
-void skipSpace(const QByteArray &raw, qsizetype &i)
-{
-    while (i < raw.size() && (raw.at(i) == ' ' || raw.at(i) == '\n' || raw.at(i) == '\r' ||
-                              raw.at(i) == '\t'))
-        ++i;
-}
-
-} // namespace
-
 QStringList WaAdminData::moduleKeysInOrder(const QByteArray &raw)
 {
-    // Walks the text keeping the depth; a string followed by ':' is a key of the object at
-    // that depth.
-    QStringList out;
-    int depth = 0;
-    int modulesDepth = -1; // depth inside the "modules" object, once found
-    qsizetype i = 0;
-    while (i < raw.size()) {
-        const char ch = raw.at(i);
-        if (ch == '"') {
-            const QString s = scanString(raw, i);
-            qsizetype j = i;
-            skipSpace(raw, j);
-            if (j >= raw.size() || raw.at(j) != ':')
-                continue;
-            if (modulesDepth < 0 && depth == 1 && s == u"modules") {
-                ++j;
-                skipSpace(raw, j);
-                if (j < raw.size() && raw.at(j) == '{')
-                    modulesDepth = 2;
-            } else if (modulesDepth > 0 && depth == modulesDepth) {
-                out.append(s);
-            }
-            i = j;
-            continue;
-        }
-        if (ch == '{' || ch == '[') {
-            ++depth;
-        } else if (ch == '}' || ch == ']') {
-            if (modulesDepth > 0 && depth == modulesDepth)
-                return out;
-            --depth;
-        }
-        ++i;
-    }
-    return out;
+    return wa_json::rawMemberKeys(raw, QStringLiteral("modules"));
 }
 
 QList<WaFeature> WaAdminData::all() const

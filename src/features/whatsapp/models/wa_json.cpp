@@ -144,7 +144,9 @@ void skipSpace(const QByteArray &raw, qsizetype &i)
         ++i;
 }
 
-QStringList rawKeys(const QByteArray &raw, const QString &member)
+} // namespace
+
+QStringList rawMemberKeys(const QByteArray &raw, const QString &member)
 {
     QStringList out;
     QByteArray open; // the containers open at i: '{' or '['
@@ -182,12 +184,10 @@ QStringList rawKeys(const QByteArray &raw, const QString &member)
     return out;
 }
 
-} // namespace
-
 QStringList keysInOrder(const QJsonObject &o, const QByteArray &raw, const QString &member)
 {
     QStringList out;
-    for (const QString &key : rawKeys(raw, member))
+    for (const QString &key : rawMemberKeys(raw, member))
         if (o.contains(key) && !out.contains(key))
             out.append(key);
     for (const QString &key : o.keys())

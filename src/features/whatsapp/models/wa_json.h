@@ -43,5 +43,8 @@ QStringList textList(const QJsonObject &o, const QString &key);
 // The keys of o, the object under member of the top-level object of raw, in the order the
 // text gives them (QJsonObject sorts them); keys the text does not show follow, sorted.
 QStringList keysInOrder(const QJsonObject &o, const QByteArray &raw, const QString &member);
+// The keys of the object under member of the top-level object of raw, in the text's order;
+// empty when raw holds no such object.
+QStringList rawMemberKeys(const QByteArray &raw, const QString &member);
 
 } // namespace wa_json
