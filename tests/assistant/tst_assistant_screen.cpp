@@ -102,6 +102,9 @@ private slots:
         m_screen.reset();
         m_backend.reset();
         AssistantService::setLimits({});
+        // A failed check must not leave its language or recogniser to the next test.
+        AssistantService::setLanguage("auto");
+        norvane::test::fakeSpeechToText().available = false;
         SnackBar::hideAll();
     }
 
@@ -456,7 +459,12 @@ private slots:
         m_screen->pickLanguage("en");
         await(m_screen->toggleMic());
         QCOMPARE(stt.sessions.last().localeTag, QString("en_IN"));
-        await(m_screen->toggleMic());
+        QVERIFY(m_screen->isListening());
+        // The recogniser ends the session itself without final words (silence, time limit).
+        stt.stop();
+        QVERIFY(!m_screen->isListening());
+        QCOMPARE(m_screen->findChild<QToolButton *>("assistantMic")->toolTip(), QString("Speak"));
+        QCOMPARE(m_screen->composer()->text(), QString("Mera kal ka plan"));
         m_screen->pickLanguage("auto");
         stt.available = false;
 

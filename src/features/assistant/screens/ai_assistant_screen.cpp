@@ -1342,6 +1342,11 @@ QCoro::Task<> AiAssistantScreen::toggleMic()
             self->m_listening = false;
             self->refreshControls();
         }
+    }, [self] {
+        if (self && self->m_listening) {
+            self->m_listening = false;
+            self->refreshControls();
+        }
     });
     const bool started = co_await std::move(listening);
     if (!self)

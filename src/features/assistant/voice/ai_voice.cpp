@@ -17,6 +17,7 @@ bool g_configured = false;
 bool g_speaking = false;
 std::function<void()> g_onFinished;
 QMetaObject::Connection g_recognised;
+QMetaObject::Connection g_ended;
 QMetaObject::Connection g_finished;
 QPointer<platform::TextToSpeech> g_engine;
 
@@ -46,19 +47,30 @@ QCoro::Task<bool> AiVoice::micAvailable()
     co_return available;
 }
 
-QCoro::Task<bool> AiVoice::listen(bool hindi, ResultFn onResult)
+static void disconnectSession()
+{
+    QObject::disconnect(g_recognised);
+    QObject::disconnect(g_ended);
+}
+
+QCoro::Task<bool> AiVoice::listen(bool hindi, ResultFn onResult, std::function<void()> onEnded)
 {
     auto asking = micAvailable();
     const bool available = co_await std::move(asking);
     if (!available)
         co_return false;
     platform::SpeechToText &stt = platform::speechToText();
-    QObject::disconnect(g_recognised);
+    disconnectSession();
     g_recognised = QObject::connect(&stt, &platform::SpeechToText::recognised, &stt,
                                     [onResult](const QString &words, bool isFinal) {
                                         if (onResult)
                                             onResult(words, isFinal);
                                     });
+    // Silence, the time limit or an error can end a session without final words.
+    g_ended = QObject::connect(&stt, &platform::SpeechToText::listeningEnded, &stt, [onEnded] {
+        if (onEnded)
+            onEnded();
+    });
     platform::SpeechToText::Options options;
     options.localeTag = hindi ? QStringLiteral("hi_IN") : QStringLiteral("en_IN");
     options.partialResults = true;
@@ -68,11 +80,11 @@ QCoro::Task<bool> AiVoice::listen(bool hindi, ResultFn onResult)
         auto starting = stt.listen(options);
         const platform::SpeechToText::Result started = co_await std::move(starting);
         if (!started.ok) {
-            QObject::disconnect(g_recognised);
+            disconnectSession();
             co_return false;
         }
     } catch (...) {
-        QObject::disconnect(g_recognised);
+        disconnectSession();
         co_return false;
     }
     co_return true;
@@ -170,7 +182,7 @@ void AiVoice::resetForTesting()
     g_configured = false;
     g_speaking = false;
     g_onFinished = nullptr;
-    QObject::disconnect(g_recognised);
+    disconnectSession();
     QObject::disconnect(g_finished);
     g_engine = nullptr;
 }

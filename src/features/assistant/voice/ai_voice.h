@@ -16,8 +16,9 @@ public:
 
     // Whether speech can be recognised; asked of the platform once per run.
     static QCoro::Task<bool> micAvailable();
-    // Listens in hi_IN (hindi) or en_IN, 45 s at most, ending after 4 s of silence.
-    static QCoro::Task<bool> listen(bool hindi, ResultFn onResult);
+    // Listens in hi_IN (hindi) or en_IN, 45 s at most, ending after 4 s of silence. onEnded runs
+    // when the session ends for any reason, with or without final words.
+    static QCoro::Task<bool> listen(bool hindi, ResultFn onResult, std::function<void()> onEnded = {});
     static void stopListening();
 
     // Reads text aloud (formatting stripped); the previous speech ends first and its finish
