@@ -8,6 +8,8 @@ packages=(
   libcpp-httplib-dev libgl-dev xdg-utils binutils-mingw-w64-x86-64 lld
   fonts-inter fonts-roboto fonts-material-design-icons-iconfont fonts-noto-color-emoji fonts-dejavu-core fonts-liberation fonts-lohit-deva
   libxkbcommon-dev xvfb xauth dbus gnome-keyring libsecret-1-0 tzdata
+  # the speech benchmark (bench/bench_speech.cpp; built only where pocketsphinx is found)
+  libpocketsphinx-dev pocketsphinx-en-us espeak-ng
 )
 missing=()
 for p in "${packages[@]}"; do
