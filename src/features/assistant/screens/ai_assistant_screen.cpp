@@ -247,6 +247,11 @@ AiAssistantScreen::AiAssistantScreen(QWidget *parent) : QWidget(parent)
         if (auto *first = m_empty->findChild<QPushButton *>(QStringLiteral("suggestion")))
             first->click();
     });
+    // Last: where nothing recognises speech, the press takes the microphone away.
+    screen_openers::declare(this, QStringLiteral("voice input"), [this] {
+        if (m_mic->isVisible())
+            m_mic->click();
+    });
 }
 
 void AiAssistantScreen::showEvent(QShowEvent *event)
