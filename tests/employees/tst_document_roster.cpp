@@ -581,6 +581,41 @@ private slots:
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
     }
 
+    // A tab's count is its list's answer: a failed reload leaves the count out (never the
+    // earlier one) and a load that succeeds brings it back.
+    void tabCountFollowsTheLoadedState_data()
+    {
+        QTest::addColumn<bool>("roster");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("all employees") << true << "All employees";
+        QTest::newRow("corrections") << false << "Corrections";
+    }
+    void tabCountFollowsTheLoadedState()
+    {
+        QFETCH(bool, roster);
+        QFETCH(QString, label);
+        auto *screen = open();
+        QVERIFY(screen);
+        screen->setTab(roster ? "all" : "corrections");
+        const QString path = roster ? hrms("/employee-documents/employees/") : hrms("/employee-documents/corrections/");
+        LoadedStateView *state = roster ? screen->rosterState() : screen->queueTab()->state();
+        const QString counted = label + (roster ? " (4)" : " (1)");
+        QVERIFY(waitForText(screen, counted, kWaitMs, TextMatch::Exact));
+
+        m_backend->on("GET", path, FakeBackend::json(500, QJsonObject{{"detail", "The vault is offline"}}));
+        detach(roster ? screen->loadRoster() : screen->loadQueue());
+        QVERIFY(waitUntil([&] { return state->phase() == LoadedStateView::Phase::Failed; }));
+        QVERIFY(waitForText(screen, "The vault is offline"));
+        QVERIFY(waitForText(screen, label, kWaitMs, TextMatch::Exact));
+        QVERIFY(!showsText(screen, counted, TextMatch::Exact));
+
+        m_backend->on("GET", path,
+                      roster ? FakeBackend::json(200, QJsonObject{{"employees", QJsonArray{document_roster_test::row(1, "Asha Rao", 2)}}})
+                             : FakeBackend::json(200, QJsonArray{document_roster_test::request(9), document_roster_test::request(10)}));
+        click(document_roster_test::shown(screen, "errorRetryButton"));
+        QVERIFY(waitForText(screen, label + (roster ? " (1)" : " (2)"), kWaitMs, TextMatch::Exact));
+    }
+
     // A roster row without a readable id is left out and counted aloud; an answer without its
     // list of employees is a failed load, never an empty roster.
     void unreadableRowsAreCountedAndAShapelessAnswerFails()

@@ -322,15 +322,20 @@ void EmployeeDocumentsScreen::render()
         page->hide();
     }
     clearLayout(m_body);
+    // A list's figures are those of its answer: none while it loads or shows its failure.
+    const auto answered = [](const LoadedStateView *state) {
+        return state->phase() == LoadedStateView::Phase::Rows || state->phase() == LoadedStateView::Phase::Empty;
+    };
     // Tabs.
     QList<WfTab> tabs{WfTab{QStringLiteral("mine"), QStringLiteral("My documents"),
                             QStringLiteral("folder_shared"), {}, std::nullopt}};
     if (m_view)
         tabs << WfTab{QStringLiteral("all"), QStringLiteral("All employees"), QStringLiteral("groups"), {},
-                      m_roster.isEmpty() ? std::nullopt : std::optional<int>(int(m_roster.size()))};
+                      !answered(m_rosterState) || m_roster.isEmpty() ? std::nullopt
+                                                                     : std::optional<int>(int(m_roster.size()))};
     if (m_approve)
-        tabs << WfTab{QStringLiteral("corrections"), QStringLiteral("Corrections"),
-                      QStringLiteral("fact_check"), {}, pendingInQueue()};
+        tabs << WfTab{QStringLiteral("corrections"), QStringLiteral("Corrections"), QStringLiteral("fact_check"), {},
+                      answered(m_queueTab->state()) ? std::optional<int>(pendingInQueue()) : std::nullopt};
     if (tabs.size() >= 2) {
         auto *strip = new WfTabs(tabs, m_tab, [this](const QString &key) {
             QTimer::singleShot(0, this, [this, key] { setTab(key); });
@@ -339,9 +344,6 @@ void EmployeeDocumentsScreen::render()
     }
     // Stats by tab.
     QList<WfStat> stats;
-    const auto answered = [](const LoadedStateView *state) {
-        return state->phase() == LoadedStateView::Phase::Rows || state->phase() == LoadedStateView::Phase::Empty;
-    };
     if (m_tab == u"all" && answered(m_rosterState)) {
         int with = 0;
         for (const QJsonObject &r : m_roster)
