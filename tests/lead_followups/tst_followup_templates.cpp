@@ -18,6 +18,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
 
@@ -125,7 +126,8 @@ private slots:
     // while it runs, and a time-out settled by the reloaded list.
     // Of both template lists: a failed first load is a failure with Retry, never "No templates
     // yet"; a failed reload hides the templates shown before; of two overlapping loads the
-    // newer list wins.
+    // newer list wins; a load that outlives the block's limit ends there (nothing spins, the
+    // page says it has loaded) and its late answer changes nothing.
     void failedLoadsAndTheNewestList_data()
     {
         QTest::addColumn<bool>("email");
@@ -141,23 +143,16 @@ private slots:
                                                                  {"content", "Hi"}, {"created_by", QJsonValue()}}});
         };
         m_backend->on("GET", api, FakeBackend::json(500, QJsonObject{{"detail", "Templates are offline"}}));
-        QWidget *screen = nullptr;
-        LoadedStateView *state = nullptr;
-        std::function<void()> load;
+        TemplateListScreen *screen = nullptr;
         if (email) {
             m_fx.open(QSize(1280, 900), [](Navigator &n) { registerEmailTemplateRoutes(n); });
-            auto *list = m_fx.push<EmailTemplateScreen>(email_template_routes::templates);
-            QVERIFY(list);
-            screen = list;
-            state = list->state();
-            load = [list] { detach(list->load()); };
+            screen = m_fx.push<EmailTemplateScreen>(email_template_routes::templates);
         } else {
-            auto *list = open();
-            QVERIFY(list);
-            screen = list;
-            state = list->state();
-            load = [list] { detach(list->load()); };
+            screen = open();
         }
+        QVERIFY(screen);
+        LoadedStateView *state = screen->state();
+        const std::function<void()> load = [screen] { detach(screen->load()); };
         QTRY_COMPARE(state->phase(), LoadedStateView::Phase::Failed);
         QVERIFY(norvane::test::waitForText(screen, "Failed to load templates"));
         QVERIFY(!norvane::test::showsText(screen, "No templates yet"));
@@ -177,6 +172,15 @@ private slots:
                                     !norvane::test::showsText(screen, "Older one");
                          }});
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
+
+        QSignalSpy told(screen, &TemplateListScreen::loaded);
+        const QString late = norvane::test::lateAnswerAfterTheLimitLoses(
+            *m_backend, {"GET", api, named("Late one"), state, load, [&] {
+                             return !screen->isLoading() && !told.isEmpty() &&
+                                    !norvane::test::showsText(screen, "Newer one") &&
+                                    !norvane::test::showsText(screen, "Late one");
+                         }});
+        QVERIFY2(late.isEmpty(), qPrintable(late));
     }
 
     void deleteIsSentOnceAndATimeOutIsChecked_data()

@@ -5,6 +5,8 @@
 
 #include "features/lead_followups/services/email_template_service.h"
 
+#include "features/lead_followups/screens/template_screens.h"
+
 #include <QList>
 #include <QWidget>
 #include <optional>
@@ -29,36 +31,24 @@ inline const QString argContent = QStringLiteral("content");
 inline const QString argSubject = QStringLiteral("subject");
 } // namespace email_template_routes
 
-class EmailTemplateScreen : public QWidget
+class EmailTemplateScreen : public TemplateListScreen
 {
     Q_OBJECT
 public:
     explicit EmailTemplateScreen(QWidget *parent = nullptr);
 
-    bool isLoading() const { return m_loading; }
-    LoadedStateView *state() const { return m_state; }
-    bool mayEdit() const { return m_mayEdit; }
     const QList<EmailTemplate> &templates() const { return m_templates; }
 
-    QCoro::Task<> load();
+    QCoro::Task<> load() override;
     QCoro::Task<> openForm(std::optional<EmailTemplate> tpl);
     QCoro::Task<> remove(EmailTemplate tpl);
 
-signals:
-    void loaded();
-
 private:
     QCoro::Task<> loadRight();
-    void rebuildList();
+    void rebuildList() override;
 
     QList<EmailTemplate> m_templates;
-    bool m_loading = true;
-    bool m_mayEdit = false;
     QPushButton *m_add = nullptr;
-    QWidget *m_list = nullptr;
-    QVBoxLayout *m_listLayout = nullptr;
-    LoadedStateView *m_state = nullptr; // around the list
-    send::SendGuard *m_remove = nullptr; // deletes
 };
 
 class EmailTemplateFormScreen : public QWidget

@@ -1,5 +1,7 @@
 #include "features/lead_followups/screens/template_screens.h"
 
+#include "core/async.h"
+#include "core/send/send_guard.h"
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/snack_bar.h"
 #include "features/shell/widgets/portal_page_shell.h"
@@ -45,34 +47,60 @@ QWidget *framed(QWidget *self, const QString &title, QWidget *body)
     return frame;
 }
 
-ListFrame listFrame(QWidget *quick, const QString &glyph, const QString &emptyName,
-                    std::function<void()> reload, std::function<void()> timedOut)
+} // namespace template_screens
+
+void TemplateListScreen::buildList(QWidget *quick, QVBoxLayout *quickLayout, const QString &glyph,
+                                   const QString &emptyName)
 {
-    ListFrame f;
     auto *scroll = new QScrollArea(quick);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
-    f.list = new QWidget;
-    f.layout = new QVBoxLayout(f.list);
-    f.layout->setSpacing(8);
-    scroll->setWidget(f.list);
+    m_list = new QWidget;
+    m_listLayout = new QVBoxLayout(m_list);
+    m_listLayout->setSpacing(8);
+    scroll->setWidget(m_list);
     auto *empty =
         new QLabel(glyph + QStringLiteral("\nNo templates yet\nCreate one to reuse across leads"));
     empty->setObjectName(emptyName);
     empty->setAlignment(Qt::AlignCenter);
     empty->setStyleSheet(QStringLiteral("color:#64748B;"));
-    f.state = new LoadedStateView(scroll, quick);
-    f.state->setObjectName(QStringLiteral("templatesState"));
-    f.state->setEmptyWidget(empty);
-    f.state->setLoadingText(QStringLiteral("Loading templates…"));
-    QObject::connect(f.state, &LoadedStateView::retryRequested, quick, std::move(reload));
-    // A load that outlives the view's time limit has failed there.
-    QObject::connect(f.state, &LoadedStateView::phaseChanged, quick,
-                     [timedOut = std::move(timedOut)](LoadedStateView::Phase p) {
-                         if (p == LoadedStateView::Phase::Failed)
-                             timedOut();
-                     });
-    return f;
+    m_state = new LoadedStateView(scroll, quick);
+    m_state->setObjectName(QStringLiteral("templatesState"));
+    m_state->setEmptyWidget(empty);
+    m_state->setLoadingText(QStringLiteral("Loading templates…"));
+    connect(m_state, &LoadedStateView::retryRequested, this, [this] { detach(load()); });
+    // A load that outlives the view's time limit has failed there; a load's own end has
+    // settled already.
+    connect(m_state, &LoadedStateView::phaseChanged, this, [this](LoadedStateView::Phase p) {
+        if (p == LoadedStateView::Phase::Failed && m_loading)
+            settle();
+    });
+    m_remove = new send::SendGuard(this, {QStringLiteral("the template"), QStringLiteral("deleted")});
+    m_remove->setShowsErrors(false);
+    m_remove->addControl(m_list); // every card's buttons
+    quickLayout->addWidget(m_state, 1);
 }
 
-} // namespace template_screens
+void TemplateListScreen::settle()
+{
+    m_loading = false;
+    rebuildList();
+    emit loaded();
+}
+
+bool TemplateListScreen::clearCards()
+{
+    while (QLayoutItem *item = m_listLayout->takeAt(0)) {
+        if (QWidget *w = item->widget()) {
+            w->hide();
+            w->deleteLater();
+        }
+        delete item;
+    }
+    // Loading, failure and no templates are the view's.
+    if (m_loading || m_state->phase() != LoadedStateView::Phase::Rows) {
+        m_listLayout->addStretch(1);
+        return false;
+    }
+    return true;
+}

@@ -31,7 +31,7 @@ using template_screens::cleaned;
 using template_screens::framed;
 using template_screens::redSnack;
 
-WhatsAppTemplateScreen::WhatsAppTemplateScreen(QWidget *parent) : QWidget(parent)
+WhatsAppTemplateScreen::WhatsAppTemplateScreen(QWidget *parent) : TemplateListScreen(parent)
 {
     setObjectName(QStringLiteral("whatsAppTemplateScreen"));
     auto *body = new QWidget;
@@ -65,22 +65,7 @@ WhatsAppTemplateScreen::WhatsAppTemplateScreen(QWidget *parent) : QWidget(parent
     connect(m_add, &QPushButton::clicked, this, [this] { detach(openForm(std::nullopt)); });
     toolbar->addWidget(m_add);
     qv->addLayout(toolbar);
-    const template_screens::ListFrame frame = template_screens::listFrame(
-        quick, QStringLiteral("💬"), QStringLiteral("quickTextsEmpty"), [this] { detach(load()); },
-        [this] {
-            if (!m_loading)
-                return;
-            m_loading = false;
-            rebuildList();
-            emit loaded();
-        });
-    m_list = frame.list;
-    m_listLayout = frame.layout;
-    m_state = frame.state;
-    m_remove = new send::SendGuard(this, {QStringLiteral("the template"), QStringLiteral("deleted")});
-    m_remove->setShowsErrors(false);
-    m_remove->addControl(m_list); // every card's buttons
-    qv->addWidget(m_state, 1);
+    buildList(quick, qv, QStringLiteral("💬"), QStringLiteral("quickTextsEmpty"));
     m_pages->addWidget(quick);
     m_metaHolder = new QWidget(m_pages);
     new QVBoxLayout(m_metaHolder);
@@ -153,24 +138,13 @@ QCoro::Task<> WhatsAppTemplateScreen::load()
         m_state->fail(run, *failure);
     else
         m_state->succeed(run, m_templates.size());
-    rebuildList();
-    emit loaded();
+    settle();
 }
 
 void WhatsAppTemplateScreen::rebuildList()
 {
-    while (QLayoutItem *item = m_listLayout->takeAt(0)) {
-        if (QWidget *w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
-    // Loading, failure and no templates are the view's.
-    if (m_loading || m_state->phase() != LoadedStateView::Phase::Rows) {
-        m_listLayout->addStretch(1);
+    if (!clearCards())
         return;
-    }
     for (const WhatsAppTemplate &t : std::as_const(m_templates)) {
         if (m_loading)
             break;

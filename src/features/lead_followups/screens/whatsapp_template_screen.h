@@ -5,6 +5,8 @@
 
 #include "features/whatsapp/services/whatsapp_template_service.h"
 
+#include "features/lead_followups/screens/template_screens.h"
+
 #include <QList>
 #include <QWidget>
 #include <optional>
@@ -28,41 +30,29 @@ inline const QString argName = QStringLiteral("name");
 inline const QString argContent = QStringLiteral("content");
 } // namespace whatsapp_template_routes
 
-class WhatsAppTemplateScreen : public QWidget
+class WhatsAppTemplateScreen : public TemplateListScreen
 {
     Q_OBJECT
 public:
     explicit WhatsAppTemplateScreen(QWidget *parent = nullptr);
 
-    bool isLoading() const { return m_loading; }
-    LoadedStateView *state() const { return m_state; }
-    bool mayEdit() const { return m_mayEdit; }
     int tab() const { return m_tab; }
     void setTab(int tab);
     const QList<WhatsAppTemplate> &templates() const { return m_templates; }
 
-    QCoro::Task<> load();
+    QCoro::Task<> load() override;
     QCoro::Task<> openForm(std::optional<WhatsAppTemplate> tpl);
     QCoro::Task<> remove(WhatsAppTemplate tpl);
 
-signals:
-    void loaded();
-
 private:
     QCoro::Task<> loadRight();
-    void rebuildList();
+    void rebuildList() override;
 
     QList<WhatsAppTemplate> m_templates;
-    bool m_loading = true;
-    bool m_mayEdit = false;
     int m_tab = 0;
     QStackedWidget *m_pages = nullptr;
     QWidget *m_metaHolder = nullptr;
     QPushButton *m_add = nullptr;
-    QWidget *m_list = nullptr;
-    QVBoxLayout *m_listLayout = nullptr;
-    LoadedStateView *m_state = nullptr; // around the list
-    send::SendGuard *m_remove = nullptr; // deletes
     QList<QPushButton *> m_tabButtons;
 };
 
