@@ -3,24 +3,17 @@
 // The WhatsApp templates page: the shared quick texts (listed to all, written by those with
 // the edit right) and the approved templates' manager; and the form of one quick text.
 
-#include "features/whatsapp/services/whatsapp_template_service.h"
-
 #include "features/lead_followups/screens/template_screens.h"
+#include "features/whatsapp/services/whatsapp_template_service.h"
 
 #include <QList>
 #include <QWidget>
 #include <optional>
 #include <qcoro/qcorotask.h>
 
-class LoadedStateView;
 class QLineEdit;
-class QPlainTextEdit;
 class QPushButton;
 class QStackedWidget;
-class QVBoxLayout;
-namespace send {
-class SendGuard;
-}
 
 namespace whatsapp_template_routes {
 inline const QString templates = QStringLiteral("/lms/whatsapp-templates");
@@ -45,38 +38,25 @@ public:
     QCoro::Task<> remove(WhatsAppTemplate tpl);
 
 private:
-    QCoro::Task<> loadRight();
     void rebuildList() override;
 
     QList<WhatsAppTemplate> m_templates;
     int m_tab = 0;
     QStackedWidget *m_pages = nullptr;
     QWidget *m_metaHolder = nullptr;
-    QPushButton *m_add = nullptr;
     QList<QPushButton *> m_tabButtons;
 };
 
-class WhatsAppTemplateFormScreen : public QWidget
+class WhatsAppTemplateFormScreen : public TemplateFormScreen
 {
     Q_OBJECT
 public:
     explicit WhatsAppTemplateFormScreen(std::optional<WhatsAppTemplate> tpl, QWidget *parent = nullptr);
 
-    QLineEdit *nameField() const { return m_name; }
-    QPlainTextEdit *messageField() const { return m_message; }
-    QPushButton *saveButton() const { return m_save; }
-    void insertField(const QString &key);
-    QCoro::Task<> save();
-
-signals:
-    void saved();
+    QCoro::Task<> save() override;
 
 private:
     std::optional<WhatsAppTemplate> m_template;
-    QLineEdit *m_name = nullptr;
-    QPlainTextEdit *m_message = nullptr;
-    QPushButton *m_save = nullptr;
-    send::SendGuard *m_send = nullptr;
 };
 
 void registerWhatsAppTemplateRoutes(class Navigator &navigator);
