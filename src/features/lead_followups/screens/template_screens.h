@@ -1,7 +1,8 @@
 #pragma once
 
 // What the e-mail and WhatsApp template pages share: the LMS page frame, the red message,
-// and the scrolling list of template cards under its loaded-state block.
+// the scrolling list of template cards under its loaded-state block, and the form of one
+// template.
 
 #include <QJsonObject>
 #include <QString>
