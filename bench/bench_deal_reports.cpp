@@ -5,10 +5,10 @@
 // number and by a text column with the view's repaint, and the Excel export of every row.
 // Each measure is taken in several rounds; the median and the worst are shown.
 
-#include "bench_support.h"
+#include "bench_app.h"
+#include "net_margin_rows.h"
 #include "core/export/pro_excel_export.h"
 #include "core/export/report_export_helper.h"
-#include "core/theme/app_theme.h"
 #include "core/widgets/resizable_data_table.h"
 #include "features/deal_reports/frame/report_columns.h"
 #include "features/deal_reports/frame/report_rows_model.h"
@@ -26,53 +26,15 @@ namespace {
 using bench::median;
 using bench::worst;
 
-QList<QJsonObject> rows(int count)
-{
-    const char *const people[] = {"Asha Rao", "Neha Gupta", "Rahul Verma", "Priya Manager"};
-    const char *const products[] = {"ORBIT", "TATACAP", "HDB", "NSE"};
-    QList<QJsonObject> out;
-    out.reserve(count);
-    for (int i = 0; i < count; ++i) {
-        const double qty = 10 + i % 500;
-        const double buy = 100 + (i % 900) * 1.25;
-        const double sell = buy * (i % 4 == 3 ? 0.94 : 1.12);
-        out << QJsonObject{{"sr_no", i + 1},
-                           {"sale_code", QStringLiteral("SL-2026-%1").arg(i, 6, 10, QLatin1Char('0'))},
-                           {"sale_date", QStringLiteral("2026-%1-%2")
-                                             .arg(1 + i % 12, 2, 10, QLatin1Char('0'))
-                                             .arg(1 + i % 28, 2, 10, QLatin1Char('0'))},
-                           {"sale_time", "10:30"},
-                           {"sale_person", people[i % 4]},
-                           {"client_name", QStringLiteral("Client %1").arg(i % 2000)},
-                           {"ba_code", QStringLiteral("BA-%1").arg(i % 300)},
-                           {"ba_name", QStringLiteral("Associate %1").arg(i % 300)},
-                           {"product_code", QStringLiteral("PRD-0%1").arg(i % 4)},
-                           {"product_long_name", QStringLiteral("%1 Limited").arg(products[i % 4])},
-                           {"product_short_name", products[i % 4]},
-                           {"batch_number", QStringLiteral("B-%1").arg(i % 97)},
-                           {"ba_status", i % 3 ? "B2B" : "B2C"},
-                           {"total_buy_quantity", qty},
-                           {"total_sale_quantity", qty},
-                           {"buy_rate", buy},
-                           {"selling_rate", sell},
-                           {"total_buy_amt", qty * buy},
-                           {"total_sale_amt", qty * sell},
-                           {"profit_or_loss", qty * (sell - buy)}};
-    }
-    return out;
-}
-
 } // namespace
 
 int main(int argc, char **argv)
 {
-    bench::offscreenUnlessSet();
-    QApplication app(argc, argv);
-    AppTheme::apply(app);
-    const int count = argc > 1 ? std::atoi(argv[1]) : 20000;
-    const int rounds = argc > 2 ? std::atoi(argv[2]) : 3;
+    bench::ScreenApp app(argc, argv);
+    const int count = bench::argOr(argc, argv, 1, 20000);
+    const int rounds = bench::argOr(argc, argv, 2, 3);
     const ReportFrameConfig config = NetMarginReportScreen::config();
-    const QList<QJsonObject> data = rows(count);
+    const QList<QJsonObject> data = bench::netMarginRows(count);
 
     QList<double> show, searchIndex, keystroke, keyWorst, sortNumber, sortText, exportCells, workbook;
     for (int r = 0; r < rounds; ++r) {
@@ -148,17 +110,14 @@ int main(int argc, char **argv)
     }
     std::printf("deal reports frame, %d net margin rows, %d rounds (median / worst, ms)\n", count,
                 rounds);
-    const auto line = [](const char *what, const QList<double> &v) {
-        std::printf("  %-34s %9.1f %9.1f\n", what, median(v), worst(v));
-    };
-    line("show the rows (model + paint)", show);
-    line("search texts, once per load", searchIndex);
-    line("typed search, median keystroke", keystroke);
-    line("typed search, slowest keystroke", keyWorst);
-    line("sort by a number column", sortNumber);
-    line("sort by a text column", sortText);
-    line("export values", exportCells);
-    line("workbook bytes", workbook);
-    std::printf("  peak memory %.0f MiB\n", bench::statusKiB("VmHWM:") / 1024.0);
+    bench::printFigure("show the rows (model + paint)", show);
+    bench::printFigure("search texts, once per load", searchIndex);
+    bench::printFigure("typed search, median keystroke", keystroke);
+    bench::printFigure("typed search, slowest keystroke", keyWorst);
+    bench::printFigure("sort by a number column", sortNumber);
+    bench::printFigure("sort by a text column", sortText);
+    bench::printFigure("export values", exportCells);
+    bench::printFigure("workbook bytes", workbook);
+    bench::printPeakMemory();
     return 0;
 }

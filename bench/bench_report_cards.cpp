@@ -4,8 +4,8 @@
 // scroll step with its repaint at places across the list, and a jump to the end.
 // Each measure is taken in several rounds; the median and the worst are shown.
 
-#include "bench_support.h"
-#include "core/theme/app_theme.h"
+#include "bench_app.h"
+#include "net_margin_rows.h"
 #include "features/deal_reports/frame/report_card_list.h"
 #include "features/deal_reports/net_margin/net_margin_report_screen.h"
 
@@ -17,50 +17,15 @@
 #include <QVBoxLayout>
 #include <cstdio>
 
-namespace {
-
 using bench::median;
 using bench::worst;
 
-QList<QJsonObject> rows(int count)
-{
-    const char *const people[] = {"Asha Rao", "Neha Gupta", "Rahul Verma", "Priya Manager"};
-    const char *const products[] = {"ORBIT", "TATACAP", "HDB", "NSE"};
-    QList<QJsonObject> out;
-    out.reserve(count);
-    for (int i = 0; i < count; ++i) {
-        const double qty = 10 + i % 500;
-        const double buy = 100 + (i % 900) * 1.25;
-        const double sell = buy * (i % 4 == 3 ? 0.94 : 1.12);
-        out << QJsonObject{{"sale_code", QStringLiteral("SL-2026-%1").arg(i, 6, 10, QLatin1Char('0'))},
-                           {"sale_date", QStringLiteral("2026-%1-%2")
-                                             .arg(1 + i % 12, 2, 10, QLatin1Char('0'))
-                                             .arg(1 + i % 28, 2, 10, QLatin1Char('0'))},
-                           {"sale_time", "10:30"},
-                           {"sale_person", people[i % 4]},
-                           {"ba_code", QStringLiteral("BA-%1").arg(i % 300)},
-                           {"ba_name", i % 5 ? QStringLiteral("Associate %1").arg(i % 300) : QString()},
-                           {"product_short_name", products[i % 4]},
-                           {"batch_number", QStringLiteral("B-%1").arg(i % 97)},
-                           {"ba_status", i % 3 ? "B2B" : "B2C"},
-                           {"total_sale_quantity", qty},
-                           {"buy_rate", buy},
-                           {"selling_rate", sell},
-                           {"profit_or_loss", qty * (sell - buy)}};
-    }
-    return out;
-}
-
-} // namespace
-
 int main(int argc, char **argv)
 {
-    bench::offscreenUnlessSet();
-    QApplication app(argc, argv);
-    AppTheme::apply(app);
-    const int count = argc > 1 ? std::atoi(argv[1]) : 100000;
-    const int rounds = argc > 2 ? std::atoi(argv[2]) : 3;
-    const QList<QJsonObject> data = rows(count);
+    bench::ScreenApp app(argc, argv);
+    const int count = bench::argOr(argc, argv, 1, 100000);
+    const int rounds = bench::argOr(argc, argv, 2, 3);
+    const QList<QJsonObject> data = bench::netMarginRows(count);
 
     QList<double> give, step, stepWorst, jump;
     int height = 0;
@@ -109,13 +74,10 @@ int main(int argc, char **argv)
     }
     std::printf("deal report cards, %d net margin rows, list %d px high, %d rounds (median / worst, ms)\n",
                 count, height, rounds);
-    const auto line = [](const char *what, const QList<double> &v) {
-        std::printf("  %-40s %9.1f %9.1f\n", what, median(v), worst(v));
-    };
-    line("give the rows (heights + first paint)", give);
-    line("scroll step + repaint, median of 40", step);
-    line("scroll step + repaint, slowest of 40", stepWorst);
-    line("jump to the end + repaint", jump);
-    std::printf("  peak memory %.0f MiB\n", bench::statusKiB("VmHWM:") / 1024.0);
+    bench::printFigure("give the rows (heights + first paint)", give, 40);
+    bench::printFigure("scroll step + repaint, median of 40", step, 40);
+    bench::printFigure("scroll step + repaint, slowest of 40", stepWorst, 40);
+    bench::printFigure("jump to the end + repaint", jump, 40);
+    bench::printPeakMemory();
     return 0;
 }

@@ -170,6 +170,18 @@ inline double idleGap()
     return longest;
 }
 
+// One line of a benchmark's table: what was measured, its median and its worst, in ms.
+inline void printFigure(const char *what, const QList<double> &values, int width = 34)
+{
+    std::printf("  %-*s %9.1f %9.1f\n", width, what, median(values), worst(values));
+}
+
+// The process's peak memory, the table's last line.
+inline void printPeakMemory()
+{
+    std::printf("  peak memory %.0f MiB\n", statusKiB("VmHWM:") / 1024.0);
+}
+
 // Each measure over the rounds: its median and its worst.
 class Results
 {

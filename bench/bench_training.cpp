@@ -5,8 +5,7 @@
 // day markers and stats over every programme. Each measure is taken in several rounds; the
 // median and the worst are shown.
 
-#include "bench_support.h"
-#include "core/theme/app_theme.h"
+#include "bench_app.h"
 #include "features/training/models/training_ui.h"
 #include "features/training/screens/training_calendar_screen.h"
 #include "features/training/screens/training_program_screen.h"
@@ -19,9 +18,6 @@
 #include <cstdio>
 
 namespace {
-
-using bench::median;
-using bench::worst;
 
 QJsonObject programme(int seats)
 {
@@ -52,18 +48,14 @@ QList<QJsonObject> calendar(int count)
     return out;
 }
 
-
-
 } // namespace
 
 int main(int argc, char **argv)
 {
-    bench::offscreenUnlessSet();
-    QApplication app(argc, argv);
-    AppTheme::apply(app);
-    const int seats = argc > 1 ? std::atoi(argv[1]) : 500;
-    const int count = argc > 2 ? std::atoi(argv[2]) : 5000;
-    const int rounds = argc > 3 ? std::atoi(argv[3]) : 3;
+    bench::ScreenApp app(argc, argv);
+    const int seats = bench::argOr(argc, argv, 1, 500);
+    const int count = bench::argOr(argc, argv, 2, 5000);
+    const int rounds = bench::argOr(argc, argv, 3, 3);
     const QJsonObject record = programme(seats);
     const QList<QJsonObject> programmes = calendar(count);
 
@@ -108,14 +100,11 @@ int main(int argc, char **argv)
     }
     std::printf("training screens, roll of %d seats, calendar of %d programmes, %d rounds (median / worst, ms)\n",
                 seats, count, rounds);
-    const auto line = [](const char *what, const QList<double> &v) {
-        std::printf("  %-34s %9.1f %9.1f\n", what, median(v), worst(v));
-    };
-    line("programme screen drawn with roll", draw);
-    line("one mark tapped (roll redrawn)", tap);
-    line("all present", all);
-    line("month list of the calendar", month);
-    line("day markers of a month", markers);
-    std::printf("peak memory: %.1f MiB\n", bench::mib(bench::statusKiB("VmHWM:") * 1024.0));
+    bench::printFigure("programme screen drawn with roll", draw);
+    bench::printFigure("one mark tapped (roll redrawn)", tap);
+    bench::printFigure("all present", all);
+    bench::printFigure("month list of the calendar", month);
+    bench::printFigure("day markers of a month", markers);
+    bench::printPeakMemory();
     return 0;
 }

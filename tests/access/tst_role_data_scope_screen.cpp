@@ -197,6 +197,7 @@ private slots:
         auto *error = child<ErrorRetryBlock>(state, "loadedStateError");
         QVERIFY(error->isVisible());
         QVERIFY(error->message().contains("Scope service down"));
+        QVERIFY(!error->message().contains("Exception"));
         // Never the cards of a half-read answer, nor the empty text.
         QVERIFY(!screen->findChild<QWidget *>("loadedStateEmpty")->isVisible());
         for (auto *v : screen->findChildren<DataScopeCardView *>())
@@ -275,7 +276,7 @@ private slots:
         QVERIFY(screen);
         click(screen, "saveScopes");
         QVERIFY(
-            m_env.fx->waitForSnack("Error: Exception: Data scope update failed: Role is system"));
+            m_env.fx->waitForSnack("Error: Data scope update failed: Role is system"));
         QCOMPARE(m_env.backend->requests("POST", kScopeUpdate).first().json()["scopes"].toArray(),
                  QJsonArray{});
         QVERIFY(!m_env.closed);

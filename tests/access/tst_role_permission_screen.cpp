@@ -105,7 +105,8 @@ private slots:
     void init() { QVERIFY(m_env.start(QSize(1200, 900))); }
     void cleanup() { m_env.stop(); }
 
-    void failedFirstLoadShowsTheFullErrorAndTryAgainRecovers()
+    // A failure reads as the loaded-state block words it, never as an exception.
+    void failedFirstLoadShowsTheErrorAndTryAgainRecovers()
     {
         m_env.backend->onSequence("GET", kEditorCatalogue,
                                   {FakeBackend::json(401, QJsonObject{{"detail", "token"}}),
@@ -115,7 +116,7 @@ private slots:
         QVERIFY(screen);
         auto *body = child<ErrorRetryBlock>(screen, "loadedStateError");
         QVERIFY(body->isVisible());
-        QCOMPARE(body->message(), "Exception: Session expired");
+        QCOMPARE(body->message(), "Session expired");
         QCOMPARE(m_env.backend->requests("GET", kEditorCatalogue).first().query.query(),
                  "portal=CRM");
 
@@ -130,7 +131,7 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return !screen->isLoading(); }));
         QVERIFY(!child<QWidget>(screen, "permissionCatalogue")->isVisible());
         QVERIFY(body->isVisible());
-        QCOMPARE(body->message(), "Exception: Invalid response: down");
+        QCOMPARE(body->message(), "Invalid response: down");
     }
 
     // An older load answering after a newer one leaves the newer catalogue.
@@ -224,7 +225,8 @@ private slots:
         QVERIFY(child<QWidget>(screen, "saveSpinner")->isVisible());
         m_env.backend->release("POST", kEditorUpdate);
         QVERIFY(m_env.fx->waitForSnack(
-            "Error: Exception: Permission update failed: Request failed (500)"));
+            "Error: Permission update failed: Request failed (500)"));
+        QVERIFY(!m_env.fx->snackText().contains("Exception"));
         QVERIFY(!m_env.fx->snackText().contains("Traceback"));
         QVERIFY(QTest::qWaitFor([&] { return !screen->isSaving(); }));
         QVERIFY(screen->state().isDirty());

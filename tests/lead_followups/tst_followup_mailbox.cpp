@@ -508,16 +508,20 @@ private slots:
     }
 
     // An older answer arriving last never replaces the newer list: a reload overtaken by
-    // another, or a further page still on its way when a new search loads the first page.
+    // another, or a further page still on its way when the first page loads again (a new
+    // search, or a reload of the same filters).
     void newestLoadWins_data()
     {
         QTest::addColumn<bool>("moreFirst");
-        QTest::newRow("reload, then a search") << false;
-        QTest::newRow("further page, then a search") << true;
+        QTest::addColumn<QString>("search");
+        QTest::newRow("reload, then a search") << false << "Dues";
+        QTest::newRow("further page, then a search") << true << "Dues";
+        QTest::newRow("further page, then a reload") << true << "";
     }
     void newestLoadWins()
     {
         QFETCH(bool, moreFirst);
+        QFETCH(QString, search);
         m_backend->on("GET", kInbox, FakeBackend::json(200, QJsonObject{
             {"results", QJsonArray{threadRow(1, "t1", "Offer")}},
             {"next", "http://x/api/mailbox/inbox/?page=2"}}));
@@ -542,7 +546,7 @@ private slots:
              [&] { detach(moreFirst ? page->loadMore() : page->load()); },
              [&] { return !page->isLoading() && keys() == QStringList{"t3"}; },
              [&] {
-                 page->searchField()->setText("Dues");
+                 page->searchField()->setText(search);
                  detach(page->load());
              }});
         QVERIFY2(failure.isEmpty(), qPrintable(failure));

@@ -14,10 +14,12 @@
 #include <QApplication>
 #include <QDialog>
 #include <QJsonDocument>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
 
@@ -39,6 +41,15 @@ class TstFollowUpTemplates : public QObject
         if (screen)
             QTest::qWaitFor([&] { return screen->mayEdit(); }, 3000);
         return screen;
+    }
+
+    // The e-mail templates page, or the quick texts.
+    TemplateListScreen *openList(bool email)
+    {
+        if (!email)
+            return open();
+        m_fx.open(QSize(1280, 900), [](Navigator &n) { registerEmailTemplateRoutes(n); });
+        return m_fx.push<EmailTemplateScreen>(email_template_routes::templates);
     }
 
 private slots:
@@ -125,7 +136,8 @@ private slots:
     // while it runs, and a time-out settled by the reloaded list.
     // Of both template lists: a failed first load is a failure with Retry, never "No templates
     // yet"; a failed reload hides the templates shown before; of two overlapping loads the
-    // newer list wins.
+    // newer list wins; a load that outlives the block's limit ends there (nothing spins, the
+    // page says it has loaded) and its late answer changes nothing.
     void failedLoadsAndTheNewestList_data()
     {
         QTest::addColumn<bool>("email");
@@ -141,23 +153,10 @@ private slots:
                                                                  {"content", "Hi"}, {"created_by", QJsonValue()}}});
         };
         m_backend->on("GET", api, FakeBackend::json(500, QJsonObject{{"detail", "Templates are offline"}}));
-        QWidget *screen = nullptr;
-        LoadedStateView *state = nullptr;
-        std::function<void()> load;
-        if (email) {
-            m_fx.open(QSize(1280, 900), [](Navigator &n) { registerEmailTemplateRoutes(n); });
-            auto *list = m_fx.push<EmailTemplateScreen>(email_template_routes::templates);
-            QVERIFY(list);
-            screen = list;
-            state = list->state();
-            load = [list] { detach(list->load()); };
-        } else {
-            auto *list = open();
-            QVERIFY(list);
-            screen = list;
-            state = list->state();
-            load = [list] { detach(list->load()); };
-        }
+        TemplateListScreen *screen = openList(email);
+        QVERIFY(screen);
+        LoadedStateView *state = screen->state();
+        const std::function<void()> load = [screen] { detach(screen->load()); };
         QTRY_COMPARE(state->phase(), LoadedStateView::Phase::Failed);
         QVERIFY(norvane::test::waitForText(screen, "Failed to load templates"));
         QVERIFY(!norvane::test::showsText(screen, "No templates yet"));
@@ -177,6 +176,66 @@ private slots:
                                     !norvane::test::showsText(screen, "Older one");
                          }});
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
+
+        QSignalSpy told(screen, &TemplateListScreen::loaded);
+        const QString late = norvane::test::lateAnswerAfterTheLimitLoses(
+            *m_backend, {"GET", api, named("Late one"), state, load, [&] {
+                             return !screen->isLoading() && !told.isEmpty() &&
+                                    !norvane::test::showsText(screen, "Newer one") &&
+                                    !norvane::test::showsText(screen, "Late one");
+                         }});
+        QVERIFY2(late.isEmpty(), qPrintable(late));
+    }
+
+    // A card shows the name, the e-mail page's subject, the first two lines of the content and
+    // the author; its edit button opens the form with the template. A quick text that cannot be
+    // read is left out and counted under the list.
+    void cardsShowTheTemplate_data()
+    {
+        QTest::addColumn<bool>("email");
+        QTest::newRow("email") << true;
+        QTest::newRow("whatsapp") << false;
+    }
+    void cardsShowTheTemplate()
+    {
+        QFETCH(bool, email);
+        const QString api = email ? QStringLiteral("/api/email-templates/") : kApi;
+        QJsonArray items{QJsonObject{{"id", 4},
+                                     {"name", "Intro"},
+                                     {"subject", "Hello there"},
+                                     {"content", "Line one\nLine two\nLine three"},
+                                     {"created_by", QJsonObject{{"username", "asha.rao"}}}}};
+        if (!email)
+            items.append(42);
+        m_backend->on("GET", api, FakeBackend::json(200, items));
+        TemplateListScreen *screen = openList(email);
+        QVERIFY(screen);
+        QTRY_VERIFY(screen->mayEdit() && screen->state()->phase() == LoadedStateView::Phase::Rows);
+        QWidget *card = nullptr;
+        QTRY_VERIFY((card = screen->findChild<QWidget *>(email ? "emailTemplateCard" : "quickTextCard")));
+        QStringList texts;
+        for (QLabel *label : card->findChildren<QLabel *>())
+            texts << label->text();
+        QStringList expected{"Intro", "Line one\nLine two…", "by asha.rao"};
+        if (email)
+            expected.insert(1, "Hello there");
+        QCOMPARE(texts, expected);
+        QCOMPARE(screen->state()->skipped(), email ? 0 : 1);
+        if (!email)
+            QVERIFY(norvane::test::showsText(screen, LoadedStateView::skippedText(1)));
+        auto *edit = card->findChild<QToolButton *>(email ? "editEmailTemplate" : "editQuickText");
+        QVERIFY(edit && card->findChild<QToolButton *>(email ? "deleteEmailTemplate" : "deleteQuickText"));
+        edit->click();
+        if (email) {
+            auto *form = m_fx.waitForPage<EmailTemplateFormScreen>();
+            QVERIFY(form);
+            QCOMPARE(form->nameField()->text(), QStringLiteral("Intro"));
+            QCOMPARE(form->subjectField()->text(), QStringLiteral("Hello there"));
+        } else {
+            auto *form = m_fx.waitForPage<WhatsAppTemplateFormScreen>();
+            QVERIFY(form);
+            QCOMPARE(form->nameField()->text(), QStringLiteral("Intro"));
+        }
     }
 
     void deleteIsSentOnceAndATimeOutIsChecked_data()

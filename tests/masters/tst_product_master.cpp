@@ -209,6 +209,29 @@ private slots:
              }});
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
     }
+
+    // A failed load overtaken by a newer one shows nothing of its failure: neither the
+    // block's failure nor a snack over the newer products.
+    void overtakenFailureStaysHidden()
+    {
+        fx.backend->on("GET", kProducts, FakeBackend::json(200, QJsonArray{product(1)}));
+        auto *screen = fx.window.push<ProductListScreen>(masters_routes::products());
+        QVERIFY(screen);
+        QTRY_COMPARE(screen->model()->loadedCount(), 1);
+        auto *state = screen->findChild<LoadedStateView *>();
+        const QString failure = norvane::test::olderAnswerLoses(
+            *fx.backend,
+            {"GET", kProducts,
+             FakeBackend::json(500, QJsonObject{{"detail", "Products are being rebuilt"}}),
+             FakeBackend::json(200, QJsonArray{product(3)}), [&] { detach(screen->load()); },
+             [&] {
+                 return state->phase() == LoadedStateView::Phase::Rows
+                        && screen->model()->loadedCount() == 1
+                        && screen->model()->products().first().value("id").toInt() == 3
+                        && fx.window.snackText().isEmpty();
+             }});
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    }
 };
 NORVANE_TEST(TstProductMaster)
 

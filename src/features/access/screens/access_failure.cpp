@@ -3,19 +3,19 @@
 #include "core/app_error.h"
 #include "core/navigator.h"
 #include "core/send/send_guard.h"
+#include "core/widgets/app_messages.h"
 #include "core/widgets/snack_bar.h"
 
 namespace access_failure {
 
-QString fullText(const std::exception &error)
+QString failureText(const std::exception &error)
 {
-    const auto *app = dynamic_cast<const AppError *>(&error);
-    return QStringLiteral("Exception: ") + (app ? app->message() : QString::fromUtf8(error.what()));
+    return app_messages::describeApiError(error);
 }
 
 void showSaveError(QWidget *screen, const std::exception &error)
 {
-    SnackBar::show(screen, QStringLiteral("Error: ") + fullText(error), SnackBar::Kind::Error);
+    SnackBar::show(screen, QStringLiteral("Error: ") + failureText(error), SnackBar::Kind::Error);
 }
 
 void closeSaved(QWidget *screen, const QString &message)
@@ -31,16 +31,17 @@ QCoro::Task<send::Outcome> sendSave(std::function<QCoro::Task<>()> call)
     int status = 0;
     ErrorKind kind = ErrorKind::Other;
     try {
-        co_await call();
+        QCoro::Task<> calling = call();
+        co_await std::move(calling);
         co_return send::Outcome::done();
     } catch (const AppError &e) {
         if (e.isTimeout())
             throw;
-        text = QStringLiteral("Error: ") + fullText(e);
+        text = QStringLiteral("Error: ") + failureText(e);
         status = e.status();
         kind = e.kind();
     } catch (const std::exception &e) {
-        text = QStringLiteral("Error: ") + fullText(e);
+        text = QStringLiteral("Error: ") + failureText(e);
     }
     co_return send::Outcome::fromStatus(status, text, kind);
 }

@@ -13,8 +13,9 @@ struct Outcome;
 
 namespace access_failure {
 
-// A failure as the access screens show it: the full text with the "Exception: " prefix.
-QString fullText(const std::exception &error);
+// A failure as the access screens show it: the error's message as the message bar words it,
+// never an exception's wording.
+QString failureText(const std::exception &error);
 // A red snack bar over screen: "Error: " and the full text.
 void showSaveError(QWidget *screen, const std::exception &error);
 // A green snack bar over screen for 4 s, then the screen's route closes with true.

@@ -184,7 +184,7 @@ QCoro::Task<> RoleDataScopeScreen::load()
         if (!self || !m_live->isLive() || !m_state->isCurrent(loadId))
             co_return;
         m_busy = false;
-        m_state->fail(loadId, access_failure::fullText(e));
+        m_state->fail(loadId, e);
         refresh();
         co_return;
     }

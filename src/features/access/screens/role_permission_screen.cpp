@@ -555,10 +555,10 @@ QCoro::Task<> RolePermissionScreen::loadPermissions()
     const QPointer<RolePermissionScreen> self(this);
     const int load = m_body->begin();
     m_loading = true;
-    m_error.clear();
     rebuild();
     try {
-        const QJsonArray records = co_await RoleService::fetchPermissions(m_portalArg);
+        QCoro::Task<QJsonArray> fetching = RoleService::fetchPermissions(m_portalArg);
+        const QJsonArray records = co_await std::move(fetching);
         if (!self || !m_live->isLive() || !m_body->isCurrent(load))
             co_return;
         m_state->setCatalogue(PermissionEntry::readCatalogue(records));
@@ -570,10 +570,9 @@ QCoro::Task<> RolePermissionScreen::loadPermissions()
     } catch (const std::exception &e) {
         if (!self || !m_live->isLive() || !m_body->isCurrent(load))
             co_return;
-        m_error = access_failure::fullText(e);
         m_loading = false;
         rebuild();
-        m_body->fail(load, m_error);
+        m_body->fail(load, e);
     }
 }
 
@@ -584,10 +583,12 @@ QCoro::Task<> RolePermissionScreen::review()
     options.maxHeightFactor = 0.8;
     SheetHost *sheet =
         SheetHost::open(this, permission_sheets::reviewSheet(*m_state, m_roleName), options);
-    const QVariant confirmed = co_await sheet->result();
+    QCoro::Task<QVariant> answering = sheet->result();
+    const QVariant confirmed = co_await std::move(answering);
     if (!self || !m_live->isLive() || !confirmed.toBool())
         co_return;
-    co_await save();
+    QCoro::Task<> saving = save();
+    co_await std::move(saving);
 }
 
 bool RolePermissionScreen::isSaving() const
@@ -597,7 +598,8 @@ bool RolePermissionScreen::isSaving() const
 
 QCoro::Task<send::CheckResult> RolePermissionScreen::checkSaved(QStringList granted)
 {
-    const QJsonArray roles = co_await RoleService::fetchRoles(m_portalArg);
+    QCoro::Task<QJsonArray> fetching = RoleService::fetchRoles(m_portalArg);
+    const QJsonArray roles = co_await std::move(fetching);
     for (const QJsonValue &v : roles) {
         const QJsonObject role = v.toObject();
         if (role.value(QStringLiteral("id")).toInteger() != m_roleId)
@@ -625,7 +627,8 @@ QCoro::Task<> RolePermissionScreen::save()
     const send::SendStep step = [call](QString) { return access_failure::sendSave(call); };
     const send::CheckStep check = [this, granted] { return checkSaved(granted); };
     const QByteArray print = send::fingerprint(granted.join(QLatin1Char('\n')).toUtf8());
-    const send::Outcome outcome = co_await m_send->run(print, step, check);
+    auto sending = m_send->run(print, step, check);
+    const send::Outcome outcome = co_await std::move(sending);
     if (!self || !m_live->isLive() || !outcome.ok())
         co_return;
     m_state->markSaved();
@@ -646,11 +649,13 @@ QCoro::Task<> RolePermissionScreen::showDetails(QString code)
                                                });
     m_details = content;
     SheetHost *sheet = SheetHost::open(this, content);
-    co_await sheet->result();
+    QCoro::Task<QVariant> closing = sheet->result();
+    co_await std::move(closing);
 }
 
 QCoro::Task<> RolePermissionScreen::showLegend()
 {
     SheetHost *sheet = SheetHost::open(this, permission_sheets::legendSheet(*m_state));
-    co_await sheet->result();
+    QCoro::Task<QVariant> closing = sheet->result();
+    co_await std::move(closing);
 }

@@ -86,7 +86,6 @@ private:
     send::SendGuard *m_send = nullptr;
     LeaveGuard *m_leave = nullptr;
     bool m_received = false;
-    QString m_error;
     bool m_wide = false;
 
     QLabel *m_subtitle = nullptr;

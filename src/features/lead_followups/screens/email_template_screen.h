@@ -3,6 +3,7 @@
 // The e-mail templates page: the shared templates (listed to all, written by those with the
 // edit right), and the form of one template.
 
+#include "features/lead_followups/screens/template_screens.h"
 #include "features/lead_followups/services/email_template_service.h"
 
 #include <QList>
@@ -10,15 +11,8 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
-class LoadedStateView;
 class QLineEdit;
-class QPlainTextEdit;
 class QPushButton;
-class QStackedWidget;
-class QVBoxLayout;
-namespace send {
-class SendGuard;
-}
 
 namespace email_template_routes {
 inline const QString templates = QStringLiteral("/lms/email-templates");
@@ -29,61 +23,35 @@ inline const QString argContent = QStringLiteral("content");
 inline const QString argSubject = QStringLiteral("subject");
 } // namespace email_template_routes
 
-class EmailTemplateScreen : public QWidget
+class EmailTemplateScreen : public TemplateListScreen
 {
     Q_OBJECT
 public:
     explicit EmailTemplateScreen(QWidget *parent = nullptr);
 
-    bool isLoading() const { return m_loading; }
-    LoadedStateView *state() const { return m_state; }
-    bool mayEdit() const { return m_mayEdit; }
     const QList<EmailTemplate> &templates() const { return m_templates; }
 
-    QCoro::Task<> load();
+    QCoro::Task<> load() override;
     QCoro::Task<> openForm(std::optional<EmailTemplate> tpl);
     QCoro::Task<> remove(EmailTemplate tpl);
 
-signals:
-    void loaded();
-
 private:
-    QCoro::Task<> loadRight();
-    void rebuildList();
+    void rebuildList() override;
 
     QList<EmailTemplate> m_templates;
-    bool m_loading = true;
-    bool m_mayEdit = false;
-    QPushButton *m_add = nullptr;
-    QWidget *m_list = nullptr;
-    QVBoxLayout *m_listLayout = nullptr;
-    LoadedStateView *m_state = nullptr; // around the list
-    send::SendGuard *m_remove = nullptr; // deletes
 };
 
-class EmailTemplateFormScreen : public QWidget
+class EmailTemplateFormScreen : public TemplateFormScreen
 {
     Q_OBJECT
 public:
     explicit EmailTemplateFormScreen(std::optional<EmailTemplate> tpl, QWidget *parent = nullptr);
 
-    QLineEdit *nameField() const { return m_name; }
     QLineEdit *subjectField() const { return m_subject; }
-    QPlainTextEdit *messageField() const { return m_message; }
-    QPushButton *saveButton() const { return m_save; }
-    void insertField(const QString &key);
-    QCoro::Task<> save();
-
-signals:
-    void saved();
+    QCoro::Task<> save() override;
 
 private:
     std::optional<EmailTemplate> m_template;
-    QLineEdit *m_name = nullptr;
-    QLineEdit *m_subject = nullptr;
-    QPlainTextEdit *m_message = nullptr;
-    QPushButton *m_save = nullptr;
-    send::SendGuard *m_send = nullptr;
 };
 
 void registerEmailTemplateRoutes(class Navigator &navigator);

@@ -452,6 +452,7 @@ QCoro::Task<> MailListPage::load()
     m_loading = true;
     const MailFilters filters = requestFilters();
     const int load = m_state->begin();
+    ++m_listLoad;
     MailList list;
     try {
         auto fetching = MailService::fetchFolder(m_folder, filters);
@@ -471,6 +472,8 @@ QCoro::Task<> MailListPage::load()
     m_page = list.page;
     m_hasMore = list.hasMore;
     m_model->setRows(std::move(list.rows));
+    m_more->setEnabled(true);
+    m_more->setText(QStringLiteral("Load more"));
     m_more->setVisible(m_hasMore);
     m_empty->setText(emptyText());
     m_state->succeed(load, m_model->rowCount());
@@ -485,6 +488,7 @@ QCoro::Task<> MailListPage::loadMore()
     m_more->setText(QStringLiteral("Loading…"));
     const MailFilters filters = m_shownFilters;
     const int next = m_page + 1;
+    const int forLoad = m_listLoad;
     QString failure;
     MailList list;
     try {
@@ -494,13 +498,12 @@ QCoro::Task<> MailListPage::loadMore()
     } catch (const std::exception &e) {
         failure = cleanError(e, QStringLiteral("More mail could not be loaded"));
     }
-    if (!self)
+    // A load of the first page since has replaced the rows (or is on its way): this page
+    // belongs to the old ones, and the new load sets the button.
+    if (!self || m_listLoad != forLoad)
         co_return;
     m_more->setEnabled(true);
     m_more->setText(QStringLiteral("Load more"));
-    // A reload meanwhile has replaced the rows: this page belongs to the old ones.
-    if (m_loading || m_shownFilters.toQuery() != filters.toQuery())
-        co_return;
     if (!failure.isEmpty()) {
         SnackBar::show(this, failure, SnackBar::Kind::Error, 4000);
         co_return;

@@ -84,6 +84,7 @@ private:
     MailFilters m_filters;
     MailFilters m_shownFilters; // of the shown rows, for further pages
     int m_page = 1;
+    int m_listLoad = 0; // counts loads of the first page; a further page belongs to one
     bool m_hasMore = false;
     bool m_loading = false;
     bool m_started = false;

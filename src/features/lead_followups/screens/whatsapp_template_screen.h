@@ -3,6 +3,7 @@
 // The WhatsApp templates page: the shared quick texts (listed to all, written by those with
 // the edit right) and the approved templates' manager; and the form of one quick text.
 
+#include "features/lead_followups/screens/template_screens.h"
 #include "features/whatsapp/services/whatsapp_template_service.h"
 
 #include <QList>
@@ -10,15 +11,9 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
-class LoadedStateView;
 class QLineEdit;
-class QPlainTextEdit;
 class QPushButton;
 class QStackedWidget;
-class QVBoxLayout;
-namespace send {
-class SendGuard;
-}
 
 namespace whatsapp_template_routes {
 inline const QString templates = QStringLiteral("/lms/whatsapp-templates");
@@ -28,65 +23,40 @@ inline const QString argName = QStringLiteral("name");
 inline const QString argContent = QStringLiteral("content");
 } // namespace whatsapp_template_routes
 
-class WhatsAppTemplateScreen : public QWidget
+class WhatsAppTemplateScreen : public TemplateListScreen
 {
     Q_OBJECT
 public:
     explicit WhatsAppTemplateScreen(QWidget *parent = nullptr);
 
-    bool isLoading() const { return m_loading; }
-    LoadedStateView *state() const { return m_state; }
-    bool mayEdit() const { return m_mayEdit; }
     int tab() const { return m_tab; }
     void setTab(int tab);
     const QList<WhatsAppTemplate> &templates() const { return m_templates; }
 
-    QCoro::Task<> load();
+    QCoro::Task<> load() override;
     QCoro::Task<> openForm(std::optional<WhatsAppTemplate> tpl);
     QCoro::Task<> remove(WhatsAppTemplate tpl);
 
-signals:
-    void loaded();
-
 private:
-    QCoro::Task<> loadRight();
-    void rebuildList();
+    void rebuildList() override;
 
     QList<WhatsAppTemplate> m_templates;
-    bool m_loading = true;
-    bool m_mayEdit = false;
     int m_tab = 0;
     QStackedWidget *m_pages = nullptr;
     QWidget *m_metaHolder = nullptr;
-    QPushButton *m_add = nullptr;
-    QWidget *m_list = nullptr;
-    QVBoxLayout *m_listLayout = nullptr;
-    LoadedStateView *m_state = nullptr; // around the list
-    send::SendGuard *m_remove = nullptr; // deletes
     QList<QPushButton *> m_tabButtons;
 };
 
-class WhatsAppTemplateFormScreen : public QWidget
+class WhatsAppTemplateFormScreen : public TemplateFormScreen
 {
     Q_OBJECT
 public:
     explicit WhatsAppTemplateFormScreen(std::optional<WhatsAppTemplate> tpl, QWidget *parent = nullptr);
 
-    QLineEdit *nameField() const { return m_name; }
-    QPlainTextEdit *messageField() const { return m_message; }
-    QPushButton *saveButton() const { return m_save; }
-    void insertField(const QString &key);
-    QCoro::Task<> save();
-
-signals:
-    void saved();
+    QCoro::Task<> save() override;
 
 private:
     std::optional<WhatsAppTemplate> m_template;
-    QLineEdit *m_name = nullptr;
-    QPlainTextEdit *m_message = nullptr;
-    QPushButton *m_save = nullptr;
-    send::SendGuard *m_send = nullptr;
 };
 
 void registerWhatsAppTemplateRoutes(class Navigator &navigator);

@@ -282,10 +282,11 @@ QCoro::Task<> ProductListScreen::load()
         // An empty master still shows the search bar and "No products found".
         m_state->succeed(load, std::max<qsizetype>(1, products.size()));
     } catch (const std::exception &e) {
-        if (self) {
-            m_state->fail(load, e);
-            app_messages::showErrorMessage(e);
-        }
+        // Only the newest load's failure shows; an overtaken one says nothing.
+        if (!self || !m_state->isCurrent(load))
+            co_return;
+        m_state->fail(load, e);
+        app_messages::showErrorMessage(e);
     }
     if (self)
         refreshBody();

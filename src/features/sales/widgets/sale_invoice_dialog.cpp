@@ -276,7 +276,8 @@ QCoro::Task<> SaleInvoiceDialog::load()
     const QPointer<SaleInvoiceDialog> self(this);
     const int load = m_state->begin();
     m_error.clear();
-    const CrmObject reply = co_await CRMService::fetchSaleInvoice(m_saleId);
+    auto fetching = CRMService::fetchSaleInvoice(m_saleId);
+    const CrmObject reply = co_await std::move(fetching);
     if (!self || m_closed || !m_state->isCurrent(load))
         co_return;
     if (!reply.ok) {
@@ -293,7 +294,8 @@ namespace {
 
 QCoro::Task<send::Outcome> postInvoice(qint64 saleId, QString target)
 {
-    const CrmObject reply = co_await CRMService::sendSaleInvoice(saleId, target);
+    auto sending = CRMService::sendSaleInvoice(saleId, target);
+    const CrmObject reply = co_await std::move(sending);
     co_return crm_send::outcome(reply);
 }
 
@@ -302,7 +304,8 @@ QCoro::Task<send::Outcome> postInvoice(qint64 saleId, QString target)
 QCoro::Task<send::CheckResult> invoiceSent(qint64 saleId, bool client, bool ba, QString clientAt,
                                            QString baAt)
 {
-    const CrmObject reply = co_await CRMService::fetchSaleInvoice(saleId);
+    auto fetching = CRMService::fetchSaleInvoice(saleId);
+    const CrmObject reply = co_await std::move(fetching);
     if (!reply.ok)
         co_return send::CheckResult::unknown(reply.error);
     const auto moved = [&reply](const char *key, const QString &before) {
@@ -369,7 +372,8 @@ QCoro::Task<> SaleInvoiceDialog::downloadInvoice()
     const QPointer<SaleInvoiceDialog> self(this);
     m_opening = true;
     render();
-    co_await media_auth::openRemoteDocument(this, url);
+    auto opening = media_auth::openRemoteDocument(this, url);
+    co_await std::move(opening);
     if (!self)
         co_return;
     m_opening = false;

@@ -202,7 +202,9 @@ QCoro::Task<> ImpersonationScreen::enter()
     QPointer<ImpersonationScreen> self(this);
     bool superUser = false;
     try {
-        superUser = co_await TokenStorage::isSuperUser();
+        auto asking = TokenStorage::isSuperUser();
+        const bool isSuper = co_await std::move(asking);
+        superUser = isSuper;
     } catch (...) {
         superUser = false;
     }
@@ -273,7 +275,8 @@ QCoro::Task<> ImpersonationScreen::load()
     m_loading = true;
     render();
     try {
-        ImpersonationDirectory dir = co_await ImpersonationService::fetchUsers();
+        auto fetching = ImpersonationService::fetchUsers();
+        ImpersonationDirectory dir = co_await std::move(fetching);
         if (!self || !m_listState->isCurrent(load) || !m_live->isLive())
             co_return;
         QList<ImpersonationUser> people;
@@ -306,7 +309,8 @@ QCoro::Task<> ImpersonationScreen::load()
 QCoro::Task<send::Outcome> ImpersonationScreen::sendStart(ImpersonationUser person, QString portal,
                                                           QString reason)
 {
-    const QString home = co_await ImpersonationService::start(person, portal, reason);
+    auto starting = ImpersonationService::start(person, portal, reason);
+    const QString home = co_await std::move(starting);
     const QJsonObject reply{{QStringLiteral("portal"), home}};
     co_return send::Outcome::done(reply);
 }
@@ -314,7 +318,8 @@ QCoro::Task<send::Outcome> ImpersonationScreen::sendStart(ImpersonationUser pers
 QCoro::Task<send::CheckResult> ImpersonationScreen::checkStarted()
 {
     QPointer<ImpersonationScreen> self(this);
-    co_await load();
+    QCoro::Task<> loading = load();
+    co_await std::move(loading);
     if (!self)
         co_return send::CheckResult::unknown(QString());
     if (m_error)
@@ -327,8 +332,8 @@ QCoro::Task<> ImpersonationScreen::open(ImpersonationUser person)
     if (!person.canImpersonate || m_send->isBusy() || m_denied)
         co_return;
     QPointer<ImpersonationScreen> self(this);
-    const std::optional<ImpersonationSwitchChoice> choice =
-        co_await ImpersonationSwitchDialog::ask(this, person);
+    auto asking = ImpersonationSwitchDialog::ask(this, person);
+    const std::optional<ImpersonationSwitchChoice> choice = co_await std::move(asking);
     if (!choice || !self || !m_live->isLive() || m_send->isBusy())
         co_return;
     m_switching = person.displayName;
