@@ -810,10 +810,7 @@ QWidget *ClaimFormScreen::lineCard(int index)
     });
 
     if (line.category == u"CLIENT_MEETING") {
-        auto *row = new QHBoxLayout;
-        row->addWidget(boxed(QStringLiteral("Category *"), category), 1);
-        col->addLayout(row);
-        col->addWidget(meetingBody(index));
+        col->addWidget(meetingBody(index, boxed(QStringLiteral("Category *"), category)));
         return card;
     }
 
@@ -913,7 +910,7 @@ QWidget *ClaimFormScreen::lineCard(int index)
     return card;
 }
 
-QWidget *ClaimFormScreen::meetingBody(int index)
+QWidget *ClaimFormScreen::meetingBody(int index, QWidget *categoryField)
 {
     Line &line = m_lines[index];
     auto *body = new QWidget;
@@ -921,7 +918,9 @@ QWidget *ClaimFormScreen::meetingBody(int index)
     col->setContentsMargins(0, 0, 0, 0);
     const QStringList months = recentMonths();
     const QString month = line.month.isEmpty() ? months.first() : line.month;
+    // The line's category, its month and its vehicle share one row.
     auto *row = new FormRow(m_wide);
+    row->addWidget(categoryField, 1);
     auto *monthField = new SearchableDropdown;
     monthField->setObjectName(QStringLiteral("lineMonth%1").arg(index));
     monthField->setLabel(QStringLiteral("Meetings of"));
