@@ -5,12 +5,10 @@
 #include "features/hrms_client/models/person_name.h"
 #include "features/reimbursement/models/claim_rules.h"
 
-#include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollBar>
-#include <QStyleOptionButton>
 #include <algorithm>
 
 namespace {
@@ -67,12 +65,6 @@ int ClaimListModel::rowOfId(qint64 id) const
     return -1;
 }
 
-void ClaimListModel::setTicks(QSet<qint64> *selection, std::function<void()> onTicked)
-{
-    m_selection = selection;
-    m_onTicked = std::move(onTicked);
-}
-
 int ClaimListModel::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : int(m_rows.size());
@@ -100,40 +92,9 @@ QVariant ClaimListModel::data(const QModelIndex &index, int role) const
         return (pos.stopped ? QStringLiteral("Sent back at ") : QStringLiteral("At ")) +
                reimb::roadSteps().at(pos.position);
     }
-    case Qt::CheckStateRole: {
-        if (!m_selection)
-            return {};
-        const auto id = reimb::idOf(c.value(QStringLiteral("id")));
-        return id && m_selection->contains(*id) ? Qt::Checked : Qt::Unchecked;
-    }
     default:
         return {};
     }
-}
-
-bool ClaimListModel::setData(const QModelIndex &index, const QVariant &value, int role)
-{
-    if (role != Qt::CheckStateRole || !m_selection || !index.isValid())
-        return false;
-    const auto id = reimb::idOf(m_rows.at(index.row()).claim.value(QStringLiteral("id")));
-    if (!id)
-        return false;
-    if (value.toInt() == Qt::Checked)
-        m_selection->insert(*id);
-    else
-        m_selection->remove(*id);
-    emit dataChanged(index, index, {Qt::CheckStateRole});
-    if (m_onTicked)
-        m_onTicked();
-    return true;
-}
-
-Qt::ItemFlags ClaimListModel::flags(const QModelIndex &index) const
-{
-    Qt::ItemFlags f = Qt::ItemIsEnabled;
-    if (m_selection && index.isValid() && !m_rows.at(index.row()).widget)
-        f |= Qt::ItemIsUserCheckable;
-    return f;
 }
 
 ClaimRowDelegate::ClaimRowDelegate(ClaimListView *view) : QStyledItemDelegate(view), m_view(view) {}
@@ -142,12 +103,6 @@ QRect ClaimRowDelegate::headRect(const QRect &row)
 {
     return QRect(row.left() + kCardInsetX, row.top() + kCardInsetY,
                  row.width() - 2 * kCardInsetX, kHead);
-}
-
-QRect ClaimRowDelegate::tickRect(const QRect &row)
-{
-    const QRect head = headRect(row);
-    return QRect(head.left() + 10, head.center().y() - 9, 18, 18);
 }
 
 QSize ClaimRowDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
@@ -159,21 +114,6 @@ QSize ClaimRowDelegate::sizeHint(const QStyleOptionViewItem &option, const QMode
         return QSize(width, m_view->widgetRowHeight(index.row()));
     const int body = m_view->bodyHeight(index.row());
     return QSize(width, 2 * kCardInsetY + kHead + (body > 0 ? body + kBodyBottom : 0));
-}
-
-bool ClaimRowDelegate::editorEvent(QEvent *event, QAbstractItemModel *model,
-                                   const QStyleOptionViewItem &option, const QModelIndex &index)
-{
-    if (!(index.flags() & Qt::ItemIsUserCheckable))
-        return false;
-    if (event->type() == QEvent::MouseButtonRelease || event->type() == QEvent::MouseButtonDblClick) {
-        auto *me = static_cast<QMouseEvent *>(event);
-        if (!tickRect(option.rect).adjusted(-6, -6, 6, 6).contains(me->position().toPoint()))
-            return false;
-        const bool on = index.data(Qt::CheckStateRole).toInt() == Qt::Checked;
-        return model->setData(index, on ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
-    }
-    return false;
 }
 
 void ClaimRowDelegate::paint(QPainter *p, const QStyleOptionViewItem &option,
@@ -211,21 +151,12 @@ void ClaimRowDelegate::paint(QPainter *p, const QStyleOptionViewItem &option,
     p->drawText(chevron, Qt::AlignCenter,
                 icons::glyph(open ? QStringLiteral("expand_less") : QStringLiteral("expand_more")));
 
-    int x = r.left() + 10;
-    if (index.flags() & Qt::ItemIsUserCheckable) {
-        QStyleOptionButton box;
-        box.rect = tickRect(option.rect);
-        box.state = QStyle::State_Enabled |
-                    (index.data(Qt::CheckStateRole).toInt() == Qt::Checked ? QStyle::State_On
-                                                                          : QStyle::State_Off);
-        QApplication::style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &box, p);
-        x = box.rect.right() + 10;
-    }
+    const int x0 = r.left() + 10;
 
     const QString status = c.value(QStringLiteral("status")).toString();
     const QColor statusColor = reimb::statusColor(status);
     // Leading badge: the category icon, or the claimant's initials.
-    const QRect badge(x, r.center().y() - 19, 38, 38);
+    const QRect badge(x0, r.center().y() - 19, 38, 38);
     if (look.showName) {
         p->setBrush(QColor(0xFF004B93).lighter(180));
         p->setPen(Qt::NoPen);
@@ -248,7 +179,7 @@ void ClaimRowDelegate::paint(QPainter *p, const QStyleOptionViewItem &option,
         p->drawText(badge, Qt::AlignCenter,
                     icons::glyph(reimb::categoryIcon(c.value(QStringLiteral("category")))));
     }
-    x = badge.right() + 12;
+    const int x = badge.right() + 12;
 
     // The amount column.
     QFont amountFont = option.font;
@@ -639,10 +570,7 @@ void ClaimListView::mouseReleaseEvent(QMouseEvent *event)
     const QPoint pos = event->position().toPoint();
     const QModelIndex index = indexAt(pos);
     if (event->button() == Qt::LeftButton && index.isValid() && !m_model->widgetAt(index.row())) {
-        const QRect rect = visualRect(index);
-        const bool onTick = (index.flags() & Qt::ItemIsUserCheckable) &&
-                            ClaimRowDelegate::tickRect(rect).adjusted(-6, -6, 6, 6).contains(pos);
-        if (!onTick && ClaimRowDelegate::headRect(rect).contains(pos)) {
+        if (ClaimRowDelegate::headRect(visualRect(index)).contains(pos)) {
             toggle(index.row());
             event->accept();
             return;

@@ -51,19 +51,12 @@ public:
     bool actionableAt(int row) const;
     int rowOfId(qint64 id) const;
 
-    // Rows get a tick reading and writing selection (ids); onTicked runs after each change.
-    void setTicks(QSet<qint64> *selection, std::function<void()> onTicked);
-
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
-    bool setData(const QModelIndex &index, const QVariant &value, int role) override;
-    Qt::ItemFlags flags(const QModelIndex &index) const override;
 
 private:
     QList<Row> m_rows;
     Look m_look;
-    QSet<qint64> *m_selection = nullptr;
-    std::function<void()> m_onTicked;
 };
 
 class ClaimListView;
@@ -77,12 +70,9 @@ public:
     void paint(QPainter *painter, const QStyleOptionViewItem &option,
                const QModelIndex &index) const override;
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
-    bool editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
-                     const QModelIndex &index) override;
 
-    // The card's head inside a row's rectangle, and the payout tick inside that.
+    // The card's head inside a row's rectangle.
     static QRect headRect(const QRect &row);
-    static QRect tickRect(const QRect &row);
     static constexpr int kHead = 64;
 
 private:
