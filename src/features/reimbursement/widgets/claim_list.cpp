@@ -21,6 +21,10 @@ constexpr int kBodyBottom = 12;
 constexpr int kOpenGuess = 260;
 // Cards built beyond the screen's edges, so a short scroll finds them ready.
 constexpr int kBuildMargin = 400;
+// Time one turn may spend building bodies; the rest wait for the next turn.
+constexpr qint64 kBuildBudgetMs = 3;
+// The drawn cards kept (cost counted in KB of pixels).
+constexpr qsizetype kCacheBytes = 24 * 1024 * 1024;
 } // namespace
 
 ClaimListModel::ClaimListModel(QObject *parent) : QAbstractListModel(parent) {}
@@ -97,7 +101,10 @@ QVariant ClaimListModel::data(const QModelIndex &index, int role) const
     }
 }
 
-ClaimRowDelegate::ClaimRowDelegate(ClaimListView *view) : QStyledItemDelegate(view), m_view(view) {}
+ClaimRowDelegate::ClaimRowDelegate(ClaimListView *view) : QStyledItemDelegate(view), m_view(view)
+{
+    m_cache.setMaxCost(kCacheBytes / 1024);
+}
 
 QRect ClaimRowDelegate::headRect(const QRect &row)
 {
@@ -107,13 +114,14 @@ QRect ClaimRowDelegate::headRect(const QRect &row)
 
 QSize ClaimRowDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
-    const int width = m_view ? m_view->viewport()->width() : option.rect.width();
     if (!m_view)
-        return QSize(width, kHead + 2 * kCardInsetY);
-    if (m_view->claimModel()->widgetAt(index.row()))
-        return QSize(width, m_view->widgetRowHeight(index.row()));
-    const int body = m_view->bodyHeight(index.row());
-    return QSize(width, 2 * kCardInsetY + kHead + (body > 0 ? body + kBodyBottom : 0));
+        return QSize(option.rect.width(), kHead + 2 * kCardInsetY);
+    return QSize(m_view->viewport()->width(), m_view->rowHeight(index.row()));
+}
+
+void ClaimRowDelegate::clearCache()
+{
+    m_cache.clear();
 }
 
 void ClaimRowDelegate::paint(QPainter *p, const QStyleOptionViewItem &option,
@@ -122,14 +130,39 @@ void ClaimRowDelegate::paint(QPainter *p, const QStyleOptionViewItem &option,
     const auto *model = qobject_cast<const ClaimListModel *>(index.model());
     if (!model || model->widgetAt(index.row()))
         return;
+    // A card is drawn once into a picture and that is drawn again until it changes.
+    const bool hovered = option.state & QStyle::State_MouseOver;
+    const bool open = m_view && m_view->isOpen(index.row());
+    const bool hasBody = m_view && m_view->bodyHeight(index.row()) > 0;
+    const qreal dpr = p->device() ? p->device()->devicePixelRatioF() : 1.0;
+    const CardKey key{index.row(), option.rect.size(),
+                      quint8((hovered ? 1 : 0) | (open ? 2 : 0) | (hasBody ? 4 : 0)), dpr};
+    if (const QPixmap *cached = m_cache.object(key)) {
+        p->drawPixmap(option.rect.topLeft(), *cached);
+        return;
+    }
+    QPixmap picture((QSizeF(option.rect.size()) * dpr).toSize());
+    picture.setDevicePixelRatio(dpr);
+    picture.fill(Qt::transparent);
+    {
+        QPainter pp(&picture);
+        QStyleOptionViewItem at = option;
+        at.rect = QRect(QPoint(0, 0), option.rect.size());
+        paintCard(&pp, at, index, hovered, open, hasBody);
+    }
+    p->drawPixmap(option.rect.topLeft(), picture);
+    m_cache.insert(key, new QPixmap(picture), std::max<qsizetype>(1, picture.width() * picture.height() / 256));
+}
+
+void ClaimRowDelegate::paintCard(QPainter *p, const QStyleOptionViewItem &option,
+                                 const QModelIndex &index, bool hovered, bool open, bool hasBody) const
+{
+    const auto *model = static_cast<const ClaimListModel *>(index.model());
     const QJsonObject c = index.data(ClaimListModel::ClaimRole).toJsonObject();
     const ClaimListModel::Look &look = model->look();
     p->save();
     p->setRenderHint(QPainter::Antialiasing);
     const QRect cardRect = option.rect.adjusted(kCardInsetX, kCardInsetY, -kCardInsetX, -kCardInsetY);
-    const bool hovered = option.state & QStyle::State_MouseOver;
-    const bool open = m_view && m_view->isOpen(index.row());
-    const bool hasBody = m_view && m_view->bodyHeight(index.row()) > 0;
     QPainterPath card;
     card.addRoundedRect(QRectF(cardRect).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
     p->fillPath(card, Qt::white);
@@ -317,7 +350,8 @@ ClaimListView::ClaimListView(ClaimListModel *model, QWidget *parent)
 {
     m_open = &m_ownOpen;
     setModel(model);
-    setItemDelegate(new ClaimRowDelegate(this));
+    m_delegate = new ClaimRowDelegate(this);
+    setItemDelegate(m_delegate);
     setUniformItemSizes(false);
     setResizeMode(QListView::Adjust);
     setSelectionMode(QAbstractItemView::NoSelection);
@@ -327,23 +361,52 @@ ClaimListView::ClaimListView(ClaimListModel *model, QWidget *parent)
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     verticalScrollBar()->setSingleStep(24);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
+    // Transparent through the palette: a style sheet of its own would restyle every body put in.
+    QPalette pal = palette();
+    pal.setColor(QPalette::Base, Qt::transparent);
+    setPalette(pal);
+    viewport()->setAutoFillBackground(false);
     // A new set of rows: the built cards of claims that left go, the rest are built again.
     connect(model, &QAbstractItemModel::modelReset, this, [this] {
+        m_delegate->clearCache();
         for (Body &b : m_bodies)
             delete b.widget.data();
         m_bodies.clear();
         m_heights.clear();
         m_widgetHeights.clear();
-        m_widgetRows.clear();
-        for (int row = 0; row < m_model->rowCount(); ++row)
-            if (m_model->widgetAt(row))
-                m_widgetRows.append(row);
+        indexRows();
         scheduleSync();
     });
-    for (int row = 0; row < m_model->rowCount(); ++row)
+    indexRows();
+}
+
+void ClaimListView::indexRows()
+{
+    const int rows = m_model->rowCount();
+    m_widgetRows.clear();
+    m_ids.resize(rows);
+    for (int row = 0; row < rows; ++row) {
         if (m_model->widgetAt(row))
             m_widgetRows.append(row);
+        m_ids[row] = reimb::idOf(m_model->rows().at(row).claim.value(QStringLiteral("id"))).value_or(-1 - row);
+    }
+    m_rowHeights.fill(-1, rows);
+}
+
+int ClaimListView::rowHeight(int row) const
+{
+    if (row < 0 || row >= m_rowHeights.size())
+        return 0;
+    int &h = m_rowHeights[row];
+    if (h < 0) {
+        if (m_model->widgetAt(row)) {
+            h = widgetRowHeight(row);
+        } else {
+            const int body = bodyHeight(row);
+            h = 2 * kCardInsetY + ClaimRowDelegate::kHead + (body > 0 ? body + kBodyBottom : 0);
+        }
+    }
+    return h;
 }
 
 void ClaimListView::setCards(QHash<qint64, bool> *open, StartsOpen startsOpen, BodyFactory body)
@@ -355,24 +418,28 @@ void ClaimListView::setCards(QHash<qint64, bool> *open, StartsOpen startsOpen, B
         delete b.widget.data();
     m_bodies.clear();
     m_heights.clear();
+    m_rowHeights.fill(-1);
     scheduleDelayedItemsLayout();
     scheduleSync();
 }
 
 qint64 ClaimListView::idAt(int row) const
 {
-    return reimb::idOf(m_model->claimAt(row).value(QStringLiteral("id"))).value_or(-1 - row);
+    return row >= 0 && row < m_ids.size() ? m_ids.at(row) : -1 - row;
 }
 
 bool ClaimListView::isOpen(int row) const
 {
-    if (m_model->widgetAt(row) || m_model->claimAt(row).isEmpty())
+    if (row < 0 || row >= m_model->rowCount())
+        return false;
+    const ClaimListModel::Row &r = m_model->rows().at(row);
+    if (r.widget || r.claim.isEmpty())
         return false;
     const qint64 id = idAt(row);
     const auto it = m_open->constFind(id);
     if (it != m_open->constEnd())
         return it.value();
-    const bool open = m_startsOpen && m_startsOpen(m_model->claimAt(row), m_model->actionableAt(row));
+    const bool open = m_startsOpen && m_startsOpen(r.claim, r.actionable);
     m_open->insert(id, open);
     return open;
 }
@@ -384,6 +451,9 @@ void ClaimListView::setOpen(int row, bool open)
     const qint64 id = idAt(row);
     m_open->insert(id, open);
     m_heights.remove(id);
+    m_rowHeights[row] = -1;
+    // What the user opened is built in this turn.
+    m_turnOpen = false;
     sync();
     // The rows below move by the new height.
     scheduleDelayedItemsLayout();
@@ -456,6 +526,7 @@ void ClaimListView::sync()
         m_heightsWidth = innerWidth();
         m_heights.clear();
         m_widgetHeights.clear();
+        m_rowHeights.fill(-1);
         changed = true;
     }
     const int rows = m_model->rowCount();
@@ -475,43 +546,62 @@ void ClaimListView::sync()
         h = std::max(h < 0 ? w->sizeHint().height() : h, 0) + 2 * kCardInsetY;
         if (m_widgetHeights.value(w, -1) != h) {
             m_widgetHeights.insert(w, h);
+            m_rowHeights[row] = -1;
             changed = true;
         }
     }
-    // Cards are built from a little above the screen to a little below it.
+    // Cards are built from a little above the screen to a little below it, those on screen
+    // first; once the turn's budget is spent the rest wait for the next turn.
     QSet<qint64> wanted;
+    bool pending = false;
     if (m_factory && rows > 0) {
         QModelIndex top = indexAt(QPoint(kCardInsetX + 1, 0));
         int first = top.isValid() ? top.row() : 0;
         while (first > 0 && visualRect(m_model->index(first, 0)).bottom() > -kBuildMargin)
             --first;
         const int limit = viewport()->height() + kBuildMargin;
+        QList<int> onScreen, near;
         for (int row = first; row < rows; ++row) {
             const QRect rect = visualRect(m_model->index(row, 0));
             if (row > first && rect.top() > limit)
                 break;
             if (m_model->widgetAt(row))
                 continue;
-            const qint64 id = idAt(row);
-            const bool open = isOpen(row);
-            wanted.insert(id);
-            auto it = m_bodies.find(id);
-            if (it == m_bodies.end() || it->open != open) {
-                if (it != m_bodies.end())
-                    delete it->widget.data();
-                QWidget *w = m_factory(m_model->claimAt(row), open, m_model->actionableAt(row));
-                if (w) {
-                    w->setParent(viewport());
-                    w->installEventFilter(this);
-                    w->show();
+            wanted.insert(idAt(row));
+            (rect.bottom() >= 0 && rect.top() < viewport()->height() ? onScreen : near).append(row);
+        }
+        for (const QList<int> *part : {&onScreen, &near}) {
+            for (int row : *part) {
+                const qint64 id = idAt(row);
+                const bool open = isOpen(row);
+                auto it = m_bodies.find(id);
+                if (it == m_bodies.end() || it->open != open) {
+                    if (m_turnOpen && m_turnClock.elapsed() >= kBuildBudgetMs) {
+                        pending = true;
+                        continue;
+                    }
+                    if (!m_turnOpen) {
+                        m_turnOpen = true;
+                        m_turnClock.start();
+                        QMetaObject::invokeMethod(this, [this] { m_turnOpen = false; }, Qt::QueuedConnection);
+                    }
+                    if (it != m_bodies.end())
+                        delete it->widget.data();
+                    QWidget *w = m_factory(m_model->claimAt(row), open, m_model->actionableAt(row));
+                    if (w) {
+                        w->setParent(viewport());
+                        w->installEventFilter(this);
+                        w->show();
+                    }
+                    it = m_bodies.insert(id, Body{w, open, row});
                 }
-                it = m_bodies.insert(id, Body{w, open, row});
-            }
-            it->row = row;
-            const int h = it->widget ? measure(it->widget) : 0;
-            if (m_heights.value(id, -1) != h) {
-                m_heights.insert(id, h);
-                changed = true;
+                it->row = row;
+                const int h = it->widget ? measure(it->widget) : 0;
+                if (m_heights.value(id, -1) != h) {
+                    m_heights.insert(id, h);
+                    m_rowHeights[row] = -1;
+                    changed = true;
+                }
             }
         }
     }
@@ -524,9 +614,12 @@ void ClaimListView::sync()
         it = m_bodies.erase(it);
     }
     m_syncing = false;
+    m_buildPending = pending;
     if (changed)
         scheduleDelayedItemsLayout();
     place();
+    if (pending)
+        scheduleSync();
 }
 
 void ClaimListView::place()

@@ -8,6 +8,9 @@
 // filters, a section caption, the empty panel) can stand between the cards as rows.
 
 #include <QAbstractListModel>
+#include <QCache>
+#include <QPixmap>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QJsonObject>
 #include <QList>
@@ -74,9 +77,30 @@ public:
     // The card's head inside a row's rectangle.
     static QRect headRect(const QRect &row);
     static constexpr int kHead = 64;
+    // Drops the drawn cards (the rows changed).
+    void clearCache();
 
 private:
+    struct CardKey
+    {
+        int row; // the cache is emptied whenever the rows change
+        QSize size;
+        quint8 state; // hovered, open, with a body
+        qreal dpr;
+        bool operator==(const CardKey &o) const
+        {
+            return row == o.row && size == o.size && state == o.state && dpr == o.dpr;
+        }
+        friend size_t qHash(const CardKey &k, size_t seed = 0)
+        {
+            return qHashMulti(seed, k.row, k.size.width(), k.size.height(), k.state);
+        }
+    };
+    void paintCard(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index,
+                   bool hovered, bool open, bool hasBody) const;
+
     ClaimListView *m_view;
+    mutable QCache<CardKey, QPixmap> m_cache;
 };
 
 class ClaimListView : public QListView
@@ -105,7 +129,12 @@ public:
     // Cards built now (those on screen and a few around them).
     int builtCount() const { return int(m_bodies.size()); }
 
-    // For the delegate: what stands under the head of row, in pixels (guessed when unbuilt).
+    // Bodies still to build: they are built a few per turn, those on screen first.
+    bool settling() const { return m_buildPending || m_syncQueued; }
+
+    // For the delegate: the row's height, kept until what it depends on changes.
+    int rowHeight(int row) const;
+    // What stands under the head of row, in pixels (guessed when unbuilt).
     int bodyHeight(int row) const;
     int widgetRowHeight(int row) const;
 
@@ -124,6 +153,7 @@ private:
         int row = -1;
     };
     void sync();
+    void indexRows();
     void place();
     void scheduleSync();
     int measure(QWidget *w) const;
@@ -131,10 +161,13 @@ private:
     int innerWidth() const;
 
     ClaimListModel *m_model;
+    ClaimRowDelegate *m_delegate = nullptr;
     QHash<qint64, bool> *m_open = nullptr;
     QHash<qint64, bool> m_ownOpen;
     StartsOpen m_startsOpen;
     BodyFactory m_factory;
+    QList<qint64> m_ids;                     // by row
+    mutable QList<int> m_rowHeights;         // by row; -1 until worked out
     QHash<qint64, Body> m_bodies;            // built cards
     mutable QHash<qint64, int> m_heights;    // measured, at m_heightsWidth
     QHash<QWidget *, int> m_widgetHeights;   // the widget rows, measured
@@ -143,4 +176,7 @@ private:
     int m_closedGuess = 0;
     bool m_syncing = false;
     bool m_syncQueued = false;
+    bool m_buildPending = false;
+    bool m_turnOpen = false;   // bodies were built in this turn
+    QElapsedTimer m_turnClock; // since the turn's first build
 };
