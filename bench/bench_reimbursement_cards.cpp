@@ -15,6 +15,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QScrollBar>
+#include <QThread>
 #include <algorithm>
 #include <cstdio>
 
@@ -77,11 +78,12 @@ int main(int argc, char **argv)
         QApplication::processEvents();
         const auto settle = [&view](double &longest) {
             QElapsedTimer turn;
-            for (int i = 0; i < 100 && view.settling(); ++i) {
+            for (int i = 0; i < 400 && view.settling(); ++i) {
                 turn.start();
                 QApplication::processEvents();
                 view.viewport()->repaint();
                 longest = std::max(longest, turn.nsecsElapsed() / 1e6);
+                QThread::msleep(1); // the next frame's work comes due (not timed)
             }
         };
 

@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollBar>
+#include <QTimer>
 #include <algorithm>
 
 namespace {
@@ -21,8 +22,9 @@ constexpr int kBodyBottom = 12;
 constexpr int kOpenGuess = 260;
 // Cards built beyond the screen's edges, so a short scroll finds them ready.
 constexpr int kBuildMargin = 400;
-// Time one turn may spend building bodies; the rest wait for the next turn.
-constexpr qint64 kBuildBudgetMs = 3;
+// Building bodies may take this much of each frame; the rest wait for the next frame.
+constexpr qint64 kBuildBudgetNs = 2'000'000;
+constexpr qint64 kFrameMs = 16;
 // The drawn cards kept (cost counted in KB of pixels).
 constexpr qsizetype kCacheBytes = 24 * 1024 * 1024;
 } // namespace
@@ -375,6 +377,9 @@ ClaimListView::ClaimListView(ClaimListModel *model, QWidget *parent)
         m_heights.clear();
         m_widgetHeights.clear();
         indexRows();
+        // The new rows' heads are laid out and drawn first; their bodies follow a frame later.
+        m_frame.start();
+        m_frameSpentNs = kBuildBudgetNs;
         scheduleSync();
     });
     indexRows();
@@ -391,6 +396,7 @@ void ClaimListView::indexRows()
         m_ids[row] = reimb::idOf(m_model->rows().at(row).claim.value(QStringLiteral("id"))).value_or(-1 - row);
     }
     m_rowHeights.fill(-1, rows);
+    m_rowOpen.fill(-1, rows);
 }
 
 int ClaimListView::rowHeight(int row) const
@@ -419,6 +425,7 @@ void ClaimListView::setCards(QHash<qint64, bool> *open, StartsOpen startsOpen, B
     m_bodies.clear();
     m_heights.clear();
     m_rowHeights.fill(-1);
+    m_rowOpen.fill(-1);
     scheduleDelayedItemsLayout();
     scheduleSync();
 }
@@ -435,13 +442,14 @@ bool ClaimListView::isOpen(int row) const
     const ClaimListModel::Row &r = m_model->rows().at(row);
     if (r.widget || r.claim.isEmpty())
         return false;
-    const qint64 id = idAt(row);
-    const auto it = m_open->constFind(id);
-    if (it != m_open->constEnd())
-        return it.value();
-    const bool open = m_startsOpen && m_startsOpen(r.claim, r.actionable);
-    m_open->insert(id, open);
-    return open;
+    qint8 &known = m_rowOpen[row];
+    if (known < 0) {
+        // Kept by claim once the card is built; until then worked out from the claim.
+        const auto it = m_open->constFind(idAt(row));
+        known = it != m_open->constEnd() ? it.value()
+                                         : m_startsOpen && m_startsOpen(r.claim, r.actionable);
+    }
+    return known > 0;
 }
 
 void ClaimListView::setOpen(int row, bool open)
@@ -450,10 +458,11 @@ void ClaimListView::setOpen(int row, bool open)
         return;
     const qint64 id = idAt(row);
     m_open->insert(id, open);
+    m_rowOpen[row] = open;
     m_heights.remove(id);
     m_rowHeights[row] = -1;
-    // What the user opened is built in this turn.
-    m_turnOpen = false;
+    // What the user opened is built at once.
+    m_frame.invalidate();
     sync();
     // The rows below move by the new height.
     scheduleDelayedItemsLayout();
@@ -523,10 +532,16 @@ void ClaimListView::sync()
     m_syncing = true;
     bool changed = false;
     if (innerWidth() != m_heightsWidth) {
+        // Only what was measured depends on the width; a guessed height stays.
         m_heightsWidth = innerWidth();
+        if (!m_heights.isEmpty())
+            for (int row = 0; row < m_ids.size(); ++row)
+                if (m_heights.contains(m_ids.at(row)))
+                    m_rowHeights[row] = -1;
+        for (int row : std::as_const(m_widgetRows))
+            m_rowHeights[row] = -1;
         m_heights.clear();
         m_widgetHeights.clear();
-        m_rowHeights.fill(-1);
         changed = true;
     }
     const int rows = m_model->rowCount();
@@ -574,17 +589,20 @@ void ClaimListView::sync()
             for (int row : *part) {
                 const qint64 id = idAt(row);
                 const bool open = isOpen(row);
+                if (!m_open->contains(id))
+                    m_open->insert(id, open);
                 auto it = m_bodies.find(id);
                 if (it == m_bodies.end() || it->open != open) {
-                    if (m_turnOpen && m_turnClock.elapsed() >= kBuildBudgetMs) {
+                    if (!m_frame.isValid() || m_frame.elapsed() >= kFrameMs) {
+                        m_frame.start();
+                        m_frameSpentNs = 0;
+                    }
+                    if (m_frameSpentNs >= kBuildBudgetNs) {
                         pending = true;
                         continue;
                     }
-                    if (!m_turnOpen) {
-                        m_turnOpen = true;
-                        m_turnClock.start();
-                        QMetaObject::invokeMethod(this, [this] { m_turnOpen = false; }, Qt::QueuedConnection);
-                    }
+                    QElapsedTimer building;
+                    building.start();
                     if (it != m_bodies.end())
                         delete it->widget.data();
                     QWidget *w = m_factory(m_model->claimAt(row), open, m_model->actionableAt(row));
@@ -594,6 +612,7 @@ void ClaimListView::sync()
                         w->show();
                     }
                     it = m_bodies.insert(id, Body{w, open, row});
+                    m_frameSpentNs += building.nsecsElapsed();
                 }
                 it->row = row;
                 const int h = it->widget ? measure(it->widget) : 0;
@@ -618,8 +637,15 @@ void ClaimListView::sync()
     if (changed)
         scheduleDelayedItemsLayout();
     place();
-    if (pending)
-        scheduleSync();
+    if (pending && !m_nextFrameQueued) {
+        // The rest once this frame is over.
+        m_nextFrameQueued = true;
+        const int wait = int(std::max<qint64>(1, kFrameMs - m_frame.elapsed()));
+        QTimer::singleShot(wait, this, [this] {
+            m_nextFrameQueued = false;
+            sync();
+        });
+    }
 }
 
 void ClaimListView::place()

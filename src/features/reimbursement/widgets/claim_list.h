@@ -130,7 +130,7 @@ public:
     int builtCount() const { return int(m_bodies.size()); }
 
     // Bodies still to build: they are built a few per turn, those on screen first.
-    bool settling() const { return m_buildPending || m_syncQueued; }
+    bool settling() const { return m_buildPending || m_syncQueued || m_nextFrameQueued; }
 
     // For the delegate: the row's height, kept until what it depends on changes.
     int rowHeight(int row) const;
@@ -168,6 +168,7 @@ private:
     BodyFactory m_factory;
     QList<qint64> m_ids;                     // by row
     mutable QList<int> m_rowHeights;         // by row; -1 until worked out
+    mutable QList<qint8> m_rowOpen;          // by row; -1 until worked out
     QHash<qint64, Body> m_bodies;            // built cards
     mutable QHash<qint64, int> m_heights;    // measured, at m_heightsWidth
     QHash<QWidget *, int> m_widgetHeights;   // the widget rows, measured
@@ -177,6 +178,7 @@ private:
     bool m_syncing = false;
     bool m_syncQueued = false;
     bool m_buildPending = false;
-    bool m_turnOpen = false;   // bodies were built in this turn
-    QElapsedTimer m_turnClock; // since the turn's first build
+    bool m_nextFrameQueued = false;
+    QElapsedTimer m_frame;     // the frame bodies are being built in
+    qint64 m_frameSpentNs = 0; // building, in that frame
 };
