@@ -2,10 +2,12 @@
 
 // The claims of a view as one scrolling list of cards. Each card's head (leading badge or
 // initials, the title with the claimant, status pill, progress, facts, amount, chevron) is
-// painted; a tap on it opens or closes the card. What stands under a head (the open card's
-// body, or the approver's buttons that show open or closed) is a widget built only while the
-// card is on screen, so thousands of claims stay smooth. Other widgets (the view's tiles and
-// filters, a section caption, the empty panel) can stand between the cards as rows.
+// painted once and kept as a picture; a tap on it opens or closes the card. What stands under
+// a head (the open card's body, or the approver's buttons that show open or closed) is a widget
+// built only while the card is near the screen, a few per frame and those on screen first, so
+// thousands of claims stay smooth; row heights are kept and worked out again only for the
+// rows that changed. Other widgets (the view's tiles and filters, a section caption, the empty
+// panel) can stand between the cards as rows.
 
 #include <QAbstractListModel>
 #include <QCache>
@@ -129,7 +131,7 @@ public:
     // Cards built now (those on screen and a few around them).
     int builtCount() const { return int(m_bodies.size()); }
 
-    // Bodies still to build: they are built a few per turn, those on screen first.
+    // Bodies still to build: they are built a few per frame, those on screen first.
     bool settling() const { return m_buildPending || m_syncQueued || m_nextFrameQueued; }
 
     // For the delegate: the row's height, kept until what it depends on changes.
