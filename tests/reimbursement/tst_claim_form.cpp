@@ -360,6 +360,7 @@ private slots:
         typeText(form, "meetingFood0_0", "100");
         QCOMPARE(labelText(form, "lineAmount0"), QStringLiteral("₹141.66"));
         QCOMPARE(form->findChild<QLineEdit *>("meetingAmount0_0")->text(), QStringLiteral("₹141.66"));
+        QCOMPARE(labelText(form, "meetingsTicked0"), QStringLiteral("1 ticked · ₹141.66"));
         // Wide: the four inputs in one row; narrow: two rows of two.
         const auto y = [form](const char *name) {
             return form->findChild<QWidget *>(name)->mapToGlobal(QPoint()).y();

@@ -701,6 +701,10 @@ void ClaimFormScreen::refreshTotals()
     for (int i = 0; i < m_fuelAmounts.size() && i < m_lines.size(); ++i)
         if (m_fuelAmounts[i])
             m_fuelAmounts[i]->setText(reimb::money(lineAmount(m_lines[i])));
+    // A meeting line's head counts its ticked meetings and follows their amounts.
+    for (int i = 0; i < m_lines.size(); ++i)
+        if (auto *ticked = findChild<QLabel *>(QStringLiteral("meetingsTicked%1").arg(i)))
+            ticked->setText(QStringLiteral("%1 ticked · %2").arg(m_lines[i].meetings.size()).arg(reimb::money(lineAmount(m_lines[i]))));
     m_total->setText(reimb::money(total()));
     const double advance = moneyText(m_advance->text()).value_or(0.0);
     if (advance > 0) {
@@ -1008,9 +1012,12 @@ QWidget *ClaimFormScreen::meetingBody(int index, QWidget *categoryField)
     });
     head->addWidget(all);
     head->addStretch(1);
-    if (!line.meetings.isEmpty())
-        head->addWidget(label(QStringLiteral("%1 ticked · %2").arg(line.meetings.size()).arg(reimb::money(lineAmount(line))),
-                              QStringLiteral("color:#334155;font-weight:600;")));
+    if (!line.meetings.isEmpty()) {
+        auto *ticked = label(QStringLiteral("%1 ticked · %2").arg(line.meetings.size()).arg(reimb::money(lineAmount(line))),
+                             QStringLiteral("color:#334155;font-weight:600;"));
+        ticked->setObjectName(QStringLiteral("meetingsTicked%1").arg(index));
+        head->addWidget(ticked);
+    }
     col->addLayout(head);
     if (rows.isEmpty()) {
         col->addWidget(m_meetingsError.isEmpty()
