@@ -122,6 +122,21 @@ private slots:
             QVERIFY(fx.view->bodyOf(row + 1));
     }
 
+    // A jump past the screen draws the heads there first; their bodies follow in later frames.
+    void jumpDrawsHeadsFirst()
+    {
+        Fixture fx;
+        fx.model.setClaims(claims(300));
+        QVERIFY(fx.settle());
+        fx.builtRows.clear();
+        fx.view->verticalScrollBar()->setValue(fx.view->verticalScrollBar()->maximum());
+        QVERIFY(fx.builtRows.isEmpty());
+        QVERIFY(fx.view->settling());
+        QVERIFY(fx.settle());
+        QVERIFY(fx.builtRows.contains(299));
+        QVERIFY(fx.view->bodyOf(300));
+    }
+
     // A drawn card is drawn again when its rows are replaced or it opens or closes (here with
     // nothing under its head, so only the chevron turns).
     void drawnCardsNeverStale()

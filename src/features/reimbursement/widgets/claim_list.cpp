@@ -675,6 +675,11 @@ void ClaimListView::updateGeometries()
 void ClaimListView::scrollContentsBy(int dx, int dy)
 {
     QListView::scrollContentsBy(dx, dy);
+    if (std::abs(dy) > viewport()->height()) {
+        // A jump past the screen: the heads there are drawn first, their bodies a frame later.
+        m_frame.start();
+        m_frameSpentNs = kBuildBudgetNs;
+    }
     sync();
 }
 
