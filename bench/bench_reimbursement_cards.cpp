@@ -2,7 +2,8 @@
 // Through the list's real pieces (the claims model, the painted heads, the bodies built while
 // on screen) measures showing the claims, a step of scrolling with its repaint, a jump to the
 // end, and opening a card. Each measure is taken in several rounds; the median and the worst
-// are shown.
+// are shown. Bodies left for later turns are built then: each of those turns is timed too and
+// the longest is shown beside the measure.
 
 #include "bench_support.h"
 #include "core/theme/app_theme.h"
@@ -14,6 +15,8 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QScrollBar>
+#include <QThread>
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -55,6 +58,8 @@ int main(int argc, char **argv)
     const QList<QJsonObject> data = claims(count);
 
     QList<double> show, step, stepWorst, jump, open;
+    // The longest of the turns that follow each measure until the list has settled.
+    double showLater = 0, stepLater = 0, jumpLater = 0, openLater = 0;
     int built = 0;
     for (int r = 0; r < rounds; ++r) {
         ClaimListModel model;
@@ -71,6 +76,16 @@ int main(int argc, char **argv)
         view.resize(900, 700);
         view.show();
         QApplication::processEvents();
+        const auto settle = [&view](double &longest) {
+            QElapsedTimer turn;
+            for (int i = 0; i < 400 && view.settling(); ++i) {
+                turn.start();
+                QApplication::processEvents();
+                view.viewport()->repaint();
+                longest = std::max(longest, turn.nsecsElapsed() / 1e6);
+                QThread::msleep(1); // the next frame's work comes due (not timed)
+            }
+        };
 
         QElapsedTimer t;
         t.start();
@@ -78,6 +93,7 @@ int main(int argc, char **argv)
         QApplication::processEvents();
         view.viewport()->repaint();
         show << t.nsecsElapsed() / 1e6;
+        settle(showLater);
 
         QList<double> steps;
         for (int i = 0; i < 40; ++i) {
@@ -86,6 +102,7 @@ int main(int argc, char **argv)
             QApplication::processEvents();
             view.viewport()->repaint();
             steps << t.nsecsElapsed() / 1e6;
+            settle(stepLater);
         }
         step << median(steps);
         stepWorst << worst(steps);
@@ -95,6 +112,7 @@ int main(int argc, char **argv)
         QApplication::processEvents();
         view.viewport()->repaint();
         jump << t.nsecsElapsed() / 1e6;
+        settle(jumpLater);
         built = view.builtCount();
 
         int row = count - 1;
@@ -105,12 +123,13 @@ int main(int argc, char **argv)
         QApplication::processEvents();
         view.viewport()->repaint();
         open << t.nsecsElapsed() / 1e6;
+        settle(openLater);
     }
-    std::printf("claims %d, rounds %d (ms: median / worst)\n", count, rounds);
-    std::printf("show all claims      %8.1f / %8.1f\n", median(show), worst(show));
-    std::printf("scroll step (120px)  %8.1f / %8.1f\n", median(step), worst(stepWorst));
-    std::printf("jump to the end      %8.1f / %8.1f\n", median(jump), worst(jump));
-    std::printf("open a card          %8.1f / %8.1f\n", median(open), worst(open));
+    std::printf("claims %d, rounds %d (ms: median / worst; longest later turn)\n", count, rounds);
+    std::printf("show all claims      %8.1f / %8.1f   %8.1f\n", median(show), worst(show), showLater);
+    std::printf("scroll step (120px)  %8.1f / %8.1f   %8.1f\n", median(step), worst(stepWorst), stepLater);
+    std::printf("jump to the end      %8.1f / %8.1f   %8.1f\n", median(jump), worst(jump), jumpLater);
+    std::printf("open a card          %8.1f / %8.1f   %8.1f\n", median(open), worst(open), openLater);
     std::printf("cards built at once  %d\n", built);
     return 0;
 }

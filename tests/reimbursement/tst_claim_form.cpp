@@ -360,15 +360,21 @@ private slots:
         typeText(form, "meetingFood0_0", "100");
         QCOMPARE(labelText(form, "lineAmount0"), QStringLiteral("₹141.66"));
         QCOMPARE(form->findChild<QLineEdit *>("meetingAmount0_0")->text(), QStringLiteral("₹141.66"));
+        QCOMPARE(labelText(form, "meetingsTicked0"), QStringLiteral("1 ticked · ₹141.66"));
         // Wide: the four inputs in one row; narrow: two rows of two.
         const auto y = [form](const char *name) {
             return form->findChild<QWidget *>(name)->mapToGlobal(QPoint()).y();
         };
         QTRY_COMPARE(y("meetingKm0_0"), y("meetingAmount0_0"));
+        // Wide: category, "Meetings of" and vehicle in one row of three; narrow: stacked.
+        QCOMPARE(y("lineMonth0"), y("lineCategory0"));
+        QCOMPARE(y("lineVehicle0"), y("lineCategory0"));
         m_fx.window->resize(760, 900);
         QTest::qWait(50);
         QTRY_VERIFY(form->findChild<QWidget *>("meetingAmount0_0") &&
                     y("meetingAmount0_0") > y("meetingKm0_0") && y("meetingFood0_0") == y("meetingAmount0_0"));
+        QVERIFY(y("lineMonth0") > y("lineCategory0"));
+        QVERIFY(y("lineVehicle0") > y("lineMonth0"));
         QCOMPARE(form->findChild<QLineEdit *>("meetingFood0_0")->text(), QStringLiteral("100"));
         m_fx.window->resize(1400, 900);
         QTest::qWait(50);

@@ -201,11 +201,11 @@ private slots:
         QFETCH(QString, status);
         QFETCH(QString, mark);
         ClaimDetailPane pane(QJsonObject{{"status", status}, {"stage", "MANAGER"}}, {});
-        QWidget *step = pane.findChild<QWidget *>("roadStep1");
-        QVERIFY(step);
-        QCOMPARE(step->findChild<QLabel *>("roadIcon")->property("iconName").toString(), mark);
-        QCOMPARE(pane.findChild<QWidget *>("roadStep0")->findChild<QLabel *>("roadIcon")->property("iconName").toString(),
-                 QStringLiteral("send"));
+        auto *road = pane.findChild<ClaimTimeline *>("claimTimeline");
+        QVERIFY(road);
+        QCOMPARE(road->steps().size(), 5);
+        QCOMPARE(road->steps().at(1).icon, mark);
+        QCOMPARE(road->steps().at(0).icon, QStringLiteral("send"));
     }
 
     // 1,000 approved at 800, lines 600 (GST 108) and 400: the credits add up to 800 and each

@@ -355,15 +355,28 @@ private slots:
         QVERIFY(shown(screen, "claimList_approved"));
         QCOMPARE(child<QPushButton>(screen, "payBatchButton")->text(), QStringLiteral("Mark batch paid"));
         QVERIFY(!child<QPushButton>(screen, "payBatchButton")->isEnabled());
+        // The tick stands in the card's foot row, left of "Mark as paid"; ticking redraws the
+        // bar only, so the list (and where it is scrolled to) stays.
+        QPointer<ClaimListView> list = screen->findChild<ClaimListView *>("claimList_approved");
+        QVERIFY(list);
         for (int row : {0, 1}) {
-            auto *list = screen->findChild<ClaimListView *>("claimList_approved");
-            QVERIFY(list);
-            const QRect rect = list->visualRect(list->model()->index(list->claimModel()->rowOfId(row + 1), 0));
-            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, ClaimRowDelegate::tickRect(rect).center());
+            QWidget *foot = list->bodyOf(row + 1);
+            QVERIFY(foot);
+            auto *tick = foot->findChild<QCheckBox *>("batchTick");
+            auto *pay = foot->findChild<QPushButton *>("markPaidButton");
+            QVERIFY(tick && pay && tick->isVisible());
+            QCOMPARE(tick->text(), QStringLiteral("In batch"));
+            const QRect head = ClaimRowDelegate::headRect(
+                list->visualRect(list->model()->index(list->claimModel()->rowOfId(row + 1), 0)));
+            QVERIFY(tick->mapTo(list->viewport(), QPoint()).y() > head.bottom());
+            QCOMPARE(tick->mapTo(foot, tick->rect().center()).y(), pay->mapTo(foot, pay->rect().center()).y());
+            QVERIFY(tick->mapTo(foot, QPoint()).x() < pay->mapTo(foot, QPoint()).x());
+            tick->click();
             QVERIFY(waitUntil([&] {
                 auto *b = screen->findChild<QPushButton *>("payBatchButton");
                 return b && b->isVisible() && b->text() == QStringLiteral("Mark %1 paid").arg(row + 1);
             }));
+            QCOMPARE(screen->findChild<ClaimListView *>("claimList_approved"), list.data());
         }
         QCOMPARE(child<QCheckBox>(screen, "selectAll")->checkState(), Qt::PartiallyChecked);
         click(screen, "payBatchButton");
@@ -391,6 +404,16 @@ private slots:
             QVERIFY(m_fx.waitForSnack("Payments are closed"));
             QTest::qWait(100);
             QCOMPARE(child<QPushButton>(screen, "payBatchButton")->text(), QStringLiteral("Mark 2 paid"));
+            // Select-all with some ticked ticks every card, its foot tick included.
+            click(screen, "selectAll");
+            QVERIFY(waitUntil([&] {
+                auto *b = screen->findChild<QPushButton *>("payBatchButton");
+                return b && b->isVisible() && b->text() == QStringLiteral("Mark 5 paid");
+            }));
+            auto *shownList = screen->findChild<ClaimListView *>("claimList_approved");
+            QVERIFY(shownList);
+            QTRY_VERIFY(shownList->bodyOf(3) && shownList->bodyOf(3)->findChild<QCheckBox *>("batchTick"));
+            QVERIFY(shownList->bodyOf(3)->findChild<QCheckBox *>("batchTick")->isChecked());
         }
     }
 

@@ -701,6 +701,10 @@ void ClaimFormScreen::refreshTotals()
     for (int i = 0; i < m_fuelAmounts.size() && i < m_lines.size(); ++i)
         if (m_fuelAmounts[i])
             m_fuelAmounts[i]->setText(reimb::money(lineAmount(m_lines[i])));
+    // A meeting line's head counts its ticked meetings and follows their amounts.
+    for (int i = 0; i < m_lines.size(); ++i)
+        if (auto *ticked = findChild<QLabel *>(QStringLiteral("meetingsTicked%1").arg(i)))
+            ticked->setText(QStringLiteral("%1 ticked · %2").arg(m_lines[i].meetings.size()).arg(reimb::money(lineAmount(m_lines[i]))));
     m_total->setText(reimb::money(total()));
     const double advance = moneyText(m_advance->text()).value_or(0.0);
     if (advance > 0) {
@@ -810,10 +814,7 @@ QWidget *ClaimFormScreen::lineCard(int index)
     });
 
     if (line.category == u"CLIENT_MEETING") {
-        auto *row = new QHBoxLayout;
-        row->addWidget(boxed(QStringLiteral("Category *"), category), 1);
-        col->addLayout(row);
-        col->addWidget(meetingBody(index));
+        col->addWidget(meetingBody(index, boxed(QStringLiteral("Category *"), category)));
         return card;
     }
 
@@ -913,7 +914,7 @@ QWidget *ClaimFormScreen::lineCard(int index)
     return card;
 }
 
-QWidget *ClaimFormScreen::meetingBody(int index)
+QWidget *ClaimFormScreen::meetingBody(int index, QWidget *categoryField)
 {
     Line &line = m_lines[index];
     auto *body = new QWidget;
@@ -921,7 +922,9 @@ QWidget *ClaimFormScreen::meetingBody(int index)
     col->setContentsMargins(0, 0, 0, 0);
     const QStringList months = recentMonths();
     const QString month = line.month.isEmpty() ? months.first() : line.month;
+    // The line's category, its month and its vehicle share one row.
     auto *row = new FormRow(m_wide);
+    row->addWidget(categoryField, 1);
     auto *monthField = new SearchableDropdown;
     monthField->setObjectName(QStringLiteral("lineMonth%1").arg(index));
     monthField->setLabel(QStringLiteral("Meetings of"));
@@ -1009,9 +1012,12 @@ QWidget *ClaimFormScreen::meetingBody(int index)
     });
     head->addWidget(all);
     head->addStretch(1);
-    if (!line.meetings.isEmpty())
-        head->addWidget(label(QStringLiteral("%1 ticked · %2").arg(line.meetings.size()).arg(reimb::money(lineAmount(line))),
-                              QStringLiteral("color:#334155;font-weight:600;")));
+    if (!line.meetings.isEmpty()) {
+        auto *ticked = label(QStringLiteral("%1 ticked · %2").arg(line.meetings.size()).arg(reimb::money(lineAmount(line))),
+                             QStringLiteral("color:#334155;font-weight:600;"));
+        ticked->setObjectName(QStringLiteral("meetingsTicked%1").arg(index));
+        head->addWidget(ticked);
+    }
     col->addLayout(head);
     if (rows.isEmpty()) {
         col->addWidget(m_meetingsError.isEmpty()

@@ -83,7 +83,7 @@ private:
     void refreshTotals();
     void msg(const QString &text, bool err = true);
     QWidget *lineCard(int index);
-    QWidget *meetingBody(int index);
+    QWidget *meetingBody(int index, QWidget *categoryField);
     QString defaultMonth(int index) const;
     bool isFree(const QJsonObject &meeting, int index) const;
     int pickedOn(const QJsonObject &meeting, int index) const;

@@ -719,7 +719,7 @@ QWidget *ReimbursementScreen::receiptsAction(const QJsonObject &claim, bool clai
 
 QWidget *ReimbursementScreen::claimsPane(const QString &key, QWidget *head,
                                          const QList<CardSection> &sections, QWidget *empty,
-                                         bool approverLook, bool showStatus, bool ticks,
+                                         bool approverLook, bool showStatus,
                                          std::function<QWidget *(const QJsonObject &)> actionsFor)
 {
     QList<ClaimListModel::Row> rows;
@@ -752,15 +752,6 @@ QWidget *ReimbursementScreen::claimsPane(const QString &key, QWidget *head,
     look.approvedFromStatus = !approverLook;
     model->setLook(look);
     model->setRows(rows);
-    if (ticks)
-        model->setTicks(&m_payout, [this] {
-            // The batch bar follows the ticks.
-            QPointer<ReimbursementScreen> self(this);
-            QMetaObject::invokeMethod(this, [self] {
-                if (self)
-                    self->rebuild();
-            }, Qt::QueuedConnection);
-        });
     auto *list = new ClaimListView(model);
     model->setParent(list);
     list->setObjectName(QStringLiteral("claimList_") + key);
@@ -960,7 +951,7 @@ QWidget *ReimbursementScreen::myClaimsView()
                                 .arg(m_mine.size()),
                             button);
     }
-    return claimsPane(kMine, view, {CardSection{period, true, nullptr}}, empty, false, true, false,
+    return claimsPane(kMine, view, {CardSection{period, true, nullptr}}, empty, false, true,
                       [this](const QJsonObject &c) -> QWidget * {
         const QString status = str(c.value(QStringLiteral("status")));
         auto *actions = new QWidget;
@@ -1081,7 +1072,7 @@ QWidget *ReimbursementScreen::approveView()
     }
     return claimsPane(kApprove, view,
                       {CardSection{decide, true, decideCaption}, CardSection{waiting, false, waitingCaption}},
-                      empty, true, false, false, [this](const QJsonObject &c) -> QWidget * {
+                      empty, true, false, [this](const QJsonObject &c) -> QWidget * {
         const QString own = reimb::ownStage(c);
         const bool first = reimb::isFirstApproved(c);
         const QString approveLabel = own == u"MANAGER" ? QStringLiteral("Approve as manager")
@@ -1356,6 +1347,21 @@ QWidget *ReimbursementScreen::batchBar(const QList<QJsonObject> &claims)
     return bar;
 }
 
+void ReimbursementScreen::refreshBatchBar()
+{
+    if (!m_batchSlot)
+        return;
+    QLayout *box = m_batchSlot->layout();
+    while (QLayoutItem *item = box->takeAt(0)) {
+        if (QWidget *w = item->widget()) {
+            w->hide();
+            w->deleteLater();
+        }
+        delete item;
+    }
+    box->addWidget(batchBar(m_batchClaims));
+}
+
 QWidget *ReimbursementScreen::approvedView()
 {
     auto *view = new QWidget;
@@ -1369,8 +1375,18 @@ QWidget *ReimbursementScreen::approvedView()
         if (c.value(QStringLiteral("status")).toString() == u"APPROVED")
             approved.append(c);
     approved = forQueueEmployee(approved);
-    if (m_edit && !approved.isEmpty())
-        col->addWidget(batchBar(approved));
+    m_batchSlot = nullptr;
+    if (m_edit && !approved.isEmpty()) {
+        // The bar alone is drawn again when a card's tick changes; the list stays as it is.
+        auto *slot = new QWidget;
+        slot->setObjectName(QStringLiteral("batchSlot"));
+        auto *slotBox = new QVBoxLayout(slot);
+        slotBox->setContentsMargins(0, 0, 0, 0);
+        slotBox->addWidget(batchBar(approved));
+        m_batchSlot = slot;
+        m_batchClaims = approved;
+        col->addWidget(slot);
+    }
     const QString only = m_queueEmployee ? nameInList(m_queue, *m_queueEmployee) : QString();
     auto *caption = new WfSectionLabel(QStringLiteral("Approved, awaiting payout"),
                                        QString::number(approved.size()), {},
@@ -1395,6 +1411,22 @@ QWidget *ReimbursementScreen::approvedView()
         auto *actions = new QWidget;
         auto *row = new QHBoxLayout(actions);
         row->setContentsMargins(0, 0, 0, 0);
+        if (payer) {
+            const std::optional<qint64> id = reimb::idOf(c.value(QStringLiteral("id")));
+            auto *tick = new QCheckBox(QStringLiteral("In batch"));
+            tick->setObjectName(QStringLiteral("batchTick"));
+            tick->setStyleSheet(QStringLiteral("QCheckBox{color:#64748B;}"));
+            tick->setChecked(id && m_payout.contains(*id));
+            tick->setEnabled(id.has_value());
+            connect(tick, &QCheckBox::toggled, this, [this, id](bool on) {
+                if (on)
+                    m_payout.insert(*id);
+                else
+                    m_payout.remove(*id);
+                QMetaObject::invokeMethod(this, &ReimbursementScreen::refreshBatchBar, Qt::QueuedConnection);
+            });
+            row->addWidget(tick);
+        }
         if (amounts) {
             auto *b = actionButton(QStringLiteral("editAmountButton"), QStringLiteral("Edit amount"), QColor(0xFF004B93));
             connect(b, &QPushButton::clicked, this, [this, c] { detach(editAmount(c)); });
@@ -1408,7 +1440,7 @@ QWidget *ReimbursementScreen::approvedView()
         return actions;
     };
     return claimsPane(kApproved, view, {CardSection{approved, true, caption}}, empty, true, false,
-                      payer, payAction);
+                      payAction);
 }
 
 QCoro::Task<> ReimbursementScreen::markPaid(QJsonObject claim)
@@ -1925,7 +1957,7 @@ QWidget *ReimbursementScreen::recordsView()
     } else {
         empty = new WfEmpty(QStringLiteral("receipt_long"), QStringLiteral("Nothing on record"), emptyText);
     }
-    return claimsPane(kRecords, view, {CardSection{shown, false, nullptr}}, empty, true, true, false, {});
+    return claimsPane(kRecords, view, {CardSection{shown, false, nullptr}}, empty, true, true, {});
 }
 
 QCoro::Task<> ReimbursementScreen::exportRecords()

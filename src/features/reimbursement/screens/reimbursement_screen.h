@@ -89,11 +89,13 @@ private:
     // empty when no section has a claim. actionsFor gives the claimant's buttons (in the open
     // card) or the approver's (at the card's foot, open or closed).
     QWidget *claimsPane(const QString &key, QWidget *head, const QList<CardSection> &sections,
-                        QWidget *empty, bool approverLook, bool showStatus, bool ticks,
+                        QWidget *empty, bool approverLook, bool showStatus,
                         std::function<QWidget *(const QJsonObject &)> actionsFor);
     QWidget *receiptsAction(const QJsonObject &claim, bool claimantWords);
     QWidget *queuePicker();
     QWidget *batchBar(const QList<QJsonObject> &claims);
+    // Draws the batch bar of the approved view again, after a card's tick changed.
+    void refreshBatchBar();
     QList<QJsonObject> forQueueEmployee(const QList<QJsonObject> &claims) const;
     bool inMyPeriod(const QJsonObject &claim) const;
     bool inRecordPeriod(const QJsonObject &claim) const;
@@ -157,6 +159,8 @@ private:
     int m_fyQuarter = 1;
     bool m_exporting = false;
     QSet<qint64> m_payout;
+    QPointer<QWidget> m_batchSlot;       // holds the approved view's batch bar
+    QList<QJsonObject> m_batchClaims;    // the claims that bar covers
 };
 
 void registerReimbursementRoutes(class Navigator &navigator);

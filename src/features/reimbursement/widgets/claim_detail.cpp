@@ -14,6 +14,8 @@
 #include <QJsonArray>
 #include <QLabel>
 #include <QLocale>
+#include <QPainter>
+#include <QPainterPath>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -38,12 +40,40 @@ bool has(const QJsonObject &c, const char *key)
     return !v.isNull() && !v.isUndefined();
 }
 
-QLabel *label(const QString &text, const QString &style, QWidget *parent = nullptr)
+// A text's colour, pixel size (0: the default), weight and slant. Set through the palette and
+// the font: a style sheet per label costs more than the rest of the card together.
+struct Ink
+{
+    QColor color;
+    int px = 0;
+    QFont::Weight weight = QFont::Normal;
+    bool italic = false;
+};
+
+void inkWith(QWidget *w, const Ink &ink)
+{
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::WindowText, ink.color);
+    pal.setColor(QPalette::Text, ink.color);
+    w->setPalette(pal);
+    if (ink.px <= 0 && ink.weight == QFont::Normal && !ink.italic)
+        return;
+    QFont f = w->font();
+    if (ink.px > 0)
+        f.setPixelSize(ink.px);
+    if (ink.weight != QFont::Normal)
+        f.setWeight(ink.weight);
+    if (ink.italic)
+        f.setItalic(true);
+    w->setFont(f);
+}
+
+QLabel *label(const QString &text, const Ink &ink, QWidget *parent = nullptr)
 {
     auto *l = new QLabel(text, parent);
     l->setTextFormat(Qt::PlainText);
     l->setWordWrap(true);
-    l->setStyleSheet(style);
+    inkWith(l, ink);
     return l;
 }
 
@@ -309,7 +339,7 @@ QLabel *iconLabel(const QString &name, const QColor &color, int size = 16)
 {
     auto *l = new QLabel(icons::glyph(name));
     l->setFont(icons::font(size));
-    l->setStyleSheet(QStringLiteral("color:%1;").arg(color.name()));
+    inkWith(l, Ink{color});
     l->setFixedWidth(size + 4);
     l->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     return l;
@@ -330,9 +360,9 @@ QWidget *flagPill(const QString &text, bool duplicate)
     row->setSpacing(4);
     auto *mark = new QLabel(icons::glyph(duplicate ? QStringLiteral("content_copy") : QStringLiteral("warning_amber")));
     mark->setFont(icons::font(12));
-    mark->setStyleSheet(QStringLiteral("color:%1;").arg(color.name()));
+    inkWith(mark, Ink{color});
     row->addWidget(mark);
-    auto *t = label(text, QStringLiteral("color:%1;font-size:11px;font-weight:600;").arg(color.name()));
+    auto *t = label(text, Ink{color, 11, QFont::DemiBold});
     t->setWordWrap(false);
     row->addWidget(t);
     box->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
@@ -365,19 +395,19 @@ QWidget *meetingBlockWidget(const QJsonObject &m)
         if (!str(m.value(QLatin1String(k))).isEmpty())
             head << str(m.value(QLatin1String(k)));
     if (!head.isEmpty())
-        col->addWidget(label(head.join(QStringLiteral(" -- ")), QStringLiteral("font-weight:700;color:#0F172A;")));
+        col->addWidget(label(head.join(QStringLiteral(" -- ")), Ink{QColor(0xFF0F172A), 0, QFont::Bold}));
     QString second = str(m.value(QStringLiteral("source"))) + QStringLiteral(" meeting");
     const QString when = date_utils::formatIst(m.value(QStringLiteral("when")));
     if (!when.isEmpty())
         second += QStringLiteral(" · ") + when + QStringLiteral(" IST");
-    col->addWidget(label(second, QStringLiteral("color:#64748B;font-size:12px;")));
+    col->addWidget(label(second, Ink{QColor(0xFF64748B), 12}));
     if (!str(m.value(QStringLiteral("location"))).isEmpty())
-        col->addWidget(label(str(m.value(QStringLiteral("location"))), QStringLiteral("color:#64748B;font-size:12px;")));
+        col->addWidget(label(str(m.value(QStringLiteral("location"))), Ink{QColor(0xFF64748B), 12}));
     if (reimb::amountOf(m.value(QStringLiteral("straight_km"))))
         col->addWidget(label(QStringLiteral("GPS: ~") + trimNumber(m.value(QStringLiteral("straight_km"))) +
                                  QStringLiteral(" km from the day's check-in (round trip up to ~") +
                                  m.value(QStringLiteral("max_km")).toVariant().toString() + QStringLiteral(" km)"),
-                             QStringLiteral("color:#64748B;font-size:12px;")));
+                             Ink{QColor(0xFF64748B), 12}));
     row->addLayout(col, 1);
     const QString url = str(m.value(QStringLiteral("map_url")));
     if (!url.isEmpty()) {
@@ -408,10 +438,10 @@ QWidget *lineRowWidget(const QJsonObject &item, bool showFlags)
     const QString first = text.section(u'\n', 0, 0);
     const QString money = reimb::moneyOf(item.value(QStringLiteral("amount")));
     col->addWidget(label(first.left(first.size() - money.size()).trimmed(),
-                         QStringLiteral("color:#0F172A;font-weight:600;")));
+                         Ink{QColor(0xFF0F172A), 0, QFont::DemiBold}));
     const QString detail = text.section(u'\n', 1);
     if (!detail.isEmpty())
-        col->addWidget(label(detail, QStringLiteral("color:#64748B;font-size:12px;")));
+        col->addWidget(label(detail, Ink{QColor(0xFF64748B), 12}));
     if (showFlags) {
         QList<QWidget *> pills;
         for (const QJsonValue &f : item.value(QStringLiteral("flags")).toArray())
@@ -422,7 +452,7 @@ QWidget *lineRowWidget(const QJsonObject &item, bool showFlags)
             col->addWidget(pillRows(pills));
     }
     row->addLayout(col, 1);
-    auto *amount = label(money, QStringLiteral("color:#0F172A;font-weight:700;"));
+    auto *amount = label(money, Ink{QColor(0xFF0F172A), 0, QFont::Bold});
     amount->setWordWrap(false);
     row->addWidget(amount, 0, Qt::AlignTop);
     return box;
@@ -456,7 +486,7 @@ QWidget *breakdownWidget(const QJsonObject &claim, bool showFlags)
     if (advance > 0)
         col->addWidget(label(QStringLiteral("Advance ") + reimb::money(advance) + QStringLiteral(" taken · ") +
                                  reimb::money(reimb::payable(claim)) + QStringLiteral(" still owed"),
-                             QStringLiteral("color:#64748B;")));
+                             Ink{QColor(0xFF64748B)}));
     if (showFlags) {
         QList<QWidget *> late;
         for (const QJsonValue &f : claim.value(QStringLiteral("flags")).toArray())
@@ -487,14 +517,14 @@ QWidget *detailsPanel(const QJsonObject &claim, bool showFlags)
     row->setSpacing(8);
     const bool meetings = reimb::detailsSummary(claim).contains(QStringLiteral("meeting"));
     row->addWidget(iconLabel(meetings ? QStringLiteral("handshake") : QStringLiteral("receipt_long"), QColor(0xFF004B93)));
-    auto *summary = label(reimb::detailsSummary(claim), QStringLiteral("color:#334155;font-weight:600;"));
+    auto *summary = label(reimb::detailsSummary(claim), Ink{QColor(0xFF334155), 0, QFont::DemiBold});
     summary->setWordWrap(false);
     row->addWidget(summary);
     const int flagged = reimb::flaggedCount(claim);
     if (showFlags && flagged > 0)
         row->addWidget(flagPill(QString::number(flagged) + QStringLiteral(" flagged"), false));
     row->addStretch(1);
-    auto *toggleText = label(QStringLiteral("View details"), QStringLiteral("color:#004B93;font-weight:600;"));
+    auto *toggleText = label(QStringLiteral("View details"), Ink{QColor(0xFF004B93), 0, QFont::DemiBold});
     toggleText->setObjectName(QStringLiteral("detailsToggleText"));
     toggleText->setWordWrap(false);
     row->addWidget(toggleText);
@@ -516,63 +546,6 @@ QWidget *detailsPanel(const QJsonObject &claim, bool showFlags)
     return panel;
 }
 
-// The five steps of the approval road with their bars, icons, labels and captions.
-QWidget *timelineWidget(const QJsonObject &claim)
-{
-    static const QStringList stepIcons{"send", "how_to_reg", "shield", "account_balance", "check_circle"};
-    const QString status = claim.value(QStringLiteral("status")).toString();
-    const reimb::RoadPosition pos = reimb::roadPosition(claim);
-    const QStringList captions = claim_detail::timelineCaptions(claim);
-    auto *box = new QWidget;
-    box->setObjectName(QStringLiteral("claimTimeline"));
-    auto *road = new QHBoxLayout(box);
-    road->setContentsMargins(0, 0, 0, 0);
-    road->setSpacing(6);
-    for (int i = 0; i < 5; ++i) {
-        const bool done = i < pos.position || pos.position == 5 || i == 0;
-        const bool current = i == pos.position && pos.position < 5 && i != 0;
-        const QColor c = current && pos.stopped
-                             ? (status == u"REJECTED" ? QColor(0xFFDC2626) : QColor(0xFFD97706))
-                         : done    ? QColor(0xFF00B853)
-                         : current ? QColor(0xFF004B93)
-                                   : QColor(0xFFCBD5E1);
-        auto *step = new QWidget;
-        step->setObjectName(QStringLiteral("roadStep%1").arg(i));
-        auto *col = new QVBoxLayout(step);
-        col->setContentsMargins(0, 0, 0, 0);
-        col->setSpacing(3);
-        auto *bar = new QFrame;
-        bar->setFixedHeight(3);
-        bar->setStyleSheet(QStringLiteral("background:%1;border:none;border-radius:1px;").arg(c.name()));
-        col->addWidget(bar);
-        auto *line = new QHBoxLayout;
-        line->setSpacing(3);
-        const QString icon = current && pos.stopped
-                                 ? (status == u"REJECTED" ? QStringLiteral("block") : QStringLiteral("reply"))
-                                 : stepIcons.at(i);
-        auto *mark = iconLabel(icon, c, 14);
-        mark->setObjectName(QStringLiteral("roadIcon"));
-        mark->setProperty("iconName", icon);
-        line->addWidget(mark);
-        auto *name = label(reimb::roadSteps().at(i),
-                           QStringLiteral("color:%1;font-size:12px;font-weight:600;")
-                               .arg(done || current ? "#0F172A" : "#94A3B8"));
-        name->setWordWrap(false);
-        line->addWidget(name, 1);
-        col->addLayout(line);
-        if (!captions.value(i).isEmpty()) {
-            auto *caption = label(captions.value(i), QStringLiteral("color:%1;font-size:11px;")
-                                                         .arg(current ? c.name() : QStringLiteral("#64748B")));
-            caption->setObjectName(QStringLiteral("roadCaption"));
-            caption->setWordWrap(false);
-            col->addWidget(caption);
-        }
-        col->addStretch(1);
-        road->addWidget(step, 1);
-    }
-    return box;
-}
-
 QWidget *decisionWidget(const QJsonObject &claim, const QColor &tint)
 {
     auto *note = new QWidget;
@@ -589,7 +562,7 @@ QWidget *decisionWidget(const QJsonObject &claim, const QColor &tint)
     col->setSpacing(4);
     for (const claim_detail::NoteLine &l : claim_detail::noteLines(claim)) {
         if (l.remark) {
-            auto *r = label(QStringLiteral("“") + l.text + QStringLiteral("”"), QStringLiteral("color:#64748B;font-style:italic;"));
+            auto *r = label(QStringLiteral("“") + l.text + QStringLiteral("”"), Ink{QColor(0xFF64748B), 0, QFont::Normal, true});
             r->setContentsMargins(26, 0, 0, 0);
             col->addWidget(r);
             continue;
@@ -604,7 +577,7 @@ QWidget *decisionWidget(const QJsonObject &claim, const QColor &tint)
         auto *t = new QLabel(html);
         t->setTextFormat(Qt::RichText);
         t->setWordWrap(true);
-        t->setStyleSheet(QStringLiteral("color:%1;").arg(tint.name()));
+        inkWith(t, Ink{tint});
         row->addWidget(t, 1);
         col->addLayout(row);
     }
@@ -647,12 +620,12 @@ ClaimDetailPane::ClaimDetailPane(const QJsonObject &claim, const claim_detail::O
         grey << (status == u"DRAFT" ? QStringLiteral("Draft -- not submitted")
                                     : reimb::submittedLabel(claim));
     }
-    auto *submitted = label(grey.join(QStringLiteral(" · ")), QStringLiteral("color:#64748B;font-size:12px;"));
+    auto *submitted = label(grey.join(QStringLiteral(" · ")), Ink{QColor(0xFF64748B), 12});
     submitted->setObjectName(QStringLiteral("submittedLine"));
     col->addWidget(submitted);
     const QString description = str(claim.value(QStringLiteral("description")));
     if (!description.isEmpty()) {
-        auto *d = label(description, QStringLiteral("color:#1E293B;"));
+        auto *d = label(description, Ink{QColor(0xFF1E293B)});
         d->setObjectName(QStringLiteral("claimDescription"));
         col->addWidget(d);
     }
@@ -664,14 +637,14 @@ ClaimDetailPane::ClaimDetailPane(const QJsonObject &claim, const claim_detail::O
             auto *row = new QHBoxLayout;
             row->setSpacing(6);
             row->addWidget(iconLabel(QStringLiteral("insights"), QColor(0xFF64748B)));
-            auto *m = label(month, QStringLiteral("color:#64748B;font-size:12px;"));
+            auto *m = label(month, Ink{QColor(0xFF64748B), 12});
             m->setObjectName(QStringLiteral("monthLine"));
             row->addWidget(m, 1);
             col->addLayout(row);
         }
     }
     if (claim_detail::timelineShows(claim))
-        col->addWidget(timelineWidget(claim));
+        col->addWidget(new ClaimTimeline(claim));
     if (claim_detail::decisionShows(claim))
         col->addWidget(decisionWidget(claim, tint));
     QString mode = str(claim.value(QStringLiteral("payment_mode_display")));
@@ -691,5 +664,89 @@ ClaimDetailPane::ClaimDetailPane(const QJsonObject &claim, const claim_detail::O
     if (options.actions) {
         options.actions->setParent(this);
         col->addWidget(options.actions);
+    }
+}
+
+ClaimTimeline::ClaimTimeline(const QJsonObject &claim, QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("claimTimeline"));
+    static const QStringList stepIcons{"send", "how_to_reg", "shield", "account_balance", "check_circle"};
+    const QString status = claim.value(QStringLiteral("status")).toString();
+    const reimb::RoadPosition pos = reimb::roadPosition(claim);
+    const QStringList captions = claim_detail::timelineCaptions(claim);
+    for (int i = 0; i < 5; ++i) {
+        const bool done = i < pos.position || pos.position == 5 || i == 0;
+        const bool current = i == pos.position && pos.position < 5 && i != 0;
+        Step step;
+        step.color = current && pos.stopped
+                         ? (status == u"REJECTED" ? QColor(0xFFDC2626) : QColor(0xFFD97706))
+                     : done    ? QColor(0xFF00B853)
+                     : current ? QColor(0xFF004B93)
+                               : QColor(0xFFCBD5E1);
+        step.icon = current && pos.stopped
+                        ? (status == u"REJECTED" ? QStringLiteral("block") : QStringLiteral("reply"))
+                        : stepIcons.at(i);
+        step.name = reimb::roadSteps().at(i);
+        step.nameColor = done || current ? QColor(0xFF0F172A) : QColor(0xFF94A3B8);
+        step.caption = captions.value(i);
+        step.captionColor = current ? step.color : QColor(0xFF64748B);
+        m_steps.append(step);
+    }
+    m_nameFont = font();
+    m_nameFont.setPixelSize(12);
+    m_nameFont.setWeight(QFont::DemiBold);
+    m_captionFont = font();
+    m_captionFont.setPixelSize(11);
+    m_iconFont = icons::font(14);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+}
+
+int ClaimTimeline::lineHeight() const
+{
+    return std::max(QFontMetrics(m_iconFont).height(), QFontMetrics(m_nameFont).height());
+}
+
+QSize ClaimTimeline::sizeHint() const
+{
+    const bool captioned = std::any_of(m_steps.begin(), m_steps.end(), [](const Step &s) { return !s.caption.isEmpty(); });
+    const int h = kBar + kGap + lineHeight() + (captioned ? kGap + QFontMetrics(m_captionFont).height() : 0);
+    return {5 * 96 + 4 * kSpacing, h};
+}
+
+QSize ClaimTimeline::minimumSizeHint() const
+{
+    return {5 * 40 + 4 * kSpacing, sizeHint().height()};
+}
+
+void ClaimTimeline::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const int column = std::max(0, (width() - 4 * kSpacing) / 5);
+    const int line = lineHeight();
+    const QFontMetrics names(m_nameFont);
+    const QFontMetrics captions(m_captionFont);
+    for (int i = 0; i < m_steps.size(); ++i) {
+        const Step &step = m_steps.at(i);
+        const int x = i * (column + kSpacing);
+        QPainterPath bar;
+        bar.addRoundedRect(QRectF(x, 0, column, kBar), 1, 1);
+        p.fillPath(bar, step.color);
+        int y = kBar + kGap;
+        p.setFont(m_iconFont);
+        p.setPen(step.color);
+        p.drawText(QRect(x, y, kIcon, line), Qt::AlignHCenter | Qt::AlignTop, icons::glyph(step.icon));
+        const QRect nameRect(x + kIcon + 3, y, std::max(0, column - kIcon - 3), line);
+        p.setFont(m_nameFont);
+        p.setPen(step.nameColor);
+        p.drawText(nameRect, Qt::AlignLeft | Qt::AlignVCenter,
+                   names.elidedText(step.name, Qt::ElideRight, nameRect.width()));
+        if (step.caption.isEmpty())
+            continue;
+        y += line + kGap;
+        p.setFont(m_captionFont);
+        p.setPen(step.captionColor);
+        p.drawText(QRect(x, y, column, captions.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                   captions.elidedText(step.caption, Qt::ElideRight, column));
     }
 }

@@ -5,6 +5,7 @@
 // note and a bottom row with the payment mode and the actions the caller gives.
 
 #include <QColor>
+#include <QFont>
 #include <QJsonObject>
 #include <QList>
 #include <QString>
@@ -54,4 +55,41 @@ class ClaimDetailPane : public QWidget
 public:
     ClaimDetailPane(const QJsonObject &claim, const claim_detail::Options &options,
                     QWidget *parent = nullptr);
+};
+
+// The approval road's five steps in one painted row: each a bar, the step's mark and name, and
+// its caption when it has one.
+class ClaimTimeline : public QWidget
+{
+    Q_OBJECT
+public:
+    struct Step
+    {
+        QColor color;
+        QString icon;
+        QString name;
+        QColor nameColor;
+        QString caption;
+        QColor captionColor;
+    };
+    explicit ClaimTimeline(const QJsonObject &claim, QWidget *parent = nullptr);
+    const QList<Step> &steps() const { return m_steps; }
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    static constexpr int kBar = 3;
+    static constexpr int kGap = 3;
+    static constexpr int kSpacing = 6;
+    static constexpr int kIcon = 18;
+    int lineHeight() const;
+
+    QList<Step> m_steps;
+    QFont m_nameFont;
+    QFont m_captionFont;
+    QFont m_iconFont;
 };

@@ -5,12 +5,11 @@
 #include "features/hrms_client/models/person_name.h"
 #include "features/reimbursement/models/claim_rules.h"
 
-#include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollBar>
-#include <QStyleOptionButton>
+#include <QTimer>
 #include <algorithm>
 
 namespace {
@@ -23,6 +22,11 @@ constexpr int kBodyBottom = 12;
 constexpr int kOpenGuess = 260;
 // Cards built beyond the screen's edges, so a short scroll finds them ready.
 constexpr int kBuildMargin = 400;
+// Building bodies may take this much of each frame; the rest wait for the next frame.
+constexpr qint64 kBuildBudgetNs = 2'000'000;
+constexpr qint64 kFrameMs = 16;
+// The drawn cards kept (cost counted in KB of pixels).
+constexpr qsizetype kCacheBytes = 24 * 1024 * 1024;
 } // namespace
 
 ClaimListModel::ClaimListModel(QObject *parent) : QAbstractListModel(parent) {}
@@ -67,12 +71,6 @@ int ClaimListModel::rowOfId(qint64 id) const
     return -1;
 }
 
-void ClaimListModel::setTicks(QSet<qint64> *selection, std::function<void()> onTicked)
-{
-    m_selection = selection;
-    m_onTicked = std::move(onTicked);
-}
-
 int ClaimListModel::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : int(m_rows.size());
@@ -100,43 +98,15 @@ QVariant ClaimListModel::data(const QModelIndex &index, int role) const
         return (pos.stopped ? QStringLiteral("Sent back at ") : QStringLiteral("At ")) +
                reimb::roadSteps().at(pos.position);
     }
-    case Qt::CheckStateRole: {
-        if (!m_selection)
-            return {};
-        const auto id = reimb::idOf(c.value(QStringLiteral("id")));
-        return id && m_selection->contains(*id) ? Qt::Checked : Qt::Unchecked;
-    }
     default:
         return {};
     }
 }
 
-bool ClaimListModel::setData(const QModelIndex &index, const QVariant &value, int role)
+ClaimRowDelegate::ClaimRowDelegate(ClaimListView *view) : QStyledItemDelegate(view), m_view(view)
 {
-    if (role != Qt::CheckStateRole || !m_selection || !index.isValid())
-        return false;
-    const auto id = reimb::idOf(m_rows.at(index.row()).claim.value(QStringLiteral("id")));
-    if (!id)
-        return false;
-    if (value.toInt() == Qt::Checked)
-        m_selection->insert(*id);
-    else
-        m_selection->remove(*id);
-    emit dataChanged(index, index, {Qt::CheckStateRole});
-    if (m_onTicked)
-        m_onTicked();
-    return true;
+    m_cache.setMaxCost(kCacheBytes / 1024);
 }
-
-Qt::ItemFlags ClaimListModel::flags(const QModelIndex &index) const
-{
-    Qt::ItemFlags f = Qt::ItemIsEnabled;
-    if (m_selection && index.isValid() && !m_rows.at(index.row()).widget)
-        f |= Qt::ItemIsUserCheckable;
-    return f;
-}
-
-ClaimRowDelegate::ClaimRowDelegate(ClaimListView *view) : QStyledItemDelegate(view), m_view(view) {}
 
 QRect ClaimRowDelegate::headRect(const QRect &row)
 {
@@ -144,36 +114,16 @@ QRect ClaimRowDelegate::headRect(const QRect &row)
                  row.width() - 2 * kCardInsetX, kHead);
 }
 
-QRect ClaimRowDelegate::tickRect(const QRect &row)
-{
-    const QRect head = headRect(row);
-    return QRect(head.left() + 10, head.center().y() - 9, 18, 18);
-}
-
 QSize ClaimRowDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
-    const int width = m_view ? m_view->viewport()->width() : option.rect.width();
     if (!m_view)
-        return QSize(width, kHead + 2 * kCardInsetY);
-    if (m_view->claimModel()->widgetAt(index.row()))
-        return QSize(width, m_view->widgetRowHeight(index.row()));
-    const int body = m_view->bodyHeight(index.row());
-    return QSize(width, 2 * kCardInsetY + kHead + (body > 0 ? body + kBodyBottom : 0));
+        return QSize(option.rect.width(), kHead + 2 * kCardInsetY);
+    return QSize(m_view->viewport()->width(), m_view->rowHeight(index.row()));
 }
 
-bool ClaimRowDelegate::editorEvent(QEvent *event, QAbstractItemModel *model,
-                                   const QStyleOptionViewItem &option, const QModelIndex &index)
+void ClaimRowDelegate::clearCache()
 {
-    if (!(index.flags() & Qt::ItemIsUserCheckable))
-        return false;
-    if (event->type() == QEvent::MouseButtonRelease || event->type() == QEvent::MouseButtonDblClick) {
-        auto *me = static_cast<QMouseEvent *>(event);
-        if (!tickRect(option.rect).adjusted(-6, -6, 6, 6).contains(me->position().toPoint()))
-            return false;
-        const bool on = index.data(Qt::CheckStateRole).toInt() == Qt::Checked;
-        return model->setData(index, on ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
-    }
-    return false;
+    m_cache.clear();
 }
 
 void ClaimRowDelegate::paint(QPainter *p, const QStyleOptionViewItem &option,
@@ -182,14 +132,39 @@ void ClaimRowDelegate::paint(QPainter *p, const QStyleOptionViewItem &option,
     const auto *model = qobject_cast<const ClaimListModel *>(index.model());
     if (!model || model->widgetAt(index.row()))
         return;
+    // A card is drawn once into a picture and that is drawn again until it changes.
+    const bool hovered = option.state & QStyle::State_MouseOver;
+    const bool open = m_view && m_view->isOpen(index.row());
+    const bool hasBody = m_view && m_view->bodyHeight(index.row()) > 0;
+    const qreal dpr = p->device() ? p->device()->devicePixelRatioF() : 1.0;
+    const CardKey key{index.row(), option.rect.size(),
+                      quint8((hovered ? 1 : 0) | (open ? 2 : 0) | (hasBody ? 4 : 0)), dpr};
+    if (const QPixmap *cached = m_cache.object(key)) {
+        p->drawPixmap(option.rect.topLeft(), *cached);
+        return;
+    }
+    QPixmap picture((QSizeF(option.rect.size()) * dpr).toSize());
+    picture.setDevicePixelRatio(dpr);
+    picture.fill(Qt::transparent);
+    {
+        QPainter pp(&picture);
+        QStyleOptionViewItem at = option;
+        at.rect = QRect(QPoint(0, 0), option.rect.size());
+        paintCard(&pp, at, index, hovered, open, hasBody);
+    }
+    p->drawPixmap(option.rect.topLeft(), picture);
+    m_cache.insert(key, new QPixmap(picture), std::max<qsizetype>(1, picture.width() * picture.height() / 256));
+}
+
+void ClaimRowDelegate::paintCard(QPainter *p, const QStyleOptionViewItem &option,
+                                 const QModelIndex &index, bool hovered, bool open, bool hasBody) const
+{
+    const auto *model = static_cast<const ClaimListModel *>(index.model());
     const QJsonObject c = index.data(ClaimListModel::ClaimRole).toJsonObject();
     const ClaimListModel::Look &look = model->look();
     p->save();
     p->setRenderHint(QPainter::Antialiasing);
     const QRect cardRect = option.rect.adjusted(kCardInsetX, kCardInsetY, -kCardInsetX, -kCardInsetY);
-    const bool hovered = option.state & QStyle::State_MouseOver;
-    const bool open = m_view && m_view->isOpen(index.row());
-    const bool hasBody = m_view && m_view->bodyHeight(index.row()) > 0;
     QPainterPath card;
     card.addRoundedRect(QRectF(cardRect).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
     p->fillPath(card, Qt::white);
@@ -211,21 +186,12 @@ void ClaimRowDelegate::paint(QPainter *p, const QStyleOptionViewItem &option,
     p->drawText(chevron, Qt::AlignCenter,
                 icons::glyph(open ? QStringLiteral("expand_less") : QStringLiteral("expand_more")));
 
-    int x = r.left() + 10;
-    if (index.flags() & Qt::ItemIsUserCheckable) {
-        QStyleOptionButton box;
-        box.rect = tickRect(option.rect);
-        box.state = QStyle::State_Enabled |
-                    (index.data(Qt::CheckStateRole).toInt() == Qt::Checked ? QStyle::State_On
-                                                                          : QStyle::State_Off);
-        QApplication::style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &box, p);
-        x = box.rect.right() + 10;
-    }
+    const int x0 = r.left() + 10;
 
     const QString status = c.value(QStringLiteral("status")).toString();
     const QColor statusColor = reimb::statusColor(status);
     // Leading badge: the category icon, or the claimant's initials.
-    const QRect badge(x, r.center().y() - 19, 38, 38);
+    const QRect badge(x0, r.center().y() - 19, 38, 38);
     if (look.showName) {
         p->setBrush(QColor(0xFF004B93).lighter(180));
         p->setPen(Qt::NoPen);
@@ -248,7 +214,7 @@ void ClaimRowDelegate::paint(QPainter *p, const QStyleOptionViewItem &option,
         p->drawText(badge, Qt::AlignCenter,
                     icons::glyph(reimb::categoryIcon(c.value(QStringLiteral("category")))));
     }
-    x = badge.right() + 12;
+    const int x = badge.right() + 12;
 
     // The amount column.
     QFont amountFont = option.font;
@@ -386,7 +352,8 @@ ClaimListView::ClaimListView(ClaimListModel *model, QWidget *parent)
 {
     m_open = &m_ownOpen;
     setModel(model);
-    setItemDelegate(new ClaimRowDelegate(this));
+    m_delegate = new ClaimRowDelegate(this);
+    setItemDelegate(m_delegate);
     setUniformItemSizes(false);
     setResizeMode(QListView::Adjust);
     setSelectionMode(QAbstractItemView::NoSelection);
@@ -396,23 +363,56 @@ ClaimListView::ClaimListView(ClaimListModel *model, QWidget *parent)
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     verticalScrollBar()->setSingleStep(24);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
+    // Transparent through the palette: a style sheet of its own would restyle every body put in.
+    QPalette pal = palette();
+    pal.setColor(QPalette::Base, Qt::transparent);
+    setPalette(pal);
+    viewport()->setAutoFillBackground(false);
     // A new set of rows: the built cards of claims that left go, the rest are built again.
     connect(model, &QAbstractItemModel::modelReset, this, [this] {
+        m_delegate->clearCache();
         for (Body &b : m_bodies)
             delete b.widget.data();
         m_bodies.clear();
         m_heights.clear();
         m_widgetHeights.clear();
-        m_widgetRows.clear();
-        for (int row = 0; row < m_model->rowCount(); ++row)
-            if (m_model->widgetAt(row))
-                m_widgetRows.append(row);
+        indexRows();
+        // The new rows' heads are laid out and drawn first; their bodies follow a frame later.
+        m_frame.start();
+        m_frameSpentNs = kBuildBudgetNs;
         scheduleSync();
     });
-    for (int row = 0; row < m_model->rowCount(); ++row)
+    indexRows();
+}
+
+void ClaimListView::indexRows()
+{
+    const int rows = m_model->rowCount();
+    m_widgetRows.clear();
+    m_ids.resize(rows);
+    for (int row = 0; row < rows; ++row) {
         if (m_model->widgetAt(row))
             m_widgetRows.append(row);
+        m_ids[row] = reimb::idOf(m_model->rows().at(row).claim.value(QStringLiteral("id"))).value_or(-1 - row);
+    }
+    m_rowHeights.fill(-1, rows);
+    m_rowOpen.fill(-1, rows);
+}
+
+int ClaimListView::rowHeight(int row) const
+{
+    if (row < 0 || row >= m_rowHeights.size())
+        return 0;
+    int &h = m_rowHeights[row];
+    if (h < 0) {
+        if (m_model->widgetAt(row)) {
+            h = widgetRowHeight(row);
+        } else {
+            const int body = bodyHeight(row);
+            h = 2 * kCardInsetY + ClaimRowDelegate::kHead + (body > 0 ? body + kBodyBottom : 0);
+        }
+    }
+    return h;
 }
 
 void ClaimListView::setCards(QHash<qint64, bool> *open, StartsOpen startsOpen, BodyFactory body)
@@ -424,26 +424,32 @@ void ClaimListView::setCards(QHash<qint64, bool> *open, StartsOpen startsOpen, B
         delete b.widget.data();
     m_bodies.clear();
     m_heights.clear();
+    m_rowHeights.fill(-1);
+    m_rowOpen.fill(-1);
     scheduleDelayedItemsLayout();
     scheduleSync();
 }
 
 qint64 ClaimListView::idAt(int row) const
 {
-    return reimb::idOf(m_model->claimAt(row).value(QStringLiteral("id"))).value_or(-1 - row);
+    return row >= 0 && row < m_ids.size() ? m_ids.at(row) : -1 - row;
 }
 
 bool ClaimListView::isOpen(int row) const
 {
-    if (m_model->widgetAt(row) || m_model->claimAt(row).isEmpty())
+    if (row < 0 || row >= m_model->rowCount())
         return false;
-    const qint64 id = idAt(row);
-    const auto it = m_open->constFind(id);
-    if (it != m_open->constEnd())
-        return it.value();
-    const bool open = m_startsOpen && m_startsOpen(m_model->claimAt(row), m_model->actionableAt(row));
-    m_open->insert(id, open);
-    return open;
+    const ClaimListModel::Row &r = m_model->rows().at(row);
+    if (r.widget || r.claim.isEmpty())
+        return false;
+    qint8 &known = m_rowOpen[row];
+    if (known < 0) {
+        // Kept by claim once the card is built; until then worked out from the claim.
+        const auto it = m_open->constFind(idAt(row));
+        known = it != m_open->constEnd() ? it.value()
+                                         : m_startsOpen && m_startsOpen(r.claim, r.actionable);
+    }
+    return known > 0;
 }
 
 void ClaimListView::setOpen(int row, bool open)
@@ -452,7 +458,11 @@ void ClaimListView::setOpen(int row, bool open)
         return;
     const qint64 id = idAt(row);
     m_open->insert(id, open);
+    m_rowOpen[row] = open;
     m_heights.remove(id);
+    m_rowHeights[row] = -1;
+    // What the user opened is built at once.
+    m_frame.invalidate();
     sync();
     // The rows below move by the new height.
     scheduleDelayedItemsLayout();
@@ -522,7 +532,14 @@ void ClaimListView::sync()
     m_syncing = true;
     bool changed = false;
     if (innerWidth() != m_heightsWidth) {
+        // Only what was measured depends on the width; a guessed height stays.
         m_heightsWidth = innerWidth();
+        if (!m_heights.isEmpty())
+            for (int row = 0; row < m_ids.size(); ++row)
+                if (m_heights.contains(m_ids.at(row)))
+                    m_rowHeights[row] = -1;
+        for (int row : std::as_const(m_widgetRows))
+            m_rowHeights[row] = -1;
         m_heights.clear();
         m_widgetHeights.clear();
         changed = true;
@@ -544,43 +561,66 @@ void ClaimListView::sync()
         h = std::max(h < 0 ? w->sizeHint().height() : h, 0) + 2 * kCardInsetY;
         if (m_widgetHeights.value(w, -1) != h) {
             m_widgetHeights.insert(w, h);
+            m_rowHeights[row] = -1;
             changed = true;
         }
     }
-    // Cards are built from a little above the screen to a little below it.
+    // Cards are built from a little above the screen to a little below it, those on screen
+    // first; once the turn's budget is spent the rest wait for the next turn.
     QSet<qint64> wanted;
+    bool pending = false;
     if (m_factory && rows > 0) {
         QModelIndex top = indexAt(QPoint(kCardInsetX + 1, 0));
         int first = top.isValid() ? top.row() : 0;
         while (first > 0 && visualRect(m_model->index(first, 0)).bottom() > -kBuildMargin)
             --first;
         const int limit = viewport()->height() + kBuildMargin;
+        QList<int> onScreen, near;
         for (int row = first; row < rows; ++row) {
             const QRect rect = visualRect(m_model->index(row, 0));
             if (row > first && rect.top() > limit)
                 break;
             if (m_model->widgetAt(row))
                 continue;
-            const qint64 id = idAt(row);
-            const bool open = isOpen(row);
-            wanted.insert(id);
-            auto it = m_bodies.find(id);
-            if (it == m_bodies.end() || it->open != open) {
-                if (it != m_bodies.end())
-                    delete it->widget.data();
-                QWidget *w = m_factory(m_model->claimAt(row), open, m_model->actionableAt(row));
-                if (w) {
-                    w->setParent(viewport());
-                    w->installEventFilter(this);
-                    w->show();
+            wanted.insert(idAt(row));
+            (rect.bottom() >= 0 && rect.top() < viewport()->height() ? onScreen : near).append(row);
+        }
+        for (const QList<int> *part : {&onScreen, &near}) {
+            for (int row : *part) {
+                const qint64 id = idAt(row);
+                const bool open = isOpen(row);
+                if (!m_open->contains(id))
+                    m_open->insert(id, open);
+                auto it = m_bodies.find(id);
+                if (it == m_bodies.end() || it->open != open) {
+                    if (!m_frame.isValid() || m_frame.elapsed() >= kFrameMs) {
+                        m_frame.start();
+                        m_frameSpentNs = 0;
+                    }
+                    if (m_frameSpentNs >= kBuildBudgetNs) {
+                        pending = true;
+                        continue;
+                    }
+                    QElapsedTimer building;
+                    building.start();
+                    if (it != m_bodies.end())
+                        delete it->widget.data();
+                    QWidget *w = m_factory(m_model->claimAt(row), open, m_model->actionableAt(row));
+                    if (w) {
+                        w->setParent(viewport());
+                        w->installEventFilter(this);
+                        w->show();
+                    }
+                    it = m_bodies.insert(id, Body{w, open, row});
+                    m_frameSpentNs += building.nsecsElapsed();
                 }
-                it = m_bodies.insert(id, Body{w, open, row});
-            }
-            it->row = row;
-            const int h = it->widget ? measure(it->widget) : 0;
-            if (m_heights.value(id, -1) != h) {
-                m_heights.insert(id, h);
-                changed = true;
+                it->row = row;
+                const int h = it->widget ? measure(it->widget) : 0;
+                if (m_heights.value(id, -1) != h) {
+                    m_heights.insert(id, h);
+                    m_rowHeights[row] = -1;
+                    changed = true;
+                }
             }
         }
     }
@@ -593,9 +633,19 @@ void ClaimListView::sync()
         it = m_bodies.erase(it);
     }
     m_syncing = false;
+    m_buildPending = pending;
     if (changed)
         scheduleDelayedItemsLayout();
     place();
+    if (pending && !m_nextFrameQueued) {
+        // The rest once this frame is over.
+        m_nextFrameQueued = true;
+        const int wait = int(std::max<qint64>(1, kFrameMs - m_frame.elapsed()));
+        QTimer::singleShot(wait, this, [this] {
+            m_nextFrameQueued = false;
+            sync();
+        });
+    }
 }
 
 void ClaimListView::place()
@@ -625,6 +675,11 @@ void ClaimListView::updateGeometries()
 void ClaimListView::scrollContentsBy(int dx, int dy)
 {
     QListView::scrollContentsBy(dx, dy);
+    if (std::abs(dy) > viewport()->height()) {
+        // A jump past the screen: the heads there are drawn first, their bodies a frame later.
+        m_frame.start();
+        m_frameSpentNs = kBuildBudgetNs;
+    }
     sync();
 }
 
@@ -639,10 +694,7 @@ void ClaimListView::mouseReleaseEvent(QMouseEvent *event)
     const QPoint pos = event->position().toPoint();
     const QModelIndex index = indexAt(pos);
     if (event->button() == Qt::LeftButton && index.isValid() && !m_model->widgetAt(index.row())) {
-        const QRect rect = visualRect(index);
-        const bool onTick = (index.flags() & Qt::ItemIsUserCheckable) &&
-                            ClaimRowDelegate::tickRect(rect).adjusted(-6, -6, 6, 6).contains(pos);
-        if (!onTick && ClaimRowDelegate::headRect(rect).contains(pos)) {
+        if (ClaimRowDelegate::headRect(visualRect(index)).contains(pos)) {
             toggle(index.row());
             event->accept();
             return;

@@ -2,12 +2,17 @@
 
 // The claims of a view as one scrolling list of cards. Each card's head (leading badge or
 // initials, the title with the claimant, status pill, progress, facts, amount, chevron) is
-// painted; a tap on it opens or closes the card. What stands under a head (the open card's
-// body, or the approver's buttons that show open or closed) is a widget built only while the
-// card is on screen, so thousands of claims stay smooth. Other widgets (the view's tiles and
-// filters, a section caption, the empty panel) can stand between the cards as rows.
+// painted once and kept as a picture; a tap on it opens or closes the card. What stands under
+// a head (the open card's body, or the approver's buttons that show open or closed) is a widget
+// built only while the card is near the screen, a few per frame and those on screen first, so
+// thousands of claims stay smooth; row heights are kept and worked out again only for the
+// rows that changed. Other widgets (the view's tiles and filters, a section caption, the empty
+// panel) can stand between the cards as rows.
 
 #include <QAbstractListModel>
+#include <QCache>
+#include <QPixmap>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QJsonObject>
 #include <QList>
@@ -51,19 +56,12 @@ public:
     bool actionableAt(int row) const;
     int rowOfId(qint64 id) const;
 
-    // Rows get a tick reading and writing selection (ids); onTicked runs after each change.
-    void setTicks(QSet<qint64> *selection, std::function<void()> onTicked);
-
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
-    bool setData(const QModelIndex &index, const QVariant &value, int role) override;
-    Qt::ItemFlags flags(const QModelIndex &index) const override;
 
 private:
     QList<Row> m_rows;
     Look m_look;
-    QSet<qint64> *m_selection = nullptr;
-    std::function<void()> m_onTicked;
 };
 
 class ClaimListView;
@@ -77,16 +75,34 @@ public:
     void paint(QPainter *painter, const QStyleOptionViewItem &option,
                const QModelIndex &index) const override;
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
-    bool editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
-                     const QModelIndex &index) override;
 
-    // The card's head inside a row's rectangle, and the payout tick inside that.
+    // The card's head inside a row's rectangle.
     static QRect headRect(const QRect &row);
-    static QRect tickRect(const QRect &row);
     static constexpr int kHead = 64;
+    // Drops the drawn cards (the rows changed).
+    void clearCache();
 
 private:
+    struct CardKey
+    {
+        int row; // the cache is emptied whenever the rows change
+        QSize size;
+        quint8 state; // hovered, open, with a body
+        qreal dpr;
+        bool operator==(const CardKey &o) const
+        {
+            return row == o.row && size == o.size && state == o.state && dpr == o.dpr;
+        }
+        friend size_t qHash(const CardKey &k, size_t seed = 0)
+        {
+            return qHashMulti(seed, k.row, k.size.width(), k.size.height(), k.state);
+        }
+    };
+    void paintCard(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index,
+                   bool hovered, bool open, bool hasBody) const;
+
     ClaimListView *m_view;
+    mutable QCache<CardKey, QPixmap> m_cache;
 };
 
 class ClaimListView : public QListView
@@ -115,7 +131,12 @@ public:
     // Cards built now (those on screen and a few around them).
     int builtCount() const { return int(m_bodies.size()); }
 
-    // For the delegate: what stands under the head of row, in pixels (guessed when unbuilt).
+    // Bodies still to build: they are built a few per frame, those on screen first.
+    bool settling() const { return m_buildPending || m_syncQueued || m_nextFrameQueued; }
+
+    // For the delegate: the row's height, kept until what it depends on changes.
+    int rowHeight(int row) const;
+    // What stands under the head of row, in pixels (guessed when unbuilt).
     int bodyHeight(int row) const;
     int widgetRowHeight(int row) const;
 
@@ -134,6 +155,7 @@ private:
         int row = -1;
     };
     void sync();
+    void indexRows();
     void place();
     void scheduleSync();
     int measure(QWidget *w) const;
@@ -141,10 +163,14 @@ private:
     int innerWidth() const;
 
     ClaimListModel *m_model;
+    ClaimRowDelegate *m_delegate = nullptr;
     QHash<qint64, bool> *m_open = nullptr;
     QHash<qint64, bool> m_ownOpen;
     StartsOpen m_startsOpen;
     BodyFactory m_factory;
+    QList<qint64> m_ids;                     // by row
+    mutable QList<int> m_rowHeights;         // by row; -1 until worked out
+    mutable QList<qint8> m_rowOpen;          // by row; -1 until worked out
     QHash<qint64, Body> m_bodies;            // built cards
     mutable QHash<qint64, int> m_heights;    // measured, at m_heightsWidth
     QHash<QWidget *, int> m_widgetHeights;   // the widget rows, measured
@@ -153,4 +179,8 @@ private:
     int m_closedGuess = 0;
     bool m_syncing = false;
     bool m_syncQueued = false;
+    bool m_buildPending = false;
+    bool m_nextFrameQueued = false;
+    QElapsedTimer m_frame;     // the frame bodies are being built in
+    qint64 m_frameSpentNs = 0; // building, in that frame
 };
