@@ -133,13 +133,68 @@ private slots:
         QTest::newRow("direct sale passes B2C") << QJsonObject{} << direct << true;
         QTest::newRow("named associate fails B2C")
             << QJsonObject{{"ba_name", "Meera"}} << direct << false;
+        // A moment late on 4 March in UTC is 5 March in India.
+        QTest::newRow("moment on the India day")
+            << QJsonObject{{"sale_date", "2024-03-04T20:00:00Z"}} << fromDay << true;
+        QTest::newRow("moment before the India day")
+            << QJsonObject{{"sale_date", "2024-03-04T18:00:00Z"}} << fromDay << false;
+        Filters held;
+        held.status = " on_hold";
+        QTest::newRow("a status outside the list, chosen")
+            << QJsonObject{{"status", "ON_HOLD "}} << held << true;
+        QTest::newRow("a status outside the list, not chosen") << QJsonObject{} << held << false;
+        Filters returned;
+        returned.delivery = "RETURNED";
+        QTest::newRow("a delivery outside the list")
+            << QJsonObject{{"delivery_status", "RETURNED"}} << returned << true;
+        QTest::newRow("no delivery against one chosen") << QJsonObject{} << delivered << false;
     }
+    // The same answer for a sale, for a read row's kept keys, and through the proxy.
     void filters()
     {
         QFETCH(QJsonObject, fields);
         QFETCH(Filters, filters);
         QFETCH(bool, passes);
-        QCOMPARE(passesFilters(ShareSale::fromJson(saleRegisterSale(1, fields)), filters), passes);
+        const QJsonObject json = saleRegisterSale(1, fields);
+        QCOMPARE(passesFilters(ShareSale::fromJson(json), filters), passes);
+        const SaleRegisterRow row = saleRegisterRow(json);
+        QVERIFY(row.keys.ready);
+        QCOMPARE(FilterMatch(filters).accepts(row), passes);
+        SaleRegisterModel model(false);
+        model.setRows(QList<SaleRegisterRow>{row});
+        SaleRegisterProxy proxy;
+        proxy.setSourceModel(&model);
+        proxy.setFilters(filters);
+        QCOMPARE(proxy.rowCount(), passes ? 1 : 0);
+    }
+
+    // A sale changed in place is filtered by its new values.
+    void filtersAfterAnInPlaceChange()
+    {
+        SaleRegisterModel model(false);
+        model.setRows(QList<SaleRegisterRow>{
+            saleRegisterRow(saleRegisterSale(1, {{"delivery_status", "IN_PROCESS"}})),
+            saleRegisterRow(saleRegisterSale(2, {{"delivery_status", "DELIVERED"}})),
+            saleRegisterRow(
+                saleRegisterSale(3, {{"delivery_status", "IN_PROCESS"}, {"quantity", 10}}))});
+        SaleRegisterProxy proxy;
+        proxy.setSourceModel(&model);
+        Filters delivered;
+        delivered.delivery = "DELIVERED";
+        proxy.setFilters(delivered);
+        const auto shownIds = [&proxy] {
+            QList<qint64> ids;
+            for (const SaleRegisterRow &row : proxy.shownRows())
+                ids << row.sale.id;
+            return ids;
+        };
+        QCOMPARE(shownIds(), QList<qint64>{2});
+        model.setDeliveryStatus(1, "DELIVERED");
+        QCOMPARE(shownIds(), (QList<qint64>{1, 2}));
+        model.addDelivered(3, 10);
+        QCOMPARE(shownIds(), (QList<qint64>{1, 2, 3}));
+        model.setDeliveryStatus(2, "CANCELLED");
+        QCOMPARE(shownIds(), (QList<qint64>{1, 3}));
     }
 
     // What a user may type finds the row: values, amounts with grouping, dates in the forms
