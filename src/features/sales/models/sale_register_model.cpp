@@ -724,6 +724,21 @@ QVariant SaleRegisterModel::cell(const SaleRegisterRow &row, int rowIndex, const
 {
     Q_UNUSED(rowIndex);
     const ShareSale &s = row.sale;
+    // Formatted texts (dates read, amounts grouped) are only worked out for the roles that show
+    // them: a painted cell asks for several roles.
+    const bool shown = role == Qt::DisplayRole || role == Qt::ToolTipRole;
+    const auto moneyText = [shown](qint64 paise) {
+        return shown ? sale_register::moneyText(paise) : QString();
+    };
+    const auto rate = [shown](double value) {
+        return shown ? sale_register::rate(value) : QString();
+    };
+    const auto percent = [shown](double value) {
+        return shown ? sale_register::percent(value) : QString();
+    };
+    const auto dateText = [shown](const QString &value) {
+        return shown ? date_utils::reportDate(value) : QString();
+    };
     const auto kind = [role](CellKind k) -> QVariant {
         return role == CellKindRole ? QVariant::fromValue(k) : QVariant();
     };
@@ -844,7 +859,7 @@ QVariant SaleRegisterModel::cell(const SaleRegisterRow &row, int rowIndex, const
 
     if (m_admin) {
         if (key == QLatin1String("date"))
-            return text(date_utils::reportDate(s.saleDate));
+            return text(dateText(s.saleDate));
         if (key == QLatin1String("client")) {
             if (role == CellKindRole)
                 return QVariant::fromValue(CellKind::Lines);
@@ -1036,7 +1051,7 @@ QVariant SaleRegisterModel::cell(const SaleRegisterRow &row, int rowIndex, const
 
     // The compact row.
     if (key == QLatin1String("deal_date"))
-        return text(date_utils::reportDate(s.saleDate));
+        return text(dateText(s.saleDate));
     if (key == QLatin1String("status")) {
         QRgb color = look::red;
         if (s.status == QLatin1String("APPROVED"))
