@@ -2,6 +2,8 @@
 
 #include "core/export/xl_sheet.h"
 #include "core/register/string_pool.h"
+#include "core/utils/currency_format.h"
+#include "core/utils/date_utils.h"
 #include "features/sales/models/sale_register_model.h"
 #include "features/sales/services/sale_register_export.h"
 
@@ -166,6 +168,29 @@ private slots:
         proxy.setSourceModel(&model);
         proxy.setFilters(filters);
         QCOMPARE(proxy.rowCount(), passes ? 1 : 0);
+    }
+
+    // Dates and amounts are formatted for the roles that show them, and only those.
+    void shownCellTexts()
+    {
+        SaleRegisterModel model(false);
+        model.setAdmin(true);
+        model.setRows(QList<SaleRegisterRow>{saleRegisterRow(
+            saleRegisterSale(1, {{"total_payment", 150000.5}, {"stamp_duty_percent", 0.015}}))});
+        const auto cell = [&model](const char *key, int role) {
+            return model.data(model.index(0, model.columnOf(QString::fromLatin1(key))), role);
+        };
+        const QString day = date_utils::reportDate(QDate(2024, 3, 5));
+        QVERIFY(!day.isEmpty());
+        QCOMPARE(cell("date", Qt::DisplayRole).toString(), day);
+        QCOMPARE(cell("date", Qt::ToolTipRole).toString(), day);
+        QCOMPARE(cell("total", Qt::DisplayRole).toString(),
+                 currency_format::formatInrSymbol(150000.5));
+        QCOMPARE(cell("client_rate", Qt::DisplayRole).toString(),
+                 currency_format::formatInrSymbol(50));
+        QVERIFY(cell("stamp_pct", Qt::DisplayRole).toString().endsWith(u'%'));
+        QVERIFY(cell("total", Qt::ForegroundRole).value<QColor>().isValid());
+        QVERIFY(!cell("total", Qt::EditRole).isValid());
     }
 
     // A sale changed in place is filtered by its new values.
