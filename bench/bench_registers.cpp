@@ -346,9 +346,8 @@ void runSalesRegister(int count, int rounds, double idleGap)
     for (int round = 0; round < rounds; ++round) {
         proxy.setFilters({});
         const sale_register::Filters readWith = proxy.filters();
-        reader.setAccept([readWith](const SaleRegisterRow &r) {
-            return sale_register::passesFilters(r.sale, readWith);
-        });
+        reader.setAccept([match = sale_register::FilterMatch(readWith)](
+                             const SaleRegisterRow &r) { return match.accepts(r); });
         bool done = false;
         double stall = 0;
         double apply = 0;
@@ -397,10 +396,28 @@ void runSalesRegister(int count, int rounds, double idleGap)
                 key(QStringLiteral("backspace: \"%1\"").arg(f.query), f);
             }
         }
-        f.status = QStringLiteral("REJECTED");
-        key(QStringLiteral("filter: status REJECTED"), f);
+        for (const char *status : {"REJECTED", "PENDING", "REVERSED", "APPROVED"}) {
+            f.status = QString::fromLatin1(status);
+            key(QStringLiteral("filter: status %1").arg(f.status), f);
+        }
         f.status.clear();
         key(QStringLiteral("filter: status cleared"), f);
+        f.from = QDate(2025, 3, 1);
+        key(QStringLiteral("filter: from 1 Mar"), f);
+        f.to = QDate(2025, 5, 31);
+        key(QStringLiteral("filter: to 31 May"), f);
+        f.from = f.to = QDate();
+        key(QStringLiteral("filter: dates cleared"), f);
+        f.product = QString::fromLatin1(kProducts[3]);
+        key(QStringLiteral("filter: product"), f);
+        f.product.clear();
+        f.rm = QString::fromLatin1(kPeople[2]);
+        key(QStringLiteral("filter: RM"), f);
+        f.associate = QString::fromLatin1(kPeople[5]);
+        key(QStringLiteral("filter: RM + associate"), f);
+        f.rm.clear();
+        f.associate.clear();
+        key(QStringLiteral("filter: names cleared"), f);
         f.delivery = QStringLiteral("DELIVERED");
         key(QStringLiteral("filter: delivered"), f);
         f.query = QStringLiteral("reliance");

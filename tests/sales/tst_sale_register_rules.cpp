@@ -2,6 +2,8 @@
 
 #include "core/export/xl_sheet.h"
 #include "core/register/string_pool.h"
+#include "core/utils/currency_format.h"
+#include "core/utils/date_utils.h"
 #include "features/sales/models/sale_register_model.h"
 #include "features/sales/services/sale_register_export.h"
 
@@ -133,13 +135,91 @@ private slots:
         QTest::newRow("direct sale passes B2C") << QJsonObject{} << direct << true;
         QTest::newRow("named associate fails B2C")
             << QJsonObject{{"ba_name", "Meera"}} << direct << false;
+        // A moment late on 4 March in UTC is 5 March in India.
+        QTest::newRow("moment on the India day")
+            << QJsonObject{{"sale_date", "2024-03-04T20:00:00Z"}} << fromDay << true;
+        QTest::newRow("moment before the India day")
+            << QJsonObject{{"sale_date", "2024-03-04T18:00:00Z"}} << fromDay << false;
+        Filters held;
+        held.status = " on_hold";
+        QTest::newRow("a status outside the list, chosen")
+            << QJsonObject{{"status", "ON_HOLD "}} << held << true;
+        QTest::newRow("a status outside the list, not chosen") << QJsonObject{} << held << false;
+        Filters returned;
+        returned.delivery = "RETURNED";
+        QTest::newRow("a delivery outside the list")
+            << QJsonObject{{"delivery_status", "RETURNED"}} << returned << true;
+        QTest::newRow("no delivery against one chosen") << QJsonObject{} << delivered << false;
     }
+    // The same answer for a sale, for a read row's kept keys, and through the proxy.
     void filters()
     {
         QFETCH(QJsonObject, fields);
         QFETCH(Filters, filters);
         QFETCH(bool, passes);
-        QCOMPARE(passesFilters(ShareSale::fromJson(saleRegisterSale(1, fields)), filters), passes);
+        const QJsonObject json = saleRegisterSale(1, fields);
+        QCOMPARE(passesFilters(ShareSale::fromJson(json), filters), passes);
+        const SaleRegisterRow row = saleRegisterRow(json);
+        QVERIFY(row.keys.ready);
+        QCOMPARE(FilterMatch(filters).accepts(row), passes);
+        SaleRegisterModel model(false);
+        model.setRows(QList<SaleRegisterRow>{row});
+        SaleRegisterProxy proxy;
+        proxy.setSourceModel(&model);
+        proxy.setFilters(filters);
+        QCOMPARE(proxy.rowCount(), passes ? 1 : 0);
+    }
+
+    // Dates and amounts are formatted for the roles that show them, and only those.
+    void shownCellTexts()
+    {
+        SaleRegisterModel model(false);
+        model.setAdmin(true);
+        model.setRows(QList<SaleRegisterRow>{saleRegisterRow(
+            saleRegisterSale(1, {{"total_payment", 150000.5}, {"stamp_duty_percent", 0.015}}))});
+        const auto cell = [&model](const char *key, int role) {
+            return model.data(model.index(0, model.columnOf(QString::fromLatin1(key))), role);
+        };
+        const QString day = date_utils::reportDate(QDate(2024, 3, 5));
+        QVERIFY(!day.isEmpty());
+        QCOMPARE(cell("date", Qt::DisplayRole).toString(), day);
+        QCOMPARE(cell("date", Qt::ToolTipRole).toString(), day);
+        QCOMPARE(cell("total", Qt::DisplayRole).toString(),
+                 currency_format::formatInrSymbol(150000.5));
+        QCOMPARE(cell("client_rate", Qt::DisplayRole).toString(),
+                 currency_format::formatInrSymbol(50));
+        QVERIFY(cell("stamp_pct", Qt::DisplayRole).toString().endsWith(u'%'));
+        QVERIFY(cell("total", Qt::ForegroundRole).value<QColor>().isValid());
+        QVERIFY(!cell("total", Qt::EditRole).isValid());
+    }
+
+    // A sale changed in place is filtered by its new values.
+    void filtersAfterAnInPlaceChange()
+    {
+        SaleRegisterModel model(false);
+        model.setRows(QList<SaleRegisterRow>{
+            saleRegisterRow(saleRegisterSale(1, {{"delivery_status", "IN_PROCESS"}})),
+            saleRegisterRow(saleRegisterSale(2, {{"delivery_status", "DELIVERED"}})),
+            saleRegisterRow(
+                saleRegisterSale(3, {{"delivery_status", "IN_PROCESS"}, {"quantity", 10}}))});
+        SaleRegisterProxy proxy;
+        proxy.setSourceModel(&model);
+        Filters delivered;
+        delivered.delivery = "DELIVERED";
+        proxy.setFilters(delivered);
+        const auto shownIds = [&proxy] {
+            QList<qint64> ids;
+            for (const SaleRegisterRow &row : proxy.shownRows())
+                ids << row.sale.id;
+            return ids;
+        };
+        QCOMPARE(shownIds(), QList<qint64>{2});
+        model.setDeliveryStatus(1, "DELIVERED");
+        QCOMPARE(shownIds(), (QList<qint64>{1, 2}));
+        model.addDelivered(3, 10);
+        QCOMPARE(shownIds(), (QList<qint64>{1, 2, 3}));
+        model.setDeliveryStatus(2, "CANCELLED");
+        QCOMPARE(shownIds(), (QList<qint64>{1, 3}));
     }
 
     // What a user may type finds the row: values, amounts with grouping, dates in the forms

@@ -327,6 +327,7 @@ SaleRegisterRow readRow(const QJsonObject &item, register_core::StringPool &pool
         throw AppError(QStringLiteral("Unreadable sale record (field \"id\")."));
     SaleRegisterRow row;
     row.sale = ShareSale::fromJson(item);
+    row.keys = filterKeysOf(row.sale);
     ShareSale &s = row.sale;
     for (QString *text : {&s.status, &s.productName, &s.productShortName, &s.productLongName,
                           &s.clientName, &s.nextAction, &s.reversedByName})
@@ -368,39 +369,135 @@ int Filters::activeCount() const
     return n;
 }
 
-bool passesFilters(const ShareSale &sale, const Filters &f)
+namespace {
+
+const QString &noText()
 {
-    if (!f.delivery.isEmpty() && orEmpty(sale.deliveryStatus) != f.delivery)
-        return false;
-    const QString status = sale.status.trimmed().toUpper();
-    if (f.status.isEmpty()) {
-        if (status == QLatin1String("REJECTED"))
-            return false;
-    } else if (status != f.status.trimmed().toUpper()) {
-        return false;
+    static const QString none;
+    return none;
+}
+
+// The same as orEmpty(rmOrSalesManager(sale)), without a copy: filters run on many threads at
+// once over shared texts, where every copy's reference count is a contended write.
+const QString &rmOrSalesManagerText(const ShareSale &sale)
+{
+    if (sale.rmName && !QStringView(*sale.rmName).trimmed().isEmpty())
+        return *sale.rmName;
+    return sale.salesManagerName ? *sale.salesManagerName : noText();
+}
+
+const QString &deliveryText(const ShareSale &sale)
+{
+    return sale.deliveryStatus ? *sale.deliveryStatus : noText();
+}
+
+constexpr qint8 kRejected = 2;
+
+qint8 statusCode(const QString &status)
+{
+    static const QLatin1String codes[] = {QLatin1String("PENDING"), QLatin1String("APPROVED"),
+                                          QLatin1String("REJECTED"), QLatin1String("REVERSED")};
+    const QString upper = status.trimmed().toUpper();
+    for (qint8 i = 0; i < qint8(std::size(codes)); ++i) {
+        if (upper == codes[i])
+            return i;
     }
+    return -1;
+}
+
+qint8 deliveryCode(const QString &delivery)
+{
+    static const QLatin1String codes[] = {QLatin1String("IN_PROCESS"), QLatin1String("DELIVERED"),
+                                          QLatin1String("CANCELLED")};
+    for (qint8 i = 0; i < qint8(std::size(codes)); ++i) {
+        if (delivery == codes[i])
+            return i;
+    }
+    return -1;
+}
+
+bool passesNames(const ShareSale &sale, const Filters &f)
+{
     if (!f.product.isEmpty() && sale.productName != f.product)
         return false;
     if (!f.client.isEmpty() && sale.clientName != f.client)
         return false;
     // A sale without an associate name is a direct (B2C) sale: it passes "B2C".
     if (!f.associate.isEmpty() &&
-        (sale.baName ? *sale.baName : QStringLiteral("B2C")) != f.associate)
+        (sale.baName ? QStringView(*sale.baName) : QStringView(u"B2C")) != f.associate)
         return false;
-    if (!f.rm.isEmpty() && orEmpty(rmOrSalesManager(sale)) != f.rm)
+    if (!f.rm.isEmpty() && rmOrSalesManagerText(sale) != f.rm)
         return false;
-    if (f.from.isValid() || f.to.isValid()) {
-        const QDateTime when = saleMoment(sale);
-        if (!when.isValid())
+    return true;
+}
+
+} // namespace
+
+SaleFilterKeys filterKeysOf(const ShareSale &sale)
+{
+    SaleFilterKeys keys;
+    keys.ready = true;
+    keys.status = statusCode(sale.status);
+    keys.delivery = deliveryCode(deliveryText(sale));
+    // Whole India calendar days, whatever the machine's zone.
+    if (const QDateTime when = saleMoment(sale); when.isValid()) {
+        if (const QDate day = date_utils::calendarDay(when); day.isValid())
+            keys.day = day.toJulianDay();
+    }
+    return keys;
+}
+
+FilterMatch::FilterMatch(const Filters &filters) : m_filters(filters)
+{
+    m_status = m_filters.status.isEmpty() ? -1 : statusCode(m_filters.status);
+    m_delivery = m_filters.delivery.isEmpty() ? -1 : deliveryCode(m_filters.delivery);
+    if (m_filters.from.isValid())
+        m_from = m_filters.from.toJulianDay();
+    if (m_filters.to.isValid())
+        m_to = m_filters.to.toJulianDay();
+}
+
+bool FilterMatch::accepts(const SaleRegisterRow &row) const
+{
+    return row.keys.ready ? accepts(row.sale, row.keys) : accepts(row.sale, filterKeysOf(row.sale));
+}
+
+bool FilterMatch::accepts(const ShareSale &sale, const SaleFilterKeys &keys) const
+{
+    const Filters &f = m_filters;
+    if (!f.delivery.isEmpty()) {
+        if (m_delivery >= 0 ? keys.delivery != m_delivery : deliveryText(sale) != f.delivery)
             return false;
-        // Whole India calendar days, whatever the machine's zone.
-        const QDate day = date_utils::calendarDay(when);
-        if (f.from.isValid() && day < f.from)
+    }
+    if (f.status.isEmpty()) {
+        if (keys.status == kRejected)
             return false;
-        if (f.to.isValid() && day > f.to)
+    } else if (m_status >= 0 ? keys.status != m_status
+                             : sale.status.trimmed().toUpper() != f.status.trimmed().toUpper()) {
+        return false;
+    }
+    if (!passesNames(sale, f))
+        return false;
+    constexpr qint64 none = SaleFilterKeys::kNoDay;
+    if (m_from != none || m_to != none) {
+        if (keys.day == none)
+            return false;
+        if (m_from != none && keys.day < m_from)
+            return false;
+        if (m_to != none && keys.day > m_to)
             return false;
     }
     return true;
+}
+
+bool passesFilters(const SaleRegisterRow &row, const Filters &filters)
+{
+    return FilterMatch(filters).accepts(row);
+}
+
+bool passesFilters(const ShareSale &sale, const Filters &f)
+{
+    return FilterMatch(f).accepts(sale, filterKeysOf(sale));
 }
 
 QStringList optionsOf(const QStringList &values)
@@ -627,6 +724,21 @@ QVariant SaleRegisterModel::cell(const SaleRegisterRow &row, int rowIndex, const
 {
     Q_UNUSED(rowIndex);
     const ShareSale &s = row.sale;
+    // Formatted texts (dates read, amounts grouped) are only worked out for the roles that show
+    // them: a painted cell asks for several roles.
+    const bool shown = role == Qt::DisplayRole || role == Qt::ToolTipRole;
+    const auto moneyText = [shown](qint64 paise) {
+        return shown ? sale_register::moneyText(paise) : QString();
+    };
+    const auto rate = [shown](double value) {
+        return shown ? sale_register::rate(value) : QString();
+    };
+    const auto percent = [shown](double value) {
+        return shown ? sale_register::percent(value) : QString();
+    };
+    const auto dateText = [shown](const QString &value) {
+        return shown ? date_utils::reportDate(value) : QString();
+    };
     const auto kind = [role](CellKind k) -> QVariant {
         return role == CellKindRole ? QVariant::fromValue(k) : QVariant();
     };
@@ -747,7 +859,7 @@ QVariant SaleRegisterModel::cell(const SaleRegisterRow &row, int rowIndex, const
 
     if (m_admin) {
         if (key == QLatin1String("date"))
-            return text(date_utils::reportDate(s.saleDate));
+            return text(dateText(s.saleDate));
         if (key == QLatin1String("client")) {
             if (role == CellKindRole)
                 return QVariant::fromValue(CellKind::Lines);
@@ -939,7 +1051,7 @@ QVariant SaleRegisterModel::cell(const SaleRegisterRow &row, int rowIndex, const
 
     // The compact row.
     if (key == QLatin1String("deal_date"))
-        return text(date_utils::reportDate(s.saleDate));
+        return text(dateText(s.saleDate));
     if (key == QLatin1String("status")) {
         QRgb color = look::red;
         if (s.status == QLatin1String("APPROVED"))
@@ -1013,6 +1125,8 @@ void SaleRegisterModel::setRows(const QList<SaleRegisterRow> &rows)
 {
     beginResetModel();
     m_rows = rows;
+    for (SaleRegisterRow &row : m_rows)
+        row.keys = sale_register::filterKeysOf(row.sale);
     resetCaches();
     endResetModel();
 }
@@ -1037,6 +1151,7 @@ int SaleRegisterModel::rowOf(qint64 id) const
 
 void SaleRegisterModel::rowChanged(int row)
 {
+    m_rows[row].keys = sale_register::filterKeysOf(m_rows[row].sale);
     rowContentChanged(row);
     emit dataChanged(index(row, 0), index(row, columnCount() - 1));
 }
@@ -1109,6 +1224,8 @@ void SaleRegisterProxy::setFilters(const Filters &filters)
     others.query = m_filters.query;
     const bool othersChanged = !(others == m_filters);
     m_filters = filters;
+    if (othersChanged)
+        m_match = sale_register::FilterMatch(filters);
     refresh(filters.query, othersChanged);
 }
 
@@ -1128,5 +1245,5 @@ bool SaleRegisterProxy::acceptsRow(int sourceRow) const
 {
     // Called from worker threads: reads only.
     const auto *model = static_cast<const SaleRegisterModel *>(registerModel());
-    return passesFilters(model->rowAt(sourceRow).sale, m_filters);
+    return m_match.accepts(model->rowAt(sourceRow));
 }

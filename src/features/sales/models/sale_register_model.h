@@ -17,16 +17,29 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
+#include <limits>
 #include <optional>
 
 namespace register_core {
 class StringPool;
 }
 
+// What the filters test of a row, worked out once (reading a date costs far more than a
+// filter's turn may take). Codes: the position in the filter's own list, -1 for another text.
+struct SaleFilterKeys
+{
+    bool ready = false;
+    qint8 status = -1;   // of the trimmed, upper-cased status
+    qint8 delivery = -1; // of the delivery status as sent
+    qint64 day = kNoDay; // Julian day of the India calendar day of the sale
+    static constexpr qint64 kNoDay = std::numeric_limits<qint64>::min(); // unreadable date
+};
+
 // One row: the sale, and in margin mode the margin fields of the report row it came from.
 struct SaleRegisterRow
 {
     ShareSale sale;
+    SaleFilterKeys keys; // kept in step with sale by readRow and the model
     bool hasMargin = false; // read from a margin report row
     std::optional<double> profitLoss;
     std::optional<double> buyRate;
@@ -106,6 +119,29 @@ struct Filters
 // Whether a sale passes the filters (not the search). With no status chosen, REJECTED sales
 // are hidden.
 bool passesFilters(const ShareSale &sale, const Filters &filters);
+// The same for a row, from its keys when they are ready.
+bool passesFilters(const SaleRegisterRow &row, const Filters &filters);
+
+// The filter keys of a sale.
+SaleFilterKeys filterKeysOf(const ShareSale &sale);
+
+// The filters prepared for testing many rows: the chosen texts as codes. Safe to share
+// between threads.
+class FilterMatch
+{
+public:
+    explicit FilterMatch(const Filters &filters = {});
+    bool accepts(const SaleRegisterRow &row) const;
+    bool accepts(const ShareSale &sale, const SaleFilterKeys &keys) const;
+    const Filters &filters() const { return m_filters; }
+
+private:
+    Filters m_filters;
+    qint8 m_status = -1; // -1: a text not in the list (compared as text)
+    qint8 m_delivery = -1;
+    qint64 m_from = SaleFilterKeys::kNoDay; // kNoDay: not set
+    qint64 m_to = SaleFilterKeys::kNoDay;
+};
 
 // The option lists of the four name filters, from every loaded sale: blanks and duplicates
 // dropped, sorted by their lower-cased text.
@@ -254,6 +290,7 @@ protected:
 
 private:
     sale_register::Filters m_filters;
+    sale_register::FilterMatch m_match;
 };
 
 Q_DECLARE_METATYPE(sale_register::CellKind)

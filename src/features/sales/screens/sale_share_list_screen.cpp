@@ -865,7 +865,7 @@ QCoro::Task<> SaleShareListScreen::fetchSales()
 {
     const Filters readWith = filters();
     m_reader->setAccept(
-        [readWith](const SaleRegisterRow &r) { return passesFilters(r.sale, readWith); });
+        [match = FilterMatch(readWith)](const SaleRegisterRow &r) { return match.accepts(r); });
     const bool margin = m_marginMode;
     QPointer<SaleShareListScreen> self(this);
     m_reader->cancel();

@@ -26,11 +26,29 @@ constexpr int kApproveHeight = 26;
 
 QFont cellFont(int px = 13, int weight = theme::weightRegular, bool italic = false)
 {
-    QFont f(AppTheme::sansFamily());
-    f.setPixelSize(theme::textPx(px));
+    // Made once per family, size and weight: every cell of every paint asks for its fonts.
+    struct Made
+    {
+        QString family;
+        int px;
+        int weight;
+        bool italic;
+        QFont font;
+    };
+    static QList<Made> made;
+    const QString family = AppTheme::sansFamily();
+    const int size = theme::textPx(px);
+    for (const Made &m : std::as_const(made)) {
+        if (m.px == size && m.weight == weight && m.italic == italic && m.family == family)
+            return m.font;
+    }
+    QFont f(family);
+    f.setPixelSize(size);
     f.setWeight(QFont::Weight(weight));
     f.setItalic(italic);
-    return register_view::cellFont(f);
+    f = register_view::cellFont(f);
+    made.append({family, size, weight, italic, f});
+    return f;
 }
 
 CellKind kindOf(const QModelIndex &index)
