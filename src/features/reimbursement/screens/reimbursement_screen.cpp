@@ -297,6 +297,8 @@ static QList<int> claimFyStarts(const QList<QJsonObject> &claims)
 ReimbursementScreen::ReimbursementScreen(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("reimbursementScreen"));
+    // The card lists' fonts are loaded while the lists are still loading.
+    ClaimRowDelegate::warmUp(font());
     const QDate today = QDate::currentDate();
     m_fyStart = reimb::currentFyStart(today);
     m_fyQuarter = reimb::currentQuarter(today);
