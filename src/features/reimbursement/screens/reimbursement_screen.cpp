@@ -297,8 +297,9 @@ static QList<int> claimFyStarts(const QList<QJsonObject> &claims)
 ReimbursementScreen::ReimbursementScreen(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("reimbursementScreen"));
-    // The card lists' fonts are loaded while the lists are still loading.
-    ClaimRowDelegate::warmUp(font());
+    // The card lists' fonts and glyphs are loaded while the lists are still loading, once the
+    // screen has been shown (about 20 ms, once per process).
+    QTimer::singleShot(0, this, [this] { ClaimRowDelegate::warmUp(font()); });
     const QDate today = QDate::currentDate();
     m_fyStart = reimb::currentFyStart(today);
     m_fyQuarter = reimb::currentQuarter(today);
