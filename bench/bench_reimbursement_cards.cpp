@@ -3,7 +3,7 @@
 // on screen) measures showing the claims, a step of scrolling with its repaint, a jump to the
 // end, and opening a card. Each measure is taken in several rounds; the median and the worst
 // are shown. Bodies left for later turns are built then: each of those turns is timed too and
-// the longest is shown beside the measure.
+// the longest is shown beside the measure. The first round's "show all" is shown on its own.
 
 #include "bench_support.h"
 #include "core/theme/app_theme.h"
@@ -127,6 +127,8 @@ int main(int argc, char **argv)
     }
     std::printf("claims %d, rounds %d (ms: median / worst; longest later turn)\n", count, rounds);
     std::printf("show all claims      %8.1f / %8.1f   %8.1f\n", median(show), worst(show), showLater);
+    // The first round of a fresh process pays for whatever was not loaded before the rows came.
+    std::printf("  of which round 1   %8.1f\n", show.value(0));
     std::printf("scroll step (120px)  %8.1f / %8.1f   %8.1f\n", median(step), worst(stepWorst), stepLater);
     std::printf("jump to the end      %8.1f / %8.1f   %8.1f\n", median(jump), worst(jump), jumpLater);
     std::printf("open a card          %8.1f / %8.1f   %8.1f\n", median(open), worst(open), openLater);

@@ -1,4 +1,5 @@
 #include "reimbursement/reimb_test_support.h"
+#include "support/app_look.h"
 #include "support/fake_file_selector.h"
 #include "support/fake_platform.h"
 #include "support/norvane_test.h"
@@ -138,6 +139,7 @@ private slots:
     // The boxes of a row stand side by side from 900 wide and stack below it.
     void formRowsFollowTheWidth()
     {
+        const norvane::test::AppLookScope appLook; // the app's own field sizes
         auto *form = open();
         QVERIFY(form);
         QVERIFY(shown(form, "lineDate0"));
@@ -146,6 +148,24 @@ private slots:
                    form->findChild<QWidget *>("lineDate0")->mapToGlobal(QPoint()).y();
         };
         QTRY_VERIFY(sameLine());
+        // The fields of a row stand one height, their tops in line, whatever their kind.
+        const auto oneHeight = [form](const QStringList &names) {
+            QList<QRect> boxes;
+            for (const QString &n : names) {
+                auto *w = form->findChild<QWidget *>(n);
+                if (!w)
+                    return false;
+                boxes.append(QRect(w->mapToGlobal(QPoint()), w->size()));
+            }
+            for (const QRect &r : boxes)
+                if (r.height() != boxes.first().height() || r.top() != boxes.first().top()) {
+                    qWarning() << names << boxes;
+                    return false;
+                }
+            return boxes.first().height() >= 36;
+        };
+        QVERIFY(oneHeight({"claimTitle", "claimMode", "claimAdvance"}));
+        QVERIFY(oneHeight({"lineCategory0", "lineDate0", "lineAmountBox0"}));
         const auto submitBelowTotal = [form] {
             return form->findChild<QWidget *>("claimSubmit")->mapToGlobal(QPoint()).y() >
                    form->findChild<QWidget *>("claimTotal")->mapToGlobal(QPoint()).y() +

@@ -417,6 +417,74 @@ private slots:
         }
     }
 
+    // Select-all ticks every card and empties the batch again without building the list anew:
+    // the list and where it is scrolled to stay, built cards' ticks follow, later ones read it.
+    void selectAllKeepsPlace()
+    {
+        m_backend = reimb_test::backendWith({"hrms_reimbursements_edit"});
+        reimb_test::serveLists(*m_backend, {}, {}, {});
+        QJsonArray queue;
+        for (int i = 1; i <= 40; ++i)
+            queue.append(claim(i, "APPROVED", QStringLiteral("Person %1").arg(i), 100));
+        m_backend->on("GET", api("/approval-queue/"), FakeBackend::json(200, queue));
+        auto *screen = open();
+        QVERIFY(screen);
+        QTRY_VERIFY(screen->viewKeys().contains("approved"));
+        click(screen, "viewTab_approved");
+        QVERIFY(shown(screen, "claimList_approved"));
+        QPointer<ClaimListView> list = screen->findChild<ClaimListView *>("claimList_approved");
+        QVERIFY(list);
+        QScrollBar *bar = list->verticalScrollBar();
+        QTRY_VERIFY(bar->maximum() > 0 && !list->settling());
+        bar->setValue(bar->maximum() / 2);
+        QTRY_VERIFY(!list->settling());
+        const int place = bar->value();
+        QVERIFY(place > 0);
+        const auto shownIds = [&] {
+            QList<qint64> ids;
+            for (qint64 id = 1; id <= 40; ++id)
+                if (QWidget *foot = list->bodyOf(id); foot && foot->isVisible())
+                    ids.append(id);
+            return ids;
+        };
+        const QList<qint64> midIds = shownIds();
+        QVERIFY(!midIds.isEmpty() && !midIds.contains(1));
+        QVERIFY(!list->bodyOf(1)); // far off: not built
+        const auto tickOf = [&](qint64 id) -> QCheckBox * {
+            QWidget *foot = list->bodyOf(id);
+            return foot ? foot->findChild<QCheckBox *>("batchTick") : nullptr;
+        };
+        const auto buttonReads = [&](const QString &label) {
+            return waitUntil([&] {
+                auto *b = screen->findChild<QPushButton *>("payBatchButton");
+                return b && b->isVisible() && b->text() == label;
+            });
+        };
+        struct Step
+        {
+            QString button;
+            bool ticked;
+            Qt::CheckState box;
+        };
+        for (const Step &step : {Step{"Mark 40 paid", true, Qt::Checked}, Step{"Mark batch paid", false, Qt::Unchecked}}) {
+            click(screen, "selectAll");
+            QVERIFY(buttonReads(step.button));
+            QCOMPARE(child<QCheckBox>(screen, "selectAll")->checkState(), step.box);
+            QCOMPARE(screen->findChild<ClaimListView *>("claimList_approved"), list.data());
+            QCOMPARE(bar->value(), place);
+            for (qint64 id : midIds) {
+                QVERIFY(tickOf(id));
+                QCOMPARE(tickOf(id)->isChecked(), step.ticked);
+            }
+        }
+        // Ticked again, a card built only after the tap shows its tick set.
+        click(screen, "selectAll");
+        QVERIFY(buttonReads("Mark 40 paid"));
+        bar->setValue(0);
+        QTRY_VERIFY(tickOf(1) && !list->settling());
+        QVERIFY(tickOf(1)->isChecked());
+    }
+
     // Paying one claim: a reference is needed unless the mode is CASH.
     void payOne()
     {

@@ -21,6 +21,7 @@
 #include "features/reimbursement/models/claim_rules.h"
 #include "platform/platform.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QGridLayout>
 #include "core/widgets/elided_label.h"
@@ -61,9 +62,32 @@ QLabel *label(const QString &t, const QString &style = {})
     return l;
 }
 
-// A labelled box: the label above, the input under it.
+// The height of a text box in the current look: every field of the form stands this high,
+// so drop-downs and date buttons line up with the text boxes beside them.
+int fieldHeight()
+{
+    // Measured again only when the look changes.
+    static QString look;
+    static int height = -1;
+    const QString now = qApp->styleSheet() + QApplication::font().key();
+    if (height < 0 || now != look) {
+        QLineEdit probe;
+        probe.ensurePolished();
+        height = probe.sizeHint().height();
+        look = now;
+    }
+    return height;
+}
+
+// A labelled box: the label above, the input under it, one field high.
 QWidget *boxed(const QString &caption, QWidget *input)
 {
+    const int height = fieldHeight();
+    input->setFixedHeight(height);
+    // A styled button takes its height from its sheet (inside its 1 px outline).
+    if (auto *button = qobject_cast<QPushButton *>(input); button && !button->styleSheet().isEmpty())
+        button->setStyleSheet(button->styleSheet() +
+                              QStringLiteral("QPushButton{min-height:%1px;max-height:%1px;}").arg(height - 2));
     auto *w = new QWidget;
     auto *col = new QVBoxLayout(w);
     col->setContentsMargins(0, 0, 0, 0);

@@ -297,6 +297,9 @@ static QList<int> claimFyStarts(const QList<QJsonObject> &claims)
 ReimbursementScreen::ReimbursementScreen(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("reimbursementScreen"));
+    // The card lists' fonts and glyphs are loaded while the lists are still loading, once the
+    // screen has been shown (about 20 ms, once per process).
+    QTimer::singleShot(0, this, [this] { ClaimRowDelegate::warmUp(font()); });
     const QDate today = QDate::currentDate();
     m_fyStart = reimb::currentFyStart(today);
     m_fyQuarter = reimb::currentQuarter(today);
@@ -1317,7 +1320,19 @@ QWidget *ReimbursementScreen::batchBar(const QList<QJsonObject> &claims)
             m_payout.clear();
         else
             m_payout = inView;
-        QMetaObject::invokeMethod(this, &ReimbursementScreen::rebuild, Qt::QueuedConnection);
+        // Like a card's tick: the bar is drawn again and the built cards' ticks follow, while
+        // the list (and where it is scrolled to) stays. Cards built later read the selection.
+        if (auto *list = findChild<ClaimListView *>(QStringLiteral("claimList_") + kApproved)) {
+            for (qint64 id : inView) {
+                QWidget *foot = list->bodyOf(id);
+                auto *tick = foot ? foot->findChild<QCheckBox *>(QStringLiteral("batchTick")) : nullptr;
+                if (!tick)
+                    continue;
+                const QSignalBlocker quiet(tick);
+                tick->setChecked(m_payout.contains(id));
+            }
+        }
+        QMetaObject::invokeMethod(this, &ReimbursementScreen::refreshBatchBar, Qt::QueuedConnection);
     });
     row->addWidget(all);
     auto *words = new QVBoxLayout;

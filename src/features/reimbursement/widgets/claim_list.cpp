@@ -5,6 +5,8 @@
 #include "features/hrms_client/models/person_name.h"
 #include "features/reimbursement/models/claim_rules.h"
 
+#include <QApplication>
+#include <QJsonArray>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -124,6 +126,54 @@ QSize ClaimRowDelegate::sizeHint(const QStyleOptionViewItem &option, const QMode
 void ClaimRowDelegate::clearCache()
 {
     m_cache.clear();
+}
+
+void ClaimRowDelegate::warmUp(const QFont &font)
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    // Every status (its pill, icon, progress and approved line) with every printable letter in
+    // the title, the facts and the amounts, once with the claimant's initials as the badge.
+    QString letters;
+    for (char16_t ch = 0x20; ch < 0x7F; ++ch)
+        letters += QChar(ch);
+    QList<QJsonObject> claims;
+    for (const char *status : {"DRAFT", "PENDING", "RETURNED", "APPROVED", "PAID", "REJECTED"})
+        claims.append(QJsonObject{{"id", claims.size() + 1},
+                                  {"status", QLatin1String(status)},
+                                  {"full_name", letters},
+                                  {"title", letters},
+                                  {"claim_number", letters},
+                                  {"category", "TRAVEL"},
+                                  {"amount", 1234567.89},
+                                  {"approved_amount", 1234567.89},
+                                  {"expense_date", "2025-06-10"},
+                                  {"items", QJsonArray{QJsonObject{{"category", "TRAVEL"}, {"amount", 1}},
+                                                       QJsonObject{{"category", "MEALS"}, {"amount", 1},
+                                                                   {"flags", QJsonArray{letters}}}}}});
+    ClaimListModel model;
+    model.setClaims(claims);
+    ClaimRowDelegate delegate(nullptr);
+    const qreal dpr = qApp ? qApp->devicePixelRatio() : 1.0;
+    QStyleOptionViewItem option;
+    option.font = font;
+    option.rect = QRect(0, 0, 900, kHead + 2 * kCardInsetY);
+    // The same kind of picture the cards are drawn into.
+    QPixmap picture((QSizeF(option.rect.size()) * dpr).toSize());
+    picture.setDevicePixelRatio(dpr);
+    for (const bool names : {false, true}) {
+        ClaimListModel::Look look;
+        look.showName = names;
+        look.showFlagged = names;
+        model.setLook(look);
+        for (int row = 0; row < model.rowCount(); ++row) {
+            picture.fill(Qt::transparent);
+            QPainter p(&picture);
+            delegate.paintCard(&p, option, model.index(row, 0), names, names, names);
+        }
+    }
 }
 
 void ClaimRowDelegate::paint(QPainter *p, const QStyleOptionViewItem &option,
@@ -350,6 +400,7 @@ void ClaimRowDelegate::paintCard(QPainter *p, const QStyleOptionViewItem &option
 ClaimListView::ClaimListView(ClaimListModel *model, QWidget *parent)
     : QListView(parent), m_model(model)
 {
+    ClaimRowDelegate::warmUp(font());
     m_open = &m_ownOpen;
     setModel(model);
     m_delegate = new ClaimRowDelegate(this);

@@ -81,6 +81,9 @@ public:
     static constexpr int kHead = 64;
     // Drops the drawn cards (the rows changed).
     void clearCache();
+    // Draws sample cards once per process, off screen, so the fonts, glyphs and pill shapes
+    // the cards use are loaded before the first rows are shown.
+    static void warmUp(const QFont &font);
 
 private:
     struct CardKey
