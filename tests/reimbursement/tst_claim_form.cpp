@@ -50,6 +50,18 @@ QString labelText(QWidget *root, const QString &name)
     return l ? l->text() : QString();
 }
 
+// A money box shows a visible "₹ " at its left and keeps its typed text clear of it.
+bool carriesRupee(QWidget *root, const QString &name)
+{
+    auto *box = root->findChild<QLineEdit *>(name);
+    if (!box)
+        return false;
+    auto *prefix = box->findChild<QLabel *>(QStringLiteral("rupeePrefix"));
+    return prefix && prefix->text() == QStringLiteral("₹ ") && prefix->isVisible() &&
+           prefix->height() == box->height() && prefix->geometry().right() < box->textMargins().left() + 10 + 4 &&
+           box->textMargins().left() >= prefix->sizeHint().width();
+}
+
 QStringList partNames(const RecordedRequest &r)
 {
     QStringList out;
@@ -166,6 +178,16 @@ private slots:
         };
         QVERIFY(oneHeight({"claimTitle", "claimMode", "claimAdvance"}));
         QVERIFY(oneHeight({"lineCategory0", "lineDate0", "lineAmountBox0"}));
+        // Money boxes carry the rupee before the text, not in their labels; the details box
+        // stands two lines high.
+        QVERIFY(carriesRupee(form, "claimAdvance"));
+        QVERIFY(carriesRupee(form, "lineAmountBox0"));
+        QVERIFY(!carriesRupee(form, "claimTitle"));
+        for (QLabel *l : form->findChildren<QLabel *>())
+            QVERIFY2(!l->text().contains(QStringLiteral("(₹)")), qPrintable(l->text()));
+        auto *details = form->findChild<QWidget *>("claimDetails");
+        QVERIFY(details->height() >= form->findChild<QWidget *>("claimTitle")->height() +
+                                         details->fontMetrics().lineSpacing());
         const auto submitBelowTotal = [form] {
             return form->findChild<QWidget *>("claimSubmit")->mapToGlobal(QPoint()).y() >
                    form->findChild<QWidget *>("claimTotal")->mapToGlobal(QPoint()).y() +
@@ -187,6 +209,7 @@ private slots:
         m_backend->on("POST", api("/"), FakeBackend::json(201, QJsonObject{{"id", 91}}));
         auto *form = fuelAndTravel();
         QVERIFY(form);
+        QVERIFY(carriesRupee(form, "lineRate0"));
         QCOMPARE(labelText(form, "lineAmount0"), QStringLiteral("₹124.88"));
         QCOMPARE(labelText(form, "claimTotal"), QStringLiteral("₹1,124.88"));
         QVERIFY(labelText(form, "claimPayable").contains(QStringLiteral("₹624.88 payable")));
@@ -283,6 +306,7 @@ private slots:
         typeText(form, "lineAmountBox0", "500");
         click(form, "lineBill0");
         QVERIFY(shown(form, "lineGst0"));
+        QVERIFY(carriesRupee(form, "lineGst0"));
         typeText(form, "lineGst0", "600");
         click(form, "claimSaveDraft");
         QVERIFY(m_fx.waitForSnack("The GST can't be more than the expense"));
@@ -376,6 +400,9 @@ private slots:
         QTRY_COMPARE(form->lines().first().meetings.size(), 1);
         QVERIFY(shown(form, "meetingKm0_0"));
         typeText(form, "meetingKm0_0", "12.5");
+        QVERIFY(carriesRupee(form, "meetingRate0_0"));
+        QVERIFY(carriesRupee(form, "meetingFood0_0"));
+        QVERIFY(!carriesRupee(form, "meetingKm0_0"));
         typeText(form, "meetingRate0_0", "3.333");
         typeText(form, "meetingFood0_0", "100");
         QCOMPARE(labelText(form, "lineAmount0"), QStringLiteral("₹141.66"));

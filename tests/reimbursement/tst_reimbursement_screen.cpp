@@ -19,6 +19,7 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QLabel>
+#include <algorithm>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -243,6 +244,7 @@ private slots:
         auto *dialog = activeDialog("amountDialog");
         QVERIFY(dialog);
         QCOMPARE(child<QLineEdit>(dialog, "amountField")->text(), QStringLiteral("1000.00"));
+        QVERIFY(child<QLineEdit>(dialog, "amountField")->findChild<QLabel *>("rupeePrefix"));
         // More than the claim is refused for a team approver.
         typeText(dialog, "amountField", "1200");
         auto *submit = qobject_cast<WfFormDialog *>(dialog)->submitButton();
@@ -640,6 +642,12 @@ private slots:
         auto *dialog = qobject_cast<WfFormDialog *>(activeDialog("policyDialog"));
         QVERIFY(dialog);
         QCOMPARE(child<QLineEdit>(dialog, "car_FUEL")->text(), QStringLiteral("8"));
+        // Each rate box is labelled and carries the rupee.
+        for (const char *box : {"car_FUEL", "bike_FUEL"})
+            QVERIFY(child<QLineEdit>(dialog, box)->findChild<QLabel *>("rupeePrefix"));
+        const QList<QLabel *> labels = dialog->findChildren<QLabel *>();
+        QVERIFY(std::any_of(labels.begin(), labels.end(),
+                            [](QLabel *l) { return l->text() == QStringLiteral("2-wheeler / km") && l->isVisible(); }));
         QCOMPARE(child<QLineEdit>(dialog, "bike_FUEL")->text(), QStringLiteral("7.5"));
         QCOMPARE(child<QLineEdit>(dialog, "car_CLIENT_MEETING")->text(), QString());
         QVERIFY(!dialog->findChild<QLineEdit *>("car_TRAVEL"));

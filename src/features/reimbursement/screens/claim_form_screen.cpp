@@ -19,6 +19,7 @@
 #include "features/hrms_client/widgets/workforce_dialogs.h"
 #include "features/hrms_client/widgets/workforce_ui.h"
 #include "features/reimbursement/models/claim_rules.h"
+#include "features/reimbursement/widgets/reimb_dialogs.h"
 #include "platform/platform.h"
 
 #include <QApplication>
@@ -29,6 +30,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QLocale>
 #include <QPointer>
 #include <QPushButton>
@@ -252,9 +254,12 @@ ClaimFormScreen::ClaimFormScreen(std::optional<QJsonObject> claim, QWidget *pare
     });
 
     m_title = edit(QStringLiteral("claimTitle"), {}, QStringLiteral("e.g. Mumbai client visit, 6-8 Oct"));
-    m_details = edit(QStringLiteral("claimDetails"), {},
-                     QStringLiteral("Anything the approver should know -- the trip, the client, why"));
+    m_details = new QPlainTextEdit;
+    m_details->setObjectName(QStringLiteral("claimDetails"));
+    m_details->setPlaceholderText(QStringLiteral("Anything the approver should know -- the trip, the client, why"));
+    m_details->setTabChangesFocus(true);
     m_advance = edit(QStringLiteral("claimAdvance"), {}, QStringLiteral("0"));
+    reimb_dialogs::rupeePrefix(m_advance);
     m_mode = new SearchableDropdown;
     m_mode->setObjectName(QStringLiteral("claimMode"));
     m_mode->setLabel(QStringLiteral("Reimburse via"));
@@ -297,9 +302,12 @@ ClaimFormScreen::ClaimFormScreen(std::optional<QJsonObject> claim, QWidget *pare
     auto *aboutRow = new FormRow(m_wide);
     aboutRow->addWidget(titleBox, 2);
     aboutRow->addWidget(boxed(QStringLiteral("Reimburse via"), m_mode), 1);
-    aboutRow->addWidget(boxed(QStringLiteral("Advance taken (₹)"), m_advance), 1);
+    aboutRow->addWidget(boxed(QStringLiteral("Advance taken"), m_advance), 1);
     aboutCol->addWidget(aboutRow);
     aboutCol->addWidget(boxed(QStringLiteral("Details (optional)"), m_details));
+    // Two lines: one field high plus a line.
+    m_details->ensurePolished();
+    m_details->setFixedHeight(fieldHeight() + m_details->fontMetrics().lineSpacing());
     col->addWidget(panel(QStringLiteral("description"), QStringLiteral("About the claim"), nullptr, about));
 
     auto *linesBody = new QWidget;
@@ -403,7 +411,7 @@ void ClaimFormScreen::msg(const QString &text, bool err)
 void ClaimFormScreen::prefill(const QJsonObject &claim)
 {
     m_title->setText(str(claim.value(QStringLiteral("title"))));
-    m_details->setText(str(claim.value(QStringLiteral("description"))));
+    m_details->setPlainText(str(claim.value(QStringLiteral("description"))));
     const double advance = reimb::amount(claim.value(QStringLiteral("advance_amount")));
     if (advance > 0)
         m_advance->setText(reimb::plain(advance));
@@ -707,7 +715,7 @@ std::variant<QString, ClaimFormScreen::Built> ClaimFormScreen::build(bool submit
     Built b;
     b.fields = {{QStringLiteral("category"), QStringLiteral("TRAVEL")},
                 {QStringLiteral("title"), m_title->text().trimmed()},
-                {QStringLiteral("description"), m_details->text().trimmed()},
+                {QStringLiteral("description"), m_details->toPlainText().trimmed()},
                 {QStringLiteral("payment_mode"), m_modeCode},
                 // The advance checked is the advance sent.
                 {QStringLiteral("advance_amount"), advanceText.isEmpty() ? QString() : reimb::plain(advance)}};
@@ -892,7 +900,8 @@ QWidget *ClaimFormScreen::lineCard(int index)
         fuel->addWidget(boxed(QStringLiteral("Vehicle"), vehicle), 1);
         auto *rate = edit(QStringLiteral("lineRate%1").arg(index), line.rate, QStringLiteral("0"));
         bind(rate, &Line::rate, true);
-        fuel->addWidget(boxed(QStringLiteral("Rate per km (₹) *"), rate), 1);
+        reimb_dialogs::rupeePrefix(rate);
+        fuel->addWidget(boxed(QStringLiteral("Rate per km *"), rate), 1);
         auto *computed = edit(QStringLiteral("lineComputed%1").arg(index), {});
         computed->setReadOnly(true);
         m_fuelAmounts.last() = computed;
@@ -901,7 +910,8 @@ QWidget *ClaimFormScreen::lineCard(int index)
     } else {
         auto *amountBox = edit(QStringLiteral("lineAmountBox%1").arg(index), line.amount, QStringLiteral("0.00"));
         bind(amountBox, &Line::amount, true);
-        row->addWidget(boxed(QStringLiteral("Amount (₹) *"), amountBox), 1);
+        reimb_dialogs::rupeePrefix(amountBox);
+        row->addWidget(boxed(QStringLiteral("Amount *"), amountBox), 1);
         col->addWidget(row);
     }
     auto *description = edit(QStringLiteral("lineDescription%1").arg(index), line.description,
@@ -929,10 +939,11 @@ QWidget *ClaimFormScreen::lineCard(int index)
         bind(gstin, &Line::gstin, false);
         auto *gst = edit(QStringLiteral("lineGst%1").arg(index), line.gst);
         bind(gst, &Line::gst, false);
+        reimb_dialogs::rupeePrefix(gst);
         bill->addWidget(boxed(QStringLiteral("Vendor"), vendor), 1);
         bill->addWidget(boxed(QStringLiteral("Invoice no."), invoice), 1);
         bill->addWidget(boxed(QStringLiteral("Vendor GSTIN"), gstin), 1);
-        bill->addWidget(boxed(QStringLiteral("GST amount (₹)"), gst), 1);
+        bill->addWidget(boxed(QStringLiteral("GST amount"), gst), 1);
         col->addWidget(bill);
     }
     return card;
@@ -1124,8 +1135,11 @@ QWidget *ClaimFormScreen::meetingBody(int index, QWidget *categoryField)
             amount->setReadOnly(true);
             QList<QWidget *> boxes;
             const auto costEdit = [this, index, at, amount, &boxes](const QString &name, const QString &caption,
-                                                                    QString MeetingCost::*field, const QString &hint) {
+                                                                    QString MeetingCost::*field, const QString &hint,
+                                                                    bool money) {
                 auto *e = edit(name, m_lines[index].meetings[at].*field, hint);
+                if (money)
+                    reimb_dialogs::rupeePrefix(e);
                 connect(e, &QLineEdit::textChanged, this, [this, index, at, field, amount](const QString &t) {
                     if (index < m_lines.size() && at < m_lines[index].meetings.size()) {
                         m_lines[index].meetings[at].*field = t;
@@ -1135,9 +1149,9 @@ QWidget *ClaimFormScreen::meetingBody(int index, QWidget *categoryField)
                 });
                 boxes << boxed(caption, e);
             };
-            costEdit(QStringLiteral("meetingKm%1_%2").arg(index).arg(r), QStringLiteral("Km"), &MeetingCost::km, QStringLiteral("Both ways"));
-            costEdit(QStringLiteral("meetingRate%1_%2").arg(index).arg(r), QStringLiteral("Rate per km (₹)"), &MeetingCost::rate, QStringLiteral("0"));
-            costEdit(QStringLiteral("meetingFood%1_%2").arg(index).arg(r), QStringLiteral("Food (₹)"), &MeetingCost::food, QStringLiteral("0"));
+            costEdit(QStringLiteral("meetingKm%1_%2").arg(index).arg(r), QStringLiteral("Km"), &MeetingCost::km, QStringLiteral("Both ways"), false);
+            costEdit(QStringLiteral("meetingRate%1_%2").arg(index).arg(r), QStringLiteral("Rate per km"), &MeetingCost::rate, QStringLiteral("0"), true);
+            costEdit(QStringLiteral("meetingFood%1_%2").arg(index).arg(r), QStringLiteral("Food"), &MeetingCost::food, QStringLiteral("0"), true);
             boxes << boxed(QStringLiteral("Amount"), amount);
             auto *inputs = new QGridLayout;
             inputs->setHorizontalSpacing(8);

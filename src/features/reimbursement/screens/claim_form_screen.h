@@ -20,6 +20,7 @@
 class LeaveGuard;
 class QLabel;
 class QLineEdit;
+class QPlainTextEdit;
 class QPushButton;
 class QVBoxLayout;
 class SearchableDropdown;
@@ -92,7 +93,7 @@ private:
     QLineEdit *m_title = nullptr;
     QLabel *m_titleCaption = nullptr;
     LeaveGuard *m_leave = nullptr;
-    QLineEdit *m_details = nullptr;
+    QPlainTextEdit *m_details = nullptr;
     QLineEdit *m_advance = nullptr;
     SearchableDropdown *m_mode = nullptr;
     QString m_modeCode = QStringLiteral("BANK_TRANSFER");

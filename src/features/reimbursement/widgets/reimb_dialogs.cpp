@@ -9,6 +9,7 @@
 #include "features/hrms_client/widgets/workforce_dialogs.h"
 #include "features/reimbursement/models/claim_rules.h"
 
+#include <QEvent>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QLabel>
@@ -22,6 +23,50 @@
 #include <memory>
 
 namespace reimb_dialogs {
+
+namespace {
+
+// Keeps the prefix label the box's height as the box is resized.
+class PrefixFollower : public QObject
+{
+public:
+    PrefixFollower(QLineEdit *box, QLabel *prefix) : QObject(box), m_prefix(prefix) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Resize)
+            place(static_cast<QWidget *>(watched));
+        return false;
+    }
+
+public:
+    void place(QWidget *box)
+    {
+        const int left = box->contentsRect().left() + 10;
+        m_prefix->setGeometry(left, 0, m_prefix->sizeHint().width(), box->height());
+    }
+
+private:
+    QLabel *m_prefix;
+};
+
+} // namespace
+
+void rupeePrefix(QLineEdit *box)
+{
+    auto *prefix = new QLabel(QStringLiteral("₹ "), box);
+    prefix->setObjectName(QStringLiteral("rupeePrefix"));
+    prefix->setTextFormat(Qt::PlainText);
+    prefix->setAlignment(Qt::AlignVCenter | Qt::AlignLeft);
+    prefix->setStyleSheet(QStringLiteral("color:#64748B;background:transparent;"));
+    prefix->setAttribute(Qt::WA_TransparentForMouseEvents);
+    box->setTextMargins(prefix->sizeHint().width() + 4, 0, 0, 0);
+    box->setInputMethodHints(box->inputMethodHints() | Qt::ImhFormattedNumbersOnly);
+    auto *follower = new PrefixFollower(box, prefix);
+    box->installEventFilter(follower);
+    follower->place(box);
+}
 
 namespace {
 
@@ -138,6 +183,7 @@ QCoro::Task<std::optional<std::pair<double, QString>>> promptAmount(QWidget *con
     col->addWidget(caption(QStringLiteral("Amount to reimburse (₹)")));
     auto *amount = new QLineEdit(QString::number(prompt.opening, 'f', 2), content);
     amount->setObjectName(QStringLiteral("amountField"));
+    rupeePrefix(amount);
     col->addWidget(amount);
     col->addWidget(caption(prompt.remarksLabel));
     auto *remarks = new QPlainTextEdit(content);
@@ -359,12 +405,16 @@ QCoro::Task<bool> policyDialog(QWidget *context, QJsonArray rows)
         line->addWidget(name);
         auto *car = new QLineEdit(rateText(r.value("rate_per_km_car")), content);
         car->setObjectName(QStringLiteral("car_") + category);
-        car->setPlaceholderText(QStringLiteral("Car / km"));
         auto *bike = new QLineEdit(rateText(r.value("rate_per_km_bike")), content);
         bike->setObjectName(QStringLiteral("bike_") + category);
-        bike->setPlaceholderText(QStringLiteral("2-wheeler / km"));
-        line->addWidget(car);
-        line->addWidget(bike);
+        for (auto [box, text] : {std::pair{car, "Car / km"}, std::pair{bike, "2-wheeler / km"}}) {
+            rupeePrefix(box);
+            auto *labelled = new QVBoxLayout;
+            labelled->setSpacing(2);
+            labelled->addWidget(caption(QString::fromUtf8(text)));
+            labelled->addWidget(box);
+            line->addLayout(labelled);
+        }
         col->addLayout(line);
         kept->append({category, car, bike});
     }

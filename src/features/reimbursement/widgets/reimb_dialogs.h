@@ -16,9 +16,14 @@
 #include <qcoro/qcorotask.h>
 #include <utility>
 
+class QLineEdit;
 class QWidget;
 
 namespace reimb_dialogs {
+
+// Puts a grey "₹ " before the text of a money box (a child label kept at the box's left,
+// the text moved past it) and asks for the number keyboard.
+void rupeePrefix(QLineEdit *box);
 
 QCoro::Task<std::optional<QString>> promptReason(QWidget *context, QString title,
                                                  QString fieldLabel, QString actionLabel,
