@@ -1,4 +1,5 @@
 #include "support/norvane_test.h"
+#include "core/utils/date_utils.h"
 #include "tst_journal_support.h"
 
 #include "core/async.h"
@@ -83,7 +84,7 @@ private slots:
         QCOMPARE(lastPreview().value("amount").toString(), amount);
         QCOMPARE(lastPreview().value("reason").toString(), reason);
         QCOMPARE(lastPreview().value("entry_date").toString(),
-                 QDate::currentDate().toString("yyyy-MM-dd"));
+                 date_utils::todayIst().toString("yyyy-MM-dd"));
     }
 
     // Typing 1, 2, 5 sends one preview with "125"; "Raise for approval" stays disabled while
@@ -233,11 +234,11 @@ private slots:
         QVERIFY(picker);
         auto *calendar = child<QCalendarWidget>(picker, "datePickerCalendar");
         QCOMPARE(calendar->minimumDate(), QDate(2015, 1, 1));
-        QCOMPARE(calendar->maximumDate(), QDate::currentDate());
+        QCOMPARE(calendar->maximumDate(), date_utils::todayIst());
         calendar->setSelectedDate(QDate(2020, 5, 4));
         picker->reject();
         QTRY_VERIFY(!norvane::test::openDialog("datePickDialog"));
-        QCOMPARE(f->entryDate(), QDate::currentDate());
+        QCOMPARE(f->entryDate(), date_utils::todayIst());
         click(child<QPushButton>(f, "journalFormDate"));
         picker = norvane::test::waitForDialog("datePickDialog");
         QVERIFY(picker);

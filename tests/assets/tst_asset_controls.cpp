@@ -1,4 +1,5 @@
 #include "assets/asset_test_support.h"
+#include "core/utils/date_utils.h"
 #include "support/app_look.h"
 #include "support/norvane_test.h"
 
@@ -58,7 +59,7 @@ private slots:
         pickInto(QStringLiteral("soon"));
         dialog = qobject_cast<DatePickDialog *>(waitForDialog("datePickDialog"));
         QVERIFY(dialog);
-        QCOMPARE(dialog->calendar()->selectedDate(), QDate::currentDate());
+        QCOMPARE(dialog->calendar()->selectedDate(), date_utils::todayIst());
         dialog->reject();
         QVERIFY(waitUntil([&] { return got.has_value(); }));
         QCOMPARE(*got, std::optional<QString>());

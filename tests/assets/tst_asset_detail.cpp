@@ -1,4 +1,5 @@
 #include "assets/asset_test_support.h"
+#include "core/utils/date_utils.h"
 #include "support/fake_file_selector.h"
 #include "support/fake_platform.h"
 #include "support/newest_load.h"
@@ -38,7 +39,7 @@ const QJsonArray kEmployees{
 
 QString todayText()
 {
-    return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    return date_utils::todayIst().toString(QStringLiteral("yyyy-MM-dd"));
 }
 
 QJsonArray photos(int n)

@@ -1,4 +1,5 @@
 #include "assets/asset_test_support.h"
+#include "core/utils/date_utils.h"
 #include "support/fake_file_selector.h"
 #include "support/fake_platform.h"
 #include "support/newest_load.h"
@@ -38,7 +39,7 @@ private slots:
         QFETCH(QStringList, permissions);
         QFETCH(bool, edit);
         auto backend = asset_test::backendWith(permissions);
-        const QString tomorrow = QDate::currentDate().addDays(1).toString(Qt::ISODate);
+        const QString tomorrow = date_utils::todayIst().addDays(1).toString(Qt::ISODate);
         backend->on("GET", api("/asset-policies/"),
                     FakeBackend::json(200, QJsonArray{QJsonObject{{"id", 1}, {"title", "Laptop usage policy"}, {"document", "  "},
                                                                   {"effective_date", tomorrow}},

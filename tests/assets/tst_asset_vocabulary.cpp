@@ -1,4 +1,5 @@
 #include "support/norvane_test.h"
+#include "core/utils/date_utils.h"
 
 #include "features/assets/models/asset_common.h"
 #include "features/assets/models/asset_form.h"
@@ -105,7 +106,7 @@ private slots:
         QTest::addColumn<QJsonObject>("asset");
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("detail");
-        const QDate today = QDate::currentDate();
+        const QDate today = date_utils::todayIst();
         const QString yesterday = today.addDays(-1).toString(Qt::ISODate);
         const QString todayText = today.toString(Qt::ISODate);
         QTest::newRow("assigned")
@@ -132,7 +133,7 @@ private slots:
     void whereItIs()
     {
         QFETCH(QJsonObject, asset);
-        const auto w = asset_register::whereItIs(asset, QDate::currentDate());
+        const auto w = asset_register::whereItIs(asset, date_utils::todayIst());
         QCOMPARE(w.title, QFETCH_VALUE(title));
         QCOMPARE(w.detail, QFETCH_VALUE(detail));
     }
@@ -148,7 +149,7 @@ private slots:
         // brand equal to the name: no chip; a lost asset without photos: no "No photo"
         QCOMPARE(texts({{"name", "ThinkPad"}, {"brand_model", "ThinkPad"}, {"status", "LOST"}, {"photos", QJsonArray{}}}),
                  QStringList());
-        const QString today = QDate::currentDate().toString(Qt::ISODate);
+        const QString today = date_utils::todayIst().toString(Qt::ISODate);
         const QStringList all = texts({{"name", "Laptop"}, {"brand_model", "ThinkPad"}, {"serial_number", " S1 "},
                                        {"asset_value", 45000}, {"condition", "DAMAGED"},
                                        {"warranty_expiry", today}, {"status", "IN_STOCK"},
@@ -156,7 +157,7 @@ private slots:
         QCOMPARE(all, (QStringList{"ThinkPad", "S1", "₹45,000", "Damaged", "Warranty over", "No photo"}));
         const auto damaged = asset_register::factChips({{"condition", "DAMAGED"}}, QDateTime::currentDateTime());
         QCOMPARE(damaged.first().color, QColor(0xFFDC2626));
-        const QString later = QDate::currentDate().addDays(30).toString(Qt::ISODate);
+        const QString later = date_utils::todayIst().addDays(30).toString(Qt::ISODate);
         QCOMPARE(texts({{"warranty_expiry", later}}),
                  QStringList{QStringLiteral("Warranty to ") + assetDate(QJsonValue(later))});
     }

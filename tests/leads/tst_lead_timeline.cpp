@@ -1,4 +1,5 @@
 #include "support/await.h"
+#include "core/utils/date_utils.h"
 #include "support/fake_backend.h"
 #include "support/jwt_fixture.h"
 #include "support/loaded_state_phases.h"
@@ -217,7 +218,7 @@ private slots:
                 const QRegularExpressionMatch m = day.match(it.value().toString());
                 if (!m.hasMatch())
                     continue;
-                const QDate date = QDate::currentDate().addDays(m.captured(1).toInt());
+                const QDate date = date_utils::todayIst().addDays(m.captured(1).toInt());
                 it.value() = m.captured(2).isEmpty()
                                  ? date.toString(Qt::ISODate)
                                  : QDateTime(date, QTime(m.captured(2).toInt(), m.captured(3).toInt(), m.captured(4).toInt()),

@@ -1,4 +1,5 @@
 #include "support/await.h"
+#include "core/utils/date_utils.h"
 #include "support/fake_backend.h"
 #include "support/norvane_test.h"
 #include "support/signed_in_backend.h"
@@ -121,7 +122,7 @@ private slots:
         QVERIFY(waitUntil([&] { return d->greeting() == QStringLiteral("Welcome back, Asha"); }));
         QVERIFY(d->findChild<DashboardCalendarWidget *>());
         // All three loads asked together for this month.
-        const QDate today = QDate::currentDate();
+        const QDate today = date_utils::todayIst();
         QCOMPARE(m_backend->requests("GET", "/api/dashboard/calendar/").last().query.queryItemValue("month"),
                  QStringLiteral("%1-%2").arg(today.year()).arg(today.month(), 2, 10, QLatin1Char('0')));
     }
@@ -253,7 +254,7 @@ private slots:
                       FakeBackend::json(200, jsonOf(R"({"headline":"All good","metrics":{"new_leads":4},"pipeline_snapshot":{"conversion_rate":12.5}})")));
         auto *home = m_fx.push<LmsHomeScreen>(lms_dashboards_routes::home);
         QVERIFY(waitUntil([&] { return !home->isQuoteLoading(); }));
-        const QString weekday = QLocale(QLocale::English).dayName(QDate::currentDate().dayOfWeek());
+        const QString weekday = QLocale(QLocale::English).dayName(date_utils::todayIst().dayOfWeek());
         QVERIFY(waitUntil([&] { return home->greetingText() == "Hi Asha rao, Happy " + weekday + "!"; }));
         QVERIFY(waitUntil([&] { return labelText(home, "quoteText") == QStringLiteral("Keep going."); }));
         QVERIFY(!home->findChild<QLabel *>("quoteAuthor"));

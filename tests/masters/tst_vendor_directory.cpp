@@ -1,4 +1,5 @@
 #include "support/newest_load.h"
+#include "core/utils/date_utils.h"
 #include "support/norvane_test.h"
 #include "support/fake_file_saver.h"
 #include "support/xlsx_reader.h"
@@ -271,7 +272,7 @@ private slots:
             };
             const QRectF title = box(QStringLiteral("Vendor Master Directory"));
             const QRectF date = box(QStringLiteral("Date: ") +
-                                    QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+                                    date_utils::todayIst().toString(QStringLiteral("yyyy-MM-dd")));
             const QRectF cell = box(QStringLiteral("Party Name"));
             const double pageWidth = pdf.pagePointSize(0).width();
             QVERIFY2(title.left() > 8 && title.left() < 14, qPrintable(QString::number(title.left())));

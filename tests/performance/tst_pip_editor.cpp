@@ -1,4 +1,5 @@
 #include "performance/performance_test_support.h"
+#include "core/utils/date_utils.h"
 #include "support/norvane_test.h"
 #include "support/widget_helpers.h"
 
@@ -52,7 +53,7 @@ private slots:
     void newPlanDefaultsAndRules()
     {
         auto *editor = open();
-        const QDate today = QDate::currentDate();
+        const QDate today = date_utils::todayIst();
         QCOMPARE(editor->startDate(), today.toString(Qt::ISODate));
         QCOMPARE(editor->endDate(), today.addDays(60).toString(Qt::ISODate));
         QCOMPARE(editor->length(), std::optional<int>(60));
@@ -83,7 +84,7 @@ private slots:
     {
         auto *editor = open();
         QTest::qWait(30);
-        const QDate today = QDate::currentDate();
+        const QDate today = date_utils::todayIst();
         // The start picker runs from 60 days back to a year ahead; the period keeps its 60 days.
         click(editor, "pipStart");
         auto *dialog = qobject_cast<DatePickDialog *>(waitForDialog("datePickDialog"));

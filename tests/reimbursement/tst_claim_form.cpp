@@ -1,4 +1,5 @@
 #include "reimbursement/reimb_test_support.h"
+#include "core/utils/date_utils.h"
 #include "support/app_look.h"
 #include "support/fake_file_selector.h"
 #include "support/fake_platform.h"
@@ -19,6 +20,8 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimeZone>
+#include <QScopeGuard>
 
 using namespace norvane::test;
 using reimb_test::api;
@@ -78,7 +81,7 @@ QJsonArray itemsOf(const RecordedRequest &r)
 
 QString isoMonthDay(int day)
 {
-    const QDate d = QDate::currentDate();
+    const QDate d = date_utils::todayIst();
     return QDate(d.year(), d.month(), std::min(day, d.day())).toString(Qt::ISODate);
 }
 
@@ -115,7 +118,7 @@ class TstClaimForm : public QObject
         QTest::qWait(0);
         if (!shown(form, "lineKm0"))
             return nullptr;
-        pickDay(form, 0, QDate::currentDate());
+        pickDay(form, 0, date_utils::todayIst());
         typeText(form, "lineKm0", "12.5");
         typeText(form, "lineRate0", "9.99");
         click(form, "addExpense");
@@ -204,6 +207,24 @@ private slots:
         QTRY_VERIFY(sameLine());
     }
 
+    // An expense's day is picked up to India's today, whatever the machine's zone says:
+    // at 01:30 in India on 1 Jul it is still 30 Jun on a machine in New York.
+    void expenseDayEndsAtIndiasToday()
+    {
+        date_utils::setClockForTesting([] { return QDateTime(QDate(2025, 6, 30), QTime(20, 0), Qt::UTC); });
+        const auto restore = qScopeGuard([] { date_utils::setClockForTesting({}); });
+        auto *form = open();
+        QVERIFY(form);
+        QVERIFY(shown(form, "lineDate0"));
+        click(form, "lineDate0");
+        auto *dialog = qobject_cast<DatePickDialog *>(waitForDialog());
+        QVERIFY(dialog);
+        QCOMPARE(dialog->calendar()->maximumDate(), QDate(2025, 7, 1));
+        QCOMPARE(dialog->calendar()->minimumDate(), QDate(2024, 1, 1));
+        QCOMPARE(dialog->calendar()->selectedDate(), QDate(2025, 7, 1));
+        dialog->reject();
+    }
+
     void fuelAndTravelClaim()
     {
         m_backend->on("POST", api("/"), FakeBackend::json(201, QJsonObject{{"id", 91}}));
@@ -288,7 +309,7 @@ private slots:
         auto *form = open();
         QVERIFY(form);
         typeText(form, "claimTitle", "Hotel");
-        pickDay(form, 0, QDate::currentDate());
+        pickDay(form, 0, date_utils::todayIst());
         typeText(form, "lineAmountBox0", "5000");
         typeText(form, "claimAdvance", advance);
         click(form, "claimSaveDraft");
@@ -302,7 +323,7 @@ private slots:
         auto *form = open();
         QVERIFY(form);
         typeText(form, "claimTitle", "Hotel");
-        pickDay(form, 0, QDate::currentDate());
+        pickDay(form, 0, date_utils::todayIst());
         typeText(form, "lineAmountBox0", "500");
         click(form, "lineBill0");
         QVERIFY(shown(form, "lineGst0"));
@@ -480,7 +501,7 @@ private slots:
     // of this month in India.
     void meetingMonthIsIndian()
     {
-        const QDate first(QDate::currentDate().year(), QDate::currentDate().month(), 1);
+        const QDate first(date_utils::todayIst().year(), date_utils::todayIst().month(), 1);
         const QString when = first.addDays(-1).toString(Qt::ISODate) + "T20:00:00Z";
         m_backend->on("GET", api("/meetings/"),
                       FakeBackend::json(200, QJsonArray{QJsonObject{{"id", 9}, {"source", "CRM"}, {"party", "Late call"},

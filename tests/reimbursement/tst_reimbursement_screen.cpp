@@ -1,4 +1,5 @@
 #include "reimbursement/reimb_test_support.h"
+#include "core/utils/date_utils.h"
 #include "support/fake_file_saver.h"
 #include "support/fake_platform.h"
 #include "support/norvane_test.h"
@@ -395,7 +396,7 @@ private slots:
         QCOMPARE(sent.size(), 2);
         QCOMPARE(sent[0].toObject().value("payment_reference").toString(), QString());
         QCOMPARE(sent[1].toObject().value("payment_reference").toString(), QStringLiteral("UTR77"));
-        QCOMPARE(body.value("payment_date").toString(), QDate::currentDate().toString(Qt::ISODate));
+        QCOMPARE(body.value("payment_date").toString(), date_utils::todayIst().toString(Qt::ISODate));
         if (status == 200) {
             QVERIFY(m_fx.waitForSnack("2 claim(s) marked as paid"));
             QVERIFY(waitUntil([&] {

@@ -16,6 +16,7 @@
 #include "features/crm_client/services/crm_send.h"
 #include "features/crm_client/services/crm_service.h"
 #include "core/widgets/flow_layout.h"
+#include "core/utils/date_utils.h"
 
 #include <QCalendarWidget>
 #include <QPainter>
@@ -168,7 +169,7 @@ JournalEntryForm::JournalEntryForm(QJsonObject balance, QList<journal::Reason> r
                                    QStringList narrationRequired, QWidget *parent)
     : QWidget(parent), m_balance(std::move(balance)), m_reasons(std::move(reasons)),
       m_narrationRequired(std::move(narrationRequired)),
-      m_entryDate(QDate::currentDate()), m_debounce(new QTimer(this))
+      m_entryDate(date_utils::todayIst()), m_debounce(new QTimer(this))
 {
     setObjectName(QStringLiteral("journalEntryForm"));
     setProperty("journalRole", QStringLiteral("form"));
@@ -457,7 +458,7 @@ QCoro::Task<> JournalEntryForm::pickDate()
 {
     QPointer<JournalEntryForm> self(this);
     auto picking =
-        date_pick::pickDate(this, m_entryDate, QDate(2015, 1, 1), QDate::currentDate());
+        date_pick::pickDate(this, m_entryDate, QDate(2015, 1, 1), date_utils::todayIst());
     const std::optional<QDate> picked = co_await std::move(picking);
     if (self && picked)
         setEntryDate(*picked);

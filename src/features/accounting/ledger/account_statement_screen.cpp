@@ -17,6 +17,7 @@
 #include "features/accounting/ledger/statement_table_model.h"
 #include "features/crm_client/services/crm_service.h"
 #include "features/shell/widgets/common_app_bar.h"
+#include "core/utils/date_utils.h"
 
 #include <QCalendarWidget>
 #include <QComboBox>
@@ -477,7 +478,7 @@ QCoro::Task<> AccountStatementScreen::pickDate(bool from)
     const QDate ceiling(2100, 1, 1);
     const QDate first = from ? floor : m_from.value_or(floor);
     const QDate last = from ? m_to.value_or(ceiling) : ceiling;
-    QDate start = (from ? m_from : m_to).value_or(QDate::currentDate());
+    QDate start = (from ? m_from : m_to).value_or(date_utils::todayIst());
     start = std::clamp(start, first, last);
 
     auto *dialog = new QDialog(this);

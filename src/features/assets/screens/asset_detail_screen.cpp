@@ -30,6 +30,7 @@
 #include "features/hrms_client/widgets/workforce_ui.h"
 #include "platform/file_selector.h"
 #include "platform/platform.h"
+#include "core/utils/date_utils.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -62,7 +63,7 @@ QString errorText(std::exception_ptr error)
 
 QString today()
 {
-    return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    return date_utils::todayIst().toString(QStringLiteral("yyyy-MM-dd"));
 }
 
 QList<DropdownItem> codeItems(const QStringList &codes, std::function<QString(const QString &)> iconOf = {})
@@ -278,7 +279,7 @@ void AssetDetailScreen::chooseStatus(const QString &status)
 {
     if (!m_canEdit || status == m_form.status)
         return;
-    m_form.changeStatus(status, QDate::currentDate());
+    m_form.changeStatus(status, date_utils::todayIst());
     rebuild();
 }
 

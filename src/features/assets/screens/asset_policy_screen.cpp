@@ -178,7 +178,7 @@ QStringList AssetPolicyScreen::statTexts() const
     out << QString::number(n) + (n == 1 ? QStringLiteral(" policy") : QStringLiteral(" policies"));
     int noDoc = 0, upcoming = 0;
     QString last;
-    const QDate today = QDate::currentDate();
+    const QDate today = date_utils::todayIst();
     for (const QJsonObject &p : m_policies) {
         noDoc += text(p.value(QStringLiteral("document"))).trimmed().isEmpty();
         const auto d = effectiveOf(p);
@@ -318,7 +318,7 @@ QWidget *AssetPolicyScreen::policyCard(const QJsonObject &p)
     names->addWidget(policyGrey(sub.join(QStringLiteral(" · "))));
     head->addLayout(names, 1);
     const auto effective = effectiveOf(p);
-    const bool upcoming = effective && *effective > QDate::currentDate();
+    const bool upcoming = effective && *effective > date_utils::todayIst();
     auto *pill = !effective ? new WfPill(QStringLiteral("No date"), QColor(0xFF94A3B8), {}, true)
                  : upcoming ? new WfPill(QStringLiteral("Upcoming"), QColor(0xFFB45309), QStringLiteral("schedule"), true)
                             : new WfPill(QStringLiteral("In force"), QColor(0xFF0E9F6E), QStringLiteral("check"), true);

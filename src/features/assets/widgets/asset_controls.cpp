@@ -8,6 +8,7 @@
 #include "features/assets/models/asset_common.h"
 #include "features/hrms_client/widgets/asset_icon_tile.h"
 #include "features/hrms_client/widgets/hr_look.h"
+#include "core/utils/date_utils.h"
 
 #include <QBoxLayout>
 #include <QDate>
@@ -247,7 +248,7 @@ QCoro::Task<std::optional<QString>> asset_ui::pickAssetDate(QWidget *context, QS
 {
     QDate initial = QDate::fromString(current, QStringLiteral("yyyy-MM-dd"));
     if (!initial.isValid())
-        initial = QDate::currentDate();
+        initial = date_utils::todayIst();
     auto picking = date_pick::pickDate(context, initial, QDate(1990, 1, 1), QDate(2100, 1, 1));
     const std::optional<QDate> picked = co_await std::move(picking);
     if (!picked || !picked->isValid())

@@ -20,6 +20,7 @@
 #include "features/deal_reports/frame/report_look.h"
 #include "features/deal_reports/frame/report_rows_model.h"
 #include "features/shell/widgets/common_app_bar.h"
+#include "core/utils/date_utils.h"
 
 #include <QFrame>
 #include <QFuture>
@@ -650,7 +651,7 @@ QCoro::Task<> FilteredReportScreen::pickDate(bool from)
 {
     QPointer<FilteredReportScreen> self(this);
     const QDate current = from ? m_filters.from : m_filters.to;
-    auto task = date_pick::pickDate(this, current.isValid() ? current : QDate::currentDate(),
+    auto task = date_pick::pickDate(this, current.isValid() ? current : date_utils::todayIst(),
                                     kFirstDate, kLastDate);
     const std::optional<QDate> picked = co_await std::move(task);
     if (!self || !picked)

@@ -437,7 +437,7 @@ QCoro::Task<> TransactionIdScreen::pickDate(bool from)
 {
     QPointer<TransactionIdScreen> self(this);
     const QDate current = from ? m_fromDate : m_toDate;
-    auto task = date_pick::pickDate(this, current.isValid() ? current : QDate::currentDate(),
+    auto task = date_pick::pickDate(this, current.isValid() ? current : date_utils::todayIst(),
                                     QDate(2015, 1, 1), QDate(2100, 1, 1));
     const std::optional<QDate> picked = co_await std::move(task);
     if (!self || !picked)

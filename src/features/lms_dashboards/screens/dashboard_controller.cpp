@@ -5,6 +5,7 @@
 #include "core/session/token_storage.h"
 #include "features/lms_dashboards/services/dashboard_calendar_service.h"
 #include "features/lms_dashboards/services/dashboard_service.h"
+#include "core/utils/date_utils.h"
 
 #include <QDate>
 #include <QPointer>
@@ -84,7 +85,7 @@ QCoro::Task<> DashboardController::loadCalendar(quint64 generation)
 {
     QPointer<DashboardController> self(this);
     QJsonObject answer;
-    const QDate today = QDate::currentDate();
+    const QDate today = date_utils::todayIst();
     try {
         QCoro::Task<QJsonObject> asking =
             DashboardCalendarService::fetchCalendar(today.month(), today.year());

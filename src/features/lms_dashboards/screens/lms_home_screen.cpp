@@ -14,6 +14,7 @@
 #include "features/lms_dashboards/widgets/lms_frame.h"
 #include "features/lms_dashboards/widgets/lms_insight_card.h"
 #include "features/tasks/tasks/task_dashboard_card.h"
+#include "core/utils/date_utils.h"
 
 #include <QDate>
 #include <QHBoxLayout>
@@ -91,7 +92,7 @@ QWidget *LmsHomeScreen::buildContent(bool wide)
 QString LmsHomeScreen::greetingText() const
 {
     const QString weekday =
-        QLocale(QLocale::English).dayName(QDate::currentDate().dayOfWeek(), QLocale::LongFormat);
+        QLocale(QLocale::English).dayName(date_utils::todayIst().dayOfWeek(), QLocale::LongFormat);
     return QStringLiteral("Hi ") + dashboard_rules::greetingName(m_name) + QStringLiteral(", ") +
            QStringLiteral("Happy ") + weekday + QStringLiteral("!");
 }
@@ -99,7 +100,7 @@ QString LmsHomeScreen::greetingText() const
 void LmsHomeScreen::renderGreeting()
 {
     const QString weekday =
-        QLocale(QLocale::English).dayName(QDate::currentDate().dayOfWeek(), QLocale::LongFormat);
+        QLocale(QLocale::English).dayName(date_utils::todayIst().dayOfWeek(), QLocale::LongFormat);
     const int size = m_wide ? 28 : 22;
     m_greeting->setFont(lm_look::display(size));
     m_greeting->setText(QStringLiteral("<span style='color:#1E293B'>Hi %1, </span>"

@@ -18,6 +18,7 @@
 #include "features/lms_dashboards/widgets/layout_clear.h"
 #include "features/leads/services/campaign_service.h"
 #include "features/lms_dashboards/widgets/lms_frame.h"
+#include "core/utils/date_utils.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -283,7 +284,7 @@ TargetScreen::TargetScreen(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("targetScreen"));
     m_live = new LiveState(this, this);
-    const QDate today = QDate::currentDate();
+    const QDate today = date_utils::todayIst();
     m_year = today.year();
     m_month = today.month();
     m_content = new QWidget(this);

@@ -2,6 +2,7 @@
 
 #include "core/json.h"
 #include "features/lead_meetings/widgets/lead_meetings_look.h"
+#include "core/utils/date_utils.h"
 
 #include <QBoxLayout>
 #include <QFrame>
@@ -87,7 +88,7 @@ DashboardCalendarMonth::DashboardCalendarMonth(QWidget *parent) : QCalendarWidge
     setObjectName(QStringLiteral("dashboardCalendar"));
     setMinimumDate(QDate(2020, 1, 1));
     setMaximumDate(QDate(2035, 1, 1));
-    setSelectedDate(QDate::currentDate());
+    setSelectedDate(date_utils::todayIst());
     setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     setGridVisible(false);
     setMinimumHeight(320);

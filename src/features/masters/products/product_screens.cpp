@@ -344,7 +344,7 @@ ProductFormScreen::ProductFormScreen(std::optional<QVariantMap> product, QWidget
         m_isin = field(QStringLiteral("isin"), QStringLiteral("ISIN"), productText(*m_product, "isin_no"), false);
     } else {
         field(QStringLiteral("createDate"), QStringLiteral("Create Date"),
-              QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")), true);
+              date_utils::todayIst().toString(QStringLiteral("yyyy-MM-dd")), true);
         m_isin = field(QStringLiteral("isin"), QStringLiteral("ISIN No"), {}, false);
     }
     m_short = field(QStringLiteral("shortName"), QStringLiteral("Short Name"),

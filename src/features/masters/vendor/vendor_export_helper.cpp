@@ -3,6 +3,7 @@
 #include "core/export/bytes_file_saver.h"
 #include "core/export/pdf_table_document.h"
 #include "core/export/pro_excel_export.h"
+#include "core/utils/date_utils.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -120,7 +121,7 @@ QCoro::Task<> VendorExportHelper::exportPdf(QWidget *context, QList<Vendor> vend
     doc.setMargin(10);
     doc.setTypeSizes(5, 5);
     doc.addLine(QStringLiteral("Vendor Master Directory"), 14, true,
-                QStringLiteral("Date: ") + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")),
+                QStringLiteral("Date: ") + date_utils::todayIst().toString(QStringLiteral("yyyy-MM-dd")),
                 10);
     doc.addSpace(10);
     QList<QStringList> rows;

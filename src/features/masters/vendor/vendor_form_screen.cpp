@@ -18,6 +18,7 @@
 #include "features/shell/widgets/common_app_bar.h"
 #include "platform/file_selector.h"
 #include "platform/platform.h"
+#include "core/utils/date_utils.h"
 
 #include <memory>
 #include <QDate>
@@ -945,7 +946,7 @@ void VendorFormScreen::fill(const Vendor &v)
     set("ifsc", v.ifscCode);
     set("pan", v.panNo);
     set("gst", v.gstNo);
-    m_loadedPurchases = vendor_body::purchasesText(v, QDate::currentDate());
+    m_loadedPurchases = vendor_body::purchasesText(v, date_utils::todayIst());
     set("purchases", *m_loadedPurchases);
     set("contactPerson", v.contactPerson);
     set("phone", v.contactPhone);
@@ -1135,7 +1136,7 @@ QCoro::Task<> VendorFormScreen::save()
         co_return;
     }
     const VendorBody body = vendor_body::build(
-        values(), m_vendor ? m_loadedPurchases : std::nullopt, QDate::currentDate());
+        values(), m_vendor ? m_loadedPurchases : std::nullopt, date_utils::todayIst());
     const QByteArray bytes = body.toJson();
     // The vendor saved to: the edited one, or the one an earlier press has created.
     send::SendStep step = [self, bytes](QString key) -> QCoro::Task<send::Outcome> {

@@ -828,7 +828,7 @@ CrmAiBriefingSheet::CrmAiBriefingSheet(CrmOpenMeetingFn openMeeting, CrmOpenPart
     outer->setSpacing(0);
     auto *headRow = new QHBoxLayout;
     auto *header = new MtgSheetHeader(QStringLiteral("wb_sunny"), QStringLiteral("Your day"),
-                                      QLocale(QLocale::English).toString(QDate::currentDate(), QStringLiteral("dddd, d MMM")), this);
+                                      QLocale(QLocale::English).toString(date_utils::todayIst(), QStringLiteral("dddd, d MMM")), this);
     connect(header, &MtgSheetHeader::closeRequested, this, [this] { closeSheet(this); });
     headRow->addWidget(header, 1);
     m_refresh = new QPushButton(icons::icon(QStringLiteral("refresh"), QColor(mtg::brandBlue), 18), QString(), this);

@@ -19,6 +19,7 @@
 #include "features/meetings_hub/models/party_timeline_controller.h"
 #include "core/navigator.h"
 #include "features/meetings/meetings_routes.h"
+#include "core/utils/date_utils.h"
 
 #include <QDialog>
 #include <QHBoxLayout>
@@ -202,7 +203,7 @@ void CrmPartyActivity::rebuild()
     // Groups in the order their first entry comes; entries keep their order inside a group.
     QStringList order;
     QHash<QString, QList<CrmTimelineEntry>> groups;
-    const QDate today = QDate::currentDate();
+    const QDate today = date_utils::todayIst();
     for (const CrmTimelineEntry &e : entries) {
         const QString label = crmDateGroupLabel(e.createdAt, today);
         if (!groups.contains(label))

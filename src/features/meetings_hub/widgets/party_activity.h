@@ -5,6 +5,7 @@
 // place of work controls for a party of the user's team.
 
 #include "features/meetings/models/meeting_records.h"
+#include "core/utils/date_utils.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -27,7 +28,7 @@ class SendGuard;
 }
 
 // "Today", "Yesterday", else "MMM d, yyyy" of the local calendar date.
-QString crmDateGroupLabel(const QDateTime &at, const QDate &today = QDate::currentDate());
+QString crmDateGroupLabel(const QDateTime &at, const QDate &today = date_utils::todayIst());
 // Icon name and colour of a timeline entry's kind.
 struct CrmEntryLook
 {

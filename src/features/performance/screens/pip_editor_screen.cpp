@@ -19,6 +19,7 @@
 #include "features/hrms_client/widgets/workforce_ui.h"
 #include "features/performance/screens/perf_page.h"
 #include "features/performance/widgets/perf_controls.h"
+#include "core/utils/date_utils.h"
 
 #include <QDate>
 #include <QHBoxLayout>
@@ -96,7 +97,7 @@ PipEditorScreen::PipEditorScreen(std::optional<QJsonObject> plan, QWidget *paren
 {
     setObjectName(QStringLiteral("pipEditorScreen"));
     m_send = perf_page::sendGuard(this, nullptr, QStringLiteral("the plan"), QStringLiteral("saved"));
-    const QDate today = QDate::currentDate();
+    const QDate today = date_utils::todayIst();
     if (m_plan) {
         m_employee = id(m_plan->value(QStringLiteral("employee")));
         m_reviewer = id(m_plan->value(QStringLiteral("reviewer")));
@@ -322,7 +323,7 @@ void PipEditorScreen::removeItem(int index)
 void PipEditorScreen::applyPreset(int days)
 {
     const QDate s = day(m_start);
-    m_end = iso((s.isValid() ? s : QDate::currentDate()).addDays(days));
+    m_end = iso((s.isValid() ? s : date_utils::todayIst()).addDays(days));
     changed();
 }
 
@@ -345,7 +346,7 @@ void PipEditorScreen::setEnd(const QString &date)
 QCoro::Task<> PipEditorScreen::pickStart()
 {
     QPointer<PipEditorScreen> self(this);
-    const QDate today = QDate::currentDate();
+    const QDate today = date_utils::todayIst();
     const QDate held = day(m_start);
     auto t = date_pick::pickDate(this, held.isValid() ? held : today, today.addDays(-60), today.addDays(365));
     const std::optional<QDate> picked = co_await std::move(t);
@@ -356,7 +357,7 @@ QCoro::Task<> PipEditorScreen::pickStart()
 QCoro::Task<> PipEditorScreen::pickEnd()
 {
     QPointer<PipEditorScreen> self(this);
-    const QDate s = day(m_start).isValid() ? day(m_start) : QDate::currentDate();
+    const QDate s = day(m_start).isValid() ? day(m_start) : date_utils::todayIst();
     const QDate held = day(m_end);
     auto t = date_pick::pickDate(this, held.isValid() ? held : s.addDays(60), s.addDays(1), s.addDays(365));
     const std::optional<QDate> picked = co_await std::move(t);
@@ -369,7 +370,7 @@ QCoro::Task<> PipEditorScreen::pickDue(int index)
     QPointer<PipEditorScreen> self(this);
     if (index < 0 || index >= m_items.size())
         co_return;
-    const QDate first = day(m_start).isValid() ? day(m_start) : QDate::currentDate();
+    const QDate first = day(m_start).isValid() ? day(m_start) : date_utils::todayIst();
     const QDate last = day(m_end).isValid() ? day(m_end) : first.addDays(90);
     const QDate held = m_items.at(index).due ? day(m_items.at(index).due) : QDate();
     // The picker clamps a due date outside the period into it.

@@ -406,7 +406,7 @@ QString ReimbursementExport::bankFileBase(const QDate &today)
 QCoro::Task<> ReimbursementExport::journalVouchers(QList<QJsonObject> claims, QWidget *context)
 {
     const QList<XlSheet> sheets{voucherSheet(claims)};
-    const QString base = voucherFileBase(QDate::currentDate());
+    const QString base = voucherFileBase(date_utils::todayIst());
     co_await ProExcelExport::exportSheets(context, base, sheets);
 }
 
@@ -442,7 +442,7 @@ QCoro::Task<QStringList> ReimbursementExport::bankFile(QList<QJsonObject> claims
     const BankSheet built = bankSheet(claims);
     if (!built.sheet.rows.isEmpty()) {
         const QList<XlSheet> sheets{built.sheet};
-        const QString base = bankFileBase(QDate::currentDate());
+        const QString base = bankFileBase(date_utils::todayIst());
         co_await ProExcelExport::exportSheets(context, base, sheets);
     }
     co_return built.skipped;

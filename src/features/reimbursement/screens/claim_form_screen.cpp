@@ -230,7 +230,7 @@ QString meetingMonth(const QJsonObject &m)
 QStringList recentMonths()
 {
     QStringList out;
-    const QDate first = QDate(QDate::currentDate().year(), QDate::currentDate().month(), 1);
+    const QDate first = QDate(date_utils::todayIst().year(), date_utils::todayIst().month(), 1);
     for (int i = 0; i < 12; ++i)
         out << first.addMonths(-i).toString(QStringLiteral("yyyy-MM"));
     return out;
@@ -866,7 +866,7 @@ QWidget *ClaimFormScreen::lineCard(int index)
         QPointer<QPushButton> b(dateButton);
         [](ClaimFormScreen *self, int i, QPointer<QPushButton> button) -> QCoro::Task<> {
             QPointer<ClaimFormScreen> guard(self);
-            const QDate today = QDate::currentDate();
+            const QDate today = date_utils::todayIst();
             const QDate initial = self->m_lines.value(i).date.isValid() ? self->m_lines.value(i).date : today;
             auto picking = date_pick::pickDate(self, initial, QDate(today.year() - 1, 1, 1), today);
             const std::optional<QDate> picked = co_await std::move(picking);

@@ -300,7 +300,7 @@ ReimbursementScreen::ReimbursementScreen(QWidget *parent) : QWidget(parent)
     // The card lists' fonts and glyphs are loaded while the lists are still loading, once the
     // screen has been shown (about 20 ms, once per process).
     QTimer::singleShot(0, this, [this] { ClaimRowDelegate::warmUp(font()); });
-    const QDate today = QDate::currentDate();
+    const QDate today = date_utils::todayIst();
     m_fyStart = reimb::currentFyStart(today);
     m_fyQuarter = reimb::currentQuarter(today);
     m_send = new send::SendGuard(this, {QStringLiteral("the claim"), QStringLiteral("updated")});
@@ -847,7 +847,7 @@ QWidget *ReimbursementScreen::myClaimsView()
     auto *year = new SearchableDropdown;
     year->setObjectName(QStringLiteral("myYear"));
     year->setLabel(QStringLiteral("Year"));
-    const int thisYear = QDate::currentDate().year();
+    const int thisYear = date_utils::todayIst().year();
     QList<int> years{thisYear + 1, thisYear, thisYear - 1, thisYear - 2};
     for (int y : m_mineYears)
         if (!years.contains(y))
@@ -1821,7 +1821,7 @@ QWidget *ReimbursementScreen::recordsView()
         modeRow->addWidget(b, 1);
     }
     grid->addWidget(modes, 0, 1);
-    const int thisYear = QDate::currentDate().year();
+    const int thisYear = date_utils::todayIst().year();
     const auto dropdown = [](const QString &name, const QString &label, QList<DropdownItem> items,
                              const QVariant &value) {
         auto *d = new SearchableDropdown;
@@ -1861,7 +1861,7 @@ QWidget *ReimbursementScreen::recordsView()
         });
         grid->addWidget(month, 1, 1);
     } else {
-        const int fyNow = reimb::currentFyStart(QDate::currentDate());
+        const int fyNow = reimb::currentFyStart(date_utils::todayIst());
         QList<int> starts;
         for (int y = fyNow + 2; y >= fyNow - 2; --y)
             starts << y;

@@ -8,6 +8,7 @@
 #include "features/hrms_client/services/hrms_service.h"
 #include "features/hrms_client/widgets/workforce_dialogs.h"
 #include "features/reimbursement/models/claim_rules.h"
+#include "core/utils/date_utils.h"
 
 #include <QEvent>
 #include <QFormLayout>
@@ -118,7 +119,7 @@ QPushButton *paidOnButton(QWidget *parent, std::shared_ptr<QDate> paidOn)
     QObject::connect(button, &QPushButton::clicked, button, [button, paidOn] {
         QPointer<QPushButton> guard(button);
         [](QPointer<QPushButton> b, std::shared_ptr<QDate> on) -> QCoro::Task<> {
-            const QDate today = QDate::currentDate();
+            const QDate today = date_utils::todayIst();
             auto picking = date_pick::pickDate(b, *on, QDate(today.year() - 1, 1, 1), today);
             const std::optional<QDate> picked = co_await std::move(picking);
             if (!b || !picked)
@@ -282,7 +283,7 @@ QCoro::Task<std::optional<Payment>> payDialog(QWidget *context, QJsonObject clai
                          refCaption->setText(referenceLabel(*currentMode, false));
                      });
     col->addWidget(caption(QStringLiteral("Paid on")));
-    auto paidOn = std::make_shared<QDate>(QDate::currentDate());
+    auto paidOn = std::make_shared<QDate>(date_utils::todayIst());
     col->addWidget(paidOnButton(content, paidOn));
     WfFormDialog::Options o;
     o.title = QStringLiteral("Mark as paid");
@@ -319,7 +320,7 @@ QCoro::Task<std::optional<BatchPayment>> batchPayDialog(QWidget *context, QList<
     auto *col = new QVBoxLayout(content);
     col->setContentsMargins(0, 0, 0, 0);
     col->addWidget(caption(QStringLiteral("Paid on")));
-    auto paidOn = std::make_shared<QDate>(QDate::currentDate());
+    auto paidOn = std::make_shared<QDate>(date_utils::todayIst());
     col->addWidget(paidOnButton(content, paidOn));
     auto *grid = new QGridLayout;
     QList<QLineEdit *> refs;

@@ -16,6 +16,7 @@
 #include "features/tasks/tasks/task_models.h"
 #include "platform/file_selector.h"
 #include "platform/platform.h"
+#include "core/utils/date_utils.h"
 
 #include <QCheckBox>
 #include <QFileInfo>
@@ -354,7 +355,7 @@ QWidget *FormFillScreen::fieldWidget(const FormFieldDef &q)
         connect(b, &QPushButton::clicked, this, [this, key, date] {
             detach([](QPointer<FormFillScreen> self, QString key, bool date) -> QCoro::Task<> {
                 if (date) {
-                    const QDate today = QDate::currentDate();
+                    const QDate today = date_utils::todayIst();
                     auto pick = date_pick::pickDate(self, today, QDate(today.year() - 80, 1, 1), QDate(today.year() + 10, 1, 1));
                     const std::optional<QDate> d = co_await std::move(pick);
                     if (self && d) {

@@ -1,4 +1,5 @@
 #include "features/tasks/tasks/assign_task_form.h"
+#include "core/utils/date_utils.h"
 
 #include <QStringList>
 #include <algorithm>
@@ -43,7 +44,7 @@ NewTask AssignTaskForm::toNewTask() const
             t.dueDate = fmt(*dueDate);
         return t;
     }
-    t.startDate = fmt(startDate.isValid() ? startDate : QDate::currentDate());
+    t.startDate = fmt(startDate.isValid() ? startDate : date_utils::todayIst());
     t.interval = interval;
     if (recurrence == u"WEEKLY") {
         QList<int> days = weekdays;

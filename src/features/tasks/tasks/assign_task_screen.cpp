@@ -14,6 +14,7 @@
 #include "features/tasks/tasks/edit_task_sheet.h"
 #include "features/tasks/tasks/task_service.h"
 #include "features/tasks/tasks/task_ui.h"
+#include "core/utils/date_utils.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -63,7 +64,7 @@ QLabel *label(const QString &text, QWidget *parent)
 } // namespace
 
 AssignTaskScreen::AssignTaskScreen(QWidget *parent)
-    : QWidget(parent), m_form(AssignTaskForm::startingOn(QDate::currentDate()))
+    : QWidget(parent), m_form(AssignTaskForm::startingOn(date_utils::todayIst()))
 {
     setObjectName(QStringLiteral("assignTaskScreen"));
     setAttribute(Qt::WA_StyledBackground);
@@ -403,14 +404,14 @@ void AssignTaskScreen::rebuildSchedule()
               });
     auto pickDay = [this](std::optional<QDate> initial, std::function<void(QDate)> apply) {
         detach([](QPointer<AssignTaskScreen> self, QDate start, std::function<void(QDate)> apply) -> QCoro::Task<> {
-            const QDate today = QDate::currentDate();
+            const QDate today = date_utils::todayIst();
             auto pick = date_pick::pickDate(self, start, today.addDays(-1), today.addDays(1830));
             const std::optional<QDate> d = co_await std::move(pick);
             if (self && d) {
                 apply(*d);
                 self->refresh();
             }
-        }(this, initial.value_or(QDate::currentDate()), std::move(apply)));
+        }(this, initial.value_or(date_utils::todayIst()), std::move(apply)));
     };
     const QList<QPair<QVariant, QString>> reminders{{0, "At due time"}, {60, "1 hour"}, {180, "3 hours"},
                                                     {1440, "1 day"},  {2880, "2 days"}, {10080, "1 week"}};
@@ -505,7 +506,7 @@ void AssignTaskScreen::rebuildSchedule()
         }
     }
     pickerRow(QStringLiteral("Starts"), QStringLiteral("Starts"),
-              shortDate(m_form.startDate.isValid() ? m_form.startDate : QDate::currentDate()),
+              shortDate(m_form.startDate.isValid() ? m_form.startDate : date_utils::todayIst()),
               [this, pickDay] { pickDay(m_form.startDate, [this](QDate d) { m_form.startDate = d; }); });
     choices(QStringLiteral("ends"), QStringLiteral("Ends"), {{"NEVER", "Never"}, {"ON", "On date"}, {"AFTER", "After N"}},
             m_form.endMode, [this, redo](QVariant v) {
@@ -557,7 +558,7 @@ QCoro::Task<> AssignTaskScreen::pickDayOfMonth()
     options.width = 440;
     SheetHost *sheet = SheetHost::open(window(), content, options);
     connect(close, &QToolButton::clicked, sheet, [sheet] { sheet->dismiss(); });
-    const int today = QDate::currentDate().day();
+    const int today = date_utils::todayIst().day();
     for (int d = 1; d <= 31; ++d) {
         auto *cell = new QPushButton(QString::number(d), content);
         cell->setObjectName(QStringLiteral("day_%1").arg(d));

@@ -10,6 +10,7 @@
 #include "features/tasks/tasks/task_send.h"
 #include "features/tasks/tasks/task_service.h"
 #include "features/tasks/tasks/task_ui.h"
+#include "core/utils/date_utils.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -222,7 +223,7 @@ QCoro::Task<> EditTaskSheet::pickDue()
 {
     QPointer<EditTaskSheet> self(this);
     const QDateTime start = m_due.isValid() ? m_due : QDateTime::currentDateTime().addSecs(24 * 3600);
-    const QDate today = QDate::currentDate();
+    const QDate today = date_utils::todayIst();
     auto datePick = date_pick::pickDate(this, start.date(), today.addDays(-365), today.addDays(1830));
     const std::optional<QDate> day = co_await std::move(datePick);
     if (!self || !day)

@@ -6,6 +6,7 @@
 #include <QColor>
 #include <QDateTime>
 #include <QString>
+#include "core/utils/date_utils.h"
 
 class PillLabel;
 class QWidget;
@@ -21,7 +22,7 @@ QString recurrenceLabel(const QString &code);
 QString repeatText(const TaskItem &task);
 // Whole calendar days from the due day to today: "Overdue", "Overdue by 1 day",
 // "Overdue by N days".
-QString overdueLabel(const QDateTime &due, const QDate &today = QDate::currentDate());
+QString overdueLabel(const QDateTime &due, const QDate &today = date_utils::todayIst());
 // The status chip: the display label, else the raw status, in the status colour.
 PillLabel *statusChip(const QString &status, const QString &display, QWidget *parent = nullptr);
 void setStatusChip(PillLabel *chip, const QString &status, const QString &display);
