@@ -231,6 +231,80 @@ private slots:
         QCOMPARE(get("crm.multi", "/api/auth/me/").object().value("email").toString(), QStringLiteral("vm@norvane.test"));
     }
 
+    // A session opened in another account is that person of the table as their sign-in gives
+    // them: name, e-mail, level, roles, portals and permissions alike, under tokens naming them;
+    // the way back is the super user's own sign-in. Every person the directory offers opens.
+    void impersonatedSessionIsTheSignInOfThePerson()
+    {
+        const QHash<QString, QJsonObject> table = peopleTable(kViewFixtures);
+        const auto claims = [](const QString &token) {
+            return QJsonDocument::fromJson(QByteArray::fromBase64(token.section('.', 1, 1).toLatin1(),
+                                                                  QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals)).object();
+        };
+        const auto signIn = [&](const QString &username) {
+            const Answer a = call(m_nam, *m_server, "", "POST", "/api/auth/login/", {{"username", username}, {"password", "x"}});
+            return a.status == 200 ? QJsonDocument::fromJson(a.body).object() : QJsonObject();
+        };
+        const QJsonObject root = signIn("root.admin");
+        QVERIFY(!root.isEmpty());
+        int opened = 0, compared = 0;
+        for (const QJsonValue &v : get("root.admin", "/api/auth/impersonate/users/").object().value("users").toArray()) {
+            const QJsonObject row = v.toObject();
+            const QString username = row.value("username").toString();
+            const QJsonObject person = table.value(username);
+            const QString path = QStringLiteral("/api/auth/impersonate/%1/").arg(row.value("id").toInteger());
+            const QString portal = person.value("portals").toArray().isEmpty() ? QString() : person.value("portals").toArray().first().toString();
+            const Answer started = call(m_nam, *m_server, "root.admin", "POST", path, {{"portal", portal}, {"reason", "Support call"}});
+            if (!row.value("can_impersonate").toBool() || !row.value("is_active").toBool()) {
+                QVERIFY2(started.status == 400, qPrintable(username));
+                continue;
+            }
+            QVERIFY2(started.status == 200, qPrintable(username + " " + started.body));
+            ++opened;
+            const QJsonObject session = QJsonDocument::fromJson(started.body).object();
+            const QJsonObject user = session.value("user").toObject();
+            QCOMPARE(user.value("username").toString(), username);
+            QCOMPARE(user.value("display_name").toString(), person.value("full_name").toString());
+            QCOMPARE(user.value("id").toInteger(), person.value("id").toInteger());
+            QCOMPARE(session.value("impersonation").toObject().value("target").toString(), person.value("full_name").toString());
+            QCOMPARE(session.value("impersonation").toObject().value("by").toString(), table.value("root.admin").value("full_name").toString());
+            for (const char *token : {"access", "refresh"}) {
+                QCOMPARE(claims(session.value(QLatin1String(token)).toString()).value("username").toString(), username);
+                QCOMPARE(claims(session.value(QLatin1String(token)).toString()).value("user_id").toInteger(), person.value("id").toInteger());
+            }
+            if (!portal.isEmpty())
+                QCOMPARE(user.value("portal").toString(), portal);
+            const QJsonObject own = signIn(username);
+            if (!own.isEmpty()) {
+                ++compared;
+                for (const char *key : {"display_name", "email", "email_linked", "level", "designation", "crm_role", "lms_role",
+                                        "hrms_role", "allowed_portals", "permissions", "is_superuser"})
+                    QVERIFY2(user.value(QLatin1String(key)) == own.value("user").toObject().value(QLatin1String(key)),
+                             qPrintable(username + ": " + key));
+                QCOMPARE(session.value("available_roles"), own.value("available_roles"));
+            }
+            const QJsonObject me = get(username.toUtf8(), "/api/auth/me/").object();
+            QCOMPARE(me.value("level"), user.value("level"));
+
+            const Answer back = call(m_nam, *m_server, username.toUtf8(), "POST", "/api/auth/impersonate/stop/");
+            QCOMPARE(back.status, 200);
+            const QJsonObject mine = QJsonDocument::fromJson(back.body).object().value("user").toObject();
+            for (const char *key : {"username", "display_name", "email", "level", "is_superuser", "permissions"})
+                QCOMPARE(mine.value(QLatin1String(key)), root.value("user").toObject().value(QLatin1String(key)));
+            QCOMPARE(claims(QJsonDocument::fromJson(back.body).object().value("access").toString()).value("username").toString(),
+                     QStringLiteral("root.admin"));
+            QCOMPARE(call(m_nam, *m_server, username.toUtf8(), "POST", "/api/auth/impersonate/stop/").status, 400);
+        }
+        QVERIFY(opened >= 15);
+        QVERIFY(compared >= 4);
+        QCOMPARE(call(m_nam, *m_server, "root.admin", "POST",
+                      QStringLiteral("/api/auth/impersonate/%1/").arg(table.value("disabled.user").value("id").toInteger()),
+                      {{"portal", "CRM"}, {"reason", "x"}}).status, 400);
+        QCOMPARE(call(m_nam, *m_server, "crm.admin", "POST",
+                      QStringLiteral("/api/auth/impersonate/%1/").arg(table.value("hrms.user").value("id").toInteger()),
+                      {{"portal", "HRMS"}, {"reason", "x"}}).status, 403);
+    }
+
     // The recovery approvers, the masters' relationship managers and sales persons and the
     // meetings hub's authors are people of the table, under the table's names.
     void approversMastersAndAuthorsAreTheTables()
