@@ -305,6 +305,31 @@ private slots:
                       {{"portal", "HRMS"}, {"reason", "x"}}).status, 403);
     }
 
+    // The sign-up list's manager is the signed-in person of the table, and each deal's service
+    // manager is the table's person of its id; a manager's own list is the deals they manage.
+    void signUpManagersArePeopleOfTheTable()
+    {
+        const QHash<QString, QJsonObject> table = peopleTable(kViewFixtures);
+        QSet<qint64> managers;
+        for (const QByteArray user : {QByteArray("crm.admin"), QByteArray("crm.multi")}) {
+            const QJsonObject person = table.value(QString::fromLatin1(user));
+            const QJsonObject list = get(user, "/api/crm/physical-share-signups/").object();
+            QCOMPARE(list.value("manager").toObject().value("id").toInteger(), person.value("id").toInteger());
+            QCOMPARE(list.value("manager").toObject().value("name").toString(), person.value("full_name").toString());
+            QJsonArray people;
+            for (const QJsonValue &v : list.value("rows").toArray())
+                people.append(v.toObject().value("service_manager"));
+            QVERIFY(!people.isEmpty());
+            QVERIFY2(strangers(table, people).isEmpty(), qPrintable(strangers(table, people).join(", ")));
+            for (const QJsonValue &p : people) {
+                managers.insert(p.toObject().value("id").toInteger());
+                if (list.value("scope") != QJsonValue("all"))
+                    QCOMPARE(p.toObject().value("id").toInteger(), person.value("id").toInteger());
+            }
+        }
+        QVERIFY(managers.size() >= 2);
+    }
+
     // The recovery approvers, the masters' relationship managers and sales persons and the
     // meetings hub's authors are people of the table, under the table's names.
     void approversMastersAndAuthorsAreTheTables()
