@@ -330,6 +330,35 @@ private slots:
         QVERIFY(managers.size() >= 2);
     }
 
+    // A person reads alike across answers: the rejection notice names who the deal says
+    // decided it, a recovery deal's maker and a document preparer are people of the table, and a
+    // meeting someone creates is theirs under their table name.
+    void notificationsAndRecordsNameTheSamePerson()
+    {
+        const QHash<QString, QJsonObject> table = peopleTable(kViewFixtures);
+        const QJsonObject deal = get("crm.admin", "/api/crm/physical-share-sales/103/").object();
+        const QString decider = deal.value("decided_by").toObject().value("name").toString();
+        QVERIFY(strangers(table, QJsonArray{deal.value("decided_by"), deal.value("created_by")}).isEmpty());
+        QJsonObject notice;
+        for (const QJsonValue &v : get("crm.admin", "/api/crm/notifications/").array())
+            if (v.toObject().value("type") == QJsonValue("PHYSICAL_SHARE_SALE_REJECTED") && v.toObject().value("object_id").toInteger() == 103)
+                notice = v.toObject();
+        QVERIFY(notice.value("message").toString().startsWith(decider + " rejected DC-103"));
+
+        const QJsonArray preparers = get("crm.admin", "/api/crm/physical-share-attachments/options/").object().value("employees").toArray();
+        QVERIFY(preparers.size() >= 3);
+        QVERIFY2(strangers(table, preparers).isEmpty(), qPrintable(strangers(table, preparers).join(", ")));
+
+        for (const QByteArray user : {QByteArray("crm.admin"), QByteArray("crm.multi")}) {
+            const Answer made = call(m_nam, *m_server, user, "POST", "/api/crm/meetings/",
+                                     {{"title", "Review"}, {"scheduled_datetime", "2026-12-22T10:00:00+05:30"}});
+            QCOMPARE(made.status, 201);
+            const qint64 id = QJsonDocument::fromJson(made.body).object().value("id").toInteger();
+            QCOMPARE(get(user, QStringLiteral("/api/crm/meetings/%1/").arg(id)).object().value("owner_name").toString(),
+                     table.value(QString::fromLatin1(user)).value("full_name").toString());
+        }
+    }
+
     // The recovery approvers, the masters' relationship managers and sales persons and the
     // meetings hub's authors are people of the table, under the table's names.
     void approversMastersAndAuthorsAreTheTables()

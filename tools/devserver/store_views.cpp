@@ -172,6 +172,10 @@ stub::Response create(const ViewContext &c)
         return stub::Response::json(
             400, QJsonObject{{QStringLiteral("detail"), QStringLiteral("A JSON object is needed.")}});
     QJsonObject record = c.defaults;
+    // A default "@me" names the signed-in person (who owns what they create).
+    for (auto it = record.begin(); it != record.end(); ++it)
+        if (it.value() == QJsonValue(QStringLiteral("@me")))
+            it.value() = signedInName(c.store, c.creator);
     const QJsonObject body = sent.toObject();
     for (auto it = body.begin(); it != body.end(); ++it)
         record.insert(it.key(), it.value());
