@@ -359,6 +359,38 @@ private slots:
         }
     }
 
+    // The lead meetings dashboard's people are the LMS people of the table under the table's
+    // team leaders: an officer sees every team, a team leader their own, and every meeting's
+    // attendee is one of them.
+    void leadMeetingPeopleAreTheTablesTeams()
+    {
+        const QHash<QString, QJsonObject> table = peopleTable(kViewFixtures);
+        QHash<QString, qint64> idOf;
+        for (const QJsonObject &p : table)
+            idOf.insert(p.value("username").toString(), p.value("id").toInteger());
+        const QString month = QDate::currentDate().toString("yyyy-MM");
+        const QJsonObject all = get("lms.officer", "/api/lms/meetings-dashboard/?month=" + month).object();
+        const QJsonArray members = all.value("members").toArray();
+        QVERIFY(members.size() >= 5);
+        QVERIFY2(strangers(table, members).isEmpty(), qPrintable(strangers(table, members).join(", ")));
+        for (const QJsonValue &v : members) {
+            const QJsonObject person = table.value(idOf.key(v.toObject().value("id").toInteger()));
+            const QString leader = person.value("lms_team_leader").toString();
+            QCOMPARE(v.toObject().value("team_leader").toInteger(-1), leader.isEmpty() ? -1 : idOf.value(leader));
+        }
+        const QJsonArray team = get("lms.tl", "/api/lms/meetings-dashboard/?month=" + month).object().value("members").toArray();
+        QVERIFY(team.size() >= 2);
+        for (const QJsonValue &v : team)
+            QVERIFY(v.toObject().value("id").toInteger() == idOf.value("lms.tl") ||
+                    v.toObject().value("team_leader").toInteger() == idOf.value("lms.tl"));
+        QJsonArray attendees;
+        for (const char *list : {"upcoming", "previous"})
+            for (const QJsonValue &m : all.value(QLatin1String(list)).toArray())
+                attendees.append(m.toObject().value("attendee"));
+        QVERIFY(!attendees.isEmpty());
+        QVERIFY2(strangers(table, attendees).isEmpty(), qPrintable(strangers(table, attendees).join(", ")));
+    }
+
     // The recovery approvers, the masters' relationship managers and sales persons and the
     // meetings hub's authors are people of the table, under the table's names.
     void approversMastersAndAuthorsAreTheTables()
