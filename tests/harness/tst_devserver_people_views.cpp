@@ -391,6 +391,29 @@ private slots:
         QVERIFY2(strangers(table, attendees).isEmpty(), qPrintable(strangers(table, attendees).join(", ")));
     }
 
+    // The sales persons offered by the reports are the CRM people of the table, and each
+    // associate deal names its sales person as the table does under that id.
+    void reportSalesPersonsAreTheTables()
+    {
+        const QHash<QString, QJsonObject> table = peopleTable(kViewFixtures);
+        const QJsonArray offered = get("crm.admin", "/api/crm/crm-users-dropdown/").array();
+        QVERIFY(offered.size() >= 3);
+        QVERIFY2(strangers(table, offered).isEmpty(), qPrintable(strangers(table, offered).join(", ")));
+        QSet<qint64> ids;
+        for (const QJsonValue &v : offered)
+            ids.insert(v.toObject().value("id").toInteger());
+        const QJsonDocument doc = get("crm.admin", "/api/crm/reports/ba-payable/detail/");
+        const QJsonArray rows = doc.isArray() ? doc.array() : doc.object().value("results").toArray();
+        QVERIFY(rows.size() >= 3);
+        QJsonArray named;
+        for (const QJsonValue &v : rows) {
+            const QJsonObject r = v.toObject();
+            QVERIFY(ids.contains(r.value("sales_person_id").toInteger()));
+            named.append(QJsonObject{{"id", r.value("sales_person_id")}, {"name", r.value("sale_buy_person")}});
+        }
+        QVERIFY2(strangers(table, named).isEmpty(), qPrintable(strangers(table, named).join(", ")));
+    }
+
     // The recovery approvers, the masters' relationship managers and sales persons and the
     // meetings hub's authors are people of the table, under the table's names.
     void approversMastersAndAuthorsAreTheTables()
