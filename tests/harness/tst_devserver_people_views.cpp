@@ -414,6 +414,42 @@ private slots:
         QVERIFY2(strangers(table, named).isEmpty(), qPrintable(strangers(table, named).join(", ")));
     }
 
+    // Performance reads the employee master: a manager's team is the people reporting to them,
+    // and the team, the KRA status rows and the improvement plans give each person the
+    // directory's name and code.
+    void performancePeopleAreTheEmployeeDirectory()
+    {
+        QHash<qint64, QJsonObject> directory;
+        for (const QJsonValue &v : get("hrms.user", "/api/hrms/employees/").array())
+            directory.insert(v.toObject().value("id").toInteger(), v.toObject());
+        const QString mine = get("hrms.user", "/api/hrms/employees/me/").object().value("full_name").toString();
+        QSet<qint64> reports, team;
+        for (const QJsonObject &e : directory)
+            if (e.value("reporting_manager_name").toString() == mine)
+                reports.insert(e.value("id").toInteger());
+        QStringList wrong;
+        const auto same = [&](const QString &where, qint64 id, const QJsonValue &name, const QJsonValue &code) {
+            if (!directory.contains(id) || directory.value(id).value("full_name") != name ||
+                directory.value(id).value("employee_code") != code)
+                wrong << where + " " + QString::number(id) + " " + name.toString() + " " + code.toString();
+        };
+        for (const QJsonValue &v : get("hrms.user", "/api/hrms/employees/team/").array()) {
+            team.insert(v.toObject().value("id").toInteger());
+            same("team", v.toObject().value("id").toInteger(), v.toObject().value("full_name"), v.toObject().value("employee_code"));
+        }
+        QVERIFY(team.size() >= 2);
+        QCOMPARE(team, reports);
+        const QJsonArray status = get("hrms.user", "/api/hrms/kra/assign/status/?cycle=9001").object().value("rows").toArray();
+        QCOMPARE(status.size(), directory.size());
+        for (const QJsonValue &v : status)
+            same("kra", v.toObject().value("employee").toInteger(), v.toObject().value("full_name"), v.toObject().value("employee_code"));
+        const QJsonArray plans = get("hrms.user", "/api/hrms/pips/").object().value("results").toArray();
+        QVERIFY(plans.size() >= 3);
+        for (const QJsonValue &v : plans)
+            same("plan", v.toObject().value("employee").toInteger(), v.toObject().value("employee_name"), v.toObject().value("employee_code"));
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join("; ")));
+    }
+
     // The recovery approvers, the masters' relationship managers and sales persons and the
     // meetings hub's authors are people of the table, under the table's names.
     void approversMastersAndAuthorsAreTheTables()
