@@ -450,6 +450,55 @@ private slots:
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join("; ")));
     }
 
+    // The campaign owners' tree is the table's LMS people: each node is a person of the table
+    // at their LMS role, under the team leader the table gives them; campaign owners are named
+    // as the table names them.
+    void campaignPeopleAreTheTablesTeams()
+    {
+        const QHash<QString, QJsonObject> table = peopleTable(kViewFixtures);
+        QStringList wrong;
+        std::function<void(const QJsonArray &, const QString &)> walk = [&](const QJsonArray &nodes, const QString &leader) {
+            for (const QJsonValue &v : nodes) {
+                const QJsonObject n = v.toObject();
+                const QJsonObject p = table.value(n.value("login").toString());
+                const QString role = p.value("directory").toObject().value("lms_role").toString().toUpper();
+                if (p.value("id").toInteger() != n.value("id").toInteger() || p.value("full_name") != n.value("name") ||
+                    role != n.value("level").toString() ||
+                    (!leader.isEmpty() && role != "TL" && p.value("lms_team_leader").toString() != leader))
+                    wrong << n.value("login").toString() + " " + n.value("name").toString();
+                walk(n.value("children").toArray(), role == "TL" ? n.value("login").toString() : leader);
+            }
+        };
+        for (const QByteArray user : {QByteArray("crm.admin"), QByteArray("lms.officer")}) {
+            const QJsonArray tree = get(user, "/api/leads/campaigns/people/").object().value("tree").toArray();
+            QVERIFY(!tree.isEmpty());
+            walk(tree, user == "lms.officer" ? table.value("lms.officer").value("lms_team_leader").toString() : QString());
+        }
+        for (const QJsonValue &v : get("crm.admin", "/api/leads/campaigns/").array()) {
+            // The list carries the owners' ids; an owner change answers their names too.
+            QJsonArray owners;
+            for (const QJsonValue &id : v.toObject().value("assigned_user_ids").toArray()) {
+                QString name;
+                for (const QJsonObject &p : table)
+                    if (p.value("id").toInteger() == id.toInteger())
+                        name = p.value("full_name").toString();
+                owners.append(QJsonObject{{"id", id}, {"name", name}});
+            }
+            wrong << strangers(table, owners);
+        }
+        const Answer added = call(m_nam, *m_server, "crm.admin", "POST", "/api/leads/campaigns/32/assign-user/",
+                                  {{"user_id", table.value("exec.meera").value("id")}});
+        QCOMPARE(added.status, 200);
+        const QJsonObject campaign = QJsonDocument::fromJson(added.body).object();
+        QJsonArray owners;
+        for (int i = 0; i < campaign.value("assigned_user_ids").toArray().size(); ++i)
+            owners.append(QJsonObject{{"id", campaign.value("assigned_user_ids").toArray().at(i)},
+                                      {"name", campaign.value("assigned_user_names").toArray().at(i)}});
+        QCOMPARE(owners.size(), 2);
+        wrong << strangers(table, owners);
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join("; ")));
+    }
+
     // The recovery approvers, the masters' relationship managers and sales persons and the
     // meetings hub's authors are people of the table, under the table's names.
     void approversMastersAndAuthorsAreTheTables()
