@@ -450,6 +450,42 @@ private slots:
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join("; ")));
     }
 
+    // The training roll and its employee trainers are the employee master's people: the same
+    // name, code and department as the directory, and the signed-in employee is one of them.
+    void trainingPeopleAreTheEmployeeDirectory()
+    {
+        QHash<qint64, QJsonObject> directory;
+        for (const QJsonValue &v : get("hrms.user", "/api/hrms/employees/").array())
+            directory.insert(v.toObject().value("id").toInteger(), v.toObject());
+        QStringList wrong;
+        int rows = 0;
+        for (const qint64 program : {901, 902}) {
+            const QJsonObject p = get("hrms.user", QStringLiteral("/api/hrms/training/programs/%1/").arg(program)).object();
+            for (const QJsonValue &v : p.value("participants").toArray()) {
+                const QJsonObject r = v.toObject();
+                const QJsonObject e = directory.value(r.value("employee").toInteger());
+                ++rows;
+                if (e.value("full_name") != r.value("employee_name") || e.value("employee_code") != r.value("employee_code") ||
+                    e.value("department_name") != r.value("department_name"))
+                    wrong << r.value("employee_name").toString() + " " + r.value("employee_code").toString();
+            }
+            for (const QJsonValue &v : p.value("trainers").toArray())
+                if (v.toObject().value("is_employee").toBool()) {
+                    const QJsonObject e = directory.value(v.toObject().value("employee").toInteger());
+                    if (e.value("full_name") != v.toObject().value("name") || e.value("email") != v.toObject().value("email"))
+                        wrong << "trainer " + v.toObject().value("name").toString();
+                }
+        }
+        QVERIFY(rows >= 8);
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join("; ")));
+        // Asha Rao signs in as crm.admin and sees the programme she sits in.
+        const QJsonArray mine = get("crm.admin", "/api/hrms/training/programs/").object().value("results").toArray();
+        bool seated = false;
+        for (const QJsonValue &v : mine)
+            seated = seated || v.toObject().value("id").toInteger() == 901;
+        QVERIFY(seated);
+    }
+
     // The campaign owners' tree is the table's LMS people: each node is a person of the table
     // at their LMS role, under the team leader the table gives them; campaign owners are named
     // as the table names them.
