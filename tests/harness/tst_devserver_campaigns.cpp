@@ -62,10 +62,10 @@ private slots:
 
     void ownersAndNamesNeedAnAdminAndNeverTheBucket()
     {
-        const Answer owner = fetch("POST", "/api/leads/campaigns/31/assign-user/", {{"user_id", 27}});
+        const Answer owner = fetch("POST", "/api/leads/campaigns/31/assign-user/", {{"user_id", 8}});
         QCOMPARE(owner.status, 200);
-        QVERIFY(objectOf(owner).value("assigned_user_names").toArray().contains("Kavya Iyer"));
-        QCOMPARE(fetch("POST", "/api/leads/campaigns/30/assign-user/", {{"user_id", 27}}).status, 400);
+        QVERIFY(objectOf(owner).value("assigned_user_names").toArray().contains("Omar Officer"));
+        QCOMPARE(fetch("POST", "/api/leads/campaigns/30/assign-user/", {{"user_id", 8}}).status, 400);
         QCOMPARE(fetch("PATCH", "/api/leads/campaigns/30/", {{"name", "Mine"}, {"description", ""}}).status,
                  400);
         const Answer renamed =
@@ -79,7 +79,7 @@ private slots:
         QVERIFY(listed);
 
         m_user = "lms.officer";
-        const Answer refused = fetch("POST", "/api/leads/campaigns/31/unassign-user/", {{"user_id", 27}});
+        const Answer refused = fetch("POST", "/api/leads/campaigns/31/unassign-user/", {{"user_id", 8}});
         QCOMPARE(refused.status, 403);
         QVERIFY(!objectOf(refused).value("detail").toString().isEmpty());
         QCOMPARE(fetch("PATCH", "/api/leads/campaigns/31/", {{"name", "x"}, {"description", ""}}).status,
@@ -98,11 +98,11 @@ private slots:
         m_user = "lms.officer";
         const QJsonArray leads{9101, 9102};
         QCOMPARE(fetch("POST", "/api/leads/campaigns/31/assign-leads/",
-                       {{"lead_ids", leads}, {"user_id", 24}})
+                       {{"lead_ids", leads}, {"user_id", 15}})
                      .status,
                  200);
         QCOMPARE(fetch("POST", "/api/leads/campaigns/31/assign-leads/",
-                       {{"lead_ids", leads}, {"user_id", 21}})
+                       {{"lead_ids", leads}, {"user_id", 16}})
                      .status,
                  403);
         // Back to the pool is an admin's.
@@ -110,7 +110,7 @@ private slots:
                        {{"lead_ids", leads}, {"user_id", QJsonValue()}})
                      .status,
                  403);
-        const QJsonArray outsider{QJsonObject{{"user_id", 21}, {"count", 1}}};
+        const QJsonArray outsider{QJsonObject{{"user_id", 16}, {"count", 1}}};
         QCOMPARE(fetch("POST", "/api/leads/campaigns/31/auto-assign/",
                        {{"shares", outsider}, {"count", QJsonValue()}, {"source", "waiting"},
                         {"lead_ids", leads}})
@@ -121,8 +121,8 @@ private slots:
                        {{"lead_ids", leads}, {"user_id", QJsonValue()}})
                      .status,
                  200);
-        const QJsonArray shares{QJsonObject{{"user_id", 24}, {"percent", 50.0}},
-                                QJsonObject{{"user_id", 25}, {"percent", 50.0}}};
+        const QJsonArray shares{QJsonObject{{"user_id", 15}, {"percent", 50.0}},
+                                QJsonObject{{"user_id", 19}, {"percent", 50.0}}};
         const QJsonObject result = objectOf(fetch(
             "POST", "/api/leads/campaigns/31/auto-assign/",
             {{"shares", shares}, {"count", 2}, {"source", "waiting"}, {"lead_ids", leads}}));

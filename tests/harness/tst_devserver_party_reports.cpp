@@ -274,8 +274,8 @@ private slots:
         QVERIFY(rows("/api/crm/reports/pending-payable/detail/?date_from=2999-01-01").isEmpty());
         QVERIFY(!rows("/api/crm/share-sales/products/").isEmpty());
         QVERIFY(!rows("/api/crm/crm-users-dropdown/").isEmpty());
-        for (const QJsonValue &v : rows("/api/crm/reports/ba-payable/detail/?sales_person_id=24"))
-            QCOMPARE(v.toObject().value("sales_person_id").toInt(), 24);
+        for (const QJsonValue &v : rows("/api/crm/reports/ba-payable/detail/?sales_person_id=9"))
+            QCOMPARE(v.toObject().value("sales_person_id").toInt(), 9);
     }
 };
 

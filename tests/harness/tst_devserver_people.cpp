@@ -6,6 +6,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QDir>
+#include <QDirIterator>
+#include <QRegularExpression>
 #include <QFile>
 #include <QSet>
 #include <functional>
@@ -48,6 +50,13 @@ private slots:
     void dataFilesNameThePeopleAsTheTable()
     {
         const QHash<QString, QJsonObject> table = peopleTable(kPeopleFixtures);
+        QSet<QString> names;
+        for (const QJsonObject &p : table)
+            names.insert(p.value("full_name").toString());
+        static const QRegularExpression actor(
+            QStringLiteral("\\b([A-Z][a-z]+ [A-Z][a-z]+)(?:'s)? (?:rejected|approved|asked|claimed|wished|moved|assigned|"
+                           "reassigned|sent|shared|commented|replied|uploaded|requested|submitted|cancelled|reviewed)\\b|"
+                           "\\b(?:by|from) ([A-Z][a-z]+ [A-Z][a-z]+)\\b"));
         QStringList wrong;
         std::function<void(const QJsonValue &, const QString &)> walk = [&](const QJsonValue &v, const QString &file) {
             if (v.isArray()) {
@@ -58,6 +67,16 @@ private slots:
             if (!v.isObject())
                 return;
             const QJsonObject o = v.toObject();
+            // A notification or message naming who did something names a person of the table.
+            for (const char *key : {"title", "message", "text", "body", "content"}) {
+                const QString text = o.value(QLatin1String(key)).toString();
+                for (auto m = actor.globalMatch(text); m.hasNext();) {
+                    const QRegularExpressionMatch hit = m.next();
+                    const QString who = hit.captured(1).isEmpty() ? hit.captured(2) : hit.captured(1);
+                    if (!names.contains(who))
+                        wrong << file + ": \"" + text + "\"";
+                }
+            }
             const QString username = o.value("username").toString();
             if (table.contains(username))
                 for (const char *key : {"display_name", "full_name", "name"}) {
@@ -78,6 +97,62 @@ private slots:
             QVERIFY(file.open(QIODevice::ReadOnly));
             walk(QJsonDocument::fromJson(file.readAll()).object(), name);
         }
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join("; ")));
+    }
+
+    // Every staff reference of every fixture (who requested, decided, made, processed, prepared
+    // or manages something, and the staff directories of the answer files) is a person of the
+    // table: by the table's name, and by the table's id where it carries one.
+    void staffReferencesArePeopleOfTheTable()
+    {
+        const QHash<QString, QJsonObject> table = peopleTable(kPeopleFixtures);
+        QHash<QString, qint64> idOf;
+        for (const QJsonObject &p : table)
+            idOf.insert(p.value("full_name").toString(), p.value("id").toInteger());
+        static const QSet<QString> staffKeys{
+            "approver", "approver_name", "first_approver_name", "cancelled_by", "created_by", "created_by_name",
+            "decided_by", "deleted_by", "delivered_by", "generated_by", "manager", "owner", "owner_name",
+            "paid_by_name", "prepared_by", "processed_by_name", "received_by", "requested_by", "service_manager",
+            "submitted_by_name", "updated_by", "uploaded_by_name", "verified_by", "sales_person_name", "rm",
+            "sales_manager", "sales_manager_name", "account_manager", "operation_executive", "entered_by"};
+        static const QRegularExpression personName(QStringLiteral("^[A-Z][a-z]+( [A-Z][a-z]+)+$"));
+        QStringList wrong;
+        const auto check = [&](const QJsonValue &v, const QString &where) {
+            if (v.isString() && personName.match(v.toString()).hasMatch() && !idOf.contains(v.toString()))
+                wrong << where + " " + v.toString();
+            if (!v.isObject() || !v.toObject().value("name").isString() || v.toObject().value("name").toString().isEmpty())
+                return;
+            const QString name = v.toObject().value("name").toString();
+            const QJsonValue id = v.toObject().value("id");
+            if (!idOf.contains(name) || (id.isDouble() && id.toInteger() != idOf.value(name)))
+                wrong << where + " " + QString::number(id.toInteger()) + " " + name;
+        };
+        std::function<void(const QJsonValue &, const QString &)> walk = [&](const QJsonValue &v, const QString &file) {
+            if (v.isArray()) {
+                for (const QJsonValue &x : v.toArray())
+                    walk(x, file);
+                return;
+            }
+            const QJsonObject o = v.toObject();
+            for (auto it = o.begin(); it != o.end(); ++it) {
+                if (staffKeys.contains(it.key()))
+                    check(it.value(), file + ":" + it.key());
+                walk(it.value(), file);
+            }
+        };
+        int files = 0;
+        QDirIterator it(kPeopleFixtures, {QStringLiteral("*.json")}, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            if (path.endsWith("/data/people.json"))
+                continue;
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            const QJsonDocument doc = QJsonDocument::fromJson(file.readAll());
+            walk(doc.isArray() ? QJsonValue(doc.array()) : QJsonValue(doc.object()), QDir(kPeopleFixtures).relativeFilePath(path));
+            ++files;
+        }
+        QVERIFY(files > 100);
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join("; ")));
     }
 

@@ -231,6 +231,310 @@ private slots:
         QCOMPARE(get("crm.multi", "/api/auth/me/").object().value("email").toString(), QStringLiteral("vm@norvane.test"));
     }
 
+    // A session opened in another account is that person of the table as their sign-in gives
+    // them: name, e-mail, level, roles, portals and permissions alike, under tokens naming them;
+    // the way back is the super user's own sign-in. Every person the directory offers opens.
+    void impersonatedSessionIsTheSignInOfThePerson()
+    {
+        const QHash<QString, QJsonObject> table = peopleTable(kViewFixtures);
+        const auto claims = [](const QString &token) {
+            return QJsonDocument::fromJson(QByteArray::fromBase64(token.section('.', 1, 1).toLatin1(),
+                                                                  QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals)).object();
+        };
+        const auto signIn = [&](const QString &username) {
+            const Answer a = call(m_nam, *m_server, "", "POST", "/api/auth/login/", {{"username", username}, {"password", "x"}});
+            return a.status == 200 ? QJsonDocument::fromJson(a.body).object() : QJsonObject();
+        };
+        const QJsonObject root = signIn("root.admin");
+        QVERIFY(!root.isEmpty());
+        int opened = 0, compared = 0;
+        for (const QJsonValue &v : get("root.admin", "/api/auth/impersonate/users/").object().value("users").toArray()) {
+            const QJsonObject row = v.toObject();
+            const QString username = row.value("username").toString();
+            const QJsonObject person = table.value(username);
+            const QString path = QStringLiteral("/api/auth/impersonate/%1/").arg(row.value("id").toInteger());
+            const QString portal = person.value("portals").toArray().isEmpty() ? QString() : person.value("portals").toArray().first().toString();
+            const Answer started = call(m_nam, *m_server, "root.admin", "POST", path, {{"portal", portal}, {"reason", "Support call"}});
+            if (!row.value("can_impersonate").toBool() || !row.value("is_active").toBool()) {
+                QVERIFY2(started.status == 400, qPrintable(username));
+                continue;
+            }
+            QVERIFY2(started.status == 200, qPrintable(username + " " + started.body));
+            ++opened;
+            const QJsonObject session = QJsonDocument::fromJson(started.body).object();
+            const QJsonObject user = session.value("user").toObject();
+            QCOMPARE(user.value("username").toString(), username);
+            QCOMPARE(user.value("display_name").toString(), person.value("full_name").toString());
+            QCOMPARE(user.value("id").toInteger(), person.value("id").toInteger());
+            QCOMPARE(session.value("impersonation").toObject().value("target").toString(), person.value("full_name").toString());
+            QCOMPARE(session.value("impersonation").toObject().value("by").toString(), table.value("root.admin").value("full_name").toString());
+            for (const char *token : {"access", "refresh"}) {
+                QCOMPARE(claims(session.value(QLatin1String(token)).toString()).value("username").toString(), username);
+                QCOMPARE(claims(session.value(QLatin1String(token)).toString()).value("user_id").toInteger(), person.value("id").toInteger());
+            }
+            if (!portal.isEmpty())
+                QCOMPARE(user.value("portal").toString(), portal);
+            const QJsonObject own = signIn(username);
+            if (!own.isEmpty()) {
+                ++compared;
+                for (const char *key : {"display_name", "email", "email_linked", "level", "designation", "crm_role", "lms_role",
+                                        "hrms_role", "allowed_portals", "permissions", "is_superuser"})
+                    QVERIFY2(user.value(QLatin1String(key)) == own.value("user").toObject().value(QLatin1String(key)),
+                             qPrintable(username + ": " + key));
+                QCOMPARE(session.value("available_roles"), own.value("available_roles"));
+            }
+            const QJsonObject me = get(username.toUtf8(), "/api/auth/me/").object();
+            QCOMPARE(me.value("level"), user.value("level"));
+
+            const Answer back = call(m_nam, *m_server, username.toUtf8(), "POST", "/api/auth/impersonate/stop/");
+            QCOMPARE(back.status, 200);
+            const QJsonObject mine = QJsonDocument::fromJson(back.body).object().value("user").toObject();
+            for (const char *key : {"username", "display_name", "email", "level", "is_superuser", "permissions"})
+                QCOMPARE(mine.value(QLatin1String(key)), root.value("user").toObject().value(QLatin1String(key)));
+            QCOMPARE(claims(QJsonDocument::fromJson(back.body).object().value("access").toString()).value("username").toString(),
+                     QStringLiteral("root.admin"));
+            QCOMPARE(call(m_nam, *m_server, username.toUtf8(), "POST", "/api/auth/impersonate/stop/").status, 400);
+        }
+        QVERIFY(opened >= 15);
+        QVERIFY(compared >= 4);
+        QCOMPARE(call(m_nam, *m_server, "root.admin", "POST",
+                      QStringLiteral("/api/auth/impersonate/%1/").arg(table.value("disabled.user").value("id").toInteger()),
+                      {{"portal", "CRM"}, {"reason", "x"}}).status, 400);
+        QCOMPARE(call(m_nam, *m_server, "crm.admin", "POST",
+                      QStringLiteral("/api/auth/impersonate/%1/").arg(table.value("hrms.user").value("id").toInteger()),
+                      {{"portal", "HRMS"}, {"reason", "x"}}).status, 403);
+    }
+
+    // The sign-up list's manager is the signed-in person of the table, and each deal's service
+    // manager is the table's person of its id; a manager's own list is the deals they manage.
+    void signUpManagersArePeopleOfTheTable()
+    {
+        const QHash<QString, QJsonObject> table = peopleTable(kViewFixtures);
+        QSet<qint64> managers;
+        for (const QByteArray user : {QByteArray("crm.admin"), QByteArray("crm.multi")}) {
+            const QJsonObject person = table.value(QString::fromLatin1(user));
+            const QJsonObject list = get(user, "/api/crm/physical-share-signups/").object();
+            QCOMPARE(list.value("manager").toObject().value("id").toInteger(), person.value("id").toInteger());
+            QCOMPARE(list.value("manager").toObject().value("name").toString(), person.value("full_name").toString());
+            QJsonArray people;
+            for (const QJsonValue &v : list.value("rows").toArray())
+                people.append(v.toObject().value("service_manager"));
+            QVERIFY(!people.isEmpty());
+            QVERIFY2(strangers(table, people).isEmpty(), qPrintable(strangers(table, people).join(", ")));
+            for (const QJsonValue &p : people) {
+                managers.insert(p.toObject().value("id").toInteger());
+                if (list.value("scope") != QJsonValue("all"))
+                    QCOMPARE(p.toObject().value("id").toInteger(), person.value("id").toInteger());
+            }
+        }
+        QVERIFY(managers.size() >= 2);
+    }
+
+    // A person reads alike across answers: the rejection notice names who the deal says
+    // decided it, a recovery deal's maker and a document preparer are people of the table, and a
+    // meeting someone creates is theirs under their table name.
+    void notificationsAndRecordsNameTheSamePerson()
+    {
+        const QHash<QString, QJsonObject> table = peopleTable(kViewFixtures);
+        const QJsonObject deal = get("crm.admin", "/api/crm/physical-share-sales/103/").object();
+        const QString decider = deal.value("decided_by").toObject().value("name").toString();
+        QVERIFY(strangers(table, QJsonArray{deal.value("decided_by"), deal.value("created_by")}).isEmpty());
+        QJsonObject notice;
+        for (const QJsonValue &v : get("crm.admin", "/api/crm/notifications/").array())
+            if (v.toObject().value("type") == QJsonValue("PHYSICAL_SHARE_SALE_REJECTED") && v.toObject().value("object_id").toInteger() == 103)
+                notice = v.toObject();
+        QVERIFY(notice.value("message").toString().startsWith(decider + " rejected DC-103"));
+
+        const QJsonArray preparers = get("crm.admin", "/api/crm/physical-share-attachments/options/").object().value("employees").toArray();
+        QVERIFY(preparers.size() >= 3);
+        QVERIFY2(strangers(table, preparers).isEmpty(), qPrintable(strangers(table, preparers).join(", ")));
+
+        for (const QByteArray user : {QByteArray("crm.admin"), QByteArray("crm.multi")}) {
+            const Answer made = call(m_nam, *m_server, user, "POST", "/api/crm/meetings/",
+                                     {{"title", "Review"}, {"scheduled_datetime", "2026-12-22T10:00:00+05:30"}});
+            QCOMPARE(made.status, 201);
+            const qint64 id = QJsonDocument::fromJson(made.body).object().value("id").toInteger();
+            QCOMPARE(get(user, QStringLiteral("/api/crm/meetings/%1/").arg(id)).object().value("owner_name").toString(),
+                     table.value(QString::fromLatin1(user)).value("full_name").toString());
+        }
+    }
+
+    // The lead meetings dashboard's people are the LMS people of the table under the table's
+    // team leaders: an officer sees every team, a team leader their own, and every meeting's
+    // attendee is one of them.
+    void leadMeetingPeopleAreTheTablesTeams()
+    {
+        const QHash<QString, QJsonObject> table = peopleTable(kViewFixtures);
+        QHash<QString, qint64> idOf;
+        for (const QJsonObject &p : table)
+            idOf.insert(p.value("username").toString(), p.value("id").toInteger());
+        const QString month = QDate::currentDate().toString("yyyy-MM");
+        const QJsonObject all = get("lms.officer", "/api/lms/meetings-dashboard/?month=" + month).object();
+        const QJsonArray members = all.value("members").toArray();
+        QVERIFY(members.size() >= 5);
+        QVERIFY2(strangers(table, members).isEmpty(), qPrintable(strangers(table, members).join(", ")));
+        for (const QJsonValue &v : members) {
+            const QJsonObject person = table.value(idOf.key(v.toObject().value("id").toInteger()));
+            const QString leader = person.value("lms_team_leader").toString();
+            QCOMPARE(v.toObject().value("team_leader").toInteger(-1), leader.isEmpty() ? -1 : idOf.value(leader));
+        }
+        const QJsonArray team = get("lms.tl", "/api/lms/meetings-dashboard/?month=" + month).object().value("members").toArray();
+        QVERIFY(team.size() >= 2);
+        for (const QJsonValue &v : team)
+            QVERIFY(v.toObject().value("id").toInteger() == idOf.value("lms.tl") ||
+                    v.toObject().value("team_leader").toInteger() == idOf.value("lms.tl"));
+        QJsonArray attendees;
+        for (const char *list : {"upcoming", "previous"})
+            for (const QJsonValue &m : all.value(QLatin1String(list)).toArray())
+                attendees.append(m.toObject().value("attendee"));
+        QVERIFY(!attendees.isEmpty());
+        QVERIFY2(strangers(table, attendees).isEmpty(), qPrintable(strangers(table, attendees).join(", ")));
+    }
+
+    // The sales persons offered by the reports are the CRM people of the table, and each
+    // associate deal names its sales person as the table does under that id.
+    void reportSalesPersonsAreTheTables()
+    {
+        const QHash<QString, QJsonObject> table = peopleTable(kViewFixtures);
+        const QJsonArray offered = get("crm.admin", "/api/crm/crm-users-dropdown/").array();
+        QVERIFY(offered.size() >= 3);
+        QVERIFY2(strangers(table, offered).isEmpty(), qPrintable(strangers(table, offered).join(", ")));
+        QSet<qint64> ids;
+        for (const QJsonValue &v : offered)
+            ids.insert(v.toObject().value("id").toInteger());
+        const QJsonDocument doc = get("crm.admin", "/api/crm/reports/ba-payable/detail/");
+        const QJsonArray rows = doc.isArray() ? doc.array() : doc.object().value("results").toArray();
+        QVERIFY(rows.size() >= 3);
+        QJsonArray named;
+        for (const QJsonValue &v : rows) {
+            const QJsonObject r = v.toObject();
+            QVERIFY(ids.contains(r.value("sales_person_id").toInteger()));
+            named.append(QJsonObject{{"id", r.value("sales_person_id")}, {"name", r.value("sale_buy_person")}});
+        }
+        QVERIFY2(strangers(table, named).isEmpty(), qPrintable(strangers(table, named).join(", ")));
+    }
+
+    // Performance reads the employee master: a manager's team is the people reporting to them,
+    // and the team, the KRA status rows and the improvement plans give each person the
+    // directory's name and code.
+    void performancePeopleAreTheEmployeeDirectory()
+    {
+        QHash<qint64, QJsonObject> directory;
+        for (const QJsonValue &v : get("hrms.user", "/api/hrms/employees/").array())
+            directory.insert(v.toObject().value("id").toInteger(), v.toObject());
+        const QString mine = get("hrms.user", "/api/hrms/employees/me/").object().value("full_name").toString();
+        QSet<qint64> reports, team;
+        for (const QJsonObject &e : directory)
+            if (e.value("reporting_manager_name").toString() == mine)
+                reports.insert(e.value("id").toInteger());
+        QStringList wrong;
+        const auto same = [&](const QString &where, qint64 id, const QJsonValue &name, const QJsonValue &code) {
+            if (!directory.contains(id) || directory.value(id).value("full_name") != name ||
+                directory.value(id).value("employee_code") != code)
+                wrong << where + " " + QString::number(id) + " " + name.toString() + " " + code.toString();
+        };
+        for (const QJsonValue &v : get("hrms.user", "/api/hrms/employees/team/").array()) {
+            team.insert(v.toObject().value("id").toInteger());
+            same("team", v.toObject().value("id").toInteger(), v.toObject().value("full_name"), v.toObject().value("employee_code"));
+        }
+        QVERIFY(team.size() >= 2);
+        QCOMPARE(team, reports);
+        const QJsonArray status = get("hrms.user", "/api/hrms/kra/assign/status/?cycle=9001").object().value("rows").toArray();
+        QCOMPARE(status.size(), directory.size());
+        for (const QJsonValue &v : status)
+            same("kra", v.toObject().value("employee").toInteger(), v.toObject().value("full_name"), v.toObject().value("employee_code"));
+        const QJsonArray plans = get("hrms.user", "/api/hrms/pips/").object().value("results").toArray();
+        QVERIFY(plans.size() >= 3);
+        for (const QJsonValue &v : plans)
+            same("plan", v.toObject().value("employee").toInteger(), v.toObject().value("employee_name"), v.toObject().value("employee_code"));
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join("; ")));
+    }
+
+    // The training roll and its employee trainers are the employee master's people: the same
+    // name, code and department as the directory, and the signed-in employee is one of them.
+    void trainingPeopleAreTheEmployeeDirectory()
+    {
+        QHash<qint64, QJsonObject> directory;
+        for (const QJsonValue &v : get("hrms.user", "/api/hrms/employees/").array())
+            directory.insert(v.toObject().value("id").toInteger(), v.toObject());
+        QStringList wrong;
+        int rows = 0;
+        for (const qint64 program : {901, 902}) {
+            const QJsonObject p = get("hrms.user", QStringLiteral("/api/hrms/training/programs/%1/").arg(program)).object();
+            for (const QJsonValue &v : p.value("participants").toArray()) {
+                const QJsonObject r = v.toObject();
+                const QJsonObject e = directory.value(r.value("employee").toInteger());
+                ++rows;
+                if (e.value("full_name") != r.value("employee_name") || e.value("employee_code") != r.value("employee_code") ||
+                    e.value("department_name") != r.value("department_name"))
+                    wrong << r.value("employee_name").toString() + " " + r.value("employee_code").toString();
+            }
+            for (const QJsonValue &v : p.value("trainers").toArray())
+                if (v.toObject().value("is_employee").toBool()) {
+                    const QJsonObject e = directory.value(v.toObject().value("employee").toInteger());
+                    if (e.value("full_name") != v.toObject().value("name") || e.value("email") != v.toObject().value("email"))
+                        wrong << "trainer " + v.toObject().value("name").toString();
+                }
+        }
+        QVERIFY(rows >= 8);
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join("; ")));
+        // Asha Rao signs in as crm.admin and sees the programme she sits in.
+        const QJsonArray mine = get("crm.admin", "/api/hrms/training/programs/").object().value("results").toArray();
+        bool seated = false;
+        for (const QJsonValue &v : mine)
+            seated = seated || v.toObject().value("id").toInteger() == 901;
+        QVERIFY(seated);
+    }
+
+    // The campaign owners' tree is the table's LMS people: each node is a person of the table
+    // at their LMS role, under the team leader the table gives them; campaign owners are named
+    // as the table names them.
+    void campaignPeopleAreTheTablesTeams()
+    {
+        const QHash<QString, QJsonObject> table = peopleTable(kViewFixtures);
+        QStringList wrong;
+        std::function<void(const QJsonArray &, const QString &)> walk = [&](const QJsonArray &nodes, const QString &leader) {
+            for (const QJsonValue &v : nodes) {
+                const QJsonObject n = v.toObject();
+                const QJsonObject p = table.value(n.value("login").toString());
+                const QString role = p.value("directory").toObject().value("lms_role").toString().toUpper();
+                if (p.value("id").toInteger() != n.value("id").toInteger() || p.value("full_name") != n.value("name") ||
+                    role != n.value("level").toString() ||
+                    (!leader.isEmpty() && role != "TL" && p.value("lms_team_leader").toString() != leader))
+                    wrong << n.value("login").toString() + " " + n.value("name").toString();
+                walk(n.value("children").toArray(), role == "TL" ? n.value("login").toString() : leader);
+            }
+        };
+        for (const QByteArray user : {QByteArray("crm.admin"), QByteArray("lms.officer")}) {
+            const QJsonArray tree = get(user, "/api/leads/campaigns/people/").object().value("tree").toArray();
+            QVERIFY(!tree.isEmpty());
+            walk(tree, user == "lms.officer" ? table.value("lms.officer").value("lms_team_leader").toString() : QString());
+        }
+        for (const QJsonValue &v : get("crm.admin", "/api/leads/campaigns/").array()) {
+            // The list carries the owners' ids; an owner change answers their names too.
+            QJsonArray owners;
+            for (const QJsonValue &id : v.toObject().value("assigned_user_ids").toArray()) {
+                QString name;
+                for (const QJsonObject &p : table)
+                    if (p.value("id").toInteger() == id.toInteger())
+                        name = p.value("full_name").toString();
+                owners.append(QJsonObject{{"id", id}, {"name", name}});
+            }
+            wrong << strangers(table, owners);
+        }
+        const Answer added = call(m_nam, *m_server, "crm.admin", "POST", "/api/leads/campaigns/32/assign-user/",
+                                  {{"user_id", table.value("exec.meera").value("id")}});
+        QCOMPARE(added.status, 200);
+        const QJsonObject campaign = QJsonDocument::fromJson(added.body).object();
+        QJsonArray owners;
+        for (int i = 0; i < campaign.value("assigned_user_ids").toArray().size(); ++i)
+            owners.append(QJsonObject{{"id", campaign.value("assigned_user_ids").toArray().at(i)},
+                                      {"name", campaign.value("assigned_user_names").toArray().at(i)}});
+        QCOMPARE(owners.size(), 2);
+        wrong << strangers(table, owners);
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join("; ")));
+    }
+
     // The recovery approvers, the masters' relationship managers and sales persons and the
     // meetings hub's authors are people of the table, under the table's names.
     void approversMastersAndAuthorsAreTheTables()

@@ -50,22 +50,22 @@ private slots:
     {
         const QJsonArray team = get("hrms.user", "/api/hrms/employees/team/").array();
         QCOMPARE(team.size(), 2);
-        const QJsonArray goals = get("hrms.user", "/api/hrms/goals/team/?employee=9101&cycle=9001").array();
+        const QJsonArray goals = get("hrms.user", "/api/hrms/goals/team/?employee=17&cycle=9001").array();
         int weight = 0;
         for (const QJsonValue &g : goals)
             weight += g.toObject().value("weight").toInt();
         QCOMPARE(goals.size(), 3);
         QCOMPARE(weight, 100);
-        QCOMPARE(call("hrms.user", "GET", "/api/hrms/goals/team/?employee=9103").status, 403);
-        QCOMPARE(call("hrms.user", "GET", "/api/hrms/performance-reviews/?employee=9103").status, 403);
+        QCOMPARE(call("hrms.user", "GET", "/api/hrms/goals/team/?employee=13").status, 403);
+        QCOMPARE(call("hrms.user", "GET", "/api/hrms/performance-reviews/?employee=13").status, 403);
         QCOMPARE(call("hrms.user", "POST", "/api/hrms/goals/team/",
-                      {{"employee", 9103}, {"cycle", 9001}, {"title", "x"}, {"weight", 10}}).status,
+                      {{"employee", 13}, {"cycle", 9001}, {"title", "x"}, {"weight", 10}}).status,
                  403);
         // A new goal shows in the team's list.
         QCOMPARE(call("hrms.user", "POST", "/api/hrms/goals/team/",
-                      {{"employee", 9102}, {"cycle", 9001}, {"title", "Book demos"}, {"description", ""}, {"weight", 30}}).status,
+                      {{"employee", 16}, {"cycle", 9001}, {"title", "Book demos"}, {"description", ""}, {"weight", 30}}).status,
                  201);
-        QCOMPARE(get("hrms.user", "/api/hrms/goals/team/?employee=9102&cycle=9001").array().size(), 2);
+        QCOMPARE(get("hrms.user", "/api/hrms/goals/team/?employee=16&cycle=9001").array().size(), 2);
     }
 
     void submittedReviewIsNotEditedAndIsAcknowledged()
@@ -103,7 +103,7 @@ private slots:
         // The reviewer is a user account: the employee's own is refused, whichever list the
         // employee came from; another's plan from the directory is started.
         QCOMPARE(call("hrms.user", "POST", "/api/hrms/pips/", {{"employee", 142}, {"reviewer", 2}}).status, 400);
-        QCOMPARE(call("hrms.user", "POST", "/api/hrms/pips/", {{"employee", 9104}, {"reviewer", 2}}).status, 400);
+        QCOMPARE(call("hrms.user", "POST", "/api/hrms/pips/", {{"employee", 142}, {"reviewer", 2}}).status, 400);
         const Answer fromDirectory = call("hrms.user", "POST", "/api/hrms/pips/",
                                           {{"employee", 12}, {"reviewer", 12}, {"issue", false},
                                            {"start_date", "2026-01-01"}, {"end_date", "2026-03-01"}});
@@ -111,12 +111,12 @@ private slots:
         QCOMPARE(QJsonDocument::fromJson(fromDirectory.body).object().value("employee_name").toString(),
                  QStringLiteral("Ravi Menon"));
         const Answer first = call("hrms.user", "POST", "/api/hrms/pips/",
-                                  {{"employee", 9102}, {"reviewer", 9104}, {"issue", true},
+                                  {{"employee", 16}, {"reviewer", 2}, {"issue", true},
                                    {"start_date", "2026-01-01"}, {"end_date", "2026-03-01"}}, "pip-key-1");
         QCOMPARE(first.status, 201);
         QCOMPARE(QJsonDocument::fromJson(first.body).object().value("status").toString(), QStringLiteral("ACTIVE"));
         const Answer again = call("hrms.user", "POST", "/api/hrms/pips/",
-                                  {{"employee", 9102}, {"reviewer", 9104}, {"issue", true}}, "pip-key-1");
+                                  {{"employee", 16}, {"reviewer", 2}, {"issue", true}}, "pip-key-1");
         QCOMPARE(QJsonDocument::fromJson(again.body).object().value("id"),
                  QJsonDocument::fromJson(first.body).object().value("id"));
         QCOMPARE(get("hrms.user", "/api/hrms/pips/").object().value("results").toArray().size(), plans.size() + 2);
@@ -124,7 +124,7 @@ private slots:
 
     void scorecardKeepsReportedFiguresAndRefusesRemovalOnceReported()
     {
-        const QString path = QStringLiteral("/api/hrms/kra/assign/?employee=9101&cycle=9001");
+        const QString path = QStringLiteral("/api/hrms/kra/assign/?employee=17&cycle=9001");
         QJsonObject card = get("hrms.user", path).object();
         QCOMPARE(card.value("source").toString(), QStringLiteral("assigned"));
         QCOMPARE(card.value("can_edit").toBool(), true);
@@ -141,7 +141,7 @@ private slots:
         revenue["kpis"] = kpis;
         kras.replace(0, revenue);
         const Answer saved = call("hrms.user", "POST", "/api/hrms/kra/assign/",
-                                  {{"employee", 9101}, {"cycle", 9001}, {"kras", kras}});
+                                  {{"employee", 17}, {"cycle", 9001}, {"kras", kras}});
         QCOMPARE(saved.status, 200);
         const QJsonArray back = get("hrms.user", path).object().value("kras").toArray().first().toObject().value("kpis").toArray();
         QCOMPARE(back.size(), 3);
@@ -152,28 +152,28 @@ private slots:
         QJsonObject heavy = kras.first().toObject();
         heavy["weight"] = 70;
         QCOMPARE(call("hrms.user", "POST", "/api/hrms/kra/assign/",
-                      {{"employee", 9101}, {"cycle", 9001}, {"kras", QJsonArray{heavy, kras.last()}}}).status, 400);
-        QCOMPARE(call("crm.admin", "GET", "/api/hrms/kra/assign/?employee=9101&cycle=9001").status, 403);
+                      {{"employee", 17}, {"cycle", 9001}, {"kras", QJsonArray{heavy, kras.last()}}}).status, 400);
+        QCOMPARE(call("crm.admin", "GET", "/api/hrms/kra/assign/?employee=17&cycle=9001").status, 403);
         QCOMPARE(call("hrms.user", "DELETE", path).status, 400);
         // A closed cycle is read-only.
-        QCOMPARE(get("hrms.user", "/api/hrms/kra/assign/?employee=9101&cycle=9002").object().value("can_edit").toBool(), false);
+        QCOMPARE(get("hrms.user", "/api/hrms/kra/assign/?employee=17&cycle=9002").object().value("can_edit").toBool(), false);
     }
 
     void templateDraftAndRemovalOfAnUnreportedScorecard()
     {
-        // Zoya has nothing saved: her department's template is proposed, without ids.
-        const QJsonObject draft = get("hrms.user", "/api/hrms/kra/assign/?employee=9102&cycle=9001").object();
+        // Tarun has nothing saved: her department's template is proposed, without ids.
+        const QJsonObject draft = get("hrms.user", "/api/hrms/kra/assign/?employee=16&cycle=9001").object();
         QCOMPARE(draft.value("source").toString(), QStringLiteral("template"));
         QCOMPARE(draft.value("template").toObject().value("target_name").toString(), QStringLiteral("Sales"));
         QVERIFY(draft.value("kras").toArray().first().toObject().value("id").isNull());
-        const QJsonObject other = get("hrms.user", "/api/hrms/kra/assign/?employee=9102&cycle=9001&template=9403").object();
+        const QJsonObject other = get("hrms.user", "/api/hrms/kra/assign/?employee=16&cycle=9001&template=9403").object();
         QCOMPARE(other.value("template").toObject().value("target_name").toString(), QStringLiteral("Human Resources"));
         QCOMPARE(call("hrms.user", "POST", "/api/hrms/kra/assign/",
-                      {{"employee", 9102}, {"cycle", 9001}, {"kras", other.value("kras")}}).status, 200);
-        QCOMPARE(get("hrms.user", "/api/hrms/kra/assign/?employee=9102&cycle=9001").object().value("source").toString(),
+                      {{"employee", 16}, {"cycle", 9001}, {"kras", other.value("kras")}}).status, 200);
+        QCOMPARE(get("hrms.user", "/api/hrms/kra/assign/?employee=16&cycle=9001").object().value("source").toString(),
                  QStringLiteral("assigned"));
-        QCOMPARE(call("hrms.user", "DELETE", "/api/hrms/kra/assign/?employee=9102&cycle=9001").status, 204);
-        QCOMPARE(get("hrms.user", "/api/hrms/kra/assign/?employee=9102&cycle=9001").object().value("assigned").toBool(), false);
+        QCOMPARE(call("hrms.user", "DELETE", "/api/hrms/kra/assign/?employee=16&cycle=9001").status, 204);
+        QCOMPARE(get("hrms.user", "/api/hrms/kra/assign/?employee=16&cycle=9001").object().value("assigned").toBool(), false);
     }
 };
 

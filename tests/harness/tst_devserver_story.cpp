@@ -2124,7 +2124,8 @@ private slots:
         QVERIFY(!own.value("rows").toArray().isEmpty());
         QVERIFY(own.value("rows").toArray().size() < rows.size());
         for (const QJsonValue &r : own.value("rows").toArray())
-            QCOMPARE(r.toObject().value("service_manager").toObject().value("id").toInt(), 7);
+            QCOMPARE(r.toObject().value("service_manager").toObject().value("id").toInteger(),
+                     peopleTable(QStringLiteral(NORVANE_DEVSERVER_FIXTURES)).value("crm.multi").value("id").toInteger());
     }
 
     QJsonObject recoveryQueue(const QString &status)

@@ -81,6 +81,11 @@ private slots:
         const QJsonObject deal = dealCoded(object(kBase + "options/").value("deals_without_documents").toArray(),
                                            QStringLiteral("DC-101-2"));
         QCOMPARE(deal.value("id").toInteger(), 101);
+        QJsonObject preparer;
+        for (const QJsonValue &v : object(kBase + "options/").value("employees").toArray())
+            if (preparer.isEmpty() && v.toObject().value("has_email").toBool())
+                preparer = v.toObject();
+        QVERIFY(!preparer.isEmpty());
         const QJsonObject payload{{"sale", 101}, {"deal_code", "DC-101-2"},
                                   {"holders", QJsonArray{QJsonObject{{"holder_no", "1"}, {"name", "Lata Iyer"},
                                                                      {"life_status", "ALIVE"}}}},
@@ -88,7 +93,7 @@ private slots:
                                   {"share_details", QJsonArray{"SHARE_CERTIFICATE"}},
                                   {"demat", QJsonObject{{"needs_preparation", false}}},
                                   {"case_types", QJsonArray{"DUPLICATE"}},
-                                  {"case_documents", QJsonArray{QJsonObject{{"key", "INDEMNITY"}, {"needs_preparation", true}, {"prepared_by", 21}}}},
+                                  {"case_documents", QJsonArray{QJsonObject{{"key", "INDEMNITY"}, {"needs_preparation", true}, {"prepared_by", preparer.value("id")}}}},
                                   {"from_client", QJsonArray{}}, {"client_requests", QJsonArray{}}, {"approver", 2}};
         const Answer made = save("POST", kBase, payload,
                                  {{"share-SHARE_CERTIFICATE", "cert.pdf"}, {"holders-0-address_proof_file", "aadhaar.pdf"}});
@@ -97,7 +102,7 @@ private slots:
         // Something is still to be prepared: kept as a draft, the preparer mailed.
         QCOMPARE(answer.value("approval").toObject().value("status").toString(), QStringLiteral("DRAFT"));
         QVERIFY(!answer.value("sent_for_approval").toBool());
-        QCOMPARE(answer.value("mail_results").toArray().first().toObject().value("name").toString(), QStringLiteral("Esha Nair"));
+        QCOMPARE(answer.value("mail_results").toArray().first().toObject().value("name"), preparer.value("name"));
         const qint64 id = answer.value("id").toInteger();
         QJsonObject detail = object(kBase + QString::number(id) + "/");
         const QJsonObject cert = detail.value("share_details").toArray().first().toObject().value("file").toObject();

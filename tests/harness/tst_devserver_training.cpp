@@ -108,19 +108,19 @@ private slots:
 
     void aParticipantSeesOnlyTheirOwn()
     {
-        const QJsonObject list = get("asha.rao@firm.in", "/api/hrms/training/programs/");
+        const QJsonObject list = get("crm.admin", "/api/hrms/training/programs/");
         QCOMPARE(list.value("can_view_all").toBool(), false);
         QSet<qint64> ids;
         for (const QJsonValue &v : list.value("results").toArray())
             ids.insert(v.toObject().value("id").toInteger());
         QCOMPARE(ids, (QSet<qint64>{901, 904}));
-        QCOMPARE(call("asha.rao@firm.in", "GET", "/api/hrms/training/programs/902/").status, 404);
-        const QJsonObject mine = get("asha.rao@firm.in", "/api/hrms/training/programs/901/");
+        QCOMPARE(call("crm.admin", "GET", "/api/hrms/training/programs/902/").status, 404);
+        const QJsonObject mine = get("crm.admin", "/api/hrms/training/programs/901/");
         QVERIFY(!mine.contains("participants"));
         QCOMPARE(mine.value("my_attendance").toString(), QStringLiteral("PRESENT"));
         QCOMPARE(mine.value("my_feedback").toObject().value("rating").toInt(), 5);
-        QCOMPARE(call("asha.rao@firm.in", "GET", "/api/hrms/training/reports/").status, 403);
-        QCOMPARE(call("asha.rao@firm.in", "POST", "/api/hrms/training/programs/", QJsonObject{{"title", "X"}}).status, 403);
+        QCOMPARE(call("crm.admin", "GET", "/api/hrms/training/reports/").status, 403);
+        QCOMPARE(call("crm.admin", "POST", "/api/hrms/training/programs/", QJsonObject{{"title", "X"}}).status, 403);
     }
 
     void rollCheckInAndFeedbackChangeTheRecords()
@@ -164,7 +164,7 @@ private slots:
         const qint64 id = QJsonDocument::fromJson(first.body).object().value("id").toInteger();
         QCOMPARE(QJsonDocument::fromJson(again.body).object().value("id").toInteger(), id);
         QCOMPARE(get("hrms.user", "/api/hrms/training/programs/").value("results").toArray().size(), 7);
-        QCOMPARE(byId(get("asha.rao@firm.in", "/api/hrms/training/programs/").value("results").toArray(), id)
+        QCOMPARE(byId(get("crm.admin", "/api/hrms/training/programs/").value("results").toArray(), id)
                      .value("phase").toString(), QStringLiteral("UPCOMING"));
         QCOMPARE(call("hrms.user", "POST", "/api/hrms/learning-material/",
                       QJsonObject{{"title", "Course"}, {"link", "course.example.com"}}).status, 400);

@@ -23,4 +23,21 @@ stub::Response manualDay(const ViewContext &c);
 // POST attendance/override/ {days: [{employee, date}], status}: each day set to status.
 stub::Response overrideDays(const ViewContext &c);
 
+// GET attendance/location-report/?from_date&to_date&employee&department&flag&source&page&
+// page_size: the register's days with an app punch, each with its evidence flag (worked out
+// from the punches' stored locations), and the figures of the whole query.
+stub::Response locationReport(const ViewContext &c);
+// GET attendance/biometric-report/?from_date&to_date&employee&department&page&page_size: the
+// register's days punched on a biometric device, and their figures.
+stub::Response biometricReport(const ViewContext &c);
+// GET attendance/biometric-unmatched/?from_date&to_date: the device users of the device punches
+// no employee has taken in yet ("biometric_unmatched_punches"), with their count and last punch.
+stub::Response biometricUnmatched(const ViewContext &c);
+// POST attendance/biometric-mapping/ {employee, biometric_user_id}: names the device user on the
+// employee and moves its punches into the employee's days; 409 with "clashes" when another
+// employee has it.
+stub::Response biometricMapping(const ViewContext &c);
+// The stored location of a punch from the check-in or check-out body.
+QJsonObject punchLocation(const QJsonObject &body);
+
 } // namespace norvane::devserver::attendance

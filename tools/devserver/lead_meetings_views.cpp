@@ -10,7 +10,6 @@ namespace norvane::devserver::lead_meetings {
 namespace {
 
 const QString kMeetings = QStringLiteral("lead_meetings");
-const QString kPeople = QStringLiteral("lead_meetings_people");
 const QTimeZone kIndia(19800);
 
 QDateTime momentOf(const QJsonValue &v)
@@ -56,6 +55,33 @@ QString bucketOf(const QJsonObject &m, const QDateTime &now)
     return momentOf(m.value(QLatin1String("scheduled_datetime"))) < now
                ? QStringLiteral("missed")
                : QStringLiteral("upcoming");
+}
+
+// The LMS people of the people table as the meetings dashboard reads them: their LMS role, the
+// id of their team leader, and what the role may filter by (an administrator or officer every
+// team, a team leader their own).
+QJsonArray lmsPeople(const RecordStore &store)
+{
+    QHash<QString, qint64> idOf;
+    const QJsonArray table = store.all(QStringLiteral("people"));
+    for (const QJsonValue &v : table)
+        idOf.insert(str(v.toObject(), "username"), num(v.toObject(), "id"));
+    QJsonArray out;
+    for (const QJsonValue &v : table) {
+        const QJsonObject p = v.toObject();
+        if (!p.value(QLatin1String("is_active")).toBool() || !p.value(QLatin1String("portals")).toArray().contains(QStringLiteral("LMS")))
+            continue;
+        const QString role = p.value(QLatin1String("directory")).toObject().value(QLatin1String("lms_role")).toString().toUpper();
+        const QString leader = str(p, "lms_team_leader");
+        out.append(QJsonObject{{"id", num(p, "id")},
+                               {"username", str(p, "username")},
+                               {"name", str(p, "full_name")},
+                               {"role", role},
+                               {"team_leader", idOf.contains(leader) ? QJsonValue(idOf.value(leader)) : QJsonValue(QJsonValue::Null)},
+                               {"can_filter_users", role == u"ADMIN" || role == u"OFFICER" || role == u"TL"},
+                               {"can_filter_tl", role == u"ADMIN" || role == u"OFFICER"}});
+    }
+    return out;
 }
 
 QJsonObject personOf(const QJsonArray &people, const QString &username)
@@ -312,14 +338,14 @@ QJsonObject dashboardOf(const QJsonArray &meetings, const QJsonArray &people, co
 
 stub::Response dashboard(const ViewContext &c)
 {
-    return stub::Response::json(200, dashboardOf(meetingsOf(c.store), c.store.all(kPeople),
+    return stub::Response::json(200, dashboardOf(meetingsOf(c.store), lmsPeople(c.store),
                                                  c.creator, c.request.query, nowUtc()));
 }
 
 stub::Response forLead(const ViewContext &c)
 {
     QJsonArray out;
-    const QJsonArray people = c.store.all(kPeople);
+    const QJsonArray people = lmsPeople(c.store);
     for (const QJsonValue &v : meetingsOf(c.store))
         if (!c.ids.isEmpty() && num(v.toObject(), "lead_id") == c.ids.first())
             out.append(dashboardShape(v.toObject(), people, nowUtc()));
@@ -329,7 +355,7 @@ stub::Response forLead(const ViewContext &c)
 stub::Response leadList(const ViewContext &c)
 {
     QJsonArray out;
-    const QJsonArray people = c.store.all(kPeople);
+    const QJsonArray people = lmsPeople(c.store);
     for (const QJsonValue &v : meetingsOf(c.store))
         if (!c.ids.isEmpty() && num(v.toObject(), "lead_id") == c.ids.first())
             out.append(leadShape(v.toObject(), people));
@@ -344,7 +370,7 @@ stub::Response create(const ViewContext &c)
     if (str(body, "title").trimmed().isEmpty() ||
         !momentOf(body.value(QLatin1String("scheduled_datetime"))).isValid())
         return refused(400, QStringLiteral("Title and a valid date/time are required"));
-    const QJsonArray people = c.store.all(kPeople);
+    const QJsonArray people = lmsPeople(c.store);
     const qint64 me = num(personOf(people, c.creator), "id");
     // The lead's texts from one of its meetings, when it has one.
     QJsonObject lead{{"id", c.ids.first()},
@@ -386,7 +412,7 @@ stub::Response changed(const ViewContext &c, const QJsonObject &changes)
 {
     const std::optional<QJsonObject> after = c.store.update(kMeetings, c.ids.first(), changes);
     return stub::Response::json(200,
-                                leadShape(joined(c.store, after.value_or(QJsonObject())), c.store.all(kPeople)));
+                                leadShape(joined(c.store, after.value_or(QJsonObject())), lmsPeople(c.store)));
 }
 
 } // namespace
@@ -459,7 +485,7 @@ stub::Response cancel(const ViewContext &c)
     return changed(c, {{"status", "CANCELLED"},
                        {"cancel_reason", str(body, "reason")},
                        {"cancelled_at", iso(nowUtc())},
-                       {"cancelled_by", str(personOf(c.store.all(kPeople), c.creator), "name")}});
+                       {"cancelled_by", str(personOf(lmsPeople(c.store), c.creator), "name")}});
 }
 
 stub::Response address(const ViewContext &c)

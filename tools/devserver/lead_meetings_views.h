@@ -1,7 +1,8 @@
 #pragma once
 
 // The lead meetings of the development backend, worked out from the "lead_meetings" records
-// and the "lead_meetings_people" who may look at them: the month's dashboard (buckets, counts,
+// and the LMS people of the people table who may look at them (their LMS roles and team
+// leaders): the month's dashboard (buckets, counts,
 // days, people, the viewer's actions), one lead's meetings in both shapes, and the writes
 // (create, edit, start, complete, cancel) that change the records.
 

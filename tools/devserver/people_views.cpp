@@ -289,17 +289,22 @@ stub::Response signIn(const ViewContext &c)
     const std::optional<QJsonObject> person = personNamed(c.store, username);
     if (!person || !person->value(QLatin1String("is_active")).toBool())
         return stub::Response::json(400, QJsonObject{{QStringLiteral("detail"), QStringLiteral("Invalid username or password.")}});
-    QJsonObject answer = c.data ? c.data->value(QStringLiteral("tokens")).toObject() : QJsonObject();
+    return stub::Response::json(c.status, sessionOf(*person, c.data ? c.data->value(QStringLiteral("tokens")).toObject()
+                                                                   : QJsonObject()));
+}
+
+QJsonObject sessionOf(const QJsonObject &person, QJsonObject answer)
+{
     QJsonObject user = answer.value(QLatin1String("user")).toObject(); // permissions and the like
-    const QJsonObject fromTable = signInUser(*person);
+    const QJsonObject fromTable = signInUser(person);
     for (auto it = fromTable.begin(); it != fromTable.end(); ++it)
         if (it.key() != u"full_name" && it.key() != u"managed_product")
             user.insert(it.key(), it.value());
     answer.insert(QStringLiteral("user"), user);
-    const QJsonArray roles = offeredRoles(*person);
+    const QJsonArray roles = offeredRoles(person);
     answer.insert(QStringLiteral("available_roles"), roles);
     answer.insert(QStringLiteral("multiple_roles"), roles.size() > 1);
-    return stub::Response::json(c.status, answer);
+    return answer;
 }
 
 stub::Response me(const ViewContext &c)

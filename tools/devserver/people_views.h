@@ -40,6 +40,9 @@ QJsonObject signInUser(const QJsonObject &person);
 // POST auth/login/: the data file "tokens" (tokens, permissions) with the person the sent
 // username names, their roles offered ("crm_roles") and "user" worked out by signInUser.
 stub::Response signIn(const ViewContext &c);
+// A session answer for person: tokens (their "user" holds the permissions and the like) with
+// "user" worked out by signInUser and the CRM roles offered, as the sign-in answers it.
+QJsonObject sessionOf(const QJsonObject &person, QJsonObject tokens);
 // GET auth/me/: the signed-in person of the table; 401 when nobody of the table is signed in.
 stub::Response me(const ViewContext &c);
 // GET auth/menu/?portal=: the menu of the data files that fits the signed-in person in that

@@ -10,7 +10,6 @@ namespace norvane::devserver::performance {
 
 namespace {
 
-const QString kPeople = QStringLiteral("perf_people");
 const QString kGoals = QStringLiteral("perf_goals");
 const QString kReviews = QStringLiteral("perf_reviews");
 const QString kAssignments = QStringLiteral("perf_kra_assignments");
@@ -51,6 +50,32 @@ qint64 userOf(const ViewContext &c, const QJsonObject &person)
     return 0;
 }
 
+// An employee of the employee master as performance reads them, with their manager's username.
+QJsonObject shaped(const RecordStore &store, const QJsonObject &r)
+{
+    QJsonObject p;
+    for (const char *key : {"id", "user_id", "full_name", "username", "employee_code", "designation",
+                            "designation_name", "department", "department_name"})
+        p.insert(QLatin1String(key), r.value(QLatin1String(key)));
+    const auto manager = store.find(kDirectory, idOf(r.value(QLatin1String("reporting_manager"))));
+    p.insert(QStringLiteral("manager_username"), manager ? manager->value(QLatin1String("username")) : QJsonValue());
+    return p;
+}
+
+std::optional<QJsonObject> personOf(const RecordStore &store, qint64 employee)
+{
+    const auto r = store.find(kDirectory, employee);
+    return r ? std::optional(shaped(store, *r)) : std::nullopt;
+}
+
+QJsonArray everyone(const RecordStore &store)
+{
+    QJsonArray out;
+    for (const QJsonValue &v : store.all(kDirectory))
+        out.append(shaped(store, v.toObject()));
+    return out;
+}
+
 bool isHr(const ViewContext &c)
 {
     for (const QJsonValue &v : c.store.all(kRights))
@@ -62,14 +87,14 @@ bool isHr(const ViewContext &c)
 
 bool inTeam(const ViewContext &c, qint64 employee)
 {
-    const auto person = c.store.find(kPeople, employee);
+    const auto person = personOf(c.store, employee);
     return person && !c.creator.isEmpty() &&
            person->value(QLatin1String("manager_username")).toString() == c.creator;
 }
 
 QString nameOf(const ViewContext &c, qint64 employee)
 {
-    const auto person = c.store.find(kPeople, employee);
+    const auto person = personOf(c.store, employee);
     return person ? person->value(QLatin1String("full_name")).toString() : QString();
 }
 
@@ -161,7 +186,7 @@ qint64 nextRowId(const ViewContext &c)
 stub::Response teamMembers(const ViewContext &c)
 {
     QJsonArray out;
-    for (const QJsonValue &v : c.store.all(kPeople))
+    for (const QJsonValue &v : everyone(c.store))
         if (v.toObject().value(QLatin1String("manager_username")).toString() == c.creator &&
             !c.creator.isEmpty())
             out.append(v);
@@ -240,7 +265,7 @@ stub::Response createReview(const ViewContext &c)
             idOf(r.value(QLatin1String("cycle"))) == cycle)
             return refuse(400, QStringLiteral("This person already has a review for the cycle."));
     }
-    const auto person = c.store.find(kPeople, employee);
+    const auto person = personOf(c.store, employee);
     QJsonObject record{{QStringLiteral("employee"), employee},
                        {QStringLiteral("employee_username"),
                         person ? person->value(QLatin1String("username")) : QJsonValue()},
@@ -278,7 +303,7 @@ stub::Response assignStatus(const ViewContext &c)
     const QString department = c.request.query.queryItemValue(QStringLiteral("department"));
     QJsonArray rows;
     int assigned = 0;
-    for (const QJsonValue &v : c.store.all(kPeople)) {
+    for (const QJsonValue &v : everyone(c.store)) {
         const QJsonObject p = v.toObject();
         if (!department.isEmpty() && idOf(p.value(QLatin1String("department"))) != department.toLongLong())
             continue;
@@ -303,7 +328,7 @@ stub::Response kraAssignment(const ViewContext &c)
 {
     const qint64 employee = c.request.query.queryItemValue(QStringLiteral("employee")).toLongLong();
     const qint64 cycle = c.request.query.queryItemValue(QStringLiteral("cycle")).toLongLong();
-    const auto person = c.store.find(kPeople, employee);
+    const auto person = personOf(c.store, employee);
     if (!person)
         return refuse(404, QStringLiteral("No such employee."));
     if (!isHr(c) && !inTeam(c, employee))
@@ -345,7 +370,7 @@ stub::Response saveKraAssignment(const ViewContext &c)
     const QJsonObject b = body(c);
     const qint64 employee = idOf(b.value(QLatin1String("employee")));
     const qint64 cycle = idOf(b.value(QLatin1String("cycle")));
-    if (!c.store.find(kPeople, employee))
+    if (!personOf(c.store, employee))
         return refuse(404, QStringLiteral("No such employee."));
     if (!mayAssign(c, employee, cycle))
         return refuse(403, QStringLiteral("You may not assign KRAs to this employee for this cycle."));
@@ -478,10 +503,8 @@ stub::Response pipCreate(const ViewContext &c)
     QJsonObject b = body(c);
     const qint64 employee = idOf(b.value(QLatin1String("employee")));
     const qint64 reviewer = idOf(b.value(QLatin1String("reviewer")));
-    // The editor picks from the employee directory; the performance people are known too.
-    auto person = employee > 0 ? c.store.find(kPeople, employee) : std::nullopt;
-    if (!person && employee > 0)
-        person = c.store.find(kDirectory, employee);
+    // The editor picks from the employee directory.
+    const auto person = employee > 0 ? personOf(c.store, employee) : std::nullopt;
     if (!person)
         return refuse(400, QStringLiteral("Pick the employee this plan is for."));
     // The reviewer is a user account: never the employee's own.

@@ -1,10 +1,10 @@
 #pragma once
 
 // Goals, reviews, KRA assignment and improvement plans of the development backend. A manager
-// sees and changes only the goals and reviews of the people whose manager they are
-// ("perf_people" records with their "manager_username"); a submitted review is not edited; a
-// plan's reviewer is never its employee, and only HR ("perf_rights".hr) lists or creates
-// plans for others.
+// sees and changes only the goals and reviews of the people whose manager they are (the
+// employee master's people, "hr_employee_records", under their reporting managers); a
+// submitted review is not edited; a plan's reviewer is never its employee, and only HR
+// ("perf_rights".hr) lists or creates plans for others.
 
 #include "store_views.h"
 

@@ -32,7 +32,17 @@ std::optional<QJsonObject> signUpOf(const RecordStore &store, const QJsonValue &
     return std::nullopt;
 }
 
-// The row as the application reads it: the deal's id under "id", with its status updates.
+// The person of the people table with that id, as {id, name}; null for nobody.
+QJsonValue personWithId(const RecordStore &store, qint64 id)
+{
+    const std::optional<QJsonObject> p = store.find(QStringLiteral("people"), id);
+    if (!p)
+        return QJsonValue::Null;
+    return QJsonObject{{QStringLiteral("id"), id}, {QStringLiteral("name"), p->value(QLatin1String("full_name"))}};
+}
+
+// The row as the application reads it: the deal's id under "id", with its status updates and
+// its service manager named by the people table.
 QJsonObject signUpRow(const RecordStore &store, const QJsonObject &record)
 {
     QJsonObject row = record;
@@ -43,6 +53,8 @@ QJsonObject signUpRow(const RecordStore &store, const QJsonObject &record)
     row.insert(QStringLiteral("updates"), updates);
     row.remove(QStringLiteral("sale"));
     row.remove(QStringLiteral("manager_id"));
+    row.insert(QStringLiteral("service_manager"),
+               personWithId(store, record.value(QLatin1String("manager_id")).toInteger()));
     return row;
 }
 
@@ -96,8 +108,14 @@ bool rejectedCase(const RecordStore &store, const QJsonObject &signUp)
 stub::Response signUps(const ViewContext &c)
 {
     QJsonObject body = c.extra;
+    // The signed-in person is the manager; "own" keeps the deals they manage.
+    const QJsonValue me = personOf(c.store, c.creator).value(QLatin1String("id"));
+    body.insert(QStringLiteral("manager"), personWithId(c.store, me.toInteger()));
+    const bool own = body.value(QLatin1String("scope")).toString() != QLatin1String("all");
     QJsonArray rows;
     for (const QJsonValue &v : filteredRecords(c)) {
+        if (own && v.toObject().value(QLatin1String("manager_id")).toInteger() != me.toInteger(-1))
+            continue;
         if (!rejectedCase(c.store, v.toObject()))
             rows.append(signUpRow(c.store, v.toObject()));
     }

@@ -11,7 +11,10 @@
 
 namespace norvane::devserver::recovery {
 
-// GET physical-share-signups/: {<extra>..., "rows": [...]} with each row's "updates".
+// GET physical-share-signups/: {<extra>..., "manager", "rows": [...]}: the manager is the
+// signed-in person of the people table; with a scope other than "all" the rows are the deals
+// whose manager_id is theirs. Each row names its service manager by the table and counts its
+// "updates".
 stub::Response signUps(const ViewContext &c);
 // POST physical-share-signups/{id}/case-status/ {"case_status", "deal_code"}.
 stub::Response signUpCaseStatus(const ViewContext &c);

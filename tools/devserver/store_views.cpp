@@ -172,6 +172,10 @@ stub::Response create(const ViewContext &c)
         return stub::Response::json(
             400, QJsonObject{{QStringLiteral("detail"), QStringLiteral("A JSON object is needed.")}});
     QJsonObject record = c.defaults;
+    // A default "@me" names the signed-in person (who owns what they create).
+    for (auto it = record.begin(); it != record.end(); ++it)
+        if (it.value() == QJsonValue(QStringLiteral("@me")))
+            it.value() = signedInName(c.store, c.creator);
     const QJsonObject body = sent.toObject();
     for (auto it = body.begin(); it != body.end(); ++it)
         record.insert(it.key(), it.value());
@@ -531,6 +535,7 @@ stub::Response checkIn(const ViewContext &c)
             400, QJsonObject{{QStringLiteral("detail"), QStringLiteral("You have already checked in today.")}});
     const QString at = indiaNowText();
     const QTime local = indiaTime(at).time();
+    const QJsonObject location = attendance::punchLocation(c.request.json().toObject());
     const int lateBy = std::max(0, QTime(9, 45).secsTo(local) / 60);
     c.store.create(c.collection,
                    QJsonObject{{QStringLiteral("date"), today.toString(Qt::ISODate)},
@@ -540,6 +545,8 @@ stub::Response checkIn(const ViewContext &c)
                                {QStringLiteral("work_hours"), 0},
                                {QStringLiteral("is_late"), lateBy > 0},
                                {QStringLiteral("late_by_minutes"), lateBy},
+                               {QStringLiteral("check_in_source"), location.value(QLatin1String("source"))},
+                               {QStringLiteral("check_in_location"), location},
                                {QStringLiteral("breaks"), QJsonArray()}},
                    c.request.header("Idempotency-Key"));
     return stub::Response::json(c.status, QJsonObject{{QStringLiteral("status"), QStringLiteral("ok")},
@@ -556,12 +563,15 @@ stub::Response checkOut(const ViewContext &c)
         return stub::Response::json(
             400, QJsonObject{{QStringLiteral("detail"), QStringLiteral("There is no open check-in today.")}});
     const QString at = indiaNowText();
+    const QJsonObject location = attendance::punchLocation(c.request.json().toObject());
     const qint64 seconds =
         QDateTime::fromString(day->value(QLatin1String("check_in")).toString(), Qt::ISODate)
             .secsTo(QDateTime::fromString(at, Qt::ISODate));
     const double hours = std::round(std::max<qint64>(0, seconds) / 360.0) / 10.0;
     c.store.update(c.collection, day->value(QLatin1String("id")).toInteger(),
-                   QJsonObject{{QStringLiteral("check_out"), at}, {QStringLiteral("work_hours"), hours}});
+                   QJsonObject{{QStringLiteral("check_out"), at}, {QStringLiteral("work_hours"), hours},
+                               {QStringLiteral("check_out_source"), location.value(QLatin1String("source"))},
+                               {QStringLiteral("check_out_location"), location}});
     return stub::Response::json(c.status, QJsonObject{{QStringLiteral("status"), QStringLiteral("ok")},
                                                       {QStringLiteral("check_out"), at},
                                                       {QStringLiteral("work_hours"), hours}});
@@ -1316,44 +1326,6 @@ stub::Response impersonationDirectory(const ViewContext &c)
                                                        impersonation::openSessionOf(c.store, c.creator)}});
 }
 
-// GET attendance/biometric-report/?from_date&to_date: the biometric days of the period, with
-// the summary worked out from them.
-stub::Response biometricReport(const ViewContext &c)
-{
-    const QDate from = QDate::fromString(c.request.query.queryItemValue(QStringLiteral("from_date")), Qt::ISODate);
-    const QDate to = QDate::fromString(c.request.query.queryItemValue(QStringLiteral("to_date")), Qt::ISODate);
-    QJsonArray rows;
-    QSet<QString> days;
-    QSet<QString> people;
-    int punches = 0;
-    double hours = 0;
-    int withHours = 0;
-    for (const QJsonValue &v : filteredRecords(c)) {
-        QJsonObject r = v.toObject();
-        const QDate day = QDate::fromString(r.value(QLatin1String("date")).toString(), Qt::ISODate);
-        if ((from.isValid() && day < from) || (to.isValid() && day > to))
-            continue;
-        r.remove(QStringLiteral("id"));
-        rows.append(r);
-        days.insert(r.value(QLatin1String("date")).toString());
-        people.insert(r.value(QLatin1String("employee_code")).toString());
-        punches += r.value(QLatin1String("check_in_source")) == QJsonValue(QStringLiteral("BIOMETRIC"));
-        punches += r.value(QLatin1String("check_out_source")) == QJsonValue(QStringLiteral("BIOMETRIC"));
-        if (r.value(QLatin1String("work_hours")).isDouble()) {
-            hours += r.value(QLatin1String("work_hours")).toDouble();
-            ++withHours;
-        }
-    }
-    const QJsonObject summary{{QStringLiteral("days"), days.size()},
-                              {QStringLiteral("distinct_employees"), people.size()},
-                              {QStringLiteral("biometric_punches"), punches},
-                              {QStringLiteral("avg_work_hours"),
-                               withHours ? std::round(hours / withHours * 100) / 100 : 0.0}};
-    return stub::Response::json(c.status, QJsonObject{{QStringLiteral("next"), QJsonValue::Null},
-                                                      {QStringLiteral("summary"), summary},
-                                                      {QStringLiteral("results"), rows}});
-}
-
 // PATCH share-purchases/{id}/edit-charges/: the charges worked out again (purchase_charges.h,
 // with the route's "tds" data file) and written on the purchase.
 stub::Response purchaseEditCharges(const ViewContext &c)
@@ -1815,7 +1787,10 @@ const QHash<QString, StoreView> &views()
         {QStringLiteral("crm_client_count"), crmClientCount},
         {QStringLiteral("sale_clients"), saleClients},
         {QStringLiteral("sales_margin"), salesMargin},
-        {QStringLiteral("biometric_report"), biometricReport},
+        {QStringLiteral("biometric_report"), attendance::biometricReport},
+        {QStringLiteral("biometric_unmatched"), attendance::biometricUnmatched},
+        {QStringLiteral("biometric_mapping"), attendance::biometricMapping},
+        {QStringLiteral("attendance_location_report"), attendance::locationReport},
         {QStringLiteral("users_directory"), usersDirectory},
         {QStringLiteral("impersonation_directory"), impersonationDirectory},
         {QStringLiteral("payslip_list"), payroll::payslipList},

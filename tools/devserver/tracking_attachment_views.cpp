@@ -201,6 +201,28 @@ stub::Response options(const ViewContext &c)
     }
     answer.insert(QStringLiteral("deals_without_documents"), without);
     answer.insert(QStringLiteral("deals_with_documents"), with);
+    // Who may prepare a document: the active CRM people of the people table, with the code of
+    // their employee record and whether a linked address can take the mail.
+    QHash<qint64, QJsonValue> codes;
+    for (const QJsonValue &v : c.store.all(QStringLiteral("hr_employee_records")))
+        if (v.toObject().value(QLatin1String("user_id")).isDouble())
+            codes.insert(v.toObject().value(QLatin1String("user_id")).toInteger(), v.toObject().value(QLatin1String("employee_code")));
+    QJsonArray preparers;
+    for (const QJsonValue &v : c.store.all(QStringLiteral("people"))) {
+        const QJsonObject p = v.toObject();
+        if (!p.value(QLatin1String("is_active")).toBool() || text(p, "full_name").isEmpty() ||
+            !p.value(QLatin1String("portals")).toArray().contains(QStringLiteral("CRM")))
+            continue;
+        const qint64 id = p.value(QLatin1String("id")).toInteger();
+        QJsonObject preparer{{QStringLiteral("id"), id},
+                             {QStringLiteral("name"), p.value(QLatin1String("full_name"))},
+                             {QStringLiteral("has_email"), !text(p, "email").isEmpty() &&
+                                                               p.value(QLatin1String("email_linked")) != QJsonValue(false)}};
+        if (codes.contains(id))
+            preparer.insert(QStringLiteral("employee_code"), codes.value(id));
+        preparers.append(preparer);
+    }
+    answer.insert(QStringLiteral("employees"), preparers);
     return stub::Response::json(200, answer);
 }
 

@@ -13,7 +13,7 @@ const QString kMarks = QStringLiteral("training_marks");
 const QString kFeedback = QStringLiteral("training_feedback");
 const QString kReports = QStringLiteral("training_reports");
 const QString kMaterial = QStringLiteral("learning_material");
-const QString kPeople = QStringLiteral("training_people");
+const QString kDirectory = QStringLiteral("hr_employee_records");
 const QString kRights = QStringLiteral("training_rights");
 const QTimeZone kIst(19800);
 
@@ -59,7 +59,8 @@ bool isHr(const ViewContext &c)
 
 std::optional<QJsonObject> me(const ViewContext &c)
 {
-    for (const QJsonValue &v : c.store.all(kPeople))
+    // The signed-in person's employee record.
+    for (const QJsonValue &v : c.store.all(kDirectory))
         if (!c.creator.isEmpty() && v.toObject().value(QLatin1String("username")).toString() == c.creator)
             return v.toObject();
     return std::nullopt;
@@ -147,9 +148,10 @@ QJsonArray feedbackOf(const ViewContext &c, qint64 program)
     return out;
 }
 
+// An employee of the employee master (full_name, email, phone, designation_name, ...).
 QJsonObject person(const ViewContext &c, qint64 id)
 {
-    return c.store.find(kPeople, id).value_or(QJsonObject());
+    return c.store.find(kDirectory, id).value_or(QJsonObject());
 }
 
 QJsonArray filesOf(const ViewContext &c, const QString &collection, qint64 program)
