@@ -181,6 +181,13 @@ private slots:
         };
         QVERIFY(oneHeight({"claimTitle", "claimMode", "claimAdvance"}));
         QVERIFY(oneHeight({"lineCategory0", "lineDate0", "lineAmountBox0"}));
+        // "Select date" is grey until a day is picked; the picked day reads dark.
+        auto *date = form->findChild<QPushButton *>("lineDate0");
+        QCOMPARE(date->text(), QStringLiteral("Select date"));
+        QCOMPARE(date->palette().color(QPalette::ButtonText), QColor(0x94A3B8));
+        pickDay(form, 0, date_utils::todayIst());
+        QTRY_COMPARE(date->palette().color(QPalette::ButtonText), QColor(0x334155));
+        QVERIFY(oneHeight({"lineCategory0", "lineDate0", "lineAmountBox0"}));
         // Money boxes carry the rupee before the text, not in their labels; the details box
         // stands two lines high.
         QVERIFY(carriesRupee(form, "claimAdvance"));

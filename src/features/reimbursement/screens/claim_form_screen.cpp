@@ -81,15 +81,29 @@ int fieldHeight()
     return height;
 }
 
-// A labelled box: the label above, the input under it, one field high.
-QWidget *boxed(const QString &caption, QWidget *input)
+// Holds an input one field high; a styled button takes its height from its sheet (inside its
+// 1 px outline).
+void holdFieldHeight(QWidget *input)
 {
     const int height = fieldHeight();
     input->setFixedHeight(height);
-    // A styled button takes its height from its sheet (inside its 1 px outline).
     if (auto *button = qobject_cast<QPushButton *>(input); button && !button->styleSheet().isEmpty())
         button->setStyleSheet(button->styleSheet() +
                               QStringLiteral("QPushButton{min-height:%1px;max-height:%1px;}").arg(height - 2));
+}
+
+// An expense's date button: "Select date" in grey until a day is picked, then the day.
+void showDay(QPushButton *button, const QDate &day)
+{
+    button->setText(day.isValid() ? dateText(day) : QStringLiteral("Select date"));
+    workforce_ui::wfSecondaryButton(button, day.isValid() ? QColor(0xFF334155) : QColor(0xFF94A3B8));
+    holdFieldHeight(button);
+}
+
+// A labelled box: the label above, the input under it, one field high.
+QWidget *boxed(const QString &caption, QWidget *input)
+{
+    holdFieldHeight(input);
     auto *w = new QWidget;
     auto *col = new QVBoxLayout(w);
     col->setContentsMargins(0, 0, 0, 0);
@@ -858,10 +872,10 @@ QWidget *ClaimFormScreen::lineCard(int index)
                 refreshTotals();
         });
     };
-    auto *dateButton = new QPushButton(line.date.isValid() ? dateText(line.date) : QStringLiteral("Select date"));
+    auto *dateButton = new QPushButton;
     dateButton->setObjectName(QStringLiteral("lineDate%1").arg(index));
     dateButton->setIcon(icons::icon(QStringLiteral("calendar_today")));
-    workforce_ui::wfSecondaryButton(dateButton, QColor(0xFF334155));
+    showDay(dateButton, line.date);
     connect(dateButton, &QPushButton::clicked, this, [this, index, dateButton] {
         QPointer<QPushButton> b(dateButton);
         [](ClaimFormScreen *self, int i, QPointer<QPushButton> button) -> QCoro::Task<> {
@@ -874,7 +888,7 @@ QWidget *ClaimFormScreen::lineCard(int index)
                 co_return;
             self->m_lines[i].date = *picked;
             if (button)
-                button->setText(dateText(*picked));
+                showDay(button, *picked);
         }(this, index, b);
     });
     auto *row = new FormRow(m_wide);
