@@ -45,19 +45,32 @@ QStringList sorted(const QSet<QString> &values)
 
 namespace {
 
-// The values of the rows [begin, end) that the options are gathered from.
+// The values of the rows [begin, end) that the options are gathered from: the key texts by
+// their numbers (a row costs a few integer inserts; texts are read once per distinct value),
+// the products by text, a list shared by many rows looked at once in a row.
 struct Gathered
 {
-    QSet<QString> products, tls, categories, stars, sources, users;
+    QSet<QString> products;
+    QSet<quint32> tls, categories, stars, sources, users;
 
     void merge(const Gathered &other)
     {
-        for (auto [to, from] : {std::pair(&products, &other.products), {&tls, &other.tls},
-                                {&categories, &other.categories}, {&stars, &other.stars},
-                                {&sources, &other.sources}, {&users, &other.users}})
+        products.unite(other.products);
+        for (auto [to, from] : {std::pair(&tls, &other.tls), {&categories, &other.categories},
+                                {&stars, &other.stars}, {&sources, &other.sources},
+                                {&users, &other.users}})
             to->unite(*from);
     }
 };
+
+// The texts of ids, trimmed (as the options show them), the empty ones left out.
+QSet<QString> textsOf(const QSet<quint32> &ids, bool trim)
+{
+    QSet<QString> out;
+    for (quint32 id : ids)
+        add(out, trim ? LeadKeyText::fromId(id).text().trimmed() : LeadKeyText::fromId(id).text());
+    return out;
+}
 
 template <typename KeysOf>
 LeadFilterOptions filterOptionsOf(int count, const KeysOf &keysOf, const QString &tl)
@@ -67,24 +80,37 @@ LeadFilterOptions filterOptionsOf(int count, const KeysOf &keysOf, const QString
     std::vector<Gathered> parts(std::size_t(count / chunk + 1));
     register_core::forEachChunk(count, chunk, [&](int begin, int end) {
         Gathered &g = parts[std::size_t(begin / chunk)];
+        const QString *lastProducts = nullptr;
         for (int row = begin; row < end; ++row) {
             const auto [origin, keys] = keysOf(row);
             if (origin == LeadOrigin::Held)
                 continue;
             const LeadRowKeys &k = *keys;
-            for (const QString &p : k.products)
-                g.products.insert(p);
-            add(g.tls, k.tl.text().trimmed());
-            add(g.categories, k.category.text().trimmed());
-            add(g.stars, k.star);
-            add(g.sources, k.source.text().trimmed());
-            if (tl.isEmpty() || k.tl == tl)
-                add(g.users, k.user.text().trimmed());
+            if (k.products.constData() != lastProducts || k.products.isEmpty()) {
+                lastProducts = k.products.constData();
+                for (const QString &p : k.products)
+                    g.products.insert(p);
+            }
+            g.tls.insert(k.tl.id());
+            g.categories.insert(k.category.id());
+            g.stars.insert(k.star.id());
+            g.sources.insert(k.source.id());
+            if (tl.isEmpty() || k.tl.text() == tl)
+                g.users.insert(k.user.id());
         }
     });
-    Gathered all;
+    Gathered merged;
     for (const Gathered &g : parts)
-        all.merge(g);
+        merged.merge(g);
+    struct
+    {
+        QSet<QString> products, tls, categories, stars, sources, users;
+    } all{merged.products,
+          textsOf(merged.tls, true),
+          textsOf(merged.categories, true),
+          textsOf(merged.stars, false),
+          textsOf(merged.sources, true),
+          textsOf(merged.users, true)};
     const QSet<QString> &products = all.products, &tls = all.tls, &categories = all.categories,
                         &stars = all.stars, &sources = all.sources, &users = all.users;
     LeadFilterOptions o;
