@@ -32,7 +32,7 @@ QList<Lead> openBook()
         lead(4, "CONVERTED", "2025-03-04T10:00:00+05:30",
              {{"number_check_pending", true}, {"assigned_to", person("zed")}}),
         lead(5, "WON", "2025-03-05T10:00:00+05:30"),
-        lead(6, "NEW", "", {{"name", "Undated"}}),
+        lead(6, "NEW", "", {{"name", "Undated \u00C9lodie \u0936\u094D\u0930\u0940"}}),
         lead(7, "NEW", "2025-02-27T10:00:00+05:30", {{"number_check_pending", true}}),
     };
 }
@@ -140,6 +140,11 @@ private slots:
         QTest::newRow("e-mail") << "asha@example" << QList<qint64>{1};
         QTest::newRow("only signs find all") << "+ -" << QList<qint64>{2, 1, 7, 6};
         QTest::newRow("nothing") << "zzz" << QList<qint64>{};
+        // Compared as characters, whatever their encoding: an accent in either case, a
+        // conjunct.
+        QTest::newRow("accented name") << "\u00E9LOD" << QList<qint64>{6};
+        QTest::newRow("accented capital") << "\u00C9lodie" << QList<qint64>{6};
+        QTest::newRow("conjunct") << "\u0936\u094D\u0930" << QList<qint64>{6};
     }
     void search()
     {

@@ -17,6 +17,9 @@
 #include <QPointer>
 #include <QWidget>
 #include <QtConcurrent/QtConcurrentRun>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <qcoro/qcorofuture.h>
 #include <qcoro/qcorotimer.h>
 
@@ -29,6 +32,15 @@ QString failureText(const std::exception &e)
     if (const auto *app = dynamic_cast<const AppError *>(&e))
         return app->message();
     return QStringLiteral("Failed to load leads");
+}
+
+// Gives the memory freed by the threads back to the system: what receiving the answer and
+// reading it on the pool left in their heaps would otherwise stay in use beside the records.
+void releaseFreedMemory()
+{
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
 }
 
 bool isStatusRow(const QString &status)
@@ -296,9 +308,11 @@ QCoro::Task<LeadRecords> LeadListState::readRecords(QByteArray body, int *skippe
     QFuture<std::shared_ptr<std::optional<lead_records::Read>>> work =
         QtConcurrent::run(register_core::backgroundPool(), [body = std::move(body)]() mutable {
             register_core::enterBackgroundThread();
+            releaseFreedMemory();
             auto out = std::make_shared<std::optional<lead_records::Read>>(
                 lead_records::read(body, register_core::backgroundPool()));
             body = QByteArray(); // the records alone keep the answer's bytes
+            releaseFreedMemory();
             return out;
         });
     const std::shared_ptr<std::optional<lead_records::Read>> done = co_await work;
