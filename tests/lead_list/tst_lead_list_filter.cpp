@@ -496,6 +496,36 @@ private slots:
         QCOMPARE(LeadFilterOptions::from(book.model, "tara").users, (QStringList{"ravi"}));
     }
 
+    // Values that differ only in blanks are one option; every product list is offered however
+    // the rows repeat and alternate them, a held lead's alone is not.
+    void optionListsMergeRepeatsAndAlternations()
+    {
+        LeadListModel model;
+        QList<Lead> open;
+        const QList<std::pair<const char *, QJsonObject>> rows = {
+            {"NEW", {{"products", QJsonArray{"PMS"}}, {"lead_category", " HNI "}}},
+            {"NEW", {{"products", QJsonArray{"PMS"}}, {"lead_category", "HNI"}}},
+            {"NEW", {{"products", QJsonArray{"MF"}}, {"source", "WEBSITE "}}},
+            {"NEW", {{"products", QJsonArray{"IAP", "PMS"}}, {"source", "WEBSITE"}}},
+            {"NEW", {{"products", QJsonArray{"RIDAV_MF"}}}},
+            {"NEW", {{"products", QJsonArray{"RIDAV_PMS"}}}},
+            {"NEW", {{"products", QJsonArray{"PRUDENT_MF"}}}},
+            {"NEW", {{"products", QJsonArray{"MF"}}}},
+            {"CONVERTED", {{"products", QJsonArray{"KESTROM_MF"}}, {"lead_category", "HOT"}}},
+        };
+        for (int i = 0; i < rows.size(); ++i)
+            open << lead(i + 1, rows[i].first,
+                         QStringLiteral("2025-03-%1T10:00:00+05:30").arg(10 + i), rows[i].second);
+        model.setLeads(open, {});
+        const LeadFilterOptions o = LeadFilterOptions::from(model, {});
+        QCOMPARE(o.categories, (QStringList{"ALL", "HNI"}));
+        QCOMPARE(o.sources, (QStringList{"ALL", "WEBSITE"}));
+        QStringList products = o.products;
+        std::sort(products.begin(), products.end());
+        QCOMPARE(products, (QStringList{"ALL", "IAP", "MF", "PMS", "PRUDENT_MF", "RIDAV_MF",
+                                        "RIDAV_PMS"}));
+    }
+
     void userMenuCounts()
     {
         Book book;

@@ -143,6 +143,12 @@ public:
         return block[id % kBlock];
     }
 
+    quint32 size()
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_count;
+    }
+
     quint32 idOf(const QString &text)
     {
         if (text.isEmpty())
@@ -190,6 +196,11 @@ private:
 const QString &LeadKeyText::text() const
 {
     return KeyTextTable::instance().text(m_id);
+}
+
+quint32 LeadKeyText::tableSize()
+{
+    return KeyTextTable::instance().size();
 }
 
 quint32 LeadKeyText::idOf(const QString &text)

@@ -41,6 +41,8 @@ public:
 
     // The number of text in the table, added when new (0 for the empty text).
     static quint32 idOf(const QString &text);
+    // How many numbers the table has given so far (every id is below it).
+    static quint32 tableSize();
     static LeadKeyText fromId(quint32 id)
     {
         LeadKeyText t;

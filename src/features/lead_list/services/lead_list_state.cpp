@@ -390,7 +390,7 @@ QCoro::Task<> LeadListState::show(LeadRecords leads, bool fromServer, bool fade)
             m_filter.status = StatusFilter{{pending->status}, {}};
     }
     recomputeFilterOptions();
-    applyFilters();
+    applyChangedFilters();
     if (!isLive())
         co_return;
     // The new rows are laid out and painted on this turn of the event loop; the bars and the
@@ -437,6 +437,14 @@ QCoro::Task<> LeadListState::show(LeadRecords leads, bool fromServer, bool fade)
 void LeadListState::applyFilters()
 {
     m_rows->setFilter(m_filter, seesLost());
+}
+
+void LeadListState::applyChangedFilters()
+{
+    // The rows followed the model's change already: a pass over every lead only when the
+    // filter or the day is not theirs.
+    if (!m_rows->isCurrent(m_filter, seesLost()))
+        applyFilters();
 }
 
 void LeadListState::selectFirstVisible()
@@ -560,7 +568,7 @@ void LeadListState::patchLeads(const QList<Lead> &leads)
             m_selected = lead;
     }
     recomputeFilterOptions();
-    applyFilters();
+    applyChangedFilters();
     emit stateChanged();
 }
 
@@ -571,7 +579,7 @@ void LeadListState::applyRestored(const Lead &restored)
         m_selected = restored;
         m_restoredId = restored.id;
     }
-    applyFilters();
+    applyChangedFilters();
     emit stateChanged();
     detach(load());
 }

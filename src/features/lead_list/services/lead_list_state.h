@@ -146,6 +146,8 @@ private:
     // that is not a list); *skipped counts the leads left out.
     static QCoro::Task<LeadRecords> readRecords(QByteArray body, int *skipped);
     void applyFilters();
+    // applyFilters() unless the rows are already those of the filter.
+    void applyChangedFilters();
     void selectFirstVisible();
     std::optional<Lead> findIn(bool lost, qint64 id) const;
     std::optional<Lead> findVisible(qint64 id) const;
