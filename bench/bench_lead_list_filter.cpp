@@ -20,6 +20,7 @@
 #include "support/jwt_fixture.h"
 
 #include "core/api_config.h"
+#include "core/async.h"
 #include "core/net/net.h"
 #include "core/session/lms_access.h"
 #include "core/session/token_storage.h"
@@ -273,7 +274,7 @@ void benchScreen(const Server &server, int count, int rounds)
     norvane::test::await(TokenStorage::saveLogin(login));
 
     Figures load, reopen, lostLoad, typing, backspace, phone, panel, range, today, status, open,
-        openTurn, markLost, restore;
+        openTurn, markLost, restore, statusTurn, markLostTurn;
     int shown = 0;
     int asked = 0;
     long firstLoadPeakKiB = 0;
@@ -336,6 +337,22 @@ void benchScreen(const Server &server, int count, int rounds)
         const StatusFilter onlyNew{{QStringLiteral("NEW")}, {}};
         status.add(timedWithView([&] { pickStatus(onlyNew); }));
         status.add(timedWithView([&] { pickStatus(StatusFilter{}); }));
+        // The same as the longest turn of the event loop while the rows and the pane follow.
+        const auto longestTurn = [&](const std::function<void()> &change) {
+            Heartbeat turns;
+            turns.start();
+            QTimer::singleShot(0, screen.get(), change);
+            runUntil([] { return false; }, 150, 0);
+            return turns.stop();
+        };
+        for (const StatusFilter &pick : {onlyNew, StatusFilter{}}) {
+            statusTurn.add(longestTurn([&, pick] {
+                const auto run = [](LeadListState *on, StatusFilter to) -> QCoro::Task<> {
+                    co_await on->selectStatusFilter(std::move(to));
+                };
+                detach(run(state, pick));
+            }));
+        }
 
         LeadFilter f = state->filter();
         const auto apply = [&] { state->setFilter(f); };
@@ -399,6 +416,13 @@ void benchScreen(const Server &server, int count, int rounds)
             gone.status = QStringLiteral("LOST");
             markLost.add(timedWithView([&] { state->patchLead(gone); }));
         }
+        for (int k = 5; k <= 7 && k < state->rows()->rowCount(); ++k) {
+            Lead gone = state->rows()->leadAtRow(k);
+            if (gone.status == u"LOST")
+                continue;
+            gone.status = QStringLiteral("LOST");
+            markLostTurn.add(longestTurn([&, gone] { state->patchLead(gone); }));
+        }
         if (!state->lostLeads().isEmpty()) {
             Lead back = state->lostLeads().constFirst();
             back.status = QStringLiteral("NEW");
@@ -431,9 +455,11 @@ void benchScreen(const Server &server, int count, int rounds)
     reopen.print("reopen (cached): longest UI stall", aim);
     lostLoad.print("status All (lost fetched): stall", aim);
     status.print("status pick + view", aim);
+    statusTurn.print("status pick: longest turn", aim);
     open.print("another lead opened + view", aim);
     openTurn.print("another lead opened: longest turn", aim);
     markLost.print("mark lost + view", aim);
+    markLostTurn.print("mark lost: longest turn", aim);
     restore.print("restore + view", aim);
     panel.print("source / star pick + view", aim);
     range.print("created range + view", aim);
