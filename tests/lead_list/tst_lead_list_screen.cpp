@@ -463,6 +463,27 @@ private slots:
         QTRY_VERIFY(s->detailPane()->isVisible());
     }
 
+    // A status pick shows its rows on its own turn and fills the pane with the first of them
+    // on the next; a lead opened in between stays open.
+    void statusPickFillsThePaneOnTheNextTurn()
+    {
+        ListScreen s(1200);
+        QCOMPARE(s->detailPane()->lead().id, 2);
+        QCoro::Task<> picking =
+            s.state()->selectStatusFilter(StatusFilter{{QStringLiteral("FOLLOW_UP")}, {}});
+        QCOMPARE(s.visible(), QList<qint64>{3});
+        QCOMPARE(s->detailPane()->lead().id, 2);
+        await(std::move(picking));
+        QCOMPARE(s->detailPane()->lead().id, 3);
+
+        picking = s.state()->selectStatusFilter(StatusFilter{{QStringLiteral("NEW")}, {}});
+        QCOMPARE(s.visible(), (QList<qint64>{2, 1}));
+        s.state()->openLead(*s.state()->leadById(1), false);
+        await(std::move(picking));
+        QCOMPARE(s.state()->selected()->id, 1);
+        QCOMPARE(s->detailPane()->lead().id, 1);
+    }
+
     // A status pick between open and lost leads refills the same pane too: a lost lead gets
     // "Restore lead" (which restores it), an open one its own actions and its number check.
     void paneRefillsBetweenOpenAndLostLeads()

@@ -505,6 +505,12 @@ QCoro::Task<> LeadListState::selectStatusFilter(StatusFilter status)
         co_return;
     recomputeFilterOptions();
     applyFilters();
+    // The new rows are laid out and painted on this turn; the first of them fills the pane on
+    // the next, unless a lead was opened meanwhile.
+    const quint64 picks = ++m_statusPicks;
+    co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+    if (!self || picks != m_statusPicks || m_selected)
+        co_return;
     selectFirstVisible();
 }
 

@@ -175,6 +175,7 @@ private:
     std::optional<Lead> m_selected;
     bool m_mobileDetailOpen = false;
     bool m_lostLoading = false;
+    quint64 m_statusPicks = 0; // counts the status picks, the newest fills the pane
     bool m_loadRunning = false;
     bool m_reloadQueued = false;
     bool m_lostStale = false;
