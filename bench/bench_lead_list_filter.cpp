@@ -3,7 +3,8 @@
 // First the longest gap of the idle event loop, the floor of every stall below. Then the
 // whole screen, painted in the
 // application's theme: a local server sends the leads as JSON, and the longest stall of the UI
-// thread is measured while the screen loads them (and the lost leads, for the status "All");
+// thread is measured while the screen loads them (after it was built and shown, which is
+// timed apart: the same at any size), and the lost leads, for the status "All";
 // then opening another lead, marking a lead lost, restoring a lost lead, each keystroke of a
 // typed search, its backspaces and each filter change, timed as the change plus the list's
 // layout and paint that follow it on the event loop; then the peak memory of this process
@@ -274,18 +275,22 @@ void benchScreen(const Server &server, int count, int rounds)
     norvane::test::await(TokenStorage::saveLogin(login));
 
     Figures load, reopen, lostLoad, typing, backspace, phone, panel, range, today, status, open,
-        openTurn, markLost, restore, statusTurn, markLostTurn;
+        openTurn, markLost, restore, statusTurn, markLostTurn, build, rebuild;
     int shown = 0;
     int asked = 0;
     long firstLoadPeakKiB = 0;
     for (int r = 0; r < rounds; ++r) {
         LmsAccess::resetForTesting();
         LeadListCache::clear();
+        // The screen built and shown (the same at any size), then the load on the event loop.
+        std::unique_ptr<LeadListScreen> screen;
+        build.add(timed([&] {
+            screen = std::make_unique<LeadListScreen>();
+            screen->resize(1280, 900);
+            screen->show();
+        }));
         Heartbeat heartbeat;
         heartbeat.start();
-        auto screen = std::make_unique<LeadListScreen>();
-        screen->resize(1280, 900);
-        screen->show();
         LeadListState *state = screen->state();
         runUntil([&] { return state->phase() != LeadListState::Phase::Loading; }, 400);
         load.add(heartbeat.stop());
@@ -434,10 +439,12 @@ void benchScreen(const Server &server, int count, int rounds)
         // Reopened: the cached leads at once, then the server's.
         screen.reset();
         runUntil([] { return false; }, 100, 0);
+        rebuild.add(timed([&] {
+            screen = std::make_unique<LeadListScreen>();
+            screen->resize(1280, 900);
+            screen->show();
+        }));
         heartbeat.start();
-        screen = std::make_unique<LeadListScreen>();
-        screen->resize(1280, 900);
-        screen->show();
         state = screen->state();
         ++asked;
         runUntil([&] { return server.leadsAsked() >= asked; }, 600);
@@ -451,7 +458,9 @@ void benchScreen(const Server &server, int count, int rounds)
                 count, jsonBytes / 1048576.0, rounds,
                 QThreadPool::globalInstance()->maxThreadCount(), g_idleGap);
     const double aim = 16;
+    build.print("screen built and shown");
     load.print("load: longest UI stall", aim);
+    rebuild.print("reopened screen built and shown");
     reopen.print("reopen (cached): longest UI stall", aim);
     lostLoad.print("status All (lost fetched): stall", aim);
     status.print("status pick + view", aim);
