@@ -3,7 +3,8 @@
 // First the longest gap of the idle event loop, the floor of every stall below. Then the
 // whole screen, painted in the
 // application's theme: a local server sends the leads as JSON, and the longest stall of the UI
-// thread is measured while the screen loads them (and the lost leads, for the status "All");
+// thread is measured while the screen loads them (after it was built and shown, which is
+// timed apart: the same at any size), and the lost leads, for the status "All";
 // then opening another lead, marking a lead lost, restoring a lost lead, each keystroke of a
 // typed search, its backspaces and each filter change, timed as the change plus the list's
 // layout and paint that follow it on the event loop; then the peak memory of this process
@@ -20,6 +21,7 @@
 #include "support/jwt_fixture.h"
 
 #include "core/api_config.h"
+#include "core/async.h"
 #include "core/net/net.h"
 #include "core/session/lms_access.h"
 #include "core/session/token_storage.h"
@@ -273,18 +275,22 @@ void benchScreen(const Server &server, int count, int rounds)
     norvane::test::await(TokenStorage::saveLogin(login));
 
     Figures load, reopen, lostLoad, typing, backspace, phone, panel, range, today, status, open,
-        openTurn, markLost, restore;
+        openTurn, markLost, restore, statusTurn, markLostTurn, build, rebuild;
     int shown = 0;
     int asked = 0;
     long firstLoadPeakKiB = 0;
     for (int r = 0; r < rounds; ++r) {
         LmsAccess::resetForTesting();
         LeadListCache::clear();
+        // The screen built and shown (the same at any size), then the load on the event loop.
+        std::unique_ptr<LeadListScreen> screen;
+        build.add(timed([&] {
+            screen = std::make_unique<LeadListScreen>();
+            screen->resize(1280, 900);
+            screen->show();
+        }));
         Heartbeat heartbeat;
         heartbeat.start();
-        auto screen = std::make_unique<LeadListScreen>();
-        screen->resize(1280, 900);
-        screen->show();
         LeadListState *state = screen->state();
         runUntil([&] { return state->phase() != LeadListState::Phase::Loading; }, 400);
         load.add(heartbeat.stop());
@@ -336,6 +342,22 @@ void benchScreen(const Server &server, int count, int rounds)
         const StatusFilter onlyNew{{QStringLiteral("NEW")}, {}};
         status.add(timedWithView([&] { pickStatus(onlyNew); }));
         status.add(timedWithView([&] { pickStatus(StatusFilter{}); }));
+        // The same as the longest turn of the event loop while the rows and the pane follow.
+        const auto longestTurn = [&](const std::function<void()> &change) {
+            Heartbeat turns;
+            turns.start();
+            QTimer::singleShot(0, screen.get(), change);
+            runUntil([] { return false; }, 150, 0);
+            return turns.stop();
+        };
+        for (const StatusFilter &pick : {onlyNew, StatusFilter{}}) {
+            statusTurn.add(longestTurn([&, pick] {
+                const auto run = [](LeadListState *on, StatusFilter to) -> QCoro::Task<> {
+                    co_await on->selectStatusFilter(std::move(to));
+                };
+                detach(run(state, pick));
+            }));
+        }
 
         LeadFilter f = state->filter();
         const auto apply = [&] { state->setFilter(f); };
@@ -399,6 +421,13 @@ void benchScreen(const Server &server, int count, int rounds)
             gone.status = QStringLiteral("LOST");
             markLost.add(timedWithView([&] { state->patchLead(gone); }));
         }
+        for (int k = 5; k <= 7 && k < state->rows()->rowCount(); ++k) {
+            Lead gone = state->rows()->leadAtRow(k);
+            if (gone.status == u"LOST")
+                continue;
+            gone.status = QStringLiteral("LOST");
+            markLostTurn.add(longestTurn([&, gone] { state->patchLead(gone); }));
+        }
         if (!state->lostLeads().isEmpty()) {
             Lead back = state->lostLeads().constFirst();
             back.status = QStringLiteral("NEW");
@@ -410,10 +439,12 @@ void benchScreen(const Server &server, int count, int rounds)
         // Reopened: the cached leads at once, then the server's.
         screen.reset();
         runUntil([] { return false; }, 100, 0);
+        rebuild.add(timed([&] {
+            screen = std::make_unique<LeadListScreen>();
+            screen->resize(1280, 900);
+            screen->show();
+        }));
         heartbeat.start();
-        screen = std::make_unique<LeadListScreen>();
-        screen->resize(1280, 900);
-        screen->show();
         state = screen->state();
         ++asked;
         runUntil([&] { return server.leadsAsked() >= asked; }, 600);
@@ -427,13 +458,17 @@ void benchScreen(const Server &server, int count, int rounds)
                 count, jsonBytes / 1048576.0, rounds,
                 QThreadPool::globalInstance()->maxThreadCount(), g_idleGap);
     const double aim = 16;
+    build.print("screen built and shown");
     load.print("load: longest UI stall", aim);
+    rebuild.print("reopened screen built and shown");
     reopen.print("reopen (cached): longest UI stall", aim);
     lostLoad.print("status All (lost fetched): stall", aim);
     status.print("status pick + view", aim);
+    statusTurn.print("status pick: longest turn", aim);
     open.print("another lead opened + view", aim);
     openTurn.print("another lead opened: longest turn", aim);
     markLost.print("mark lost + view", aim);
+    markLostTurn.print("mark lost: longest turn", aim);
     restore.print("restore + view", aim);
     panel.print("source / star pick + view", aim);
     range.print("created range + view", aim);

@@ -32,7 +32,7 @@ QList<Lead> openBook()
         lead(4, "CONVERTED", "2025-03-04T10:00:00+05:30",
              {{"number_check_pending", true}, {"assigned_to", person("zed")}}),
         lead(5, "WON", "2025-03-05T10:00:00+05:30"),
-        lead(6, "NEW", "", {{"name", "Undated"}}),
+        lead(6, "NEW", "", {{"name", "Undated \u00C9lodie \u0936\u094D\u0930\u0940"}}),
         lead(7, "NEW", "2025-02-27T10:00:00+05:30", {{"number_check_pending", true}}),
     };
 }
@@ -140,6 +140,11 @@ private slots:
         QTest::newRow("e-mail") << "asha@example" << QList<qint64>{1};
         QTest::newRow("only signs find all") << "+ -" << QList<qint64>{2, 1, 7, 6};
         QTest::newRow("nothing") << "zzz" << QList<qint64>{};
+        // Compared as characters, whatever their encoding: an accent in either case, a
+        // conjunct.
+        QTest::newRow("accented name") << "\u00E9LOD" << QList<qint64>{6};
+        QTest::newRow("accented capital") << "\u00C9lodie" << QList<qint64>{6};
+        QTest::newRow("conjunct") << "\u0936\u094D\u0930" << QList<qint64>{6};
     }
     void search()
     {
@@ -489,6 +494,36 @@ private slots:
         // Held leads (zed's converted lead) offer nothing; lost leads do.
         QCOMPARE(all.users, (QStringList{"meena", "omar", "ravi"}));
         QCOMPARE(LeadFilterOptions::from(book.model, "tara").users, (QStringList{"ravi"}));
+    }
+
+    // Values that differ only in blanks are one option; every product list is offered however
+    // the rows repeat and alternate them, a held lead's alone is not.
+    void optionListsMergeRepeatsAndAlternations()
+    {
+        LeadListModel model;
+        QList<Lead> open;
+        const QList<std::pair<const char *, QJsonObject>> rows = {
+            {"NEW", {{"products", QJsonArray{"PMS"}}, {"lead_category", " HNI "}}},
+            {"NEW", {{"products", QJsonArray{"PMS"}}, {"lead_category", "HNI"}}},
+            {"NEW", {{"products", QJsonArray{"MF"}}, {"source", "WEBSITE "}}},
+            {"NEW", {{"products", QJsonArray{"IAP", "PMS"}}, {"source", "WEBSITE"}}},
+            {"NEW", {{"products", QJsonArray{"RIDAV_MF"}}}},
+            {"NEW", {{"products", QJsonArray{"RIDAV_PMS"}}}},
+            {"NEW", {{"products", QJsonArray{"PRUDENT_MF"}}}},
+            {"NEW", {{"products", QJsonArray{"MF"}}}},
+            {"CONVERTED", {{"products", QJsonArray{"KESTROM_MF"}}, {"lead_category", "HOT"}}},
+        };
+        for (int i = 0; i < rows.size(); ++i)
+            open << lead(i + 1, rows[i].first,
+                         QStringLiteral("2025-03-%1T10:00:00+05:30").arg(10 + i), rows[i].second);
+        model.setLeads(open, {});
+        const LeadFilterOptions o = LeadFilterOptions::from(model, {});
+        QCOMPARE(o.categories, (QStringList{"ALL", "HNI"}));
+        QCOMPARE(o.sources, (QStringList{"ALL", "WEBSITE"}));
+        QStringList products = o.products;
+        std::sort(products.begin(), products.end());
+        QCOMPARE(products, (QStringList{"ALL", "IAP", "MF", "PMS", "PRUDENT_MF", "RIDAV_MF",
+                                        "RIDAV_PMS"}));
     }
 
     void userMenuCounts()

@@ -463,6 +463,68 @@ private slots:
         QTRY_VERIFY(s->detailPane()->isVisible());
     }
 
+    // A status pick shows its rows on its own turn and fills the pane with the first of them
+    // on the next; a lead opened in between stays open.
+    void statusPickFillsThePaneOnTheNextTurn()
+    {
+        ListScreen s(1200);
+        QCOMPARE(s->detailPane()->lead().id, 2);
+        QCoro::Task<> picking =
+            s.state()->selectStatusFilter(StatusFilter{{QStringLiteral("FOLLOW_UP")}, {}});
+        QCOMPARE(s.visible(), QList<qint64>{3});
+        QCOMPARE(s->detailPane()->lead().id, 2);
+        await(std::move(picking));
+        QCOMPARE(s->detailPane()->lead().id, 3);
+
+        picking = s.state()->selectStatusFilter(StatusFilter{{QStringLiteral("NEW")}, {}});
+        QCOMPARE(s.visible(), (QList<qint64>{2, 1}));
+        s.state()->openLead(*s.state()->leadById(1), false);
+        await(std::move(picking));
+        QCOMPARE(s.state()->selected()->id, 1);
+        QCOMPARE(s->detailPane()->lead().id, 1);
+    }
+
+    // A status pick between open and lost leads refills the same pane too: a lost lead gets
+    // "Restore lead" (which restores it), an open one its own actions and its number check.
+    void paneRefillsBetweenOpenAndLostLeads()
+    {
+        ListScreen s(1200);
+        LeadDetailView *pane = s->detailPane();
+        QVERIFY(pane);
+        QVERIFY(pane->numberCheckBar());
+        const auto button = [&](const char *name) {
+            return pane->findChild<QAbstractButton *>(QLatin1String(name));
+        };
+        QVERIFY(button("followUpButton"));
+        QVERIFY(!button("restoreLeadButton"));
+
+        await(s.state()->selectStatusFilter(StatusFilter{{QStringLiteral("LOST")}, {}}));
+        QTRY_COMPARE(s.visible(), QList<qint64>{30});
+        QCOMPARE(s->detailPane(), pane);
+        QCOMPARE(pane->lead().id, 30);
+        QTRY_VERIFY(!pane->numberCheckBar());
+        QVERIFY(!button("followUpButton"));
+        QVERIFY(button("restoreLeadButton") && button("restoreLeadButton")->isEnabled());
+
+        await(s.state()->selectStatusFilter(StatusFilter{{QStringLiteral("NEW")}, {}}));
+        QCOMPARE(s->detailPane(), pane);
+        QCOMPARE(pane->lead().id, 2);
+        QVERIFY(pane->numberCheckBar());
+        QVERIFY(button("followUpButton"));
+        QVERIFY(!button("restoreLeadButton"));
+        // Its restore stays with lost leads.
+        await(pane->actionBar()->restore());
+        QVERIFY(m_backend->requests("POST", QStringLiteral("/api/leads/2/restore/")).isEmpty());
+
+        await(s.state()->selectStatusFilter(StatusFilter{{QStringLiteral("LOST")}, {}}));
+        QCOMPARE(s->detailPane(), pane);
+        m_backend->on("POST", QStringLiteral("/api/leads/30/restore/"),
+                      FakeBackend::json(200, QJsonObject{}));
+        await(pane->actionBar()->restore());
+        QCOMPARE(m_backend->requests("POST", QStringLiteral("/api/leads/30/restore/")).size(), 1);
+        QCOMPARE(s.state()->selected()->status, QStringLiteral("NEW"));
+    }
+
     void lockedLeadKeepsOnlyAddNote()
     {
         ListScreen s(1200);

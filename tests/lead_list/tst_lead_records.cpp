@@ -107,6 +107,9 @@ private slots:
         QTest::newRow("no e-mail") << "Ravi" << "12345" << QJsonValue() << "ravi" << "12345" << "";
         QTest::newRow("no phone") << "Meera Shah" << "" << QJsonValue("m@s.in") << "meera shah"
                                   << "" << "m@s.in";
+        QTest::newRow("letters beyond ASCII")
+            << "\u00C9LODIE \u0936\u094D\u0930\u0940" << "+33 61" << QJsonValue("\u00C9@X.FR")
+            << "\u00E9lodie \u0936\u094D\u0930\u0940" << "3361" << "\u00E9@x.fr";
     }
     void contactKeysReadApart()
     {
@@ -118,9 +121,9 @@ private slots:
         if (!email.isNull())
             json.insert(QStringLiteral("email"), email);
         const LeadRowKeys keys = LeadRowKeys::of(Lead::fromJson(json));
-        QTEST(keys.name().toString(), "nameKey");
-        QTEST(keys.phone().toString(), "phoneKey");
-        QTEST(keys.email().toString(), "emailKey");
+        QTEST(QString::fromUtf8(keys.name()), "nameKey");
+        QTEST(QString::fromUtf8(keys.phone()), "phoneKey");
+        QTEST(QString::fromUtf8(keys.email()), "emailKey");
 
         const LeadRowKeys none;
         QVERIFY(none.name().isEmpty() && none.phone().isEmpty() && none.email().isEmpty());

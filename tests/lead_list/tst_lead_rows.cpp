@@ -344,11 +344,17 @@ private slots:
         RowsScreen s;
         QAbstractItemModelTester tester(s.state->model());
         s.state->openLead(s.lead(1), false);
+        const LeadFilterProxy::Counts before = s.state->rows()->counts();
         Lead::Changes toAttempted;
         toAttempted.status = QStringLiteral("NOT_CONNECTED");
         s.state->patchLead(s.lead(1).copyWith(toAttempted));
-        // Out of the NEW filter, still open in the detail pane.
+        // Out of the NEW filter, still open in the detail pane; the counts follow the row.
         QCOMPARE(s.rowOf(1), -1);
+        const LeadFilterProxy::Counts after = s.state->rows()->counts();
+        QCOMPARE(after.visible, before.visible - 1);
+        QCOMPARE(after.fresh, before.fresh - 1);
+        QCOMPARE(after.base, before.base - 1);
+        QCOMPARE(after.source, before.source - 1);
         QCOMPARE(s.state->selected()->status, QStringLiteral("NOT_CONNECTED"));
         QCOMPARE(s.lead(1).status, QStringLiteral("NOT_CONNECTED"));
 

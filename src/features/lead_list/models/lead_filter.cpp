@@ -40,9 +40,9 @@ bool LeadFilter::sameButSearch(const LeadFilter &o) const
 
 LeadFilterTest::LeadFilterTest(const LeadFilter &filter, bool seesLost, const QDate &today)
     : m_filter(filter), m_needsLost(seesLost && filter.wantsLost()),
-      m_query(filter.search.trimmed().toLower()), m_today(today)
+      m_query(filter.search.trimmed().toLower().toUtf8()), m_today(today)
 {
-    m_digits = LeadRowKeys::phoneSearchText(m_query);
+    m_digits = LeadRowKeys::phoneSearchText(filter.search.trimmed().toLower()).toUtf8();
 }
 
 bool LeadFilterTest::passesSource(const LeadRowKeys &k, LeadOrigin origin) const
@@ -56,7 +56,7 @@ bool LeadFilterTest::passesSource(const LeadRowKeys &k, LeadOrigin origin) const
 
 bool LeadFilterTest::inCampaign(const LeadRowKeys &k) const
 {
-    if (m_filter.campaignId && k.campaign != m_filter.campaignId)
+    if (m_filter.campaignId && k.campaign() != m_filter.campaignId)
         return false;
     return m_filter.pickedUsers.isEmpty() || m_filter.pickedUsers.contains(k.assignee);
 }

@@ -6,6 +6,7 @@
 
 #include "features/leads/models/status_filter.h"
 
+#include <QByteArray>
 #include <QDate>
 #include <QSet>
 #include <QString>
@@ -74,7 +75,7 @@ public:
 private:
     LeadFilter m_filter;
     bool m_needsLost = false;
-    QString m_query;  // trimmed, lower-cased
-    QString m_digits; // the query without blanks, "-" and "+"
+    QByteArray m_query;  // trimmed, lower-cased, UTF-8 (as the keys hold contacts)
+    QByteArray m_digits; // the query without blanks, "-" and "+"
     QDate m_today;
 };

@@ -7,6 +7,8 @@
 
 #include <QSet>
 #include <algorithm>
+#include <cstdint>
+#include <iterator>
 #include <vector>
 
 const QString LeadFilterOptions::kAll = QStringLiteral("ALL");
@@ -45,46 +47,81 @@ QStringList sorted(const QSet<QString> &values)
 
 namespace {
 
-// The values of the rows [begin, end) that the options are gathered from.
+// The values of the rows [begin, end) that the options are gathered from: the key texts by
+// their numbers, one flag each (a row costs a few stores; texts are read once per distinct
+// value), the products by text, a list shared by many rows read once while it repeats.
 struct Gathered
 {
-    QSet<QString> products, tls, categories, stars, sources, users;
+    QSet<QString> products;
+    std::vector<std::uint8_t> tls, categories, stars, sources, users;
 
-    void merge(const Gathered &other)
-    {
-        for (auto [to, from] : {std::pair(&products, &other.products), {&tls, &other.tls},
-                                {&categories, &other.categories}, {&stars, &other.stars},
-                                {&sources, &other.sources}, {&users, &other.users}})
-            to->unite(*from);
-    }
+    explicit Gathered(std::size_t ids)
+        : tls(ids), categories(ids), stars(ids), sources(ids), users(ids)
+    {}
 };
+
+// The texts of the ids flagged in any part, trimmed (as the options show them), the empty
+// ones left out.
+QSet<QString> textsOf(const std::vector<Gathered> &parts,
+                      std::vector<std::uint8_t> Gathered::*field, bool trim)
+{
+    QSet<QString> out;
+    const std::size_t ids = parts.empty() ? 0 : (parts.front().*field).size();
+    for (std::size_t id = 1; id < ids; ++id) {
+        const bool seen = std::any_of(parts.cbegin(), parts.cend(),
+                                      [&](const Gathered &g) { return (g.*field)[id] != 0; });
+        if (!seen)
+            continue;
+        const QString &text = LeadKeyText::fromId(quint32(id)).text();
+        add(out, trim ? text.trimmed() : text);
+    }
+    return out;
+}
 
 template <typename KeysOf>
 LeadFilterOptions filterOptionsOf(int count, const KeysOf &keysOf, const QString &tl)
 {
-    // Gathered in parts on the pool (each part its own sets), then merged.
+    // Gathered in parts on the pool (each part its own flags), then merged. Every key was made
+    // before this call, so its number is below the table's size now.
+    const std::size_t ids = LeadKeyText::tableSize() + 1;
     const int chunk = register_core::chunkFor(count, 4096);
-    std::vector<Gathered> parts(std::size_t(count / chunk + 1));
+    std::vector<Gathered> parts(std::size_t(count / chunk + 1), Gathered(ids));
     register_core::forEachChunk(count, chunk, [&](int begin, int end) {
         Gathered &g = parts[std::size_t(begin / chunk)];
+        const QString *seenLists[4] = {};
         for (int row = begin; row < end; ++row) {
             const auto [origin, keys] = keysOf(row);
             if (origin == LeadOrigin::Held)
                 continue;
             const LeadRowKeys &k = *keys;
-            for (const QString &p : k.products)
-                g.products.insert(p);
-            add(g.tls, k.tl.text().trimmed());
-            add(g.categories, k.category.text().trimmed());
-            add(g.stars, k.star);
-            add(g.sources, k.source.text().trimmed());
-            if (tl.isEmpty() || k.tl == tl)
-                add(g.users, k.user.text().trimmed());
+            if (!k.products.isEmpty() &&
+                std::find(std::begin(seenLists), std::end(seenLists),
+                          k.products.constData()) == std::end(seenLists)) {
+                std::rotate(std::begin(seenLists), std::end(seenLists) - 1, std::end(seenLists));
+                seenLists[0] = k.products.constData();
+                for (const QString &p : k.products)
+                    g.products.insert(p);
+            }
+            g.tls[k.tl.id()] = 1;
+            g.categories[k.category.id()] = 1;
+            g.stars[k.star.id()] = 1;
+            g.sources[k.source.id()] = 1;
+            if (tl.isEmpty() || k.tl.text() == tl)
+                g.users[k.user.id()] = 1;
         }
     });
-    Gathered all;
+    QSet<QString> productCodes;
     for (const Gathered &g : parts)
-        all.merge(g);
+        productCodes.unite(g.products);
+    struct
+    {
+        QSet<QString> products, tls, categories, stars, sources, users;
+    } all{productCodes,
+          textsOf(parts, &Gathered::tls, true),
+          textsOf(parts, &Gathered::categories, true),
+          textsOf(parts, &Gathered::stars, false),
+          textsOf(parts, &Gathered::sources, true),
+          textsOf(parts, &Gathered::users, true)};
     const QSet<QString> &products = all.products, &tls = all.tls, &categories = all.categories,
                         &stars = all.stars, &sources = all.sources, &users = all.users;
     LeadFilterOptions o;

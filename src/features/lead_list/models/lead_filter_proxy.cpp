@@ -74,6 +74,13 @@ void LeadFilterProxy::refilter()
     notePass();
 }
 
+bool LeadFilterProxy::isCurrent(const LeadFilter &filter, bool seesLost) const
+{
+    const QDate today = m_fixedToday.isValid() ? m_fixedToday : date_utils::todayIst();
+    return seesLost == m_seesLost && today == m_today && filter.sameButSearch(m_filter) &&
+           filter.search == m_filter.search;
+}
+
 void LeadFilterProxy::setTodayForTesting(const QDate &day)
 {
     m_fixedToday = day;

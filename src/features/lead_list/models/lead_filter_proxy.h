@@ -36,6 +36,10 @@ public:
     void setFilter(const LeadFilter &filter, bool seesLost);
     // Filters again with the current filter (a new day, changed leads).
     void refilter();
+    // Whether the rows shown are those of filter now: the same filter, the same day, and the
+    // rows changed since only through the model's resets, removals and changes (which the
+    // proxy follows row by row).
+    bool isCurrent(const LeadFilter &filter, bool seesLost) const;
 
     // The leads shown, in order.
     QList<Lead> visibleLeads() const;

@@ -283,5 +283,5 @@ QVariant LeadListModel::sortKey(int row, int) const
 QString LeadListModel::buildSearchIndex(int row) const
 {
     // The name, the phone and the e-mail with a blank between, as the keys hold them.
-    return keysAt(row).contact;
+    return QString::fromUtf8(keysAt(row).contact);
 }

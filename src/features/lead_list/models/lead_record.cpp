@@ -9,13 +9,14 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <atomic>
+#include <limits>
 
 LeadRecord LeadRecord::of(const Lead &lead)
 {
     LeadRecord r;
     r.keys = LeadRowKeys::of(lead);
     r.text = QJsonDocument(lead.toJson()).toJson(QJsonDocument::Compact);
-    r.size = r.text.size();
+    r.size = quint32(r.text.size());
     return r;
 }
 
@@ -48,8 +49,8 @@ LeadRecordPtr recordOf(const QJsonObject &item, const QByteArray &text, qsizetyp
         r->keys = LeadRowKeys::of(lead, &pool);
         r->keys.share(pool);
         r->text = text;
-        r->at = at;
-        r->size = size;
+        r->at = quint32(at);
+        r->size = quint32(size);
         return r;
     } catch (const std::exception &) {
         return nullptr;
@@ -82,6 +83,9 @@ std::optional<Read> readWhole(const QByteArray &body)
 
 std::optional<Read> read(const QByteArray &body, QThreadPool *pool)
 {
+    // Offsets into the answer are 32-bit.
+    if (body.size() > qsizetype(std::numeric_limits<quint32>::max()))
+        return readWhole(body);
     const auto ranges = lead_list_reader::elements(body);
     if (!ranges)
         return readWhole(body);

@@ -22,10 +22,10 @@ struct LeadRecord
     LeadRowKeys keys;
     // One JSON object, as Lead::fromJson reads it: the bytes [at, at + size) of text, which is
     // the answer the lead came in (shared by its records, so it is never copied) or the lead's
-    // own text.
+    // own text. An answer beyond 4 GiB is read whole, each record with its own text.
     QByteArray text;
-    qsizetype at = 0;
-    qsizetype size = 0;
+    quint32 at = 0;
+    quint32 size = 0;
 
     QByteArrayView json() const { return QByteArrayView(text.constData() + at, size); }
     static LeadRecord of(const Lead &lead);

@@ -143,6 +143,12 @@ public:
         return block[id % kBlock];
     }
 
+    quint32 size()
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_count;
+    }
+
     quint32 idOf(const QString &text)
     {
         if (text.isEmpty())
@@ -192,6 +198,11 @@ const QString &LeadKeyText::text() const
     return KeyTextTable::instance().text(m_id);
 }
 
+quint32 LeadKeyText::tableSize()
+{
+    return KeyTextTable::instance().size();
+}
+
 quint32 LeadKeyText::idOf(const QString &text)
 {
     return KeyTextTable::instance().idOf(text);
@@ -232,11 +243,11 @@ LeadRowKeys LeadRowKeys::of(const Lead &lead, LeadKeyPool *pool)
         return pool ? pool->keyText(text) : LeadKeyText(text);
     };
     LeadRowKeys k;
-    const QString name = lead.name.toLower();
-    const QString phone = phoneSearchText(lead.phone);
-    const QString email = lead.email.value_or(QString()).toLower();
+    const QByteArray name = lead.name.toLower().toUtf8();
+    const QByteArray phone = phoneSearchText(lead.phone).toUtf8();
+    const QByteArray email = lead.email.value_or(QString()).toLower().toUtf8();
     k.contact.reserve(name.size() + phone.size() + email.size() + 2);
-    k.contact.append(name).append(u' ').append(phone).append(u' ').append(email);
+    k.contact.append(name).append(' ').append(phone).append(' ').append(email);
     k.nameSize = quint32(name.size());
     k.phoneSize = quint32(phone.size());
     for (const QString &p : lead.products) {
@@ -261,7 +272,8 @@ LeadRowKeys LeadRowKeys::of(const Lead &lead, LeadKeyPool *pool)
     k.id = lead.id;
     k.status = key(lead.status);
     k.subKeys = StatusFilter::subKeysOf(lead);
-    k.campaign = lead.campaign;
+    k.hasCampaign = lead.campaign.has_value();
+    k.campaignId = lead.campaign.value_or(0);
     k.numberCheckPending = lead.numberCheckPending;
     k.isNew = lead.isNew;
     return k;

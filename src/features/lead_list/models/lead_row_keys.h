@@ -3,6 +3,9 @@
 // What the lead list's filters compare, worked out once per lead when the leads arrive, so
 // that a filter change or a keystroke only compares ready values.
 
+#include <QByteArray>
+#include <algorithm>
+#include <QByteArrayView>
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -38,6 +41,8 @@ public:
 
     // The number of text in the table, added when new (0 for the empty text).
     static quint32 idOf(const QString &text);
+    // How many numbers the table has given so far (every id is below it).
+    static quint32 tableSize();
     static LeadKeyText fromId(quint32 id)
     {
         LeadKeyText t;
@@ -63,13 +68,15 @@ struct LeadKeyPool
 struct LeadRowKeys
 {
     // The lower-cased name, the phone without blanks, "-" and "+", and the lower-cased e-mail
-    // ("" when absent), one after the other with a blank between (one text for the three).
-    QString contact;
-    quint32 nameSize = 0;
-    quint32 phoneSize = 0;
-    QStringView name() const { return QStringView(contact).left(nameSize); }
-    QStringView phone() const { return QStringView(contact).mid(nameSize + 1, phoneSize); }
-    QStringView email() const { return QStringView(contact).mid(nameSize + phoneSize + 2); }
+    // ("" when absent), one after the other with a blank between (one text for the three), in
+    // UTF-8: half the bytes of UTF-16 for the usual names, and a search of its bytes finds what
+    // a search of the characters would.
+    QByteArray contact;
+    quint32 nameSize = 0;  // bytes
+    quint32 phoneSize = 0; // bytes
+    QByteArrayView name() const { return part(0, nameSize); }
+    QByteArrayView phone() const { return part(nameSize + 1, phoneSize); }
+    QByteArrayView email() const { return part(nameSize + phoneSize + 2, contact.size()); }
     QStringList products; // canonical codes, empty ones left out
     LeadKeyText category; // "" when absent
     LeadKeyText source;   // "" when absent
@@ -84,11 +91,25 @@ struct LeadRowKeys
     QDate followUpDay;   // India calendar day of next_follow_up; invalid when none
     QDate meetingDay;    // the same of next_meeting_at
     qint64 id = 0;
-    LeadKeyText status;
     QStringList subKeys; // StatusFilter::subKeysOf the lead
-    std::optional<qint64> campaign;
+    qint64 campaignId = 0; // with hasCampaign
+    // Kept together, so that a large book's keys hold no padding between them.
+    LeadKeyText status;
+    bool hasCampaign = false;
     bool numberCheckPending = false;
     bool isNew = false;
+
+    std::optional<qint64> campaign() const
+    {
+        return hasCampaign ? std::optional<qint64>(campaignId) : std::nullopt;
+    }
+
+    // [at, at + size) of contact, cut to what it holds.
+    QByteArrayView part(qsizetype at, qsizetype size) const
+    {
+        at = std::min(at, contact.size());
+        return QByteArrayView(contact).sliced(at, std::min(size, contact.size() - at));
+    }
 
     // The keys of lead; pool (when given) keeps the texts met so far.
     static LeadRowKeys of(const Lead &lead, LeadKeyPool *pool = nullptr);

@@ -27,7 +27,7 @@ QList<LeadUserCount> LeadUserCounts::userOptions(const LeadListModel &model,
         return out[*it];
     };
     const auto qualifies = [&](const LeadRowKeys &keys) {
-        return admin || !filter.campaignId || keys.campaign == filter.campaignId;
+        return admin || !filter.campaignId || keys.campaign() == filter.campaignId;
     };
     // Names in order of first appearance: open leads, then lost ones.
     for (const LeadOrigin origin : {LeadOrigin::Listable, LeadOrigin::Lost}) {
@@ -83,9 +83,9 @@ LeadUserCounts::userCampaignCounts(const LeadListModel &model, const LeadFilter 
     QMap<qint64, int> counts;
     for (int row = 0; row < model.rowCount(); ++row) {
         const LeadRowKeys &keys = model.keysAt(row);
-        if (model.originAt(row) == LeadOrigin::Listable && keys.campaign &&
+        if (model.originAt(row) == LeadOrigin::Listable && keys.hasCampaign &&
             filter.pickedUsers.contains(keys.assignee))
-            ++counts[*keys.campaign];
+            ++counts[keys.campaignId];
     }
     return counts;
 }

@@ -754,7 +754,7 @@ void LeadListScreen::syncDetail()
             m_detail->setLead(*selected, lost);
         return;
     }
-    if (m_detail && m_detail->canShowAnother(lost)) {
+    if (m_detail && m_detail->canShowAnother()) {
         // Refilled for the other lead: building a pane is far dearer.
         m_detailAfresh = false;
         m_detail->setRole(m_state->role().value_or(QString()));
@@ -817,12 +817,12 @@ LeadDetailView *LeadListScreen::newDetailPane(const Lead *lead, bool lost)
         if (self)
             detach(self->m_state->load());
     };
-    if (lost)
-        inputs.onRestore = [self](Lead lead) -> QCoro::Task<> {
-            if (!self)
-                return []() -> QCoro::Task<> { co_return; }();
-            return self->restoreLead(std::move(lead));
-        };
+    // Any pane may show a lost lead later: it is refilled rather than built again.
+    inputs.onRestore = [self](Lead lead) -> QCoro::Task<> {
+        if (!self)
+            return []() -> QCoro::Task<> { co_return; }();
+        return self->restoreLead(std::move(lead));
+    };
     if (!lead)
         return LeadDetailView::blank(std::move(inputs), m_detailHolder);
     return new LeadDetailView(*lead, std::move(inputs), m_detailHolder);

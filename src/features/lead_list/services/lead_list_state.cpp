@@ -17,6 +17,9 @@
 #include <QPointer>
 #include <QWidget>
 #include <QtConcurrent/QtConcurrentRun>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <qcoro/qcorofuture.h>
 #include <qcoro/qcorotimer.h>
 
@@ -29,6 +32,15 @@ QString failureText(const std::exception &e)
     if (const auto *app = dynamic_cast<const AppError *>(&e))
         return app->message();
     return QStringLiteral("Failed to load leads");
+}
+
+// Gives the memory freed by the threads back to the system: what receiving the answer and
+// reading it on the pool left in their heaps would otherwise stay in use beside the records.
+void releaseFreedMemory()
+{
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
 }
 
 bool isStatusRow(const QString &status)
@@ -296,9 +308,11 @@ QCoro::Task<LeadRecords> LeadListState::readRecords(QByteArray body, int *skippe
     QFuture<std::shared_ptr<std::optional<lead_records::Read>>> work =
         QtConcurrent::run(register_core::backgroundPool(), [body = std::move(body)]() mutable {
             register_core::enterBackgroundThread();
+            releaseFreedMemory();
             auto out = std::make_shared<std::optional<lead_records::Read>>(
                 lead_records::read(body, register_core::backgroundPool()));
             body = QByteArray(); // the records alone keep the answer's bytes
+            releaseFreedMemory();
             return out;
         });
     const std::shared_ptr<std::optional<lead_records::Read>> done = co_await work;
@@ -376,7 +390,7 @@ QCoro::Task<> LeadListState::show(LeadRecords leads, bool fromServer, bool fade)
             m_filter.status = StatusFilter{{pending->status}, {}};
     }
     recomputeFilterOptions();
-    applyFilters();
+    applyChangedFilters();
     if (!isLive())
         co_return;
     // The new rows are laid out and painted on this turn of the event loop; the bars and the
@@ -423,6 +437,14 @@ QCoro::Task<> LeadListState::show(LeadRecords leads, bool fromServer, bool fade)
 void LeadListState::applyFilters()
 {
     m_rows->setFilter(m_filter, seesLost());
+}
+
+void LeadListState::applyChangedFilters()
+{
+    // The rows followed the model's change already: a pass over every lead only when the
+    // filter or the day is not theirs.
+    if (!m_rows->isCurrent(m_filter, seesLost()))
+        applyFilters();
 }
 
 void LeadListState::selectFirstVisible()
@@ -483,6 +505,12 @@ QCoro::Task<> LeadListState::selectStatusFilter(StatusFilter status)
         co_return;
     recomputeFilterOptions();
     applyFilters();
+    // The new rows are laid out and painted on this turn; the first of them fills the pane on
+    // the next, unless a lead was opened meanwhile.
+    const quint64 picks = ++m_statusPicks;
+    co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+    if (!self || picks != m_statusPicks || m_selected)
+        co_return;
     selectFirstVisible();
 }
 
@@ -546,7 +574,7 @@ void LeadListState::patchLeads(const QList<Lead> &leads)
             m_selected = lead;
     }
     recomputeFilterOptions();
-    applyFilters();
+    applyChangedFilters();
     emit stateChanged();
 }
 
@@ -557,7 +585,7 @@ void LeadListState::applyRestored(const Lead &restored)
         m_selected = restored;
         m_restoredId = restored.id;
     }
-    applyFilters();
+    applyChangedFilters();
     emit stateChanged();
     detach(load());
 }

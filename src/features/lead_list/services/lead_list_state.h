@@ -146,6 +146,8 @@ private:
     // that is not a list); *skipped counts the leads left out.
     static QCoro::Task<LeadRecords> readRecords(QByteArray body, int *skipped);
     void applyFilters();
+    // applyFilters() unless the rows are already those of the filter.
+    void applyChangedFilters();
     void selectFirstVisible();
     std::optional<Lead> findIn(bool lost, qint64 id) const;
     std::optional<Lead> findVisible(qint64 id) const;
@@ -173,6 +175,7 @@ private:
     std::optional<Lead> m_selected;
     bool m_mobileDetailOpen = false;
     bool m_lostLoading = false;
+    quint64 m_statusPicks = 0; // counts the status picks, the newest fills the pane
     bool m_loadRunning = false;
     bool m_reloadQueued = false;
     bool m_lostStale = false;

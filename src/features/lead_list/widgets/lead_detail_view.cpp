@@ -312,10 +312,9 @@ void LeadDetailView::buildActions()
             return []() -> QCoro::Task<bool> { co_return false; }();
         return self->m_inputs.onFollowUp(std::move(lead), due);
     };
-    LeadDetailActions::RestoreAction restore;
-    if (m_inputs.isLost && m_inputs.onRestore)
-        restore = m_inputs.onRestore;
-    m_actions = new LeadDetailActions(m_lead, m_inputs.isLost, followUp, restore, m_normal);
+    // Given whatever the lead: the actions offer it only while the lead shown is lost.
+    m_actions =
+        new LeadDetailActions(m_lead, m_inputs.isLost, followUp, m_inputs.onRestore, m_normal);
     connect(m_actions, &LeadDetailActions::activityLogged, this,
             &LeadDetailView::refreshAfterActivity);
     connect(m_actions, &LeadDetailActions::timelineReloadRequested, this,
@@ -360,12 +359,12 @@ void LeadDetailView::syncNumberCheck()
     m_normalLayout->insertWidget(m_normalLayout->indexOf(m_actions), m_numberCheck);
 }
 
-bool LeadDetailView::canShowAnother(bool isLost) const
+bool LeadDetailView::canShowAnother() const
 {
     if (!m_logging) // a blank pane, not begun
-        return isLost == m_inputs.isLost;
-    return isLost == m_inputs.isLost && !m_logging->isBusy() && !m_outcomes->isRunning() &&
-           !m_mover->isBusy() && !(m_numberCheck && m_numberCheck->isAnswering());
+        return true;
+    return !m_logging->isBusy() && !m_outcomes->isRunning() && !m_mover->isBusy() &&
+           !(m_numberCheck && m_numberCheck->isAnswering());
 }
 
 void LeadDetailView::setLead(const Lead &lead, bool isLost)

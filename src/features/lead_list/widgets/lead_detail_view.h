@@ -53,7 +53,7 @@ public:
         std::function<QCoro::Task<bool>(Lead lead, std::optional<QDateTime> due)> onFollowUp;
         std::function<void(const Lead &)> onPatch;
         std::function<void()> onReload;
-        // Lost leads only.
+        // Offered for lost leads only.
         std::function<QCoro::Task<>(Lead lead)> onRestore;
     };
 
@@ -80,9 +80,8 @@ public:
     // each after showLead()).
     bool isFilling() const { return m_filling; }
     // Nothing of the shown lead is still running (a status log, a contact outcome, a number
-    // check answer) and the lost state is the same: setLead can show another lead exactly as
-    // a new pane would.
-    bool canShowAnother(bool isLost) const;
+    // check answer): showLead can show another lead, lost or not, exactly as a new pane would.
+    bool canShowAnother() const;
 
     bool isEditing() const { return m_editing; }
     // Shows the edit form, opened on a section (none: the top).
