@@ -129,6 +129,57 @@ private slots:
         QCOMPARE(result.value("assigned").toInt(), 2);
         QCOMPARE(result.value("per_user").toArray().size(), 2);
     }
+
+    // Assigning, sending back and auto-assigning change the leads: a reload of the campaign
+    // shows each lead's assignee and the pool and waiting leads that follow.
+    void assignmentsChangeTheLeads()
+    {
+        const auto campaign = [this] { return objectOf(fetch("GET", "/api/leads/campaigns/31/")); };
+        const auto assigneeOf = [](const QJsonObject &detail, qint64 id) -> QJsonValue {
+            for (const QJsonValue &v : detail.value("leads").toArray())
+                if (v.toObject().value("id").toInteger() == id)
+                    return v.toObject().value("assigned_to");
+            return QJsonValue(QJsonValue::Undefined);
+        };
+        const QHash<QString, QJsonObject> people = peopleTable(kCampaignFixtures);
+        const QJsonValue meera = people.value("exec.meera").value("id");
+        const QJsonValue priya = people.value("priya.exec").value("id");
+
+        QJsonObject detail = campaign();
+        QVERIFY(assigneeOf(detail, 9106).isNull());
+        QVERIFY(detail.value("pool_lead_ids").toArray().contains(9106));
+        const int count = detail.value("lead_count").toInt();
+
+        QCOMPARE(objectOf(fetch("POST", "/api/leads/campaigns/31/assign-leads/",
+                                {{"lead_ids", QJsonArray{9106, 9201}}, {"user_id", meera}})).value("updated").toInt(),
+                 1); // 9201 is another campaign's
+        detail = campaign();
+        QCOMPARE(assigneeOf(detail, 9106).toObject().value("id"), meera);
+        QCOMPARE(assigneeOf(detail, 9106).toObject().value("username").toString(), QStringLiteral("exec.meera"));
+        QVERIFY(!detail.value("pool_lead_ids").toArray().contains(9106));
+        QVERIFY(!detail.value("waiting_lead_ids").toArray().contains(9106));
+        QCOMPARE(detail.value("lead_count").toInt(), count);
+
+        QCOMPARE(fetch("POST", "/api/leads/campaigns/31/assign-leads/",
+                       {{"lead_ids", QJsonArray{9101, 9102}}, {"user_id", QJsonValue()}}).status, 200);
+        detail = campaign();
+        QVERIFY(assigneeOf(detail, 9101).isNull());
+        QVERIFY(detail.value("pool_lead_ids").toArray().contains(9101));
+        QVERIFY(detail.value("waiting_lead_ids").toArray().contains(9102));
+
+        const QJsonArray shares{QJsonObject{{"user_id", priya}, {"count", 1}},
+                                QJsonObject{{"user_id", meera}, {"count", 1}}};
+        const QJsonObject result = objectOf(fetch("POST", "/api/leads/campaigns/31/auto-assign/",
+                                                  {{"shares", shares}, {"count", QJsonValue()}, {"source", "waiting"},
+                                                   {"lead_ids", QJsonArray{9101, 9102}}}));
+        QCOMPARE(result.value("assigned").toInt(), 2);
+        QCOMPARE(result.value("remaining").toInt(), 0);
+        detail = campaign();
+        QCOMPARE(assigneeOf(detail, 9101).toObject().value("id"), priya);
+        QCOMPARE(assigneeOf(detail, 9102).toObject().value("id"), meera);
+        QVERIFY(detail.value("pool_lead_ids").toArray().isEmpty());
+        QVERIFY(detail.value("waiting_lead_ids").toArray().isEmpty());
+    }
 };
 
 NORVANE_TEST(TstDevServerCampaigns)

@@ -148,6 +148,67 @@ private slots:
         QVERIFY(byId(list("root.super", "/api/hrms/reimbursements/approval-queue/"), id).isEmpty());
     }
 
+    // Every claimant is an employee of the master, named, coded and placed as it names them;
+    // every approver and payer named is a person of the people table.
+    void claimantsAreEmployeesOfTheMaster()
+    {
+        QHash<qint64, QJsonObject> staff;
+        for (const QJsonValue &v : QJsonDocument::fromJson(call("hrms.user", "GET", "/api/hrms/employees/").body).array())
+            staff.insert(v.toObject().value("id").toInteger(), v.toObject());
+        QSet<QString> names;
+        for (const QJsonObject &p : peopleTable(QStringLiteral(NORVANE_DEVSERVER_FIXTURES)))
+            names.insert(p.value("full_name").toString());
+        QJsonArray claims = list("root.super", "/api/hrms/reimbursements/all/");
+        for (const QJsonValue &v : list("hrms.user", "/api/hrms/reimbursements/"))
+            claims.append(v);
+        for (const QJsonValue &v : claims) {
+            const QJsonObject c = v.toObject();
+            const QByteArray what = c.value("claim_number").toString().toUtf8();
+            const QJsonObject e = staff.value(c.value("employee").toInteger());
+            QVERIFY2(!e.isEmpty(), what.constData());
+            for (const auto &[claimKey, masterKey] : {std::pair{"full_name", "full_name"}, {"username", "username"},
+                                                      {"employee_code", "employee_code"},
+                                                      {"organisation_name", "organisation_name"},
+                                                      {"employee_department", "department_name"}})
+                QVERIFY2(c.value(claimKey) == e.value(masterKey), (what + ' ' + claimKey).constData());
+            for (const char *key : {"first_approver_name", "approver_name", "paid_by_name"})
+                if (c.contains(key))
+                    QVERIFY2(names.contains(c.value(key).toString()), (what + ' ' + key).constData());
+            for (const QJsonValue &h : c.value("events").toArray())
+                QVERIFY2(names.contains(h.toObject().value("actor_name").toString()), what.constData());
+        }
+    }
+
+    // A new claim is the signed-in employee's; each decision and the payout record the
+    // signed-in person of the table: the first approver's id and name, the approver, the payer.
+    void decisionsNameTheSignedInPerson()
+    {
+        const QHash<QString, QJsonObject> people = peopleTable(QStringLiteral(NORVANE_DEVSERVER_FIXTURES));
+        const QJsonObject made = QJsonDocument::fromJson(
+            save("story-who", QJsonArray{QJsonObject{{"category", "TRAVEL"}, {"expense_date", "2026-01-05"}, {"amount", 500}}}, true).body).object();
+        const qint64 id = made.value("id").toInteger();
+        QJsonObject meera;
+        for (const QJsonValue &v : QJsonDocument::fromJson(call("hrms.user", "GET", "/api/hrms/employees/").body).array())
+            if (v.toObject().value("username") == QJsonValue("hrms.user"))
+                meera = v.toObject();
+        QCOMPARE(made.value("employee"), meera.value("id"));
+        QCOMPARE(made.value("employee_code"), meera.value("employee_code"));
+        QCOMPARE(made.value("full_name"), people.value("hrms.user").value("full_name"));
+
+        const QString decide = QStringLiteral("/api/hrms/reimbursements/%1/decide/").arg(id);
+        QCOMPARE(call("priya.manager", "POST", decide, {{"decision", "APPROVED"}, {"remarks", ""}}).status, 200);
+        QJsonObject claim = byId(list("root.super", "/api/hrms/reimbursements/all/"), id);
+        QCOMPARE(claim.value("first_approver"), people.value("priya.manager").value("id"));
+        QCOMPARE(claim.value("first_approver_name"), people.value("priya.manager").value("full_name"));
+        QCOMPARE(call("root.super", "POST", decide, {{"decision", "APPROVED"}, {"remarks", "ok"}}).status, 200);
+        QCOMPARE(call("root.super", "POST", QStringLiteral("/api/hrms/reimbursements/%1/mark-paid/").arg(id),
+                      {{"payment_reference", "UTR9"}, {"payment_date", "2026-01-20"}}).status, 200);
+        claim = byId(list("hrms.user", "/api/hrms/reimbursements/"), id);
+        QCOMPARE(claim.value("approver_name"), people.value("root.super").value("full_name"));
+        QCOMPARE(claim.value("paid_by_name"), people.value("root.super").value("full_name"));
+        QCOMPARE(claim.value("first_approver"), people.value("priya.manager").value("id"));
+    }
+
     void policySaves()
     {
         const QJsonArray rows{QJsonObject{{"category", "FUEL"}, {"rate_per_km_car", "10"}, {"rate_per_km_bike", "4.5"}}};

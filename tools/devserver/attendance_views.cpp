@@ -175,6 +175,37 @@ std::optional<QString> dayCollectionOf(const RecordStore &store, const QString &
 
 } // namespace
 
+int lateMinutes(const RecordStore &store, qint64 employee, const QJsonValue &checkIn)
+{
+    const QDateTime in = QDateTime::fromString(checkIn.toString(), Qt::ISODate);
+    if (!in.isValid())
+        return 0;
+    QTime start(9, 30);
+    if (const auto e = store.find(QStringLiteral("hr_employee_records"), employee)) {
+        const QString text = e->value(QLatin1String("shift_start_time")).toString();
+        const QTime t = QTime::fromString(text.left(5), QStringLiteral("HH:mm"));
+        if (t.isValid())
+            start = t;
+    }
+    return std::max(0, start.secsTo(in.toTimeZone(QTimeZone(5 * 3600 + 1800)).time()) / 60);
+}
+
+QJsonObject withLateness(const RecordStore &store, qint64 employee, QJsonObject day)
+{
+    const int late = lateMinutes(store, employee, day.value(QLatin1String("check_in")));
+    day.insert(QStringLiteral("is_late"), late > 0);
+    day.insert(QStringLiteral("late_by_minutes"), late);
+    return day;
+}
+
+qint64 employeeOf(const RecordStore &store, const QString &username)
+{
+    for (const QJsonValue &v : store.all(QStringLiteral("hr_employee_records")))
+        if (v.toObject().value(QLatin1String("username")).toString() == username)
+            return v.toObject().value(QLatin1String("id")).toInteger();
+    return 0;
+}
+
 stub::Response registerPage(const ViewContext &c)
 {
     const Period p = periodOf(c);
@@ -256,6 +287,14 @@ stub::Response updateDay(const ViewContext &c)
     QJsonObject changes = c.request.json().toObject();
     changes.remove(QStringLiteral("id"));
     changes.remove(QStringLiteral("employee"));
+    if (changes.contains(QLatin1String("check_in"))) {
+        const QJsonObject day = *c.store.find(*where, c.ids.first());
+        const qint64 employee = *where == kOwnDays ? employeeOf(c.store, c.creator)
+                                                   : day.value(QLatin1String("employee")).toInteger();
+        const QJsonObject late = withLateness(c.store, employee, changes);
+        changes.insert(QStringLiteral("is_late"), late.value(QLatin1String("is_late")));
+        changes.insert(QStringLiteral("late_by_minutes"), late.value(QLatin1String("late_by_minutes")));
+    }
     const auto updated = c.store.update(*where, c.ids.first(), changes);
     return stub::Response::json(c.status, QJsonObject{{QStringLiteral("id"), c.ids.first()},
                                                       {QStringLiteral("status"), updated->value(QLatin1String("status"))}});
@@ -295,6 +334,7 @@ stub::Response manualDay(const ViewContext &c)
     const QDateTime out = QDateTime::fromString(record.value(QLatin1String("check_out")).toString(), Qt::ISODate);
     record.insert(QStringLiteral("work_hours"), in.isValid() && out.isValid() && in < out
                                                     ? QJsonValue(std::round(in.secsTo(out) / 360.0) / 10.0) : QJsonValue(QJsonValue::Null));
+    record = withLateness(c.store, employee, record);
     const QJsonObject created = c.store.create(c.collection, record, c.request.header("Idempotency-Key"));
     c.store.useKey(QStringLiteral("attendance_manual"), c.request.header("Idempotency-Key"));
     return stub::Response::json(201, QJsonObject{{QStringLiteral("id"), created.value(QLatin1String("id"))},
@@ -749,7 +789,7 @@ stub::Response biometricMapping(const ViewContext &c)
             continue;
         const QDateTime in = it->first(), out = it->last();
         const bool closed = it->size() > 1 && in < out;
-        const int lateBy = std::max(0, QTime(9, 45).secsTo(in.toTimeZone(QTimeZone(5 * 3600 + 1800)).time()) / 60);
+        const int lateBy = lateMinutes(c.store, employee, in.toUTC().toString(Qt::ISODate));
         QJsonObject day{{QStringLiteral("status"), QStringLiteral("PRESENT")},
                         {QStringLiteral("check_in"), in.toUTC().toString(Qt::ISODate)},
                         {QStringLiteral("check_out"), closed ? QJsonValue(out.toUTC().toString(Qt::ISODate)) : QJsonValue(QJsonValue::Null)},

@@ -37,6 +37,13 @@ stub::Response biometricUnmatched(const ViewContext &c);
 // employee and moves its punches into the employee's days; 409 with "clashes" when another
 // employee has it.
 stub::Response biometricMapping(const ViewContext &c);
+// Minutes from the employee's shift start (the employee master's shift_start_time, 09:30 when it
+// has none) to a check-in, in India time: 0 when on time or not checked in.
+int lateMinutes(const RecordStore &store, qint64 employee, const QJsonValue &checkIn);
+// The day with is_late and late_by_minutes worked out from its check-in.
+QJsonObject withLateness(const RecordStore &store, qint64 employee, QJsonObject day);
+// The employee master's id of a sign-in (0 when none).
+qint64 employeeOf(const RecordStore &store, const QString &username);
 // The stored location of a punch from the check-in or check-out body.
 QJsonObject punchLocation(const QJsonObject &body);
 

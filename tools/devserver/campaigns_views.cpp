@@ -119,6 +119,74 @@ stub::Response changeOwner(const ViewContext &c, bool add)
     return stub::Response::json(200, *updated);
 }
 
+// The lead as its assignee reads it: {id, username} of the people table, or none (the pool).
+QJsonValue assigneeOf(const ViewContext &c, const QJsonValue &user)
+{
+    if (!user.isDouble())
+        return QJsonValue(QJsonValue::Null);
+    for (const QJsonValue &v : c.store.all(QStringLiteral("people"))) {
+        const QJsonObject p = v.toObject();
+        if (p.value(QLatin1String("id")).toInteger() == user.toInteger())
+            return QJsonObject{{QStringLiteral("id"), user.toInteger()},
+                               {QStringLiteral("username"), p.value(QLatin1String("username"))}};
+    }
+    return QJsonObject{{QStringLiteral("id"), user.toInteger()}};
+}
+
+bool leadOfCampaign(const QJsonObject &lead, const QJsonObject &campaign)
+{
+    const QJsonValue of = lead.value(QLatin1String("campaign"));
+    if (campaign.value(QLatin1String("is_no_campaign_bucket")).toBool())
+        return !of.isDouble() || of.toInteger() == campaign.value(QLatin1String("id")).toInteger();
+    return of.isDouble() && of.toInteger() == campaign.value(QLatin1String("id")).toInteger();
+}
+
+// Gives the campaign's leads of ids to user (none: back to the pool) and keeps the campaign's
+// pool and waiting leads in step: an assigned lead leaves both, a lead sent back joins both.
+// The number of leads changed.
+int assignTo(const ViewContext &c, const QJsonObject &campaign, const QList<qint64> &ids,
+             const QJsonValue &user)
+{
+    const QJsonValue assignee = assigneeOf(c, user);
+    QList<qint64> pool, waiting;
+    for (const QJsonValue &v : campaign.value(QLatin1String("pool_lead_ids")).toArray())
+        pool.append(v.toInteger());
+    for (const QJsonValue &v : campaign.value(QLatin1String("waiting_lead_ids")).toArray())
+        waiting.append(v.toInteger());
+    int changed = 0;
+    for (qint64 id : ids) {
+        const std::optional<QJsonObject> lead = c.store.find(QStringLiteral("leads"), id);
+        if (!lead || !leadOfCampaign(*lead, campaign))
+            continue;
+        c.store.update(QStringLiteral("leads"), id, QJsonObject{{QStringLiteral("assigned_to"), assignee}});
+        ++changed;
+        pool.removeAll(id);
+        waiting.removeAll(id);
+        if (assignee.isNull()) {
+            pool.append(id);
+            waiting.append(id);
+        }
+    }
+    const auto array = [](const QList<qint64> &list) {
+        QJsonArray out;
+        for (qint64 id : list)
+            out.append(id);
+        return out;
+    };
+    c.store.update(kCampaigns, campaign.value(QLatin1String("id")).toInteger(),
+                   QJsonObject{{QStringLiteral("pool_lead_ids"), array(pool)},
+                               {QStringLiteral("waiting_lead_ids"), array(waiting)}});
+    return changed;
+}
+
+QList<qint64> idsOf(const QJsonArray &values)
+{
+    QList<qint64> out;
+    for (const QJsonValue &v : values)
+        out.append(v.toInteger());
+    return out;
+}
+
 } // namespace
 
 stub::Response people(const ViewContext &c)
@@ -199,7 +267,8 @@ stub::Response unassignOwner(const ViewContext &c)
 stub::Response assignLeads(const ViewContext &c)
 {
     stub::Response refusal;
-    if (!campaignOf(c, &refusal))
+    const std::optional<QJsonObject> campaign = campaignOf(c, &refusal);
+    if (!campaign)
         return refusal;
     const QJsonObject body = c.request.json().toObject();
     const QJsonValue user = body.value(QLatin1String("user_id"));
@@ -209,21 +278,21 @@ stub::Response assignLeads(const ViewContext &c)
     } else if (!assignable(c, user.toInteger())) {
         return refused(403, QStringLiteral("You can't assign leads to that person."));
     }
-    return stub::Response::json(
-        200, QJsonObject{{QStringLiteral("updated"),
-                          body.value(QLatin1String("lead_ids")).toArray().size()}});
+    const int updated = assignTo(c, *campaign, idsOf(body.value(QLatin1String("lead_ids")).toArray()), user);
+    return stub::Response::json(200, QJsonObject{{QStringLiteral("updated"), updated}});
 }
 
 stub::Response autoAssign(const ViewContext &c)
 {
     stub::Response refusal;
-    if (!campaignOf(c, &refusal))
+    const std::optional<QJsonObject> campaign = campaignOf(c, &refusal);
+    if (!campaign)
         return refusal;
     const QJsonObject body = c.request.json().toObject();
     const QJsonArray shares = body.value(QLatin1String("shares")).toArray();
-    const qsizetype offered = body.value(QLatin1String("lead_ids")).toArray().size();
+    const QList<qint64> offered = idsOf(body.value(QLatin1String("lead_ids")).toArray());
     const QJsonValue total = body.value(QLatin1String("count"));
-    QJsonArray perUser;
+    QList<QPair<qint64, qint64>> counts; // user, leads
     qint64 assigned = 0;
     for (const QJsonValue &v : shares) {
         const QJsonObject share = v.toObject();
@@ -235,16 +304,26 @@ stub::Response autoAssign(const ViewContext &c)
                              : qint64(std::floor(share.value(QLatin1String("percent")).toDouble() *
                                                  double(total.toInteger()) / 100.0));
         assigned += n;
+        counts.append({user, n});
+    }
+    if (assigned > offered.size())
+        return refused(400, QStringLiteral("There are not that many leads here."));
+    // The shares take the offered leads in the order sent.
+    QJsonArray perUser;
+    qsizetype next = 0;
+    qint64 moved = 0;
+    for (const auto &[user, n] : counts) {
+        const int done = assignTo(c, *c.store.find(kCampaigns, c.ids.first()), offered.mid(next, n), user);
+        next += n;
+        moved += done;
         perUser.append(QJsonObject{{QStringLiteral("name"), nameOf(c, user)},
                                    {QStringLiteral("count"), n},
-                                   {QStringLiteral("moved"), n}});
+                                   {QStringLiteral("moved"), done}});
     }
-    if (assigned > offered)
-        return refused(400, QStringLiteral("There are not that many leads here."));
     return stub::Response::json(
-        200, QJsonObject{{QStringLiteral("assigned"), assigned},
-                         {QStringLiteral("moved"), assigned},
-                         {QStringLiteral("remaining"), offered - assigned},
+        200, QJsonObject{{QStringLiteral("assigned"), moved},
+                         {QStringLiteral("moved"), moved},
+                         {QStringLiteral("remaining"), qint64(offered.size()) - moved},
                          {QStringLiteral("per_user"), perUser}});
 }
 

@@ -4,7 +4,9 @@
 // the No Campaign bucket) and "campaign_users" (per user name: is_admin, can_edit, the people
 // tree and assignable_ids). The rights are checked here as the server must: create, rename and
 // owners need is_admin; taking a lead out of a campaign needs can_edit; the bucket never gets a new name or owners; leads go only to
-// assignable_ids, and back to the pool only for is_admin.
+// assignable_ids, and back to the pool only for is_admin. Assigning (one person, or auto-assign's
+// shares taking the sent leads in order) writes each lead's assigned_to; an assigned lead leaves
+// the campaign's pool_lead_ids and waiting_lead_ids, a lead sent back joins both.
 
 #include "store_views.h"
 

@@ -1,5 +1,7 @@
 #include "reimbursement_views.h"
 
+#include "user_account_views.h"
+
 #include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -35,18 +37,44 @@ QString now()
     return QDateTime::currentDateTimeUtc().toString(Qt::ISODate);
 }
 
-// The signed-in user's name and employee id, from a claim of theirs.
+// The signed-in person's employee record as a claim names it: the employee master's id, name,
+// code, department, designation and company; the bank of an earlier claim of theirs.
 QJsonObject personOf(const ViewContext &c)
 {
+    QJsonObject person{{QStringLiteral("full_name"), signedInName(c.store, c.creator)}};
+    for (const QJsonValue &v : c.store.all(QStringLiteral("hr_employee_records"))) {
+        const QJsonObject e = v.toObject();
+        if (e.value(QLatin1String("username")).toString() != c.creator)
+            continue;
+        person = {{QStringLiteral("employee"), e.value(QLatin1String("id"))},
+                  {QStringLiteral("full_name"), e.value(QLatin1String("full_name"))},
+                  {QStringLiteral("employee_code"), e.value(QLatin1String("employee_code"))},
+                  {QStringLiteral("employee_department"), e.value(QLatin1String("department_name"))},
+                  {QStringLiteral("employee_designation"), e.value(QLatin1String("designation_name"))},
+                  {QStringLiteral("organisation_name"), e.value(QLatin1String("organisation_name"))}};
+        // The company is the person's of the people table, as the employee directory names it.
+        if (const QJsonValue user = e.value(QLatin1String("user_id")); user.isDouble())
+            person.insert(QStringLiteral("organisation_name"),
+                          users::organisationName(c.store, users::organisationOf(c.store, user.toInteger())));
+        break;
+    }
     for (const QJsonValue &v : c.store.all(c.collection)) {
         const QJsonObject r = v.toObject();
-        if (r.value(QLatin1String("username")).toString() == c.creator)
-            return QJsonObject{{QStringLiteral("employee"), r.value(QLatin1String("employee"))},
-                               {QStringLiteral("full_name"), r.value(QLatin1String("full_name"))},
-                               {QStringLiteral("employee_code"), r.value(QLatin1String("employee_code"))},
-                               {QStringLiteral("bank"), r.value(QLatin1String("bank"))}};
+        if (r.value(QLatin1String("username")).toString() == c.creator && r.contains(QLatin1String("bank"))) {
+            person.insert(QStringLiteral("bank"), r.value(QLatin1String("bank")));
+            break;
+        }
     }
-    return QJsonObject{{QStringLiteral("employee"), 999}, {QStringLiteral("full_name"), c.creator}};
+    return person;
+}
+
+// The signed-in person's id in the people table (null when they are not there).
+QJsonValue signedInId(const ViewContext &c)
+{
+    for (const QJsonValue &v : c.store.all(QStringLiteral("people")))
+        if (v.toObject().value(QLatin1String("username")).toString() == c.creator)
+            return v.toObject().value(QLatin1String("id"));
+    return QJsonValue();
 }
 
 QJsonArray decorated(const QJsonArray &rows)
@@ -277,6 +305,7 @@ stub::Response decide(const ViewContext &c)
     const QJsonObject body = c.request.json().toObject();
     const QString decision = body.value(QLatin1String("decision")).toString();
     const QString remarks = body.value(QLatin1String("remarks")).toString();
+    const QString by = signedInName(c.store, c.creator);
     const bool first = !claim->value(QLatin1String("first_approver")).isNull() &&
                        !claim->value(QLatin1String("first_approver")).isUndefined();
     if (decision == u"APPROVED") {
@@ -285,8 +314,8 @@ stub::Response decide(const ViewContext &c)
                                   : (first ? number(claim->value(QLatin1String("first_approved_amount")))
                                            : number(withFigures(*claim).value(QLatin1String("amount"))));
         if (!first)
-            return changed(c, {{QStringLiteral("first_approver"), 1},
-                               {QStringLiteral("first_approver_name"), c.creator},
+            return changed(c, {{QStringLiteral("first_approver"), signedInId(c)},
+                               {QStringLiteral("first_approver_name"), by},
                                {QStringLiteral("first_approved_amount"), amount},
                                {QStringLiteral("first_approved_on"), now()},
                                {QStringLiteral("first_approver_remarks"), remarks},
@@ -294,7 +323,7 @@ stub::Response decide(const ViewContext &c)
         return changed(c, {{QStringLiteral("status"), QStringLiteral("APPROVED")},
                            {QStringLiteral("stage"), QStringLiteral("FINANCE")},
                            {QStringLiteral("approved_amount"), amount},
-                           {QStringLiteral("approver_name"), c.creator},
+                           {QStringLiteral("approver_name"), by},
                            {QStringLiteral("approver_remarks"), remarks},
                            {QStringLiteral("decided_on"), now()}});
     }
@@ -304,7 +333,7 @@ stub::Response decide(const ViewContext &c)
                            {QStringLiteral("approver_remarks"), remarks}});
     if (decision == u"REJECTED" || decision == u"RETURNED")
         return changed(c, {{QStringLiteral("status"), decision},
-                           {QStringLiteral("approver_name"), c.creator},
+                           {QStringLiteral("approver_name"), by},
                            {QStringLiteral("approver_remarks"), remarks},
                            {QStringLiteral("decided_on"), now()}});
     return error(400, QStringLiteral("Unknown decision"));
@@ -341,7 +370,7 @@ stub::Response markPaid(const ViewContext &c)
     if (claim->value(QLatin1String("status")).toString() != u"APPROVED")
         return error(400, QStringLiteral("Only an approved claim can be paid"));
     const QJsonObject body = c.request.json().toObject();
-    QJsonObject changes = paidChanges(c.creator, body.value(QLatin1String("payment_reference")),
+    QJsonObject changes = paidChanges(signedInName(c.store, c.creator), body.value(QLatin1String("payment_reference")),
                                       body.value(QLatin1String("payment_date")));
     if (body.contains(QLatin1String("payment_mode")))
         changes.insert(QStringLiteral("payment_mode"), body.value(QLatin1String("payment_mode")));
@@ -360,7 +389,7 @@ stub::Response markPaidBulk(const ViewContext &c)
     for (const QJsonValue &v : claims) {
         const QJsonObject item = v.toObject();
         c.store.update(c.collection, item.value(QLatin1String("id")).toInteger(),
-                       paidChanges(c.creator, item.value(QLatin1String("payment_reference")),
+                       paidChanges(signedInName(c.store, c.creator), item.value(QLatin1String("payment_reference")),
                                    body.value(QLatin1String("payment_date"))));
     }
     return stub::Response::json(200, QJsonObject{{QStringLiteral("paid"), claims.size()}});

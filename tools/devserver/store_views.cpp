@@ -525,8 +525,8 @@ stub::Response myAttendance(const ViewContext &c)
     return stub::Response::json(c.status, rows);
 }
 
-// POST attendance/check-in/: today's day, late after 09:45 India time; refused when today has
-// one already.
+// POST attendance/check-in/: today's day, late after the signed-in employee's shift start; refused
+// when today has one already.
 stub::Response checkIn(const ViewContext &c)
 {
     const QDate today = RecordStore::indiaToday();
@@ -534,9 +534,8 @@ stub::Response checkIn(const ViewContext &c)
         return stub::Response::json(
             400, QJsonObject{{QStringLiteral("detail"), QStringLiteral("You have already checked in today.")}});
     const QString at = indiaNowText();
-    const QTime local = indiaTime(at).time();
     const QJsonObject location = attendance::punchLocation(c.request.json().toObject());
-    const int lateBy = std::max(0, QTime(9, 45).secsTo(local) / 60);
+    const int lateBy = attendance::lateMinutes(c.store, attendance::employeeOf(c.store, c.creator), at);
     c.store.create(c.collection,
                    QJsonObject{{QStringLiteral("date"), today.toString(Qt::ISODate)},
                                {QStringLiteral("status"), QStringLiteral("PRESENT")},
