@@ -6,6 +6,7 @@
 // updating the one it keeps. Each measure is taken in several rounds; the median and the worst
 // are shown.
 
+#include "bench_app.h"
 #include "bench_support.h"
 #include "core/theme/app_theme.h"
 #include "core/widgets/asset_filter_bar.h"
@@ -63,11 +64,9 @@ QList<QJsonObject> assets(int count)
 
 int main(int argc, char **argv)
 {
-    bench::offscreenUnlessSet();
-    QApplication app(argc, argv);
-    AppTheme::apply(app);
-    const int count = argc > 1 ? std::atoi(argv[1]) : 20000;
-    const int rounds = argc > 2 ? std::atoi(argv[2]) : 3;
+    bench::ScreenApp app(argc, argv);
+    const int count = bench::argOr(argc, argv, 1, 20000);
+    const int rounds = bench::argOr(argc, argv, 2, 3);
     const QList<QJsonObject> data = assets(count);
 
     QList<double> show, figures, keystroke, keyWorst, chip, barBuilt, barUpdated;

@@ -9,6 +9,7 @@
 // the day-wise workbook's layout; and the peak memory against the JSON's size. Each measure
 // is taken in several rounds; the median is shown. Figures in milliseconds.
 
+#include "bench_app.h"
 #include "bench_support.h"
 #include "core/register/parallel.h"
 #include "core/theme/app_theme.h"
@@ -162,9 +163,7 @@ Shown showAnswer(AttendanceRowsModel &model, const QJsonObject &answer,
 
 int main(int argc, char **argv)
 {
-    bench::offscreenUnlessSet();
-    QApplication app(argc, argv);
-    AppTheme::apply(app);
+    bench::ScreenApp app(argc, argv);
     const int count = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : 100000;
     const int rounds = argc > 2 ? std::max(1, QByteArray(argv[2]).toInt()) : 5;
     const QByteArray answer = makeAnswer(count);

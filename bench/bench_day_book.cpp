@@ -6,6 +6,7 @@
 // scrolling the register and the table a page at a time (the slowest frame is what a user would
 // feel). Each measure runs in several rounds; the median and the worst are shown.
 
+#include "bench_app.h"
 #include "bench_support.h"
 
 #include "core/register/register_view.h"
@@ -83,11 +84,9 @@ QByteArray makeAnswer(int count)
 
 int main(int argc, char **argv)
 {
-    bench::offscreenUnlessSet();
-    QApplication app(argc, argv);
-    AppTheme::apply(app);
-    const int count = argc > 1 ? std::atoi(argv[1]) : 20000;
-    const int rounds = argc > 2 ? std::atoi(argv[2]) : 5;
+    bench::ScreenApp app(argc, argv);
+    const int count = bench::argOr(argc, argv, 1, 20000);
+    const int rounds = bench::argOr(argc, argv, 2, 5);
     const QByteArray body = makeAnswer(count);
     std::printf("%d vouchers, answer %.1f MB\n", count, double(body.size()) / 1e6);
 

@@ -6,6 +6,7 @@
 // (the painted cards are measured as they come into view). The median and the worst are
 // shown, in milliseconds, against the aim of 16 ms for a UI stall.
 
+#include "bench_app.h"
 #include "bench_support.h"
 #include "support/await.h"
 #include "support/fake_backend.h"
@@ -54,16 +55,14 @@ void settle()
 
 int main(int argc, char **argv)
 {
-    bench::offscreenUnlessSet();
-    QApplication app(argc, argv);
-    AppTheme::apply(app);
+    bench::ScreenApp app(argc, argv);
     QList<int> sizes{2000, 10000};
     if (argc > 1) {
         sizes.clear();
         for (const QByteArray &s : QByteArray(argv[1]).split(','))
             sizes << s.toInt();
     }
-    const int rounds = argc > 2 ? std::atoi(argv[2]) : 3;
+    const int rounds = bench::argOr(argc, argv, 2, 3);
     norvane::test::installFakePlatform();
     net::setOnRefreshToken(nullptr);
     net::setOnForceLogout({});

@@ -4,6 +4,7 @@
 // made as rows are drawn), drawing the visible part, and the hub's due list filtered by a search and sorted by mood.
 // Each measure is taken in several rounds; the median and the worst are shown.
 
+#include "bench_app.h"
 #include "bench_support.h"
 #include "core/theme/app_theme.h"
 #include "features/meetings_hub/models/hub_controller.h"
@@ -57,11 +58,9 @@ QList<QJsonObject> dueRows(int count)
 
 int main(int argc, char **argv)
 {
-    bench::offscreenUnlessSet();
-    QApplication app(argc, argv);
-    AppTheme::apply(app);
-    const int count = argc > 1 ? std::atoi(argv[1]) : 20000;
-    const int rounds = argc > 2 ? std::atoi(argv[2]) : 5;
+    bench::ScreenApp app(argc, argv);
+    const int count = bench::argOr(argc, argv, 1, 20000);
+    const int rounds = bench::argOr(argc, argv, 2, 5);
     const QList<QJsonObject> rows = directoryRows(count);
     const QList<QJsonObject> due = dueRows(count);
 

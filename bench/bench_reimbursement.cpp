@@ -6,6 +6,7 @@
 // and the journal vouchers of every claim. Each measure runs in several rounds; the median
 // and the worst are shown, in milliseconds, against the aim.
 
+#include "bench_app.h"
 #include "bench_support.h"
 #include "support/fake_backend.h"
 #include "support/signed_in_backend.h"
@@ -65,11 +66,9 @@ QJsonArray claims(int count, int offset)
 
 int main(int argc, char **argv)
 {
-    bench::offscreenUnlessSet();
-    QApplication app(argc, argv);
-    AppTheme::apply(app);
-    const int count = argc > 1 ? std::atoi(argv[1]) : 20000;
-    const int rounds = argc > 2 ? std::atoi(argv[2]) : 3;
+    bench::ScreenApp app(argc, argv);
+    const int count = bench::argOr(argc, argv, 1, 20000);
+    const int rounds = bench::argOr(argc, argv, 2, 3);
 
     auto backend = norvane::test::signedInBackend();
     const QJsonArray all = claims(count, 0);

@@ -5,6 +5,7 @@
 // are shown. Bodies left for later turns are built then: each of those turns is timed too and
 // the longest is shown beside the measure. The first round's "show all" is shown on its own.
 
+#include "bench_app.h"
 #include "bench_support.h"
 #include "core/theme/app_theme.h"
 #include "features/reimbursement/widgets/claim_detail.h"
@@ -50,11 +51,9 @@ QList<QJsonObject> claims(int count)
 
 int main(int argc, char **argv)
 {
-    bench::offscreenUnlessSet();
-    QApplication app(argc, argv);
-    AppTheme::apply(app);
-    const int count = argc > 1 ? std::atoi(argv[1]) : 5000;
-    const int rounds = argc > 2 ? std::atoi(argv[2]) : 3;
+    bench::ScreenApp app(argc, argv);
+    const int count = bench::argOr(argc, argv, 1, 5000);
+    const int rounds = bench::argOr(argc, argv, 2, 3);
     const QList<QJsonObject> data = claims(count);
 
     QList<double> show, step, stepWorst, jump, open;

@@ -3,6 +3,7 @@
 // the answer into records, the All Requests people and year menus, a filter change, and
 // showing both lists (the model and a paint of the view with its card delegate).
 
+#include "bench_app.h"
 #include "bench_support.h"
 #include "core/theme/app_theme.h"
 #include "features/tasks/forms/all_requests.h"
@@ -63,11 +64,9 @@ QJsonArray tasks(int count)
 
 int main(int argc, char **argv)
 {
-    bench::offscreenUnlessSet();
-    QApplication app(argc, argv);
-    AppTheme::apply(app);
-    const int count = argc > 1 ? std::atoi(argv[1]) : 20000;
-    const int rounds = argc > 2 ? std::atoi(argv[2]) : 3;
+    bench::ScreenApp app(argc, argv);
+    const int count = bench::argOr(argc, argv, 1, 20000);
+    const int rounds = bench::argOr(argc, argv, 2, 3);
     const QJsonArray subsJson = submissions(count);
     const QJsonArray tasksJson = tasks(count);
     bench::Results results;
