@@ -160,6 +160,12 @@ private slots:
         const QString later = date_utils::todayIst().addDays(30).toString(Qt::ISODate);
         QCOMPARE(texts({{"warranty_expiry", later}}),
                  QStringList{QStringLiteral("Warranty to ") + assetDate(QJsonValue(later))});
+        // 19:00 UTC on 9 March is 10 March in India: an expiry of the 10th is over, of the 11th not.
+        const QDateTime evening(QDate(2026, 3, 9), QTime(19, 0), Qt::UTC);
+        QCOMPARE(asset_register::factChips({{"warranty_expiry", "2026-03-10"}}, evening).first().text,
+                 QStringLiteral("Warranty over"));
+        QCOMPARE(asset_register::factChips({{"warranty_expiry", "2026-03-11"}}, evening).first().text,
+                 QStringLiteral("Warranty to ") + assetDate(QJsonValue("2026-03-11")));
     }
 
     void holdings()

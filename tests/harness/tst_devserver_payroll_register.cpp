@@ -107,14 +107,22 @@ private slots:
         }
     }
 
-    // A day marked absent in the register is charged on the slip at once.
+    // A day marked absent in the register is charged on the slip at once. The register holds
+    // the days near today, so the day is the month's last one without a record.
     void anAbsenceMarkedInTheRegisterIsCharged()
     {
-        const QDate day = payrollMonth().addDays(20);
-        QVERIFY(!charged().value(13).contains(day.toString(Qt::ISODate)));
-        const Answer made = call(m_nam, *m_server, "hrms.user", "POST", "/api/hrms/attendance/manual/",
-                                 {{"employee", 13}, {"date", day.toString(Qt::ISODate)}, {"status", "ABSENT"}, {"reason", "No show"}});
-        QCOMPARE(made.status, 201);
+        const QDate month = payrollMonth();
+        QDate day;
+        for (QDate d = month.addMonths(1).addDays(-1); d >= month && !day.isValid(); d = d.addDays(-1)) {
+            const Answer made = call(m_nam, *m_server, "hrms.user", "POST", "/api/hrms/attendance/manual/",
+                                     {{"employee", 13}, {"date", d.toString(Qt::ISODate)}, {"status", "ABSENT"}, {"reason", "No show"}});
+            if (made.status == 201)
+                day = d;
+            else
+                QCOMPARE(QJsonDocument::fromJson(made.body).object().value("detail").toString(),
+                         QStringLiteral("This day has a record already."));
+        }
+        QVERIFY(day.isValid());
         QCOMPARE(charged().value(13).value(day.toString(Qt::ISODate)), 1.0);
     }
 };

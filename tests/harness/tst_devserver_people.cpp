@@ -160,7 +160,7 @@ private slots:
     void signInAnswersArePeopleOfTheTable()
     {
         const QHash<QString, QJsonObject> table = peopleTable(kPeopleFixtures);
-        for (const QByteArray user : {QByteArray("crm.admin"), QByteArray("crm.multi"), QByteArray("hrms.user"),
+        for (const QByteArray &user : {QByteArray("crm.admin"), QByteArray("crm.multi"), QByteArray("hrms.user"),
                                       QByteArray("lms.officer"), QByteArray("root.admin")}) {
             const QJsonObject person = table.value(QString::fromLatin1(user));
             const Answer login = call(m_nam, *m_server, "", "POST", "/api/auth/login/",

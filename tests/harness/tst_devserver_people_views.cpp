@@ -165,7 +165,7 @@ private slots:
     // and none for someone without the CRM portal.
     void crmRolesAreTheTablesAndTheSignInsOwn()
     {
-        for (const QByteArray user : {QByteArray("crm.admin"), QByteArray("crm.multi")}) {
+        for (const QByteArray &user : {QByteArray("crm.admin"), QByteArray("crm.multi")}) {
             const Answer login = call(m_nam, *m_server, "", "POST", "/api/auth/login/",
                                       {{"username", QString::fromLatin1(user)}, {"password", "x"}});
             QCOMPARE(login.status, 200);
@@ -311,7 +311,7 @@ private slots:
     {
         const QHash<QString, QJsonObject> table = peopleTable(kViewFixtures);
         QSet<qint64> managers;
-        for (const QByteArray user : {QByteArray("crm.admin"), QByteArray("crm.multi")}) {
+        for (const QByteArray &user : {QByteArray("crm.admin"), QByteArray("crm.multi")}) {
             const QJsonObject person = table.value(QString::fromLatin1(user));
             const QJsonObject list = get(user, "/api/crm/physical-share-signups/").object();
             QCOMPARE(list.value("manager").toObject().value("id").toInteger(), person.value("id").toInteger());
@@ -349,7 +349,7 @@ private slots:
         QVERIFY(preparers.size() >= 3);
         QVERIFY2(strangers(table, preparers).isEmpty(), qPrintable(strangers(table, preparers).join(", ")));
 
-        for (const QByteArray user : {QByteArray("crm.admin"), QByteArray("crm.multi")}) {
+        for (const QByteArray &user : {QByteArray("crm.admin"), QByteArray("crm.multi")}) {
             const Answer made = call(m_nam, *m_server, user, "POST", "/api/crm/meetings/",
                                      {{"title", "Review"}, {"scheduled_datetime", "2026-12-22T10:00:00+05:30"}});
             QCOMPARE(made.status, 201);
@@ -505,7 +505,7 @@ private slots:
                 walk(n.value("children").toArray(), role == "TL" ? n.value("login").toString() : leader);
             }
         };
-        for (const QByteArray user : {QByteArray("crm.admin"), QByteArray("lms.officer")}) {
+        for (const QByteArray &user : {QByteArray("crm.admin"), QByteArray("lms.officer")}) {
             const QJsonArray tree = get(user, "/api/leads/campaigns/people/").object().value("tree").toArray();
             QVERIFY(!tree.isEmpty());
             walk(tree, user == "lms.officer" ? table.value("lms.officer").value("lms_team_leader").toString() : QString());
@@ -715,7 +715,7 @@ private slots:
             for (const QJsonValue &x : o)
                 walk(x, file);
         };
-        for (const QString name : {QStringLiteral("master_onboarding.json"), QStringLiteral("direct_parties.json")}) {
+        for (const QString &name : {QStringLiteral("master_onboarding.json"), QStringLiteral("direct_parties.json")}) {
             QFile file(kViewFixtures + "/data/" + name);
             QVERIFY(file.open(QIODevice::ReadOnly));
             walk(QJsonDocument::fromJson(file.readAll()).object(), name);

@@ -26,6 +26,7 @@
 
 #include <QScopeGuard>
 #include <QPushButton>
+#include <QTimeZone>
 #include <QToolButton>
 
 using namespace crm_test;
@@ -298,6 +299,10 @@ private slots:
             return activity && activity->groupLabels().size() == 3;
         }));
         QCOMPARE(activity->groupLabels(), (QStringList{"Today", "Yesterday", "Mar 5, 2025"}));
+        // The day is India's whatever the machine's zone: 19:00 UTC on 9 March is 10 March there.
+        const QDate tenth(2026, 3, 10);
+        QCOMPARE(crmDateGroupLabel(QDateTime(QDate(2026, 3, 9), QTime(19, 0), Qt::UTC), tenth), QStringLiteral("Today"));
+        QCOMPARE(crmDateGroupLabel(QDateTime(QDate(2026, 3, 9), QTime(18, 0), Qt::UTC), tenth), QStringLiteral("Yesterday"));
     }
 
     // Deleting a note: a second delete while one runs sends nothing; a time-out is told as

@@ -30,6 +30,7 @@
 #include <QTabBar>
 #include <QScopeGuard>
 #include <QTest>
+#include <QTimeZone>
 #include <QToolButton>
 #include <QVariantAnimation>
 #include <QTimer>
@@ -420,10 +421,14 @@ private slots:
         TaskItem t = TaskItem::fromJson(task(1, {{"assigned_by_name", ""}, {"recurrence", "WEEKLY"}, {"status", ""}}));
         QCOMPARE(TaskListModel::partyLine(t, TaskListModel::Party::Both), QStringLiteral("To Ravi"));
         QCOMPARE(task_ui::repeatText(t), QStringLiteral("Weekly"));
-        const QDateTime yesterday(QDate(2026, 3, 9), QTime(23, 59));
+        // Days are India's, whatever the machine's zone: 20:00 UTC on 9 March is 10 March there.
+        const QTimeZone ist(19800);
+        const QDateTime yesterday(QDate(2026, 3, 9), QTime(23, 59), ist);
         QCOMPARE(task_ui::overdueLabel(yesterday, QDate(2026, 3, 10)), QStringLiteral("Overdue by 1 day"));
-        QCOMPARE(task_ui::overdueLabel(QDateTime(QDate(2026, 3, 10), QTime(1, 0)), QDate(2026, 3, 10)), QStringLiteral("Overdue"));
-        QCOMPARE(task_ui::overdueLabel(QDateTime(QDate(2026, 3, 5), QTime(1, 0)), QDate(2026, 3, 10)), QStringLiteral("Overdue by 5 days"));
+        QCOMPARE(task_ui::overdueLabel(QDateTime(QDate(2026, 3, 10), QTime(1, 0), ist), QDate(2026, 3, 10)), QStringLiteral("Overdue"));
+        QCOMPARE(task_ui::overdueLabel(QDateTime(QDate(2026, 3, 9), QTime(20, 0), Qt::UTC), QDate(2026, 3, 10)),
+                 QStringLiteral("Overdue"));
+        QCOMPARE(task_ui::overdueLabel(QDateTime(QDate(2026, 3, 5), QTime(1, 0), ist), QDate(2026, 3, 10)), QStringLiteral("Overdue by 5 days"));
     }
 
     // A self-assigned pending task: Start, Mark done and Cancel, no Edit button.

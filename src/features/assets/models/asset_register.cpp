@@ -1,6 +1,7 @@
 #include "features/assets/models/asset_register.h"
 
 #include "features/assets/models/asset_common.h"
+#include "core/utils/date_utils.h"
 #include "features/hrms_client/models/payroll_common.h"
 
 #include <QStringList>
@@ -172,9 +173,8 @@ QList<Chip> factChips(const QJsonObject &a, const QDateTime &now)
         chips.append({assetLabel(condition), QStringLiteral("health_and_safety"),
                       condition == u"DAMAGED" ? QColor(0xFFDC2626) : QColor()});
     if (const auto expiry = dateOf(a, "warranty_expiry")) {
-        // A date-only expiry counts from the start of that day.
-        const QDateTime start(*expiry, QTime(0, 0), now.timeZone());
-        if (start < now)
+        // A date-only expiry is over from the start of that day in India.
+        if (*expiry <= date_utils::istDate(now))
             chips.append({QStringLiteral("Warranty over"), QStringLiteral("gpp_bad"), QColor(0xFFB45309)});
         else
             chips.append({QStringLiteral("Warranty to ") + assetDate(a.value(QStringLiteral("warranty_expiry"))),

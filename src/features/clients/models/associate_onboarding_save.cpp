@@ -24,13 +24,6 @@ QVariant assocDateValue(const std::optional<QDate> &d)
     return d ? QVariant(d->toString(Qt::ISODate)) : QVariant();
 }
 
-QString assocErrorText(const std::exception &e)
-{
-    if (const auto *app = dynamic_cast<const AppError *>(&e))
-        return app->message();
-    return QString::fromUtf8(e.what());
-}
-
 } // namespace
 
 QList<QPair<QString, QVariant>> AssociateOnboardingController::associateFields() const

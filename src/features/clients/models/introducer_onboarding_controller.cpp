@@ -28,13 +28,6 @@ QString introText(const QVariantMap &m, const QString &key)
     throw AppError(QStringLiteral("Unexpected value of \"%1\"").arg(key));
 }
 
-QString introError(const std::exception &e)
-{
-    if (const auto *app = dynamic_cast<const AppError *>(&e))
-        return app->message();
-    return QString::fromUtf8(e.what());
-}
-
 } // namespace
 
 IntroducerOnboardingController::IntroducerOnboardingController(qint64 leadId, bool reviewMode,

@@ -20,7 +20,6 @@
 #include "core/widgets/spinner.h"
 #include "features/employees/widgets/employee_ui.h"
 #include "features/hrms_client/models/hrms_permissions.h"
-#include "features/hrms_client/models/person_name.h"
 #include "features/hrms_client/services/hrms_service.h"
 #include "features/hrms_client/widgets/workforce_controls.h"
 #include "features/hrms_client/widgets/workforce_dialogs.h"
@@ -62,11 +61,6 @@ const SliceLook kSlices[] = {
     {Slice::OnNotice, "onNotice", "On notice", kOrange},
     {Slice::Left, "left", "No longer here", kSlate},
 };
-
-QString text(const QJsonObject &row, const char *key)
-{
-    return person_name::text(row.value(QLatin1String(key)));
-}
 
 } // namespace
 

@@ -64,7 +64,7 @@ protected:
 
 QString crmDateGroupLabel(const QDateTime &at, const QDate &today)
 {
-    const QDate day = at.toLocalTime().date();
+    const QDate day = date_utils::istDate(at);
     if (day == today)
         return QStringLiteral("Today");
     if (day == today.addDays(-1))

@@ -47,7 +47,7 @@ QString task_ui::repeatText(const TaskItem &task)
 
 QString task_ui::overdueLabel(const QDateTime &due, const QDate &today)
 {
-    const qint64 days = due.toLocalTime().date().daysTo(today);
+    const qint64 days = date_utils::istDate(due).daysTo(today);
     if (days < 1)
         return QStringLiteral("Overdue");
     if (days == 1)
