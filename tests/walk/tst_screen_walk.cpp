@@ -96,6 +96,10 @@ void settle()
         },
         1600);
     QTest::qWait(60);
+    // What the last turns queued (a render a resize asked for, the showing of the widgets it
+    // made) runs before the picture, however slowly the machine went through the wait.
+    for (int i = 0; i < 4; ++i)
+        QCoreApplication::processEvents();
 }
 
 // What a person would see as broken and stays so: a finding of a page still changing (a text
