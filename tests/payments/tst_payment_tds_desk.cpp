@@ -356,6 +356,12 @@ private slots:
         QCOMPARE(child<QLabel>(dialog, "settlerNoteText")->text(),
                  QStringLiteral("Settled by: Associate · Kiran Shah"));
         QCOMPARE(child<QLineEdit>(dialog, "amountField")->text(), QStringLiteral("1000.00"));
+        // The amount's "₹ " stands inside the box, the box's height, its text after it.
+        const QLineEdit *amount = child<QLineEdit>(dialog, "amountField");
+        const auto *prefix = amount->findChild<QLabel *>(QStringLiteral("rupeePrefix"));
+        QVERIFY(prefix && prefix->isVisible() && prefix->text() == QStringLiteral("₹ "));
+        QCOMPARE(prefix->height(), amount->height());
+        QVERIFY(amount->textMargins().left() >= prefix->sizeHint().width());
 
         typeText(dialog, "amountField", "1000.02");
         click(dialog, "submitButton");

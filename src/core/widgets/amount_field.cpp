@@ -2,6 +2,8 @@
 
 #include "core/utils/money.h"
 
+#include <QEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
@@ -42,6 +44,49 @@ std::optional<qint64> paise(const QString &text)
 std::optional<qint64> paise(const QLineEdit *edit)
 {
     return edit ? paise(edit->text()) : std::nullopt;
+}
+
+namespace {
+
+// Keeps the prefix label the box's height as the box is resized.
+class PrefixFollower : public QObject
+{
+public:
+    PrefixFollower(QLineEdit *box, QLabel *prefix) : QObject(box), m_prefix(prefix) {}
+
+    void place(QWidget *box)
+    {
+        const int left = box->contentsRect().left() + 10;
+        m_prefix->setGeometry(left, 0, m_prefix->sizeHint().width(), box->height());
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Resize)
+            place(static_cast<QWidget *>(watched));
+        return false;
+    }
+
+private:
+    QLabel *m_prefix;
+};
+
+} // namespace
+
+void rupeePrefix(QLineEdit *edit)
+{
+    auto *prefix = new QLabel(QStringLiteral("₹ "), edit);
+    prefix->setObjectName(QStringLiteral("rupeePrefix"));
+    prefix->setTextFormat(Qt::PlainText);
+    prefix->setAlignment(Qt::AlignVCenter | Qt::AlignLeft);
+    prefix->setStyleSheet(QStringLiteral("color:#64748B;background:transparent;"));
+    prefix->setAttribute(Qt::WA_TransparentForMouseEvents);
+    edit->setTextMargins(prefix->sizeHint().width() + 4, 0, 0, 0);
+    edit->setInputMethodHints(edit->inputMethodHints() | Qt::ImhFormattedNumbersOnly);
+    auto *follower = new PrefixFollower(edit, prefix);
+    edit->installEventFilter(follower);
+    follower->place(edit);
 }
 
 } // namespace amount_field

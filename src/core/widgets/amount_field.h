@@ -20,4 +20,8 @@ QValidator *makeValidator(QObject *parent, int decimals = 2, bool allowNegative 
 std::optional<qint64> paise(const QLineEdit *edit);
 std::optional<qint64> paise(const QString &text);
 
+// A grey "₹ " inside the box at its left, the box's text starting after it; it keeps the box's
+// height as the box is resized.
+void rupeePrefix(QLineEdit *edit);
+
 } // namespace amount_field

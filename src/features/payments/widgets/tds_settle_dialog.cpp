@@ -134,13 +134,8 @@ TdsSettleDialog::TdsSettleDialog(const TdsRow &row, QString settler, const QStri
         m_amount = addField(QStringLiteral("TDS amount to remit"), QStringLiteral("amountField"),
                             &m_amountError);
         m_amount->setText(money::toFixed(money::fromPaise(row.pendingTds), 2));
-        m_amount->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
         amount_field::install(m_amount); // at most two decimals typed
-        auto *prefix = new QLabel(QStringLiteral("₹ "), m_amount);
-        prefix->setObjectName(QStringLiteral("amountPrefix"));
-        m_amount->setTextMargins(prefix->sizeHint().width() + 4, 0, 0, 0);
-        prefix->move(8, 0);
-        prefix->setFixedHeight(m_amount->sizeHint().height());
+        amount_field::rupeePrefix(m_amount);
         m_reference = addField(QStringLiteral("UTR / Challan no."), QStringLiteral("utrField"),
                                &m_referenceError);
     } else {

@@ -1,5 +1,7 @@
 #include "features/reimbursement/screens/claim_form_screen.h"
 
+#include "core/widgets/amount_field.h"
+
 #include "core/async.h"
 #include "core/navigator.h"
 #include "core/send/send_guard.h"
@@ -273,13 +275,13 @@ ClaimFormScreen::ClaimFormScreen(std::optional<QJsonObject> claim, QWidget *pare
     m_details->setPlaceholderText(QStringLiteral("Anything the approver should know -- the trip, the client, why"));
     m_details->setTabChangesFocus(true);
     m_advance = edit(QStringLiteral("claimAdvance"), {}, QStringLiteral("0"));
-    reimb_dialogs::rupeePrefix(m_advance);
+    amount_field::rupeePrefix(m_advance);
     m_mode = new SearchableDropdown;
     m_mode->setObjectName(QStringLiteral("claimMode"));
     m_mode->setLabel(QStringLiteral("Reimburse via"));
     QList<DropdownItem> modes;
     for (const char *code : {"BANK_TRANSFER", "UPI", "CASH", "PAYROLL"})
-        modes.append({QString::fromLatin1(code), reimb::paymentModeLabel(QString::fromLatin1(code))});
+        modes.append({QString::fromLatin1(code), reimb::paymentModeLabel(QString::fromLatin1(code)), {}, {}});
     m_mode->setItems(modes);
 
     if (m_claim)
@@ -843,7 +845,7 @@ QWidget *ClaimFormScreen::lineCard(int index)
     category->setLabel(QStringLiteral("Category *"));
     QList<DropdownItem> cats;
     for (const reimb::Category &c : reimb::lineCategories())
-        cats.append({c.code, c.label});
+        cats.append({c.code, c.label, {}, {}});
     category->setItems(cats);
     category->setValue(line.category);
     connect(category, &SearchableDropdown::changed, this, [this, index](const QVariant &v) {
@@ -903,7 +905,7 @@ QWidget *ClaimFormScreen::lineCard(int index)
         auto *vehicle = new SearchableDropdown;
         vehicle->setObjectName(QStringLiteral("lineVehicle%1").arg(index));
         vehicle->setLabel(QStringLiteral("Vehicle"));
-        vehicle->setItems({{QStringLiteral("CAR"), QStringLiteral("Car")}, {QStringLiteral("BIKE"), QStringLiteral("Two-wheeler")}});
+        vehicle->setItems({{QStringLiteral("CAR"), QStringLiteral("Car"), {}, {}}, {QStringLiteral("BIKE"), QStringLiteral("Two-wheeler"), {}, {}}});
         vehicle->setValue(line.vehicle);
         connect(vehicle, &SearchableDropdown::changed, this, [this, index, vehicle](const QVariant &v) {
             if (index < m_lines.size()) {
@@ -914,7 +916,7 @@ QWidget *ClaimFormScreen::lineCard(int index)
         fuel->addWidget(boxed(QStringLiteral("Vehicle"), vehicle), 1);
         auto *rate = edit(QStringLiteral("lineRate%1").arg(index), line.rate, QStringLiteral("0"));
         bind(rate, &Line::rate, true);
-        reimb_dialogs::rupeePrefix(rate);
+        amount_field::rupeePrefix(rate);
         fuel->addWidget(boxed(QStringLiteral("Rate per km *"), rate), 1);
         auto *computed = edit(QStringLiteral("lineComputed%1").arg(index), {});
         computed->setReadOnly(true);
@@ -924,7 +926,7 @@ QWidget *ClaimFormScreen::lineCard(int index)
     } else {
         auto *amountBox = edit(QStringLiteral("lineAmountBox%1").arg(index), line.amount, QStringLiteral("0.00"));
         bind(amountBox, &Line::amount, true);
-        reimb_dialogs::rupeePrefix(amountBox);
+        amount_field::rupeePrefix(amountBox);
         row->addWidget(boxed(QStringLiteral("Amount *"), amountBox), 1);
         col->addWidget(row);
     }
@@ -953,7 +955,7 @@ QWidget *ClaimFormScreen::lineCard(int index)
         bind(gstin, &Line::gstin, false);
         auto *gst = edit(QStringLiteral("lineGst%1").arg(index), line.gst);
         bind(gst, &Line::gst, false);
-        reimb_dialogs::rupeePrefix(gst);
+        amount_field::rupeePrefix(gst);
         bill->addWidget(boxed(QStringLiteral("Vendor"), vendor), 1);
         bill->addWidget(boxed(QStringLiteral("Invoice no."), invoice), 1);
         bill->addWidget(boxed(QStringLiteral("Vendor GSTIN"), gstin), 1);
@@ -987,7 +989,7 @@ QWidget *ClaimFormScreen::meetingBody(int index, QWidget *categoryField)
                     ++n;
             text += QStringLiteral(" · %1 to claim").arg(n);
         }
-        monthItems.append({m, text});
+        monthItems.append({m, text, {}, {}});
     }
     monthField->setItems(monthItems);
     monthField->setValue(month);
@@ -1000,7 +1002,7 @@ QWidget *ClaimFormScreen::meetingBody(int index, QWidget *categoryField)
     auto *vehicle = new SearchableDropdown;
     vehicle->setObjectName(QStringLiteral("lineVehicle%1").arg(index));
     vehicle->setLabel(QStringLiteral("Vehicle"));
-    vehicle->setItems({{QStringLiteral("CAR"), QStringLiteral("Car")}, {QStringLiteral("BIKE"), QStringLiteral("Two-wheeler")}});
+    vehicle->setItems({{QStringLiteral("CAR"), QStringLiteral("Car"), {}, {}}, {QStringLiteral("BIKE"), QStringLiteral("Two-wheeler"), {}, {}}});
     vehicle->setValue(line.vehicle);
     connect(vehicle, &SearchableDropdown::changed, this, [this, index, vehicle](const QVariant &v) {
         if (index < m_lines.size()) {
@@ -1153,7 +1155,7 @@ QWidget *ClaimFormScreen::meetingBody(int index, QWidget *categoryField)
                                                                     bool money) {
                 auto *e = edit(name, m_lines[index].meetings[at].*field, hint);
                 if (money)
-                    reimb_dialogs::rupeePrefix(e);
+                    amount_field::rupeePrefix(e);
                 connect(e, &QLineEdit::textChanged, this, [this, index, at, field, amount](const QString &t) {
                     if (index < m_lines.size() && at < m_lines[index].meetings.size()) {
                         m_lines[index].meetings[at].*field = t;

@@ -853,9 +853,9 @@ QWidget *ReimbursementScreen::myClaimsView()
         if (!years.contains(y))
             years.append(y);
     std::sort(years.begin(), years.end(), std::greater<int>());
-    QList<DropdownItem> yearItems{{kAllYears, QStringLiteral("All years")}};
+    QList<DropdownItem> yearItems{{kAllYears, QStringLiteral("All years"), {}, {}}};
     for (int y : years)
-        yearItems.append({y, QString::number(y)});
+        yearItems.append({y, QString::number(y), {}, {}});
     year->setItems(yearItems);
     year->setValue(m_myYear ? QVariant(*m_myYear) : QVariant(kAllYears));
     connect(year, &SearchableDropdown::changed, this, [this](const QVariant &v) {
@@ -868,7 +868,7 @@ QWidget *ReimbursementScreen::myClaimsView()
     month->setObjectName(QStringLiteral("myMonth"));
     month->setLabel(QStringLiteral("Month"));
     const int monthYear = m_myMonth ? m_myMonth->left(4).toInt() : m_myYear.value_or(thisYear);
-    QList<DropdownItem> monthItems{{kAllMonths, QStringLiteral("All months")}};
+    QList<DropdownItem> monthItems{{kAllMonths, QStringLiteral("All months"), {}, {}}};
     for (int m = 1; m <= 12; ++m) {
         const QString key = reimb::iso(monthYear, m, 1).left(7);
         const int n = int(std::count_if(m_mine.begin(), m_mine.end(), [&](const QJsonObject &c) {
@@ -877,7 +877,7 @@ QWidget *ReimbursementScreen::myClaimsView()
         QString label = reimb::monthLabel(key);
         if (n >= 1)
             label += QStringLiteral(" · ") + QString::number(n) + QStringLiteral(" claim") + (n == 1 ? "" : "s");
-        monthItems.append({key, label});
+        monthItems.append({key, label, {}, {}});
     }
     month->setItems(monthItems);
     month->setValue(m_myMonth ? QVariant(*m_myMonth) : QVariant(kAllMonths));
@@ -1839,9 +1839,9 @@ QWidget *ReimbursementScreen::recordsView()
             if (!years.contains(y))
                 years << y;
         std::sort(years.begin(), years.end(), std::greater<int>());
-        QList<DropdownItem> yearItems{{kAllYears, QStringLiteral("All years")}};
+        QList<DropdownItem> yearItems{{kAllYears, QStringLiteral("All years"), {}, {}}};
         for (int y : years)
-            yearItems.append({y, QString::number(y)});
+            yearItems.append({y, QString::number(y), {}, {}});
         auto *year = dropdown(QStringLiteral("recordYear"), QStringLiteral("Year"), yearItems,
                               m_recordYear ? QVariant(*m_recordYear) : QVariant(kAllYears));
         connect(year, &SearchableDropdown::changed, this, [this](const QVariant &v) {
@@ -1849,10 +1849,10 @@ QWidget *ReimbursementScreen::recordsView()
         });
         grid->addWidget(year, 1, 0);
         const int listYear = m_recordYear.value_or(thisYear);
-        QList<DropdownItem> monthItems{{kAllMonths, QStringLiteral("All months")}};
+        QList<DropdownItem> monthItems{{kAllMonths, QStringLiteral("All months"), {}, {}}};
         for (int m = 1; m <= 12; ++m) {
             const QString key = reimb::iso(listYear, m, 1).left(7);
-            monthItems.append({key, m_recordYear ? shortMonth(m) : recordMonthLabel(key)});
+            monthItems.append({key, m_recordYear ? shortMonth(m) : recordMonthLabel(key), {}, {}});
         }
         auto *month = dropdown(QStringLiteral("recordMonth"), QStringLiteral("Month"), monthItems,
                                m_recordMonth ? QVariant(*m_recordMonth) : QVariant(kAllMonths));
@@ -1871,7 +1871,7 @@ QWidget *ReimbursementScreen::recordsView()
         std::sort(starts.begin(), starts.end(), std::greater<int>());
         QList<DropdownItem> fyItems;
         for (int y : starts)
-            fyItems.append({y, reimb::fyLabel(y)});
+            fyItems.append({y, reimb::fyLabel(y), {}, {}});
         auto *fy = dropdown(QStringLiteral("recordFy"), QStringLiteral("Financial year"), fyItems, m_fyStart);
         connect(fy, &SearchableDropdown::changed, this, [this](const QVariant &v) {
             if (v.isValid())
@@ -1882,7 +1882,7 @@ QWidget *ReimbursementScreen::recordsView()
             static const QStringList spans{"Apr-Jun", "Jul-Sep", "Oct-Dec", "Jan-Mar"};
             QList<DropdownItem> qs;
             for (int q = 1; q <= 4; ++q)
-                qs.append({q, QStringLiteral("Q%1 (%2)").arg(q).arg(spans[q - 1])});
+                qs.append({q, QStringLiteral("Q%1 (%2)").arg(q).arg(spans[q - 1]), {}, {}});
             auto *quarter = dropdown(QStringLiteral("recordQuarter"), QStringLiteral("Quarter"), qs, m_fyQuarter);
             connect(quarter, &SearchableDropdown::changed, this, [this](const QVariant &v) {
                 if (v.isValid())

@@ -1,5 +1,7 @@
 #include "features/reimbursement/widgets/reimb_dialogs.h"
 
+#include "core/widgets/amount_field.h"
+
 #include "core/app_error.h"
 #include "core/async.h"
 #include "core/send/send_guard.h"
@@ -25,49 +27,6 @@
 
 namespace reimb_dialogs {
 
-namespace {
-
-// Keeps the prefix label the box's height as the box is resized.
-class PrefixFollower : public QObject
-{
-public:
-    PrefixFollower(QLineEdit *box, QLabel *prefix) : QObject(box), m_prefix(prefix) {}
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Resize)
-            place(static_cast<QWidget *>(watched));
-        return false;
-    }
-
-public:
-    void place(QWidget *box)
-    {
-        const int left = box->contentsRect().left() + 10;
-        m_prefix->setGeometry(left, 0, m_prefix->sizeHint().width(), box->height());
-    }
-
-private:
-    QLabel *m_prefix;
-};
-
-} // namespace
-
-void rupeePrefix(QLineEdit *box)
-{
-    auto *prefix = new QLabel(QStringLiteral("₹ "), box);
-    prefix->setObjectName(QStringLiteral("rupeePrefix"));
-    prefix->setTextFormat(Qt::PlainText);
-    prefix->setAlignment(Qt::AlignVCenter | Qt::AlignLeft);
-    prefix->setStyleSheet(QStringLiteral("color:#64748B;background:transparent;"));
-    prefix->setAttribute(Qt::WA_TransparentForMouseEvents);
-    box->setTextMargins(prefix->sizeHint().width() + 4, 0, 0, 0);
-    box->setInputMethodHints(box->inputMethodHints() | Qt::ImhFormattedNumbersOnly);
-    auto *follower = new PrefixFollower(box, prefix);
-    box->installEventFilter(follower);
-    follower->place(box);
-}
 
 namespace {
 
@@ -184,7 +143,7 @@ QCoro::Task<std::optional<std::pair<double, QString>>> promptAmount(QWidget *con
     col->addWidget(caption(QStringLiteral("Amount to reimburse (₹)")));
     auto *amount = new QLineEdit(QString::number(prompt.opening, 'f', 2), content);
     amount->setObjectName(QStringLiteral("amountField"));
-    rupeePrefix(amount);
+    amount_field::rupeePrefix(amount);
     col->addWidget(amount);
     col->addWidget(caption(prompt.remarksLabel));
     auto *remarks = new QPlainTextEdit(content);
@@ -262,7 +221,7 @@ QCoro::Task<std::optional<Payment>> payDialog(QWidget *context, QJsonObject clai
     mode->setLabel(QStringLiteral("Paid by"));
     QList<DropdownItem> modes;
     for (const char *code : {"BANK_TRANSFER", "UPI", "CASH", "PAYROLL"})
-        modes.append({QString::fromLatin1(code), reimb::paymentModeLabel(QString::fromLatin1(code))});
+        modes.append({QString::fromLatin1(code), reimb::paymentModeLabel(QString::fromLatin1(code)), {}, {}});
     mode->setItems(modes);
     QString start = reimb::str(claim.value("payment_mode"));
     if (start.isEmpty())
@@ -409,7 +368,7 @@ QCoro::Task<bool> policyDialog(QWidget *context, QJsonArray rows)
         auto *bike = new QLineEdit(rateText(r.value("rate_per_km_bike")), content);
         bike->setObjectName(QStringLiteral("bike_") + category);
         for (auto [box, text] : {std::pair{car, "Car / km"}, std::pair{bike, "2-wheeler / km"}}) {
-            rupeePrefix(box);
+            amount_field::rupeePrefix(box);
             auto *labelled = new QVBoxLayout;
             labelled->setSpacing(2);
             labelled->addWidget(caption(QString::fromUtf8(text)));

@@ -21,10 +21,6 @@ class QWidget;
 
 namespace reimb_dialogs {
 
-// Puts a grey "₹ " before the text of a money box (a child label kept at the box's left,
-// the text moved past it) and asks for the number keyboard.
-void rupeePrefix(QLineEdit *box);
-
 QCoro::Task<std::optional<QString>> promptReason(QWidget *context, QString title,
                                                  QString fieldLabel, QString actionLabel,
                                                  QColor tint);
