@@ -1,6 +1,7 @@
 #include "support/norvane_test.h"
 
 #include "features/employees/widgets/card_grid_view.h"
+#include "features/employees/widgets/card_look.h"
 #include "features/hrms_client/widgets/hr_look.h"
 
 #include <QPainter>
@@ -222,6 +223,33 @@ private slots:
         bar->setValue(0);
         QCOMPARE(grid.indexAt(QPoint(10, 8)), 0);
         QCOMPARE(grid.measured, measured);
+    }
+
+    // A card's picture keeps its shadow off the corners outside its rounding (none to see): at rest, hovered
+    // (with the lift's room below) and ticked.
+    void surfaceCornersStayClear_data()
+    {
+        QTest::addColumn<bool>("hovered");
+        QTest::addColumn<bool>("ticked");
+        QTest::addColumn<int>("extra");
+        QTest::newRow("rest") << false << false << 0;
+        QTest::newRow("hovered") << true << false << 6;
+        QTest::newRow("ticked") << false << true << 6;
+    }
+    void surfaceCornersStayClear()
+    {
+        QFETCH(bool, hovered);
+        QFETCH(bool, ticked);
+        QFETCH(int, extra);
+        const QSize size(300, 90);
+        const QImage picture = card_look::surface(size, hovered, ticked, extra, 1.0).toImage();
+        QCOMPARE(picture.size(), QSize(300, 90 + extra));
+        for (const QPoint corner : {QPoint(0, 89), QPoint(299, 89), QPoint(1, 88), QPoint(298, 88)})
+            QVERIFY2(qAlpha(picture.pixel(corner)) < 4, qPrintable(QString::number(qAlpha(picture.pixel(corner)))));
+        // The card itself is drawn, and a lifted card's shadow shows in the room below it.
+        QCOMPARE(qAlpha(picture.pixel(150, 45)), 255);
+        if (extra > 0)
+            QVERIFY(qAlpha(picture.pixel(150, 90 + extra / 2)) > 0);
     }
 };
 

@@ -172,6 +172,15 @@ QPixmap surface(const QSize &size, bool hovered, bool ticked, int extra, qreal d
     picture.fill(Qt::transparent);
     {
         QPainter p(&picture);
+        // The shadow's blur grows past its card by half the blur on each side; the picture is
+        // the card's width, so the shadow is drawn that much narrower and its rounded ends stay
+        // inside (cut at the picture's sides, it filled the card's corners square).
+        WfSurface shadow = s;
+        shadow.fill = Qt::transparent;
+        shadow.borderWidth = 0;
+        const qreal side = s.shadowBlur / 2.0;
+        shadow.paint(p, QRectF(QPointF(0, 0), QSizeF(size)).adjusted(side, 0, -side, 0));
+        s.shadow = QColor();
         s.paint(p, QRectF(QPointF(0, 0), QSizeF(size)));
     }
     QPixmapCache::insert(key, picture);
