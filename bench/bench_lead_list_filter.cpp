@@ -186,6 +186,16 @@ double timedWithView(const std::function<void()> &change)
     return double(t.nsecsElapsed()) / 1e6;
 }
 
+// The answers' type. The local server compresses "application/json" on the fly, sent without
+// a Content-Length; with the charset it sends the answer as it is, with its Content-Length, as
+// the backend does. BENCH_COMPRESSED=1: compressed, as this benchmark's server once sent it.
+QByteArray answerType()
+{
+    return qEnvironmentVariableIntValue("BENCH_COMPRESSED") > 0
+               ? QByteArray("application/json")
+               : QByteArray("application/json; charset=utf-8");
+}
+
 // The local server, in a child process forked before the application starts: it answers
 // "/api/leads/" and "/api/leads/lost/" and counts the former in shared memory.
 struct Server
@@ -222,12 +232,14 @@ std::unique_ptr<Server> startServer(int count)
         FakeBackend backend;
         std::atomic<int> *asked = server->leadRequests;
         const QByteArray open = answers.open;
-        backend.on("GET", QStringLiteral("/api/leads/"), [asked, open](const RecordedRequest &) {
-            asked->fetch_add(1);
-            return FakeBackend::bytes(200, open, "application/json");
-        });
+        const QByteArray type = answerType();
+        backend.on("GET", QStringLiteral("/api/leads/"),
+                   [asked, open, type](const RecordedRequest &) {
+                       asked->fetch_add(1);
+                       return FakeBackend::bytes(200, open, type);
+                   });
         backend.on("GET", QStringLiteral("/api/leads/lost/"),
-                   FakeBackend::bytes(200, answers.lost, "application/json"));
+                   FakeBackend::bytes(200, answers.lost, type));
         const double sizes[2] = {double(backend.port()),
                                  double(answers.open.size() + answers.lost.size())};
         if (::write(fds[1], sizes, sizeof sizes) != sizeof sizes)
@@ -457,6 +469,9 @@ void benchScreen(const Server &server, int count, int rounds)
                 "loop's longest gap %.2f ms\n",
                 count, jsonBytes / 1048576.0, rounds,
                 QThreadPool::globalInstance()->maxThreadCount(), g_idleGap);
+    std::printf("answers sent %s\n", qEnvironmentVariableIntValue("BENCH_COMPRESSED") > 0
+                                          ? "compressed, without a Content-Length"
+                                          : "as they are, with their Content-Length");
     const double aim = 16;
     build.print("screen built and shown");
     load.print("load: longest UI stall", aim);

@@ -46,10 +46,15 @@ class TstLeadRecords : public QObject
         QCOMPARE(int(read.records.size()), count);
         QCOMPARE(read.skipped, 1);
         for (int i = 0; i < count; ++i) {
-            const Lead lead = read.records[std::size_t(i)]->lead();
+            const LeadRecord &record = *read.records[std::size_t(i)];
+            const Lead lead = record.lead();
             QCOMPARE(lead.id, qint64(i + 1));
             QCOMPARE(lead.name, QStringLiteral("Lead %1").arg(i + 1));
             QCOMPARE(lead.email, QStringLiteral("lead%1@mail.in").arg(i + 1));
+            // The search keys of each part are kept one after the other: each reads its own.
+            QCOMPARE(QString::fromUtf8(record.keys.name()), QStringLiteral("lead %1").arg(i + 1));
+            QCOMPARE(QString::fromUtf8(record.keys.email()),
+                     QStringLiteral("lead%1@mail.in").arg(i + 1));
         }
     }
 
@@ -81,6 +86,104 @@ private slots:
         QVERIFY(read);
         std::memset(buffer.data(), 'x', std::size_t(buffer.size()));
         checkLeads(*read, count);
+    }
+
+    // A record kept alone keeps what it reads, after the rest of its answer's records and
+    // the answer itself are gone.
+    void aRecordOutlivesItsAnswer()
+    {
+        LeadRecordPtr kept;
+        {
+            std::optional<lead_records::Read> read = lead_records::read(answerOf(1500));
+            QVERIFY(read);
+            kept = read->records[700];
+        }
+        QCOMPARE(kept->lead().id, qint64(701));
+        QCOMPARE(QString::fromUtf8(kept->keys.name()), QStringLiteral("lead 701"));
+        QCOMPARE(QString::fromUtf8(kept->keys.phone()), QStringLiteral("9000000701"));
+    }
+
+    // Days are kept as day numbers: days long before 1970 and long after 2100 read back as
+    // the India calendar day, and a day that is not there reads invalid.
+    void daysReadBack_data()
+    {
+        QTest::addColumn<QString>("createdAt");
+        QTest::addColumn<QString>("followUp");
+        QTest::addColumn<QDate>("createdDay");
+        QTest::addColumn<QDate>("followUpDay");
+        QTest::newRow("before 1970, India's next morning")
+            << "1969-12-31T20:00:00Z" << "1901-05-04" << QDate(1970, 1, 1) << QDate(1901, 5, 4);
+        QTest::newRow("beyond 2100") << "2150-02-28T23:00:00+05:30" << "2100-03-01T00:10:00"
+                                     << QDate(2150, 2, 28) << QDate(2100, 3, 1);
+        QTest::newRow("year one and 9999") << "0001-01-01" << "9999-12-31" << QDate(1, 1, 1)
+                                           << QDate(9999, 12, 31);
+        QTest::newRow("unreadable and none") << "soon" << "" << QDate() << QDate();
+    }
+    void daysReadBack()
+    {
+        QFETCH(QString, createdAt);
+        QFETCH(QString, followUp);
+        QJsonObject json = leadJson(3, QStringLiteral("NEW"), createdAt);
+        if (!followUp.isEmpty()) {
+            json.insert(QStringLiteral("next_follow_up"), followUp);
+            json.insert(QStringLiteral("next_meeting_at"), followUp);
+        }
+        const QByteArray body = '[' + QJsonDocument(json).toJson(QJsonDocument::Compact) + ']';
+        const std::optional<lead_records::Read> read = lead_records::read(body);
+        QVERIFY(read && read->records.size() == 1);
+        const LeadRowKeys &keys = read->records.front()->keys;
+        QTEST(keys.createdDay.date(), "createdDay");
+        QTEST(keys.followUpDay.date(), "followUpDay");
+        QTEST(keys.meetingDay.date(), "followUpDay");
+        QCOMPARE(keys.createdDay.isValid(), !createdAt.startsWith(u's'));
+        QFETCH(QDate, createdDay);
+        if (createdDay.isValid()) {
+            QVERIFY(keys.createdDay == LeadDay(createdDay));
+            QVERIFY(!(keys.createdDay == LeadDay(createdDay.addDays(1))));
+            QVERIFY(keys.createdDay < createdDay.addDays(1) && keys.createdDay > createdDay.addDays(-1));
+        } else {
+            QVERIFY(keys.createdDay == LeadDay());
+        }
+    }
+
+    // Product and sub-status lists are one copy each in the process, however long: leads with
+    // the same list share it whichever part read them, and each reads its own in order.
+    void keyListsAreOneCopyEach()
+    {
+        QJsonArray many, fewer;
+        QStringList manyCodes;
+        for (int i = 1; i <= 120; ++i) {
+            const QString code = QStringLiteral("P%1").arg(i, 3, 10, QLatin1Char('0'));
+            many.append(code);
+            manyCodes.append(code);
+            if (i <= 119)
+                fewer.append(code);
+        }
+        QByteArray body = "[";
+        for (int id = 1; id <= 1200; ++id) {
+            if (id > 1)
+                body += ',';
+            body += QJsonDocument(leadJson(id, QStringLiteral("NEW"), "2025-03-01T10:00:00Z",
+                                           {{"products", id % 2 ? many : fewer}}))
+                        .toJson(QJsonDocument::Compact);
+        }
+        body += ']';
+        const std::optional<lead_records::Read> read = lead_records::read(body);
+        QVERIFY(read && read->records.size() == 1200);
+        const LeadRowKeys &first = read->records.front()->keys;
+        const LeadRowKeys &second = read->records[1]->keys;
+        QCOMPARE(first.products.list(), manyCodes);
+        QCOMPARE(second.products.size(), 119);
+        QVERIFY(first.products.constData() != second.products.constData());
+        for (const LeadRecordPtr &r : read->records) {
+            const LeadRowKeys &k = r->keys;
+            QCOMPARE(k.products.constData(),
+                     (k.id % 2 ? first : second).products.constData());
+        }
+        // The same list made elsewhere is the same copy; no list is none.
+        QVERIFY(LeadKeyList(manyCodes) == first.products);
+        QVERIFY(LeadKeyList(QStringList()).isEmpty());
+        QVERIFY(LeadKeyList().list().isEmpty());
     }
 
     void recordOfALeadReadsBack()

@@ -20,9 +20,12 @@
 #include <QPointer>
 #include <QSignalSpy>
 #include <QStackedWidget>
+#include <algorithm>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
+
+#include <algorithm>
 #include <QTimer>
 
 using norvane::test::makeJwt;
@@ -497,6 +500,45 @@ private slots:
         QVERIFY(m_backend->waitForHeld("GET", QStringLiteral("/api/slow/"), 1));
         QCOMPARE(m_backend->pendingReplies("GET", QStringLiteral("/api/slow/")), 1);
         QVERIFY_THROWS_EXCEPTION(net::TimeoutError, norvane::test::await(std::move(slow)));
+    }
+
+    // A large answer, far beyond what the network's thread hands on ahead, comes in whole and
+    // in order: sent with its Content-Length, compressed (the client then knows no length),
+    // and in chunks without one.
+    void largeAnswerComesInWhole_data()
+    {
+        QTest::addColumn<QByteArray>("type");
+        QTest::addColumn<bool>("chunked");
+        QTest::addColumn<bool>("withLength");
+        QTest::newRow("with its Content-Length") << QByteArray("application/octet-stream") << false
+                                                 << true;
+        QTest::newRow("compressed") << QByteArray("text/plain") << false << false;
+        QTest::newRow("in chunks") << QByteArray("application/octet-stream") << true << false;
+    }
+    void largeAnswerComesInWhole()
+    {
+        QFETCH(QByteArray, type);
+        QFETCH(bool, chunked);
+        QFETCH(bool, withLength);
+        QByteArray big;
+        for (int i = 0; big.size() < 5 * 1024 * 1024; ++i)
+            big += QByteArray::number(i) + ',';
+        FakeBackend::Response answer = FakeBackend::bytes(200, big, type);
+        if (chunked) {
+            answer.body.clear();
+            for (qsizetype at = 0; at < big.size(); at += 100000)
+                answer.withChunk(0, big.mid(at, 100000));
+        }
+        m_backend->on("GET", QStringLiteral("/api/whole/"), answer);
+        const net::Response r =
+            norvane::test::await(net::getLarge(url(QStringLiteral("/api/whole/")), {}));
+        QCOMPARE(r.status, 200);
+        QCOMPARE(r.body.size(), big.size());
+        QVERIFY(r.body == big);
+        const bool toldLength = std::any_of(r.headers.cbegin(), r.headers.cend(), [](const auto &h) {
+            return h.first.compare("Content-Length", Qt::CaseInsensitive) == 0;
+        });
+        QCOMPARE(toldLength, withLength);
     }
 };
 

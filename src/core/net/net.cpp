@@ -167,6 +167,8 @@ private:
     QUrl m_url;
 };
 
+constexpr qint64 kLargeReadAhead = 256 * 1024;
+
 // One GET on the large answers' thread; resumes on the calling thread with its answer.
 QCoro::Task<Response> getOffThread(QString url, Headers headers, Timeout timeout)
 {
@@ -182,6 +184,9 @@ QCoro::Task<Response> getOffThread(QString url, Headers headers, Timeout timeout
         for (auto it = headers.cbegin(); it != headers.cend(); ++it)
             request.setRawHeader(it.key().toUtf8(), it.value().toUtf8());
         QNetworkReply *reply = client.get(request);
+        // The network's own thread hands on at most this much ahead of what is taken out
+        // below, so that a fast download is not held twice (in flight and in the body).
+        reply->setReadBufferSize(kLargeReadAhead);
         auto *timer = new QTimer(reply);
         timer->setSingleShot(true);
         auto timedOut = std::make_shared<bool>(false);

@@ -38,22 +38,42 @@ namespace lead_records {
 
 namespace {
 
-// A record of item, or none when it is not a readable lead; its text is [at, at + size) of
-// text.
-LeadRecordPtr recordOf(const QJsonObject &item, const QByteArray &text, qsizetype at,
-                       qsizetype size, LeadKeyPool &pool)
+// Records of a few hundred leads of one answer, with their contact texts one after the other:
+// the records' keys borrow them.
+struct Part
+{
+    std::vector<LeadRecord> records;
+    QByteArray contacts;
+};
+
+// The keys of item, or none when it is not a readable lead.
+std::optional<LeadRowKeys> keysOf(const QJsonObject &item, LeadKeyPool &pool)
 {
     try {
-        const Lead lead = Lead::fromJson(item);
-        auto r = std::make_shared<LeadRecord>();
-        r->keys = LeadRowKeys::of(lead, &pool);
-        r->keys.share(pool);
-        r->text = text;
-        r->at = quint32(at);
-        r->size = quint32(size);
-        return r;
+        return LeadRowKeys::of(Lead::fromJson(item), &pool);
     } catch (const std::exception &) {
-        return nullptr;
+        return std::nullopt;
+    }
+}
+
+// Puts the records of part in into[k] (k = each record's place), their contacts moved into
+// one text of the part.
+void seal(const std::shared_ptr<Part> &part, const std::vector<std::size_t> &places,
+          std::vector<LeadRecordPtr> &into)
+{
+    qsizetype bytes = 0;
+    for (const LeadRecord &r : part->records)
+        bytes += r.keys.contact.size();
+    part->contacts.reserve(bytes);
+    for (const LeadRecord &r : part->records)
+        part->contacts.append(r.keys.contact);
+    qsizetype at = 0;
+    for (std::size_t k = 0; k < part->records.size(); ++k) {
+        QByteArray &contact = part->records[k].keys.contact;
+        const qsizetype size = contact.size();
+        contact = QByteArray::fromRawData(part->contacts.constData() + at, size);
+        at += size;
+        into[places[k]] = LeadRecordPtr(part, &part->records[k]);
     }
 }
 
@@ -66,15 +86,18 @@ std::optional<Read> readWhole(const QByteArray &body)
     Read out;
     LeadKeyPool pool;
     for (const QJsonValue &v : doc.array()) {
-        LeadRecordPtr r;
-        if (v.isObject()) {
-            const QByteArray text = QJsonDocument(v.toObject()).toJson(QJsonDocument::Compact);
-            r = recordOf(v.toObject(), text, 0, text.size(), pool);
-        }
-        if (r)
-            out.records.push_back(std::move(r));
-        else
+        std::optional<LeadRowKeys> keys;
+        if (v.isObject())
+            keys = keysOf(v.toObject(), pool);
+        if (!keys) {
             ++out.skipped;
+            continue;
+        }
+        auto r = std::make_shared<LeadRecord>();
+        r->keys = std::move(*keys);
+        r->text = QJsonDocument(v.toObject()).toJson(QJsonDocument::Compact);
+        r->size = quint32(r->text.size());
+        out.records.push_back(std::move(r));
     }
     return out;
 }
@@ -101,6 +124,10 @@ std::optional<Read> read(const QByteArray &body, QThreadPool *pool)
         count, register_core::chunkFor(count, 512),
         [&](int begin, int end) {
             LeadKeyPool texts;
+            auto part = std::make_shared<Part>();
+            part->records.reserve(std::size_t(end - begin));
+            std::vector<std::size_t> places;
+            places.reserve(std::size_t(end - begin));
             for (int i = begin; i < end && !broken.load(std::memory_order_relaxed); ++i) {
                 const auto [offset, length] = (*ranges)[std::size_t(i)];
                 const QByteArray element =
@@ -109,8 +136,17 @@ std::optional<Read> read(const QByteArray &body, QThreadPool *pool)
                     lead_list_reader::elementObject(element, broken);
                 if (!object)
                     continue;
-                found[std::size_t(i)] = recordOf(*object, text, offset, length, texts);
+                std::optional<LeadRowKeys> keys = keysOf(*object, texts);
+                if (!keys)
+                    continue;
+                LeadRecord &r = part->records.emplace_back();
+                r.keys = std::move(*keys);
+                r.text = text;
+                r.at = quint32(offset);
+                r.size = quint32(length);
+                places.push_back(std::size_t(i));
             }
+            seal(part, places, found);
         },
         pool);
     if (broken)
@@ -133,11 +169,8 @@ LeadRecords of(const QList<Lead> &leads, QThreadPool *pool)
     register_core::forEachChunk(
         count, register_core::chunkFor(count, 512),
         [&](int begin, int end) {
-            LeadKeyPool texts;
             for (int i = begin; i < end; ++i) {
-                auto r = std::make_shared<LeadRecord>(LeadRecord::of(leads.at(i)));
-                r->keys.share(texts);
-                out[std::size_t(i)] = std::move(r);
+                out[std::size_t(i)] = std::make_shared<LeadRecord>(LeadRecord::of(leads.at(i)));
             }
         },
         pool);

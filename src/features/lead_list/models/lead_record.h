@@ -35,7 +35,9 @@ struct LeadRecord
 };
 
 // Records are shared, never changed: a changed lead gets a new one, and a list of records is
-// copied without copying their texts.
+// copied without copying their texts. The records of a read answer are held in parts of a few
+// hundred (one allocation for their records and one for their contact texts, see read()); a
+// pointer to one keeps its part.
 using LeadRecordPtr = std::shared_ptr<const LeadRecord>;
 using LeadRecords = std::vector<LeadRecordPtr>;
 

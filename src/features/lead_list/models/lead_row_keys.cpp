@@ -10,6 +10,7 @@
 #include <QDateTime>
 #include <QTimeZone>
 #include <array>
+#include <deque>
 #include <atomic>
 #include <memory>
 #include <mutex>
@@ -191,7 +192,63 @@ private:
     std::vector<std::unique_ptr<QString[]>> m_owned;
 };
 
+// The process's key lists, each kept once and never moved or freed.
+class KeyListTable
+{
+public:
+    static KeyListTable &instance()
+    {
+        static KeyListTable table;
+        return table;
+    }
+
+    const QStringList *copyOf(const QStringList &list)
+    {
+        const std::lock_guard lock(m_mutex);
+        const auto it = m_lists.constFind(list);
+        if (it != m_lists.constEnd())
+            return *it;
+        const QStringList *copy = &m_owned.emplace_back(list);
+        m_lists.insert(list, copy);
+        return copy;
+    }
+
+private:
+    std::mutex m_mutex;
+    QHash<QStringList, const QStringList *> m_lists;
+    std::deque<QStringList> m_owned;
+};
+
 } // namespace
+
+const QStringList *LeadKeyList::copyOf(const QStringList &list)
+{
+    return list.isEmpty() ? nullptr : KeyListTable::instance().copyOf(list);
+}
+
+const QStringList &LeadKeyList::empty()
+{
+    static const QStringList none;
+    return none;
+}
+
+LeadDay::LeadDay(QDate day)
+{
+    // Days beyond what 32 bits number (millions of years away) read as none.
+    const qint64 jd = day.isValid() ? day.toJulianDay() : qint64(kNone);
+    if (jd > kNone && jd <= std::numeric_limits<qint32>::max())
+        m_day = qint32(jd);
+}
+
+LeadKeyList LeadKeyPool::keyList(const QStringList &list)
+{
+    if (list.isEmpty())
+        return {};
+    auto it = lists.constFind(list);
+    if (it == lists.constEnd())
+        it = lists.insert(list, LeadKeyList::copyOf(list));
+    return LeadKeyList::fromCopy(*it);
+}
 
 const QString &LeadKeyText::text() const
 {
@@ -250,11 +307,16 @@ LeadRowKeys LeadRowKeys::of(const Lead &lead, LeadKeyPool *pool)
     k.contact.append(name).append(' ').append(phone).append(' ').append(email);
     k.nameSize = quint32(name.size());
     k.phoneSize = quint32(phone.size());
+    QStringList products;
     for (const QString &p : lead.products) {
         const QString code = ProductOptions::canonical(p);
         if (!code.isEmpty())
-            k.products.append(code);
+            products.append(code);
     }
+    const auto list = [pool](const QStringList &texts) {
+        return pool ? pool->keyList(texts) : LeadKeyList(texts);
+    };
+    k.products = list(products);
     k.category = key(lead.leadCategory.value_or(QString()));
     k.source = key(lead.source.value_or(QString()));
     k.star = key(lead.leadStar ? QString::number(*lead.leadStar) : QString());
@@ -264,14 +326,14 @@ LeadRowKeys LeadRowKeys::of(const Lead &lead, LeadKeyPool *pool)
     k.tl = key(lead.assignedTlName.value_or(QString()));
     k.user = key(lead.assignedUserName.value_or(QString()));
     if (const auto created = momentOf(lead.createdAt)) {
-        k.createdDay = istDayOfMs(*created);
+        k.createdDay = LeadDay(istDayOfMs(*created));
         k.createdMs = *created;
     }
-    k.followUpDay = istDay(lead.nextFollowUp.value_or(QString()));
-    k.meetingDay = istDay(lead.nextMeetingAt.value_or(QString()));
+    k.followUpDay = LeadDay(istDay(lead.nextFollowUp.value_or(QString())));
+    k.meetingDay = LeadDay(istDay(lead.nextMeetingAt.value_or(QString())));
     k.id = lead.id;
     k.status = key(lead.status);
-    k.subKeys = StatusFilter::subKeysOf(lead);
+    k.subKeys = list(StatusFilter::subKeysOf(lead));
     k.hasCampaign = lead.campaign.has_value();
     k.campaignId = lead.campaign.value_or(0);
     k.numberCheckPending = lead.numberCheckPending;
@@ -279,18 +341,3 @@ LeadRowKeys LeadRowKeys::of(const Lead &lead, LeadKeyPool *pool)
     return k;
 }
 
-void LeadRowKeys::share(LeadKeyPool &pool)
-{
-    for (QStringList *list : {&products, &subKeys}) {
-        if (list->isEmpty())
-            continue;
-        const auto it = pool.lists.constFind(*list);
-        if (it != pool.lists.constEnd()) {
-            *list = *it;
-            continue;
-        }
-        for (QString &text : *list)
-            pool.texts.share(text);
-        pool.lists.insert(*list);
-    }
-}
