@@ -492,8 +492,10 @@ private slots:
         LeadDetailView *pane = s->detailPane();
         QVERIFY(pane);
         QVERIFY(pane->numberCheckBar());
-        const auto button = [&](const char *name) {
-            return pane->findChild<QAbstractButton *>(QLatin1String(name));
+        // A button the pane offers: built and not hidden.
+        const auto button = [&](const char *name) -> QAbstractButton * {
+            auto *found = pane->findChild<QAbstractButton *>(QLatin1String(name));
+            return found && found->isVisibleTo(pane) ? found : nullptr;
         };
         QVERIFY(button("followUpButton"));
         QVERIFY(!button("restoreLeadButton"));
@@ -633,9 +635,15 @@ private slots:
         pane.setLead(lead(9, "INTERESTED", "2025-03-01T10:00:00Z"), false);
         QVERIFY(!pane.isFilling());
         QCOMPARE(pane.overview()->lead().status, QStringLiteral("INTERESTED"));
-        QTest::qWait(30);
+        QTest::qWait(60); // past both steps of the fill it replaced
         QCOMPARE(pane.overview()->lead().status, QStringLiteral("INTERESTED"));
         QCOMPARE(pane.lead().status, QStringLiteral("INTERESTED"));
+
+        // A hidden pane (the list still loading) is filled at once: it never shows half of it.
+        pane.hide();
+        pane.showLead(lead(8, "NEW", "2025-03-01T10:00:00Z"), false);
+        QVERIFY(!pane.isFilling());
+        QCOMPARE(pane.overview()->lead().id, 8);
     }
 
     void aStaleTimelineNeverRevertsANewerOne()

@@ -29,6 +29,9 @@
 
 namespace {
 
+// The time between the steps of filling a shown pane for another lead: a frame.
+constexpr int kFillStepMs = 16;
+
 namespace pane_look {
 inline constexpr int sidePadding = 16;
 inline constexpr int topPadding = 14;
@@ -407,15 +410,22 @@ void LeadDetailView::fill(const Lead &lead, bool isLost, bool afresh)
         m_timelineView->setLead(m_lead);
         return;
     }
-    // Another lead: the header and the actions now, the facts and the timeline each in a turn
-    // of the event loop of its own, so that no one turn fills (and lays out) the whole pane.
-    // Timers rather than queued calls, so that the paint and the input of the turn before come
-    // first.
-    QTimer::singleShot(1, this, [this, run] {
+    if (!isVisible()) {
+        // Nothing of a hidden pane is painted: filled at once, it shows whole.
+        m_overview->setLead(m_lead);
+        m_timelineView->setLead(m_lead);
+        m_filling = false;
+        detach(loadTimeline());
+        return;
+    }
+    // Another lead: the header and the actions now, the facts and the timeline each a frame
+    // later, so that no one turn fills (and lays out and paints) the whole pane: a step and the
+    // paint of the step before never share a turn.
+    QTimer::singleShot(kFillStepMs, this, [this, run] {
         if (run != m_fillRun)
             return;
         m_overview->setLead(m_lead);
-        QTimer::singleShot(1, this, [this, run] {
+        QTimer::singleShot(kFillStepMs, this, [this, run] {
             if (run != m_fillRun)
                 return;
             m_timelineView->setLead(m_lead);
