@@ -703,11 +703,11 @@ private:
         const qint64 start = m_clock.nsecsElapsed();
         const int type = int(event->type());
         const char *className = receiver->metaObject()->className();
-        const QString name = depth < 2 ? receiver->objectName() : QString();
+        const QString name = depth <= m_stallDepth ? receiver->objectName() : QString();
         const bool done = QApplication::notify(receiver, event);
         const qint64 ns = m_clock.nsecsElapsed() - start;
         --m_depth;
-        if (depth == 0 || (depth <= 2 && ns > 1000000))
+        if (depth == 0 || (depth <= m_stallDepth && ns > 500000))
             m_ran.push_back({start, ns, depth, type, className, name});
         return done;
     }
@@ -735,6 +735,10 @@ private:
         m_lastTick = now;
     }
     int m_stallMs = qEnvironmentVariableIntValue("BENCH_STALL_MS");
+    // BENCH_STALL_DEPTH=<n>: how deep the events sent from within are shown (2 by default).
+    int m_stallDepth = qEnvironmentVariableIsSet("BENCH_STALL_DEPTH")
+                           ? qEnvironmentVariableIntValue("BENCH_STALL_DEPTH")
+                           : 2;
     QElapsedTimer m_clock;
     QTimer *m_ticker = nullptr;
     qint64 m_lastTick = 0;

@@ -64,6 +64,9 @@ struct ListScreen
         screen->resize(width, 800);
         screen->show();
         QTRY_COMPARE(screen->state()->phase(), LeadListState::Phase::Ready);
+        // The rows are revealed with the pane filled for the first lead.
+        auto *loaded = screen->findChild<LoadedStateView *>("leadListLoaded");
+        QTRY_COMPARE(loaded->phase(), LoadedStateView::Phase::Rows);
     }
     LeadListScreen *operator->() const { return screen.get(); }
     LeadListState *state() const { return screen->state(); }
@@ -482,6 +485,30 @@ private slots:
         await(std::move(picking));
         QCOMPARE(s.state()->selected()->id, 1);
         QCOMPARE(s->detailPane()->lead().id, 1);
+    }
+
+    // The rows are revealed with the pane whole: when the spinner gives way, the pane shows
+    // the first lead with its facts, not a pane still filling; the fade runs from there.
+    void rowsAreRevealedWithThePaneFilled()
+    {
+        auto screen = std::make_unique<LeadListScreen>();
+        auto *loaded = screen->findChild<LoadedStateView *>("leadListLoaded");
+        QVERIFY(loaded);
+        bool checked = false;
+        connect(loaded, &LoadedStateView::phaseChanged, this,
+                [&](LoadedStateView::Phase phase) {
+                    if (phase != LoadedStateView::Phase::Rows || checked)
+                        return;
+                    checked = true;
+                    LeadDetailView *pane = screen->detailPane();
+                    QVERIFY(pane && pane->isVisible());
+                    QVERIFY(!pane->isFilling());
+                    QCOMPARE(pane->overview()->lead().id, screen->state()->selected()->id);
+                });
+        screen->resize(1200, 800);
+        screen->show();
+        QTRY_VERIFY(checked);
+        QTRY_VERIFY(screen->findChild<QWidget *>("effectsFadeCover"));
     }
 
     // A status pick between open and lost leads refills the same pane too: a lost lead gets

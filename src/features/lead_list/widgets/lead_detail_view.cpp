@@ -410,7 +410,7 @@ void LeadDetailView::fill(const Lead &lead, bool isLost, bool afresh)
         m_timelineView->setLead(m_lead);
         return;
     }
-    if (!isVisible()) {
+    if (isHidden()) {
         // Nothing of a hidden pane is painted: filled at once, it shows whole.
         m_overview->setLead(m_lead);
         m_timelineView->setLead(m_lead);
