@@ -27,6 +27,8 @@
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTest>
+#include <QVariantAnimation>
+#include <functional>
 
 using namespace lead_list_test;
 using namespace norvane::test;
@@ -54,6 +56,21 @@ QJsonArray screenLostAnswer()
 }
 
 // The screen in a window of a given width, its first load done.
+// Hands every event the application delivers to a function.
+class EventWatch : public QObject
+{
+public:
+    explicit EventWatch(std::function<void(QObject *, QEvent *)> seen) : m_seen(std::move(seen)) {}
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        m_seen(watched, event);
+        return false;
+    }
+
+private:
+    std::function<void(QObject *, QEvent *)> m_seen;
+};
+
 struct ListScreen
 {
     std::unique_ptr<LeadListScreen> screen;
@@ -487,28 +504,50 @@ private slots:
         QCOMPARE(s->detailPane()->lead().id, 1);
     }
 
-    // The rows are revealed with the pane whole: when the spinner gives way, the pane shows
-    // the first lead with its facts, not a pane still filling; the fade runs from there.
+    // The rows are revealed with the pane whole: when the spinner gives way, the pane is
+    // filled for the first lead, not still filling; it shows while the fade's cover still hides
+    // the content, so that the rows are never seen without it.
     void rowsAreRevealedWithThePaneFilled()
     {
         auto screen = std::make_unique<LeadListScreen>();
         auto *loaded = screen->findChild<LoadedStateView *>("leadListLoaded");
         QVERIFY(loaded);
-        bool checked = false;
+        bool revealed = false;
         connect(loaded, &LoadedStateView::phaseChanged, this,
                 [&](LoadedStateView::Phase phase) {
-                    if (phase != LoadedStateView::Phase::Rows || checked)
+                    if (phase != LoadedStateView::Phase::Rows || revealed)
                         return;
-                    checked = true;
+                    revealed = true;
                     LeadDetailView *pane = screen->detailPane();
-                    QVERIFY(pane && pane->isVisible());
+                    QVERIFY(pane);
                     QVERIFY(!pane->isFilling());
                     QCOMPARE(pane->overview()->lead().id, screen->state()->selected()->id);
                 });
+        // Whether anything was painted with the content coming through the fade before the
+        // pane showed.
+        bool paneShown = false;
+        bool paintedWithoutPane = false;
+        EventWatch watch([&](QObject *watched, QEvent *event) {
+            if (paneShown || !revealed)
+                return;
+            if (event->type() == QEvent::Show && watched == screen->detailPane()) {
+                paneShown = true;
+                return;
+            }
+            // The content's own fade (the screen fades in the whole content).
+            auto *fade = loaded->content()->findChild<QVariantAnimation *>(
+                "effectsFade", Qt::FindDirectChildrenOnly);
+            if (event->type() == QEvent::Paint && fade && fade->currentValue().toReal() > 0)
+                paintedWithoutPane = true;
+        });
+        qApp->installEventFilter(&watch);
         screen->resize(1200, 800);
         screen->show();
-        QTRY_VERIFY(checked);
-        QTRY_VERIFY(screen->findChild<QWidget *>("effectsFadeCover"));
+        QTRY_VERIFY(revealed);
+        QTRY_VERIFY(paneShown);
+        qApp->removeEventFilter(&watch);
+        QVERIFY(screen->detailPane()->isVisible());
+        QVERIFY(!paintedWithoutPane);
     }
 
     // A status pick between open and lost leads refills the same pane too: a lost lead gets
