@@ -55,7 +55,6 @@ QJsonArray screenLostAnswer()
                       {"contact_outcome", "BUSY"}})};
 }
 
-// The screen in a window of a given width, its first load done.
 // Hands every event the application delivers to a function.
 class EventWatch : public QObject
 {
@@ -71,6 +70,7 @@ private:
     std::function<void(QObject *, QEvent *)> m_seen;
 };
 
+// The screen in a window of a given width, its first load done.
 struct ListScreen
 {
     std::unique_ptr<LeadListScreen> screen;
@@ -548,6 +548,41 @@ private slots:
         qApp->removeEventFilter(&watch);
         QVERIFY(screen->detailPane()->isVisible());
         QVERIFY(!paintedWithoutPane);
+    }
+
+    // A status pick that fetches the lost leads hides the pane meanwhile; the first lead then
+    // fills it behind the placeholder, a step a frame, and it shows once whole (never while
+    // filling, never with the lead before). A later pick refills the shown pane.
+    void aStatusPickShowsThePaneOnceFilled()
+    {
+        ListScreen s(1200);
+        LeadDetailView *pane = s->detailPane();
+        QVERIFY(pane);
+        auto *placeholder = s->findChild<QLabel *>("leadDetailPlaceholder");
+        QVERIFY(placeholder);
+        QList<qint64> shownWith;
+        bool shownFilling = false;
+        EventWatch watch([&](QObject *watched, QEvent *event) {
+            if (watched != pane || event->type() != QEvent::Show)
+                return;
+            shownFilling = shownFilling || pane->isFilling();
+            shownWith << pane->overview()->lead().id;
+        });
+        qApp->installEventFilter(&watch);
+        await(s.state()->selectStatusFilter(StatusFilter{}));
+        QTRY_VERIFY(pane->isVisible());
+        qApp->removeEventFilter(&watch);
+        const qint64 first = s.visible().constFirst();
+        QCOMPARE(first, 30);
+        QCOMPARE(shownWith, QList<qint64>{first});
+        QVERIFY(!shownFilling);
+        QVERIFY(!placeholder->isVisible());
+        QCOMPARE(pane->lead().id, first);
+
+        await(s.state()->selectStatusFilter(StatusFilter{{QStringLiteral("FOLLOW_UP")}, {}}));
+        QTRY_VERIFY(pane->isVisible() && !pane->isFilling());
+        QCOMPARE(pane->overview()->lead().id, 3);
+        QVERIFY(!placeholder->isVisible());
     }
 
     // A status pick between open and lost leads refills the same pane too: a lost lead gets

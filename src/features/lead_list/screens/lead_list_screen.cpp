@@ -819,6 +819,11 @@ void LeadListScreen::syncDetail()
         // Most changes of the list (a keystroke, a filter) leave the open lead as it was.
         if (!(m_detail->lead() == *selected))
             m_detail->setLead(*selected, lost);
+        // A pane filling behind the placeholder shows once whole.
+        if (m_detail->isHidden()) {
+            m_placeholder->setVisible(m_detail->isFilling());
+            m_detail->setVisible(!m_detail->isFilling());
+        }
         return;
     }
     if (m_detail && m_detail->canShowAnother()) {
@@ -827,11 +832,28 @@ void LeadListScreen::syncDetail()
         // pane fills at once and shows whole.
         m_detailAfresh = false;
         m_detail->setRole(m_state->role().value_or(QString()));
-        if (m_loaded->phase() != LoadedStateView::Phase::Rows)
-            m_detail->show();
-        m_detail->showLead(*selected, lost);
         m_detail->setObjectName(QStringLiteral("lead_detail_") + QString::number(selected->id));
-        m_detail->show();
+        if (m_loaded->phase() != LoadedStateView::Phase::Rows) {
+            m_detail->show();
+            m_detail->showLead(*selected, lost);
+            return;
+        }
+        if (!m_detail->isHidden()) {
+            m_detail->showLead(*selected, lost);
+            return;
+        }
+        // A pane hidden since the selection was cleared (a status pick) fills in steps behind
+        // the placeholder and shows once whole.
+        m_placeholder->show();
+        m_detail->showLead(*selected, lost, true);
+        const qint64 id = selected->id;
+        connect(m_detail, &LeadDetailView::filled, this, [this, id] {
+            const std::optional<Lead> &now = m_state->selected();
+            if (!m_detail || !now || now->id != id || m_detail->lead().id != id)
+                return;
+            m_placeholder->hide();
+            m_detail->show();
+        }, Qt::SingleShotConnection);
         return;
     }
     m_detailAfresh = false;

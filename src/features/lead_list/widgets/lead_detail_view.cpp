@@ -375,12 +375,12 @@ void LeadDetailView::setLead(const Lead &lead, bool isLost)
     fill(lead, isLost, lead.id != m_lead.id);
 }
 
-void LeadDetailView::showLead(const Lead &lead, bool isLost)
+void LeadDetailView::showLead(const Lead &lead, bool isLost, bool inSteps)
 {
-    fill(lead, isLost, true);
+    fill(lead, isLost, true, inSteps);
 }
 
-void LeadDetailView::fill(const Lead &lead, bool isLost, bool afresh)
+void LeadDetailView::fill(const Lead &lead, bool isLost, bool afresh, bool inSteps)
 {
     finishBuilding();
     const bool sameLead = !afresh;
@@ -404,18 +404,22 @@ void LeadDetailView::fill(const Lead &lead, bool isLost, bool afresh)
         closeEditForm();
     syncLead();
     const int run = ++m_fillRun;
-    m_filling = !sameLead;
+    const bool wasFilling = std::exchange(m_filling, !sameLead);
     if (sameLead) {
         m_overview->setLead(m_lead);
         m_timelineView->setLead(m_lead);
+        // A fill still to come is done with it.
+        if (wasFilling)
+            emit filled();
         return;
     }
-    if (isHidden()) {
+    if (isHidden() && !inSteps) {
         // Nothing of a hidden pane is painted: filled at once, it shows whole.
         m_overview->setLead(m_lead);
         m_timelineView->setLead(m_lead);
         m_filling = false;
         detach(loadTimeline());
+        emit filled();
         return;
     }
     // Another lead: the header and the actions now, the facts and the timeline each a frame
@@ -430,6 +434,7 @@ void LeadDetailView::fill(const Lead &lead, bool isLost, bool afresh)
                 return;
             m_timelineView->setLead(m_lead);
             m_filling = false;
+            emit filled();
         });
     });
     detach(loadTimeline());
