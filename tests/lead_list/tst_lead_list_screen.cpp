@@ -505,8 +505,8 @@ private slots:
     }
 
     // The rows are revealed with the pane whole: when the spinner gives way, the pane is
-    // filled for the first lead, not still filling; it shows while the fade's cover still hides
-    // the content, so that the rows are never seen without it.
+    // filled for the first lead, not still filling, and shown before anything is painted
+    // through the fade, so that the rows are never seen without it.
     void rowsAreRevealedWithThePaneFilled()
     {
         auto screen = std::make_unique<LeadListScreen>();
@@ -523,28 +523,24 @@ private slots:
                     QVERIFY(!pane->isFilling());
                     QCOMPARE(pane->overview()->lead().id, screen->state()->selected()->id);
                 });
-        // Whether anything was painted with the content coming through the fade before the
-        // pane showed.
-        bool paneShown = false;
+        // Whether anything was painted with the content coming through the fade while the pane
+        // was not shown.
         bool paintedWithoutPane = false;
-        EventWatch watch([&](QObject *watched, QEvent *event) {
-            if (paneShown || !revealed)
+        EventWatch watch([&](QObject *, QEvent *event) {
+            if (event->type() != QEvent::Paint || !revealed)
                 return;
-            if (event->type() == QEvent::Show && watched == screen->detailPane()) {
-                paneShown = true;
-                return;
-            }
             // The content's own fade (the screen fades in the whole content).
             auto *fade = loaded->content()->findChild<QVariantAnimation *>(
                 "effectsFade", Qt::FindDirectChildrenOnly);
-            if (event->type() == QEvent::Paint && fade && fade->currentValue().toReal() > 0)
+            LeadDetailView *pane = screen->detailPane();
+            if (fade && fade->currentValue().toReal() > 0 && !(pane && pane->isVisible()))
                 paintedWithoutPane = true;
         });
         qApp->installEventFilter(&watch);
         screen->resize(1200, 800);
         screen->show();
         QTRY_VERIFY(revealed);
-        QTRY_VERIFY(paneShown);
+        QTRY_VERIFY(!screen->findChild<QVariantAnimation *>("effectsFade"));
         qApp->removeEventFilter(&watch);
         QVERIFY(screen->detailPane()->isVisible());
         QVERIFY(!paintedWithoutPane);

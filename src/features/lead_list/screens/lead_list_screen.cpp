@@ -41,7 +41,6 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPointer>
-#include <QAbstractAnimation>
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QResizeEvent>
@@ -661,37 +660,11 @@ void LeadListScreen::syncPhase()
         m_revealWaits = 0;
         if (m_loaded->phase() != LoadedStateView::Phase::Loading)
             m_loadedRun = m_loaded->begin();
-        {
-            // A fade starts from a covered content: the side-by-side layout shows its pane on
-            // the next turn, still covered, so that no one turn shows (and paints) it all.
-            const bool fading = std::exchange(m_fadePending, false) &&
-                                effects::duration(screen_look::fadeMs) > 0;
-            QPointer<QWidget> pane = m_detailPage;
-            const bool split = fading && pane && !m_mobilePages;
-            if (split) {
-                QSizePolicy policy = pane->sizePolicy();
-                policy.setRetainSizeWhenHidden(true);
-                pane->setSizePolicy(policy);
-                pane->hide();
-            }
-            // The content holds the bars with the rows, which word an empty list themselves;
-            // the count bar tells the unreadable leads.
-            m_loaded->succeed(m_loadedRun, 1);
-            QAbstractAnimation *fade =
-                fading ? effects::fadeIn(m_content, screen_look::fadeMs) : nullptr;
-            if (split) {
-                // The fade holds at its start (the content covered) until the pane shows.
-                QPointer<QAbstractAnimation> held = fade;
-                if (held)
-                    held->pause();
-                QTimer::singleShot(1, this, [pane, held] {
-                    if (pane)
-                        pane->show();
-                    if (held && held->state() == QAbstractAnimation::Paused)
-                        held->resume();
-                });
-            }
-        }
+        // The content holds the bars with the rows, which word an empty list themselves; the
+        // count bar tells the unreadable leads.
+        m_loaded->succeed(m_loadedRun, 1);
+        if (std::exchange(m_fadePending, false))
+            effects::fadeIn(m_content, screen_look::fadeMs);
         break;
     }
 }
