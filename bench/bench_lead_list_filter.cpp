@@ -138,6 +138,13 @@ Answers makeAnswers(int count)
     return a;
 }
 
+// A line between the traced stalls (BENCH_STALL_MS) naming the step that follows.
+void step(const char *what)
+{
+    if (qEnvironmentVariableIntValue("BENCH_STALL_MS") > 0)
+        std::printf("-- %s\n", what);
+}
+
 // Runs the event loop until done() (then on for settleMs more) or the time limit.
 void runUntil(const std::function<bool()> &done, int settleMs = 0, int limitMs = 120000)
 {
@@ -296,6 +303,7 @@ void benchScreen(const Server &server, int count, int rounds)
         LeadListCache::clear();
         // The screen built and shown (the same at any size), then the load on the event loop.
         std::unique_ptr<LeadListScreen> screen;
+        step("screen built and shown, then the load");
         build.add(timed([&] {
             screen = std::make_unique<LeadListScreen>();
             screen->resize(1280, 900);
@@ -324,7 +332,8 @@ void benchScreen(const Server &server, int count, int rounds)
             const Lead next = state->rows()->leadAtRow(k);
             Heartbeat heartbeat;
             heartbeat.start();
-            if (qEnvironmentVariableIntValue("BENCH_SLOW_EVENTS") > 0)
+            if (qEnvironmentVariableIntValue("BENCH_SLOW_EVENTS") > 0 ||
+                qEnvironmentVariableIntValue("BENCH_STALL_MS") > 0)
                 std::printf("-- another lead opened\n");
             QTimer::singleShot(0, screen.get(), [&] { state->openLead(next, false); });
             runUntil([] { return false; }, 150, 0);
@@ -332,6 +341,7 @@ void benchScreen(const Server &server, int count, int rounds)
         }
 
         // The lost leads, fetched for the status "All".
+        step("status All");
         heartbeat.start();
         bool lostDone = false;
         const auto all = [](LeadListState *on, bool *flag) -> QCoro::Task<> {
@@ -362,6 +372,7 @@ void benchScreen(const Server &server, int count, int rounds)
             runUntil([] { return false; }, 150, 0);
             return turns.stop();
         };
+        step("status picks");
         for (const StatusFilter &pick : {onlyNew, StatusFilter{}}) {
             statusTurn.add(longestTurn([&, pick] {
                 const auto run = [](LeadListState *on, StatusFilter to) -> QCoro::Task<> {
@@ -371,6 +382,7 @@ void benchScreen(const Server &server, int count, int rounds)
             }));
         }
 
+        step("filters and keystrokes");
         LeadFilter f = state->filter();
         const auto apply = [&] { state->setFilter(f); };
         panel.add(timedWithView([&] {
@@ -426,6 +438,7 @@ void benchScreen(const Server &server, int count, int rounds)
 
         // A shown lead marked lost (as the pane hands it over once the server took it), then
         // a lost lead restored; the reload that follows is a load as above.
+        step("mark lost, restore");
         for (int k = 2; k <= 4 && k < state->rows()->rowCount(); ++k) {
             Lead gone = state->rows()->leadAtRow(k);
             if (gone.status == u"LOST")
@@ -451,6 +464,7 @@ void benchScreen(const Server &server, int count, int rounds)
         // Reopened: the cached leads at once, then the server's.
         screen.reset();
         runUntil([] { return false; }, 100, 0);
+        step("reopened");
         rebuild.add(timed([&] {
             screen = std::make_unique<LeadListScreen>();
             screen->resize(1280, 900);
@@ -654,6 +668,8 @@ public:
     {}
     bool notify(QObject *receiver, QEvent *event) override
     {
+        if (m_stallMs > 0 && QThread::currentThread() == thread())
+            return notifyTurns(receiver, event);
         // The UI thread's events only (notify runs on every thread).
         if (m_traceLayouts && event->type() == QEvent::LayoutRequest &&
             QThread::currentThread() == thread())
@@ -678,6 +694,71 @@ public:
     }
 
 private:
+    // BENCH_STALL_MS=<ms>: every gap of the event loop longer than that is printed with the
+    // events it ran (and those they sent taking over a millisecond), in order.
+    struct Ran
+    {
+        qint64 start;
+        qint64 ns;
+        int depth;
+        int type;
+        const char *className;
+        QString name;
+    };
+    bool notifyTurns(QObject *receiver, QEvent *event)
+    {
+        if (!m_clock.isValid()) {
+            m_clock.start();
+            m_ticker = new QTimer(this);
+            m_ticker->setInterval(1);
+            connect(m_ticker, &QTimer::timeout, this, [this] { tick(); });
+            m_ticker->start();
+        }
+        const int depth = m_depth++;
+        const qint64 start = m_clock.nsecsElapsed();
+        const int type = int(event->type());
+        const char *className = receiver->metaObject()->className();
+        const QString name = depth <= m_stallDepth ? receiver->objectName() : QString();
+        const bool done = QApplication::notify(receiver, event);
+        const qint64 ns = m_clock.nsecsElapsed() - start;
+        --m_depth;
+        if (depth == 0 || (depth <= m_stallDepth && ns > 500000))
+            m_ran.push_back({start, ns, depth, type, className, name});
+        return done;
+    }
+    void tick()
+    {
+        const qint64 now = m_clock.nsecsElapsed();
+        if (now - m_lastTick > qint64(m_stallMs) * 1000000) {
+            std::printf("  stall %.1f ms:\n", double(now - m_lastTick) / 1e6);
+            std::vector<const Ran *> shown;
+            for (const Ran &r : m_ran) {
+                if (r.start >= m_lastTick && r.ns > 300000)
+                    shown.push_back(&r);
+            }
+            // Nested events end before (and are logged before) the one that sent them.
+            std::sort(shown.begin(), shown.end(),
+                      [](const Ran *a, const Ran *b) { return a->start < b->start; });
+            for (const Ran *r : shown)
+                std::printf("    %*s%.1f ms %s to %s \"%s\"\n", 2 * r->depth, "", r->ns / 1e6,
+                            QEvent::staticMetaObject.enumerator(
+                                QEvent::staticMetaObject.indexOfEnumerator("Type"))
+                                .valueToKey(r->type),
+                            r->className, qPrintable(r->name));
+        }
+        m_ran.clear();
+        m_lastTick = now;
+    }
+    int m_stallMs = qEnvironmentVariableIntValue("BENCH_STALL_MS");
+    // BENCH_STALL_DEPTH=<n>: how deep the events sent from within are shown (2 by default).
+    int m_stallDepth = qEnvironmentVariableIsSet("BENCH_STALL_DEPTH")
+                           ? qEnvironmentVariableIntValue("BENCH_STALL_DEPTH")
+                           : 2;
+    QElapsedTimer m_clock;
+    QTimer *m_ticker = nullptr;
+    qint64 m_lastTick = 0;
+    std::vector<Ran> m_ran;
+
     int m_limitMs = 0;
     // BENCH_TRACE_LAYOUTS=1: every layout request the UI thread delivers, in order.
     bool m_traceLayouts = qEnvironmentVariableIntValue("BENCH_TRACE_LAYOUTS") > 0;

@@ -45,6 +45,13 @@ LeadActionButton *button(QWidget *bar, const char *name)
     return child<LeadActionButton>(bar, QString::fromLatin1(name));
 }
 
+// The button when the bar offers it (built and not hidden), else null.
+LeadActionButton *offered(QWidget *bar, const char *name)
+{
+    auto *found = findChildWidget<LeadActionButton>(bar, QString::fromLatin1(name));
+    return found && found->isVisibleTo(bar) ? found : nullptr;
+}
+
 // The lead sheet shown over the window, once it shows.
 LeadSheet *waitForSheet(const PaneFixture &fx, const QString &name)
 {
@@ -91,7 +98,7 @@ private slots:
         QCOMPARE(button(bar, "markLostButton")->toolTip(),
                  editable ? QStringLiteral("Mark Lost")
                           : QStringLiteral("Locked while onboarding / converted"));
-        QVERIFY(!findChildWidget<LeadActionButton>(bar, "restoreLeadButton"));
+        QVERIFY(!offered(bar, "restoreLeadButton"));
     }
 
     void lostLeadShowsOnlyRestore()
@@ -106,7 +113,7 @@ private slots:
         };
         auto *bar = fx.show(new LeadDetailActions(makeLead("LOST"), true, noFollowUp(), restore));
         QSignalSpy reload(bar, &LeadDetailActions::timelineReloadRequested);
-        QVERIFY(!findChildWidget<LeadActionButton>(bar, "addNoteButton"));
+        QVERIFY(!offered(bar, "addNoteButton"));
         auto *restoreButton = button(bar, "restoreLeadButton");
         click(restoreButton);
         QVERIFY(waitUntil([&] { return restored.size() == 1; }));
@@ -122,6 +129,57 @@ private slots:
         bar->deleteLater();
         auto *bare = fx.show(new LeadDetailActions(makeLead("LOST"), true, noFollowUp()));
         QVERIFY(!button(bare, "restoreLeadButton")->isEnabled());
+    }
+
+    // The pane hands the bar lead after lead: the same buttons are kept, the lead's set shows
+    // (open, lost, locked) with its tool tip and enabled state, and a press acts on the lead
+    // shown now.
+    void refillsKeepTheButtonsAndShowTheLeadsSet()
+    {
+        PaneFixture fx;
+        fx.window.addBlankRoute(lead_detail_actions::lmsOnboardingRoute);
+        fx.window.addBlankRoute(lead_detail_actions::meetingFormRoute);
+        QList<qint64> restored;
+        LeadDetailActions::RestoreAction restore = [&](Lead lead) -> QCoro::Task<> {
+            restored << lead.id;
+            co_return;
+        };
+        auto *bar = fx.show(new LeadDetailActions(makeLead("NEW"), false, noFollowUp(), restore));
+        const QList<LeadActionButton *> built = bar->findChildren<LeadActionButton *>();
+        QCOMPARE(built.size(), 6);
+
+        struct Step
+        {
+            const char *status;
+            bool lost;
+            qint64 id;
+        };
+        const Step steps[] = {{"LOST", true, 42},   {"NEW", false, 43}, {"CONVERTED", false, 44},
+                              {"LOST", true, 45},   {"FOLLOW_UP", false, 46}};
+        for (const Step &step : steps) {
+            Lead lead = makeLead(QString::fromLatin1(step.status));
+            lead.id = step.id;
+            bar->setLead(lead, step.lost);
+            QCOMPARE(bar->findChildren<LeadActionButton *>(), built);
+            const bool editable = lead.isEditable();
+            QVERIFY2(bool(offered(bar, "restoreLeadButton")) == step.lost, step.status);
+            QVERIFY2(bool(offered(bar, "addNoteButton")) == !step.lost, step.status);
+            for (const QString &name : kEditOnly) {
+                auto *b = child<LeadActionButton>(bar, name);
+                QVERIFY2(b->isVisibleTo(bar) == !step.lost, qPrintable(name));
+                if (!step.lost)
+                    QVERIFY2(b->isEnabled() == editable, qPrintable(name));
+            }
+            if (!step.lost) {
+                QCOMPARE(button(bar, "markLostButton")->toolTip(),
+                         editable ? QStringLiteral("Mark Lost")
+                                  : QStringLiteral("Locked while onboarding / converted"));
+                continue;
+            }
+            click(bar, "restoreLeadButton");
+            QVERIFY(waitUntil([&] { return restored.size() && restored.last() == step.id; }));
+        }
+        QCOMPARE(restored, (QList<qint64>{42, 45}));
     }
 
     void onboardingOpensThePageOfTheClientSide_data()

@@ -27,6 +27,8 @@
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTest>
+#include <QVariantAnimation>
+#include <functional>
 
 using namespace lead_list_test;
 using namespace norvane::test;
@@ -53,6 +55,21 @@ QJsonArray screenLostAnswer()
                       {"contact_outcome", "BUSY"}})};
 }
 
+// Hands every event the application delivers to a function.
+class EventWatch : public QObject
+{
+public:
+    explicit EventWatch(std::function<void(QObject *, QEvent *)> seen) : m_seen(std::move(seen)) {}
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        m_seen(watched, event);
+        return false;
+    }
+
+private:
+    std::function<void(QObject *, QEvent *)> m_seen;
+};
+
 // The screen in a window of a given width, its first load done.
 struct ListScreen
 {
@@ -64,6 +81,9 @@ struct ListScreen
         screen->resize(width, 800);
         screen->show();
         QTRY_COMPARE(screen->state()->phase(), LeadListState::Phase::Ready);
+        // The rows are revealed with the pane filled for the first lead.
+        auto *loaded = screen->findChild<LoadedStateView *>("leadListLoaded");
+        QTRY_COMPARE(loaded->phase(), LoadedStateView::Phase::Rows);
     }
     LeadListScreen *operator->() const { return screen.get(); }
     LeadListState *state() const { return screen->state(); }
@@ -484,6 +504,83 @@ private slots:
         QCOMPARE(s->detailPane()->lead().id, 1);
     }
 
+    // The rows are revealed with the pane whole: when the spinner gives way, the pane is
+    // filled for the first lead, not still filling, and shown before anything is painted
+    // through the fade, so that the rows are never seen without it.
+    void rowsAreRevealedWithThePaneFilled()
+    {
+        auto screen = std::make_unique<LeadListScreen>();
+        auto *loaded = screen->findChild<LoadedStateView *>("leadListLoaded");
+        QVERIFY(loaded);
+        bool revealed = false;
+        connect(loaded, &LoadedStateView::phaseChanged, this,
+                [&](LoadedStateView::Phase phase) {
+                    if (phase != LoadedStateView::Phase::Rows || revealed)
+                        return;
+                    revealed = true;
+                    LeadDetailView *pane = screen->detailPane();
+                    QVERIFY(pane);
+                    QVERIFY(!pane->isFilling());
+                    QCOMPARE(pane->overview()->lead().id, screen->state()->selected()->id);
+                });
+        // Whether anything was painted with the content coming through the fade while the pane
+        // was not shown.
+        bool paintedWithoutPane = false;
+        EventWatch watch([&](QObject *, QEvent *event) {
+            if (event->type() != QEvent::Paint || !revealed)
+                return;
+            // The content's own fade (the screen fades in the whole content).
+            auto *fade = loaded->content()->findChild<QVariantAnimation *>(
+                "effectsFade", Qt::FindDirectChildrenOnly);
+            LeadDetailView *pane = screen->detailPane();
+            if (fade && fade->currentValue().toReal() > 0 && !(pane && pane->isVisible()))
+                paintedWithoutPane = true;
+        });
+        qApp->installEventFilter(&watch);
+        screen->resize(1200, 800);
+        screen->show();
+        QTRY_VERIFY(revealed);
+        QTRY_VERIFY(!screen->findChild<QVariantAnimation *>("effectsFade"));
+        qApp->removeEventFilter(&watch);
+        QVERIFY(screen->detailPane()->isVisible());
+        QVERIFY(!paintedWithoutPane);
+    }
+
+    // A status pick that fetches the lost leads hides the pane meanwhile; the first lead then
+    // fills it behind the placeholder, a step a frame, and it shows once whole (never while
+    // filling, never with the lead before). A later pick refills the shown pane.
+    void aStatusPickShowsThePaneOnceFilled()
+    {
+        ListScreen s(1200);
+        LeadDetailView *pane = s->detailPane();
+        QVERIFY(pane);
+        auto *placeholder = s->findChild<QLabel *>("leadDetailPlaceholder");
+        QVERIFY(placeholder);
+        QList<qint64> shownWith;
+        bool shownFilling = false;
+        EventWatch watch([&](QObject *watched, QEvent *event) {
+            if (watched != pane || event->type() != QEvent::Show)
+                return;
+            shownFilling = shownFilling || pane->isFilling();
+            shownWith << pane->overview()->lead().id;
+        });
+        qApp->installEventFilter(&watch);
+        await(s.state()->selectStatusFilter(StatusFilter{}));
+        QTRY_VERIFY(pane->isVisible());
+        qApp->removeEventFilter(&watch);
+        const qint64 first = s.visible().constFirst();
+        QCOMPARE(first, 30);
+        QCOMPARE(shownWith, QList<qint64>{first});
+        QVERIFY(!shownFilling);
+        QVERIFY(!placeholder->isVisible());
+        QCOMPARE(pane->lead().id, first);
+
+        await(s.state()->selectStatusFilter(StatusFilter{{QStringLiteral("FOLLOW_UP")}, {}}));
+        QTRY_VERIFY(pane->isVisible() && !pane->isFilling());
+        QCOMPARE(pane->overview()->lead().id, 3);
+        QVERIFY(!placeholder->isVisible());
+    }
+
     // A status pick between open and lost leads refills the same pane too: a lost lead gets
     // "Restore lead" (which restores it), an open one its own actions and its number check.
     void paneRefillsBetweenOpenAndLostLeads()
@@ -492,8 +589,10 @@ private slots:
         LeadDetailView *pane = s->detailPane();
         QVERIFY(pane);
         QVERIFY(pane->numberCheckBar());
-        const auto button = [&](const char *name) {
-            return pane->findChild<QAbstractButton *>(QLatin1String(name));
+        // A button the pane offers: built and not hidden.
+        const auto button = [&](const char *name) -> QAbstractButton * {
+            auto *found = pane->findChild<QAbstractButton *>(QLatin1String(name));
+            return found && found->isVisibleTo(pane) ? found : nullptr;
         };
         QVERIFY(button("followUpButton"));
         QVERIFY(!button("restoreLeadButton"));
@@ -633,9 +732,15 @@ private slots:
         pane.setLead(lead(9, "INTERESTED", "2025-03-01T10:00:00Z"), false);
         QVERIFY(!pane.isFilling());
         QCOMPARE(pane.overview()->lead().status, QStringLiteral("INTERESTED"));
-        QTest::qWait(30);
+        QTest::qWait(60); // past both steps of the fill it replaced
         QCOMPARE(pane.overview()->lead().status, QStringLiteral("INTERESTED"));
         QCOMPARE(pane.lead().status, QStringLiteral("INTERESTED"));
+
+        // A hidden pane (the list still loading) is filled at once: it never shows half of it.
+        pane.hide();
+        pane.showLead(lead(8, "NEW", "2025-03-01T10:00:00Z"), false);
+        QVERIFY(!pane.isFilling());
+        QCOMPARE(pane.overview()->lead().id, 8);
     }
 
     void aStaleTimelineNeverRevertsANewerOne()

@@ -105,6 +105,22 @@ private slots:
     }
     void cleanup() { m_backend.reset(); }
 
+    // The filter options follow a lead changed in place (gathered when next asked for).
+    void filterOptionsFollowALeadChangedInPlace()
+    {
+        Screen s;
+        await(s.state->load());
+        const QString fresh = QStringLiteral("NEWSPAPER");
+        QVERIFY(!s.state->options().sources.contains(fresh));
+        Lead changed = *s.state->leadById(2);
+        changed.source = fresh;
+        s.state->patchLead(changed);
+        QVERIFY(s.state->options().sources.contains(fresh));
+        changed.source = QStringLiteral("WEBSITE");
+        s.state->patchLead(changed);
+        QVERIFY(!s.state->options().sources.contains(fresh));
+    }
+
     void firstLoadShowsNewLeadsAndFades()
     {
         Screen s;

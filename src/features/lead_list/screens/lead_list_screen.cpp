@@ -67,6 +67,9 @@ inline constexpr int gap = 8;
 inline constexpr int headerGap = 10;
 inline constexpr int chatButtonInset = 16;
 inline constexpr int fadeMs = 250;
+// A frame: the pane's warm-up parts and the wait for a filling pane are this far apart, so
+// that each takes an event-loop turn of its own.
+inline constexpr int frameMs = 16;
 inline constexpr qreal sheetHeight = 0.75;
 inline constexpr int spinnerSize = 32;
 } // namespace screen_look
@@ -213,8 +216,13 @@ LeadListScreen::LeadListScreen(std::optional<qint64> openLeadId, QWidget *parent
     connect(m_state, &LeadListState::phaseChanged, this, [this] { syncPhase(); });
     connect(m_state, &LeadListState::stateChanged, this, [this] { sync(); });
     connect(m_state, &LeadListState::lostLoadingChanged, this, [this] { syncBars(); });
-    connect(m_state, &LeadListState::fadeIn, this,
-            [this] { effects::fadeIn(m_content, screen_look::fadeMs); });
+    connect(m_state, &LeadListState::fadeIn, this, [this] {
+        // The content fades in as it is revealed (after the pane is filled, see syncPhase).
+        if (m_loaded->phase() == LoadedStateView::Phase::Rows)
+            effects::fadeIn(m_content, screen_look::fadeMs);
+        else
+            m_fadePending = true;
+    });
     connect(m_rowsController, &LeadRowsController::selectionChanged, this, [this] { syncBars(); });
 
     // Back from the narrow detail page returns to the list instead of leaving the screen.
@@ -632,12 +640,44 @@ void LeadListScreen::syncPhase()
         m_loaded->fail(m_loadedRun, m_state->errorMessage());
         break;
     case LeadListState::Phase::Ready:
+        if (m_loaded->phase() == LoadedStateView::Phase::Rows)
+            break;
+        // The content is revealed with the pane whole: a pane still filling for the first lead
+        // (a step a frame) is waited for, so that no half-filled pane is ever shown.
+        if (m_detail && m_detail->isFilling() && m_revealWaits < kRevealWaitLimit) {
+            ++m_revealWaits;
+            QTimer::singleShot(screen_look::frameMs, this, [this] { syncPhase(); });
+            break;
+        }
+        if (!m_contentLaidOut) {
+            // The content is laid out while still hidden, a turn before it shows, so that the
+            // turn revealing it only shows and paints it.
+            m_contentLaidOut = true;
+            layOutHidden(m_content, m_loaded->size());
+            QTimer::singleShot(screen_look::frameMs, this, [this] { syncPhase(); });
+            break;
+        }
+        m_revealWaits = 0;
         if (m_loaded->phase() != LoadedStateView::Phase::Loading)
             m_loadedRun = m_loaded->begin();
         // The content holds the bars with the rows, which word an empty list themselves; the
         // count bar tells the unreadable leads.
         m_loaded->succeed(m_loadedRun, 1);
+        if (std::exchange(m_fadePending, false))
+            effects::fadeIn(m_content, screen_look::fadeMs);
         break;
+    }
+}
+
+void LeadListScreen::layOutHidden(QWidget *root, QSize size)
+{
+    root->resize(size);
+    // Parents before their children: each layout places its widgets, then theirs place their own.
+    if (root->layout())
+        root->layout()->activate();
+    for (QWidget *w : root->findChildren<QWidget *>()) {
+        if (!w->isWindow() && w->layout())
+            w->layout()->activate();
     }
 }
 
@@ -752,15 +792,41 @@ void LeadListScreen::syncDetail()
         // Most changes of the list (a keystroke, a filter) leave the open lead as it was.
         if (!(m_detail->lead() == *selected))
             m_detail->setLead(*selected, lost);
+        // A pane filling behind the placeholder shows once whole.
+        if (m_detail->isHidden()) {
+            m_placeholder->setVisible(m_detail->isFilling());
+            m_detail->setVisible(!m_detail->isFilling());
+        }
         return;
     }
     if (m_detail && m_detail->canShowAnother()) {
-        // Refilled for the other lead: building a pane is far dearer.
+        // Refilled for the other lead: building a pane is far dearer. Before the content is
+        // revealed the pane fills in steps (the reveal waits for them); once it is, a hidden
+        // pane fills at once and shows whole.
         m_detailAfresh = false;
         m_detail->setRole(m_state->role().value_or(QString()));
-        m_detail->showLead(*selected, lost);
         m_detail->setObjectName(QStringLiteral("lead_detail_") + QString::number(selected->id));
-        m_detail->show();
+        if (m_loaded->phase() != LoadedStateView::Phase::Rows) {
+            m_detail->show();
+            m_detail->showLead(*selected, lost);
+            return;
+        }
+        if (!m_detail->isHidden()) {
+            m_detail->showLead(*selected, lost);
+            return;
+        }
+        // A pane hidden since the selection was cleared (a status pick) fills in steps behind
+        // the placeholder and shows once whole.
+        m_placeholder->show();
+        m_detail->showLead(*selected, lost, true);
+        const qint64 id = selected->id;
+        connect(m_detail, &LeadDetailView::filled, this, [this, id] {
+            const std::optional<Lead> &now = m_state->selected();
+            if (!m_detail || !now || now->id != id || m_detail->lead().id != id)
+                return;
+            m_placeholder->hide();
+            m_detail->show();
+        }, Qt::SingleShotConnection);
         return;
     }
     m_detailAfresh = false;
@@ -847,7 +913,7 @@ void LeadListScreen::warmDetail()
         return;
     }
     if (!m_detail->isBuilt())
-        QTimer::singleShot(0, this, &LeadListScreen::warmDetail);
+        QTimer::singleShot(screen_look::frameMs, this, &LeadListScreen::warmDetail);
 }
 
 void LeadListScreen::syncChat()

@@ -121,6 +121,8 @@ private:
     QWidget *buildMobileFilterRow(QWidget *parent);
     QWidget *buildCampaignsPanel(bool inSheet, QWidget *parent);
     void sync();
+    // Lays out root and every widget inside it at size while they are hidden.
+    static void layOutHidden(QWidget *root, QSize size);
     void syncPhase();
     void syncBars();
     void syncDetail();
@@ -150,6 +152,12 @@ private:
     QWidget *m_body = nullptr;
     LoadedStateView *m_loaded = nullptr;
     int m_loadedRun = 0;
+    // The first reveal of the content waits (a frame at a time, at most this often) for the
+    // pane to be filled, and fades in then.
+    static constexpr int kRevealWaitLimit = 10;
+    int m_revealWaits = 0;
+    bool m_fadePending = false;
+    bool m_contentLaidOut = false;
     QWidget *m_content = nullptr;
     QVBoxLayout *m_contentLayout = nullptr;
     QPointer<LeadSearchField> m_headerSearch;

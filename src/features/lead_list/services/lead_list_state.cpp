@@ -389,7 +389,6 @@ QCoro::Task<> LeadListState::show(LeadRecords leads, bool fromServer, bool fade)
         if (isStatusRow(pending->status))
             m_filter.status = StatusFilter{{pending->status}, {}};
     }
-    recomputeFilterOptions();
     applyChangedFilters();
     if (!isLive())
         co_return;
@@ -454,7 +453,13 @@ void LeadListState::selectFirstVisible()
     emit stateChanged();
 }
 
-void LeadListState::recomputeFilterOptions()
+const LeadFilterOptions &LeadListState::options() const
+{
+    recomputeFilterOptions();
+    return m_options;
+}
+
+void LeadListState::recomputeFilterOptions() const
 {
     // Gathered again only when the leads or the team leader changed since.
     const std::pair<quint64, QString> of(m_model->revision(), m_filter.tl);
@@ -466,7 +471,6 @@ void LeadListState::recomputeFilterOptions()
 
 void LeadListState::setFilter(const LeadFilter &filter)
 {
-    const bool tlChanged = filter.tl != m_filter.tl;
     const StatusFilter status = m_filter.status;
     const std::optional<qint64> campaign = m_filter.campaignId;
     const QSet<QString> users = m_filter.pickedUsers;
@@ -474,8 +478,6 @@ void LeadListState::setFilter(const LeadFilter &filter)
     m_filter.status = status;
     m_filter.campaignId = campaign;
     m_filter.pickedUsers = users;
-    if (tlChanged)
-        recomputeFilterOptions();
     applyFilters();
     emit stateChanged();
 }
@@ -503,7 +505,6 @@ QCoro::Task<> LeadListState::selectStatusFilter(StatusFilter status)
     }
     if (!isLive())
         co_return;
-    recomputeFilterOptions();
     applyFilters();
     // The new rows are laid out and painted on this turn; the first of them fills the pane on
     // the next, unless a lead was opened meanwhile.
@@ -573,7 +574,6 @@ void LeadListState::patchLeads(const QList<Lead> &leads)
         if (m_selected && m_selected->id == lead.id)
             m_selected = lead;
     }
-    recomputeFilterOptions();
     applyChangedFilters();
     emit stateChanged();
 }

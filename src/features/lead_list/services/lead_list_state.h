@@ -66,7 +66,9 @@ public:
     bool lostLoading() const { return m_lostLoading; }
 
     const LeadFilter &filter() const { return m_filter; }
-    const LeadFilterOptions &options() const { return m_options; }
+    // The filter options of the leads as they are now, gathered again when they changed since
+    // (only a picker or the filters panel asks, so a change in place never pays for them).
+    const LeadFilterOptions &options() const;
     std::optional<QString> campaignName() const { return m_campaignName; }
     int activeFilterCount() const { return m_filter.activeCount(); }
 
@@ -95,7 +97,7 @@ public:
     void setCampaignName(std::optional<QString> name) { m_campaignName = std::move(name); }
     void onCampaignSelected(std::optional<qint64> campaignId);
     void onCampaignUsersChanged(QSet<QString> users);
-    void recomputeFilterOptions();
+    void recomputeFilterOptions() const;
 
     QList<LeadUserCount> campaignUserOptions() const;
     std::optional<int> userLeadTotal() const;
@@ -166,9 +168,9 @@ private:
     std::optional<QString> m_role;
     std::optional<QString> m_cacheKey;
     LeadFilter m_filter;
-    LeadFilterOptions m_options;
+    mutable LeadFilterOptions m_options;
     // What m_options was gathered from: the model's revision and the team leader.
-    std::optional<std::pair<quint64, QString>> m_optionsOf;
+    mutable std::optional<std::pair<quint64, QString>> m_optionsOf;
     int m_openReplaces = 0;
     int m_lostReplaces = 0;
     std::optional<QString> m_campaignName;

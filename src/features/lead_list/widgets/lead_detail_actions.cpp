@@ -84,7 +84,8 @@ void LeadDetailActions::setLead(const Lead &lead, bool lost)
 {
     m_lead = lead;
     m_lost = lost;
-    rebuild();
+    // The buttons stay: another lead only changes which set shows and what they offer.
+    refill();
 }
 
 void LeadDetailActions::setStatusLogging(bool busy)
@@ -98,6 +99,11 @@ bool LeadDetailActions::isNarrow() const
     return window()->width() < lead_detail_actions::narrowWidth;
 }
 
+int LeadDetailActions::rightRoom() const
+{
+    return window()->width() >= wideWindow ? wideRightRoom : padding;
+}
+
 void LeadDetailActions::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
@@ -109,23 +115,29 @@ void LeadDetailActions::showEvent(QShowEvent *event)
     }
     if (isNarrow() != m_narrow)
         rebuild();
+    else if (rightRoom() != m_right)
+        refill();
 }
 
 bool LeadDetailActions::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_watchedWindow && event->type() == QEvent::Resize && isNarrow() != m_narrow)
-        rebuild();
+    if (watched == m_watchedWindow && event->type() == QEvent::Resize) {
+        if (isNarrow() != m_narrow)
+            rebuild();
+        else if (rightRoom() != m_right)
+            refill();
+    }
     return QWidget::eventFilter(watched, event);
 }
 
 LeadActionButton *LeadDetailActions::addButton(const QString &name, QRgb color, const QString &icon,
                                                const QString &label, bool primary, bool iconOnly,
-                                               const QString &tooltip)
+                                               const QString &tooltip, QWidget *row)
 {
     auto *button =
         new LeadActionButton({look::color(color), icon, label, m_narrow ? narrowHeight : wideHeight,
                               iconOnly, primary, tooltip},
-                             m_body);
+                             row);
     button->setObjectName(name);
     m_buttons.append(button);
     return button;
@@ -133,39 +145,42 @@ LeadActionButton *LeadDetailActions::addButton(const QString &name, QRgb color, 
 
 void LeadDetailActions::rebuild()
 {
+    // Built again only when the window crosses the narrow width (the buttons' height and rows).
     m_narrow = isNarrow();
     qDeleteAll(m_buttons);
     m_buttons.clear();
+    delete m_lostRow;
+    delete m_openRow;
     delete m_body->layout();
+    auto *stack = new QVBoxLayout(m_body);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(0);
 
-    const int right = window()->width() >= wideWindow ? wideRightRoom : padding;
-    if (m_lost) {
-        auto *row = new QHBoxLayout(m_body);
-        row->setContentsMargins(padding, padding, right, padding);
-        auto *button = addButton(QStringLiteral("restoreLeadButton"), look::green,
-                                 QStringLiteral("restore"), QStringLiteral("Restore lead"), true);
-        connect(button, &QAbstractButton::clicked, this, [this] { restore(); });
-        row->addWidget(button);
-        row->addStretch(1);
-        updateEnabled();
-        return;
-    }
+    m_lostRow = new QWidget(m_body);
+    auto *lostRow = new QHBoxLayout(m_lostRow);
+    auto *restoreButton = addButton(QStringLiteral("restoreLeadButton"), look::green,
+                                    QStringLiteral("restore"), QStringLiteral("Restore lead"),
+                                    true, false, {}, m_lostRow);
+    connect(restoreButton, &QAbstractButton::clicked, this, [this] { restore(); });
+    lostRow->addWidget(restoreButton);
+    lostRow->addStretch(1);
+    stack->addWidget(m_lostRow);
 
-    const bool locked = !m_lead.isEditable();
-    auto *onboarding =
-        addButton(QStringLiteral("lmsOnboardingButton"), look::green,
-                  QStringLiteral("rocket_launch"), QStringLiteral("LMS Onboarding"), true);
+    m_openRow = new QWidget(m_body);
+    auto *onboarding = addButton(QStringLiteral("lmsOnboardingButton"), look::green,
+                                 QStringLiteral("rocket_launch"), QStringLiteral("LMS Onboarding"),
+                                 true, false, {}, m_openRow);
     auto *followUp = addButton(QStringLiteral("followUpButton"), look::amber,
-                               QStringLiteral("schedule"), QStringLiteral("Follow-up"), false);
+                               QStringLiteral("schedule"), QStringLiteral("Follow-up"), false,
+                               false, {}, m_openRow);
     auto *meeting = addButton(QStringLiteral("meetingButton"), look::blue,
-                              QStringLiteral("video_call"), QStringLiteral("Meeting"), false);
+                              QStringLiteral("video_call"), QStringLiteral("Meeting"), false,
+                              false, {}, m_openRow);
     auto *note = addButton(QStringLiteral("addNoteButton"), look::plum, QStringLiteral("note_add"),
-                           QStringLiteral("Add Note"), false);
-    auto *lost =
-        addButton(QStringLiteral("markLostButton"), look::red, QStringLiteral("delete_outline"),
-                  QStringLiteral("Mark Lost"), false, true,
-                  locked ? QStringLiteral("Locked while onboarding / converted")
-                         : QStringLiteral("Mark Lost"));
+                           QStringLiteral("Add Note"), false, false, {}, m_openRow);
+    auto *lost = addButton(QStringLiteral("markLostButton"), look::red,
+                           QStringLiteral("delete_outline"), QStringLiteral("Mark Lost"), false,
+                           true, {}, m_openRow);
     connect(onboarding, &QAbstractButton::clicked, this, [this] { openOnboarding(); });
     connect(followUp, &QAbstractButton::clicked, this, [this] { openFollowUp(); });
     connect(meeting, &QAbstractButton::clicked, this, [this] { openMeetingForm(); });
@@ -174,8 +189,7 @@ void LeadDetailActions::rebuild()
             [this] { emit subStatusPickRequested(QStringLiteral("LOST")); });
 
     if (m_narrow) {
-        auto *rows = new QVBoxLayout(m_body);
-        rows->setContentsMargins(padding, padding, right, padding);
+        auto *rows = new QVBoxLayout(m_openRow);
         rows->setSpacing(look::gap);
         auto *first = new QHBoxLayout;
         first->setSpacing(look::gap);
@@ -189,10 +203,38 @@ void LeadDetailActions::rebuild()
         rows->addLayout(first);
         rows->addLayout(second);
     } else {
-        auto *flow = new FlowLayout(m_body, look::gap, look::gap);
-        flow->setContentsMargins(padding, padding, right, padding);
-        for (LeadActionButton *button : std::as_const(m_buttons))
+        auto *flow = new FlowLayout(m_openRow, look::gap, look::gap);
+        for (LeadActionButton *button : {onboarding, followUp, meeting, note, lost})
             flow->addWidget(button);
+    }
+    stack->addWidget(m_openRow);
+    m_shownLost.reset();
+    m_right = -1;
+    refill();
+}
+
+void LeadDetailActions::refill()
+{
+    // Each set is shown, hidden or changed only when it differs, so that another lead like the
+    // last one leaves the bar as it was (no layout, no repaint of its shadow).
+    const int right = rightRoom();
+    if (right != m_right) {
+        m_right = right;
+        m_lostRow->layout()->setContentsMargins(padding, padding, right, padding);
+        m_openRow->layout()->setContentsMargins(padding, padding, right, padding);
+    }
+    if (m_shownLost != m_lost) {
+        m_shownLost = m_lost;
+        m_openRow->setVisible(!m_lost);
+        m_lostRow->setVisible(m_lost);
+    }
+    const QString lostTip = m_lead.isEditable()
+                                ? QStringLiteral("Mark Lost")
+                                : QStringLiteral("Locked while onboarding / converted");
+    for (LeadActionButton *button : std::as_const(m_buttons)) {
+        if (button->objectName() == QLatin1String("markLostButton") &&
+            button->toolTip() != lostTip)
+            button->setToolTip(lostTip);
     }
     updateEnabled();
 }

@@ -6,7 +6,9 @@
 // lost are disabled while they run, so one press logs once.
 //
 // The bar runs the flows that open something (onboarding page, follow-up and meeting sheets,
-// the note) and reports what the pane must do next through its signals.
+// the note) and reports what the pane must do next through its signals. Its buttons are built
+// once for the window's width and kept for every lead the pane shows: a lost lead hides the
+// open lead's set and shows "Restore lead".
 
 #include "features/leads/models/lead.h"
 
@@ -92,12 +94,16 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    // Builds both sets of buttons for the window's width; refill() shows the lead's set.
     void rebuild();
+    void refill();
     void updateEnabled();
     LeadActionButton *addButton(const QString &name, QRgb color, const QString &icon,
-                                const QString &label, bool primary, bool iconOnly = false,
-                                const QString &tooltip = {});
+                                const QString &label, bool primary, bool iconOnly,
+                                const QString &tooltip, QWidget *row);
     bool isNarrow() const;
+    // The room kept right of the buttons (for the chat button in wide windows).
+    int rightRoom() const;
 
     Lead m_lead;
     bool m_lost = false;
@@ -111,5 +117,9 @@ private:
     LiveState *m_live = nullptr;
     send::SendGuard *m_noteSend = nullptr;
     QWidget *m_body = nullptr;
+    QWidget *m_openRow = nullptr; // the open lead's buttons
+    QWidget *m_lostRow = nullptr; // "Restore lead"
+    std::optional<bool> m_shownLost;
+    int m_right = -1;
     QList<LeadActionButton *> m_buttons;
 };

@@ -29,6 +29,9 @@
 
 namespace {
 
+// The time between the steps of filling a shown pane for another lead: a frame.
+constexpr int kFillStepMs = 16;
+
 namespace pane_look {
 inline constexpr int sidePadding = 16;
 inline constexpr int topPadding = 14;
@@ -372,12 +375,12 @@ void LeadDetailView::setLead(const Lead &lead, bool isLost)
     fill(lead, isLost, lead.id != m_lead.id);
 }
 
-void LeadDetailView::showLead(const Lead &lead, bool isLost)
+void LeadDetailView::showLead(const Lead &lead, bool isLost, bool inSteps)
 {
-    fill(lead, isLost, true);
+    fill(lead, isLost, true, inSteps);
 }
 
-void LeadDetailView::fill(const Lead &lead, bool isLost, bool afresh)
+void LeadDetailView::fill(const Lead &lead, bool isLost, bool afresh, bool inSteps)
 {
     finishBuilding();
     const bool sameLead = !afresh;
@@ -401,25 +404,37 @@ void LeadDetailView::fill(const Lead &lead, bool isLost, bool afresh)
         closeEditForm();
     syncLead();
     const int run = ++m_fillRun;
-    m_filling = !sameLead;
+    const bool wasFilling = std::exchange(m_filling, !sameLead);
     if (sameLead) {
         m_overview->setLead(m_lead);
         m_timelineView->setLead(m_lead);
+        // A fill still to come is done with it.
+        if (wasFilling)
+            emit filled();
         return;
     }
-    // Another lead: the header and the actions now, the facts and the timeline each in a turn
-    // of the event loop of its own, so that no one turn fills (and lays out) the whole pane.
-    // Timers rather than queued calls, so that the paint and the input of the turn before come
-    // first.
-    QTimer::singleShot(1, this, [this, run] {
+    if (isHidden() && !inSteps) {
+        // Nothing of a hidden pane is painted: filled at once, it shows whole.
+        m_overview->setLead(m_lead);
+        m_timelineView->setLead(m_lead);
+        m_filling = false;
+        detach(loadTimeline());
+        emit filled();
+        return;
+    }
+    // Another lead: the header and the actions now, the facts and the timeline each a frame
+    // later, so that no one turn fills (and lays out and paints) the whole pane: a step and the
+    // paint of the step before never share a turn.
+    QTimer::singleShot(kFillStepMs, this, [this, run] {
         if (run != m_fillRun)
             return;
         m_overview->setLead(m_lead);
-        QTimer::singleShot(1, this, [this, run] {
+        QTimer::singleShot(kFillStepMs, this, [this, run] {
             if (run != m_fillRun)
                 return;
             m_timelineView->setLead(m_lead);
             m_filling = false;
+            emit filled();
         });
     });
     detach(loadTimeline());

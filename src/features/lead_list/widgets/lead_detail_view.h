@@ -73,8 +73,9 @@ public:
     // A new copy of the pane's lead (or, rarely, another lead: the pane then starts afresh).
     void setLead(const Lead &lead, bool isLost);
     // Shows lead (a new one, or the same again) as a new pane would: edit form closed, picks
-    // cleared, timeline loaded again, scrolled to the top.
-    void showLead(const Lead &lead, bool isLost);
+    // cleared, timeline loaded again, scrolled to the top. A shown pane fills in steps (a frame
+    // apart); a hidden one at once, unless inSteps (it is then shown once filled()).
+    void showLead(const Lead &lead, bool isLost, bool inSteps = false);
     const Lead &lead() const { return m_lead; }
     // Another lead's facts and timeline are still being filled in (a turn of the event loop
     // each after showLead()).
@@ -102,6 +103,10 @@ public:
     NumberCheckBar *numberCheckBar() const { return m_numberCheck; }
     StatusLogging *statusLogging() const { return m_logging; }
 
+signals:
+    // Another lead's facts and timeline are all in (isFilling() turned false).
+    void filled();
+
 private:
     LeadDetailView(Inputs inputs, QWidget *parent);
     void buildHeader();
@@ -109,7 +114,7 @@ private:
     void buildTimeline();
     void buildActions();
     void syncLead();
-    void fill(const Lead &lead, bool isLost, bool afresh);
+    void fill(const Lead &lead, bool isLost, bool afresh, bool inSteps = false);
     void syncNumberCheck();
     void showEditForm(std::optional<LeadEditForm::Section> section);
     void patch(const Lead &lead);
