@@ -93,9 +93,9 @@ private slots:
         QCOMPARE(findChildWidget<QComboBox>(p, "filtersTl") != nullptr, tl);
         QCOMPARE(findChildWidget<QComboBox>(p, "filtersUser") != nullptr, user);
         QCOMPARE(showsText(p, "TEAM LEADER", TextMatch::Exact), tl);
-        for (const QString &title :
+        for (const char *title :
              {"ONBOARDING AS", "PRODUCTS", "CATEGORY", "STAR RATING", "SOURCE", "LABEL", "CREATED"})
-            QVERIFY2(showsText(p, title, TextMatch::Exact), qPrintable(title));
+            QVERIFY2(showsText(p, QString::fromLatin1(title), TextMatch::Exact), title);
     }
 
     void chipLabelsAndSwatchOrder()

@@ -115,7 +115,7 @@ QList<Row> rowsFor(const Lead &lead)
 {
     QList<Row> rows;
     for (const QString &code : {kNew, kAttempted, kEngaged, kProspect, kLost}) {
-        Row row{code, LedgerColors::statusLabel(code), lead.status == code};
+        Row row{code, LedgerColors::statusLabel(code), lead.status == code, true, {}};
         if (code == kAttempted) {
             if (!LeadFieldOptions::canBeAttempted(lead.status)) {
                 row.enabled = false;
@@ -189,8 +189,9 @@ LeadStatusMenu::LeadStatusMenu(const Lead &lead, QWidget *parent) : QMenu(parent
 LeadStatusMover::LeadStatusMover(QWidget *pane, StatusLogging *logging, Actions actions,
                                  QObject *parent)
     : QObject(parent ? parent : pane), m_pane(pane), m_logging(logging),
-      m_live(new LiveState(pane, this)), m_actions(std::move(actions)),
-      m_send(new send::SendGuard(this, {QStringLiteral("the status"), QStringLiteral("changed")}))
+      m_live(new LiveState(pane, this)),
+      m_send(new send::SendGuard(this, {QStringLiteral("the status"), QStringLiteral("changed")})),
+      m_actions(std::move(actions))
 {
     m_send->setShowsErrors(false); // shown in the header's own look
     connect(m_logging, &StatusLogging::busyChanged, this, [this] { emit busyChanged(isBusy()); });
