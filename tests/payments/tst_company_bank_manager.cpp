@@ -154,7 +154,7 @@ private slots:
 
     void sheetRows()
     {
-        PaymentFormController &c = openSheet(QJsonArray{
+        openSheet(QJsonArray{
             bankAccount(8, "HDFC Bank", {{"ifsc", "HDFC0000001"}, {"branch", "Fort"}}),
             bankAccount(9, "Axis Bank", {{"ifsc", "  "}, {"branch", QJsonValue::Null}})});
         QTRY_VERIFY(sheet() && sheet()->isVisible());

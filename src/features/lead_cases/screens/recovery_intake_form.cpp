@@ -70,14 +70,6 @@ QString labelOf(const QString &key)
     return key;
 }
 
-bool requiredText(const QString &key)
-{
-    for (const TextQ &q : kTextQuestions)
-        if (key == QLatin1String(q.key))
-            return q.required;
-    return false;
-}
-
 QColor pillTint(const QString &value, bool yesNo)
 {
     if (!yesNo)

@@ -77,13 +77,6 @@ QFrame *rule()
     return r;
 }
 
-QString failureOf(const std::exception &e)
-{
-    if (const auto *a = dynamic_cast<const AppError *>(&e))
-        return failureText(AppError::userText(a->message()));
-    return failureText(app_messages::describeApiError(e));
-}
-
 } // namespace
 
 TrainingProgramScreen::TrainingProgramScreen(qint64 programId, std::optional<QString> focus, QWidget *parent)
