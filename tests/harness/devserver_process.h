@@ -148,6 +148,17 @@ inline Answer call(QNetworkAccessManager &nam, const DevServer &server, const QB
     return QCoro::waitFor(send(nam, request, method, bytes));
 }
 
+// A GET as user, read as JSON; an answer other than 200 is printed, so that the check that
+// fails on its empty document says why.
+inline QJsonDocument getJson(QNetworkAccessManager &nam, const DevServer &server,
+                             const QByteArray &user, const QString &path)
+{
+    const Answer a = call(nam, server, user, "GET", path);
+    if (a.status != 200)
+        qWarning() << path << a.status << a.body.left(200);
+    return QJsonDocument::fromJson(a.body);
+}
+
 // A multipart/form-data write of text fields and files (part name, file name; a small PDF each),
 // as the application's forms send them, waited for.
 inline Answer sendParts(QNetworkAccessManager &nam, const DevServer &server, const QByteArray &user,

@@ -76,10 +76,7 @@ class TstDevServerAttendanceEvidence : public QObject
 
     QJsonObject object(const QString &path)
     {
-        const Answer a = call(m_nam, *m_server, "hrms.user", "GET", path);
-        if (a.status != 200)
-            qWarning() << path << a.status << a.body.left(200);
-        return QJsonDocument::fromJson(a.body).object();
+        return getJson(m_nam, *m_server, "hrms.user", path).object();
     }
     Answer post(const QString &path, const QJsonObject &body)
     {

@@ -42,13 +42,7 @@ class TstDevServerAttendanceLate : public QObject
     std::unique_ptr<DevServer> m_server;
     QNetworkAccessManager m_nam;
 
-    QJsonDocument get(const QString &path)
-    {
-        const Answer a = call(m_nam, *m_server, "hrms.user", "GET", path);
-        if (a.status != 200)
-            qWarning() << path << a.status << a.body.left(200);
-        return QJsonDocument::fromJson(a.body);
-    }
+    QJsonDocument get(const QString &path) { return getJson(m_nam, *m_server, "hrms.user", path); }
 
     QString shiftOf(qint64 employee)
     {

@@ -102,7 +102,7 @@ private slots:
 
     void figuresAgreeWithTheLeadList()
     {
-        for (const QByteArray user : {QByteArray("lms.officer"), QByteArray("lms.tl")}) {
+        for (const QByteArray &user : {QByteArray("lms.officer"), QByteArray("lms.tl")}) {
             const QList<QJsonObject> leads = listed(user);
             QVERIFY(!leads.isEmpty());
             const QJsonObject a = insights("range=ALL", user);
@@ -168,8 +168,8 @@ private slots:
         const QJsonObject mine = insights("range=ALL&user=" + owner);
         QCOMPARE(mine.value("summary").toObject().value("total").toInteger(),
                  all.value("by_owner").toArray().first().toObject().value("total").toInteger());
-        for (const QJsonValue &v : allPages("range=ALL&user=" + owner, "lms.tl"))
-            QCOMPARE(QString::number(v.toObject().value("assigned_to").toObject().value("id").toInteger()),
+        for (const QJsonObject &l : allPages("range=ALL&user=" + owner, "lms.tl"))
+            QCOMPARE(QString::number(l.value("assigned_to").toObject().value("id").toInteger()),
                      owner);
         const QJsonArray oldest = insights("range=ALL&sort=OLDEST").value("leads").toArray();
         const QJsonArray newest = insights("range=ALL").value("leads").toArray();

@@ -58,7 +58,7 @@ private slots:
 
     void figuresAgreeWithTheRows()
     {
-        for (const QByteArray user : {QByteArray("lms.officer"), QByteArray("lms.only")}) {
+        for (const QByteArray &user : {QByteArray("lms.officer"), QByteArray("lms.only")}) {
             const QJsonObject d = dashboard(user);
             const QJsonObject s = d.value("summary").toObject();
             QHash<QString, int> buckets;

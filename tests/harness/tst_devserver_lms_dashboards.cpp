@@ -57,7 +57,7 @@ private slots:
     void figuresAgreeByRole()
     {
         int previousOpen = -1;
-        for (const QByteArray user : {QByteArray("lms.officer"), QByteArray("lms.tl"), QByteArray("root.admin")}) {
+        for (const QByteArray &user : {QByteArray("lms.officer"), QByteArray("lms.tl"), QByteArray("root.admin")}) {
             const QJsonObject k = object("GET", "/api/dashboard/kpis/", user);
             const QJsonObject p = object("GET", "/api/pipeline/", user).value("pipeline").toObject();
             QCOMPARE(k.value("pipeline_open").toInt(), p.value("new").toInt() + p.value("follow_up").toInt());
@@ -178,7 +178,7 @@ private slots:
         QHash<qint64, QString> nameById;
         for (const QJsonObject &p : table)
             nameById.insert(p.value("id").toInteger(), p.value("full_name").toString());
-        for (const QByteArray user : {QByteArray("root.admin"), QByteArray("lms.tl")}) {
+        for (const QByteArray &user : {QByteArray("root.admin"), QByteArray("lms.tl")}) {
             const QJsonArray assignees = array("/api/targets/assignees/", user);
             QVERIFY(!assignees.isEmpty());
             for (const QJsonValue &v : assignees) {

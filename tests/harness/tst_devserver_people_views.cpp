@@ -30,10 +30,7 @@ class TstDevServerPeopleViews : public QObject
 
     QJsonDocument get(const QByteArray &user, const QString &path)
     {
-        const Answer a = call(m_nam, *m_server, user, "GET", path);
-        if (a.status != 200)
-            qWarning() << path << a.status << a.body.left(200);
-        return QJsonDocument::fromJson(a.body);
+        return getJson(m_nam, *m_server, user, path);
     }
 
     // Each person map names a person of the table by its id and name.
