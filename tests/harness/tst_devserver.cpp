@@ -51,6 +51,7 @@ private slots:
   {"method": "GET", "path": "/api/menu/", "match_query": {"portal": "HRMS"},
    "file": "menu/hrms.json"},
   {"method": "GET", "path": "/api/menu/", "status": 403, "file": "menu/none.json"},
+  {"method": "GET", "path": "/api/lists/", "files": ["sales.json", "entities.json"]},
   {"method": "GET", "path": "/api/tds/", "handler": "vendor_tds_preview",
    "data": {"tds": "tds.json"}},
   {"method": "PATCH", "path": "/api/crm/share-purchases/", "path_prefix": true,
@@ -122,6 +123,10 @@ private slots:
                                     << QByteArray(R"({"detail":"Not found"})") << json;
         QTest::newRow("unknown") << QByteArray("GET") << "/api/missing/" << QByteArray() << 404
                                  << QByteArray(R"({"detail":"Not found"})") << json;
+        QTest::newRow("lists of files as one")
+            << QByteArray("GET") << "/api/lists/" << QByteArray() << 200
+            << QByteArray(R"([{"id":1},{"id":4,"name":"Alpha LLP"},{"id":9,"name":"Beta Pvt Ltd"}])")
+            << json;
     }
 
     void answersRoutes()
@@ -396,6 +401,18 @@ private slots:
             << QByteArray(R"([{"method": "GET", "path": "/x/", "file": "a.json",
                                "handler": "vendor_tds_preview", "data": {"tds": "a.json"}}])")
             << QByteArray("either \"file\" or \"handler\"");
+        QTest::newRow("files not lists")
+            << QByteArray(R"([{"method": "GET", "path": "/x/", "files": ["outside2.json"]}])")
+            << QByteArray("outside2.json");
+        QTest::newRow("file listed outside the folder")
+            << QByteArray(R"([{"method": "GET", "path": "/x/", "files": ["../outside.json"]}])")
+            << QByteArray("outside the fixtures folder");
+        QTest::newRow("file and files")
+            << QByteArray(R"([{"method": "GET", "path": "/x/", "file": "a.json", "files": ["a.json"]}])")
+            << QByteArray("either \"file\" or \"files\"");
+        QTest::newRow("files empty")
+            << QByteArray(R"([{"method": "GET", "path": "/x/", "files": []}])")
+            << QByteArray("\"files\" must be a list of file names");
         QTest::newRow("query value not text")
             << QByteArray(R"([{"method": "GET", "path": "/x/", "match_query": {"page": 2}}])")
             << QByteArray("\"match_query\" values must be texts");
@@ -407,6 +424,7 @@ private slots:
         QFETCH(QByteArray, hint);
         QTemporaryDir dir;
         writeFile(dir.path(), QStringLiteral("outside.json"), "{}");
+        writeFile(dir.path(), QStringLiteral("fixtures/outside2.json"), "{}");
         writeFile(dir.path(), QStringLiteral("fixtures/routes.json"), routes);
         DevServer server;
         QCOMPARE(server.runToEnd(dir.filePath(QStringLiteral("fixtures"))), 1);

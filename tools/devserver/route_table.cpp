@@ -59,6 +59,33 @@ bool readAnswerFile(const QDir &root, const QString &relative, RouteTable::Route
 bool readDataFiles(const QDir &root, const QJsonObject &o, QStringList names,
                    RouteTable::Route &route, QString *error);
 
+// "files": JSON lists answered as one list, in the order named.
+bool readListFiles(const QDir &root, const QJsonValue &files, RouteTable::Route &route,
+                   QString *error)
+{
+    if (!files.isArray() || files.toArray().isEmpty()) {
+        *error = QStringLiteral("\"files\" must be a list of file names");
+        return false;
+    }
+    QJsonArray all;
+    for (const QJsonValue &name : files.toArray()) {
+        QByteArray bytes;
+        QString path;
+        if (!name.isString() || !readFixture(root, name.toString(), &bytes, &path, error))
+            return false;
+        const QJsonDocument doc = QJsonDocument::fromJson(bytes);
+        if (!doc.isArray()) {
+            *error = QStringLiteral("%1 must hold a JSON list").arg(name.toString());
+            return false;
+        }
+        for (const QJsonValue &v : doc.array())
+            all.append(v);
+    }
+    route.body = QJsonDocument(all).toJson(QJsonDocument::Compact);
+    route.contentType = "application/json";
+    return true;
+}
+
 // "handler" and its "data" files, each of which must hold JSON.
 bool readHandler(const QDir &root, const QJsonObject &o, RouteTable::Route &route, QString *error)
 {
@@ -235,6 +262,13 @@ bool readRoute(const QDir &root, const QJsonValue &value, RouteTable::Route &rou
             return false;
         }
         return readHandler(root, o, route, error);
+    }
+    if (o.contains(QLatin1String("files"))) {
+        if (!route.file.isEmpty()) {
+            *error = QStringLiteral("a route has either \"file\" or \"files\"");
+            return false;
+        }
+        return readListFiles(root, o.value(QLatin1String("files")), route, error);
     }
     if (route.file.isEmpty())
         return true; // an answer without a body, e.g. 204
