@@ -8,6 +8,8 @@
 
 #include "core/async.h"
 #include "core/service_locator.h"
+#include "features/shell/widgets/nav_dock_frame.h"
+#include "features/shell/widgets/portal_page_shell.h"
 #include "features/approval_queues/approval_queues_routes.h"
 #include "features/approval_queues/models/client_queue_controller.h"
 #include "features/approval_queues/models/failure_text.h"
@@ -30,6 +32,7 @@
 #include <QDialog>
 #include <QWheelEvent>
 #include <QJsonArray>
+#include <QScopeGuard>
 #include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
@@ -546,6 +549,15 @@ private slots:
     // it, it paints a blurred copy of that record under translucent white, rounded on top.
     void actionBarIsFrostedOverTheRecord()
     {
+        // Framed as the wide portal pages are, with the floating "Ask AI".
+        PortalPageShell::setFrameFactory(
+            PortalPageShell::Frame::Lms, [](const PortalPageShell::Options &o, QWidget *parent) -> QWidget * {
+                NavDockConfig config;
+                config.assistantButton = true;
+                config.onAskAi = [] {};
+                return new NavDockFrame(config, o.builder(true), parent);
+            });
+        auto restore = qScopeGuard([] { PortalPageShell::setFrameFactory(PortalPageShell::Frame::Lms, {}); });
         m_backend->on("GET", "/api/admin/clients/7/product/DEMAT/",
                       FakeBackend::json(200, obj(R"({"lead":{"name":"Asha Rao"},"product":{"name":"DEMAT","status":"PENDING"}})")));
         QVERIFY(m_fx.open(QSize(1200, 800), [](Navigator &n) { registerApprovalQueuesRoutes(n); }));
@@ -572,6 +584,19 @@ private slots:
         bar->show();
         QCOMPARE(QColor(picture.pixel(middle)), QColor(under.pixel(middle)));
         QVERIFY(QColor(under.pixel(middle)) != QColor(0x00, 0xB8, 0x53));
+        // The shell's floating "Ask AI" stands above the bar, off Approve, and goes back down
+        // when the bar goes.
+        auto *ask = review->findChild<QWidget *>(QStringLiteral("assistantButton"));
+        QVERIFY(ask && ask->isVisible());
+        const auto inReview = [review](QWidget *w) {
+            return QRect(w->mapTo(review, QPoint(0, 0)), w->size());
+        };
+        QTRY_VERIFY(inReview(ask).bottom() < inReview(bar).top());
+        QVERIFY(!inReview(ask).intersects(inReview(review->approveButton())));
+        const int raised = inReview(ask).top();
+        bar->hide();
+        QTRY_VERIFY(inReview(ask).top() > raised);
+        QVERIFY(inReview(ask).intersects(QRect(inReview(bar).topLeft(), bar->size())));
     }
 
     void rejectAsksFirst()

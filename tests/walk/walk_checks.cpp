@@ -1,5 +1,7 @@
 #include "walk_checks.h"
 
+#include "features/shell/widgets/assistant_button.h"
+
 #include "core/widgets/dialog_backdrop.h"
 #include "core/widgets/elided_label.h"
 
@@ -54,6 +56,18 @@ bool insideScrolledViewport(const QWidget *w, const QWidget *window)
     for (const QWidget *p = w->parentWidget(); p && p != window; p = p->parentWidget())
         if (auto *area = qobject_cast<const QAbstractScrollArea *>(p->parentWidget()))
             if (area->viewport() == p)
+                return true;
+    return false;
+}
+
+// Inside a scroll area that can still scroll on down: the part at the bottom can be brought
+// up from under anything floating there.
+bool canScrollUp(const QWidget *w, const QWidget *window)
+{
+    for (const QWidget *p = w->parentWidget(); p && p != window; p = p->parentWidget())
+        if (auto *area = qobject_cast<const QAbstractScrollArea *>(p->parentWidget()))
+            if (area->viewport() == p &&
+                area->verticalScrollBar()->value() < area->verticalScrollBar()->maximum())
                 return true;
     return false;
 }
@@ -274,6 +288,39 @@ QList<Finding> inspect(QWidget *window)
                             QStringLiteral("needs %1, has %2")
                                 .arg(content->sizeHint().height())
                                 .arg(w->height())});
+        }
+    }
+    // A control under the floating assistant button: a click on its covered part asks the
+    // assistant instead.
+    for (QWidget *assistant : window->findChildren<QWidget *>(QStringLiteral("assistantButton"))) {
+        if (!assistant->isVisible())
+            continue;
+        const QRect pill = QRect(assistant->mapTo(window, QPoint(0, 0)), assistant->size())
+                               .marginsRemoved(AssistantButton::shadowMargins());
+        for (QWidget *w : all) {
+            auto *button = qobject_cast<QAbstractButton *>(w);
+            // Only the frame's own content: a page pushed over the frame hides both.
+            if (!button || !button->isEnabled() || button == assistant ||
+                assistant->isAncestorOf(button) ||
+                !assistant->parentWidget()->isAncestorOf(button))
+                continue;
+            const QRect shown = visiblePart(button, window);
+            if (shown.isEmpty() || !shown.intersects(pill) || canScrollUp(button, window))
+                continue;
+            // Under the assistant and on top of all else there (not under a page over it).
+            const QRect under = shown.intersected(pill);
+            const bool passesThrough = assistant->testAttribute(Qt::WA_TransparentForMouseEvents);
+            assistant->setAttribute(Qt::WA_TransparentForMouseEvents, true);
+            QWidget *top = window->childAt(under.center());
+            assistant->setAttribute(Qt::WA_TransparentForMouseEvents, passesThrough);
+            if (!top || (top != button && !button->isAncestorOf(top)))
+                continue;
+            out.append({QStringLiteral("covered"),
+                        pathOf(button) + QStringLiteral(" \"") + button->text().left(40) +
+                            QLatin1Char('"'),
+                        QStringLiteral("%1x%2 of it under the assistant button")
+                            .arg(shown.intersected(pill).width())
+                            .arg(shown.intersected(pill).height())});
         }
     }
     // Pop-up windows over it (menus): painted with something.
