@@ -53,11 +53,11 @@ private slots:
     void tablesNameRealIcons()
     {
         QStringList names;
-        for (const QString &s : {"open", "in_progress", "resolved", "x"})
+        for (const char *s : {"open", "in_progress", "resolved", "x"})
             names << SupportColors::statusIcon(s);
-        for (const QString &c : {"login", "crash", "data", "payment", "feature", "x"})
+        for (const char *c : {"login", "crash", "data", "payment", "feature", "x"})
             names << SupportColors::categoryIcon(c);
-        for (const QString &k : {"image", "pdf", "doc", "sheet", "slide", "archive", "video", "audio", "text",
+        for (const char *k : {"image", "pdf", "doc", "sheet", "slide", "archive", "video", "audio", "text",
                                  "code", "app", "other"})
             names << SupportColors::kindIcon(k);
         names << "alarm" << "flag" << "error" << "check_circle" << "info";

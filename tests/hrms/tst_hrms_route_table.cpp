@@ -97,8 +97,8 @@ private slots:
         const QStringList routes = hrms_routes::menuRoutes();
         QCOMPARE(routes.size(), 52);
         QCOMPARE(QSet<QString>(routes.begin(), routes.end()).size(), 52);
-        for (const QString &near : {"/Leave", "leave", "/leave/", "", "/leave?x=1"})
-            QVERIFY2(!NavRouteTable::find(kPortal, near), qPrintable(near));
+        for (const char *near : {"/Leave", "leave", "/leave/", "", "/leave?x=1"})
+            QVERIFY2(!NavRouteTable::find(kPortal, near), near);
 
         QVERIFY(!NavRouteTable::isAvailable(kPortal, "/my-profile"));
         registerHrmsRoutes(*m_w->nav);

@@ -82,7 +82,7 @@ private slots:
         QVERIFY(timer);
         QCOMPARE(timer->interval(), 350);
         QVERIFY(timer->isSingleShot());
-        for (const QString &text : {"R", "Ra", " Ravi "})
+        for (const char *text : {"R", "Ra", " Ravi "})
             c.setSearch(text);
         QCOMPARE(c.search(), QStringLiteral(" Ravi "));
         QVERIFY(timer->isActive());

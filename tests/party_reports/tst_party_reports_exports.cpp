@@ -230,9 +230,9 @@ private slots:
         QCOMPARE(fakePrinting().printed.first().name, QStringLiteral("BA_Payable.pdf"));
         const QString printed = pdfText(fakePrinting().printed.first().pdf);
         QVERIFY2(printed.contains(QStringLiteral("BA_Payable")), qPrintable(printed));
-        for (const QString &header :
+        for (const char *header :
              {"S.No", "Ledger ID", "Ledger Name", "Current Balance", "Date & Time"})
-            QVERIFY2(printed.contains(header), qPrintable(header));
+            QVERIFY2(printed.contains(header), header);
         QVERIFY(printed.contains(QStringLiteral("0031")));
 
         norvane::test::click(screen, "reportExportPdf");

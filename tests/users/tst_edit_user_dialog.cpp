@@ -134,7 +134,7 @@ QJsonArray catalogueOf(const QString &portal)
 {
     const QString p = portal.left(1).toLower();
     QJsonArray out;
-    for (const QString &c : {"a", "b", "c", "d"})
+    for (const char *c : {"a", "b", "c", "d"})
         out.append(QJsonObject{{"code", p + "." + c}, {"name", p + " " + c}});
     return out;
 }

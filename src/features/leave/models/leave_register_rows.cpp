@@ -131,7 +131,7 @@ QList<LeaveRegisterRow> rows(const QJsonObject &answer)
 
 bool wellShaped(const QJsonObject &answer)
 {
-    for (const QString key : {QStringLiteral("requests"), QStringLiteral("short_leaves")}) {
+    for (const QString &key : {QStringLiteral("requests"), QStringLiteral("short_leaves")}) {
         const QJsonValue v = answer.value(key);
         if (!v.isUndefined() && !v.isNull() && !v.isArray())
             return false;
@@ -142,7 +142,7 @@ bool wellShaped(const QJsonObject &answer)
 int unreadable(const QJsonObject &answer)
 {
     int n = 0;
-    for (const QString key : {QStringLiteral("requests"), QStringLiteral("short_leaves")})
+    for (const QString &key : {QStringLiteral("requests"), QStringLiteral("short_leaves")})
         for (const QJsonValue &v : answer.value(key).toArray())
             if (!v.isObject())
                 ++n;

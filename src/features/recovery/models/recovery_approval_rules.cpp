@@ -23,7 +23,7 @@ bool isSubmitter(const QJsonValue &value, const QString &username)
 
 QJsonObject recovery_approval_rules::withoutSubmitter(QJsonObject options, const QString &username)
 {
-    for (const QString key : {QStringLiteral("fixed"), QStringLiteral("others")}) {
+    for (const QString &key : {QStringLiteral("fixed"), QStringLiteral("others")}) {
         QJsonArray kept;
         for (const QJsonValue &person : options.value(key).toArray()) {
             if (!isSubmitter(person, username))

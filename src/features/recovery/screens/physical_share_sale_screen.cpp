@@ -839,7 +839,7 @@ QWidget *PhysicalShareSaleScreen::buildPanel()
                            !chosen));
     if (chosen) {
         QStringList parts;
-        for (const QString key : {QStringLiteral("client_code"), QStringLiteral("pan_no")}) {
+        for (const QString &key : {QStringLiteral("client_code"), QStringLiteral("pan_no")}) {
             const QString v = json::text(m_form.client.client->value(key));
             if (!v.isEmpty())
                 parts.append(v);
