@@ -101,7 +101,7 @@ void measure(Results &results, const QString &label, const char *gridName, const
     auto *layout = new QVBoxLayout(&window);
     layout->setContentsMargins(0, 0, 0, 0);
     window.show();
-    QTest::qWaitForWindowExposed(&window);
+    (void)QTest::qWaitForWindowExposed(&window);
 
     Heartbeat beat;
     QElapsedTimer clock;

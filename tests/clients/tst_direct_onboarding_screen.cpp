@@ -49,7 +49,7 @@ void type(QWidget *screen, const char *name, const QString &text)
 QWidget *tile(QWidget *screen, const QString &code)
 {
     QWidget *shown = nullptr;
-    QTest::qWaitFor([&] {
+    (void)QTest::qWaitFor([&] {
         for (QWidget *w :
              screen->findChildren<QWidget *>(QStringLiteral("onboardingTile_") + code)) {
             if (w->isVisible())
@@ -95,7 +95,7 @@ class TstDirectOnboardingScreen : public QObject
         auto *screen = m_fx->waitForPage<DirectOnboardingScreen>();
         // The option lists are in once the states have come.
         if (screen)
-            QTest::qWaitFor([&] { return !screen->controller()->states().isEmpty(); });
+            (void)QTest::qWaitFor([&] { return !screen->controller()->states().isEmpty(); });
         return screen;
     }
 

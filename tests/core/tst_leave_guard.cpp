@@ -36,7 +36,7 @@ QWidget *makeForm()
 QDialog *question(QWidget *window)
 {
     QDialog *dialog = nullptr;
-    QTest::qWaitFor(
+    (void)QTest::qWaitFor(
         [&] {
             dialog = window->findChild<QDialog *>(QStringLiteral("leaveGuardDialog"));
             return dialog && dialog->isVisible();

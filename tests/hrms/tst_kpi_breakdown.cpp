@@ -31,7 +31,7 @@ class TstKpiBreakdown : public QObject
         if (!m_b.host(sheet))
             return nullptr;
         m_b.backend->waitForReplies("GET", api("/dashboard/breakdown/"), 1);
-        QTest::qWaitFor([sheet] { return !sheet->isLoading(); });
+        (void)QTest::qWaitFor([sheet] { return !sheet->isLoading(); });
         return sheet;
     }
 

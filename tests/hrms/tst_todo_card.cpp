@@ -39,7 +39,7 @@ class TstTodoCard : public QObject
         if (!m_b.host(card))
             return nullptr;
         m_b.backend->waitForReplies("GET", api("/todos/"), 1);
-        QTest::qWaitFor([card] { return !card->isLoading(); });
+        (void)QTest::qWaitFor([card] { return !card->isLoading(); });
         return card;
     }
 

@@ -51,7 +51,7 @@ class TstFollowUpLooks : public QObject
         m_fx.open(size, [](Navigator &n) { registerLeadFollowUpsRoutes(n); });
         auto *screen = m_fx.push<FollowUpScreen>(lead_followups_routes::followUps);
         if (screen)
-            QTest::qWaitFor([&] { return !screen->controller()->isLoading() && screen->findChild<FollowUpLeadCard *>(); }, 5000);
+            (void)QTest::qWaitFor([&] { return !screen->controller()->isLoading() && screen->findChild<FollowUpLeadCard *>(); }, 5000);
         return screen;
     }
 

@@ -50,7 +50,7 @@ QJsonObject threadRow(qint64 id, const QString &key, const QString &subject, int
 template <typename T> T *openSheetContent()
 {
     T *found = nullptr;
-    QTest::qWaitFor([&] {
+    (void)QTest::qWaitFor([&] {
         for (QWidget *top : QApplication::topLevelWidgets())
             for (SheetHost *host : top->findChildren<SheetHost *>())
                 if (host->isOpen())
@@ -77,7 +77,7 @@ class TstFollowUpMailbox : public QObject
         auto *screen = m_fx.push<MailboxScreen>(mailbox_routes::lmsMailbox,
                                                 {{mailbox_routes::argPortal, portal}});
         if (screen)
-            QTest::qWaitFor([&] { return screen->currentPage() && !screen->currentPage()->isLoading(); }, 5000);
+            (void)QTest::qWaitFor([&] { return screen->currentPage() && !screen->currentPage()->isLoading(); }, 5000);
         return screen;
     }
 

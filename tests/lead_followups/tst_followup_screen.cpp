@@ -46,15 +46,15 @@ class TstFollowUpScreen : public QObject
         auto *screen = m_fx.push<FollowUpScreen>(lead_followups_routes::followUps, args);
         if (!screen)
             return nullptr;
-        QTest::qWaitFor([&] { return !screen->controller()->isLoading(); }, 5000);
-        QTest::qWaitFor([&] { return screen->canEditFollowUps(); }, 3000);
+        (void)QTest::qWaitFor([&] { return !screen->controller()->isLoading(); }, 5000);
+        (void)QTest::qWaitFor([&] { return screen->canEditFollowUps(); }, 3000);
         return screen;
     }
 
     FollowUpLeadCard *card(FollowUpScreen *screen, qint64 id)
     {
         FollowUpLeadCard *found = nullptr;
-        QTest::qWaitFor([&] {
+        (void)QTest::qWaitFor([&] {
             for (auto *c : screen->findChildren<FollowUpLeadCard *>())
                 if (c->leadId() == id && c->isVisible())
                     found = c;
@@ -73,7 +73,7 @@ class TstFollowUpScreen : public QObject
             return nullptr;
         add->click();
         FollowUpFormSheet *sheet = nullptr;
-        QTest::qWaitFor([&] {
+        (void)QTest::qWaitFor([&] {
             for (QWidget *w : QApplication::allWidgets())
                 if (auto *s = qobject_cast<FollowUpFormSheet *>(w); s && s->isVisible())
                     sheet = s;

@@ -39,7 +39,7 @@ class TstFollowUpTemplates : public QObject
         m_fx.open(QSize(1280, 900), [](Navigator &n) { registerWhatsAppTemplateRoutes(n); });
         auto *screen = m_fx.push<WhatsAppTemplateScreen>(whatsapp_template_routes::templates);
         if (screen)
-            QTest::qWaitFor([&] { return screen->mayEdit(); }, 3000);
+            (void)QTest::qWaitFor([&] { return screen->mayEdit(); }, 3000);
         return screen;
     }
 

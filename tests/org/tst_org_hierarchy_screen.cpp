@@ -96,7 +96,7 @@ class TstOrgHierarchyScreen : public QObject
         auto *screen = fx.waitForPage<HierarchyScreen>();
         if (screen) {
             auto *state = screen->findChild<LoadedStateView *>("hierarchyState");
-            QTest::qWaitFor([&] { return state->phase() != LoadedStateView::Phase::Loading; });
+            (void)QTest::qWaitFor([&] { return state->phase() != LoadedStateView::Phase::Loading; });
         }
         return screen;
     }
@@ -112,7 +112,7 @@ class TstOrgHierarchyScreen : public QObject
     QDialog *waitDialog()
     {
         QDialog *d = nullptr;
-        QTest::qWaitFor([&] {
+        (void)QTest::qWaitFor([&] {
             d = fx.window.get()->findChild<QDialog *>("levelDialog");
             return d && d->isVisible();
         });

@@ -61,7 +61,7 @@ class TstStockDesk : public QObject
     StockActionSheet *openSheet() const
     {
         StockActionSheet *sheet = nullptr;
-        QTest::qWaitFor([&] {
+        (void)QTest::qWaitFor([&] {
             for (auto *s : m_fx.window->findChildren<StockActionSheet *>())
                 if (SheetHost::of(s) && SheetHost::of(s)->isOpen())
                     sheet = s;

@@ -62,8 +62,8 @@ void recordWarnings(QtMsgType type, const QMessageLogContext &context, const QSt
 void settle()
 {
     QTest::qWait(60);
-    QTest::qWaitFor([] { return QThreadPool::globalInstance()->activeThreadCount() == 0; }, 4000);
-    QTest::qWaitFor(
+    (void)QTest::qWaitFor([] { return QThreadPool::globalInstance()->activeThreadCount() == 0; }, 4000);
+    (void)QTest::qWaitFor(
         [] {
             const QList<QNetworkReply *> replies = net::client().findChildren<QNetworkReply *>();
             return std::none_of(replies.cbegin(), replies.cend(),
@@ -71,7 +71,7 @@ void settle()
         },
         4000);
     // A shown loaded-state block that still loads (a load of several requests in turn) ends first.
-    QTest::qWaitFor(
+    (void)QTest::qWaitFor(
         [] {
             for (QWidget *top : QApplication::topLevelWidgets()) {
                 const auto states = top->findChildren<LoadedStateView *>();
@@ -83,7 +83,7 @@ void settle()
         },
         4000);
     // Entrance fades, slides and typed-in headlines end before the picture is taken.
-    QTest::qWaitFor(
+    (void)QTest::qWaitFor(
         [] {
             for (QWidget *top : QApplication::topLevelWidgets()) {
                 const auto animations = top->findChildren<QAbstractAnimation *>();
