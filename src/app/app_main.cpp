@@ -1,6 +1,7 @@
 #include "app/app_entry.h"
 #include "app/norvane_app.h"
 #include "core/async.h"
+#include "core/heap_tuning.h"
 #include "core/net/net.h"
 #include "core/session/api_client.h"
 #include "core/session/auth_service.h"
@@ -37,6 +38,8 @@ extern "C" Q_DECL_EXPORT int norvane_app_main(QMainWindow *window, int argc,
     Q_UNUSED(argv);
     if (!window || !qApp)
         return 1;
+
+    heap_tuning::apply();
 
     QLocale::setDefault(QLocale(QLocale::English, QLocale::India));
     QCoro::waitFor(prepareSession());
