@@ -3,7 +3,6 @@
 // The application a screen benchmark runs in, and its figures from the command line.
 
 #include "bench_support.h"
-#include "core/heap_tuning.h"
 #include "core/theme/app_theme.h"
 
 #include <QApplication>
@@ -18,7 +17,6 @@ public:
     // The platform is chosen before the application starts.
     ScreenApp(int &argc, char **argv) : m_app((offscreenUnlessSet(), argc), argv)
     {
-        heap_tuning::apply();
         AppTheme::apply(m_app);
     }
 

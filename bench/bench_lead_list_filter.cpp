@@ -22,7 +22,6 @@
 
 #include "core/api_config.h"
 #include "core/async.h"
-#include "core/heap_tuning.h"
 #include "core/net/net.h"
 #include "core/session/lms_access.h"
 #include "core/session/token_storage.h"
@@ -811,8 +810,6 @@ int runOne(int argc, char **argv, int count, int rounds)
 {
     // Forked while this process has one thread.
     const std::unique_ptr<Server> server = startServer(count);
-    // The allocator as the application sets it.
-    heap_tuning::apply();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     if (qEnvironmentVariableIsEmpty("QT_LOGGING_RULES"))

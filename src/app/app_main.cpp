@@ -1,7 +1,6 @@
 #include "app/app_entry.h"
 #include "app/norvane_app.h"
 #include "core/async.h"
-#include "core/heap_tuning.h"
 #include "core/net/net.h"
 #include "core/session/api_client.h"
 #include "core/session/auth_service.h"
@@ -38,8 +37,6 @@ extern "C" Q_DECL_EXPORT int norvane_app_main(QMainWindow *window, int argc,
     Q_UNUSED(argv);
     if (!window || !qApp)
         return 1;
-
-    heap_tuning::apply();
 
     QLocale::setDefault(QLocale(QLocale::English, QLocale::India));
     QCoro::waitFor(prepareSession());
