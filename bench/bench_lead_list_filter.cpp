@@ -273,12 +273,40 @@ void resetPeakMemory()
         refs.write("5");
 }
 
+// The peak memory of the run. With BENCH_MEM_STEPS=1 each step's own peak is printed (the
+// peak figure started afresh after each), and the run's peak is the highest of them.
+struct PeakSteps
+{
+    double jsonBytes = 1;
+    long baseKiB = 0;
+    long peakKiB = 0;
+    bool perStep = qEnvironmentVariableIntValue("BENCH_MEM_STEPS") > 0;
+
+    long peak() { return std::max(peakKiB, statusKiB("VmHWM:")); }
+    void mark(int round, const char *what)
+    {
+        const long hwm = statusKiB("VmHWM:");
+        peakKiB = std::max(peakKiB, hwm);
+        if (!perStep)
+            return;
+        // The heap in use and what the allocator holds free, against the resident figure.
+        const struct mallinfo2 m = mallinfo2();
+        std::printf("  memory, round %d, %-28s peak %7.1f MiB (rise %5.2f x), now %7.1f MiB "
+                    "(heap in use %.1f, held free %.1f)\n",
+                    round + 1, what, hwm / 1024.0, (hwm - baseKiB) * 1024.0 / jsonBytes,
+                    statusKiB("VmRSS:") / 1024.0, (m.uordblks + m.hblkhd) / 1048576.0,
+                    m.fordblks / 1048576.0);
+        resetPeakMemory();
+    }
+};
+
 // The whole screen of an administrator, loading from the local server.
 void benchScreen(const Server &server, int count, int rounds)
 {
     const double jsonBytes = server.jsonBytes;
     resetPeakMemory();
     const long baseKiB = statusKiB("VmRSS:");
+    PeakSteps peaks{jsonBytes, baseKiB};
 
     norvane::test::installFakePlatform();
     net::setOnRefreshToken(nullptr);
@@ -316,6 +344,7 @@ void benchScreen(const Server &server, int count, int rounds)
         load.add(heartbeat.stop());
         if (r == 0)
             firstLoadPeakKiB = statusKiB("VmHWM:");
+        peaks.mark(r, "screen built, first load");
         ++asked;
         if (state->phase() != LeadListState::Phase::Ready) {
             std::printf("the load failed: %s\n", qPrintable(state->errorMessage()));
@@ -340,6 +369,7 @@ void benchScreen(const Server &server, int count, int rounds)
             openTurn.add(heartbeat.stop());
         }
 
+        peaks.mark(r, "other leads opened");
         // The lost leads, fetched for the status "All".
         step("status All");
         heartbeat.start();
@@ -351,6 +381,7 @@ void benchScreen(const Server &server, int count, int rounds)
         QCoro::Task<> picking = all(state, &lostDone);
         runUntil([&] { return lostDone; }, 200);
         lostLoad.add(heartbeat.stop());
+        peaks.mark(r, "status All (lost fetched)");
 
         const auto pickStatus = [&](const StatusFilter &pick) {
             bool done = false;
@@ -382,6 +413,7 @@ void benchScreen(const Server &server, int count, int rounds)
             }));
         }
 
+        peaks.mark(r, "status picks");
         step("filters and keystrokes");
         LeadFilter f = state->filter();
         const auto apply = [&] { state->setFilter(f); };
@@ -438,6 +470,7 @@ void benchScreen(const Server &server, int count, int rounds)
 
         // A shown lead marked lost (as the pane hands it over once the server took it), then
         // a lost lead restored; the reload that follows is a load as above.
+        peaks.mark(r, "filters and keystrokes");
         step("mark lost, restore");
         for (int k = 2; k <= 4 && k < state->rows()->rowCount(); ++k) {
             Lead gone = state->rows()->leadAtRow(k);
@@ -453,6 +486,7 @@ void benchScreen(const Server &server, int count, int rounds)
             gone.status = QStringLiteral("LOST");
             markLostTurn.add(longestTurn([&, gone] { state->patchLead(gone); }));
         }
+        peaks.mark(r, "marked lost");
         if (!state->lostLeads().isEmpty()) {
             Lead back = state->lostLeads().constFirst();
             back.status = QStringLiteral("NEW");
@@ -461,9 +495,11 @@ void benchScreen(const Server &server, int count, int rounds)
             runUntil([&] { return server.leadsAsked() >= asked; }, 600);
         }
 
+        peaks.mark(r, "restored and reloaded");
         // Reopened: the cached leads at once, then the server's.
         screen.reset();
         runUntil([] { return false; }, 100, 0);
+        peaks.mark(r, "closed");
         step("reopened");
         rebuild.add(timed([&] {
             screen = std::make_unique<LeadListScreen>();
@@ -475,10 +511,12 @@ void benchScreen(const Server &server, int count, int rounds)
         ++asked;
         runUntil([&] { return server.leadsAsked() >= asked; }, 600);
         reopen.add(heartbeat.stop());
+        peaks.mark(r, "reopened, fresh answer shown");
         screen.reset();
         runUntil([] { return false; }, 100, 0);
+        peaks.mark(r, "closed again");
     }
-    const long peakKiB = statusKiB("VmHWM:");
+    const long peakKiB = peaks.peak();
     std::printf("The screen: %d leads, %.1f MiB of JSON, %d rounds, %d threads; idle event "
                 "loop's longest gap %.2f ms\n",
                 count, jsonBytes / 1048576.0, rounds,

@@ -394,6 +394,59 @@ private slots:
         QCOMPARE(sent("GET", kLost), 2);
     }
 
+    // A reload keeps the records of the leads the server sent unchanged: the lead it changed
+    // shows (and is selected) as sent, moved or gone as its new fields say.
+    void aReloadShowsTheLeadTheServerChanged_data()
+    {
+        QTest::addColumn<QJsonObject>("change");
+        QTest::addColumn<QList<qint64>>("order");
+        QTest::addColumn<QString>("name");
+        const QList<qint64> same{12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1};
+        QTest::newRow("unchanged") << QJsonObject{} << same << "Lead 5";
+        QTest::newRow("renamed") << QJsonObject{{"name", "Asha Rao"}} << same << "Asha Rao";
+        QTest::newRow("created later")
+            << QJsonObject{{"created_at", "2025-03-20T10:00:00Z"}}
+            << QList<qint64>{5, 12, 11, 10, 9, 8, 7, 6, 4, 3, 2, 1} << "Lead 5";
+        QTest::newRow("won") << QJsonObject{{"status", "WON"}}
+                             << QList<qint64>{12, 11, 10, 9, 8, 7, 6, 4, 3, 2, 1} << "";
+    }
+    void aReloadShowsTheLeadTheServerChanged()
+    {
+        QFETCH(QJsonObject, change);
+        QFETCH(QList<qint64>, order);
+        QFETCH(QString, name);
+        const auto answer = [](const QJsonObject &changeOfFive) {
+            QJsonArray leads;
+            for (int id = 1; id <= 12; ++id) {
+                const QString day =
+                    QStringLiteral("2025-03-%1T10:00:00Z").arg(id, 2, 10, QLatin1Char('0'));
+                leads.append(leadJson(id, "NEW", day, id == 5 ? changeOfFive : QJsonObject{}));
+            }
+            return leads;
+        };
+        answerLeads(answer({}));
+        Screen s;
+        await(s.state->load());
+        s.state->openLead(*s.state->leadById(5), false);
+        answerLeads(answer(change));
+        await(s.state->load());
+        QCOMPARE(sent("GET", kLeads), 2);
+        QCOMPARE(idsOf(s.state->visible()), order);
+        const std::optional<Lead> five = s.state->leadById(5);
+        QCOMPARE(five.has_value(), !name.isEmpty());
+        if (five) {
+            QCOMPARE(five->name, name);
+            QCOMPARE(five->createdAt, change.value("created_at").toString("2025-03-05T10:00:00Z"));
+            QCOMPARE(s.state->selected()->name, name);
+        }
+        // The search reads the keys of the lead as sent.
+        LeadFilter f = s.state->filter();
+        f.search = QStringLiteral("asha");
+        s.state->setFilter(f);
+        QCOMPARE(idsOf(s.state->visible()),
+                 name == u"Asha Rao" ? QList<qint64>{5} : QList<qint64>{});
+    }
+
     void selectedLostLeadSurvivesAReload()
     {
         signIn("ravi", "ADMIN");

@@ -7,6 +7,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QSet>
 #include <QTest>
 #include <QtConcurrent/QtConcurrentMap>
 
@@ -31,6 +32,25 @@ QByteArray answerOf(int count)
         out += ", ";
     }
     out += "7]";
+    return out;
+}
+
+// The same answer with the leads of changed renamed and followed up (and no odd element).
+QByteArray answerChanging(int count, const QSet<int> &changed)
+{
+    QByteArray out = "[";
+    for (int i = 1; i <= count; ++i) {
+        const bool renamed = changed.contains(i);
+        QJsonObject json =
+            leadJson(i, renamed ? QStringLiteral("FOLLOW_UP") : QStringLiteral("NEW"),
+                     "2025-03-01T10:00:00Z", {{"email", QStringLiteral("lead%1@mail.in").arg(i)}});
+        if (renamed)
+            json.insert(QStringLiteral("name"), QStringLiteral("Renamed %1").arg(i));
+        if (i > 1)
+            out += ',';
+        out += QJsonDocument(json).toJson(QJsonDocument::Compact);
+    }
+    out += ']';
     return out;
 }
 
@@ -86,6 +106,57 @@ private slots:
         QVERIFY(read);
         std::memset(buffer.data(), 'x', std::size_t(buffer.size()));
         checkLeads(*read, count);
+    }
+
+    // Read again over the records shown, a lead whose bytes did not change keeps its record
+    // and a changed one never does. When most leads kept theirs, the new records hold bytes of
+    // their own (the answer is overwritten once read); otherwise none is kept.
+    void unchangedLeadsKeepTheirRecords_data()
+    {
+        QTest::addColumn<QList<int>>("changed");
+        QTest::addColumn<bool>("keeps");
+        QTest::newRow("nothing changed") << QList<int>{} << true;
+        QTest::newRow("a few changed, across parts") << QList<int>{1, 700, 701, 1500} << true;
+        QTest::newRow("most changed") << [] {
+            QList<int> ids;
+            for (int i = 1; i <= 1500; i += 2)
+                ids << i;
+            return ids;
+        }() << false;
+    }
+    void unchangedLeadsKeepTheirRecords()
+    {
+        QFETCH(QList<int>, changed);
+        QFETCH(bool, keeps);
+        const int count = 1500;
+        const std::optional<lead_records::Read> shown =
+            lead_records::read(answerChanging(count, {}));
+        QVERIFY(shown && int(shown->records.size()) == count);
+        QByteArray buffer = answerChanging(count, QSet<int>(changed.begin(), changed.end()));
+        std::optional<lead_records::Read> again;
+        {
+            const QByteArray body = QByteArray::fromRawData(buffer.constData(), buffer.size());
+            again = lead_records::read(body, nullptr, shown->records);
+        }
+        QVERIFY(again);
+        if (keeps)
+            std::memset(buffer.data(), 'x', std::size_t(buffer.size()));
+        QCOMPARE(int(again->records.size()), count);
+        QCOMPARE(again->skipped, 0);
+        for (int i = 0; i < count; ++i) {
+            const LeadRecordPtr &was = shown->records[std::size_t(i)];
+            const LeadRecordPtr &now = again->records[std::size_t(i)];
+            const bool renamed = changed.contains(i + 1);
+            QCOMPARE(now == was, keeps && !renamed);
+            const Lead lead = now->lead();
+            QCOMPARE(lead.id, qint64(i + 1));
+            const QString name = renamed ? QStringLiteral("Renamed %1").arg(i + 1)
+                                         : QStringLiteral("Lead %1").arg(i + 1);
+            QCOMPARE(lead.name, name);
+            QCOMPARE(QString::fromUtf8(now->keys.name()), name.toLower());
+            QCOMPARE(now->keys.status.text(),
+                     renamed ? QStringLiteral("FOLLOW_UP") : QStringLiteral("NEW"));
+        }
     }
 
     // A record kept alone keeps what it reads, after the rest of its answer's records and

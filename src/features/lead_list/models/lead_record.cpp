@@ -8,6 +8,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <algorithm>
 #include <atomic>
 #include <limits>
 
@@ -102,9 +103,49 @@ std::optional<Read> readWhole(const QByteArray &body)
     return out;
 }
 
+// The shown records by the hash of their bytes, for finding a lead's record by its bytes.
+class ShownRecords
+{
+public:
+    ShownRecords(const LeadRecords &records, QThreadPool *pool) : m_records(records)
+    {
+        const int count = int(records.size());
+        m_byHash.resize(records.size());
+        register_core::forEachChunk(
+            count, register_core::chunkFor(count, 2048),
+            [&](int begin, int end) {
+                for (int i = begin; i < end; ++i)
+                    m_byHash[std::size_t(i)] = {hashOf(records[std::size_t(i)]->json()),
+                                                quint32(i)};
+            },
+            pool);
+        std::sort(m_byHash.begin(), m_byHash.end());
+    }
+
+    // The shown record whose bytes are bytes; null when none.
+    LeadRecordPtr find(QByteArrayView bytes) const
+    {
+        const std::size_t hash = hashOf(bytes);
+        auto at = std::lower_bound(m_byHash.begin(), m_byHash.end(),
+                                   std::pair<std::size_t, quint32>(hash, 0));
+        for (; at != m_byHash.end() && at->first == hash; ++at) {
+            const LeadRecordPtr &r = m_records[at->second];
+            if (r->json() == bytes)
+                return r;
+        }
+        return nullptr;
+    }
+
+private:
+    static std::size_t hashOf(QByteArrayView bytes) { return qHash(bytes, 0); }
+
+    const LeadRecords &m_records;
+    std::vector<std::pair<std::size_t, quint32>> m_byHash;
+};
+
 } // namespace
 
-std::optional<Read> read(const QByteArray &body, QThreadPool *pool)
+std::optional<Read> read(const QByteArray &body, QThreadPool *pool, const LeadRecords &shown)
 {
     // Offsets into the answer are 32-bit.
     if (body.size() > qsizetype(std::numeric_limits<quint32>::max()))
@@ -112,23 +153,54 @@ std::optional<Read> read(const QByteArray &body, QThreadPool *pool)
     const auto ranges = lead_list_reader::elements(body);
     if (!ranges)
         return readWhole(body);
-    // The records keep their bytes in the answer itself; one that does not own its bytes is
-    // copied once, so that no record outlives them.
-    QByteArray text = body;
-    if (!text.data_ptr().isMutable())
-        text = QByteArray(body.constData(), body.size());
     const int count = int(ranges->size());
     std::vector<LeadRecordPtr> found(static_cast<std::size_t>(count));
+    // The leads unchanged since shown keep their records.
+    std::atomic<int> kept{0};
+    if (!shown.empty() && count > 0) {
+        const ShownRecords byBytes(shown, pool);
+        register_core::forEachChunk(
+            count, register_core::chunkFor(count, 2048),
+            [&](int begin, int end) {
+                int here = 0;
+                for (int i = begin; i < end; ++i) {
+                    const auto [offset, length] = (*ranges)[std::size_t(i)];
+                    found[std::size_t(i)] =
+                        byBytes.find(QByteArrayView(body.constData() + offset, length));
+                    here += found[std::size_t(i)] != nullptr;
+                }
+                kept.fetch_add(here, std::memory_order_relaxed);
+            },
+            pool);
+    }
+    // The records keep their bytes in the answer itself; one that does not own its bytes is
+    // copied once, so that no record outlives them. When most leads (three in four) kept their
+    // records, the others copy their own bytes instead and the answer can go; otherwise every
+    // lead is read afresh, so that the records never hold the earlier answer beside this one.
+    const bool ownTexts = 4 * qint64(kept.load()) >= 3 * qint64(count) && count > 0;
+    if (!ownTexts && kept.load() > 0)
+        std::fill(found.begin(), found.end(), nullptr);
+    QByteArray text;
+    if (!ownTexts) {
+        text = body;
+        if (!text.data_ptr().isMutable())
+            text = QByteArray(body.constData(), body.size());
+    }
     std::atomic<bool> broken{false};
     register_core::forEachChunk(
         count, register_core::chunkFor(count, 512),
         [&](int begin, int end) {
             LeadKeyPool texts;
             auto part = std::make_shared<Part>();
-            part->records.reserve(std::size_t(end - begin));
+            // Room for the leads of this range that have no record yet.
+            const std::size_t fresh =
+                std::size_t(std::count(found.begin() + begin, found.begin() + end, nullptr));
+            part->records.reserve(fresh);
             std::vector<std::size_t> places;
-            places.reserve(std::size_t(end - begin));
+            places.reserve(fresh);
             for (int i = begin; i < end && !broken.load(std::memory_order_relaxed); ++i) {
+                if (found[std::size_t(i)])
+                    continue;
                 const auto [offset, length] = (*ranges)[std::size_t(i)];
                 const QByteArray element =
                     QByteArray::fromRawData(body.constData() + offset, length);
@@ -141,8 +213,12 @@ std::optional<Read> read(const QByteArray &body, QThreadPool *pool)
                     continue;
                 LeadRecord &r = part->records.emplace_back();
                 r.keys = std::move(*keys);
-                r.text = text;
-                r.at = quint32(offset);
+                if (ownTexts) {
+                    r.text = QByteArray(element.constData(), element.size());
+                } else {
+                    r.text = text;
+                    r.at = quint32(offset);
+                }
                 r.size = quint32(length);
                 places.push_back(std::size_t(i));
             }

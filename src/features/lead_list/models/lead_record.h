@@ -52,7 +52,11 @@ struct Read
 // The leads of a list answer as records, read in parts on pool (the global one when null):
 // a malformed lead is left out and counted. None when the body is not a JSON array. Safe on
 // any thread; call LeadListModel::prepareCatalogue() on the UI thread first.
-std::optional<Read> read(const QByteArray &body, QThreadPool *pool = nullptr);
+// shown: the records on screen. A lead whose bytes are those of a shown record takes that
+// record as it is (a changed lead never does); when most leads do, the others get texts of
+// their own, so that no record keeps the body.
+std::optional<Read> read(const QByteArray &body, QThreadPool *pool = nullptr,
+                         const LeadRecords &shown = {});
 // The records of leads, in order.
 LeadRecords of(const QList<Lead> &leads, QThreadPool *pool = nullptr);
 // The leads of records, in order.

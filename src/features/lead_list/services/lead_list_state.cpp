@@ -164,7 +164,8 @@ QCoro::Task<> LeadListState::load()
         int freshSkipped = 0;
         LeadRecords fresh;
         {
-            QCoro::Task<LeadRecords> reading = readRecords(std::move(freshBody), &freshSkipped);
+            QCoro::Task<LeadRecords> reading =
+                readRecords(std::move(freshBody), &freshSkipped, m_model->records(false));
             fresh = co_await std::move(reading);
         }
         if (!self)
@@ -179,7 +180,7 @@ QCoro::Task<> LeadListState::load()
                     co_return;
                 int lostSkipped = 0;
                 QCoro::Task<LeadRecords> readingLost =
-                    readRecords(std::move(lostBody), &lostSkipped);
+                    readRecords(std::move(lostBody), &lostSkipped, m_model->records(true));
                 LeadRecords lost = co_await std::move(readingLost);
                 if (!self)
                     co_return;
@@ -257,7 +258,8 @@ QCoro::Task<> LeadListState::fetchLost()
         if (!self)
             co_return;
         int skipped = 0;
-        QCoro::Task<LeadRecords> reading = readRecords(std::move(body), &skipped);
+        QCoro::Task<LeadRecords> reading =
+            readRecords(std::move(body), &skipped, m_model->records(true));
         LeadRecords lost = co_await std::move(reading);
         if (!self)
             co_return;
@@ -301,20 +303,23 @@ struct PreparedLeads
 
 } // namespace
 
-QCoro::Task<LeadRecords> LeadListState::readRecords(QByteArray body, int *skipped)
+QCoro::Task<LeadRecords> LeadListState::readRecords(QByteArray body, int *skipped,
+                                                    LeadRecords shown)
 {
     LeadListModel::prepareCatalogue();
     // Handed over by pointer, so that the records are never copied out of the future.
     QFuture<std::shared_ptr<std::optional<lead_records::Read>>> work =
-        QtConcurrent::run(register_core::backgroundPool(), [body = std::move(body)]() mutable {
-            register_core::enterBackgroundThread();
-            releaseFreedMemory();
-            auto out = std::make_shared<std::optional<lead_records::Read>>(
-                lead_records::read(body, register_core::backgroundPool()));
-            body = QByteArray(); // the records alone keep the answer's bytes
-            releaseFreedMemory();
-            return out;
-        });
+        QtConcurrent::run(register_core::backgroundPool(),
+                          [body = std::move(body), shown = std::move(shown)]() mutable {
+                              register_core::enterBackgroundThread();
+                              releaseFreedMemory();
+                              auto out = std::make_shared<std::optional<lead_records::Read>>(
+                                  lead_records::read(body, register_core::backgroundPool(), shown));
+                              LeadRecords().swap(shown);
+                              body = QByteArray(); // the records alone keep the answer's bytes
+                              releaseFreedMemory();
+                              return out;
+                          });
     const std::shared_ptr<std::optional<lead_records::Read>> done = co_await work;
     if (!*done)
         throw AppError(QStringLiteral("Unexpected response from the server."));

@@ -145,8 +145,10 @@ private:
                                    std::optional<LeadRecords> lost);
     QCoro::Task<> show(LeadRecords leads, bool fromServer, bool fade = true);
     // The lead answer of body read into records on the thread pool (throws for an answer
-    // that is not a list); *skipped counts the leads left out.
-    static QCoro::Task<LeadRecords> readRecords(QByteArray body, int *skipped);
+    // that is not a list); *skipped counts the leads left out. A lead whose bytes are those of
+    // one of shown keeps that record (see lead_records::read).
+    static QCoro::Task<LeadRecords> readRecords(QByteArray body, int *skipped,
+                                                LeadRecords shown = {});
     void applyFilters();
     // applyFilters() unless the rows are already those of the filter.
     void applyChangedFilters();
