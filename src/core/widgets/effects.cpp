@@ -2,7 +2,10 @@
 
 #include "core/preferences.h"
 
+#include <QApplication>
 #include <QEvent>
+#include <QMoveEvent>
+#include <QResizeEvent>
 #include <QGraphicsOpacityEffect>
 #include <QPainter>
 #include <QScopedValueRollback>
@@ -125,14 +128,84 @@ protected:
     QPointer<QWidget> m_target;
 };
 
-// Fades a widget with opaque parts: a sibling over it paints what lies under it (its ancestors
-// without their children) at 1 - the widget's opacity, following its geometry. No effect.
+// Whether an event to a widget inside a faded widget may change what it shows. Painting alone
+// (update()) sends no event, but what leads to it nearly always does: a layout, a show, an input
+// event, a timer (a caret, an item view's delayed layout), a queued call.
+bool mayChangeLook(QEvent::Type type)
+{
+    switch (type) {
+    case QEvent::Show:
+    case QEvent::Hide:
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::LayoutRequest:
+    case QEvent::UpdateLater:
+    case QEvent::UpdateRequest:
+    case QEvent::ChildRemoved:
+    case QEvent::ZOrderChange:
+    case QEvent::EnabledChange:
+    case QEvent::FontChange:
+    case QEvent::PaletteChange:
+    case QEvent::StyleChange:
+    case QEvent::LanguageChange:
+    case QEvent::LayoutDirectionChange:
+    case QEvent::ContentsRectChange:
+    case QEvent::ReadOnlyChange:
+    case QEvent::DynamicPropertyChange:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::InputMethod:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+    case QEvent::HoverEnter:
+    case QEvent::HoverLeave:
+    case QEvent::HoverMove:
+    case QEvent::Enter:
+    case QEvent::Leave:
+    case QEvent::FocusIn:
+    case QEvent::FocusOut:
+    case QEvent::Timer:
+    case QEvent::MetaCall:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The widget an object belongs to: itself, or the nearest widget among its parents.
+const QWidget *owningWidget(const QObject *object)
+{
+    for (; object; object = object->parent())
+        if (object->isWidgetType())
+            return static_cast<const QWidget *>(object);
+    return nullptr;
+}
+
+// Fades a widget with opaque parts: a sibling over it, following its geometry, paints what lies
+// under it (its ancestors without their children) and over that a picture of the widget at its
+// opacity. No effect. The cover is opaque, so a frame repaints only the cover, not the widget
+// and its ancestors under it; the picture is taken again only when the widget changes (an
+// event inside it that may change its look), at most once a frame. Where what lies under the
+// widget is not opaque (a translucent window), the cover paints only that at 1 - the opacity,
+// over the widget painted as usual.
 class FadeCover : public Follower
 {
 public:
-    explicit FadeCover(QWidget *target) : Follower(target, QStringLiteral("effectsFadeCover"))
+    FadeCover(QWidget *target, qreal opacity)
+        : Follower(target, QStringLiteral("effectsFadeCover")), m_opacity(std::clamp(opacity, 0.0, 1.0))
     {
+        // The application's events, for those to the widget and to what lies inside it.
+        target->removeEventFilter(this);
+        qApp->installEventFilter(this);
         follow();
+    }
+    ~FadeCover() override
+    {
+        if (qApp)
+            qApp->removeEventFilter(this);
     }
 
     static FadeCover *of(const QWidget *target)
@@ -151,7 +224,12 @@ public:
     void setOpacity(qreal opacity)
     {
         m_opacity = std::clamp(opacity, 0.0, 1.0);
-        refresh();
+        if (m_opacity <= 0.0) {
+            m_picture = QPixmap(); // only what lies under shows
+            m_changed = QRegion();
+        }
+        prepare();
+        update();
     }
 
     // The fade has ended at this opacity: a cover left over a hidden part goes with the part.
@@ -162,17 +240,55 @@ public:
             deleteLater();
     }
 
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_target)
+            return Follower::eventFilter(watched, event);
+        if (m_picture.isNull() || m_pictureStale || m_refreshing || !m_target ||
+            !mayChangeLook(event->type()))
+            return false;
+        const QWidget *owner = owningWidget(watched);
+        if (!owner || owner == this || !m_target->isAncestorOf(owner))
+            return false;
+        // A plain widget without a layout does nothing with a layout request; what a layout
+        // changes shows as moves and resizes.
+        if (event->type() == QEvent::LayoutRequest && !owner->layout() &&
+            owner->metaObject() == &QWidget::staticMetaObject)
+            return false;
+        // The part of the picture to take again: where the widget is and, moved or resized,
+        // where it was.
+        QRect area(owner->mapTo(m_target, QPoint(0, 0)), owner->size());
+        if (owner == watched && event->type() == QEvent::Move) {
+            const auto *move = static_cast<const QMoveEvent *>(event);
+            area |= area.translated(move->oldPos() - move->pos());
+        } else if (owner == watched && event->type() == QEvent::Resize) {
+            area |= QRect(area.topLeft(), static_cast<const QResizeEvent *>(event)->oldSize());
+        }
+        m_changed |= area & m_target->rect();
+        update(); // taken again by the next frame
+        return false;
+    }
+
 protected:
     void paintEvent(QPaintEvent *) override
     {
         if (m_backdrop.isNull())
             return;
         QPainter p(this);
-        p.setOpacity(1.0 - m_opacity);
+        if (!m_opaque) {
+            p.setOpacity(1.0 - m_opacity);
+            p.drawPixmap(0, 0, m_backdrop);
+            return;
+        }
+        p.setCompositionMode(QPainter::CompositionMode_Source);
         p.drawPixmap(0, 0, m_backdrop);
+        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        if (m_opacity > 0.0 && !m_picture.isNull()) {
+            p.setOpacity(m_opacity);
+            p.drawPixmap(0, 0, m_picture);
+        }
     }
 
-protected:
     void targetHidden() override
     {
         if (m_settled)
@@ -201,25 +317,43 @@ protected:
             stackUnder(above);
         else
             raise();
-        refresh();
+        m_backdropStale = true;
+        if (m_picture.size() != size() * devicePixelRatioF())
+            m_pictureStale = true;
+        prepare();
+        update();
     }
 
 private:
-    // What lies under the widget: its ancestors, from the nearest filled one down, each
-    // painted without its children.
-    void refresh()
+    // Renders what is out of date: the backdrop, and the picture once the widget shows.
+    void prepare()
     {
-        // Rendering sends the ancestors' pending resizes, which make the cover follow again.
+        // Rendering sends the widgets' pending resizes, which make the cover follow again.
         if (m_refreshing)
             return;
         const QScopedValueRollback<bool> busy(m_refreshing, true);
-        QWidget *parent = parentWidget();
-        if (!parent || size().isEmpty() || !isVisible()) {
+        if (!parentWidget() || size().isEmpty() || !isVisible()) {
             m_backdrop = QPixmap();
+            m_picture = QPixmap();
+            setOpaque(false);
             return;
         }
+        if (m_backdropStale || m_backdrop.isNull())
+            renderBackdrop();
+        if (m_opaque && m_opacity > 0.0) {
+            if (m_pictureStale || m_picture.isNull())
+                renderPicture();
+            else if (!m_changed.isEmpty())
+                renderChanged();
+        }
+    }
+
+    // What lies under the widget: its ancestors, from the nearest filled one down, each
+    // painted without its children.
+    void renderBackdrop()
+    {
         QList<QWidget *> chain;
-        for (QWidget *w = parent; w; w = w->parentWidget()) {
+        for (QWidget *w = parentWidget(); w; w = w->parentWidget()) {
             chain.prepend(w);
             if (w->isWindow() || w->autoFillBackground())
                 break;
@@ -235,11 +369,56 @@ private:
                       i == 0 ? QWidget::DrawWindowBackground : QWidget::RenderFlags());
         }
         m_backdrop = backdrop;
-        update();
+        m_backdropStale = false;
+        const QWidget *base = chain.constFirst();
+        setOpaque(!base->testAttribute(Qt::WA_TranslucentBackground) &&
+                  base->palette().brush(base->backgroundRole()).isOpaque());
+    }
+
+    void renderPicture()
+    {
+        const qreal dpr = devicePixelRatioF();
+        QPixmap picture(size() * dpr);
+        picture.setDevicePixelRatio(dpr);
+        picture.fill(Qt::transparent);
+        m_target->render(&picture, QPoint(), QRegion(), QWidget::DrawChildren);
+        m_picture = picture;
+        m_pictureStale = false;
+        m_changed = QRegion();
+    }
+
+    // Only the parts of the picture where the widget changed.
+    void renderChanged()
+    {
+        const QRegion changed = std::exchange(m_changed, QRegion());
+        {
+            QPainter clear(&m_picture);
+            clear.setCompositionMode(QPainter::CompositionMode_Clear);
+            for (const QRect &r : changed)
+                clear.fillRect(r, Qt::transparent);
+        }
+        m_target->render(&m_picture, changed.boundingRect().topLeft(), changed,
+                         QWidget::DrawChildren);
+    }
+
+    // An opaque cover hides the widget from painting: nothing under it repaints for a frame.
+    void setOpaque(bool opaque)
+    {
+        if (opaque == m_opaque)
+            return;
+        m_opaque = opaque;
+        setAttribute(Qt::WA_OpaquePaintEvent, opaque);
+        if (!opaque)
+            m_picture = QPixmap();
     }
 
     bool m_refreshing = false;
+    bool m_opaque = false;
+    bool m_backdropStale = true;
+    bool m_pictureStale = true;
+    QRegion m_changed; // where the widget changed since its picture was taken
     QPixmap m_backdrop;
+    QPixmap m_picture;
     qreal m_opacity = 1.0;
     bool m_settled = false;
 };
@@ -273,8 +452,7 @@ QAbstractAnimation *fade(QWidget *widget, qreal from, qreal to, int ms, QEasingC
     // (Not in a splitter: it would take the cover for a pane of its own.)
     if (!widget->isWindow() && widget->parentWidget() &&
         !qobject_cast<QSplitter *>(widget->parentWidget()) && paintsOpaquely(widget)) {
-        cover = new FadeCover(widget);
-        cover->setOpacity(from);
+        cover = new FadeCover(widget, from);
     } else {
         const bool nested = hasEffectAround(widget);
         if (nested && !onStep)
