@@ -153,10 +153,12 @@ private slots:
             const QImage shot = page.screen()->grabWindow(page.winId()).toImage();
             return shot.pixelColor(at * shot.devicePixelRatio());
         };
+        // The widget's picture comes in within a few turns (a band a turn), then shows.
         fade->setCurrentTime(ms / 4);
-        QColor pixel = shown();
-        QVERIFY2(pixel.red() > 240 && pixel.green() > 150 && pixel.green() < 230,
-                 qPrintable(pixel.name())); // a quarter of the red over the white page
+        QColor pixel;
+        QTRY_VERIFY2((pixel = shown()).green() < 230, qPrintable(pixel.name()));
+        QVERIFY2(pixel.red() > 240 && pixel.green() > 150, qPrintable(pixel.name()));
+        // a quarter of the red over the white page
         swatchPaints.paints = 0;
         fade->setCurrentTime(ms / 2);
         pixel = shown();

@@ -130,7 +130,8 @@ protected:
 
 // Whether an event to a widget inside a faded widget may change what it shows. Painting alone
 // (update()) sends no event, but what leads to it nearly always does: a layout, a show, an input
-// event, a timer (a caret, an item view's delayed layout), a queued call.
+// event, a timer (a caret, an item view's delayed layout), a queued call. (A repaint asked for
+// while painting, as the picture is taken, is not a change.)
 bool mayChangeLook(QEvent::Type type)
 {
     switch (type) {
@@ -139,8 +140,6 @@ bool mayChangeLook(QEvent::Type type)
     case QEvent::Move:
     case QEvent::Resize:
     case QEvent::LayoutRequest:
-    case QEvent::UpdateLater:
-    case QEvent::UpdateRequest:
     case QEvent::ChildRemoved:
     case QEvent::ZOrderChange:
     case QEvent::EnabledChange:
@@ -194,8 +193,10 @@ const QWidget *owningWidget(const QObject *object)
 class FadeCover : public Follower
 {
 public:
-    FadeCover(QWidget *target, qreal opacity)
-        : Follower(target, QStringLiteral("effectsFadeCover")), m_opacity(std::clamp(opacity, 0.0, 1.0))
+    // rising: the fade goes up from opacity, so the widget's picture is taken ahead.
+    FadeCover(QWidget *target, qreal opacity, bool rising)
+        : Follower(target, QStringLiteral("effectsFadeCover")),
+          m_opacity(std::clamp(opacity, 0.0, 1.0)), m_rising(rising)
     {
         // The application's events, for those to the widget and to what lies inside it.
         target->removeEventFilter(this);
@@ -224,7 +225,7 @@ public:
     void setOpacity(qreal opacity)
     {
         m_opacity = std::clamp(opacity, 0.0, 1.0);
-        if (m_opacity <= 0.0) {
+        if (m_opacity <= 0.0 && !m_rising) {
             m_picture = QPixmap(); // only what lies under shows
             m_changed = QRegion();
         }
@@ -244,7 +245,7 @@ public:
     {
         if (watched == m_target)
             return Follower::eventFilter(watched, event);
-        if (m_picture.isNull() || m_pictureStale || m_refreshing || !m_target ||
+        if (m_picture.isNull() || m_refreshing || !m_target ||
             !mayChangeLook(event->type()))
             return false;
         const QWidget *owner = owningWidget(watched);
@@ -283,7 +284,7 @@ protected:
         p.setCompositionMode(QPainter::CompositionMode_Source);
         p.drawPixmap(0, 0, m_backdrop);
         p.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        if (m_opacity > 0.0 && !m_picture.isNull()) {
+        if (m_opacity > 0.0 && pictureComplete()) {
             p.setOpacity(m_opacity);
             p.drawPixmap(0, 0, m_picture);
         }
@@ -319,7 +320,7 @@ protected:
             raise();
         m_backdropStale = true;
         if (m_picture.size() != size() * devicePixelRatioF())
-            m_pictureStale = true;
+            m_picture = QPixmap(); // taken again whole
         prepare();
         update();
     }
@@ -340,12 +341,52 @@ private:
         }
         if (m_backdropStale || m_backdrop.isNull())
             renderBackdrop();
-        if (m_opaque && m_opacity > 0.0) {
-            if (m_pictureStale || m_picture.isNull())
-                renderPicture();
-            else if (!m_changed.isEmpty())
+        if (!m_opaque)
+            return;
+        if (m_opacity > 0.0) {
+            // A fade in shows the widget once its picture is whole: a band a frame at first,
+            // the rest at once from half way.
+            if (m_rising && m_opacity < 0.5 && !pictureComplete()) {
+                renderBand();
+                if (!pictureComplete()) {
+                    takePictureLater();
+                    return;
+                }
+            }
+            while (!pictureComplete())
+                renderBand();
+            if (!m_changed.isEmpty())
                 renderChanged();
+        } else if (m_rising && !pictureComplete()) {
+            takePictureLater();
         }
+    }
+
+    // The picture is taken a band a turn ahead of the frames that show it, so that no one turn
+    // paints the whole widget.
+    static constexpr int kBands = 3;
+    bool pictureComplete() const { return !m_picture.isNull() && m_bandsDone >= kBands; }
+
+    void takePictureLater()
+    {
+        if (m_bandPending)
+            return;
+        m_bandPending = true;
+        // A timer, not a queued call: the event loop turns (input, other timers) in between.
+        QTimer::singleShot(1, Qt::PreciseTimer, this, [this] {
+            m_bandPending = false;
+            if (m_refreshing || !m_opaque || !m_target || !isVisible() || size().isEmpty() ||
+                pictureComplete())
+                return;
+            {
+                const QScopedValueRollback<bool> busy(m_refreshing, true);
+                renderBand();
+            }
+            if (!pictureComplete())
+                takePictureLater();
+            else if (m_opacity > 0.0)
+                update();
+        });
     }
 
     // What lies under the widget: its ancestors, from the nearest filled one down, each
@@ -375,16 +416,24 @@ private:
                   base->palette().brush(base->backgroundRole()).isOpaque());
     }
 
-    void renderPicture()
+    // The next band of the picture, from the top; a picture begun afresh when there is none.
+    // What changes inside the widget meanwhile is taken again once the bands are in.
+    void renderBand()
     {
-        const qreal dpr = devicePixelRatioF();
-        QPixmap picture(size() * dpr);
-        picture.setDevicePixelRatio(dpr);
-        picture.fill(Qt::transparent);
-        m_target->render(&picture, QPoint(), QRegion(), QWidget::DrawChildren);
-        m_picture = picture;
-        m_pictureStale = false;
-        m_changed = QRegion();
+        if (m_picture.isNull()) {
+            const qreal dpr = devicePixelRatioF();
+            m_picture = QPixmap(size() * dpr);
+            m_picture.setDevicePixelRatio(dpr);
+            m_picture.fill(Qt::transparent);
+            m_bandsDone = 0;
+            m_changed = QRegion();
+        }
+        const int h = height();
+        const int top = h * m_bandsDone / kBands;
+        const QRect band(0, top, width(), h * (m_bandsDone + 1) / kBands - top);
+        if (!band.isEmpty())
+            m_target->render(&m_picture, band.topLeft(), QRegion(band), QWidget::DrawChildren);
+        ++m_bandsDone;
     }
 
     // Only the parts of the picture where the widget changed.
@@ -415,11 +464,13 @@ private:
     bool m_refreshing = false;
     bool m_opaque = false;
     bool m_backdropStale = true;
-    bool m_pictureStale = true;
+    int m_bandsDone = 0;
+    bool m_bandPending = false;
     QRegion m_changed; // where the widget changed since its picture was taken
     QPixmap m_backdrop;
     QPixmap m_picture;
     qreal m_opacity = 1.0;
+    bool m_rising = false;
     bool m_settled = false;
 };
 
@@ -452,7 +503,7 @@ QAbstractAnimation *fade(QWidget *widget, qreal from, qreal to, int ms, QEasingC
     // (Not in a splitter: it would take the cover for a pane of its own.)
     if (!widget->isWindow() && widget->parentWidget() &&
         !qobject_cast<QSplitter *>(widget->parentWidget()) && paintsOpaquely(widget)) {
-        cover = new FadeCover(widget, from);
+        cover = new FadeCover(widget, from, to > from);
     } else {
         const bool nested = hasEffectAround(widget);
         if (nested && !onStep)
