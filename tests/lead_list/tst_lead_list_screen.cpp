@@ -207,6 +207,26 @@ private slots:
         QCOMPARE(s.visible(), (QList<qint64>{2, 1}));
     }
 
+    // A fitted filter row stays as it is: fitting it asks for no further layout (each fit
+    // resized the chips, whose layout fitted the row again, a layout every turn).
+    void fittedFilterRowSettles()
+    {
+        ListScreen s(1280);
+        QVERIFY(s->rows()->filterRowScale() < 1);
+        QWidget *row = findChildWidget(s->rows(), "moreFilters")->parentWidget();
+        QTRY_VERIFY(!s->findChild<QVariantAnimation *>("effectsFade"));
+        QTest::qWait(100);
+        int layouts = 0;
+        EventWatch watch([&](QObject *, QEvent *event) {
+            if (event->type() == QEvent::LayoutRequest)
+                ++layouts;
+        });
+        row->installEventFilter(&watch);
+        QTest::qWait(200);
+        row->removeEventFilter(&watch);
+        QCOMPARE(layouts, 0);
+    }
+
     // The quick filter chips keep their whole text and never overlap, however narrow the
     // list column is ("Produc" showed under the next chip): the header row scales down as a
     // whole to the column's width instead of running past it.
