@@ -566,6 +566,39 @@ private slots:
         QVERIFY(!paintedWithoutPane);
     }
 
+    // Reopened, the cached leads come while the pane is still being built: it is filled for
+    // the first of them once built, and the rows are revealed with it whole and shown.
+    void reopenedRowsAreRevealedWithThePaneFilled()
+    {
+        {
+            ListScreen first(1200);
+        }
+        m_backend->hold("GET", kScreenLeads);
+        auto screen = std::make_unique<LeadListScreen>();
+        auto *loaded = screen->findChild<LoadedStateView *>("leadListLoaded");
+        QVERIFY(loaded);
+        bool revealed = false;
+        connect(loaded, &LoadedStateView::phaseChanged, this,
+                [&](LoadedStateView::Phase phase) {
+                    if (phase != LoadedStateView::Phase::Rows || revealed)
+                        return;
+                    revealed = true;
+                    LeadDetailView *pane = screen->detailPane();
+                    QVERIFY(pane);
+                    QVERIFY(!pane->isFilling());
+                    QVERIFY(!pane->isHidden());
+                    QCOMPARE(pane->overview()->lead().id, screen->state()->selected()->id);
+                });
+        screen->resize(1200, 800);
+        screen->show();
+        QVERIFY(m_backend->waitForHeld("GET", kScreenLeads, 1));
+        QTRY_VERIFY(revealed);
+        QCOMPARE(screen->state()->selected()->id, 2);
+        m_backend->release("GET", kScreenLeads);
+        QTRY_VERIFY(!screen->findChild<QVariantAnimation *>("effectsFade"));
+        QCOMPARE(screen->detailPane()->lead().id, 2);
+    }
+
     // A status pick that fetches the lost leads hides the pane meanwhile; the first lead then
     // fills it behind the placeholder, a step a frame, and it shows once whole (never while
     // filling, never with the lead before). A later pick refills the shown pane.
