@@ -3,6 +3,7 @@
 #include "core/preferences.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QMoveEvent>
 #include <QResizeEvent>
@@ -318,7 +319,12 @@ protected:
             stackUnder(above);
         else
             raise();
-        m_backdropStale = true;
+        // What lies under changes with where the cover is in the window and its size.
+        const QRect inWindow(mapTo(window(), QPoint(0, 0)), size());
+        if (inWindow != m_backdropAt) {
+            m_backdropAt = inWindow;
+            m_backdropStale = true;
+        }
         if (m_picture.size() != size() * devicePixelRatioF())
             m_picture = QPixmap(); // taken again whole
         prepare();
@@ -347,7 +353,8 @@ private:
             // A fade in shows the widget once its picture is whole: a band a frame at first,
             // the rest at once from half way.
             if (m_rising && m_opacity < 0.5 && !pictureComplete()) {
-                renderBand();
+                if (!justRendered())
+                    renderBand();
                 if (!pictureComplete()) {
                     takePictureLater();
                     return;
@@ -378,6 +385,11 @@ private:
             if (m_refreshing || !m_opaque || !m_target || !isVisible() || size().isEmpty() ||
                 pictureComplete())
                 return;
+            // Not straight after another band (a frame's, due with this timer).
+            if (justRendered()) {
+                takePictureLater();
+                return;
+            }
             {
                 const QScopedValueRollback<bool> busy(m_refreshing, true);
                 renderBand();
@@ -399,9 +411,16 @@ private:
             if (w->isWindow() || w->autoFillBackground())
                 break;
         }
+        const QWidget *base = chain.constFirst();
+        const bool opaque = !base->testAttribute(Qt::WA_TranslucentBackground) &&
+                            base->palette().brush(base->backgroundRole()).isOpaque();
         const qreal dpr = devicePixelRatioF();
-        QPixmap backdrop(size() * dpr);
-        backdrop.setDevicePixelRatio(dpr);
+        // Rendered into the last backdrop where it fits.
+        QPixmap backdrop = std::exchange(m_backdrop, QPixmap());
+        if (backdrop.size() != size() * dpr) {
+            backdrop = QPixmap(size() * dpr);
+            backdrop.setDevicePixelRatio(dpr);
+        }
         backdrop.fill(Qt::transparent);
         for (qsizetype i = 0; i < chain.size(); ++i) {
             QWidget *w = chain.at(i);
@@ -411,9 +430,7 @@ private:
         }
         m_backdrop = backdrop;
         m_backdropStale = false;
-        const QWidget *base = chain.constFirst();
-        setOpaque(!base->testAttribute(Qt::WA_TranslucentBackground) &&
-                  base->palette().brush(base->backgroundRole()).isOpaque());
+        setOpaque(opaque);
     }
 
     // The next band of the picture, from the top; a picture begun afresh when there is none.
@@ -434,6 +451,13 @@ private:
         if (!band.isEmpty())
             m_target->render(&m_picture, band.topLeft(), QRegion(band), QWidget::DrawChildren);
         ++m_bandsDone;
+        m_bandRendered.start();
+    }
+
+    // Whether a band was taken a moment ago: the next waits for the event loop to turn.
+    bool justRendered() const
+    {
+        return m_bandRendered.isValid() && m_bandRendered.elapsed() < 3;
     }
 
     // Only the parts of the picture where the widget changed.
@@ -464,8 +488,10 @@ private:
     bool m_refreshing = false;
     bool m_opaque = false;
     bool m_backdropStale = true;
+    QRect m_backdropAt; // the cover's place in the window when the backdrop was rendered
     int m_bandsDone = 0;
     bool m_bandPending = false;
+    QElapsedTimer m_bandRendered;
     QRegion m_changed; // where the widget changed since its picture was taken
     QPixmap m_backdrop;
     QPixmap m_picture;
