@@ -238,8 +238,18 @@ public:
     void settle()
     {
         m_settled = true;
-        if (m_opacity >= 1.0 || !m_target || m_target->isHidden())
+        if (m_opacity >= 1.0 || !m_target || m_target->isHidden()) {
             deleteLater();
+            return;
+        }
+        // Left over the widget at nothing of it: no picture to keep, only the widget to follow.
+        if (m_opacity <= 0.0) {
+            m_rising = false;
+            m_picture = QPixmap();
+            m_changed = QRegion();
+            qApp->removeEventFilter(this);
+            m_target->installEventFilter(this);
+        }
     }
 
     bool eventFilter(QObject *watched, QEvent *event) override
