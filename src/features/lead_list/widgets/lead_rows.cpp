@@ -1,7 +1,5 @@
 #include "features/lead_list/widgets/lead_rows.h"
 
-#include <array>
-
 #include "core/widgets/pull_to_refresh.h"
 
 #include "core/async.h"
@@ -31,6 +29,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWheelEvent>
+#include <array>
 
 namespace {
 
