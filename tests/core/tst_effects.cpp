@@ -8,9 +8,27 @@
 #include <QImage>
 #include <QPointer>
 #include <QScopeGuard>
+#include <QScreen>
 #include <QTableWidget>
 #include <QTest>
 #include <QVBoxLayout>
+
+namespace {
+
+// Counts the paint events its watched widget receives.
+class PaintCount : public QObject
+{
+public:
+    int paints = 0;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+} // namespace
 
 // Fades never nest an effect inside another, and shadows are painted without one.
 class TstEffects : public QObject
@@ -93,6 +111,70 @@ private slots:
         if (to < 1)
             table->hide();
         QTRY_VERIFY(page.findChildren<QWidget *>(QStringLiteral("effectsFadeCover")).isEmpty());
+    }
+
+    // A frame of a fade repaints the cover alone, not the faded widget under it, and still
+    // shows the widget as it is: a change inside it during the fade is in the next frame.
+    void fadeFramesShowTheWidgetWithoutRepaintingIt()
+    {
+        QWidget page;
+        page.resize(300, 200);
+        page.setAutoFillBackground(true);
+        QPalette pal = page.palette();
+        pal.setColor(QPalette::Window, Qt::white);
+        page.setPalette(pal);
+        auto *layout = new QVBoxLayout(&page);
+        auto *panel = new QWidget;
+        auto *inner = new QVBoxLayout(panel);
+        auto *swatch = new QWidget;
+        swatch->setAutoFillBackground(true); // opaque: faded by the cover
+        const auto paintSwatch = [swatch](const QColor &color) {
+            QPalette p = swatch->palette();
+            p.setColor(QPalette::Window, color);
+            swatch->setPalette(p);
+        };
+        paintSwatch(Qt::red);
+        inner->addWidget(swatch);
+        layout->addWidget(panel);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        PaintCount swatchPaints;
+        swatch->installEventFilter(&swatchPaints);
+
+        constexpr int ms = 400;
+        QPointer<QAbstractAnimation> fade =
+            effects::fade(panel, 0, 1, ms, QEasingCurve::Linear);
+        QVERIFY(fade);
+        fade->pause();
+        const QPoint at = swatch->mapTo(&page, swatch->rect().center());
+        // What the window shows (its backing store), not a fresh rendering of the widgets.
+        const auto shown = [&] {
+            QCoreApplication::processEvents();
+            const QImage shot = page.screen()->grabWindow(page.winId()).toImage();
+            return shot.pixelColor(at * shot.devicePixelRatio());
+        };
+        // The widget's picture comes in within a few turns (a band a turn), then shows.
+        fade->setCurrentTime(ms / 4);
+        QColor pixel;
+        QTRY_VERIFY2((pixel = shown()).green() < 230, qPrintable(pixel.name()));
+        QVERIFY2(pixel.red() > 240 && pixel.green() > 150, qPrintable(pixel.name()));
+        // a quarter of the red over the white page
+        swatchPaints.paints = 0;
+        fade->setCurrentTime(ms / 2);
+        pixel = shown();
+        QCOMPARE(swatchPaints.paints, 0);
+        QVERIFY2(pixel.red() > 240 && pixel.green() > 100 && pixel.green() < 160,
+                 qPrintable(pixel.name())); // half of it
+
+        paintSwatch(Qt::blue);
+        fade->setCurrentTime(3 * ms / 4);
+        pixel = shown();
+        QVERIFY2(pixel.blue() > 240 && pixel.red() < 100 && pixel.red() > 30,
+                 qPrintable(pixel.name())); // three quarters of the blue
+        fade->setCurrentTime(ms);
+        QTRY_VERIFY(page.findChildren<QWidget *>(QStringLiteral("effectsFadeCover")).isEmpty());
+        pixel = shown();
+        QCOMPARE(pixel, QColor(Qt::blue));
     }
 
     // A shadow is a widget of ours behind the panel that follows it, painted without an effect.

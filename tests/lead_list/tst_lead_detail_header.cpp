@@ -277,6 +277,34 @@ private slots:
         QVERIFY(!findChildWidget(undated.header, "headerMeta"));
     }
 
+    // Another lead with the same parts refills the shown widgets in place, and the header
+    // then looks exactly as one built for that lead.
+    void anotherLeadRefillsInPlace()
+    {
+        const Lead first = headerLead("NEW", {{"name", "Asha Rao"}, {"lead_category", "hot"}});
+        const Lead second = lead(9, "INTERESTED", "2025-04-02T10:00:00Z",
+                                 {{"name", "Meera Das"}, {"lead_category", "cold"}});
+        Header refilled(first, 800);
+        const QPointer<QWidget> pill = findChildWidget(refilled.header, "statusPill");
+        refilled.header->setLead(second, LedgerColors::forStatus(second.status));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(pill);
+        QCOMPARE(labelText(refilled.header, "leadName"), "Meera Das");
+        QCOMPARE(labelText(refilled.header, "statusPillText"), "ENGAGED");
+        QCOMPARE(labelText(refilled.header, "categoryText"), "COLD");
+        QCOMPARE(labelText(refilled.header, "metaAdded"), "Added 2 Apr 2025");
+        Header built(second, 800);
+        QCoreApplication::processEvents();
+        QCOMPARE(refilled.header->grab().toImage(), built.header->grab().toImage());
+        // Other parts (a category no longer set) build the header anew.
+        const Lead unset = lead(9, "INTERESTED", "2025-04-02T10:00:00Z", {{"name", "Meera Das"}});
+        refilled.header->setLead(unset, LedgerColors::forStatus(unset.status));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!pill);
+        QVERIFY(!findChildWidget(refilled.header, "categoryIcon"));
+        QCOMPARE(labelText(refilled.header, "categoryText"), "SET CATEGORY");
+    }
+
     // The pane's state set at once builds the header once; a state that changes nothing
     // keeps the shown widgets.
     void stateSetAtOnce()

@@ -207,6 +207,26 @@ private slots:
         QCOMPARE(s.visible(), (QList<qint64>{2, 1}));
     }
 
+    // A fitted filter row stays as it is: fitting it asks for no further layout (each fit
+    // resized the chips, whose layout fitted the row again, a layout every turn).
+    void fittedFilterRowSettles()
+    {
+        ListScreen s(1280);
+        QVERIFY(s->rows()->filterRowScale() < 1);
+        QWidget *row = findChildWidget(s->rows(), "moreFilters")->parentWidget();
+        QTRY_VERIFY(!s->findChild<QVariantAnimation *>("effectsFade"));
+        QTest::qWait(100);
+        int layouts = 0;
+        EventWatch watch([&](QObject *, QEvent *event) {
+            if (event->type() == QEvent::LayoutRequest)
+                ++layouts;
+        });
+        row->installEventFilter(&watch);
+        QTest::qWait(200);
+        row->removeEventFilter(&watch);
+        QCOMPARE(layouts, 0);
+    }
+
     // The quick filter chips keep their whole text and never overlap, however narrow the
     // list column is ("Produc" showed under the next chip): the header row scales down as a
     // whole to the column's width instead of running past it.
@@ -544,6 +564,39 @@ private slots:
         qApp->removeEventFilter(&watch);
         QVERIFY(screen->detailPane()->isVisible());
         QVERIFY(!paintedWithoutPane);
+    }
+
+    // Reopened, the cached leads come while the pane is still being built: it is filled for
+    // the first of them once built, and the rows are revealed with it whole and shown.
+    void reopenedRowsAreRevealedWithThePaneFilled()
+    {
+        {
+            ListScreen first(1200);
+        }
+        m_backend->hold("GET", kScreenLeads);
+        auto screen = std::make_unique<LeadListScreen>();
+        auto *loaded = screen->findChild<LoadedStateView *>("leadListLoaded");
+        QVERIFY(loaded);
+        bool revealed = false;
+        connect(loaded, &LoadedStateView::phaseChanged, this,
+                [&](LoadedStateView::Phase phase) {
+                    if (phase != LoadedStateView::Phase::Rows || revealed)
+                        return;
+                    revealed = true;
+                    LeadDetailView *pane = screen->detailPane();
+                    QVERIFY(pane);
+                    QVERIFY(!pane->isFilling());
+                    QVERIFY(!pane->isHidden());
+                    QCOMPARE(pane->overview()->lead().id, screen->state()->selected()->id);
+                });
+        screen->resize(1200, 800);
+        screen->show();
+        QVERIFY(m_backend->waitForHeld("GET", kScreenLeads, 1));
+        QTRY_VERIFY(revealed);
+        QCOMPARE(screen->state()->selected()->id, 2);
+        m_backend->release("GET", kScreenLeads);
+        QTRY_VERIFY(!screen->findChild<QVariantAnimation *>("effectsFade"));
+        QCOMPARE(screen->detailPane()->lead().id, 2);
     }
 
     // A status pick that fetches the lost leads hides the pane meanwhile; the first lead then

@@ -2,7 +2,11 @@
 
 #include "core/preferences.h"
 
+#include <QApplication>
+#include <QElapsedTimer>
 #include <QEvent>
+#include <QMoveEvent>
+#include <QResizeEvent>
 #include <QGraphicsOpacityEffect>
 #include <QPainter>
 #include <QScopedValueRollback>
@@ -125,14 +129,85 @@ protected:
     QPointer<QWidget> m_target;
 };
 
-// Fades a widget with opaque parts: a sibling over it paints what lies under it (its ancestors
-// without their children) at 1 - the widget's opacity, following its geometry. No effect.
+// Whether an event to a widget inside a faded widget may change what it shows. Painting alone
+// (update()) sends no event, but what leads to it nearly always does: a layout, a show, an input
+// event, a timer (a caret, an item view's delayed layout), a queued call. (A repaint asked for
+// while painting, as the picture is taken, is not a change.)
+bool mayChangeLook(QEvent::Type type)
+{
+    switch (type) {
+    case QEvent::Show:
+    case QEvent::Hide:
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::LayoutRequest:
+    case QEvent::ChildRemoved:
+    case QEvent::ZOrderChange:
+    case QEvent::EnabledChange:
+    case QEvent::FontChange:
+    case QEvent::PaletteChange:
+    case QEvent::StyleChange:
+    case QEvent::LanguageChange:
+    case QEvent::LayoutDirectionChange:
+    case QEvent::ContentsRectChange:
+    case QEvent::ReadOnlyChange:
+    case QEvent::DynamicPropertyChange:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::InputMethod:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+    case QEvent::HoverEnter:
+    case QEvent::HoverLeave:
+    case QEvent::HoverMove:
+    case QEvent::Enter:
+    case QEvent::Leave:
+    case QEvent::FocusIn:
+    case QEvent::FocusOut:
+    case QEvent::Timer:
+    case QEvent::MetaCall:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The widget an object belongs to: itself, or the nearest widget among its parents.
+const QWidget *owningWidget(const QObject *object)
+{
+    for (; object; object = object->parent())
+        if (object->isWidgetType())
+            return static_cast<const QWidget *>(object);
+    return nullptr;
+}
+
+// Fades a widget with opaque parts: a sibling over it, following its geometry, paints what lies
+// under it (its ancestors without their children) and over that a picture of the widget at its
+// opacity. No effect. The cover is opaque, so a frame repaints only the cover, not the widget
+// and its ancestors under it; the picture is taken again only when the widget changes (an
+// event inside it that may change its look), at most once a frame. Where what lies under the
+// widget is not opaque (a translucent window), the cover paints only that at 1 - the opacity,
+// over the widget painted as usual.
 class FadeCover : public Follower
 {
 public:
-    explicit FadeCover(QWidget *target) : Follower(target, QStringLiteral("effectsFadeCover"))
+    // rising: the fade goes up from opacity, so the widget's picture is taken ahead.
+    FadeCover(QWidget *target, qreal opacity, bool rising)
+        : Follower(target, QStringLiteral("effectsFadeCover")),
+          m_opacity(std::clamp(opacity, 0.0, 1.0)), m_rising(rising)
     {
+        // The application's events, for those to the widget and to what lies inside it.
+        target->removeEventFilter(this);
+        qApp->installEventFilter(this);
         follow();
+    }
+    ~FadeCover() override
+    {
+        if (qApp)
+            qApp->removeEventFilter(this);
     }
 
     static FadeCover *of(const QWidget *target)
@@ -151,15 +226,59 @@ public:
     void setOpacity(qreal opacity)
     {
         m_opacity = std::clamp(opacity, 0.0, 1.0);
-        refresh();
+        if (m_opacity <= 0.0 && !m_rising) {
+            m_picture = QPixmap(); // only what lies under shows
+            m_changed = QRegion();
+        }
+        prepare();
+        update();
     }
 
     // The fade has ended at this opacity: a cover left over a hidden part goes with the part.
     void settle()
     {
         m_settled = true;
-        if (m_opacity >= 1.0 || !m_target || m_target->isHidden())
+        if (m_opacity >= 1.0 || !m_target || m_target->isHidden()) {
             deleteLater();
+            return;
+        }
+        // Left over the widget at nothing of it: no picture to keep, only the widget to follow.
+        if (m_opacity <= 0.0) {
+            m_rising = false;
+            m_picture = QPixmap();
+            m_changed = QRegion();
+            qApp->removeEventFilter(this);
+            m_target->installEventFilter(this);
+        }
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_target)
+            return Follower::eventFilter(watched, event);
+        if (m_picture.isNull() || m_refreshing || !m_target ||
+            !mayChangeLook(event->type()))
+            return false;
+        const QWidget *owner = owningWidget(watched);
+        if (!owner || owner == this || !m_target->isAncestorOf(owner))
+            return false;
+        // A plain widget without a layout does nothing with a layout request; what a layout
+        // changes shows as moves and resizes.
+        if (event->type() == QEvent::LayoutRequest && !owner->layout() &&
+            owner->metaObject() == &QWidget::staticMetaObject)
+            return false;
+        // The part of the picture to take again: where the widget is and, moved or resized,
+        // where it was.
+        QRect area(owner->mapTo(m_target, QPoint(0, 0)), owner->size());
+        if (owner == watched && event->type() == QEvent::Move) {
+            const auto *move = static_cast<const QMoveEvent *>(event);
+            area |= area.translated(move->oldPos() - move->pos());
+        } else if (owner == watched && event->type() == QEvent::Resize) {
+            area |= QRect(area.topLeft(), static_cast<const QResizeEvent *>(event)->oldSize());
+        }
+        m_changed |= area & m_target->rect();
+        update(); // taken again by the next frame
+        return false;
     }
 
 protected:
@@ -168,11 +287,20 @@ protected:
         if (m_backdrop.isNull())
             return;
         QPainter p(this);
-        p.setOpacity(1.0 - m_opacity);
+        if (!m_opaque) {
+            p.setOpacity(1.0 - m_opacity);
+            p.drawPixmap(0, 0, m_backdrop);
+            return;
+        }
+        p.setCompositionMode(QPainter::CompositionMode_Source);
         p.drawPixmap(0, 0, m_backdrop);
+        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        if (m_opacity > 0.0 && pictureComplete()) {
+            p.setOpacity(m_opacity);
+            p.drawPixmap(0, 0, m_picture);
+        }
     }
 
-protected:
     void targetHidden() override
     {
         if (m_settled)
@@ -201,32 +329,108 @@ protected:
             stackUnder(above);
         else
             raise();
-        refresh();
+        // What lies under changes with where the cover is in the window and its size.
+        const QRect inWindow(mapTo(window(), QPoint(0, 0)), size());
+        if (inWindow != m_backdropAt) {
+            m_backdropAt = inWindow;
+            m_backdropStale = true;
+        }
+        if (m_picture.size() != size() * devicePixelRatioF())
+            m_picture = QPixmap(); // taken again whole
+        prepare();
+        update();
     }
 
 private:
-    // What lies under the widget: its ancestors, from the nearest filled one down, each
-    // painted without its children.
-    void refresh()
+    // Renders what is out of date: the backdrop, and the picture once the widget shows.
+    void prepare()
     {
-        // Rendering sends the ancestors' pending resizes, which make the cover follow again.
+        // Rendering sends the widgets' pending resizes, which make the cover follow again.
         if (m_refreshing)
             return;
         const QScopedValueRollback<bool> busy(m_refreshing, true);
-        QWidget *parent = parentWidget();
-        if (!parent || size().isEmpty() || !isVisible()) {
+        if (!parentWidget() || size().isEmpty() || !isVisible()) {
             m_backdrop = QPixmap();
+            m_picture = QPixmap();
+            setOpaque(false);
             return;
         }
+        if (m_backdropStale || m_backdrop.isNull())
+            renderBackdrop();
+        if (!m_opaque)
+            return;
+        if (m_opacity > 0.0) {
+            // A fade in shows the widget once its picture is whole: a band a frame at first,
+            // the rest at once from half way.
+            if (m_rising && m_opacity < 0.5 && !pictureComplete()) {
+                if (!justRendered())
+                    renderBand();
+                if (!pictureComplete()) {
+                    takePictureLater();
+                    return;
+                }
+            }
+            while (!pictureComplete())
+                renderBand();
+            if (!m_changed.isEmpty())
+                renderChanged();
+        } else if (m_rising && !pictureComplete()) {
+            takePictureLater();
+        }
+    }
+
+    // The picture is taken a band a turn ahead of the frames that show it, so that no one turn
+    // paints the whole widget.
+    static constexpr int kBands = 3;
+    bool pictureComplete() const { return !m_picture.isNull() && m_bandsDone >= kBands; }
+
+    void takePictureLater()
+    {
+        if (m_bandPending)
+            return;
+        m_bandPending = true;
+        // A timer, not a queued call: the event loop turns (input, other timers) in between.
+        QTimer::singleShot(1, Qt::PreciseTimer, this, [this] {
+            m_bandPending = false;
+            if (m_refreshing || !m_opaque || !m_target || !isVisible() || size().isEmpty() ||
+                pictureComplete())
+                return;
+            // Not straight after another band (a frame's, due with this timer).
+            if (justRendered()) {
+                takePictureLater();
+                return;
+            }
+            {
+                const QScopedValueRollback<bool> busy(m_refreshing, true);
+                renderBand();
+            }
+            if (!pictureComplete())
+                takePictureLater();
+            else if (m_opacity > 0.0)
+                update();
+        });
+    }
+
+    // What lies under the widget: its ancestors, from the nearest filled one down, each
+    // painted without its children.
+    void renderBackdrop()
+    {
         QList<QWidget *> chain;
-        for (QWidget *w = parent; w; w = w->parentWidget()) {
+        for (QWidget *w = parentWidget(); w; w = w->parentWidget()) {
             chain.prepend(w);
             if (w->isWindow() || w->autoFillBackground())
                 break;
         }
+        const QWidget *base = chain.constFirst();
+        const bool opaque = !base->testAttribute(Qt::WA_TranslucentBackground) &&
+                            base->palette().brush(base->backgroundRole()).isOpaque();
         const qreal dpr = devicePixelRatioF();
-        QPixmap backdrop(size() * dpr);
-        backdrop.setDevicePixelRatio(dpr);
+        // Rendered into the last backdrop where it fits.
+        QPixmap backdrop = std::exchange(m_backdrop, QPixmap());
+        if (backdrop.size() != size() * dpr) {
+            backdrop = QPixmap(size() * dpr);
+            backdrop.setDevicePixelRatio(dpr);
+        }
         backdrop.fill(Qt::transparent);
         for (qsizetype i = 0; i < chain.size(); ++i) {
             QWidget *w = chain.at(i);
@@ -235,12 +439,74 @@ private:
                       i == 0 ? QWidget::DrawWindowBackground : QWidget::RenderFlags());
         }
         m_backdrop = backdrop;
-        update();
+        m_backdropStale = false;
+        setOpaque(opaque);
+    }
+
+    // The next band of the picture, from the top; a picture begun afresh when there is none.
+    // What changes inside the widget meanwhile is taken again once the bands are in.
+    void renderBand()
+    {
+        if (m_picture.isNull()) {
+            const qreal dpr = devicePixelRatioF();
+            m_picture = QPixmap(size() * dpr);
+            m_picture.setDevicePixelRatio(dpr);
+            m_picture.fill(Qt::transparent);
+            m_bandsDone = 0;
+            m_changed = QRegion();
+        }
+        const int h = height();
+        const int top = h * m_bandsDone / kBands;
+        const QRect band(0, top, width(), h * (m_bandsDone + 1) / kBands - top);
+        if (!band.isEmpty())
+            m_target->render(&m_picture, band.topLeft(), QRegion(band), QWidget::DrawChildren);
+        ++m_bandsDone;
+        m_bandRendered.start();
+    }
+
+    // Whether a band was taken a moment ago: the next waits for the event loop to turn.
+    bool justRendered() const
+    {
+        return m_bandRendered.isValid() && m_bandRendered.elapsed() < 3;
+    }
+
+    // Only the parts of the picture where the widget changed.
+    void renderChanged()
+    {
+        const QRegion changed = std::exchange(m_changed, QRegion());
+        {
+            QPainter clear(&m_picture);
+            clear.setCompositionMode(QPainter::CompositionMode_Clear);
+            for (const QRect &r : changed)
+                clear.fillRect(r, Qt::transparent);
+        }
+        m_target->render(&m_picture, changed.boundingRect().topLeft(), changed,
+                         QWidget::DrawChildren);
+    }
+
+    // An opaque cover hides the widget from painting: nothing under it repaints for a frame.
+    void setOpaque(bool opaque)
+    {
+        if (opaque == m_opaque)
+            return;
+        m_opaque = opaque;
+        setAttribute(Qt::WA_OpaquePaintEvent, opaque);
+        if (!opaque)
+            m_picture = QPixmap();
     }
 
     bool m_refreshing = false;
+    bool m_opaque = false;
+    bool m_backdropStale = true;
+    QRect m_backdropAt; // the cover's place in the window when the backdrop was rendered
+    int m_bandsDone = 0;
+    bool m_bandPending = false;
+    QElapsedTimer m_bandRendered;
+    QRegion m_changed; // where the widget changed since its picture was taken
     QPixmap m_backdrop;
+    QPixmap m_picture;
     qreal m_opacity = 1.0;
+    bool m_rising = false;
     bool m_settled = false;
 };
 
@@ -273,8 +539,7 @@ QAbstractAnimation *fade(QWidget *widget, qreal from, qreal to, int ms, QEasingC
     // (Not in a splitter: it would take the cover for a pane of its own.)
     if (!widget->isWindow() && widget->parentWidget() &&
         !qobject_cast<QSplitter *>(widget->parentWidget()) && paintsOpaquely(widget)) {
-        cover = new FadeCover(widget);
-        cover->setOpacity(from);
+        cover = new FadeCover(widget, from, to > from);
     } else {
         const bool nested = hasEffectAround(widget);
         if (nested && !onStep)

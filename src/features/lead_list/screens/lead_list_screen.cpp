@@ -398,6 +398,7 @@ void LeadListScreen::buildView()
     m_selectButton = nullptr;
     m_detail = nullptr;
     m_detailAfresh = false;
+    m_fillWhenBuilt = false;
     m_chatDock = nullptr;
     m_chatButton = nullptr;
     m_campaigns = nullptr;
@@ -644,7 +645,8 @@ void LeadListScreen::syncPhase()
             break;
         // The content is revealed with the pane whole: a pane still filling for the first lead
         // (a step a frame) is waited for, so that no half-filled pane is ever shown.
-        if (m_detail && m_detail->isFilling() && m_revealWaits < kRevealWaitLimit) {
+        if (m_detail && (m_detail->isFilling() || m_fillWhenBuilt) &&
+            m_revealWaits < kRevealWaitLimit) {
             ++m_revealWaits;
             QTimer::singleShot(screen_look::frameMs, this, [this] { syncPhase(); });
             break;
@@ -803,6 +805,14 @@ void LeadListScreen::syncDetail()
         // Refilled for the other lead: building a pane is far dearer. Before the content is
         // revealed the pane fills in steps (the reveal waits for them); once it is, a hidden
         // pane fills at once and shows whole.
+        if (m_loaded->phase() != LoadedStateView::Phase::Rows && m_detailAfresh &&
+            !m_detail->isBuilt()) {
+            // Still built a part a turn (the cached leads came first): filled once built,
+            // rather than built whole on this turn. The reveal waits for it.
+            m_fillWhenBuilt = true;
+            return;
+        }
+        m_fillWhenBuilt = false;
         m_detailAfresh = false;
         m_detail->setRole(m_state->role().value_or(QString()));
         m_detail->setObjectName(QStringLiteral("lead_detail_") + QString::number(selected->id));
@@ -912,8 +922,16 @@ void LeadListScreen::warmDetail()
     } else {
         return;
     }
-    if (!m_detail->isBuilt())
+    if (!m_detail->isBuilt()) {
         QTimer::singleShot(screen_look::frameMs, this, &LeadListScreen::warmDetail);
+        return;
+    }
+    // The lead waiting for the pane fills it on the next turn, not with the last part.
+    if (m_fillWhenBuilt)
+        QTimer::singleShot(screen_look::frameMs, this, [this] {
+            if (std::exchange(m_fillWhenBuilt, false))
+                syncDetail();
+        });
 }
 
 void LeadListScreen::syncChat()

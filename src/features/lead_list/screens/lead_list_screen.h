@@ -158,6 +158,8 @@ private:
     int m_revealWaits = 0;
     bool m_fadePending = false;
     bool m_contentLaidOut = false;
+    // A lead came for the pane while it was still being built: it fills once built.
+    bool m_fillWhenBuilt = false;
     QWidget *m_content = nullptr;
     QVBoxLayout *m_contentLayout = nullptr;
     QPointer<LeadSearchField> m_headerSearch;

@@ -55,6 +55,17 @@ public:
         setAccessibleName(m_letter);
     }
     QString letter() const { return m_letter; }
+    void set(const QString &name, const std::pair<QColor, QColor> &colours)
+    {
+        const QString trimmed = name.trimmed();
+        const QString letter = trimmed.isEmpty() ? QStringLiteral("?") : trimmed.left(1).toUpper();
+        if (letter == m_letter && colours == m_colours)
+            return;
+        m_letter = letter;
+        m_colours = colours;
+        setAccessibleName(m_letter);
+        update();
+    }
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -83,6 +94,13 @@ private:
 QString elideLines(const QString &text, const QFont &font, int width, int lines = 2)
 {
     return QFontMetrics(font).elidedText(text, Qt::ElideRight, width * lines - width / 4);
+}
+
+// A style sheet is set only when it differs: setting one polishes the widget again.
+void restyle(QWidget *widget, const QString &sheet)
+{
+    if (widget && widget->styleSheet() != sheet)
+        widget->setStyleSheet(sheet);
 }
 
 QLabel *plainLabel(const QString &text, QWidget *parent, const QString &name)
@@ -150,6 +168,7 @@ void LeadDetailHeader::setLead(const Lead &lead, const std::pair<QColor, QColor>
 void LeadDetailHeader::setActions(Actions actions)
 {
     m_actions = std::move(actions);
+    m_shape.reset(); // the buttons hold the actions: built anew
     rebuild();
 }
 
@@ -228,6 +247,13 @@ void LeadDetailHeader::rebuild()
         m_stale = true;
         return;
     }
+    // Another lead with the same parts (the usual case): the shown widgets take its texts and
+    // colours, rather than a header built anew.
+    if (m_body && m_shape == shape()) {
+        refill();
+        return;
+    }
+    m_shape = shape();
     if (m_body) {
         // The old body may be sending the click that led here: let it finish first.
         m_body->hide();
@@ -251,6 +277,7 @@ void LeadDetailHeader::rebuild()
     first->addWidget(new Avatar(m_lead.name, LedgerColors::forStatus(m_lead.status),
                                 m_wide ? avatarWide : avatarNarrow, m_body),
                      0, Qt::AlignTop);
+    // (The texts and colours below are set again in place by refill().)
 
     auto *who = new QVBoxLayout;
     who->setSpacing(6);
@@ -299,6 +326,88 @@ void LeadDetailHeader::rebuild()
     m_body->show();
 }
 
+LeadDetailHeader::Shape LeadDetailHeader::shape() const
+{
+    Shape out;
+    out.wide = m_wide;
+    out.back = bool(m_actions.back);
+    out.converted = m_lead.isConverted();
+    out.paneLost = m_paneLost;
+    out.nurture = m_lead.isNurture;
+    out.tlCheck = m_lead.numberCheckPending;
+    out.category = !m_lead.leadCategory.value_or(QString()).trimmed().isEmpty();
+    out.added = m_lead.createdAtTime().isValid();
+    out.lastActivity = m_lastActivity.has_value();
+    out.editing = m_editing;
+    return out;
+}
+
+void LeadDetailHeader::refill()
+{
+    if (auto *avatar = dynamic_cast<Avatar *>(m_body->findChild<QWidget *>(
+            QStringLiteral("leadAvatar"))))
+        avatar->set(m_lead.name, LedgerColors::forStatus(m_lead.status));
+    if (auto *name = m_body->findChild<QLabel *>(QStringLiteral("leadName"))) {
+        name->setText(elideLines(m_lead.name, name->font(), m_wide ? 360 : 240));
+        name->setToolTip(m_lead.name);
+    }
+    // The pill, as pill() makes it.
+    const QString shown = m_openPick.value_or(m_lead.status);
+    const auto [text, fill] = m_openPick ? LedgerColors::forStatus(*m_openPick) : m_colours;
+    if (auto *box = m_body->findChild<QFrame *>(QStringLiteral("statusPill"))) {
+        restyle(box, QStringLiteral("#statusPill { background: %1; border: 1px solid %2;"
+                                    " border-radius: %3px; }")
+                         .arg(rgba(fill), rgba(text, ringOpacity))
+                         .arg(pillMinHeight / 2));
+        restyle(box->findChild<QLabel *>(QStringLiteral("statusPillDot")),
+                QStringLiteral("background: %1; border-radius: 3px;").arg(rgba(text)));
+        if (auto *caption = box->findChild<QLabel *>(QStringLiteral("statusPillText"))) {
+            const QString label = LedgerColors::statusLabel(shown).toUpper();
+            caption->setText(elideLines(label, caption->font(), pillMaxWidth - 60));
+            restyle(caption, QStringLiteral("color: %1; background: transparent; border: none;")
+                                 .arg(rgba(text)));
+        }
+        if (auto *arrow = box->findChild<QLabel *>(QStringLiteral("statusPillArrow"))) {
+            arrow->setPixmap(
+                icons::icon(QStringLiteral("arrow_drop_down"), text, 18).pixmap(18, 18));
+            box->setEnabled(!m_statusBusy);
+            box->setCursor(m_statusBusy ? Qt::BusyCursor : Qt::PointingHandCursor);
+        }
+        QString notes;
+        if (m_lead.status == QLatin1String("LOST"))
+            notes = m_lead.lostNotesHeld().values().join(QLatin1Char('\n'));
+        box->setToolTip(notes);
+    }
+    // The category chip, as tagsRow() makes it.
+    const QString code = m_lead.leadCategory.value_or(QString()).toUpper();
+    const bool set = m_shape && m_shape->category;
+    const LeadCategoryStyle style = LeadCategoryStyle::of(set ? code : QString());
+    if (auto *chip = m_body->findChild<QFrame *>(QStringLiteral("categoryChip"))) {
+        restyle(chip,
+                QStringLiteral(
+                    "#categoryChip { background: %1; border: 1px solid %2; border-radius: 8px; }")
+                    .arg(rgba(style.background), set ? rgba(style.text, categoryBorderOpacity)
+                                               : rgba(ledger::color(categoryUnsetBorder))));
+        if (auto *icon = chip->findChild<QLabel *>(QStringLiteral("categoryIcon")))
+            icon->setPixmap(icons::icon(style.icon, style.text, 14).pixmap(14, 14));
+        if (auto *label = chip->findChild<QLabel *>(QStringLiteral("categoryText"))) {
+            label->setText(set ? code : QStringLiteral("SET CATEGORY"));
+            restyle(label, QStringLiteral("color: %1;").arg(rgba(style.text)));
+        }
+        if (auto *arrow = chip->findChild<QLabel *>(QStringLiteral("categoryArrow")))
+            arrow->setPixmap(
+                icons::icon(QStringLiteral("arrow_drop_down"), style.text, 16).pixmap(16, 16));
+    }
+    // The meta line, as metaLine() makes it.
+    if (auto *added = m_body->findChild<ElidedLabel *>(QStringLiteral("metaAdded")))
+        added->setFullText(QStringLiteral("Added ") +
+                           lead_header_days::istShortDate(m_lead.createdAtTime()));
+    if (auto *last = m_body->findChild<ElidedLabel *>(QStringLiteral("metaLastActivity"));
+        last && m_lastActivity)
+        last->setFullText(QStringLiteral("Last activity ") +
+                          lead_header_days::istWhen(*m_lastActivity));
+}
+
 QWidget *LeadDetailHeader::pill(QWidget *parent)
 {
     const QString shown = m_openPick.value_or(m_lead.status);
@@ -316,6 +425,7 @@ QWidget *LeadDetailHeader::pill(QWidget *parent)
     row->setContentsMargins(10, 4, 10, 4);
     row->setSpacing(6);
     auto *dot = new QLabel(box);
+    dot->setObjectName(QStringLiteral("statusPillDot"));
     dot->setFixedSize(7, 7);
     dot->setStyleSheet(QStringLiteral("background: %1; border-radius: 3px;").arg(rgba(text)));
     row->addWidget(dot, 0, Qt::AlignVCenter);
@@ -395,7 +505,9 @@ QWidget *LeadDetailHeader::tagsRow(QWidget *parent, bool wrap)
     text->setFont(ledger::uiFont(11, theme::weightBold));
     text->setStyleSheet(QStringLiteral("color: %1;").arg(rgba(style.text)));
     inside->addWidget(text);
-    inside->addWidget(iconLabel(QStringLiteral("arrow_drop_down"), style.text, 16, chip));
+    QLabel *arrow = iconLabel(QStringLiteral("arrow_drop_down"), style.text, 16, chip);
+    arrow->setObjectName(QStringLiteral("categoryArrow"));
+    inside->addWidget(arrow);
     chip->onTap = [this](const QPoint &at) { emit categoryMenuRequested(at); };
     line->addWidget(chip);
     if (!wrap)

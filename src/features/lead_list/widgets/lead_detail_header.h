@@ -69,7 +69,25 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // The header's parts: a lead with the same parts is refilled in place, else the header
+    // is built anew.
+    struct Shape
+    {
+        bool wide = true;
+        bool back = false;
+        bool converted = false;
+        bool paneLost = false;
+        bool nurture = false;
+        bool tlCheck = false;
+        bool category = false;
+        bool added = false;
+        bool lastActivity = false;
+        bool editing = false;
+        bool operator==(const Shape &) const = default;
+    };
+    Shape shape() const;
     void rebuild();
+    void refill();
     QWidget *pill(QWidget *parent);
     QWidget *tagsRow(QWidget *parent, bool wrap);
     QWidget *metaLine(QWidget *parent);
@@ -88,4 +106,5 @@ private:
     bool m_batching = false;
     bool m_stale = false;
     QWidget *m_body = nullptr;
+    std::optional<Shape> m_shape; // the parts m_body was built with
 };

@@ -29,6 +29,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWheelEvent>
+#include <array>
 
 namespace {
 
@@ -466,6 +467,15 @@ void LeadRows::fitFilterRow()
     QLayout *layout = m_filterRow->layout();
     const Natural natural = naturalOf(layout);
     const int available = m_filterRow->width();
+    // Fitting resizes the controls, which asks for a layout again: with the same room and the
+    // same controls the fit is the one already made.
+    const std::array<int, 3> fitFor{available, natural.width, natural.fixed};
+    const QList<LeadFilterChip *> chips = m_filterRow->findChildren<LeadFilterChip *>();
+    if (fitFor == m_filterFitFor &&
+        std::all_of(chips.cbegin(), chips.cend(), [this](const LeadFilterChip *chip) {
+            return qFuzzyCompare(chip->scale(), qBound(0.1, m_filterScale, 1.0));
+        }))
+        return;
     const auto apply = [this](qreal scale) {
         for (LeadFilterChip *chip : m_filterRow->findChildren<LeadFilterChip *>())
             chip->setScale(scale);
@@ -497,6 +507,7 @@ void LeadRows::fitFilterRow()
         apply(scale);
     }
     m_filterScale = scale;
+    m_filterFitFor = fitFor;
 }
 
 bool LeadRows::eventFilter(QObject *watched, QEvent *event)

@@ -10,6 +10,7 @@
 // LeadRowsController, the star and label edits included.
 
 #include <QWidget>
+#include <array>
 
 class LeadRowsController;
 class LedgerRowDelegate;
@@ -75,6 +76,8 @@ private:
     QStackedWidget *m_headerPages = nullptr;
     QWidget *m_filterRow = nullptr;
     qreal m_filterScale = 1;
+    // The room and the natural widths the filter row was last fitted for.
+    std::array<int, 3> m_filterFitFor{-1, -1, -1};
     Spinner *m_headerSpinner = nullptr;
     QToolButton *m_select = nullptr;
     QWidget *m_countBarSlot = nullptr;
