@@ -231,11 +231,14 @@ stub::Response mailSend(const ViewContext &c)
     base.remove(re);
     QString key;
     QDateTime newest;
+    QDateTime latest; // the portal's newest mail of any conversation
     QJsonObject linked;
     for (const QJsonValue &v : c.store.all(kMessages)) {
         const QJsonObject m = v.toObject();
         if (text(m, "portal") != portal)
             continue;
+        if (const QDateTime at = dateOf(m); at.isValid() && (!latest.isValid() || at > latest))
+            latest = at;
         QString other = text(m, "subject");
         other.remove(re);
         const bool withThem = text(m, "from_email") == to || text(m, "to_email") == to;
@@ -260,10 +263,11 @@ stub::Response mailSend(const ViewContext &c)
     for (const char *k : {"lead_name", "client_name", "client_code"})
         if (linked.contains(QLatin1String(k)))
             record.insert(QLatin1String(k), linked.value(QLatin1String(k)));
-    // Never dated before the conversation's newest mail (fixture days hold set times).
+    // Never dated before the portal's newest mail (fixture days hold set times, later today
+    // ones included), so that what is sent heads Sent and ends its conversation.
     QDateTime when = QDateTime::currentDateTimeUtc();
-    if (newest.isValid() && newest.addSecs(60) > when)
-        when = newest.addSecs(60).toUTC();
+    if (latest.isValid() && latest.addSecs(60) > when)
+        when = latest.addSecs(60).toUTC();
     record.insert(QStringLiteral("email_date"), when.toString(Qt::ISODate));
     QJsonObject made = c.store.create(kMessages, record, idem);
     if (key.isEmpty())
