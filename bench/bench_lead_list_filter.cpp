@@ -145,16 +145,25 @@ void step(const char *what)
         std::printf("-- %s\n", what);
 }
 
+// One turn of the event loop as the application's own runs it: this benchmark drives the
+// loop without exec(), under which widgets given to deleteLater() from outside any event
+// would never go.
+void turn(int maxMs = 5)
+{
+    QCoreApplication::processEvents(QEventLoop::AllEvents, maxMs);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 // Runs the event loop until done() (then on for settleMs more) or the time limit.
 void runUntil(const std::function<bool()> &done, int settleMs = 0, int limitMs = 120000)
 {
     QElapsedTimer clock;
     clock.start();
     while (!done() && clock.elapsed() < limitMs)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        turn();
     clock.restart();
     while (clock.elapsed() < settleMs)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        turn();
 }
 
 struct Figures
@@ -190,7 +199,10 @@ double timedWithView(const std::function<void()> &change)
     change();
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();
-    return double(t.nsecsElapsed()) / 1e6;
+    const double ms = double(t.nsecsElapsed()) / 1e6;
+    // What the change gave to deleteLater() goes on a turn of its own, as in the application.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return ms;
 }
 
 // The answers' type. The local server compresses "application/json" on the fly, sent without
@@ -292,10 +304,11 @@ struct PeakSteps
         // The heap in use and what the allocator holds free, against the resident figure.
         const struct mallinfo2 m = mallinfo2();
         std::printf("  memory, round %d, %-28s peak %7.1f MiB (rise %5.2f x), now %7.1f MiB "
-                    "(heap in use %.1f, held free %.1f)\n",
+                    "(heap in use %.1f, held free %.1f; %lld widgets, %lld objects under the application)\n",
                     round + 1, what, hwm / 1024.0, (hwm - baseKiB) * 1024.0 / jsonBytes,
                     statusKiB("VmRSS:") / 1024.0, (m.uordblks + m.hblkhd) / 1048576.0,
-                    m.fordblks / 1048576.0);
+                    m.fordblks / 1048576.0, qlonglong(QApplication::allWidgets().size()),
+                    qlonglong(qApp->findChildren<QObject *>().size()));
         resetPeakMemory();
     }
 };
