@@ -17,6 +17,7 @@
 
 #include <QDialog>
 #include <QJsonArray>
+#include <QScrollBar>
 #include <QJsonObject>
 #include <QLabel>
 #include <QMenu>
@@ -164,6 +165,34 @@ private slots:
         QVERIFY(screen);
         QVERIFY(child<QWidget>(screen, "loadedStateEmpty")->isVisible());
         QCOMPARE(textOf(screen, "permissionSubtitle"), "lms permissions");
+    }
+
+    // Every row is as wide as the list, whichever width the window has: nothing runs off its
+    // right edge under a sideways scroll bar.
+    void rowsSpanTheListWithoutSidewaysScrolling()
+    {
+        QJsonArray many;
+        for (int i = 0; i < 40; ++i)
+            many.append(QJsonObject{{"code", QStringLiteral("perm_%1").arg(i)},
+                                    {"name", QStringLiteral("View leads %1").arg(i)},
+                                    {"summary", "See leads of their team."},
+                                    {"category", i < 20 ? "pipeline" : "sales"},
+                                    {"category_label", i < 20 ? "Pipeline" : "Sales"},
+                                    {"order", i}});
+        m_env.backend->on("GET", kEditorCatalogue, FakeBackend::json(200, many));
+        auto *screen = openEditor({});
+        QVERIFY(screen);
+        auto *view = child<PermissionCatalogueView>(screen, "permissionCatalogue");
+        QTRY_VERIFY(view->model()->rowCount() > 40);
+        for (const QSize size : {QSize(1200, 900), QSize(1600, 1000), QSize(1280, 720)}) {
+            screen->window()->resize(size);
+            QTRY_VERIFY(view->verticalScrollBar()->maximum() > 0);
+            QTest::qWait(50);
+            QCOMPARE(view->horizontalScrollBar()->maximum(), 0);
+            for (int row = 0; row < view->model()->rowCount(); ++row)
+                QCOMPARE(view->visualRect(view->model()->index(row, 0)).width(),
+                         view->viewport()->width());
+        }
     }
 
     void reviewWarnsAndSaveSendsEveryGrantedCode()

@@ -44,16 +44,21 @@ int drawMarked(QPainter *p, QRect rect, const QString &text, const QString &quer
             ++j;
         const QString run = text.mid(i, j - i);
         const QFont &f = marked ? bold : font;
-        const int w = QFontMetrics(f).horizontalAdvance(run);
+        const QFontMetrics fm(f);
+        const int w = fm.horizontalAdvance(run);
         if (x >= rect.right())
             break;
-        const QRect r(x, rect.top(), qMin(w, rect.right() - x), rect.height());
+        // Cut only a run that needs more than the room left: elided to its own rounded
+        // advance, a run that fits can lose its last letters.
+        const int room = rect.right() - x;
+        const bool fits = w <= room;
+        const QRect r(x, rect.top(), fits ? w : room, rect.height());
         if (marked)
             p->fillRect(r, QColor::fromRgba(look::matchBackground));
         p->setFont(f);
         p->setPen(color);
-        p->drawText(r, Qt::AlignVCenter | Qt::AlignLeft,
-                    QFontMetrics(f).elidedText(run, Qt::ElideRight, r.width()));
+        p->drawText(fits ? r.adjusted(0, 0, 4, 0) : r, Qt::AlignVCenter | Qt::AlignLeft,
+                    fits ? run : fm.elidedText(run, Qt::ElideRight, room));
         x += w;
         i = j;
     }
@@ -67,10 +72,11 @@ public:
         : QStyledItemDelegate(parent), m_state(state)
     {}
 
-    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    QSize sizeHint(const QStyleOptionViewItem &, const QModelIndex &index) const override
     {
+        // No width of its own: the list gives each row the width of its viewport.
         if (catalogueIsHeader(index))
-            return {option.rect.width(), look::headerRowHeight};
+            return {0, look::headerRowHeight};
         int h = kTilePad * 2 + kLine;
         if (!index.data(CatalogueModel::BadgesRole).toStringList().isEmpty())
             h += kLine + 2;
@@ -78,7 +84,7 @@ public:
             h += kLine;
         if (!index.data(CatalogueModel::MenusRole).toStringList().isEmpty())
             h += kLine + 2;
-        return {option.rect.width(), h + kGap};
+        return {0, h + kGap};
     }
 
     void paint(QPainter *p, const QStyleOptionViewItem &option,
