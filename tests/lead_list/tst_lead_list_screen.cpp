@@ -100,6 +100,25 @@ class TstLeadListScreen : public QObject
 
     std::unique_ptr<FakeBackend> m_backend;
 
+    // Sets *revealed when the spinner first gives way to the rows, checking that the pane is
+    // then filled for the selected lead (and not hidden, with paneShown).
+    void watchReveal(LeadListScreen *screen, bool *revealed, bool paneShown)
+    {
+        auto *loaded = screen->findChild<LoadedStateView *>("leadListLoaded");
+        QVERIFY(loaded);
+        connect(loaded, &LoadedStateView::phaseChanged, this,
+                [screen, revealed, paneShown](LoadedStateView::Phase phase) {
+                    if (phase != LoadedStateView::Phase::Rows || *revealed)
+                        return;
+                    *revealed = true;
+                    LeadDetailView *pane = screen->detailPane();
+                    QVERIFY(pane);
+                    QVERIFY(!pane->isFilling());
+                    QVERIFY(!paneShown || !pane->isHidden());
+                    QCOMPARE(pane->overview()->lead().id, screen->state()->selected()->id);
+                });
+    }
+
 private slots:
     void init()
     {
@@ -533,16 +552,7 @@ private slots:
         auto *loaded = screen->findChild<LoadedStateView *>("leadListLoaded");
         QVERIFY(loaded);
         bool revealed = false;
-        connect(loaded, &LoadedStateView::phaseChanged, this,
-                [&](LoadedStateView::Phase phase) {
-                    if (phase != LoadedStateView::Phase::Rows || revealed)
-                        return;
-                    revealed = true;
-                    LeadDetailView *pane = screen->detailPane();
-                    QVERIFY(pane);
-                    QVERIFY(!pane->isFilling());
-                    QCOMPARE(pane->overview()->lead().id, screen->state()->selected()->id);
-                });
+        watchReveal(screen.get(), &revealed, false);
         // Whether anything was painted with the content coming through the fade while the pane
         // was not shown.
         bool paintedWithoutPane = false;
@@ -575,20 +585,8 @@ private slots:
         }
         m_backend->hold("GET", kScreenLeads);
         auto screen = std::make_unique<LeadListScreen>();
-        auto *loaded = screen->findChild<LoadedStateView *>("leadListLoaded");
-        QVERIFY(loaded);
         bool revealed = false;
-        connect(loaded, &LoadedStateView::phaseChanged, this,
-                [&](LoadedStateView::Phase phase) {
-                    if (phase != LoadedStateView::Phase::Rows || revealed)
-                        return;
-                    revealed = true;
-                    LeadDetailView *pane = screen->detailPane();
-                    QVERIFY(pane);
-                    QVERIFY(!pane->isFilling());
-                    QVERIFY(!pane->isHidden());
-                    QCOMPARE(pane->overview()->lead().id, screen->state()->selected()->id);
-                });
+        watchReveal(screen.get(), &revealed, true);
         screen->resize(1200, 800);
         screen->show();
         QVERIFY(m_backend->waitForHeld("GET", kScreenLeads, 1));
