@@ -71,14 +71,18 @@ private slots:
     {
         QTest::addColumn<qreal>("from");
         QTest::addColumn<qreal>("to");
-        QTest::newRow("in") << 0.0 << 1.0;
-        QTest::newRow("out") << 1.0 << 0.0;
-        QTest::newRow("in from half") << 0.5 << 1.0;
+        QTest::addColumn<bool>("reserved"); // its pictures made ahead (reservePictures)
+        QTest::newRow("in") << 0.0 << 1.0 << false;
+        QTest::newRow("out") << 1.0 << 0.0 << false;
+        QTest::newRow("in from half") << 0.5 << 1.0 << false;
+        QTest::newRow("in, reserved") << 0.0 << 1.0 << true;
+        QTest::newRow("in, reserved twice") << 0.0 << 1.0 << true;
     }
     void fadedTableIsPainted()
     {
         QFETCH(qreal, from);
         QFETCH(qreal, to);
+        QFETCH(bool, reserved);
         QWidget page;
         page.resize(400, 300);
         page.setAutoFillBackground(true);
@@ -92,6 +96,13 @@ private slots:
         page.show();
         QVERIFY(QTest::qWaitForWindowExposed(&page));
         constexpr int ms = 400;
+        if (reserved) {
+            // Spares of the page's size (of no use to the table) and then of the table's.
+            effects::reservePictures(&page);
+            effects::reservePictures(table);
+            if (QByteArray(QTest::currentDataTag()).endsWith("twice"))
+                effects::reservePictures(table);
+        }
         QPointer<QAbstractAnimation> fade = effects::fade(table, from, to, ms);
         QVERIFY(fade);
         fade->pause();

@@ -80,6 +80,49 @@ bool paintsOpaquely(const QWidget *widget)
     return std::any_of(inside.cbegin(), inside.cend(), opaque);
 }
 
+// Pictures made ahead for the next fade cover of their size (reservePictures): a large pixmap
+// costs a few ms to make (its memory is touched as it is filled), on the turn that needs it.
+// Dropped unused after a while.
+constexpr int kSpareLifeMs = 3000;
+constexpr int kSpareLimit = 2;
+QList<QPixmap> &spares()
+{
+    static QList<QPixmap> list;
+    return list;
+}
+
+void dropSparesLater()
+{
+    static QPointer<QTimer> timer;
+    if (!timer) {
+        timer = new QTimer(qApp);
+        timer->setSingleShot(true);
+        QObject::connect(timer, &QTimer::timeout, [] { spares().clear(); });
+    }
+    timer->start(kSpareLifeMs);
+}
+
+QPixmap newTransparentPixmap(QSize size, qreal dpr)
+{
+    QPixmap pixmap(size * dpr);
+    pixmap.setDevicePixelRatio(dpr);
+    pixmap.fill(Qt::transparent);
+    return pixmap;
+}
+
+// A transparent pixmap of size at dpr: a spare one when there is one of that size.
+// (Spares are made transparent and never painted on while spare.)
+QPixmap transparentPixmap(QSize size, qreal dpr)
+{
+    QList<QPixmap> &list = spares();
+    const QSize pixels = size * dpr;
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        if (list.at(i).size() == pixels && list.at(i).devicePixelRatio() == dpr)
+            return list.takeAt(i); // never painted on
+    }
+    return newTransparentPixmap(size, dpr);
+}
+
 // A painted sibling of a widget that follows it (geometry, visibility, stacking): no effect,
 // no mouse, no focus. Goes with the widget.
 class Follower : public QWidget
@@ -427,11 +470,10 @@ private:
         const qreal dpr = devicePixelRatioF();
         // Rendered into the last backdrop where it fits.
         QPixmap backdrop = std::exchange(m_backdrop, QPixmap());
-        if (backdrop.size() != size() * dpr) {
-            backdrop = QPixmap(size() * dpr);
-            backdrop.setDevicePixelRatio(dpr);
-        }
-        backdrop.fill(Qt::transparent);
+        if (backdrop.size() != size() * dpr)
+            backdrop = transparentPixmap(size(), dpr);
+        else
+            backdrop.fill(Qt::transparent);
         for (qsizetype i = 0; i < chain.size(); ++i) {
             QWidget *w = chain.at(i);
             const QRect area(mapTo(w, QPoint(0, 0)), size());
@@ -448,10 +490,7 @@ private:
     void renderBand()
     {
         if (m_picture.isNull()) {
-            const qreal dpr = devicePixelRatioF();
-            m_picture = QPixmap(size() * dpr);
-            m_picture.setDevicePixelRatio(dpr);
-            m_picture.fill(Qt::transparent);
+            m_picture = transparentPixmap(size(), devicePixelRatioF());
             m_bandsDone = 0;
             m_changed = QRegion();
         }
@@ -511,6 +550,19 @@ private:
 };
 
 } // namespace
+
+void reservePictures(const QWidget *widget)
+{
+    if (!widget || widget->size().isEmpty() || duration(1) <= 0)
+        return;
+    const qreal dpr = widget->devicePixelRatioF();
+    QList<QPixmap> &list = spares();
+    // Those of another size are of no use to it.
+    list.removeIf([&](const QPixmap &p) { return p.size() != widget->size() * dpr; });
+    while (list.size() < kSpareLimit)
+        list.append(newTransparentPixmap(widget->size(), dpr));
+    dropSparesLater();
+}
 
 QAbstractAnimation *fade(QWidget *widget, qreal from, qreal to, int ms, QEasingCurve curve,
                          std::function<void(qreal)> onStep)
