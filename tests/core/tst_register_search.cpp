@@ -6,6 +6,7 @@
 #include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTest>
+#include <vector>
 
 using register_core::NarrowingSearch;
 using register_core::RowSet;
@@ -238,7 +239,77 @@ private slots:
     }
 };
 
+// The row sets that the search and the filters keep, moved a word at a time as rows leave
+// and come.
+class TstRowSet : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // Against a plain list of flags: taking rows out and putting rows in at every kind of
+    // place (inside a word, on a word's edge, across several words, at either end) keeps each
+    // row's membership under its new number, the new rows out and the unused bits clear.
+    void removeAndInsertMatchPlainFlags_data()
+    {
+        QTest::addColumn<int>("size");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("count");
+        QTest::newRow("inside one word") << 50 << 10 << 3;
+        QTest::newRow("first row") << 130 << 0 << 1;
+        QTest::newRow("last row") << 130 << 129 << 1;
+        QTest::newRow("on a word edge") << 200 << 64 << 64;
+        QTest::newRow("across words") << 300 << 60 << 70;
+        QTest::newRow("all rows") << 129 << 0 << 129;
+        QTest::newRow("the tail") << 1000 << 900 << 100;
+        QTest::newRow("odd shift, long list") << 5000 << 777 << 131;
+        QTest::newRow("none") << 100 << 40 << 0;
+    }
+    void removeAndInsertMatchPlainFlags()
+    {
+        QFETCH(int, size);
+        QFETCH(int, row);
+        QFETCH(int, count);
+        QRandomGenerator random(uint(size * 31 + row * 7 + count));
+        std::vector<bool> flags(static_cast<std::size_t>(size), false);
+        RowSet set(size);
+        for (int r = 0; r < size; ++r) {
+            flags[std::size_t(r)] = random.bounded(3) == 0;
+            set.set(r, flags[std::size_t(r)]);
+        }
+        const auto same = [](const RowSet &s, const std::vector<bool> &f) {
+            if (s.size() != int(f.size()))
+                return false;
+            int in = 0;
+            for (std::size_t r = 0; r < f.size(); ++r) {
+                if (s.contains(int(r)) != f[r])
+                    return false;
+                in += f[r];
+            }
+            return s.count() == in; // no bit beyond the last row
+        };
+
+        RowSet removed = set;
+        std::vector<bool> removedFlags = flags;
+        removed.removeRows(row, count);
+        removedFlags.erase(removedFlags.begin() + row, removedFlags.begin() + row + count);
+        QVERIFY(same(removed, removedFlags));
+
+        RowSet inserted = set;
+        std::vector<bool> insertedFlags = flags;
+        inserted.insertRows(row, count);
+        insertedFlags.insert(insertedFlags.begin() + row, std::size_t(count), false);
+        QVERIFY(same(inserted, insertedFlags));
+
+        // Put back in and set as they were: the set it started as.
+        removed.insertRows(row, count);
+        for (int r = row; r < row + count; ++r)
+            removed.set(r, flags[std::size_t(r)]);
+        QVERIFY(removed == set);
+    }
+};
+
 NORVANE_TEST(TstSearchIndexStore)
 NORVANE_TEST(TstNarrowingSearch)
+NORVANE_TEST(TstRowSet)
 
 #include "tst_register_search.moc"

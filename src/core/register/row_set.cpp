@@ -32,13 +32,44 @@ RowSet &RowSet::operator&=(const RowSet &other)
     return *this;
 }
 
+namespace {
+
+// The bits of the rows below k of a word (k may lie outside 0..64).
+quint64 lowBits(long k)
+{
+    if (k <= 0)
+        return 0;
+    return k >= 64 ? ~quint64(0) : (quint64(1) << k) - 1;
+}
+
+} // namespace
+
+quint64 RowSet::bitsFrom(long pos) const
+{
+    // 64 rows from pos, a word's worth: rows outside the words read as not in the set.
+    const long n = long(m_words.size());
+    if (pos <= -64 || n == 0)
+        return 0;
+    if (pos < 0)
+        return m_words[0] << -pos;
+    const long w = pos >> 6;
+    const int s = int(pos & 63);
+    const quint64 lo = w < n ? m_words[std::size_t(w)] >> s : 0;
+    const quint64 hi = s != 0 && w + 1 < n ? m_words[std::size_t(w + 1)] << (64 - s) : 0;
+    return lo | hi;
+}
+
 void RowSet::removeRows(int row, int count)
 {
     Q_ASSERT(row >= 0 && count >= 0 && row + count <= m_size);
     if (count == 0)
         return;
-    for (int r = row; r + count < m_size; ++r)
-        set(r, contains(r + count));
+    // Word by word, upwards: a word is read before any word it feeds is written.
+    const std::size_t first = std::size_t(row >> 6);
+    const int inFirst = row & 63;
+    m_words[first] = (m_words[first] & lowBits(inFirst)) | (bitsFrom(long(row) + count) << inFirst);
+    for (std::size_t w = first + 1; w < m_words.size(); ++w)
+        m_words[w] = bitsFrom(long(w) * 64 + count);
     m_size -= count;
     m_words.resize(std::size_t((m_size + 63) / 64));
     clearTail();
@@ -49,13 +80,17 @@ void RowSet::insertRows(int row, int count)
     Q_ASSERT(row >= 0 && count >= 0 && row <= m_size);
     if (count == 0)
         return;
-    const int old = m_size;
     m_size += count;
     m_words.resize(std::size_t((m_size + 63) / 64), 0);
-    for (int r = old - 1; r >= row; --r)
-        set(r + count, contains(r));
-    for (int r = row; r < row + count; ++r)
-        set(r, false);
+    // Word by word, downwards: the rows below row stay, the new ones are out of the set.
+    const long first = row >> 6;
+    for (long w = long(m_words.size()) - 1; w >= first; --w) {
+        const long base = w * 64;
+        const quint64 kept = m_words[std::size_t(w)] & lowBits(row - base);
+        const quint64 moved = bitsFrom(base - count) & ~lowBits(long(row) + count - base);
+        m_words[std::size_t(w)] = kept | moved;
+    }
+    clearTail();
 }
 
 } // namespace register_core

@@ -56,6 +56,7 @@ public:
 
 private:
     void clearTail();
+    quint64 bitsFrom(long pos) const;
 
     std::vector<quint64> m_words;
     int m_size = 0;

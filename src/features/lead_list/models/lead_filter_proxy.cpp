@@ -4,6 +4,8 @@
 #include "core/utils/date_utils.h"
 #include "features/lead_list/models/lead_list_model.h"
 
+#include <bit>
+#include <cstring>
 #include <vector>
 
 LeadFilterProxy::LeadFilterProxy(QObject *parent) : RegisterProxy(parent)
@@ -170,15 +172,29 @@ LeadFilterProxy::Counts LeadFilterProxy::counts() const
                                             m_marks[std::size_t(row)] = markOf(row);
                                     });
     }
-    for (const std::uint8_t m : m_marks) {
-        total.source += (m & Source) != 0;
-        total.pendingChecks += (m & PendingCheck) != 0;
-        total.fresh += (m & Fresh) != 0;
-        total.base += (m & Base) != 0;
-        total.hot += (m & Hot) != 0;
-        total.todayFollowUp += (m & TodayFollowUp) != 0;
-        total.todayMeeting += (m & TodayMeeting) != 0;
+    // Eight marks a word: each mark bit counted across them by one popcount.
+    int bits[7] = {};
+    const std::size_t words = m_marks.size() / 8;
+    constexpr quint64 kLowBit = 0x0101010101010101ULL;
+    for (std::size_t w = 0; w < words; ++w) {
+        quint64 eight;
+        std::memcpy(&eight, m_marks.data() + w * 8, 8);
+        for (int bit = 0; bit < 7; ++bit)
+            bits[bit] += std::popcount((eight >> bit) & kLowBit);
     }
+    for (std::size_t at = words * 8; at < m_marks.size(); ++at) {
+        for (int bit = 0; bit < 7; ++bit)
+            bits[bit] += (m_marks[at] >> bit) & 1;
+    }
+    static_assert(Source == 1 && PendingCheck == 2 && Fresh == 4 && Base == 8 && Hot == 16 &&
+                  TodayFollowUp == 32 && TodayMeeting == 64);
+    total.source = bits[0];
+    total.pendingChecks = bits[1];
+    total.fresh = bits[2];
+    total.base = bits[3];
+    total.hot = bits[4];
+    total.todayFollowUp = bits[5];
+    total.todayMeeting = bits[6];
     return total;
 }
 

@@ -511,12 +511,15 @@ QCoro::Task<> LeadListState::selectStatusFilter(StatusFilter status)
     if (!isLive())
         co_return;
     applyFilters();
-    // The new rows are laid out and painted on this turn; the first of them fills the pane on
-    // the next, unless a lead was opened meanwhile.
+    // The new rows are painted on this turn and the list lays them out on the next (its own
+    // timer, started by the reset); the first of them fills the pane on the turn after, unless
+    // a lead was opened meanwhile, so that the layout and the pane never share a turn.
     const quint64 picks = ++m_statusPicks;
-    co_await QCoro::sleepFor(std::chrono::milliseconds(0));
-    if (!self || picks != m_statusPicks || m_selected)
-        co_return;
+    for (int turn = 0; turn < 2; ++turn) {
+        co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+        if (!self || picks != m_statusPicks || m_selected)
+            co_return;
+    }
     selectFirstVisible();
 }
 
