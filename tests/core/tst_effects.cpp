@@ -15,6 +15,16 @@
 
 namespace {
 
+// A page of the given size filled white, so that what a fade shows over it can be read off.
+void whitePage(QWidget &page, QSize size)
+{
+    page.resize(size);
+    page.setAutoFillBackground(true);
+    QPalette pal = page.palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    page.setPalette(pal);
+}
+
 // Counts the paint events its watched widget receives.
 class PaintCount : public QObject
 {
@@ -129,11 +139,7 @@ private slots:
     void fadeFramesShowTheWidgetWithoutRepaintingIt()
     {
         QWidget page;
-        page.resize(300, 200);
-        page.setAutoFillBackground(true);
-        QPalette pal = page.palette();
-        pal.setColor(QPalette::Window, Qt::white);
-        page.setPalette(pal);
+        whitePage(page, QSize(300, 200));
         auto *layout = new QVBoxLayout(&page);
         auto *panel = new QWidget;
         auto *inner = new QVBoxLayout(panel);
@@ -192,11 +198,7 @@ private slots:
     void shadowFollowsThePanel()
     {
         QWidget page;
-        page.resize(400, 300);
-        page.setAutoFillBackground(true);
-        QPalette pal = page.palette();
-        pal.setColor(QPalette::Window, Qt::white);
-        page.setPalette(pal);
+        whitePage(page, QSize(400, 300));
         auto *panel = new QWidget(&page);
         panel->setAutoFillBackground(true);
         panel->setGeometry(100, 80, 200, 120);
