@@ -351,53 +351,10 @@ void LeadDetailHeader::refill()
         name->setText(elideLines(m_lead.name, name->font(), m_wide ? 360 : 240));
         name->setToolTip(m_lead.name);
     }
-    // The pill, as pill() makes it.
-    const QString shown = m_openPick.value_or(m_lead.status);
-    const auto [text, fill] = m_openPick ? LedgerColors::forStatus(*m_openPick) : m_colours;
-    if (auto *box = m_body->findChild<QFrame *>(QStringLiteral("statusPill"))) {
-        restyle(box, QStringLiteral("#statusPill { background: %1; border: 1px solid %2;"
-                                    " border-radius: %3px; }")
-                         .arg(rgba(fill), rgba(text, ringOpacity))
-                         .arg(pillMinHeight / 2));
-        restyle(box->findChild<QLabel *>(QStringLiteral("statusPillDot")),
-                QStringLiteral("background: %1; border-radius: 3px;").arg(rgba(text)));
-        if (auto *caption = box->findChild<QLabel *>(QStringLiteral("statusPillText"))) {
-            const QString label = LedgerColors::statusLabel(shown).toUpper();
-            caption->setText(elideLines(label, caption->font(), pillMaxWidth - 60));
-            restyle(caption, QStringLiteral("color: %1; background: transparent; border: none;")
-                                 .arg(rgba(text)));
-        }
-        if (auto *arrow = box->findChild<QLabel *>(QStringLiteral("statusPillArrow"))) {
-            arrow->setPixmap(
-                icons::icon(QStringLiteral("arrow_drop_down"), text, 18).pixmap(18, 18));
-            box->setEnabled(!m_statusBusy);
-            box->setCursor(m_statusBusy ? Qt::BusyCursor : Qt::PointingHandCursor);
-        }
-        QString notes;
-        if (m_lead.status == QLatin1String("LOST"))
-            notes = m_lead.lostNotesHeld().values().join(QLatin1Char('\n'));
-        box->setToolTip(notes);
-    }
-    // The category chip, as tagsRow() makes it.
-    const QString code = m_lead.leadCategory.value_or(QString()).toUpper();
-    const bool set = m_shape && m_shape->category;
-    const LeadCategoryStyle style = LeadCategoryStyle::of(set ? code : QString());
-    if (auto *chip = m_body->findChild<QFrame *>(QStringLiteral("categoryChip"))) {
-        restyle(chip,
-                QStringLiteral(
-                    "#categoryChip { background: %1; border: 1px solid %2; border-radius: 8px; }")
-                    .arg(rgba(style.background), set ? rgba(style.text, categoryBorderOpacity)
-                                               : rgba(ledger::color(categoryUnsetBorder))));
-        if (auto *icon = chip->findChild<QLabel *>(QStringLiteral("categoryIcon")))
-            icon->setPixmap(icons::icon(style.icon, style.text, 14).pixmap(14, 14));
-        if (auto *label = chip->findChild<QLabel *>(QStringLiteral("categoryText"))) {
-            label->setText(set ? code : QStringLiteral("SET CATEGORY"));
-            restyle(label, QStringLiteral("color: %1;").arg(rgba(style.text)));
-        }
-        if (auto *arrow = chip->findChild<QLabel *>(QStringLiteral("categoryArrow")))
-            arrow->setPixmap(
-                icons::icon(QStringLiteral("arrow_drop_down"), style.text, 16).pixmap(16, 16));
-    }
+    if (auto *box = m_body->findChild<QFrame *>(QStringLiteral("statusPill")))
+        fillPill(box);
+    if (auto *chip = m_body->findChild<QFrame *>(QStringLiteral("categoryChip")))
+        fillCategoryChip(chip);
     // The meta line, as metaLine() makes it.
     if (auto *added = m_body->findChild<ElidedLabel *>(QStringLiteral("metaAdded")))
         added->setFullText(QStringLiteral("Added ") +
@@ -410,49 +367,84 @@ void LeadDetailHeader::refill()
 
 QWidget *LeadDetailHeader::pill(QWidget *parent)
 {
-    const QString shown = m_openPick.value_or(m_lead.status);
-    const auto [text, fill] = m_openPick ? LedgerColors::forStatus(*m_openPick) : m_colours;
+    const auto text = (m_openPick ? LedgerColors::forStatus(*m_openPick) : m_colours).first;
     auto *box = new TapFrame;
     box->setParent(parent);
     box->setObjectName(QStringLiteral("statusPill"));
     box->setMinimumHeight(pillMinHeight);
     box->setMaximumWidth(pillMaxWidth);
-    box->setStyleSheet(QStringLiteral("#statusPill { background: %1; border: 1px solid %2;"
-                                      " border-radius: %3px; }")
-                           .arg(rgba(fill), rgba(text, ringOpacity))
-                           .arg(pillMinHeight / 2));
     auto *row = new QHBoxLayout(box);
     row->setContentsMargins(10, 4, 10, 4);
     row->setSpacing(6);
     auto *dot = new QLabel(box);
     dot->setObjectName(QStringLiteral("statusPillDot"));
     dot->setFixedSize(7, 7);
-    dot->setStyleSheet(QStringLiteral("background: %1; border-radius: 3px;").arg(rgba(text)));
     row->addWidget(dot, 0, Qt::AlignVCenter);
-    const QFont font = ledger::uiFont(11.5, theme::weightBold);
-    const QString label = LedgerColors::statusLabel(shown).toUpper();
-    QLabel *caption = plainLabel(elideLines(label, font, pillMaxWidth - 60), box,
-                                 QStringLiteral("statusPillText"));
-    caption->setFont(font);
+    QLabel *caption = plainLabel(QString(), box, QStringLiteral("statusPillText"));
+    caption->setFont(ledger::uiFont(11.5, theme::weightBold));
     caption->setWordWrap(true);
-    caption->setStyleSheet(
-        QStringLiteral("color: %1; background: transparent; border: none;").arg(rgba(text)));
     row->addWidget(caption, 1);
     if (!m_paneLost) {
         QLabel *arrow = iconLabel(QStringLiteral("arrow_drop_down"), text, 18, box);
         arrow->setObjectName(QStringLiteral("statusPillArrow"));
         arrow->setStyleSheet(QStringLiteral("background: transparent; border: none;"));
         row->addWidget(arrow, 0, Qt::AlignVCenter);
-        box->setEnabled(!m_statusBusy);
-        box->setCursor(m_statusBusy ? Qt::BusyCursor : Qt::PointingHandCursor);
         box->onTap = [this](const QPoint &at) { emit statusMenuRequested(at); };
     }
-    if (m_lead.status == QLatin1String("LOST")) {
-        const QString notes = m_lead.lostNotesHeld().values().join(QLatin1Char('\n'));
-        if (!notes.isEmpty())
-            box->setToolTip(notes);
-    }
+    fillPill(box);
     return box;
+}
+
+// The pill's colours, texts and state for the lead (or the status picked meanwhile); also
+// how another lead of the same parts refills it.
+void LeadDetailHeader::fillPill(QFrame *box)
+{
+    const QString shown = m_openPick.value_or(m_lead.status);
+    const auto [text, fill] = m_openPick ? LedgerColors::forStatus(*m_openPick) : m_colours;
+    restyle(box, QStringLiteral("#statusPill { background: %1; border: 1px solid %2;"
+                                " border-radius: %3px; }")
+                     .arg(rgba(fill), rgba(text, ringOpacity))
+                     .arg(pillMinHeight / 2));
+    restyle(box->findChild<QLabel *>(QStringLiteral("statusPillDot")),
+            QStringLiteral("background: %1; border-radius: 3px;").arg(rgba(text)));
+    if (auto *caption = box->findChild<QLabel *>(QStringLiteral("statusPillText"))) {
+        const QString label = LedgerColors::statusLabel(shown).toUpper();
+        caption->setText(elideLines(label, caption->font(), pillMaxWidth - 60));
+        restyle(caption, QStringLiteral("color: %1; background: transparent; border: none;")
+                             .arg(rgba(text)));
+    }
+    if (auto *arrow = box->findChild<QLabel *>(QStringLiteral("statusPillArrow"))) {
+        arrow->setPixmap(icons::icon(QStringLiteral("arrow_drop_down"), text, 18).pixmap(18, 18));
+        box->setEnabled(!m_statusBusy);
+        box->setCursor(m_statusBusy ? Qt::BusyCursor : Qt::PointingHandCursor);
+    }
+    QString notes;
+    if (m_lead.status == QLatin1String("LOST"))
+        notes = m_lead.lostNotesHeld().values().join(QLatin1Char('\n'));
+    box->setToolTip(notes);
+}
+
+// The category chip's colours, icon and text for the lead.
+void LeadDetailHeader::fillCategoryChip(QFrame *chip)
+{
+    const QString raw = m_lead.leadCategory.value_or(QString());
+    const bool set = !raw.trimmed().isEmpty();
+    const QString code = raw.toUpper();
+    const LeadCategoryStyle style = LeadCategoryStyle::of(set ? code : QString());
+    restyle(chip,
+            QStringLiteral(
+                "#categoryChip { background: %1; border: 1px solid %2; border-radius: 8px; }")
+                .arg(rgba(style.background), set ? rgba(style.text, categoryBorderOpacity)
+                                           : rgba(ledger::color(categoryUnsetBorder))));
+    if (auto *icon = chip->findChild<QLabel *>(QStringLiteral("categoryIcon")))
+        icon->setPixmap(icons::icon(style.icon, style.text, 14).pixmap(14, 14));
+    if (auto *label = chip->findChild<QLabel *>(QStringLiteral("categoryText"))) {
+        label->setText(set ? code : QStringLiteral("SET CATEGORY"));
+        restyle(label, QStringLiteral("color: %1;").arg(rgba(style.text)));
+    }
+    if (auto *arrow = chip->findChild<QLabel *>(QStringLiteral("categoryArrow")))
+        arrow->setPixmap(
+            icons::icon(QStringLiteral("arrow_drop_down"), style.text, 16).pixmap(16, 16));
 }
 
 QWidget *LeadDetailHeader::tagsRow(QWidget *parent, bool wrap)
@@ -478,20 +470,14 @@ QWidget *LeadDetailHeader::tagsRow(QWidget *parent, bool wrap)
         line->addWidget(check);
     }
 
-    const QString raw = m_lead.leadCategory.value_or(QString());
-    const bool set = !raw.trimmed().isEmpty();
-    const QString code = raw.toUpper();
-    const LeadCategoryStyle style = LeadCategoryStyle::of(set ? code : QString());
+    const bool set = !m_lead.leadCategory.value_or(QString()).trimmed().isEmpty();
+    const LeadCategoryStyle style =
+        LeadCategoryStyle::of(set ? m_lead.leadCategory->toUpper() : QString());
     auto *chip = new TapFrame;
     chip->setParent(row);
     chip->setObjectName(QStringLiteral("categoryChip"));
     chip->setMinimumHeight(pillMinHeight);
     chip->setCursor(Qt::PointingHandCursor);
-    chip->setStyleSheet(
-        QStringLiteral(
-            "#categoryChip { background: %1; border: 1px solid %2; border-radius: 8px; }")
-            .arg(rgba(style.background), set ? rgba(style.text, categoryBorderOpacity)
-                                       : rgba(ledger::color(categoryUnsetBorder))));
     auto *inside = new QHBoxLayout(chip);
     inside->setContentsMargins(8, 2, 4, 2);
     inside->setSpacing(4);
@@ -500,14 +486,13 @@ QWidget *LeadDetailHeader::tagsRow(QWidget *parent, bool wrap)
         icon->setObjectName(QStringLiteral("categoryIcon"));
         inside->addWidget(icon);
     }
-    QLabel *text = plainLabel(set ? code : QStringLiteral("SET CATEGORY"), chip,
-                              QStringLiteral("categoryText"));
+    QLabel *text = plainLabel(QString(), chip, QStringLiteral("categoryText"));
     text->setFont(ledger::uiFont(11, theme::weightBold));
-    text->setStyleSheet(QStringLiteral("color: %1;").arg(rgba(style.text)));
     inside->addWidget(text);
     QLabel *arrow = iconLabel(QStringLiteral("arrow_drop_down"), style.text, 16, chip);
     arrow->setObjectName(QStringLiteral("categoryArrow"));
     inside->addWidget(arrow);
+    fillCategoryChip(chip);
     chip->onTap = [this](const QPoint &at) { emit categoryMenuRequested(at); };
     line->addWidget(chip);
     if (!wrap)

@@ -15,6 +15,8 @@
 #include <optional>
 #include <utility>
 
+class QFrame;
+
 struct LeadTimelineEntry;
 
 class LeadDetailHeader : public QWidget
@@ -89,6 +91,8 @@ private:
     void rebuild();
     void refill();
     QWidget *pill(QWidget *parent);
+    void fillPill(QFrame *box);
+    void fillCategoryChip(QFrame *chip);
     QWidget *tagsRow(QWidget *parent, bool wrap);
     QWidget *metaLine(QWidget *parent);
     QWidget *contactGroup(QWidget *parent);
