@@ -5,7 +5,9 @@
 
 #include <QAbstractAnimation>
 #include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
 #include <QImage>
+#include <QPainter>
 #include <QPointer>
 #include <QScopeGuard>
 #include <QScreen>
@@ -36,6 +38,24 @@ public:
             ++paints;
         return false;
     }
+};
+
+// A box painted in its colour that, like a label given a new text, tells nothing but its
+// parent's layout of a new colour (no event of its own).
+class ColourBox : public QWidget
+{
+public:
+    QColor colour = Qt::red;
+    void setColour(const QColor &c)
+    {
+        colour = c;
+        update();
+        updateGeometry();
+    }
+    QSize sizeHint() const override { return {60, 60}; }
+
+protected:
+    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), colour); }
 };
 
 } // namespace
@@ -192,6 +212,71 @@ private slots:
         QTRY_VERIFY(page.findChildren<QWidget *>(QStringLiteral("effectsFadeCover")).isEmpty());
         pixel = shown();
         QCOMPARE(pixel, QColor(Qt::blue));
+    }
+
+    // A change told only by a layout request (a label's new text) shows in the next frame,
+    // and the picture is taken again only where it may have changed: not inside a widget
+    // with a layout of its own, nor between two changed parts far apart.
+    void fadeFramesRetakeOnlyWhatALayoutRequestStandsFor()
+    {
+        QWidget page;
+        whitePage(page, QSize(300, 100));
+        auto *outer = new QVBoxLayout(&page);
+        outer->setContentsMargins(0, 0, 0, 0);
+        auto *panel = new QWidget;
+        auto *row = new QHBoxLayout(panel);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(0);
+        auto *left = new ColourBox;
+        auto *right = new ColourBox;
+        auto *middle = new QWidget; // a widget with a layout of its own, unchanged
+        auto *inner = new QVBoxLayout(middle);
+        inner->setContentsMargins(0, 0, 0, 0);
+        auto *swatch = new QWidget;
+        swatch->setAutoFillBackground(true); // opaque: faded by the cover
+        QPalette green = swatch->palette();
+        green.setColor(QPalette::Window, Qt::green);
+        swatch->setPalette(green);
+        inner->addWidget(swatch);
+        row->addWidget(left);
+        row->addWidget(middle, 1);
+        row->addWidget(right);
+        outer->addWidget(panel);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        PaintCount swatchPaints;
+        swatch->installEventFilter(&swatchPaints);
+
+        constexpr int ms = 400;
+        QPointer<QAbstractAnimation> fade = effects::fade(panel, 0, 1, ms, QEasingCurve::Linear);
+        QVERIFY(fade);
+        fade->pause();
+        const auto shown = [&](QWidget *w) {
+            QCoreApplication::processEvents();
+            const QImage shot = page.screen()->grabWindow(page.winId()).toImage();
+            const QPoint at = w->mapTo(&page, w->rect().center());
+            return shot.pixelColor(at * shot.devicePixelRatio());
+        };
+        fade->setCurrentTime(ms / 4);
+        QColor pixel;
+        QTRY_VERIFY2((pixel = shown(left)).green() < 230, qPrintable(pixel.name()));
+        fade->setCurrentTime(ms / 2);
+        QVERIFY2(shown(right).red() > 240, qPrintable(shown(right).name()));
+
+        left->setColour(Qt::blue);
+        right->setColour(Qt::blue);
+        QCoreApplication::processEvents(); // the layout request
+        swatchPaints.paints = 0;
+        fade->setCurrentTime(3 * ms / 4);
+        for (QWidget *box : {left, right}) {
+            pixel = shown(box);
+            QVERIFY2(pixel.blue() > 240 && pixel.red() < 100 && pixel.red() > 30,
+                     qPrintable(pixel.name())); // three quarters of the blue
+        }
+        QCOMPARE(swatchPaints.paints, 0);
+        fade->setCurrentTime(ms);
+        QTRY_VERIFY(page.findChildren<QWidget *>(QStringLiteral("effectsFadeCover")).isEmpty());
+        QCOMPARE(shown(left), QColor(Qt::blue));
     }
 
     // A shadow is a widget of ours behind the panel that follows it, painted without an effect.

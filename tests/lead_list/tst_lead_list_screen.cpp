@@ -9,21 +9,25 @@
 #include "core/navigator.h"
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/snack_bar.h"
+#include "features/campaigns/models/campaign_tile_model.h"
+#include "features/campaigns/widgets/campaigns_panel.h"
 #include "features/lead_list/models/lead_filter_proxy.h"
 #include "features/lead_list/screens/lead_list_screen.h"
-#include "features/lead_list/widgets/lead_rows.h"
 #include "features/lead_list/services/lead_list_state.h"
 #include "features/lead_list/widgets/lead_detail_actions.h"
 #include "features/lead_list/widgets/lead_detail_view.h"
-#include "features/lead_list/widgets/lead_overview.h"
 #include "features/lead_list/widgets/lead_filter_chip.h"
 #include "features/lead_list/widgets/lead_list_bars.h"
+#include "features/lead_list/widgets/lead_overview.h"
+#include "features/lead_list/widgets/lead_rows.h"
 #include "features/lead_list/widgets/lead_timeline_view.h"
 #include "features/leads/widgets/lead_chat_dock.h"
 
 #include <QAbstractButton>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTest>
@@ -595,6 +599,50 @@ private slots:
         m_backend->release("GET", kScreenLeads);
         QTRY_VERIFY(!screen->findChild<QVariantAnimation *>("effectsFade"));
         QCOMPARE(screen->detailPane()->lead().id, 2);
+    }
+
+    // The content is ready before it shows: when the rows view first shows, it has already
+    // laid its rows out (its scroll bar spans them) and the campaigns panel has its campaigns,
+    // asked for while the leads were still on their way; the reveal and its fade then only
+    // show and paint them.
+    void contentIsReadyBeforeItShows()
+    {
+        QJsonArray many;
+        for (int id = 1; id <= 60; ++id)
+            many.append(leadJson(id, "NEW", "2025-03-01T10:00:00Z"));
+        m_backend->on("GET", kScreenLeads, FakeBackend::json(200, many));
+        m_backend->on(
+            "GET", QStringLiteral("/api/leads/campaigns/"),
+            FakeBackend::json(200, QJsonArray{QJsonObject{
+                                       {"id", 7}, {"name", "Campaign 7"}, {"lead_count", 3}}}));
+        m_backend->hold("GET", kScreenLeads);
+        auto screen = std::make_unique<LeadListScreen>();
+        screen->resize(1200, 800);
+        screen->show();
+        QVERIFY(m_backend->waitForHeld("GET", kScreenLeads, 1));
+        QVERIFY(m_backend->waitForRequests("GET", QStringLiteral("/api/leads/campaigns/"), 1));
+        // The wide layout's (the narrow one built first goes).
+        QVERIFY(screen->rows());
+        QPointer<QListView> view = screen->rows()->findChild<QListView *>("leadRowsView");
+        QPointer<CampaignsPanel> panel = screen->findChild<CampaignsPanel *>("campaignsPanel");
+        QVERIFY(view && panel);
+        int spanAtShow = -1;
+        int campaignsAtShow = -1;
+        EventWatch watch([&](QObject *, QEvent *event) {
+            if (event->type() != QEvent::Show || spanAtShow >= 0)
+                return;
+            spanAtShow = view->verticalScrollBar()->maximum();
+            campaignsAtShow = panel->isLoading() ? 0 : panel->tiles()->rowCount();
+        });
+        QVERIFY(!view->isVisible());
+        view->installEventFilter(&watch);
+        m_backend->release("GET", kScreenLeads);
+        auto *loaded = screen->findChild<LoadedStateView *>("leadListLoaded");
+        QTRY_COMPARE(loaded->phase(), LoadedStateView::Phase::Rows);
+        QTRY_VERIFY(spanAtShow >= 0);
+        QVERIFY2(spanAtShow > 0, "the rows were still to be laid out as they showed");
+        QVERIFY2(campaignsAtShow > 0, "the campaigns were still on their way as the panel showed");
+        view->removeEventFilter(&watch);
     }
 
     // A status pick that fetches the lost leads hides the pane meanwhile; the first lead then

@@ -227,6 +227,44 @@ const QWidget *owningWidget(const QObject *object)
     return nullptr;
 }
 
+// Whether a child of a scroll area holds its scroll bar: a range change repaints the bar
+// without an event.
+bool isScrollBarHolder(const QWidget *w)
+{
+    return w->objectName().startsWith(QLatin1String("qt_scrollarea_")) &&
+           w->objectName() != QLatin1String("qt_scrollarea_viewport");
+}
+
+// Where a widget itself may have changed, in its own coordinates, when it got a layout
+// request, a queued call or a timer: its area less that of the widgets inside with a layout
+// of their own. A change in one of those (a text, a child shown, a size) reaches its own
+// layout as a request of its own; its own background changes only with an event of its own
+// (a palette, a style). Widgets without a layout are looked into: what they hold with a
+// layout tells its changes itself (a holder filled by its content, a scroll area's content).
+QRegion ownArea(const QWidget *widget, int depth = 0)
+{
+    QRegion area(widget->rect());
+    if (depth > 4)
+        return area;
+    for (const QObject *object : widget->children()) {
+        if (!object->isWidgetType())
+            continue;
+        const auto *child = static_cast<const QWidget *>(object);
+        if (child->isWindow() || child->isHidden() || isScrollBarHolder(child))
+            continue;
+        area -= child->geometry();
+        if (!child->layout())
+            area |= ownArea(child, depth + 1).translated(child->pos());
+    }
+    return area;
+}
+
+// The events whose receiver stands for a change somewhere in it that sent it no event of its own.
+bool standsForInnerChange(QEvent::Type type)
+{
+    return type == QEvent::LayoutRequest || type == QEvent::MetaCall || type == QEvent::Timer;
+}
+
 // Fades a widget with opaque parts: a sibling over it, following its geometry, paints what lies
 // under it (its ancestors without their children) and over that a picture of the widget at its
 // opacity. No effect. The cover is opaque, so a frame repaints only the cover, not the widget
@@ -297,10 +335,15 @@ public:
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (watched == m_target)
+        if (watched == m_target) {
+            // The widget's own layout request stands for a change of a widget it holds.
+            if (!m_picture.isNull() && !m_refreshing && standsForInnerChange(event->type())) {
+                m_changed |= ownArea(m_target);
+                update();
+            }
             return Follower::eventFilter(watched, event);
-        if (m_picture.isNull() || m_refreshing || !m_target ||
-            !mayChangeLook(event->type()))
+        }
+        if (m_picture.isNull() || m_refreshing || !m_target || !mayChangeLook(event->type()))
             return false;
         const QWidget *owner = owningWidget(watched);
         if (!owner || owner == this || !m_target->isAncestorOf(owner))
@@ -311,13 +354,17 @@ public:
             owner->metaObject() == &QWidget::staticMetaObject)
             return false;
         // The part of the picture to take again: where the widget is and, moved or resized,
-        // where it was.
-        QRect area(owner->mapTo(m_target, QPoint(0, 0)), owner->size());
+        // where it was; for a layout request, a queued call or a timer only the part of it
+        // that tells no change of its own.
+        const QPoint at = owner->mapTo(m_target, QPoint(0, 0));
+        QRegion area(QRect(at, owner->size()));
         if (owner == watched && event->type() == QEvent::Move) {
             const auto *move = static_cast<const QMoveEvent *>(event);
             area |= area.translated(move->oldPos() - move->pos());
         } else if (owner == watched && event->type() == QEvent::Resize) {
-            area |= QRect(area.topLeft(), static_cast<const QResizeEvent *>(event)->oldSize());
+            area |= QRect(at, static_cast<const QResizeEvent *>(event)->oldSize());
+        } else if (standsForInnerChange(event->type())) {
+            area = ownArea(owner).translated(at);
         }
         m_changed |= area & m_target->rect();
         update(); // taken again by the next frame

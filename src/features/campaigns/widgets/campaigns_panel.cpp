@@ -316,13 +316,20 @@ void CampaignsPanel::setCounts(std::optional<QMap<qint64, int>> counts, std::opt
     syncTiles();
 }
 
+void CampaignsPanel::start()
+{
+    if (m_started)
+        return;
+    m_started = true;
+    detach(loadCampaigns());
+    detach(loadMyTargets());
+}
+
 void CampaignsPanel::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     if (!m_started) {
-        m_started = true;
-        detach(loadCampaigns());
-        detach(loadMyTargets());
+        start();
     } else if (m_loading && !m_campaignsRunning) {
         // A load that ended while the panel was away left nothing shown.
         detach(loadCampaigns());

@@ -57,6 +57,10 @@ public:
     std::optional<qint64> selectedCampaignId() const { return m_selectedId; }
     void setCounts(std::optional<QMap<qint64, int>> counts, std::optional<int> total);
 
+    // Loads the campaigns and targets now, not when first shown: for a panel built hidden
+    // that shows later (its answers are then in before it shows).
+    void start();
+
     bool isCollapsed() const { return m_collapsed; }
     bool isLoading() const { return m_loading; }
     bool isLoadingStats() const { return m_loadingStats; }

@@ -35,11 +35,13 @@
 #include "features/leads/widgets/lead_sheet.h"
 #include "features/leads/widgets/ledger_look.h"
 
+#include <QAbstractItemView>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QMoveEvent>
 #include <QPointer>
 #include <QPropertyAnimation>
 #include <QPushButton>
@@ -449,6 +451,8 @@ QWidget *LeadListScreen::buildDesktopView()
     connect(panel, &CampaignsPanel::selected, this,
             [this](std::optional<qint64> id) { m_state->onCampaignSelected(id); });
     m_campaigns = panel;
+    // Its answers come in while the content is still hidden, not while it fades in.
+    panel->start();
     row->addWidget(panel);
     row->addWidget(rule(Qt::Vertical, view));
 
@@ -661,6 +665,14 @@ void LeadListScreen::syncPhase()
             QTimer::singleShot(screen_look::frameMs, this, [this] { syncPhase(); });
             break;
         }
+        if (!m_contentSettled) {
+            // What the widgets do once laid out (their resizes, the rows' item layout) on a
+            // turn of its own too.
+            m_contentSettled = true;
+            settleHidden(m_content);
+            QTimer::singleShot(screen_look::frameMs, this, [this] { syncPhase(); });
+            break;
+        }
         m_revealWaits = 0;
         if (m_loaded->phase() != LoadedStateView::Phase::Loading)
             m_loadedRun = m_loaded->begin();
@@ -682,6 +694,32 @@ void LeadListScreen::layOutHidden(QWidget *root, QSize size)
     for (QWidget *w : root->findChildren<QWidget *>()) {
         if (!w->isWindow() && w->layout())
             w->layout()->activate();
+    }
+}
+
+void LeadListScreen::settleHidden(QWidget *root)
+{
+    // The moves and resizes a hidden widget owes itself (a scroll area fits its bars to them),
+    // sent now rather than when it shows.
+    for (QWidget *w : root->findChildren<QWidget *>()) {
+        if (w->isWindow())
+            continue;
+        if (w->testAttribute(Qt::WA_PendingMoveEvent)) {
+            QMoveEvent move(w->pos(), w->pos());
+            QCoreApplication::sendEvent(w, &move);
+            w->setAttribute(Qt::WA_PendingMoveEvent, false);
+        }
+        if (w->testAttribute(Qt::WA_PendingResizeEvent)) {
+            QResizeEvent resize(w->size(), QSize());
+            QCoreApplication::sendEvent(w, &resize);
+            w->setAttribute(Qt::WA_PendingResizeEvent, false);
+        }
+    }
+    // An item view lays its items out when shown (for every row of a long list); done here,
+    // at its size, the reveal finds nothing left to do.
+    for (QAbstractItemView *view : root->findChildren<QAbstractItemView *>()) {
+        if (!view->isWindow() && view->model())
+            view->doItemsLayout();
     }
 }
 

@@ -123,6 +123,8 @@ private:
     void sync();
     // Lays out root and every widget inside it at size while they are hidden.
     static void layOutHidden(QWidget *root, QSize size);
+    // Then sends root's widgets, still hidden, what they would get as they show.
+    static void settleHidden(QWidget *root);
     void syncPhase();
     void syncBars();
     void syncDetail();
@@ -158,6 +160,7 @@ private:
     int m_revealWaits = 0;
     bool m_fadePending = false;
     bool m_contentLaidOut = false;
+    bool m_contentSettled = false;
     // A lead came for the pane while it was still being built: it fills once built.
     bool m_fillWhenBuilt = false;
     QWidget *m_content = nullptr;
