@@ -601,10 +601,11 @@ private slots:
         QCOMPARE(screen->detailPane()->lead().id, 2);
     }
 
-    // The content is ready before it shows: when the rows view first shows, it has already
-    // laid its rows out (its scroll bar spans them) and the campaigns panel has its campaigns,
-    // asked for while the leads were still on their way; the reveal and its fade then only
-    // show and paint them.
+    // The content is ready before it shows: as it shows, no widget in it still owes itself
+    // a resize (a scroll area fitting its bars to it); when the rows view first shows, it has
+    // already laid its rows out (its scroll bar spans them) and the campaigns panel has its
+    // campaigns, asked for while the leads were still on their way. The reveal and its fade
+    // then only show and paint them.
     void contentIsReadyBeforeItShows()
     {
         QJsonArray many;
@@ -636,9 +637,26 @@ private slots:
         });
         QVERIFY(!view->isVisible());
         view->installEventFilter(&watch);
-        m_backend->release("GET", kScreenLeads);
         auto *loaded = screen->findChild<LoadedStateView *>("leadListLoaded");
+        QWidget *content = loaded->content();
+        // The resizes a widget owed itself, sent as it shows (its parent already visible).
+        QStringList owingAtShow;
+        EventWatch owing([&](QObject *watched, QEvent *event) {
+            if (event->type() != QEvent::Resize || !watched->isWidgetType())
+                return;
+            auto *w = static_cast<QWidget *>(watched);
+            // (The content itself is placed again as it shows: only its layout runs.)
+            if (w == content || !content->isAncestorOf(w) || !w->parentWidget()->isVisible() ||
+                static_cast<QResizeEvent *>(event)->oldSize().isValid())
+                return;
+            owingAtShow << QString::fromLatin1(w->metaObject()->className()) + u' ' +
+                               w->objectName();
+        });
+        qApp->installEventFilter(&owing);
+        m_backend->release("GET", kScreenLeads);
         QTRY_COMPARE(loaded->phase(), LoadedStateView::Phase::Rows);
+        qApp->removeEventFilter(&owing);
+        QVERIFY2(owingAtShow.isEmpty(), qPrintable(owingAtShow.join(u", ")));
         QTRY_VERIFY(spanAtShow >= 0);
         QVERIFY2(spanAtShow > 0, "the rows were still to be laid out as they showed");
         QVERIFY2(campaignsAtShow > 0, "the campaigns were still on their way as the panel showed");

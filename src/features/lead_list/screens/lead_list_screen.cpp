@@ -665,11 +665,10 @@ void LeadListScreen::syncPhase()
             QTimer::singleShot(screen_look::frameMs, this, [this] { syncPhase(); });
             break;
         }
-        if (!m_contentSettled) {
-            // What the widgets do once laid out (their resizes, the rows' item layout) on a
-            // turn of its own too.
-            m_contentSettled = true;
-            settleHidden(m_content);
+        // What the widgets do once laid out (their resizes, the rows' item layout) on a turn
+        // of its own too, again while what that set off (a scroll bar shown) moved them again.
+        if (m_settleRounds < kSettleLimit && settleHidden(m_content, m_settleRounds == 0)) {
+            ++m_settleRounds;
             QTimer::singleShot(screen_look::frameMs, this, [this] { syncPhase(); });
             break;
         }
@@ -697,10 +696,11 @@ void LeadListScreen::layOutHidden(QWidget *root, QSize size)
     }
 }
 
-void LeadListScreen::settleHidden(QWidget *root)
+bool LeadListScreen::settleHidden(QWidget *root, bool layOutItems)
 {
     // The moves and resizes a hidden widget owes itself (a scroll area fits its bars to them),
     // sent now rather than when it shows.
+    bool sent = false;
     for (QWidget *w : root->findChildren<QWidget *>()) {
         if (w->isWindow())
             continue;
@@ -708,19 +708,26 @@ void LeadListScreen::settleHidden(QWidget *root)
             QMoveEvent move(w->pos(), w->pos());
             QCoreApplication::sendEvent(w, &move);
             w->setAttribute(Qt::WA_PendingMoveEvent, false);
+            sent = true;
         }
         if (w->testAttribute(Qt::WA_PendingResizeEvent)) {
             QResizeEvent resize(w->size(), QSize());
             QCoreApplication::sendEvent(w, &resize);
             w->setAttribute(Qt::WA_PendingResizeEvent, false);
+            sent = true;
         }
     }
+    if (!layOutItems)
+        return sent;
     // An item view lays its items out when shown (for every row of a long list); done here,
     // at its size, the reveal finds nothing left to do.
     for (QAbstractItemView *view : root->findChildren<QAbstractItemView *>()) {
-        if (!view->isWindow() && view->model())
+        if (!view->isWindow() && view->model()) {
             view->doItemsLayout();
+            sent = true;
+        }
     }
+    return sent;
 }
 
 void LeadListScreen::sync()

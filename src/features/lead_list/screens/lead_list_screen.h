@@ -123,8 +123,10 @@ private:
     void sync();
     // Lays out root and every widget inside it at size while they are hidden.
     static void layOutHidden(QWidget *root, QSize size);
-    // Then sends root's widgets, still hidden, what they would get as they show.
-    static void settleHidden(QWidget *root);
+    // Then sends root's widgets, still hidden, the moves and resizes they would get as they
+    // show and, with layOutItems, has its item views lay their items out. False when there
+    // was nothing to do.
+    static bool settleHidden(QWidget *root, bool layOutItems);
     void syncPhase();
     void syncBars();
     void syncDetail();
@@ -160,7 +162,9 @@ private:
     int m_revealWaits = 0;
     bool m_fadePending = false;
     bool m_contentLaidOut = false;
-    bool m_contentSettled = false;
+    // The turns that sent the hidden content what it owed itself; at most kSettleLimit.
+    static constexpr int kSettleLimit = 3;
+    int m_settleRounds = 0;
     // A lead came for the pane while it was still being built: it fills once built.
     bool m_fillWhenBuilt = false;
     QWidget *m_content = nullptr;
