@@ -176,6 +176,37 @@ private slots:
         QVERIFY(view->findChild<QWidget *>("timelineSpinner"));
     }
 
+    // Another lead: the last lead's entries and cards go, the spinner shows while its timeline
+    // loads, and the content that comes is told for the lead set meanwhile.
+    void anotherLeadLoadsWithoutTheLastOnesEntries()
+    {
+        PaneFixture fx;
+        auto *view = fx.show(new LeadTimelineView);
+        view->setLead(someLead());
+        view->setContent({entry("MEETING", "Meeting set", "2025-06-05T08:00:00Z", {}, 7)},
+                         {meeting(7, {{"can_start", true}})});
+        QCOMPARE(view->findChildren<ActiveMeetingCard *>().size(), 1);
+
+        view->clearForLoading();
+        QVERIFY(view->isLoading());
+        const Lead other = lead_list_test::lead(
+            42, "NEW", "2024-04-01T04:30:00Z",
+            {{"assigned_to", QJsonObject{{"id", 3}, {"username", "omar"}}}});
+        view->setLead(other);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(view->findChildren<ActiveMeetingCard *>().isEmpty());
+        QVERIFY(view->findChildren<QWidget *>("timelineEntry").isEmpty());
+        QVERIFY(view->findChild<QWidget *>("timelineSpinner"));
+
+        view->setContent({}, {});
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!view->isLoading());
+        QVERIFY(!view->findChild<QWidget *>("timelineSpinner"));
+        const QList<QWidget *> rows = view->findChildren<QWidget *>("timelineEntry");
+        QCOMPARE(rows.size(), 1); // the made "Lead created" of the other lead
+        QCOMPARE(texts(rows.at(0), "entryBy"), QStringList{"by omar"});
+    }
+
     // A card's button at its own width shows its whole label ("Start" was cut to "St…" when
     // its width was measured rounded down).
     void buttonShowsItsWholeLabel()

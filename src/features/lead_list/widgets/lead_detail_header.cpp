@@ -5,6 +5,7 @@
 #include "core/widgets/flow_layout.h"
 #include "features/lead_list/models/lead_fact_cells.h"
 #include "features/lead_list/widgets/lead_action_button.h"
+#include "features/lead_list/widgets/lead_activity_look.h"
 #include "features/lead_list/widgets/lead_detail_header_days.h"
 #include "features/lead_list/widgets/lead_detail_header_look.h"
 #include "features/lead_list/widgets/sub_status_strip_look.h"
@@ -114,7 +115,7 @@ QLabel *plainLabel(const QString &text, QWidget *parent, const QString &name)
 QLabel *iconLabel(const QString &icon, const QColor &color, int size, QWidget *parent)
 {
     auto *label = new QLabel(parent);
-    label->setPixmap(icons::icon(icon, color, size).pixmap(size, size));
+    label->setPixmap(lead_activity_look::pixmap(icon, color, size));
     return label;
 }
 
@@ -138,7 +139,7 @@ QToolButton *iconButton(const QString &icon, const QString &tip, const QString &
     button->setAccessibleName(tip);
     button->setAutoRaise(true);
     button->setFixedSize(size);
-    button->setIcon(icons::icon(icon, ledger::color(ledger::ink), 18));
+    button->setIcon(lead_activity_look::icon(icon, ledger::color(ledger::ink), 18));
     button->setCursor(Qt::PointingHandCursor);
     button->setEnabled(bool(action));
     QObject::connect(button, &QToolButton::clicked, button, [action] {
@@ -332,7 +333,6 @@ LeadDetailHeader::Shape LeadDetailHeader::shape() const
     out.wide = m_wide;
     out.back = bool(m_actions.back);
     out.converted = m_lead.isConverted();
-    out.paneLost = m_paneLost;
     out.nurture = m_lead.isNurture;
     out.tlCheck = m_lead.numberCheckPending;
     out.category = !m_lead.leadCategory.value_or(QString()).trimmed().isEmpty();
@@ -351,8 +351,10 @@ void LeadDetailHeader::refill()
         name->setText(elideLines(m_lead.name, name->font(), m_wide ? 360 : 240));
         name->setToolTip(m_lead.name);
     }
-    if (auto *box = m_body->findChild<QFrame *>(QStringLiteral("statusPill")))
+    if (auto *box = m_body->findChild<QFrame *>(QStringLiteral("statusPill"))) {
+        setPillArrow(box, !m_paneLost);
         fillPill(box);
+    }
     if (auto *chip = m_body->findChild<QFrame *>(QStringLiteral("categoryChip")))
         fillCategoryChip(chip);
     // The meta line, as metaLine() makes it.
@@ -384,15 +386,35 @@ QWidget *LeadDetailHeader::pill(QWidget *parent)
     caption->setFont(ledger::uiFont(11.5, theme::weightBold));
     caption->setWordWrap(true);
     row->addWidget(caption, 1);
-    if (!m_paneLost) {
-        QLabel *arrow = iconLabel(QStringLiteral("arrow_drop_down"), text, 18, box);
-        arrow->setObjectName(QStringLiteral("statusPillArrow"));
-        arrow->setStyleSheet(QStringLiteral("background: transparent; border: none;"));
-        row->addWidget(arrow, 0, Qt::AlignVCenter);
-        box->onTap = [this](const QPoint &at) { emit statusMenuRequested(at); };
-    }
+    if (!m_paneLost)
+        setPillArrow(box, true);
     fillPill(box);
     return box;
+}
+
+void LeadDetailHeader::setPillArrow(QFrame *box, bool arrow)
+{
+    auto *tap = static_cast<TapFrame *>(box);
+    QLabel *shown = box->findChild<QLabel *>(QStringLiteral("statusPillArrow"));
+    if (arrow == bool(shown))
+        return;
+    if (arrow) {
+        QLabel *label = new QLabel(box);
+        label->setObjectName(QStringLiteral("statusPillArrow"));
+        label->setStyleSheet(QStringLiteral("background: transparent; border: none;"));
+        static_cast<QHBoxLayout *>(box->layout())->addWidget(label, 0, Qt::AlignVCenter);
+        tap->onTap = [this](const QPoint &at) { emit statusMenuRequested(at); };
+        if (box->isVisible())
+            label->show();
+        return;
+    }
+    // As a pill built for a lost pane: no arrow, no tap, no busy state.
+    shown->hide();
+    shown->setParent(nullptr);
+    shown->deleteLater();
+    tap->onTap = nullptr;
+    box->setEnabled(true);
+    box->unsetCursor();
 }
 
 // The pill's colours, texts and state for the lead (or the status picked meanwhile); also
@@ -414,7 +436,8 @@ void LeadDetailHeader::fillPill(QFrame *box)
                              .arg(rgba(text)));
     }
     if (auto *arrow = box->findChild<QLabel *>(QStringLiteral("statusPillArrow"))) {
-        arrow->setPixmap(icons::icon(QStringLiteral("arrow_drop_down"), text, 18).pixmap(18, 18));
+        lead_activity_look::setPixmap(
+            arrow, lead_activity_look::pixmap(QStringLiteral("arrow_drop_down"), text, 18));
         box->setEnabled(!m_statusBusy);
         box->setCursor(m_statusBusy ? Qt::BusyCursor : Qt::PointingHandCursor);
     }
@@ -437,14 +460,14 @@ void LeadDetailHeader::fillCategoryChip(QFrame *chip)
                 .arg(rgba(style.background), set ? rgba(style.text, categoryBorderOpacity)
                                            : rgba(ledger::color(categoryUnsetBorder))));
     if (auto *icon = chip->findChild<QLabel *>(QStringLiteral("categoryIcon")))
-        icon->setPixmap(icons::icon(style.icon, style.text, 14).pixmap(14, 14));
+        lead_activity_look::setPixmap(icon, lead_activity_look::pixmap(style.icon, style.text, 14));
     if (auto *label = chip->findChild<QLabel *>(QStringLiteral("categoryText"))) {
         label->setText(set ? code : QStringLiteral("SET CATEGORY"));
         restyle(label, QStringLiteral("color: %1;").arg(rgba(style.text)));
     }
     if (auto *arrow = chip->findChild<QLabel *>(QStringLiteral("categoryArrow")))
-        arrow->setPixmap(
-            icons::icon(QStringLiteral("arrow_drop_down"), style.text, 16).pixmap(16, 16));
+        lead_activity_look::setPixmap(
+            arrow, lead_activity_look::pixmap(QStringLiteral("arrow_drop_down"), style.text, 16));
 }
 
 QWidget *LeadDetailHeader::tagsRow(QWidget *parent, bool wrap)

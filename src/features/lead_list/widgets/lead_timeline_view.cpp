@@ -132,7 +132,16 @@ void LeadTimelineView::setLead(const Lead &lead)
 {
     m_lead = lead;
     m_hasLead = true;
-    rebuild();
+    if (!m_loading)
+        rebuild();
+}
+
+void LeadTimelineView::clearForLoading()
+{
+    m_timeline.clear();
+    m_meetings.clear();
+    if (!std::exchange(m_loading, true))
+        rebuild();
 }
 
 void LeadTimelineView::setLoading(bool loading)

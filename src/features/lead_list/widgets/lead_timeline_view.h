@@ -44,7 +44,10 @@ public:
 
     explicit LeadTimelineView(QWidget *parent = nullptr);
 
+    // While loading the spinner shows whatever the lead: the lead is kept for the content.
     void setLead(const Lead &lead);
+    // No entries and loading: another lead's timeline is on its way.
+    void clearForLoading();
     // Loading hides the meeting cards and shows a spinner in the list.
     void setLoading(bool loading);
     // The loaded timeline and meetings; ends loading.
