@@ -10,6 +10,7 @@
 
 #include <QDialog>
 #include <QLabel>
+#include <QPointer>
 #include <QJsonArray>
 #include <QSignalSpy>
 #include "features/lead_list/widgets/lead_action_button.h"
@@ -205,6 +206,19 @@ private slots:
         const QList<QWidget *> rows = view->findChildren<QWidget *>("timelineEntry");
         QCOMPARE(rows.size(), 1); // the made "Lead created" of the other lead
         QCOMPARE(texts(rows.at(0), "entryBy"), QStringList{"by omar"});
+
+        // The same lead with another status keeps the entries; another assignee is told.
+        const QPointer<QWidget> shown = rows.at(0);
+        Lead moved = other;
+        moved.status = QStringLiteral("INTERESTED");
+        view->setLead(moved);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(shown);
+        moved.assignedUserName = QStringLiteral("tara");
+        view->setLead(moved);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!shown);
+        QCOMPARE(texts(view, "entryBy"), QStringList{"by tara"});
     }
 
     // A card's button at its own width shows its whole label ("Start" was cut to "St…" when
