@@ -9,6 +9,7 @@
 
 #include <QJsonArray>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -439,6 +440,27 @@ private slots:
         };
         QCOMPARE(reading(grid), reading(fresh));
         QCOMPARE(grid->grab().toImage(), fresh->grab().toImage());
+    }
+
+    // Cells rebuilt for a lead that is no longer editable leave the focus where it was.
+    void focusStaysWhileCellsAreRebuilt()
+    {
+        PaneFixture fx;
+        auto *grid = fx.show(new LeadFactsGrid(makeLead({{"remarks", "Call after 5"}})));
+        grid->resize(600, 700);
+        // Where the focus would go from the card.
+        auto *elsewhere = new QLineEdit(grid->parentWidget());
+        elsewhere->move(0, 720);
+        elsewhere->show();
+        click(grid, "detailsToggle");
+        QCoreApplication::processEvents();
+        auto *remarks = child<QPushButton>(grid, "remarksButton");
+        remarks->setFocus();
+        QVERIFY(remarks->hasFocus());
+        grid->setLead(makeLead({{"remarks", "Call after 5"}}, QStringLiteral("CONVERTED")));
+        QVERIFY(remarks->hasFocus());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!child<QWidget>(grid, "fact_city")->findChild<QToolButton *>("factEditButton"));
     }
 
     void editButtonsAskForTheirEdit()

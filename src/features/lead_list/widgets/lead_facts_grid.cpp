@@ -10,6 +10,7 @@
 #include "features/leads/services/lead_send.h"
 #include "features/leads/services/leads_service.h"
 
+#include <QApplication>
 #include <QEasingCurve>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -316,18 +317,31 @@ bool LeadFactsGrid::refill()
         if (cells.at(i).fact != m_cells.at(i).fact)
             return false;
     }
+    QList<qsizetype> rebuilt;
     for (qsizetype i = 0; i < cells.size(); ++i) {
         if (sameCell(cells.at(i), m_cells.at(i)))
             continue;
+        if (sameShape(m_cells.at(i), cells.at(i)))
+            refillCell(m_cellWidgets.at(i), m_cells.at(i), cells.at(i));
+        else
+            rebuilt << i;
+    }
+    // Each cell shown in a shown card lays the whole pane out at once: several are swapped in
+    // behind the hidden body, which then lays out once as it shows. (Not while the body holds
+    // the focus: hiding it would move the focus.)
+    QWidget *focus = QApplication::focusWidget();
+    const bool behind = rebuilt.size() > 1 && m_body->isVisible() &&
+                        !(focus && m_body->isAncestorOf(focus));
+    if (behind)
+        m_body->hide();
+    for (const qsizetype i : std::as_const(rebuilt)) {
         QWidget *old = m_cellWidgets.at(i);
-        if (sameShape(m_cells.at(i), cells.at(i))) {
-            refillCell(old, m_cells.at(i), cells.at(i));
-            continue;
-        }
         QWidget *fresh = cellWidget(cells.at(i), old->parentWidget());
         swapIn(old, fresh);
         m_cellWidgets[i] = fresh;
     }
+    if (behind)
+        m_body->show();
     m_cells = cells;
     const QString remarks = m_lead.remarks.value_or(QString());
     const auto none = [](const QString &text) { return text.trimmed().isEmpty(); };
