@@ -305,40 +305,50 @@ private slots:
         QCOMPARE(labelText(refilled.header, "categoryText"), "SET CATEGORY");
     }
 
-    // A lead lost or restored in the pane keeps the header: the pill alone loses or gets back
-    // its arrow and tap, and the header looks and reads as one built for the new state.
+    // A lead lost or restored in the pane, or its timeline loading and loaded, keeps the
+    // header: the pill alone loses or gets back its arrow and tap, the meta line its last
+    // activity, and the header looks and reads as one built for the new state.
     void lostAndRestoredRefillInPlace_data()
     {
         QTest::addColumn<QString>("from");
         QTest::addColumn<bool>("fromLost");
+        QTest::addColumn<bool>("fromActivity");
         QTest::addColumn<QString>("to");
         QTest::addColumn<bool>("toLost");
-        QTest::newRow("marked lost") << "INTERESTED" << false << "LOST" << true;
-        QTest::newRow("restored") << "LOST" << true << "NEW" << false;
+        QTest::addColumn<bool>("toActivity");
+        QTest::newRow("marked lost") << "INTERESTED" << false << false << "LOST" << true << false;
+        QTest::newRow("restored") << "LOST" << true << true << "NEW" << false << true;
+        QTest::newRow("timeline loading") << "NEW" << false << true << "NEW" << false << false;
+        QTest::newRow("timeline loaded") << "LOST" << true << false << "LOST" << true << true;
     }
     void lostAndRestoredRefillInPlace()
     {
         QFETCH(QString, from);
         QFETCH(bool, fromLost);
+        QFETCH(bool, fromActivity);
         QFETCH(QString, to);
         QFETCH(bool, toLost);
-        static const QList<LeadTimelineEntry> none;
-        const auto state = [](const Lead &l, bool lost) {
+        QFETCH(bool, toActivity);
+        LeadTimelineEntry entry;
+        entry.createdAt = QDateTime::currentDateTimeUtc().addDays(-3);
+        static QList<LeadTimelineEntry> timeline;
+        timeline = {entry};
+        const auto state = [](const Lead &l, bool lost, bool activity) {
             return LeadDetailHeader::State{l, LedgerColors::forStatus(l.status), lost, false,
-                                           false, none};
+                                           !activity, timeline};
         };
         Header h(headerLead(from), 800);
-        h.header->setState(state(headerLead(from), fromLost));
+        h.header->setState(state(headerLead(from), fromLost, fromActivity));
         const QPointer<QWidget> name = findChildWidget(h.header, "leadName");
         const Lead now = headerLead(to);
-        h.header->setState(state(now, toLost));
+        h.header->setState(state(now, toLost, toActivity));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(name);
         QCOMPARE(findChildWidget(h.header, "leadName"), name.data());
 
         // Built whole for the new state: new actions build the header anew.
         Header fresh(now, 800);
-        fresh.header->setState(state(now, toLost));
+        fresh.header->setState(state(now, toLost, toActivity));
         fresh.header->setActions({});
         for (int i = 0; i < 3; ++i) {
             QCoreApplication::sendPostedEvents();

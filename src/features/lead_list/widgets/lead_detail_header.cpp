@@ -97,6 +97,11 @@ QString elideLines(const QString &text, const QFont &font, int width, int lines 
     return QFontMetrics(font).elidedText(text, Qt::ElideRight, width * lines - width / 4);
 }
 
+QString lastActivityText(const QDateTime &when)
+{
+    return QStringLiteral("Last activity ") + lead_header_days::istWhen(when);
+}
+
 // A style sheet is set only when it differs: setting one polishes the widget again.
 void restyle(QWidget *widget, const QString &sheet)
 {
@@ -337,7 +342,8 @@ LeadDetailHeader::Shape LeadDetailHeader::shape() const
     out.tlCheck = m_lead.numberCheckPending;
     out.category = !m_lead.leadCategory.value_or(QString()).trimmed().isEmpty();
     out.added = m_lead.createdAtTime().isValid();
-    out.lastActivity = m_lastActivity.has_value();
+    // With "Added" the meta line is there either way: the last activity comes and goes in it.
+    out.lastActivity = !out.added && m_lastActivity.has_value();
     out.editing = m_editing;
     return out;
 }
@@ -361,10 +367,11 @@ void LeadDetailHeader::refill()
     if (auto *added = m_body->findChild<ElidedLabel *>(QStringLiteral("metaAdded")))
         added->setFullText(QStringLiteral("Added ") +
                            lead_header_days::istShortDate(m_lead.createdAtTime()));
+    if (auto *meta = m_body->findChild<QWidget *>(QStringLiteral("headerMeta")))
+        syncLastActivityEntry(meta);
     if (auto *last = m_body->findChild<ElidedLabel *>(QStringLiteral("metaLastActivity"));
         last && m_lastActivity)
-        last->setFullText(QStringLiteral("Last activity ") +
-                          lead_header_days::istWhen(*m_lastActivity));
+        last->setFullText(lastActivityText(*m_lastActivity));
 }
 
 QWidget *LeadDetailHeader::pill(QWidget *parent)
@@ -523,44 +530,80 @@ QWidget *LeadDetailHeader::tagsRow(QWidget *parent, bool wrap)
     return row;
 }
 
+namespace {
+
+// One entry of the meta line: a grey icon and its text, at index of the line's row.
+void addMetaEntry(QHBoxLayout *row, int index, const QString &icon, const QString &text,
+                  const QString &name, QWidget *box)
+{
+    const QColor grey = ledger::color(meta);
+    auto *entry = new QHBoxLayout;
+    entry->setSpacing(4);
+    entry->addWidget(iconLabel(icon, grey, 13, box));
+    // A narrow pane cuts the line rather than its neighbours; the whole text is the tip.
+    auto *label = new ElidedLabel(text, box);
+    label->setObjectName(name);
+    label->setFont(ledger::uiFont(11.5, theme::weightRegular));
+    label->setStyleSheet(QStringLiteral("color: %1;").arg(rgba(grey)));
+    entry->addWidget(label, 1);
+    row->insertLayout(index, entry);
+}
+
+} // namespace
+
 QWidget *LeadDetailHeader::metaLine(QWidget *parent)
 {
-    QStringList texts;
-    QStringList iconNames;
-    QStringList names;
     const QDateTime added = m_lead.createdAtTime();
-    if (added.isValid()) {
-        texts << QStringLiteral("Added ") + lead_header_days::istShortDate(added);
-        iconNames << QStringLiteral("calendar_today");
-        names << QStringLiteral("metaAdded");
-    }
-    if (m_lastActivity) {
-        texts << QStringLiteral("Last activity ") + lead_header_days::istWhen(*m_lastActivity);
-        iconNames << QStringLiteral("history");
-        names << QStringLiteral("metaLastActivity");
-    }
-    if (texts.isEmpty())
+    if (!added.isValid() && !m_lastActivity)
         return nullptr;
     auto *box = new QWidget(parent);
     box->setObjectName(QStringLiteral("headerMeta"));
     auto *row = new QHBoxLayout(box);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(metaGap);
-    const QColor grey = ledger::color(meta);
-    for (qsizetype i = 0; i < texts.size(); ++i) {
-        auto *entry = new QHBoxLayout;
-        entry->setSpacing(4);
-        entry->addWidget(iconLabel(iconNames[i], grey, 13, box));
-        // A narrow pane cuts the line rather than its neighbours; the whole text is the tip.
-        auto *label = new ElidedLabel(texts[i], box);
-        label->setObjectName(names[i]);
-        label->setFont(ledger::uiFont(11.5, theme::weightRegular));
-        label->setStyleSheet(QStringLiteral("color: %1;").arg(rgba(grey)));
-        entry->addWidget(label, 1);
-        row->addLayout(entry);
-    }
+    if (added.isValid())
+        addMetaEntry(row, row->count(), QStringLiteral("calendar_today"),
+                     QStringLiteral("Added ") + lead_header_days::istShortDate(added),
+                     QStringLiteral("metaAdded"), box);
+    if (m_lastActivity)
+        addMetaEntry(row, row->count(), QStringLiteral("history"),
+                     lastActivityText(*m_lastActivity), QStringLiteral("metaLastActivity"), box);
     row->addStretch(1);
     return box;
+}
+
+void LeadDetailHeader::syncLastActivityEntry(QWidget *box)
+{
+    auto *label = box->findChild<ElidedLabel *>(QStringLiteral("metaLastActivity"));
+    if (bool(label) == m_lastActivity.has_value())
+        return;
+    auto *row = static_cast<QHBoxLayout *>(box->layout());
+    if (m_lastActivity) {
+        // After "Added", before the closing stretch, as metaLine() places it.
+        addMetaEntry(row, row->count() - 1, QStringLiteral("history"),
+                     lastActivityText(*m_lastActivity), QStringLiteral("metaLastActivity"), box);
+        if (box->isVisible()) {
+            for (QWidget *w : box->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+                w->show();
+        }
+        return;
+    }
+    for (int i = 0; i < row->count(); ++i) {
+        QLayout *entry = row->itemAt(i)->layout();
+        if (!entry || entry->indexOf(label) < 0)
+            continue;
+        row->takeAt(i);
+        while (QLayoutItem *part = entry->takeAt(0)) {
+            if (QWidget *w = part->widget()) {
+                w->hide();
+                w->setParent(nullptr);
+                w->deleteLater();
+            }
+            delete part;
+        }
+        delete entry;
+        return;
+    }
 }
 
 QWidget *LeadDetailHeader::contactGroup(QWidget *parent)

@@ -96,6 +96,8 @@ private:
     void fillCategoryChip(QFrame *chip);
     QWidget *tagsRow(QWidget *parent, bool wrap);
     QWidget *metaLine(QWidget *parent);
+    // Adds or takes the meta line's last activity entry as the timeline now has it.
+    void syncLastActivityEntry(QWidget *box);
     QWidget *contactGroup(QWidget *parent);
     QWidget *narrowActions(QWidget *parent);
 
