@@ -305,6 +305,89 @@ private slots:
         QCOMPARE(labelText(refilled.header, "categoryText"), "SET CATEGORY");
     }
 
+    // A lead lost or restored in the pane, or its timeline loading and loaded, keeps the
+    // header: the pill alone loses or gets back its arrow and tap, the meta line its last
+    // activity, and the header looks and reads as one built for the new state.
+    void lostAndRestoredRefillInPlace_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<bool>("fromLost");
+        QTest::addColumn<bool>("fromActivity");
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<bool>("toLost");
+        QTest::addColumn<bool>("toActivity");
+        QTest::newRow("marked lost") << "INTERESTED" << false << false << "LOST" << true << false;
+        QTest::newRow("restored") << "LOST" << true << true << "NEW" << false << true;
+        QTest::newRow("timeline loading") << "NEW" << false << true << "NEW" << false << false;
+        QTest::newRow("timeline loaded") << "LOST" << true << false << "LOST" << true << true;
+    }
+    void lostAndRestoredRefillInPlace()
+    {
+        QFETCH(QString, from);
+        QFETCH(bool, fromLost);
+        QFETCH(bool, fromActivity);
+        QFETCH(QString, to);
+        QFETCH(bool, toLost);
+        QFETCH(bool, toActivity);
+        LeadTimelineEntry entry;
+        entry.createdAt = QDateTime::currentDateTimeUtc().addDays(-3);
+        static QList<LeadTimelineEntry> timeline;
+        timeline = {entry};
+        const auto state = [](const Lead &l, bool lost, bool activity) {
+            return LeadDetailHeader::State{l, LedgerColors::forStatus(l.status), lost, false,
+                                           !activity, timeline};
+        };
+        Header h(headerLead(from), 800);
+        h.header->setState(state(headerLead(from), fromLost, fromActivity));
+        const QPointer<QWidget> name = findChildWidget(h.header, "leadName");
+        const Lead now = headerLead(to);
+        h.header->setState(state(now, toLost, toActivity));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(name);
+        QCOMPARE(findChildWidget(h.header, "leadName"), name.data());
+
+        // Built whole for the new state: new actions build the header anew.
+        Header fresh(now, 800);
+        fresh.header->setState(state(now, toLost, toActivity));
+        fresh.header->setActions({});
+        for (int i = 0; i < 3; ++i) {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QCoreApplication::processEvents();
+        }
+        const auto reading = [](LeadDetailHeader *header) {
+            QStringList out;
+            for (QWidget *w : header->findChildren<QWidget *>()) {
+                if (!w->isVisibleTo(header))
+                    continue;
+                const QRect at(w->mapTo(header, QPoint()), w->size());
+                QString line = QStringLiteral("%1 %2 %3,%4 %5x%6 enabled=%7 cursor=%8 tip=%9")
+                                   .arg(QString::fromLatin1(w->metaObject()->className()),
+                                        w->objectName())
+                                   .arg(at.x())
+                                   .arg(at.y())
+                                   .arg(at.width())
+                                   .arg(at.height())
+                                   .arg(w->isEnabled())
+                                   .arg(w->testAttribute(Qt::WA_SetCursor) ? int(w->cursor().shape())
+                                                                           : -1)
+                                   .arg(w->toolTip());
+                if (auto *l = qobject_cast<QLabel *>(w))
+                    line += QStringLiteral(" text=") + l->text();
+                out << line;
+            }
+            out.sort();
+            return out;
+        };
+        QCOMPARE(reading(h.header), reading(fresh.header));
+        QCOMPARE(h.header->grab().toImage(), fresh.header->grab().toImage());
+
+        // The pill offers the status menu only while the lead is open.
+        QSignalSpy menus(h.header, &LeadDetailHeader::statusMenuRequested);
+        QTest::mouseClick(findChildWidget(h.header, "statusPill"), Qt::LeftButton);
+        QCOMPARE(menus.count(), toLost ? 0 : 1);
+    }
+
     // The pane's state set at once builds the header once; a state that changes nothing
     // keeps the shown widgets.
     void stateSetAtOnce()

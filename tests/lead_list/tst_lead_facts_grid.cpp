@@ -3,10 +3,13 @@
 #include "support/norvane_test.h"
 #include "support/widget_helpers.h"
 
+#include "core/widgets/copyable_code.h"
 #include "features/lead_list/models/lead_fact_cells.h"
 #include "features/lead_list/widgets/lead_facts_grid.h"
 
+#include <QJsonArray>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -306,7 +309,9 @@ private slots:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(state);
         QCOMPARE(child<QWidget>(grid, "fact_state"), state.data());
-        QVERIFY(!stars);
+        // Another rating is the same cell with other stars filled.
+        QVERIFY(stars);
+        QCOMPARE(child<QWidget>(grid, "fact_starRating"), stars.data());
         QCOMPARE(child<QWidget>(grid, "factStars")->property("filled").toInt(), 5);
         QVERIFY(grid->isExpanded());
         QVERIFY(showsText(grid, "Nagpur"));
@@ -329,6 +334,133 @@ private slots:
         };
         QCOMPARE(sorted(visibleTexts(grid)), sorted(visibleTexts(fresh)));
         QCOMPARE(sorted(visibleCells(grid)), sorted(visibleCells(fresh)));
+    }
+
+    // Whatever changes from one lead to the next (texts, stars, colours, badges, the copy
+    // value, a cell of another kind, cells added), the refilled grid looks and reads exactly
+    // as one built for the second lead: the same picture, texts, tips and copied values.
+    void anotherLeadReadsAsOneBuiltForIt_data()
+    {
+        QTest::addColumn<QJsonObject>("first");
+        QTest::addColumn<QJsonObject>("second");
+        QTest::addColumn<QString>("status"); // of the second lead
+        const QString soon = QDateTime::currentDateTimeUtc().addDays(1).toString(Qt::ISODate);
+        const QString past = QDateTime::currentDateTimeUtc().addSecs(-3600).toString(Qt::ISODate);
+        const QString later = QDateTime::currentDateTimeUtc().addDays(3).toString(Qt::ISODate);
+        const QJsonObject full{{"email", "asha@mail.in"},
+                               {"city", "Pune"},
+                               {"lead_star", 2},
+                               {"lead_category", "HOT"},
+                               {"products", QJsonArray{"UNLISTED"}},
+                               {"source", "WEBSITE"},
+                               {"assigned_to", QJsonObject{{"id", 1}, {"username", "ravi"}}},
+                               {"remarks", "Call after 5"},
+                               {"next_attempt_at", past}};
+        const auto with = [&full](const QJsonObject &changes) {
+            QJsonObject o = full;
+            for (auto it = changes.begin(); it != changes.end(); ++it)
+                o.insert(it.key(), it.value());
+            return o;
+        };
+        QTest::newRow("texts, stars, tags, person")
+            << full
+            << with({{"phone", "9876500009"},
+                     {"email", "omar@mail.in"},
+                     {"city", "Nagpur"},
+                     {"lead_star", 5},
+                     {"products", QJsonArray{"PMS"}},
+                     {"source", "REFERRAL"},
+                     {"assigned_to", QJsonObject{{"id", 2}, {"username", "meena"}}},
+                     {"remarks", "Visit on Monday"}})
+            << "NEW";
+        QTest::newRow("category and badge colours")
+            << full << with({{"lead_category", "COLD"}, {"next_attempt_at", soon}}) << "NEW";
+        QTest::newRow("badge gone, copy value gone")
+            << full << with({{"next_attempt_at", later}, {"email", ""}}) << "NEW";
+        QTest::newRow("values added where none were")
+            << QJsonObject{} << full << "NEW";
+        QTest::newRow("values removed") << full << QJsonObject{} << "NEW";
+        QTest::newRow("more tags, closing cells")
+            << full
+            << with({{"products", QJsonArray{"UNLISTED", "PMS"}},
+                     {"closed_by_name", "Tara"},
+                     {"contact_outcome", "NO_ANSWER"}})
+            << "NEW";
+        QTest::newRow("no longer editable") << full << full << "CONVERTED";
+    }
+    void anotherLeadReadsAsOneBuiltForIt()
+    {
+        QFETCH(QJsonObject, first);
+        QFETCH(QJsonObject, second);
+        QFETCH(QString, status);
+        PaneFixture fx;
+        auto *page = fx.show(new QWidget);
+        page->resize(1200, 800);
+        auto *grid = new LeadFactsGrid(makeLead(first), page);
+        const Lead other = makeLead(second, status);
+        auto *fresh = new LeadFactsGrid(other, page);
+        for (LeadFactsGrid *g : {grid, fresh}) {
+            g->setGeometry(g == grid ? 0 : 600, 0, 560, 760);
+            g->show();
+            g->setExpanded(true);
+        }
+        QCoreApplication::sendPostedEvents();
+        grid->setLead(other);
+        for (int i = 0; i < 3; ++i) {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QCoreApplication::processEvents();
+        }
+        // Every shown widget: where it is, its class and name, and what it says.
+        const auto reading = [](LeadFactsGrid *g) {
+            QStringList out;
+            for (QWidget *w : g->findChildren<QWidget *>()) {
+                if (!w->isVisibleTo(g))
+                    continue;
+                const QRect at(w->mapTo(g, QPoint()), w->size());
+                QString line = QStringLiteral("%1 %2 %3,%4 %5x%6 tip=%7")
+                                   .arg(QString::fromLatin1(w->metaObject()->className()),
+                                        w->objectName())
+                                   .arg(at.x())
+                                   .arg(at.y())
+                                   .arg(at.width())
+                                   .arg(at.height())
+                                   .arg(w->toolTip());
+                if (auto *l = qobject_cast<QLabel *>(w))
+                    line += QStringLiteral(" text=") + l->text();
+                if (auto *copy = qobject_cast<CopyCodeButton *>(w))
+                    line += QStringLiteral(" copies=") + copy->value();
+                for (const char *p : {"filled", "categoryCode"})
+                    if (w->property(p).isValid())
+                        line += QStringLiteral(" %1=%2").arg(p, w->property(p).toString());
+                out << line;
+            }
+            out.sort();
+            return out;
+        };
+        QCOMPARE(reading(grid), reading(fresh));
+        QCOMPARE(grid->grab().toImage(), fresh->grab().toImage());
+    }
+
+    // Cells rebuilt for a lead that is no longer editable leave the focus where it was.
+    void focusStaysWhileCellsAreRebuilt()
+    {
+        PaneFixture fx;
+        auto *grid = fx.show(new LeadFactsGrid(makeLead({{"remarks", "Call after 5"}})));
+        grid->resize(600, 700);
+        // Where the focus would go from the card.
+        auto *elsewhere = new QLineEdit(grid->parentWidget());
+        elsewhere->move(0, 720);
+        elsewhere->show();
+        click(grid, "detailsToggle");
+        QCoreApplication::processEvents();
+        auto *remarks = child<QPushButton>(grid, "remarksButton");
+        remarks->setFocus();
+        QVERIFY(remarks->hasFocus());
+        grid->setLead(makeLead({{"remarks", "Call after 5"}}, QStringLiteral("CONVERTED")));
+        QVERIFY(remarks->hasFocus());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!child<QWidget>(grid, "fact_city")->findChild<QToolButton *>("factEditButton"));
     }
 
     void editButtonsAskForTheirEdit()

@@ -10,6 +10,7 @@
 
 #include <QDialog>
 #include <QLabel>
+#include <QPointer>
 #include <QJsonArray>
 #include <QSignalSpy>
 #include "features/lead_list/widgets/lead_action_button.h"
@@ -174,6 +175,50 @@ private slots:
         view->setLoading(true);
         QVERIFY(waitUntil([&] { return view->findChildren<ActiveMeetingCard *>().isEmpty(); }));
         QVERIFY(view->findChild<QWidget *>("timelineSpinner"));
+    }
+
+    // Another lead: the last lead's entries and cards go, the spinner shows while its timeline
+    // loads, and the content that comes is told for the lead set meanwhile.
+    void anotherLeadLoadsWithoutTheLastOnesEntries()
+    {
+        PaneFixture fx;
+        auto *view = fx.show(new LeadTimelineView);
+        view->setLead(someLead());
+        view->setContent({entry("MEETING", "Meeting set", "2025-06-05T08:00:00Z", {}, 7)},
+                         {meeting(7, {{"can_start", true}})});
+        QCOMPARE(view->findChildren<ActiveMeetingCard *>().size(), 1);
+
+        view->clearForLoading();
+        QVERIFY(view->isLoading());
+        const Lead other = lead_list_test::lead(
+            42, "NEW", "2024-04-01T04:30:00Z",
+            {{"assigned_to", QJsonObject{{"id", 3}, {"username", "omar"}}}});
+        view->setLead(other);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(view->findChildren<ActiveMeetingCard *>().isEmpty());
+        QVERIFY(view->findChildren<QWidget *>("timelineEntry").isEmpty());
+        QVERIFY(view->findChild<QWidget *>("timelineSpinner"));
+
+        view->setContent({}, {});
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!view->isLoading());
+        QVERIFY(!view->findChild<QWidget *>("timelineSpinner"));
+        const QList<QWidget *> rows = view->findChildren<QWidget *>("timelineEntry");
+        QCOMPARE(rows.size(), 1); // the made "Lead created" of the other lead
+        QCOMPARE(texts(rows.at(0), "entryBy"), QStringList{"by omar"});
+
+        // The same lead with another status keeps the entries; another assignee is told.
+        const QPointer<QWidget> shown = rows.at(0);
+        Lead moved = other;
+        moved.status = QStringLiteral("INTERESTED");
+        view->setLead(moved);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(shown);
+        moved.assignedUserName = QStringLiteral("tara");
+        view->setLead(moved);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!shown);
+        QCOMPARE(texts(view, "entryBy"), QStringList{"by tara"});
     }
 
     // A card's button at its own width shows its whole label ("Start" was cut to "St…" when

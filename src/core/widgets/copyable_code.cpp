@@ -28,6 +28,13 @@ CopyCodeButton::CopyCodeButton(const QString &value, const QString &copyLabel, i
             [this] { copyable_code::copyCodeToClipboard(this, m_value, m_label); });
 }
 
+void CopyCodeButton::setValue(const QString &value)
+{
+    m_value = value.trimmed();
+    if (isHidden() != m_value.isEmpty())
+        setVisible(!m_value.isEmpty());
+}
+
 CopyableCode::CopyableCode(const QString &value, const QString &copyLabel, const TextStyle &style,
                            const QString &placeholder, int iconSize, QWidget *parent)
     : QWidget(parent)

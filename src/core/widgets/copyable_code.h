@@ -22,6 +22,8 @@ public:
 
     QString value() const { return m_value; }
     QString copyLabel() const { return m_label; }
+    // Another value to copy; hidden when blank.
+    void setValue(const QString &value);
 
 private:
     QString m_value;

@@ -5,7 +5,9 @@
 #include "features/leads/widgets/ledger_look.h"
 
 #include <QFrame>
+#include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QLabel>
 
 namespace lead_activity_look {
@@ -31,10 +33,47 @@ QLabel *label(const QString &text, QRgb textColor, qreal size, int weight, QWidg
     return l;
 }
 
+namespace {
+
+QString iconKey(const QString &name, const QColor &color, int size)
+{
+    return name + u'|' + QString::number(color.rgba(), 16) + u'|' + QString::number(size);
+}
+
+} // namespace
+
+QIcon icon(const QString &name, const QColor &iconColor, int size)
+{
+    static QHash<QString, QIcon> drawn;
+    const QString key = iconKey(name, iconColor, size);
+    const auto it = drawn.constFind(key);
+    if (it != drawn.constEnd())
+        return *it;
+    return *drawn.insert(key, icons::icon(name, iconColor, size));
+}
+
+QPixmap pixmap(const QString &name, const QColor &iconColor, int size)
+{
+    // Per device pixel ratio: the icon picks its picture by the application's.
+    static QHash<QString, QPixmap> drawn;
+    const qreal ratio = qApp ? qApp->devicePixelRatio() : 1.0;
+    const QString key = iconKey(name, iconColor, size) + u'@' + QString::number(ratio);
+    const auto it = drawn.constFind(key);
+    if (it != drawn.constEnd())
+        return *it;
+    return *drawn.insert(key, icon(name, iconColor, size).pixmap(size, size));
+}
+
+void setPixmap(QLabel *label, const QPixmap &pixmap)
+{
+    if (label->pixmap().cacheKey() != pixmap.cacheKey())
+        label->setPixmap(pixmap);
+}
+
 QLabel *iconLabel(const QString &name, const QColor &iconColor, int size, QWidget *parent)
 {
     auto *l = new QLabel(parent);
-    l->setPixmap(icons::icon(name, iconColor, size).pixmap(size, size));
+    l->setPixmap(pixmap(name, iconColor, size));
     l->setFixedSize(size, size);
     l->setAlignment(Qt::AlignCenter);
     return l;

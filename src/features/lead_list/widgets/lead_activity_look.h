@@ -9,6 +9,8 @@
 
 #include <QColor>
 #include <QFont>
+#include <QIcon>
+#include <QPixmap>
 #include <QString>
 #include <exception>
 
@@ -112,6 +114,13 @@ QColor color(QRgb argb);
 QFont font(qreal size, int weight = theme::weightRegular, qreal letterSpacing = 0);
 // A plain-text label.
 QLabel *label(const QString &text, QRgb color, qreal size, int weight, QWidget *parent);
+// A Material icon in a colour and size, drawn once and kept: the pane asks for the same few
+// over and over as it is refilled.
+QIcon icon(const QString &name, const QColor &color, int size);
+// Its picture at size by size pixels, as a label shows it.
+QPixmap pixmap(const QString &name, const QColor &color, int size);
+// Gives a label the picture unless it shows it already.
+void setPixmap(QLabel *label, const QPixmap &pixmap);
 // A Material icon drawn as a label.
 QLabel *iconLabel(const QString &name, const QColor &color, int size, QWidget *parent);
 // A caption: the text upper-cased in grey, then a rule across the rest of the line.

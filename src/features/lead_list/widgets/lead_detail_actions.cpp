@@ -225,8 +225,12 @@ void LeadDetailActions::refill()
     }
     if (m_shownLost != m_lost) {
         m_shownLost = m_lost;
-        m_openRow->setVisible(!m_lost);
-        m_lostRow->setVisible(m_lost);
+        // The row going is hidden first: showing a row lays the pane out at once, and it is
+        // then laid out with the bar as it ends, not with both rows and again without one.
+        QWidget *going = m_lost ? m_openRow : m_lostRow;
+        QWidget *coming = m_lost ? m_lostRow : m_openRow;
+        going->setVisible(false);
+        coming->setVisible(true);
     }
     const QString lostTip = m_lead.isEditable()
                                 ? QStringLiteral("Mark Lost")

@@ -5,6 +5,7 @@
 #include "core/widgets/flow_layout.h"
 #include "features/lead_list/models/lead_fact_cells.h"
 #include "features/lead_list/widgets/lead_action_button.h"
+#include "features/lead_list/widgets/lead_activity_look.h"
 #include "features/lead_list/widgets/lead_detail_header_days.h"
 #include "features/lead_list/widgets/lead_detail_header_look.h"
 #include "features/lead_list/widgets/sub_status_strip_look.h"
@@ -96,6 +97,11 @@ QString elideLines(const QString &text, const QFont &font, int width, int lines 
     return QFontMetrics(font).elidedText(text, Qt::ElideRight, width * lines - width / 4);
 }
 
+QString lastActivityText(const QDateTime &when)
+{
+    return QStringLiteral("Last activity ") + lead_header_days::istWhen(when);
+}
+
 // A style sheet is set only when it differs: setting one polishes the widget again.
 void restyle(QWidget *widget, const QString &sheet)
 {
@@ -114,7 +120,7 @@ QLabel *plainLabel(const QString &text, QWidget *parent, const QString &name)
 QLabel *iconLabel(const QString &icon, const QColor &color, int size, QWidget *parent)
 {
     auto *label = new QLabel(parent);
-    label->setPixmap(icons::icon(icon, color, size).pixmap(size, size));
+    label->setPixmap(lead_activity_look::pixmap(icon, color, size));
     return label;
 }
 
@@ -138,7 +144,7 @@ QToolButton *iconButton(const QString &icon, const QString &tip, const QString &
     button->setAccessibleName(tip);
     button->setAutoRaise(true);
     button->setFixedSize(size);
-    button->setIcon(icons::icon(icon, ledger::color(ledger::ink), 18));
+    button->setIcon(lead_activity_look::icon(icon, ledger::color(ledger::ink), 18));
     button->setCursor(Qt::PointingHandCursor);
     button->setEnabled(bool(action));
     QObject::connect(button, &QToolButton::clicked, button, [action] {
@@ -332,12 +338,12 @@ LeadDetailHeader::Shape LeadDetailHeader::shape() const
     out.wide = m_wide;
     out.back = bool(m_actions.back);
     out.converted = m_lead.isConverted();
-    out.paneLost = m_paneLost;
     out.nurture = m_lead.isNurture;
     out.tlCheck = m_lead.numberCheckPending;
     out.category = !m_lead.leadCategory.value_or(QString()).trimmed().isEmpty();
     out.added = m_lead.createdAtTime().isValid();
-    out.lastActivity = m_lastActivity.has_value();
+    // With "Added" the meta line is there either way: the last activity comes and goes in it.
+    out.lastActivity = !out.added && m_lastActivity.has_value();
     out.editing = m_editing;
     return out;
 }
@@ -351,18 +357,21 @@ void LeadDetailHeader::refill()
         name->setText(elideLines(m_lead.name, name->font(), m_wide ? 360 : 240));
         name->setToolTip(m_lead.name);
     }
-    if (auto *box = m_body->findChild<QFrame *>(QStringLiteral("statusPill")))
+    if (auto *box = m_body->findChild<QFrame *>(QStringLiteral("statusPill"))) {
+        setPillArrow(box, !m_paneLost);
         fillPill(box);
+    }
     if (auto *chip = m_body->findChild<QFrame *>(QStringLiteral("categoryChip")))
         fillCategoryChip(chip);
     // The meta line, as metaLine() makes it.
     if (auto *added = m_body->findChild<ElidedLabel *>(QStringLiteral("metaAdded")))
         added->setFullText(QStringLiteral("Added ") +
                            lead_header_days::istShortDate(m_lead.createdAtTime()));
+    if (auto *meta = m_body->findChild<QWidget *>(QStringLiteral("headerMeta")))
+        syncLastActivityEntry(meta);
     if (auto *last = m_body->findChild<ElidedLabel *>(QStringLiteral("metaLastActivity"));
         last && m_lastActivity)
-        last->setFullText(QStringLiteral("Last activity ") +
-                          lead_header_days::istWhen(*m_lastActivity));
+        last->setFullText(lastActivityText(*m_lastActivity));
 }
 
 QWidget *LeadDetailHeader::pill(QWidget *parent)
@@ -384,15 +393,35 @@ QWidget *LeadDetailHeader::pill(QWidget *parent)
     caption->setFont(ledger::uiFont(11.5, theme::weightBold));
     caption->setWordWrap(true);
     row->addWidget(caption, 1);
-    if (!m_paneLost) {
-        QLabel *arrow = iconLabel(QStringLiteral("arrow_drop_down"), text, 18, box);
-        arrow->setObjectName(QStringLiteral("statusPillArrow"));
-        arrow->setStyleSheet(QStringLiteral("background: transparent; border: none;"));
-        row->addWidget(arrow, 0, Qt::AlignVCenter);
-        box->onTap = [this](const QPoint &at) { emit statusMenuRequested(at); };
-    }
+    if (!m_paneLost)
+        setPillArrow(box, true);
     fillPill(box);
     return box;
+}
+
+void LeadDetailHeader::setPillArrow(QFrame *box, bool arrow)
+{
+    auto *tap = static_cast<TapFrame *>(box);
+    QLabel *shown = box->findChild<QLabel *>(QStringLiteral("statusPillArrow"));
+    if (arrow == bool(shown))
+        return;
+    if (arrow) {
+        QLabel *label = new QLabel(box);
+        label->setObjectName(QStringLiteral("statusPillArrow"));
+        label->setStyleSheet(QStringLiteral("background: transparent; border: none;"));
+        static_cast<QHBoxLayout *>(box->layout())->addWidget(label, 0, Qt::AlignVCenter);
+        tap->onTap = [this](const QPoint &at) { emit statusMenuRequested(at); };
+        if (box->isVisible())
+            label->show();
+        return;
+    }
+    // As a pill built for a lost pane: no arrow, no tap, no busy state.
+    shown->hide();
+    shown->setParent(nullptr);
+    shown->deleteLater();
+    tap->onTap = nullptr;
+    box->setEnabled(true);
+    box->unsetCursor();
 }
 
 // The pill's colours, texts and state for the lead (or the status picked meanwhile); also
@@ -414,7 +443,8 @@ void LeadDetailHeader::fillPill(QFrame *box)
                              .arg(rgba(text)));
     }
     if (auto *arrow = box->findChild<QLabel *>(QStringLiteral("statusPillArrow"))) {
-        arrow->setPixmap(icons::icon(QStringLiteral("arrow_drop_down"), text, 18).pixmap(18, 18));
+        lead_activity_look::setPixmap(
+            arrow, lead_activity_look::pixmap(QStringLiteral("arrow_drop_down"), text, 18));
         box->setEnabled(!m_statusBusy);
         box->setCursor(m_statusBusy ? Qt::BusyCursor : Qt::PointingHandCursor);
     }
@@ -437,14 +467,14 @@ void LeadDetailHeader::fillCategoryChip(QFrame *chip)
                 .arg(rgba(style.background), set ? rgba(style.text, categoryBorderOpacity)
                                            : rgba(ledger::color(categoryUnsetBorder))));
     if (auto *icon = chip->findChild<QLabel *>(QStringLiteral("categoryIcon")))
-        icon->setPixmap(icons::icon(style.icon, style.text, 14).pixmap(14, 14));
+        lead_activity_look::setPixmap(icon, lead_activity_look::pixmap(style.icon, style.text, 14));
     if (auto *label = chip->findChild<QLabel *>(QStringLiteral("categoryText"))) {
         label->setText(set ? code : QStringLiteral("SET CATEGORY"));
         restyle(label, QStringLiteral("color: %1;").arg(rgba(style.text)));
     }
     if (auto *arrow = chip->findChild<QLabel *>(QStringLiteral("categoryArrow")))
-        arrow->setPixmap(
-            icons::icon(QStringLiteral("arrow_drop_down"), style.text, 16).pixmap(16, 16));
+        lead_activity_look::setPixmap(
+            arrow, lead_activity_look::pixmap(QStringLiteral("arrow_drop_down"), style.text, 16));
 }
 
 QWidget *LeadDetailHeader::tagsRow(QWidget *parent, bool wrap)
@@ -500,44 +530,80 @@ QWidget *LeadDetailHeader::tagsRow(QWidget *parent, bool wrap)
     return row;
 }
 
+namespace {
+
+// One entry of the meta line: a grey icon and its text, at index of the line's row.
+void addMetaEntry(QHBoxLayout *row, int index, const QString &icon, const QString &text,
+                  const QString &name, QWidget *box)
+{
+    const QColor grey = ledger::color(meta);
+    auto *entry = new QHBoxLayout;
+    entry->setSpacing(4);
+    entry->addWidget(iconLabel(icon, grey, 13, box));
+    // A narrow pane cuts the line rather than its neighbours; the whole text is the tip.
+    auto *label = new ElidedLabel(text, box);
+    label->setObjectName(name);
+    label->setFont(ledger::uiFont(11.5, theme::weightRegular));
+    label->setStyleSheet(QStringLiteral("color: %1;").arg(rgba(grey)));
+    entry->addWidget(label, 1);
+    row->insertLayout(index, entry);
+}
+
+} // namespace
+
 QWidget *LeadDetailHeader::metaLine(QWidget *parent)
 {
-    QStringList texts;
-    QStringList iconNames;
-    QStringList names;
     const QDateTime added = m_lead.createdAtTime();
-    if (added.isValid()) {
-        texts << QStringLiteral("Added ") + lead_header_days::istShortDate(added);
-        iconNames << QStringLiteral("calendar_today");
-        names << QStringLiteral("metaAdded");
-    }
-    if (m_lastActivity) {
-        texts << QStringLiteral("Last activity ") + lead_header_days::istWhen(*m_lastActivity);
-        iconNames << QStringLiteral("history");
-        names << QStringLiteral("metaLastActivity");
-    }
-    if (texts.isEmpty())
+    if (!added.isValid() && !m_lastActivity)
         return nullptr;
     auto *box = new QWidget(parent);
     box->setObjectName(QStringLiteral("headerMeta"));
     auto *row = new QHBoxLayout(box);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(metaGap);
-    const QColor grey = ledger::color(meta);
-    for (qsizetype i = 0; i < texts.size(); ++i) {
-        auto *entry = new QHBoxLayout;
-        entry->setSpacing(4);
-        entry->addWidget(iconLabel(iconNames[i], grey, 13, box));
-        // A narrow pane cuts the line rather than its neighbours; the whole text is the tip.
-        auto *label = new ElidedLabel(texts[i], box);
-        label->setObjectName(names[i]);
-        label->setFont(ledger::uiFont(11.5, theme::weightRegular));
-        label->setStyleSheet(QStringLiteral("color: %1;").arg(rgba(grey)));
-        entry->addWidget(label, 1);
-        row->addLayout(entry);
-    }
+    if (added.isValid())
+        addMetaEntry(row, row->count(), QStringLiteral("calendar_today"),
+                     QStringLiteral("Added ") + lead_header_days::istShortDate(added),
+                     QStringLiteral("metaAdded"), box);
+    if (m_lastActivity)
+        addMetaEntry(row, row->count(), QStringLiteral("history"),
+                     lastActivityText(*m_lastActivity), QStringLiteral("metaLastActivity"), box);
     row->addStretch(1);
     return box;
+}
+
+void LeadDetailHeader::syncLastActivityEntry(QWidget *box)
+{
+    auto *label = box->findChild<ElidedLabel *>(QStringLiteral("metaLastActivity"));
+    if (bool(label) == m_lastActivity.has_value())
+        return;
+    auto *row = static_cast<QHBoxLayout *>(box->layout());
+    if (m_lastActivity) {
+        // After "Added", before the closing stretch, as metaLine() places it.
+        addMetaEntry(row, row->count() - 1, QStringLiteral("history"),
+                     lastActivityText(*m_lastActivity), QStringLiteral("metaLastActivity"), box);
+        if (box->isVisible()) {
+            for (QWidget *w : box->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+                w->show();
+        }
+        return;
+    }
+    for (int i = 0; i < row->count(); ++i) {
+        QLayout *entry = row->itemAt(i)->layout();
+        if (!entry || entry->indexOf(label) < 0)
+            continue;
+        row->takeAt(i);
+        while (QLayoutItem *part = entry->takeAt(0)) {
+            if (QWidget *w = part->widget()) {
+                w->hide();
+                w->setParent(nullptr);
+                w->deleteLater();
+            }
+            delete part;
+        }
+        delete entry;
+        return;
+    }
 }
 
 QWidget *LeadDetailHeader::contactGroup(QWidget *parent)

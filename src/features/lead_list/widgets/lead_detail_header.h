@@ -78,7 +78,6 @@ private:
         bool wide = true;
         bool back = false;
         bool converted = false;
-        bool paneLost = false;
         bool nurture = false;
         bool tlCheck = false;
         bool category = false;
@@ -92,9 +91,13 @@ private:
     void refill();
     QWidget *pill(QWidget *parent);
     void fillPill(QFrame *box);
+    // Gives the pill its arrow and tap (an open lead) or takes them (a lost pane).
+    void setPillArrow(QFrame *box, bool arrow);
     void fillCategoryChip(QFrame *chip);
     QWidget *tagsRow(QWidget *parent, bool wrap);
     QWidget *metaLine(QWidget *parent);
+    // Adds or takes the meta line's last activity entry as the timeline now has it.
+    void syncLastActivityEntry(QWidget *box);
     QWidget *contactGroup(QWidget *parent);
     QWidget *narrowActions(QWidget *parent);
 

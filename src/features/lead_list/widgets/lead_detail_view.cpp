@@ -392,7 +392,7 @@ void LeadDetailView::fill(const Lead &lead, bool isLost, bool afresh, bool inSte
         m_logging->clearSubStatusPick();
         m_timeline.clear();
         m_meetings.clear();
-        m_timelineView->setContent({}, {});
+        m_timelineView->clearForLoading();
         m_scroll->verticalScrollBar()->setValue(0);
     } else if (statusChanged) {
         m_logging->clearSubStatusPick();

@@ -10,6 +10,7 @@
 #include "features/leads/services/lead_send.h"
 #include "features/leads/services/leads_service.h"
 
+#include <QApplication>
 #include <QEasingCurve>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -172,6 +173,127 @@ bool sameCell(const Cell &a, const Cell &b)
            a.empty == b.empty && a.editable == b.editable;
 }
 
+// Whether a cell for b is the cell built for a with other texts, colours or pictures: the
+// same widgets in the same places, so that it is refilled in place.
+bool sameShape(const Cell &a, const Cell &b)
+{
+    if (a.fact != b.fact || a.kind != b.kind || a.icon != b.icon || a.label != b.label ||
+        a.editable != b.editable || a.copyLabel != b.copyLabel || a.mark != b.mark ||
+        (a.badge == Cell::Badge::None) != (b.badge == Cell::Badge::None))
+        return false;
+    switch (a.kind) {
+    case Cell::Kind::Tags:
+        return a.tags.size() == b.tags.size();
+    case Cell::Kind::Category:
+        return LeadCategoryStyle::of(a.tags.value(0)).icon.isEmpty() ==
+               LeadCategoryStyle::of(b.tags.value(0)).icon.isEmpty();
+    default:
+        return true;
+    }
+}
+
+// The colours and text of a next-attempt badge.
+struct BadgeLook
+{
+    QString text;
+    QRgb fg = 0;
+    QRgb bg = 0;
+};
+
+BadgeLook badgeLook(Cell::Badge badge)
+{
+    switch (badge) {
+    case Cell::Badge::Overdue:
+        return {QStringLiteral("Overdue"), facts_look::red, facts_look::redFill};
+    case Cell::Badge::Today:
+        return {QStringLiteral("Today"), facts_look::star, facts_look::amberFill};
+    case Cell::Badge::Tomorrow:
+        return {QStringLiteral("Tomorrow"), facts_look::blue, facts_look::blueFill};
+    case Cell::Badge::None:
+        break;
+    }
+    return {};
+}
+
+QPixmap starPixmap(int n, int filled)
+{
+    return lead_activity_look::pixmap(
+        QStringLiteral("star"),
+        facts_look::color(n <= filled ? facts_look::star : facts_look::starOff),
+        facts_look::starSize);
+}
+
+QIcon editIcon(bool empty)
+{
+    return lead_activity_look::icon(empty ? QStringLiteral("add") : QStringLiteral("edit"),
+                                    facts_look::color(facts_look::muted), facts_look::editIconSize);
+}
+
+// Gives the cell w, built for old, what a cell built for cell shows (sameShape(old, cell)).
+void refillCell(QWidget *w, const Cell &old, const Cell &cell)
+{
+    if (cell.editable) {
+        if (auto *edit = w->findChild<QToolButton *>(QStringLiteral("factEditButton"))) {
+            if (old.empty != cell.empty)
+                edit->setIcon(editIcon(cell.empty));
+            edit->setToolTip(cell.editTooltip());
+        }
+    }
+    const auto setValue = [w](const QString &text) {
+        if (auto *value = w->findChild<QLabel *>(QStringLiteral("factValue")))
+            value->setText(text);
+    };
+    switch (cell.kind) {
+    case Cell::Kind::Text:
+    case Cell::Kind::Empty:
+        setValue(cell.text);
+        break;
+    case Cell::Kind::Person:
+        if (auto *badge = w->findChild<QWidget *>(QStringLiteral("personBadge")))
+            facts_look::fillTag(badge, cell.text.trimmed().left(1).toUpper(),
+                                facts_look::color(facts_look::personText),
+                                facts_look::color(facts_look::personFill), {});
+        setValue(cell.text);
+        break;
+    case Cell::Kind::Tags: {
+        const QList<QWidget *> tags = w->findChildren<QWidget *>(QStringLiteral("factTag"));
+        for (qsizetype i = 0; i < tags.size() && i < cell.tags.size(); ++i)
+            facts_look::fillTag(tags.at(i), cell.tags.at(i), facts_look::color(facts_look::link),
+                                facts_look::color(facts_look::productFill), {});
+        break;
+    }
+    case Cell::Kind::Category:
+        if (auto *tag = w->findChild<QWidget *>(QStringLiteral("factTag"))) {
+            const LeadCategoryStyle style = LeadCategoryStyle::of(cell.tags.value(0));
+            facts_look::fillTag(tag, cell.text, style.text, style.background, style.icon);
+            tag->setProperty("categoryCode", cell.tags.value(0));
+        }
+        break;
+    case Cell::Kind::Stars:
+        if (auto *stars = w->findChild<QWidget *>(QStringLiteral("factStars"))) {
+            stars->setProperty("filled", cell.stars);
+            const QList<QLabel *> icons = stars->findChildren<QLabel *>(Qt::FindDirectChildrenOnly);
+            for (qsizetype n = 1; n <= icons.size(); ++n)
+                lead_activity_look::setPixmap(icons.at(n - 1), starPixmap(int(n), cell.stars));
+        }
+        break;
+    case Cell::Kind::Copyable:
+    case Cell::Kind::Phone:
+        setValue(cell.text);
+        if (auto *copy = w->findChild<CopyCodeButton *>())
+            copy->setValue(cell.text);
+        break;
+    case Cell::Kind::NextAttempt:
+        setValue(cell.text);
+        if (auto *badge = w->findChild<QWidget *>(QStringLiteral("nextAttemptBadge"))) {
+            const BadgeLook look = badgeLook(cell.badge);
+            facts_look::fillTag(badge, look.text, facts_look::color(look.fg),
+                                facts_look::color(look.bg), {});
+        }
+        break;
+    }
+}
+
 // Puts fresh where old stands in its row; old goes later, as it may be delivering a click.
 void swapIn(QWidget *old, QWidget *fresh)
 {
@@ -195,17 +317,40 @@ bool LeadFactsGrid::refill()
         if (cells.at(i).fact != m_cells.at(i).fact)
             return false;
     }
+    QList<qsizetype> rebuilt;
     for (qsizetype i = 0; i < cells.size(); ++i) {
         if (sameCell(cells.at(i), m_cells.at(i)))
             continue;
+        if (sameShape(m_cells.at(i), cells.at(i)))
+            refillCell(m_cellWidgets.at(i), m_cells.at(i), cells.at(i));
+        else
+            rebuilt << i;
+    }
+    // Each cell shown in a shown card lays the whole pane out at once: several are swapped in
+    // behind the hidden body, which then lays out once as it shows. (Not while the body holds
+    // the focus: hiding it would move the focus.)
+    QWidget *focus = QApplication::focusWidget();
+    const bool behind = rebuilt.size() > 1 && m_body->isVisible() &&
+                        !(focus && m_body->isAncestorOf(focus));
+    if (behind)
+        m_body->hide();
+    for (const qsizetype i : std::as_const(rebuilt)) {
         QWidget *old = m_cellWidgets.at(i);
         QWidget *fresh = cellWidget(cells.at(i), old->parentWidget());
         swapIn(old, fresh);
         m_cellWidgets[i] = fresh;
     }
+    if (behind)
+        m_body->show();
     m_cells = cells;
     const QString remarks = m_lead.remarks.value_or(QString());
-    if (remarks != m_remarksText) {
+    const auto none = [](const QString &text) { return text.trimmed().isEmpty(); };
+    if (remarks != m_remarksText && none(remarks) == none(m_remarksText)) {
+        // Still some remarks (or still none in another blank): the text alone changes.
+        if (auto *value = m_remarks->findChild<QLabel *>(QStringLiteral("factValue")))
+            value->setText(none(remarks) ? QStringLiteral("No remarks yet") : remarks);
+        m_remarksText = remarks;
+    } else if (remarks != m_remarksText) {
         QWidget *fresh = remarksRow(m_body);
         fresh->setVisible(m_expanded);
         auto *column = static_cast<QVBoxLayout *>(m_body->layout());
@@ -333,9 +478,9 @@ void LeadFactsGrid::applyExpanded(bool animate)
     auto *icon = m_toggle->findChild<QLabel *>(QStringLiteral("detailsToggleIcon"));
     const QString arrow =
         m_expanded ? QStringLiteral("keyboard_arrow_up") : QStringLiteral("keyboard_arrow_down");
-    icon->setPixmap(
-        icons::icon(arrow, facts_look::color(facts_look::link), facts_look::toggleIconSize)
-            .pixmap(facts_look::toggleIconSize, facts_look::toggleIconSize));
+    lead_activity_look::setPixmap(icon, lead_activity_look::pixmap(
+                                            arrow, facts_look::color(facts_look::link),
+                                            facts_look::toggleIconSize));
     updateGeometry();
     if (animate && isVisible() && m_expanded) {
         m_animation->stop();
@@ -373,8 +518,7 @@ QWidget *LeadFactsGrid::cellWidget(const Cell &cell, QWidget *parent)
         edit->setObjectName(QStringLiteral("factEditButton"));
         edit->setAutoRaise(true);
         edit->setFixedSize(facts_look::editButtonSize, facts_look::editButtonSize);
-        edit->setIcon(icons::icon(cell.empty ? QStringLiteral("add") : QStringLiteral("edit"),
-                                  facts_look::color(facts_look::muted), facts_look::editIconSize));
+        edit->setIcon(editIcon(cell.empty));
         edit->setToolTip(cell.editTooltip());
         edit->setCursor(Qt::PointingHandCursor);
         const LeadFact fact = cell.fact;
@@ -469,7 +613,7 @@ QWidget *LeadFactsGrid::valueWidget(const Cell &cell, QWidget *parent)
                 spinner->setObjectName(QStringLiteral("makePrimarySpinner"));
                 bh->addWidget(spinner, 0, Qt::AlignVCenter);
             } else {
-                button->setIcon(icons::icon(QStringLiteral("check_circle"),
+                button->setIcon(lead_activity_look::icon(QStringLiteral("check_circle"),
                                             facts_look::color(facts_look::link),
                                             facts_look::actionIconSize));
             }
@@ -487,21 +631,7 @@ QWidget *LeadFactsGrid::valueWidget(const Cell &cell, QWidget *parent)
         QLayout *h = nullptr;
         QWidget *w = row(parent, &h);
         h->addWidget(valueLabel(cell.text, false, w));
-        QString text;
-        QRgb fg = 0, bg = 0;
-        switch (cell.badge) {
-        case Cell::Badge::Overdue:
-            text = QStringLiteral("Overdue"), fg = facts_look::red, bg = facts_look::redFill;
-            break;
-        case Cell::Badge::Today:
-            text = QStringLiteral("Today"), fg = facts_look::star, bg = facts_look::amberFill;
-            break;
-        case Cell::Badge::Tomorrow:
-            text = QStringLiteral("Tomorrow"), fg = facts_look::blue, bg = facts_look::blueFill;
-            break;
-        case Cell::Badge::None:
-            break;
-        }
+        const auto [text, fg, bg] = badgeLook(cell.badge);
         if (!text.isEmpty()) {
             QWidget *badge =
                 facts_look::tag(text, facts_look::color(fg), facts_look::color(bg), {}, w);
@@ -542,7 +672,7 @@ QWidget *LeadFactsGrid::remarksRow(QWidget *parent)
     h->addLayout(v, 1);
     auto *button = new QPushButton(none ? QStringLiteral("Add") : QStringLiteral("Edit"), r);
     button->setObjectName(QStringLiteral("remarksButton"));
-    button->setIcon(icons::icon(none ? QStringLiteral("add") : QStringLiteral("edit"),
+    button->setIcon(lead_activity_look::icon(none ? QStringLiteral("add") : QStringLiteral("edit"),
                                 facts_look::color(facts_look::link), facts_look::actionIconSize));
     button->setStyleSheet(facts_look::actionSheet());
     button->setCursor(Qt::PointingHandCursor);

@@ -12,14 +12,35 @@ QColor color(QRgb argb)
     return QColor::fromRgba(argb);
 }
 
+namespace {
+
+// A style sheet is set only when it differs: setting one polishes the widget again.
+void restyle(QWidget *widget, const QString &sheet)
+{
+    if (widget->styleSheet() != sheet)
+        widget->setStyleSheet(sheet);
+}
+
+QString tagSheet(const QColor &background)
+{
+    return QStringLiteral("background:%1;border-radius:%2px;")
+        .arg(background.name(QColor::HexArgb))
+        .arg(tagRadius);
+}
+
+QString tagTextSheet(const QColor &foreground)
+{
+    return QStringLiteral("color:%1;background:transparent;").arg(foreground.name(QColor::HexArgb));
+}
+
+} // namespace
+
 QWidget *tag(const QString &text, const QColor &foreground, const QColor &background,
              const QString &icon, QWidget *parent)
 {
     auto *w = new QWidget(parent);
     w->setAttribute(Qt::WA_StyledBackground);
-    w->setStyleSheet(QStringLiteral("background:%1;border-radius:%2px;")
-                         .arg(background.name(QColor::HexArgb))
-                         .arg(tagRadius));
+    w->setStyleSheet(tagSheet(background));
     auto *h = new QHBoxLayout(w);
     h->setContentsMargins(6, 2, 6, 2);
     h->setSpacing(4);
@@ -29,11 +50,24 @@ QWidget *tag(const QString &text, const QColor &foreground, const QColor &backgr
     l->setObjectName(QStringLiteral("tagText"));
     l->setTextFormat(Qt::PlainText);
     l->setFont(lead_activity_look::font(tagTextSize, theme::weightSemiBold));
-    l->setStyleSheet(
-        QStringLiteral("color:%1;background:transparent;").arg(foreground.name(QColor::HexArgb)));
+    l->setStyleSheet(tagTextSheet(foreground));
     h->addWidget(l);
     w->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     return w;
+}
+
+void fillTag(QWidget *tag, const QString &text, const QColor &foreground,
+             const QColor &background, const QString &icon)
+{
+    restyle(tag, tagSheet(background));
+    for (QLabel *l : tag->findChildren<QLabel *>(Qt::FindDirectChildrenOnly)) {
+        if (l->objectName() == u"tagText") {
+            l->setText(text);
+            restyle(l, tagTextSheet(foreground));
+        } else if (!icon.isEmpty()) {
+            lead_activity_look::setPixmap(l, lead_activity_look::pixmap(icon, foreground, tagIconSize));
+        }
+    }
 }
 
 QString actionSheet()

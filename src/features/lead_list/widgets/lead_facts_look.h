@@ -65,6 +65,9 @@ QColor color(QRgb argb);
 // A small rounded tag: the icon (when named) then the text, in one colour on a background.
 QWidget *tag(const QString &text, const QColor &foreground, const QColor &background,
              const QString &icon, QWidget *parent);
+// Gives a tag made by tag() another text, colours and icon (it keeps having an icon or not).
+void fillTag(QWidget *tag, const QString &text, const QColor &foreground,
+             const QColor &background, const QString &icon);
 // The small white, thinly bordered buttons of the card ("Make primary", the remarks "Edit").
 QString actionSheet();
 

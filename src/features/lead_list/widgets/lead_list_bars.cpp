@@ -254,20 +254,25 @@ void LeadCountBar::setFigures(const Figures &f)
     m_checkOn = f.numberCheckOnly;
     m_check->setVisible(showCheck);
     m_check->setText(QString::number(f.pendingChecks) + QStringLiteral(" To verify"));
-    if (f.numberCheckOnly) {
-        m_check->setToolTip(tr("Show every lead again"));
-        m_check->setIcon(
-            icons::icon(QStringLiteral("close_rounded"), ledger::color(bars_look::white), 12));
-        m_check->setStyleSheet(QStringLiteral("QToolButton{color:%1;background:%2;border:none;"
-                                              "border-radius:9px;padding:2px 8px;}")
-                                   .arg(colourCss(bars_look::white), colourCss(bars_look::amber)));
-    } else {
-        m_check->setToolTip(tr("Leads whose number waits for you to check"));
-        m_check->setIcon(QIcon());
-        m_check->setStyleSheet(
-            QStringLiteral("QToolButton{color:%1;background:%2;border:none;"
-                           "border-radius:9px;padding:2px 8px;}")
-                .arg(colourCss(bars_look::amber), colourCss(bars_look::amberFill)));
+    // Styled again only when the filter turns on or off: a new style sheet polishes the chip.
+    if (m_checkStyledOn != int(f.numberCheckOnly)) {
+        m_checkStyledOn = int(f.numberCheckOnly);
+        if (f.numberCheckOnly) {
+            m_check->setToolTip(tr("Show every lead again"));
+            m_check->setIcon(icons::icon(QStringLiteral("close_rounded"),
+                                         ledger::color(bars_look::white), 12));
+            m_check->setStyleSheet(
+                QStringLiteral("QToolButton{color:%1;background:%2;border:none;"
+                               "border-radius:9px;padding:2px 8px;}")
+                    .arg(colourCss(bars_look::white), colourCss(bars_look::amber)));
+        } else {
+            m_check->setToolTip(tr("Leads whose number waits for you to check"));
+            m_check->setIcon(QIcon());
+            m_check->setStyleSheet(
+                QStringLiteral("QToolButton{color:%1;background:%2;border:none;"
+                               "border-radius:9px;padding:2px 8px;}")
+                    .arg(colourCss(bars_look::amber), colourCss(bars_look::amberFill)));
+        }
     }
     m_fresh->setText(QString::number(f.fresh) + QStringLiteral(" New"));
 }

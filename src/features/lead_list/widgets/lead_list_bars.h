@@ -104,6 +104,7 @@ private:
     QToolButton *m_check = nullptr;
     PillLabel *m_fresh = nullptr;
     bool m_checkOn = false;
+    int m_checkStyledOn = -1; // the number-check filter the chip is styled for; -1: not yet
 };
 
 // The narrow list's four figures (or one for the lost view); the two "today" cells toggle

@@ -306,9 +306,13 @@ void LeadRows::sync()
     if (m_header) {
         m_headerPages->setCurrentIndex(selecting ? 1 : 0);
         m_headerSpinner->setVisible(state->lostLoading());
-        m_select->setIcon(
-            icons::icon(QStringLiteral("checklist"),
-                        ledger_row::color(selecting ? ledger_row::checked : ledger_row::muted)));
+        // Drawn again only when the mode changed: the rows sync on every change of the list.
+        if (m_select->property("iconFor") != QVariant(selecting)) {
+            m_select->setProperty("iconFor", selecting);
+            m_select->setIcon(icons::icon(
+                QStringLiteral("checklist"),
+                ledger_row::color(selecting ? ledger_row::checked : ledger_row::muted)));
+        }
     }
     m_countBarSlot->setVisible(!selecting && m_countBar);
 
@@ -368,9 +372,15 @@ void LeadRows::syncSelectAll()
         tone = ledger_row::faint;
     }
     m_selectAll->setText(text);
-    m_selectAll->setIcon(icons::icon(icon, ledger_row::color(tone)));
-    m_selectAll->setProperty("tone", icon);
-    m_selectAll->setStyleSheet(chipSheet(all));
+    // The icon and the style sheet only when they change: a new style sheet polishes the chip
+    // again, and the rows sync on every change of the list.
+    if (m_selectAll->property("tone") != QVariant(icon)) {
+        m_selectAll->setIcon(icons::icon(icon, ledger_row::color(tone)));
+        m_selectAll->setProperty("tone", icon);
+    }
+    const QString sheet = chipSheet(all);
+    if (m_selectAll->styleSheet() != sheet)
+        m_selectAll->setStyleSheet(sheet);
     m_selectAll->setEnabled(m_controller->state()->rows()->rowCount() > 0);
 }
 
@@ -391,6 +401,8 @@ void LeadRows::syncEmptyState()
                                  ? QStringLiteral("Adjust search or filter")
                                  : QStringLiteral("No leads match this status"));
     }
+    if (m_emptyIcon->property("icon") == QVariant(icon))
+        return;
     m_emptyIcon->setProperty("icon", icon);
     m_emptyIcon->setPixmap(
         icons::icon(icon, ledger_row::color(ledger_row::faint), ledger_row::emptyIconSize)

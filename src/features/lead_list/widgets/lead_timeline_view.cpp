@@ -130,9 +130,26 @@ LeadTimelineView::LeadTimelineView(QWidget *parent)
 
 void LeadTimelineView::setLead(const Lead &lead)
 {
+    // The lead shows only in the made "Lead created" entry: its time (now, when the lead has
+    // none) and who it is by; the day captions follow the day.
+    const QDateTime created = lead.createdAtTime();
+    const bool sameEntry = m_hasLead && created.isValid() && created == m_lead.createdAtTime() &&
+                           lead.assignedUserName == m_lead.assignedUserName;
     m_lead = lead;
     m_hasLead = true;
+    if (m_loading)
+        return;
+    if (sameEntry && m_builtOn == date_utils::istDate(QDateTime::currentDateTime()))
+        return;
     rebuild();
+}
+
+void LeadTimelineView::clearForLoading()
+{
+    m_timeline.clear();
+    m_meetings.clear();
+    if (!std::exchange(m_loading, true))
+        rebuild();
 }
 
 void LeadTimelineView::setLoading(bool loading)
@@ -286,7 +303,9 @@ void LeadTimelineView::rebuild()
         layout->addWidget(spinner, 0, Qt::AlignHCenter);
         layout->addSpacing(look::spinnerGap);
     } else {
-        const QList<DayGroup> days = groups(m_timeline, m_lead, QDateTime::currentDateTime());
+        const QDateTime now = QDateTime::currentDateTime();
+        m_builtOn = date_utils::istDate(now);
+        const QList<DayGroup> days = groups(m_timeline, m_lead, now);
         for (const DayGroup &day : days) {
             auto *caption = look::caption(day.label, look::dayCaptionSize, body);
             caption->setObjectName(QStringLiteral("timelineDayCaption"));

@@ -44,7 +44,11 @@ public:
 
     explicit LeadTimelineView(QWidget *parent = nullptr);
 
+    // While loading the spinner shows whatever the lead: the lead is kept for the content. A
+    // lead whose made "Lead created" entry reads the same, on the same day, changes nothing.
     void setLead(const Lead &lead);
+    // No entries and loading: another lead's timeline is on its way.
+    void clearForLoading();
     // Loading hides the meeting cards and shows a spinner in the list.
     void setLoading(bool loading);
     // The loaded timeline and meetings; ends loading.
@@ -86,6 +90,7 @@ private:
     QHash<qint64, QString> m_draftNotes;
     Lead m_lead;
     bool m_hasLead = false;
+    QDate m_builtOn; // the India day of the last rebuild not loading
     bool m_loading = true;
     bool m_meetingRunning = false;
     QList<LeadTimelineEntry> m_timeline;
