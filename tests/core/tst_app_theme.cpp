@@ -219,6 +219,29 @@ private slots:
         QVERIFY(clear > 100);
     }
 
+    // Kept icons: the same ask gives the same picture; another colour, size or name is its own.
+    void iconsAreKeptByNameColourAndSize()
+    {
+        const QIcon first = icons::icon(QStringLiteral("search"), Qt::red, 24);
+        QCOMPARE(icons::icon(QStringLiteral("search"), Qt::red, 24).cacheKey(), first.cacheKey());
+        const QIcon blue = icons::icon(QStringLiteral("search"), Qt::blue, 24);
+        QVERIFY(blue.cacheKey() != first.cacheKey());
+        const QImage image = blue.pixmap(24, 24).toImage();
+        bool anyBlue = false, anyRed = false;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                anyBlue |= c.alpha() == 255 && c.blue() == 255 && c.red() == 0;
+                anyRed |= c.alpha() > 0 && c.red() > 0;
+            }
+        }
+        QVERIFY(anyBlue && !anyRed);
+        QVERIFY(icons::icon(QStringLiteral("search"), Qt::red, 18).cacheKey() != first.cacheKey());
+        QVERIFY(icons::icon(QStringLiteral("close"), Qt::red, 24).cacheKey() != first.cacheKey());
+        QCOMPARE(icons::icon(QStringLiteral("search"), Qt::red, 18).actualSize(QSize(64, 64)),
+                 QSize(18, 18));
+    }
+
     void slimScrollBarsWithoutArrows()
     {
         auto *area = new QScrollArea;

@@ -2,10 +2,14 @@
 
 #include "core/theme/app_theme.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QHash>
 #include <QPainter>
 #include <QPixmap>
+#include <QThread>
+
+#include <unordered_map>
 
 namespace icons {
 namespace {
@@ -68,6 +72,31 @@ QString glyph(const QString &name)
 
 QIcon icon(const QString &name, const QColor &color, int size)
 {
+    // Screens ask for the same few icons on every refresh: each is drawn once, on the UI thread
+    // (pictures are only drawn there), and kept; the table is emptied when it grows past its room.
+    struct Key
+    {
+        QString name;
+        QRgb rgba;
+        int size;
+        bool operator==(const Key &) const = default;
+    };
+    struct KeyHash
+    {
+        size_t operator()(const Key &k) const noexcept
+        {
+            return qHashMulti(0, k.name, k.rgba, k.size);
+        }
+    };
+    static constexpr qsizetype kRoom = 1024;
+    static std::unordered_map<Key, QIcon, KeyHash> drawn;
+    const bool keep = QCoreApplication::instance() &&
+                      QThread::currentThread() == QCoreApplication::instance()->thread();
+    const Key key{name, color.rgba(), size};
+    if (keep) {
+        if (const auto it = drawn.find(key); it != drawn.end())
+            return it->second;
+    }
     const QString text = glyph(name);
     if (text.isEmpty() || size <= 0)
         return {};
@@ -83,6 +112,11 @@ QIcon icon(const QString &name, const QColor &color, int size)
         painter.drawText(QRect(0, 0, size, size), Qt::AlignCenter, text);
         painter.end();
         result.addPixmap(pixmap);
+    }
+    if (keep) {
+        if (qsizetype(drawn.size()) >= kRoom)
+            drawn.clear();
+        drawn.emplace(key, result);
     }
     return result;
 }
