@@ -44,12 +44,7 @@ QString iconKey(const QString &name, const QColor &color, int size)
 
 QIcon icon(const QString &name, const QColor &iconColor, int size)
 {
-    static QHash<QString, QIcon> drawn;
-    const QString key = iconKey(name, iconColor, size);
-    const auto it = drawn.constFind(key);
-    if (it != drawn.constEnd())
-        return *it;
-    return *drawn.insert(key, icons::icon(name, iconColor, size));
+    return icons::icon(name, iconColor, size); // kept there
 }
 
 QPixmap pixmap(const QString &name, const QColor &iconColor, int size)

@@ -114,8 +114,7 @@ QColor color(QRgb argb);
 QFont font(qreal size, int weight = theme::weightRegular, qreal letterSpacing = 0);
 // A plain-text label.
 QLabel *label(const QString &text, QRgb color, qreal size, int weight, QWidget *parent);
-// A Material icon in a colour and size, drawn once and kept: the pane asks for the same few
-// over and over as it is refilled.
+// A Material icon in a colour and size (the icons helper keeps what it drew).
 QIcon icon(const QString &name, const QColor &color, int size);
 // Its picture at size by size pixels, as a label shows it.
 QPixmap pixmap(const QString &name, const QColor &color, int size);
