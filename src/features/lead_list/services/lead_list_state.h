@@ -144,11 +144,11 @@ private:
     QCoro::Task<bool> replaceLeads(std::optional<LeadRecords> open,
                                    std::optional<LeadRecords> lost);
     QCoro::Task<> show(LeadRecords leads, bool fromServer, bool fade = true);
-    // The lead answer of body read into records on the thread pool (throws for an answer
-    // that is not a list); *skipped counts the leads left out. A lead whose bytes are those of
-    // one of shown keeps that record (see lead_records::read).
-    static QCoro::Task<LeadRecords> readRecords(QByteArray body, int *skipped,
-                                                LeadRecords shown = {});
+    // The open (or lost) leads fetched and read into records on the thread pool as they
+    // arrive (throws for a refused answer and one that is not a list); *skipped counts the
+    // leads left out. A lead whose bytes are those of one of shown keeps that record (see
+    // lead_records::Stream).
+    static QCoro::Task<LeadRecords> fetchRecords(bool lost, int *skipped, LeadRecords shown = {});
     void applyFilters();
     // applyFilters() unless the rows are already those of the filter.
     void applyChangedFilters();
