@@ -107,18 +107,17 @@ public:
         std::sort(m_byHash.begin(), m_byHash.end());
     }
 
-    // The shown record whose bytes are bytes; null when none.
-    LeadRecordPtr find(QByteArrayView bytes) const
+    // The place among the shown records of the one whose bytes are bytes; none when none.
+    std::optional<quint32> find(QByteArrayView bytes) const
     {
         const std::size_t hash = hashOf(bytes);
         auto at = std::lower_bound(m_byHash.begin(), m_byHash.end(),
                                    std::pair<std::size_t, quint32>(hash, 0));
         for (; at != m_byHash.end() && at->first == hash; ++at) {
-            const LeadRecordPtr &r = m_records[at->second];
-            if (r->json() == bytes)
-                return r;
+            if (m_records[at->second]->json() == bytes)
+                return at->second;
         }
-        return nullptr;
+        return std::nullopt;
     }
 
 private:
@@ -267,7 +266,8 @@ struct Stream::State
     qsizetype elementAt = 0; // where the element being read starts in pending.text
     std::size_t count = 0;   // elements so far
     Pending pending;
-    std::vector<std::pair<std::size_t, LeadRecordPtr>> kept;
+    // The leads that keep a shown record: (place in the answer, place among the shown).
+    std::vector<std::pair<quint32, quint32>> kept;
 
     void startPart()
     {
@@ -307,8 +307,10 @@ struct Stream::State
         const std::size_t place = count++;
         if (byBytes) {
             const QByteArrayView bytes(pending.text.constData() + elementAt, length);
-            if (LeadRecordPtr same = byBytes->find(bytes)) {
-                kept.emplace_back(place, std::move(same));
+            if (const std::optional<quint32> same = byBytes->find(bytes)) {
+                if (kept.capacity() == 0)
+                    kept.reserve(shown.size());
+                kept.emplace_back(quint32(place), *same);
                 pending.text.truncate(elementAt);
                 return;
             }
@@ -465,38 +467,36 @@ std::optional<Read> Stream::finish()
     s.settle();
     if (s.work->broken)
         return std::nullopt;
-    // Nothing is looked up any more: the shown records go, but for those kept.
     s.byBytes.reset();
-    LeadRecords().swap(s.shown);
 
-    std::vector<LeadRecordPtr> found(s.count);
+    Read out;
+    LeadRecords &found = out.records;
+    found.resize(s.count);
     const std::size_t kept = s.kept.size();
     if (kept > 0 && 4 * kept < 3 * s.count) {
         std::vector<LeadRecordPtr> copies;
         copies.reserve(kept);
-        for (auto &[place, record] : s.kept)
-            copies.push_back(std::move(record));
+        for (const auto &[place, shown] : s.kept)
+            copies.push_back(s.shown[shown]);
         copyRecords(copies, s.pool);
         for (std::size_t k = 0; k < kept; ++k)
             found[s.kept[k].first] = std::move(copies[k]);
     } else {
-        for (auto &[place, record] : s.kept)
-            found[place] = std::move(record);
+        for (const auto &[place, shown] : s.kept)
+            found[place] = s.shown[shown];
     }
-    std::vector<std::pair<std::size_t, LeadRecordPtr>>().swap(s.kept);
+    // The shown records go, but for those kept.
+    std::vector<std::pair<quint32, quint32>>().swap(s.kept);
+    LeadRecords().swap(s.shown);
     for (PartRead &part : s.work->read) {
         for (std::size_t k = 0; k < part.places.size(); ++k)
             found[part.places[k]] = std::move(part.records[k]);
     }
     std::vector<PartRead>().swap(s.work->read);
-    Read out;
-    out.records.reserve(found.size());
-    for (LeadRecordPtr &slot : found) {
-        if (slot)
-            out.records.push_back(std::move(slot));
-        else
-            ++out.skipped;
-    }
+    // The leads left out leave no gap.
+    const auto end = std::remove(found.begin(), found.end(), nullptr);
+    out.skipped = int(found.end() - end);
+    found.erase(end, found.end());
     return out;
 }
 
