@@ -14,7 +14,9 @@
 
 #include "core/register/parallel.h"
 
+#include <QCoreApplication>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 #include <QtConcurrent/QtConcurrentRun>
 #if defined(__GLIBC__)
@@ -41,6 +43,15 @@ void releaseFreedMemory()
 #if defined(__GLIBC__)
     malloc_trim(0);
 #endif
+}
+
+// The same once what is queued on the pool before (lists released there) has gone.
+void releaseFreedMemoryLater()
+{
+    register_core::backgroundPool()->start([] {
+        register_core::enterBackgroundThread();
+        releaseFreedMemory();
+    });
 }
 
 bool isStatusRow(const QString &status)
@@ -76,6 +87,8 @@ LeadListState::~LeadListState()
     // state. Neither announces anything from here on (their destroyed() still goes out).
     m_rows->blockSignals(true);
     m_model->blockSignals(true);
+    // The rows and widgets of the screen are freed after this; their memory goes back then.
+    QTimer::singleShot(0, qApp, [] { releaseFreedMemoryLater(); });
 }
 
 bool LeadListState::isLive() const
@@ -364,6 +377,9 @@ QCoro::Task<bool> LeadListState::replaceLeads(std::optional<LeadRecords> open,
             continue;
         }
         m_model->setPrepared(std::move(ready.rows));
+        // The rows replaced are released on the pool meanwhile; their memory goes back once
+        // the new rows are painted.
+        QTimer::singleShot(std::chrono::milliseconds(200), this, [] { releaseFreedMemoryLater(); });
         if (tl == m_filter.tl) {
             m_options = std::move(*ready.options);
             m_optionsOf = std::pair(m_model->revision(), tl);
