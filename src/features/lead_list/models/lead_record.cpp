@@ -280,7 +280,8 @@ struct Stream::State
     {
         if (pending.ranges.empty())
             return;
-        if (pending.text.capacity() - pending.text.size() > 64 * 1024)
+        // The part's text is kept as long as its records: no room left over.
+        if (pending.text.capacity() - pending.text.size() > 1024)
             pending.text.squeeze();
         {
             QMutexLocker locked(&work->lock);
