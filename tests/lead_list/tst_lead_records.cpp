@@ -75,7 +75,7 @@ QByteArray awkwardAnswerOf(int count)
     QByteArray out = " \r\n[\n";
     for (int i = 1; i <= count; ++i) {
         QJsonObject json = leadJson(i, QStringLiteral("NEW"), "2025-03-01T10:00:00Z",
-                                    {{"name", QStringLiteral("Lead \"%1\" \\ ], {x}").arg(i)},
+                                    {{"name", QStringLiteral("Lead \"%1 ], {x} \\").arg(i)},
                                      {"products", QJsonArray{"PMS", QJsonArray{"]"}}}});
         out += QJsonDocument(json).toJson(QJsonDocument::Compact);
         out += i % 3 ? " ,\t" : ",\n";
@@ -214,7 +214,7 @@ private slots:
             QCOMPARE(QByteArray(record.json().data(), record.json().size()), json);
             const Lead lead = record.lead();
             QCOMPARE(lead.id, qint64(i + 1));
-            QCOMPARE(lead.name, QStringLiteral("Lead \"%1\" \\ ], {x}").arg(i + 1));
+            QCOMPARE(lead.name, QStringLiteral("Lead \"%1 ], {x} \\").arg(i + 1));
             QCOMPARE(QString::fromUtf8(record.keys.name()), lead.name.toLower());
         }
     }
