@@ -174,7 +174,7 @@ QCoro::Task<> LeadListState::load()
         LeadRecords fresh;
         {
             QCoro::Task<LeadRecords> fetching =
-                fetchRecords(false, &freshSkipped, m_model->records(false));
+                fetchRecords(false, &freshSkipped, m_model);
             fresh = co_await std::move(fetching);
         }
         if (!self)
@@ -185,7 +185,7 @@ QCoro::Task<> LeadListState::load()
                 m_lostStale = true; // until the lost leads are read again
                 int lostSkipped = 0;
                 QCoro::Task<LeadRecords> fetchingLost =
-                    fetchRecords(true, &lostSkipped, m_model->records(true));
+                    fetchRecords(true, &lostSkipped, m_model);
                 LeadRecords lost = co_await std::move(fetchingLost);
                 if (!self)
                     co_return;
@@ -259,7 +259,7 @@ QCoro::Task<> LeadListState::fetchLost()
     QPointer<LeadListState> self(this);
     try {
         int skipped = 0;
-        QCoro::Task<LeadRecords> fetching = fetchRecords(true, &skipped, m_model->records(true));
+        QCoro::Task<LeadRecords> fetching = fetchRecords(true, &skipped, m_model);
         LeadRecords lost = co_await std::move(fetching);
         if (!self)
             co_return;
@@ -303,12 +303,17 @@ struct PreparedLeads
 
 } // namespace
 
-QCoro::Task<LeadRecords> LeadListState::fetchRecords(bool lost, int *skipped, LeadRecords shown)
+QCoro::Task<LeadRecords> LeadListState::fetchRecords(bool lost, int *skipped,
+                                                     QPointer<LeadListModel> model)
 {
     LeadListModel::prepareCatalogue();
+    // The shown records are gathered on a turn of their own, not on the one that asked.
+    co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+    if (!model)
+        co_return LeadRecords();
     // Read as it arrives, on the pool; the answer is never held whole.
-    auto stream =
-        std::make_shared<lead_records::Stream>(std::move(shown), register_core::backgroundPool());
+    auto stream = std::make_shared<lead_records::Stream>(model->records(lost),
+                                                         register_core::backgroundPool());
     {
         const auto sink = [stream](QByteArrayView bytes) { stream->feed(bytes); };
         if (lost) {

@@ -18,6 +18,7 @@
 #include "features/lead_list/models/lead_record.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QSet>
 #include <optional>
 #include <qcoro/qcorotask.h>
@@ -146,9 +147,10 @@ private:
     QCoro::Task<> show(LeadRecords leads, bool fromServer, bool fade = true);
     // The open (or lost) leads fetched and read into records on the thread pool as they
     // arrive (throws for a refused answer and one that is not a list); *skipped counts the
-    // leads left out. A lead whose bytes are those of one of shown keeps that record (see
-    // lead_records::Stream).
-    static QCoro::Task<LeadRecords> fetchRecords(bool lost, int *skipped, LeadRecords shown = {});
+    // leads left out. A lead whose bytes are those of one of model's keeps that record (see
+    // lead_records::Stream); nothing is fetched once model is gone.
+    static QCoro::Task<LeadRecords> fetchRecords(bool lost, int *skipped,
+                                                 QPointer<LeadListModel> model);
     void applyFilters();
     // applyFilters() unless the rows are already those of the filter.
     void applyChangedFilters();
