@@ -9,6 +9,7 @@
 #include <QJsonDocument>
 #include <QSet>
 #include <QTest>
+#include <QThread>
 #include <QtConcurrent/QtConcurrentMap>
 
 #include <algorithm>
@@ -310,6 +311,33 @@ private slots:
             QCOMPARE(now->keys.status.text(),
                      renamed ? QStringLiteral("FOLLOW_UP") : QStringLiteral("NEW"));
         }
+    }
+
+    // The shown records may come from another thread once the answer begins: the bytes wait
+    // for them, and the unchanged leads keep their records as above.
+    void shownRecordsGivenLater()
+    {
+        const int count = 1500;
+        const std::optional<lead_records::Read> shown =
+            lead_records::read(answerChanging(count, {}));
+        QVERIFY(shown);
+        const QByteArray body = answerChanging(count, {7});
+        lead_records::Stream stream;
+        stream.expectShown();
+        QThread *feeder = QThread::create([&] {
+            for (qsizetype at = 0; at < body.size(); at += 4096)
+                stream.feed(QByteArrayView(body).sliced(at, std::min<qsizetype>(4096, body.size() - at)));
+        });
+        feeder->start();
+        QThread::msleep(50);
+        stream.giveShown(shown->records);
+        QVERIFY(feeder->wait(10000));
+        delete feeder;
+        const std::optional<lead_records::Read> again = stream.finish();
+        QVERIFY(again && int(again->records.size()) == count);
+        for (int i = 0; i < count; ++i)
+            QCOMPARE(again->records[std::size_t(i)] == shown->records[std::size_t(i)], i != 6);
+        QCOMPARE(again->records[6]->lead().name, QStringLiteral("Renamed 7"));
     }
 
     // A stream given up half way (its answer failed) leaves its parts to end on their own;

@@ -8,6 +8,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QDeadlineTimer>
 #include <QMutex>
 #include <QWaitCondition>
 #include <deque>
@@ -253,6 +254,10 @@ struct Stream::State
 
     LeadRecords shown;
     QThreadPool *pool = nullptr;
+    // The shown records to come from giveShown(), while expecting.
+    QMutex shownLock;
+    QWaitCondition shownGiven;
+    bool expecting = false;
     std::optional<ShownRecords> byBytes;
     std::shared_ptr<Work> work = std::make_shared<Work>();
 
@@ -444,10 +449,33 @@ Stream::~Stream()
     d->work->queue.clear();
 }
 
+void Stream::expectShown()
+{
+    QMutexLocker locked(&d->shownLock);
+    d->expecting = true;
+}
+
+void Stream::giveShown(LeadRecords shown)
+{
+    QMutexLocker locked(&d->shownLock);
+    if (!d->expecting)
+        return; // waited out: read without them
+    d->shown = std::move(shown);
+    d->expecting = false;
+    d->shownGiven.wakeAll();
+}
+
 void Stream::feed(QByteArrayView bytes)
 {
     if (d->stage == State::Stage::Bad || bytes.isEmpty())
         return;
+    {
+        QMutexLocker locked(&d->shownLock);
+        const QDeadlineTimer deadline(std::chrono::seconds(5));
+        while (d->expecting && d->shownGiven.wait(&d->shownLock, deadline)) {
+        }
+        d->expecting = false;
+    }
     if (!d->shown.empty() && !d->byBytes)
         d->byBytes.emplace(d->shown, d->pool);
     d->feed(bytes.data(), bytes.size());

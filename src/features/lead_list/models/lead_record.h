@@ -65,6 +65,10 @@ public:
     Stream(const Stream &) = delete;
     Stream &operator=(const Stream &) = delete;
 
+    // The shown records are given later, from another thread (giveShown()): the first
+    // feed() waits for them, and reads without them once it waited 5 s.
+    void expectShown();
+    void giveShown(LeadRecords shown);
     // The next bytes of the answer, in order; one thread at a time.
     void feed(QByteArrayView bytes);
     // The records, once every byte was fed; none when the bytes are not one JSON array (cut

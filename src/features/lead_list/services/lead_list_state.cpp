@@ -307,15 +307,25 @@ QCoro::Task<LeadRecords> LeadListState::fetchRecords(bool lost, int *skipped,
                                                      QPointer<LeadListModel> model)
 {
     LeadListModel::prepareCatalogue();
-    // The shown records are gathered on a turn of their own, not on the one that asked.
-    co_await QCoro::sleepFor(std::chrono::milliseconds(0));
-    if (!model)
-        co_return LeadRecords();
     // Read as it arrives, on the pool; the answer is never held whole.
-    auto stream = std::make_shared<lead_records::Stream>(model->records(lost),
+    auto stream = std::make_shared<lead_records::Stream>(LeadRecords(),
                                                          register_core::backgroundPool());
+    // The shown records are gathered once the answer begins to arrive (on this thread, while
+    // the first bytes wait), not on the turn that asked for it.
+    stream->expectShown();
     {
-        const auto sink = [stream](QByteArrayView bytes) { stream->feed(bytes); };
+        auto asked = std::make_shared<std::atomic<bool>>(false);
+        const auto sink = [stream, model, lost, asked](QByteArrayView bytes) {
+            if (!asked->exchange(true)) {
+                QMetaObject::invokeMethod(
+                    qApp,
+                    [stream, model, lost] {
+                        stream->giveShown(model ? model->records(lost) : LeadRecords());
+                    },
+                    Qt::QueuedConnection);
+            }
+            stream->feed(bytes);
+        };
         if (lost) {
             QCoro::Task<> fetching = LeadsService::fetchLostLeadsInto(sink);
             co_await std::move(fetching);

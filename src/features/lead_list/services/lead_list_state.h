@@ -148,7 +148,7 @@ private:
     // The open (or lost) leads fetched and read into records on the thread pool as they
     // arrive (throws for a refused answer and one that is not a list); *skipped counts the
     // leads left out. A lead whose bytes are those of one of model's keeps that record (see
-    // lead_records::Stream); nothing is fetched once model is gone.
+    // lead_records::Stream).
     static QCoro::Task<LeadRecords> fetchRecords(bool lost, int *skipped,
                                                  QPointer<LeadListModel> model);
     void applyFilters();
