@@ -392,9 +392,6 @@ QCoro::Task<bool> LeadListState::replaceLeads(std::optional<LeadRecords> open,
             continue;
         }
         m_model->setPrepared(std::move(ready.rows));
-        // The rows replaced are released on the pool meanwhile; their memory goes back once
-        // the new rows are painted.
-        QTimer::singleShot(std::chrono::milliseconds(200), this, [] { releaseFreedMemoryLater(); });
         if (tl == m_filter.tl) {
             m_options = std::move(*ready.options);
             m_optionsOf = std::pair(m_model->revision(), tl);
