@@ -500,8 +500,16 @@ void benchScreen(const Server &server, int count, int rounds)
             markLostTurn.add(longestTurn([&, gone] { state->patchLead(gone); }));
         }
         peaks.mark(r, "marked lost");
-        if (!state->lostLeads().isEmpty()) {
-            Lead back = state->lostLeads().constFirst();
+        // The first lost lead, decoded alone (decoding every lost lead would count in the
+        // screen's peak).
+        std::optional<Lead> firstLost;
+        const LeadListModel *rows = state->model();
+        for (int row = 0; row < rows->rowCount() && !firstLost; ++row) {
+            if (rows->originAt(row) == LeadOrigin::Lost)
+                firstLost = rows->leadAt(row);
+        }
+        if (firstLost) {
+            Lead back = *firstLost;
             back.status = QStringLiteral("NEW");
             restore.add(timedWithView([&] { state->applyRestored(back); }));
             ++asked;

@@ -18,6 +18,7 @@
 #include "features/leads/services/whatsapp_lead_alerts.h"
 #include "core/async.h"
 
+#include <QJsonDocument>
 #include <QSignalSpy>
 #include <QWidget>
 #include <QSignalSpy>
@@ -222,6 +223,39 @@ private slots:
         await(s.state->load());
         QCOMPARE(s.state->phase(), LeadListState::Phase::Failed);
         QCOMPARE(s.state->errorMessage(), QStringLiteral("Failed to load leads"));
+        answerLeads(openAnswer());
+        s.state->retry();
+        QTRY_COMPARE(s.state->phase(), LeadListState::Phase::Ready);
+        QCOMPARE(idsOf(s.state->visible()), (QList<qint64>{2, 1}));
+    }
+
+    // A 200 answer that is not one list (cut short, a lead broken, another shape) fails the
+    // load, first or again, whatever was read of it; Retry reads the list again.
+    void answerThatIsNotAListFails_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("reload");
+        const QByteArray whole = QJsonDocument(openAnswer()).toJson(QJsonDocument::Compact);
+        QByteArray broken = whole;
+        broken.replace("\"id\":3,", "\"id\":3,,");
+        QTest::newRow("cut short") << whole.left(whole.size() - 40) << false;
+        QTest::newRow("a lead broken") << broken << false;
+        QTest::newRow("an object") << QByteArray(R"({"results":[]})") << false;
+        QTest::newRow("cut short, reloaded") << whole.chopped(1) << true;
+        QTest::newRow("a lead broken, reloaded") << broken << true;
+    }
+    void answerThatIsNotAListFails()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(bool, reload);
+        QVERIFY(!QJsonDocument::fromJson(body).isArray());
+        Screen s;
+        if (reload)
+            await(s.state->load());
+        m_backend->on("GET", kLeads, FakeBackend::bytes(200, body, "application/json"));
+        await(s.state->load());
+        QCOMPARE(s.state->phase(), LeadListState::Phase::Failed);
+        QCOMPARE(s.state->errorMessage(), QStringLiteral("Unexpected response from the server."));
         answerLeads(openAnswer());
         s.state->retry();
         QTRY_COMPARE(s.state->phase(), LeadListState::Phase::Ready);

@@ -9,6 +9,7 @@
 #include <QJsonDocument>
 #include <QSet>
 #include <QTest>
+#include <QThread>
 #include <QtConcurrent/QtConcurrentMap>
 
 #include <algorithm>
@@ -51,6 +52,36 @@ QByteArray answerChanging(int count, const QSet<int> &changed)
         out += QJsonDocument(json).toJson(QJsonDocument::Compact);
     }
     out += ']';
+    return out;
+}
+
+// body fed to a stream in pieces of piece bytes, each overwritten once fed.
+std::optional<lead_records::Read> readInPieces(const QByteArray &body, qsizetype piece,
+                                               const LeadRecords &shown = {})
+{
+    lead_records::Stream stream(shown);
+    for (qsizetype at = 0; at < body.size(); at += piece) {
+        QByteArray bytes = body.mid(at, piece);
+        stream.feed(bytes);
+        bytes.fill('x');
+    }
+    return stream.finish();
+}
+
+// An answer of count leads whose texts hold what ends a lead or a string elsewhere (quotes,
+// backslashes, brackets, commas), with blanks and line breaks between them, a lead nested
+// deeper, and one element that is not an object.
+QByteArray awkwardAnswerOf(int count)
+{
+    QByteArray out = " \r\n[\n";
+    for (int i = 1; i <= count; ++i) {
+        QJsonObject json = leadJson(i, QStringLiteral("NEW"), "2025-03-01T10:00:00Z",
+                                    {{"name", QStringLiteral("Lead \"%1 ], {x} \\").arg(i)},
+                                     {"products", QJsonArray{"PMS", QJsonArray{"]"}}}});
+        out += QJsonDocument(json).toJson(QJsonDocument::Compact);
+        out += i % 3 ? " ,\t" : ",\n";
+    }
+    out += "\"7]\" ]\n";
     return out;
 }
 
@@ -157,6 +188,176 @@ private slots:
             QCOMPARE(now->keys.status.text(),
                      renamed ? QStringLiteral("FOLLOW_UP") : QStringLiteral("NEW"));
         }
+    }
+
+    // An answer fed in pieces as it arrives reads as the whole: pieces that end inside a
+    // string, just after a backslash, between a lead and its comma; several parts.
+    void answerReadAsItArrives_data()
+    {
+        QTest::addColumn<int>("piece");
+        for (int piece : {1, 7, 301, 4096, 1 << 20})
+            QTest::addRow("pieces of %d bytes", piece) << piece;
+    }
+    void answerReadAsItArrives()
+    {
+        QFETCH(int, piece);
+        const int count = 2500;
+        const QByteArray body = awkwardAnswerOf(count);
+        QVERIFY(QJsonDocument::fromJson(body).isArray());
+        const std::optional<lead_records::Read> read = readInPieces(body, piece);
+        QVERIFY(read);
+        QCOMPARE(int(read->records.size()), count);
+        QCOMPARE(read->skipped, 1);
+        const QJsonArray expected = QJsonDocument::fromJson(body).array();
+        for (int i = 0; i < count; ++i) {
+            const LeadRecord &record = *read->records[std::size_t(i)];
+            const QByteArray json = QJsonDocument(expected.at(i).toObject()).toJson(QJsonDocument::Compact);
+            QCOMPARE(QByteArray(record.json().data(), record.json().size()), json);
+            const Lead lead = record.lead();
+            QCOMPARE(lead.id, qint64(i + 1));
+            QCOMPARE(lead.name, QStringLiteral("Lead \"%1 ], {x} \\").arg(i + 1));
+            QCOMPARE(QString::fromUtf8(record.keys.name()), lead.name.toLower());
+        }
+    }
+
+    // A stream reads an answer exactly when the JSON reader takes it for an array: cut short,
+    // broken or of another shape, it gives nothing, however its bytes arrive.
+    void brokenOrCutAnswerReadsNothing_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("list");
+        const QByteArray whole = answerChanging(40, {});
+        const QByteArray lead = QJsonDocument(leadJson(1, QStringLiteral("NEW"), "2025-03-01"))
+                                    .toJson(QJsonDocument::Compact);
+        QByteArray broken = whole;
+        broken.replace("\"id\":20,", "\"id\":20,,");
+        QTest::newRow("whole") << whole << true;
+        QTest::newRow("an empty list, blanks around") << QByteArray(" \r\n[ ]\t") << true;
+        QTest::newRow("a byte order mark first") << "\xEF\xBB\xBF" + whole << true;
+        QTest::newRow("leads that are not objects") << QByteArray("[1, \"a\", null, [2]]") << true;
+        QTest::newRow("cut inside a lead") << whole.left(whole.size() / 2) << false;
+        QTest::newRow("cut before its bracket") << whole.chopped(1) << false;
+        QTest::newRow("cut after a backslash") << QByteArray("[\"a\\") << false;
+        QTest::newRow("empty") << QByteArray() << false;
+        QTest::newRow("blanks only") << QByteArray(" \n") << false;
+        QTest::newRow("text after it") << whole + " x" << false;
+        QTest::newRow("a second list after it") << whole + "[]" << false;
+        QTest::newRow("a lead missing") << "[" + lead + ",," + lead + "]" << false;
+        QTest::newRow("a comma last") << "[" + lead + ",]" << false;
+        QTest::newRow("a comma first") << "[," + lead + "]" << false;
+        QTest::newRow("a lead broken") << broken << false;
+        QTest::newRow("a brace never opened") << "[" + lead + "}]" << false;
+        QTest::newRow("an object") << QByteArray(R"({"results":[]})") << false;
+        QTest::newRow("half a byte order mark") << "\xEF\xBB" + whole << false;
+    }
+    void brokenOrCutAnswerReadsNothing()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(bool, list);
+        QCOMPARE(QJsonDocument::fromJson(body).isArray(), list);
+        for (int piece : {1, 5, 1 << 20}) {
+            const std::optional<lead_records::Read> read = readInPieces(body, piece);
+            QCOMPARE(bool(read), list);
+            if (read) {
+                const QJsonArray all = QJsonDocument::fromJson(body).array();
+                QCOMPARE(qsizetype(read->records.size()) + read->skipped, all.size());
+            }
+        }
+        QCOMPARE(bool(lead_records::read(body)), list);
+    }
+
+    // Read as it arrives over the records shown: a lead whose bytes did not change keeps its
+    // record wherever it now stands, a changed one never does, also when the bytes that
+    // changed came in a piece apart.
+    void unchangedLeadsKeepTheirRecordsAsTheyArrive_data()
+    {
+        QTest::addColumn<QList<int>>("changed");
+        QTest::addColumn<int>("piece");
+        QTest::addColumn<bool>("keeps");
+        for (int piece : {1, 333, 1 << 20}) {
+            QTest::addRow("a few changed, pieces of %d", piece)
+                << QList<int>{1, 700, 1024, 1025, 1500} << piece << true;
+            QList<int> most;
+            for (int i = 1; i <= 1500; i += 2)
+                most << i;
+            QTest::addRow("most changed, pieces of %d", piece) << most << piece << false;
+        }
+    }
+    void unchangedLeadsKeepTheirRecordsAsTheyArrive()
+    {
+        QFETCH(QList<int>, changed);
+        QFETCH(int, piece);
+        QFETCH(bool, keeps);
+        const int count = 1500;
+        const std::optional<lead_records::Read> shown =
+            lead_records::read(answerChanging(count, {}));
+        QVERIFY(shown && int(shown->records.size()) == count);
+        // The shown leads in another order.
+        LeadRecords reversed(shown->records.rbegin(), shown->records.rend());
+        const std::optional<lead_records::Read> again = readInPieces(
+            answerChanging(count, QSet<int>(changed.begin(), changed.end())), piece, reversed);
+        QVERIFY(again);
+        QCOMPARE(int(again->records.size()), count);
+        QCOMPARE(again->skipped, 0);
+        for (int i = 0; i < count; ++i) {
+            const LeadRecordPtr &was = shown->records[std::size_t(i)];
+            const LeadRecordPtr &now = again->records[std::size_t(i)];
+            const bool renamed = changed.contains(i + 1);
+            QCOMPARE(now == was, keeps && !renamed);
+            const QString name = renamed ? QStringLiteral("Renamed %1").arg(i + 1)
+                                         : QStringLiteral("Lead %1").arg(i + 1);
+            QCOMPARE(now->lead().name, name);
+            QCOMPARE(QString::fromUtf8(now->keys.name()), name.toLower());
+            QCOMPARE(now->keys.status.text(),
+                     renamed ? QStringLiteral("FOLLOW_UP") : QStringLiteral("NEW"));
+        }
+    }
+
+    // The shown records may come from another thread once the answer begins: the bytes wait
+    // for them, and the unchanged leads keep their records as above.
+    void shownRecordsGivenLater()
+    {
+        const int count = 1500;
+        const std::optional<lead_records::Read> shown =
+            lead_records::read(answerChanging(count, {}));
+        QVERIFY(shown);
+        const QByteArray body = answerChanging(count, {7});
+        lead_records::Stream stream;
+        stream.expectShown();
+        QThread *feeder = QThread::create([&] {
+            for (qsizetype at = 0; at < body.size(); at += 4096)
+                stream.feed(QByteArrayView(body).sliced(at, std::min<qsizetype>(4096, body.size() - at)));
+        });
+        feeder->start();
+        QThread::msleep(50);
+        stream.giveShown(shown->records);
+        QVERIFY(feeder->wait(10000));
+        delete feeder;
+        const std::optional<lead_records::Read> again = stream.finish();
+        QVERIFY(again && int(again->records.size()) == count);
+        for (int i = 0; i < count; ++i)
+            QCOMPARE(again->records[std::size_t(i)] == shown->records[std::size_t(i)], i != 6);
+        QCOMPARE(again->records[6]->lead().name, QStringLiteral("Renamed 7"));
+    }
+
+    // A stream given up half way (its answer failed) leaves its parts to end on their own;
+    // the records a finished stream gave keep reading after it is gone.
+    void streamGivenUpHalfWay()
+    {
+        const QByteArray body = answerOf(6000);
+        {
+            lead_records::Stream stream;
+            stream.feed(QByteArrayView(body).first(body.size() / 2));
+        }
+        std::optional<lead_records::Read> read;
+        {
+            lead_records::Stream stream;
+            stream.feed(body);
+            read = stream.finish();
+        }
+        QVERIFY(read);
+        QCOMPARE(int(read->records.size()), 6000);
+        QCOMPARE(read->records.back()->lead().id, qint64(6000));
     }
 
     // A record kept alone keeps what it reads, after the rest of its answer's records and

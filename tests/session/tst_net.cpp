@@ -502,24 +502,63 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(net::TimeoutError, norvane::test::await(std::move(slow)));
     }
 
+    // Only a 2xx answer goes to the sink: a refused one keeps its body, and a 401 that is sent
+    // again with the renewed token gives the sink the second answer alone.
+    void refusedLargeAnswerKeepsItsBody()
+    {
+        const QString fresh = makeJwt(3600, QStringLiteral("fresh"));
+        m_backend->on("POST", QStringLiteral("/api/auth/refresh/"),
+                      FakeBackend::json(200, QJsonObject{{QStringLiteral("access"), fresh}}));
+        m_backend->on("GET", QStringLiteral("/api/renewed/"),
+                      [&](const RecordedRequest &req) -> FakeBackend::Response {
+                          if (req.header("Authorization") != "Bearer " + fresh.toUtf8())
+                              return FakeBackend::json(401, QJsonObject{{"detail", "expired"}});
+                          return FakeBackend::bytes(200, "[1,2,3]", "text/plain");
+                      });
+        m_backend->on("GET", QStringLiteral("/api/refused/"),
+                      FakeBackend::json(500, QJsonObject{{"detail", "down"}}));
+        auto taken = std::make_shared<QByteArray>();
+        const net::BodySink sink = [taken](QByteArrayView bytes) { taken->append(bytes); };
+
+        const net::Response refused = norvane::test::await(
+            net::getLarge(url(QStringLiteral("/api/refused/")), bearer(m_old), sink));
+        QCOMPARE(refused.status, 500);
+        QVERIFY(refused.body.contains("down"));
+        QVERIFY(taken->isEmpty());
+
+        const net::Response renewed = norvane::test::await(
+            net::getLarge(url(QStringLiteral("/api/renewed/")), bearer(m_old), sink));
+        QCOMPARE(renewed.status, 200);
+        QCOMPARE(m_backend->requests("GET", QStringLiteral("/api/renewed/")).size(), 2);
+        QVERIFY(renewed.body.isEmpty());
+        QCOMPARE(*taken, QByteArray("[1,2,3]"));
+    }
+
     // A large answer, far beyond what the network's thread hands on ahead, comes in whole and
     // in order: sent with its Content-Length, compressed (the client then knows no length),
     // and in chunks without one.
+    // Handed to a sink, it comes the same, in several calls, and the response holds no body.
     void largeAnswerComesInWhole_data()
     {
         QTest::addColumn<QByteArray>("type");
         QTest::addColumn<bool>("chunked");
         QTest::addColumn<bool>("withLength");
-        QTest::newRow("with its Content-Length") << QByteArray("application/octet-stream") << false
-                                                 << true;
-        QTest::newRow("compressed") << QByteArray("text/plain") << false << false;
-        QTest::newRow("in chunks") << QByteArray("application/octet-stream") << true << false;
+        QTest::addColumn<bool>("sunk");
+        const QByteArray bytes("application/octet-stream");
+        QTest::newRow("with its Content-Length") << bytes << false << true << false;
+        QTest::newRow("compressed") << QByteArray("text/plain") << false << false << false;
+        QTest::newRow("in chunks") << bytes << true << false << false;
+        QTest::newRow("to a sink, with its Content-Length") << bytes << false << true << true;
+        QTest::newRow("to a sink, compressed") << QByteArray("text/plain") << false << false
+                                               << true;
+        QTest::newRow("to a sink, in chunks") << bytes << true << false << true;
     }
     void largeAnswerComesInWhole()
     {
         QFETCH(QByteArray, type);
         QFETCH(bool, chunked);
         QFETCH(bool, withLength);
+        QFETCH(bool, sunk);
         QByteArray big;
         for (int i = 0; big.size() < 5 * 1024 * 1024; ++i)
             big += QByteArray::number(i) + ',';
@@ -530,11 +569,26 @@ private slots:
                 answer.withChunk(0, big.mid(at, 100000));
         }
         m_backend->on("GET", QStringLiteral("/api/whole/"), answer);
+        auto taken = std::make_shared<QByteArray>();
+        auto calls = std::make_shared<int>(0);
+        net::BodySink sink;
+        if (sunk) {
+            sink = [taken, calls](QByteArrayView bytes) {
+                taken->append(bytes);
+                ++*calls;
+            };
+        }
         const net::Response r =
-            norvane::test::await(net::getLarge(url(QStringLiteral("/api/whole/")), {}));
+            norvane::test::await(net::getLarge(url(QStringLiteral("/api/whole/")), {}, sink));
         QCOMPARE(r.status, 200);
-        QCOMPARE(r.body.size(), big.size());
-        QVERIFY(r.body == big);
+        if (sunk) {
+            QVERIFY(r.body.isEmpty());
+            QVERIFY(*calls > 1);
+            QVERIFY(*taken == big);
+        } else {
+            QCOMPARE(r.body.size(), big.size());
+            QVERIFY(r.body == big);
+        }
         const bool toldLength = std::any_of(r.headers.cbegin(), r.headers.cend(), [](const auto &h) {
             return h.first.compare("Content-Length", Qt::CaseInsensitive) == 0;
         });

@@ -170,7 +170,8 @@ private:
 constexpr qint64 kLargeReadAhead = 256 * 1024;
 
 // One GET on the large answers' thread; resumes on the calling thread with its answer.
-QCoro::Task<Response> getOffThread(QString url, Headers headers, Timeout timeout)
+QCoro::Task<Response> getOffThread(QString url, Headers headers, Timeout timeout,
+                                   BodySink sink = {})
 {
     const LargeInFlight inFlight{QUrl(url)};
     auto promise = std::make_shared<QPromise<Response>>();
@@ -178,8 +179,8 @@ QCoro::Task<Response> getOffThread(QString url, Headers headers, Timeout timeout
     promise->start();
     const bool whole = timeout.count() > 0;
     const Timeout limit = whole ? timeout : idleLimit();
-    LargeAnswerThread::instance().run([promise, url, headers, whole,
-                                       limit](QNetworkAccessManager &client) {
+    LargeAnswerThread::instance().run([promise, url, headers, whole, limit,
+                                       sink = std::move(sink)](QNetworkAccessManager &client) {
         QNetworkRequest request{QUrl(url)};
         for (auto it = headers.cbegin(); it != headers.cend(); ++it)
             request.setRawHeader(it.key().toUtf8(), it.value().toUtf8());
@@ -200,9 +201,28 @@ QCoro::Task<Response> getOffThread(QString url, Headers headers, Timeout timeout
         }
         timer->start(limit);
         // Taken out as it arrives into one buffer sized from Content-Length, so that the
-        // reply's own chunks and a copy of the whole answer are never held at once.
+        // reply's own chunks and a copy of the whole answer are never held at once; a 2xx
+        // answer goes to the sink instead, when there is one.
         auto body = std::make_shared<QByteArray>();
-        QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, body] {
+        const auto toSink = [reply, sink] {
+            if (!sink)
+                return false;
+            const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+            return status >= 200 && status < 300;
+        };
+        const auto drain = [reply, sink] {
+            for (;;) {
+                const QByteArray bytes = reply->read(kLargeReadAhead);
+                if (bytes.isEmpty())
+                    return;
+                sink(bytes);
+            }
+        };
+        QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, body, toSink, drain] {
+            if (toSink()) {
+                drain();
+                return;
+            }
             if (body->capacity() == 0) {
                 constexpr qint64 kMostReserved = 256LL * 1024 * 1024;
                 const qint64 length =
@@ -213,7 +233,7 @@ QCoro::Task<Response> getOffThread(QString url, Headers headers, Timeout timeout
             body->append(reply->readAll());
         });
         QObject::connect(reply, &QNetworkReply::finished, reply,
-                         [reply, timer, timedOut, promise, body] {
+                         [reply, timer, timedOut, promise, body, toSink, drain] {
             timer->stop();
             reply->deleteLater();
             const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
@@ -225,7 +245,10 @@ QCoro::Task<Response> getOffThread(QString url, Headers headers, Timeout timeout
             } else {
                 Response response;
                 response.status = status.toInt();
-                body->append(reply->readAll());
+                if (toSink())
+                    drain();
+                else
+                    body->append(reply->readAll());
                 response.body = std::move(*body);
                 response.headers = reply->rawHeaderPairs();
                 promise->addResult(std::move(response));
@@ -477,6 +500,14 @@ QCoro::Task<Response> getLarge(QString url, Headers headers, Timeout timeout)
 {
     Sender sender = [url, timeout](Headers h) -> QCoro::Task<Response> {
         return getOffThread(url, std::move(h), timeout);
+    };
+    co_return co_await withAutoRefresh(url, std::move(headers), std::move(sender));
+}
+
+QCoro::Task<Response> getLarge(QString url, Headers headers, BodySink sink, Timeout timeout)
+{
+    Sender sender = [url, timeout, sink = std::move(sink)](Headers h) -> QCoro::Task<Response> {
+        return getOffThread(url, std::move(h), timeout, sink);
     };
     co_return co_await withAutoRefresh(url, std::move(headers), std::move(sender));
 }

@@ -11,6 +11,7 @@
 #include "core/net/error_text.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <QUrl>
 #include <QMap>
@@ -106,6 +107,13 @@ QCoro::Task<Response> get(QString url, Headers headers, Timeout timeout = defaul
 // worker thread with a client of its own, so that a large body is never handled on the UI
 // thread. For the few large list answers.
 QCoro::Task<Response> getLarge(QString url, Headers headers, Timeout timeout = defaultTimeout);
+// Takes the body of a large 2xx answer as it arrives, in order, on the large answers' thread
+// (one call at a time), so that the answer is never held whole.
+using BodySink = std::function<void(QByteArrayView bytes)>;
+// getLarge() with the body of a 2xx answer handed to sink instead of Response::body (which
+// stays empty); any other answer's body (a 401 that is sent again included) is kept as usual.
+QCoro::Task<Response> getLarge(QString url, Headers headers, BodySink sink,
+                               Timeout timeout = defaultTimeout);
 // The getLarge requests whose answers the UI thread has not taken in yet (address each), and
 // a watch told on the UI thread as each answer (or failure) is taken in, while owner lives:
 // for the tests' backend, which counts the answers the application has read.

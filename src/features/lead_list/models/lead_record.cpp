@@ -8,6 +8,10 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QDeadlineTimer>
+#include <QMutex>
+#include <QWaitCondition>
+#include <deque>
 #include <algorithm>
 #include <atomic>
 #include <limits>
@@ -57,10 +61,9 @@ std::optional<LeadRowKeys> keysOf(const QJsonObject &item, LeadKeyPool &pool)
     }
 }
 
-// Puts the records of part in into[k] (k = each record's place), their contacts moved into
-// one text of the part.
-void seal(const std::shared_ptr<Part> &part, const std::vector<std::size_t> &places,
-          std::vector<LeadRecordPtr> &into)
+// Moves the contacts of part's records into one text of the part and gives the records, in
+// order, as pointers that keep the part.
+std::vector<LeadRecordPtr> seal(const std::shared_ptr<Part> &part)
 {
     qsizetype bytes = 0;
     for (const LeadRecord &r : part->records)
@@ -68,39 +71,22 @@ void seal(const std::shared_ptr<Part> &part, const std::vector<std::size_t> &pla
     part->contacts.reserve(bytes);
     for (const LeadRecord &r : part->records)
         part->contacts.append(r.keys.contact);
+    std::vector<LeadRecordPtr> out;
+    out.reserve(part->records.size());
     qsizetype at = 0;
-    for (std::size_t k = 0; k < part->records.size(); ++k) {
-        QByteArray &contact = part->records[k].keys.contact;
+    for (LeadRecord &r : part->records) {
+        QByteArray &contact = r.keys.contact;
         const qsizetype size = contact.size();
         contact = QByteArray::fromRawData(part->contacts.constData() + at, size);
         at += size;
-        into[places[k]] = LeadRecordPtr(part, &part->records[k]);
-    }
-}
-
-// The whole body as one document, as small or odd answers were always read.
-std::optional<Read> readWhole(const QByteArray &body)
-{
-    const QJsonDocument doc = QJsonDocument::fromJson(body);
-    if (!doc.isArray())
-        return std::nullopt;
-    Read out;
-    LeadKeyPool pool;
-    for (const QJsonValue &v : doc.array()) {
-        std::optional<LeadRowKeys> keys;
-        if (v.isObject())
-            keys = keysOf(v.toObject(), pool);
-        if (!keys) {
-            ++out.skipped;
-            continue;
-        }
-        auto r = std::make_shared<LeadRecord>();
-        r->keys = std::move(*keys);
-        r->text = QJsonDocument(v.toObject()).toJson(QJsonDocument::Compact);
-        r->size = quint32(r->text.size());
-        out.records.push_back(std::move(r));
+        out.push_back(LeadRecordPtr(part, &r));
     }
     return out;
+}
+
+std::size_t hashOf(QByteArrayView bytes)
+{
+    return qHash(bytes, 0);
 }
 
 // The shown records by the hash of their bytes, for finding a lead's record by its bytes.
@@ -122,120 +108,432 @@ public:
         std::sort(m_byHash.begin(), m_byHash.end());
     }
 
-    // The shown record whose bytes are bytes; null when none.
-    LeadRecordPtr find(QByteArrayView bytes) const
+    // The place among the shown records of the one whose bytes are bytes; none when none.
+    std::optional<quint32> find(QByteArrayView bytes) const
     {
         const std::size_t hash = hashOf(bytes);
         auto at = std::lower_bound(m_byHash.begin(), m_byHash.end(),
                                    std::pair<std::size_t, quint32>(hash, 0));
         for (; at != m_byHash.end() && at->first == hash; ++at) {
-            const LeadRecordPtr &r = m_records[at->second];
-            if (r->json() == bytes)
-                return r;
+            if (m_records[at->second]->json() == bytes)
+                return at->second;
         }
-        return nullptr;
+        return std::nullopt;
     }
 
 private:
-    static std::size_t hashOf(QByteArrayView bytes) { return qHash(bytes, 0); }
-
     const LeadRecords &m_records;
     std::vector<std::pair<std::size_t, quint32>> m_byHash;
 };
 
-} // namespace
-
-std::optional<Read> read(const QByteArray &body, QThreadPool *pool, const LeadRecords &shown)
+// Leads of the answer not read yet: their bytes one after the other.
+struct Pending
 {
-    // Offsets into the answer are 32-bit.
-    if (body.size() > qsizetype(std::numeric_limits<quint32>::max()))
-        return readWhole(body);
-    const auto ranges = lead_list_reader::elements(body);
-    if (!ranges)
-        return readWhole(body);
-    const int count = int(ranges->size());
-    std::vector<LeadRecordPtr> found(static_cast<std::size_t>(count));
-    // The leads unchanged since shown keep their records.
-    std::atomic<int> kept{0};
-    if (!shown.empty() && count > 0) {
-        const ShownRecords byBytes(shown, pool);
-        register_core::forEachChunk(
-            count, register_core::chunkFor(count, 2048),
-            [&](int begin, int end) {
-                int here = 0;
-                for (int i = begin; i < end; ++i) {
-                    const auto [offset, length] = (*ranges)[std::size_t(i)];
-                    found[std::size_t(i)] =
-                        byBytes.find(QByteArrayView(body.constData() + offset, length));
-                    here += found[std::size_t(i)] != nullptr;
-                }
-                kept.fetch_add(here, std::memory_order_relaxed);
-            },
-            pool);
-    }
-    // The records keep their bytes in the answer itself; one that does not own its bytes is
-    // copied once, so that no record outlives them. When most leads (three in four) kept their
-    // records, the others copy their own bytes instead and the answer can go; otherwise every
-    // lead is read afresh, so that the records never hold the earlier answer beside this one.
-    const bool ownTexts = 4 * qint64(kept.load()) >= 3 * qint64(count) && count > 0;
-    if (!ownTexts && kept.load() > 0)
-        std::fill(found.begin(), found.end(), nullptr);
     QByteArray text;
-    if (!ownTexts) {
-        text = body;
-        if (!text.data_ptr().isMutable())
-            text = QByteArray(body.constData(), body.size());
-    }
+    std::vector<std::pair<quint32, quint32>> ranges; // (offset, length) in text
+    std::vector<std::size_t> places;                 // each lead's place in the answer
+};
+
+// A part read: its records and their places in the answer.
+struct PartRead
+{
+    std::vector<std::size_t> places;
+    std::vector<LeadRecordPtr> records;
+};
+
+// The parts waiting for a thread, and those read, shared with the pool's tasks.
+struct Work
+{
+    QMutex lock;
+    QWaitCondition idle;
+    std::deque<Pending> queue;
+    int running = 0;
+    std::vector<PartRead> read;
     std::atomic<bool> broken{false};
+
+    // Reads the next waiting part; false when none waits.
+    bool runNext()
+    {
+        Pending pending;
+        {
+            QMutexLocker locked(&lock);
+            if (queue.empty())
+                return false;
+            pending = std::move(queue.front());
+            queue.pop_front();
+            ++running;
+        }
+        PartRead done = readPart(pending);
+        QMutexLocker locked(&lock);
+        read.push_back(std::move(done));
+        if (--running == 0 && queue.empty())
+            idle.wakeAll();
+        return true;
+    }
+
+    PartRead readPart(const Pending &pending)
+    {
+        LeadKeyPool texts;
+        auto part = std::make_shared<Part>();
+        part->records.reserve(pending.ranges.size());
+        PartRead out;
+        out.places.reserve(pending.ranges.size());
+        for (std::size_t k = 0; k < pending.ranges.size(); ++k) {
+            if (broken.load(std::memory_order_relaxed))
+                return {};
+            const auto [offset, length] = pending.ranges[k];
+            const QByteArray element =
+                QByteArray::fromRawData(pending.text.constData() + offset, length);
+            const std::optional<QJsonObject> object =
+                lead_list_reader::elementObject(element, broken);
+            if (!object)
+                continue;
+            std::optional<LeadRowKeys> keys = keysOf(*object, texts);
+            if (!keys)
+                continue;
+            LeadRecord &r = part->records.emplace_back();
+            r.keys = std::move(*keys);
+            r.text = pending.text;
+            r.at = offset;
+            r.size = length;
+            out.places.push_back(pending.places[k]);
+        }
+        out.records = seal(part);
+        return out;
+    }
+};
+
+// Records of their own for records that hold another answer's texts: the same keys and bytes,
+// in parts with texts of their own.
+void copyRecords(std::vector<LeadRecordPtr> &records, QThreadPool *pool)
+{
+    const int count = int(records.size());
     register_core::forEachChunk(
         count, register_core::chunkFor(count, 512),
         [&](int begin, int end) {
-            LeadKeyPool texts;
             auto part = std::make_shared<Part>();
-            // Room for the leads of this range that have no record yet.
-            const std::size_t fresh =
-                std::size_t(std::count(found.begin() + begin, found.begin() + end, nullptr));
-            part->records.reserve(fresh);
-            std::vector<std::size_t> places;
-            places.reserve(fresh);
-            for (int i = begin; i < end && !broken.load(std::memory_order_relaxed); ++i) {
-                if (found[std::size_t(i)])
-                    continue;
-                const auto [offset, length] = (*ranges)[std::size_t(i)];
-                const QByteArray element =
-                    QByteArray::fromRawData(body.constData() + offset, length);
-                const std::optional<QJsonObject> object =
-                    lead_list_reader::elementObject(element, broken);
-                if (!object)
-                    continue;
-                std::optional<LeadRowKeys> keys = keysOf(*object, texts);
-                if (!keys)
-                    continue;
+            part->records.reserve(std::size_t(end - begin));
+            qsizetype bytes = 0;
+            for (int i = begin; i < end; ++i)
+                bytes += records[std::size_t(i)]->size;
+            QByteArray text;
+            text.reserve(bytes);
+            for (int i = begin; i < end; ++i) {
+                const LeadRecord &was = *records[std::size_t(i)];
                 LeadRecord &r = part->records.emplace_back();
-                r.keys = std::move(*keys);
-                if (ownTexts) {
-                    r.text = QByteArray(element.constData(), element.size());
-                } else {
-                    r.text = text;
-                    r.at = quint32(offset);
-                }
-                r.size = quint32(length);
-                places.push_back(std::size_t(i));
+                r.keys = was.keys;
+                r.at = quint32(text.size());
+                r.size = was.size;
+                text.append(was.json());
             }
-            seal(part, places, found);
+            for (LeadRecord &r : part->records)
+                r.text = text;
+            // The contacts still borrow the earlier parts' bytes until sealed here.
+            std::vector<LeadRecordPtr> sealed = seal(part);
+            for (int i = begin; i < end; ++i)
+                records[std::size_t(i)] = std::move(sealed[std::size_t(i - begin)]);
         },
         pool);
-    if (broken)
-        return readWhole(body);
-    Read out;
-    out.records.reserve(std::size_t(count));
-    for (LeadRecordPtr &slot : found) {
-        if (slot)
-            out.records.push_back(std::move(slot));
-        else
-            ++out.skipped;
+}
+
+bool isSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+// A part is handed to the pool at this many leads or bytes.
+constexpr std::size_t kPartLeads = 1024;
+constexpr qsizetype kPartBytes = 320 * 1024;
+
+} // namespace
+
+struct Stream::State
+{
+    // Where the answer's text is: before its array, inside it, after it, or not one array.
+    enum class Stage { Before, Items, After, Bad };
+
+    LeadRecords shown;
+    QThreadPool *pool = nullptr;
+    // The shown records to come from giveShown(), while expecting.
+    QMutex shownLock;
+    QWaitCondition shownGiven;
+    bool expecting = false;
+    std::optional<ShownRecords> byBytes;
+    std::shared_ptr<Work> work = std::make_shared<Work>();
+
+    Stage stage = Stage::Before;
+    int leading = 0; // bytes of a byte order mark that opens the answer; -1 past it
+    int depth = 0;
+    bool inString = false;
+    bool escaped = false;
+    bool inElement = false;
+    bool afterComma = false;
+    qsizetype elementAt = 0; // where the element being read starts in pending.text
+    std::size_t count = 0;   // elements so far
+    Pending pending;
+    // The leads that keep a shown record: (place in the answer, place among the shown).
+    std::vector<std::pair<quint32, quint32>> kept;
+
+    void startPart()
+    {
+        pending.text.reserve(kPartBytes + 4096);
+        pending.ranges.reserve(kPartLeads);
+        pending.places.reserve(kPartLeads);
     }
+
+    void handOver()
+    {
+        if (pending.ranges.empty())
+            return;
+        // The part's text is kept as long as its records: no room left over.
+        if (pending.text.capacity() - pending.text.size() > 1024)
+            pending.text.squeeze();
+        {
+            QMutexLocker locked(&work->lock);
+            work->queue.push_back(std::move(pending));
+        }
+        pending = Pending();
+        const std::shared_ptr<Work> shared = work;
+        QThreadPool *to = pool ? pool : QThreadPool::globalInstance();
+        const bool background = to == register_core::backgroundPool();
+        to->start([shared, background] {
+            if (background)
+                register_core::enterBackgroundThread();
+            shared->runNext();
+        });
+    }
+
+    // The element in pending.text from elementAt on is complete.
+    void endElement()
+    {
+        qsizetype end = pending.text.size();
+        while (end > elementAt && isSpace(pending.text.at(end - 1)))
+            --end;
+        const qsizetype length = end - elementAt;
+        const std::size_t place = count++;
+        if (byBytes) {
+            const QByteArrayView bytes(pending.text.constData() + elementAt, length);
+            if (const std::optional<quint32> same = byBytes->find(bytes)) {
+                if (kept.capacity() == 0)
+                    kept.reserve(shown.size());
+                kept.emplace_back(quint32(place), *same);
+                pending.text.truncate(elementAt);
+                return;
+            }
+        }
+        pending.text.truncate(end);
+        pending.ranges.emplace_back(quint32(elementAt), quint32(length));
+        pending.places.push_back(place);
+        if (pending.ranges.size() >= kPartLeads || pending.text.size() >= kPartBytes)
+            handOver();
+    }
+
+    void feed(const char *text, qsizetype size)
+    {
+        qsizetype i = 0;
+        if (stage == Stage::Before) {
+            static constexpr uchar kMark[] = {0xEF, 0xBB, 0xBF}; // UTF-8 byte order mark
+            for (; i < size; ++i) {
+                const uchar c = uchar(text[i]);
+                if (leading >= 0 && leading < 3 && c == kMark[leading]) {
+                    ++leading;
+                    continue;
+                }
+                // A mark begun is whole, and comes first.
+                if (leading > 0 && leading < 3) {
+                    stage = Stage::Bad;
+                    return;
+                }
+                leading = -1;
+                if (isSpace(char(c)))
+                    continue;
+                if (c != '[') {
+                    stage = Stage::Bad;
+                    return;
+                }
+                stage = Stage::Items;
+                ++i;
+                break;
+            }
+        }
+        if (stage == Stage::Items) {
+            qsizetype run = inElement ? i : -1; // the element's bytes in this chunk start here
+            for (; i < size; ++i) {
+                const char c = text[i];
+                if (inString) {
+                    if (escaped)
+                        escaped = false;
+                    else if (c == '\\')
+                        escaped = true;
+                    else if (c == '"')
+                        inString = false;
+                    continue;
+                }
+                if (depth == 0 && (c == ',' || c == ']')) {
+                    if (!inElement) {
+                        // "[]" is the only place an element may be missing.
+                        if (c == ']' && count == 0 && !afterComma) {
+                            stage = Stage::After;
+                            ++i;
+                            break;
+                        }
+                        stage = Stage::Bad;
+                        return;
+                    }
+                    pending.text.append(text + run, i - run);
+                    inElement = false;
+                    run = -1;
+                    endElement();
+                    afterComma = c == ',';
+                    if (c == ']') {
+                        stage = Stage::After;
+                        ++i;
+                        break;
+                    }
+                    continue;
+                }
+                if (isSpace(c))
+                    continue;
+                if (!inElement) {
+                    inElement = true;
+                    run = i;
+                    if (pending.text.capacity() == 0)
+                        startPart();
+                    elementAt = pending.text.size();
+                }
+                if (c == '"') {
+                    inString = true;
+                } else if (c == '{' || c == '[') {
+                    ++depth;
+                } else if (c == '}' || c == ']') {
+                    if (--depth < 0) {
+                        stage = Stage::Bad;
+                        return;
+                    }
+                }
+            }
+            if (stage == Stage::Items && inElement)
+                pending.text.append(text + run, size - run);
+        }
+        if (stage == Stage::After) {
+            for (; i < size; ++i) {
+                if (!isSpace(text[i])) {
+                    stage = Stage::Bad;
+                    return;
+                }
+            }
+        }
+    }
+
+    // Leaves the parts not started yet and waits for the others.
+    void settle()
+    {
+        while (work->runNext()) {
+        }
+        QMutexLocker locked(&work->lock);
+        while (work->running > 0 || !work->queue.empty())
+            work->idle.wait(&work->lock);
+    }
+};
+
+Stream::Stream(LeadRecords shown, QThreadPool *pool) : d(std::make_unique<State>())
+{
+    d->shown = std::move(shown);
+    d->pool = pool;
+}
+
+Stream::~Stream()
+{
+    // Parts still waiting are left unread; those being read end on their own.
+    QMutexLocker locked(&d->work->lock);
+    d->work->queue.clear();
+}
+
+void Stream::expectShown()
+{
+    QMutexLocker locked(&d->shownLock);
+    d->expecting = true;
+}
+
+void Stream::giveShown(LeadRecords shown)
+{
+    QMutexLocker locked(&d->shownLock);
+    if (!d->expecting)
+        return; // waited out: read without them
+    d->shown = std::move(shown);
+    d->expecting = false;
+    d->shownGiven.wakeAll();
+}
+
+void Stream::feed(QByteArrayView bytes)
+{
+    if (d->stage == State::Stage::Bad || bytes.isEmpty())
+        return;
+    {
+        QMutexLocker locked(&d->shownLock);
+        const QDeadlineTimer deadline(std::chrono::seconds(5));
+        while (d->expecting && d->shownGiven.wait(&d->shownLock, deadline)) {
+        }
+        d->expecting = false;
+    }
+    if (!d->shown.empty() && !d->byBytes)
+        d->byBytes.emplace(d->shown, d->pool);
+    d->feed(bytes.data(), bytes.size());
+}
+
+std::optional<Read> Stream::finish()
+{
+    State &s = *d;
+    if (s.stage != State::Stage::After) {
+        {
+            QMutexLocker locked(&s.work->lock);
+            s.work->queue.clear();
+        }
+        s.settle();
+        return std::nullopt;
+    }
+    s.handOver();
+    s.settle();
+    if (s.work->broken)
+        return std::nullopt;
+    s.byBytes.reset();
+
+    Read out;
+    LeadRecords &found = out.records;
+    found.resize(s.count);
+    const std::size_t kept = s.kept.size();
+    if (kept > 0 && 4 * kept < 3 * s.count) {
+        std::vector<LeadRecordPtr> copies;
+        copies.reserve(kept);
+        for (const auto &[place, shown] : s.kept)
+            copies.push_back(s.shown[shown]);
+        copyRecords(copies, s.pool);
+        for (std::size_t k = 0; k < kept; ++k)
+            found[s.kept[k].first] = std::move(copies[k]);
+    } else {
+        for (const auto &[place, shown] : s.kept)
+            found[place] = s.shown[shown];
+    }
+    // The shown records go, but for those kept.
+    std::vector<std::pair<quint32, quint32>>().swap(s.kept);
+    LeadRecords().swap(s.shown);
+    for (PartRead &part : s.work->read) {
+        for (std::size_t k = 0; k < part.places.size(); ++k)
+            found[part.places[k]] = std::move(part.records[k]);
+    }
+    std::vector<PartRead>().swap(s.work->read);
+    // The leads left out leave no gap.
+    const auto end = std::remove(found.begin(), found.end(), nullptr);
+    out.skipped = int(found.end() - end);
+    found.erase(end, found.end());
     return out;
+}
+
+std::optional<Read> read(const QByteArray &body, QThreadPool *pool, const LeadRecords &shown)
+{
+    Stream stream(shown, pool);
+    stream.feed(body);
+    return stream.finish();
 }
 
 LeadRecords of(const QList<Lead> &leads, QThreadPool *pool)

@@ -49,12 +49,39 @@ struct Read
     int skipped = 0; // not objects, or unreadable as leads
 };
 
-// The leads of a list answer as records, read in parts on pool (the global one when null):
-// a malformed lead is left out and counted. None when the body is not a JSON array. Safe on
-// any thread; call LeadListModel::prepareCatalogue() on the UI thread first.
+// A list answer read as its bytes arrive, so that it is never held whole: the leads are
+// copied out of the bytes fed, a few hundred at a time, and each such part is read into
+// records on pool (the global one when null) while more bytes come. A malformed lead is left
+// out and counted. Call LeadListModel::prepareCatalogue() on the UI thread first.
 // shown: the records on screen. A lead whose bytes are those of a shown record takes that
-// record as it is (a changed lead never does); when most leads do, the others get texts of
-// their own, so that no record keeps the body.
+// record as it is, its bytes dropped as they arrive (a changed lead never does); unless most
+// leads (three in four) kept theirs, the kept ones are copied, so that the records never hold
+// the earlier answer's texts beside this one's.
+class Stream
+{
+public:
+    explicit Stream(LeadRecords shown = {}, QThreadPool *pool = nullptr);
+    ~Stream();
+    Stream(const Stream &) = delete;
+    Stream &operator=(const Stream &) = delete;
+
+    // The shown records are given later, from another thread (giveShown()): the first
+    // feed() waits for them, and reads without them once it waited 5 s.
+    void expectShown();
+    void giveShown(LeadRecords shown);
+    // The next bytes of the answer, in order; one thread at a time.
+    void feed(QByteArrayView bytes);
+    // The records, once every byte was fed; none when the bytes are not one JSON array (cut
+    // short, broken or of another shape). Reads the parts not started yet on this thread and
+    // waits for the others; call once, on any thread (a worker of pool too).
+    std::optional<Read> finish();
+
+private:
+    struct State;
+    std::unique_ptr<State> d;
+};
+
+// The leads of a whole answer, as a Stream fed body at once reads them. Safe on any thread.
 std::optional<Read> read(const QByteArray &body, QThreadPool *pool = nullptr,
                          const LeadRecords &shown = {});
 // The records of leads, in order.

@@ -14,7 +14,9 @@
 
 #include "core/register/parallel.h"
 
+#include <QCoreApplication>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 #include <QtConcurrent/QtConcurrentRun>
 #if defined(__GLIBC__)
@@ -41,6 +43,15 @@ void releaseFreedMemory()
 #if defined(__GLIBC__)
     malloc_trim(0);
 #endif
+}
+
+// The same once what is queued on the pool before (lists released there) has gone.
+void releaseFreedMemoryLater()
+{
+    register_core::backgroundPool()->start([] {
+        register_core::enterBackgroundThread();
+        releaseFreedMemory();
+    });
 }
 
 bool isStatusRow(const QString &status)
@@ -76,6 +87,8 @@ LeadListState::~LeadListState()
     // state. Neither announces anything from here on (their destroyed() still goes out).
     m_rows->blockSignals(true);
     m_model->blockSignals(true);
+    // The rows and widgets of the screen are freed after this; their memory goes back then.
+    QTimer::singleShot(0, qApp, [] { releaseFreedMemoryLater(); });
 }
 
 bool LeadListState::isLive() const
@@ -157,16 +170,12 @@ QCoro::Task<> LeadListState::load()
             }
         }
 
-        QCoro::Task<QByteArray> fetching = LeadsService::fetchLeadsBody();
-        QByteArray freshBody = co_await std::move(fetching);
-        if (!self)
-            co_return;
         int freshSkipped = 0;
         LeadRecords fresh;
         {
-            QCoro::Task<LeadRecords> reading =
-                readRecords(std::move(freshBody), &freshSkipped, m_model->records(false));
-            fresh = co_await std::move(reading);
+            QCoro::Task<LeadRecords> fetching =
+                fetchRecords(false, &freshSkipped, m_model);
+            fresh = co_await std::move(fetching);
         }
         if (!self)
             co_return;
@@ -174,14 +183,10 @@ QCoro::Task<> LeadListState::load()
             m_lostStale = false;
             if (hasLostLeads() || needsLost()) {
                 m_lostStale = true; // until the lost leads are read again
-                QCoro::Task<QByteArray> fetchingLost = LeadsService::fetchLostLeadsBody();
-                QByteArray lostBody = co_await std::move(fetchingLost);
-                if (!self)
-                    co_return;
                 int lostSkipped = 0;
-                QCoro::Task<LeadRecords> readingLost =
-                    readRecords(std::move(lostBody), &lostSkipped, m_model->records(true));
-                LeadRecords lost = co_await std::move(readingLost);
+                QCoro::Task<LeadRecords> fetchingLost =
+                    fetchRecords(true, &lostSkipped, m_model);
+                LeadRecords lost = co_await std::move(fetchingLost);
                 if (!self)
                     co_return;
                 m_lostStale = false;
@@ -253,14 +258,9 @@ QCoro::Task<> LeadListState::fetchLost()
 {
     QPointer<LeadListState> self(this);
     try {
-        QCoro::Task<QByteArray> fetching = LeadsService::fetchLostLeadsBody();
-        QByteArray body = co_await std::move(fetching);
-        if (!self)
-            co_return;
         int skipped = 0;
-        QCoro::Task<LeadRecords> reading =
-            readRecords(std::move(body), &skipped, m_model->records(true));
-        LeadRecords lost = co_await std::move(reading);
+        QCoro::Task<LeadRecords> fetching = fetchRecords(true, &skipped, m_model);
+        LeadRecords lost = co_await std::move(fetching);
         if (!self)
             co_return;
         m_lostSkipped = skipped;
@@ -303,23 +303,46 @@ struct PreparedLeads
 
 } // namespace
 
-QCoro::Task<LeadRecords> LeadListState::readRecords(QByteArray body, int *skipped,
-                                                    LeadRecords shown)
+QCoro::Task<LeadRecords> LeadListState::fetchRecords(bool lost, int *skipped,
+                                                     QPointer<LeadListModel> model)
 {
     LeadListModel::prepareCatalogue();
+    // Read as it arrives, on the pool; the answer is never held whole.
+    auto stream = std::make_shared<lead_records::Stream>(LeadRecords(),
+                                                         register_core::backgroundPool());
+    // The shown records are gathered once the answer begins to arrive (on this thread, while
+    // the first bytes wait), not on the turn that asked for it.
+    stream->expectShown();
+    {
+        auto asked = std::make_shared<std::atomic<bool>>(false);
+        const auto sink = [stream, model, lost, asked](QByteArrayView bytes) {
+            if (!asked->exchange(true)) {
+                QMetaObject::invokeMethod(
+                    qApp,
+                    [stream, model, lost] {
+                        stream->giveShown(model ? model->records(lost) : LeadRecords());
+                    },
+                    Qt::QueuedConnection);
+            }
+            stream->feed(bytes);
+        };
+        if (lost) {
+            QCoro::Task<> fetching = LeadsService::fetchLostLeadsInto(sink);
+            co_await std::move(fetching);
+        } else {
+            QCoro::Task<> fetching = LeadsService::fetchLeadsInto(sink);
+            co_await std::move(fetching);
+        }
+    }
     // Handed over by pointer, so that the records are never copied out of the future.
     QFuture<std::shared_ptr<std::optional<lead_records::Read>>> work =
-        QtConcurrent::run(register_core::backgroundPool(),
-                          [body = std::move(body), shown = std::move(shown)]() mutable {
-                              register_core::enterBackgroundThread();
-                              releaseFreedMemory();
-                              auto out = std::make_shared<std::optional<lead_records::Read>>(
-                                  lead_records::read(body, register_core::backgroundPool(), shown));
-                              LeadRecords().swap(shown);
-                              body = QByteArray(); // the records alone keep the answer's bytes
-                              releaseFreedMemory();
-                              return out;
-                          });
+        QtConcurrent::run(register_core::backgroundPool(), [stream = std::move(stream)]() mutable {
+            register_core::enterBackgroundThread();
+            auto out = std::make_shared<std::optional<lead_records::Read>>(stream->finish());
+            stream.reset();
+            releaseFreedMemory();
+            return out;
+        });
     const std::shared_ptr<std::optional<lead_records::Read>> done = co_await work;
     if (!*done)
         throw AppError(QStringLiteral("Unexpected response from the server."));

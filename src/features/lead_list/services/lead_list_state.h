@@ -18,6 +18,7 @@
 #include "features/lead_list/models/lead_record.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QSet>
 #include <optional>
 #include <qcoro/qcorotask.h>
@@ -144,11 +145,12 @@ private:
     QCoro::Task<bool> replaceLeads(std::optional<LeadRecords> open,
                                    std::optional<LeadRecords> lost);
     QCoro::Task<> show(LeadRecords leads, bool fromServer, bool fade = true);
-    // The lead answer of body read into records on the thread pool (throws for an answer
-    // that is not a list); *skipped counts the leads left out. A lead whose bytes are those of
-    // one of shown keeps that record (see lead_records::read).
-    static QCoro::Task<LeadRecords> readRecords(QByteArray body, int *skipped,
-                                                LeadRecords shown = {});
+    // The open (or lost) leads fetched and read into records on the thread pool as they
+    // arrive (throws for a refused answer and one that is not a list); *skipped counts the
+    // leads left out. A lead whose bytes are those of one of model's keeps that record (see
+    // lead_records::Stream).
+    static QCoro::Task<LeadRecords> fetchRecords(bool lost, int *skipped,
+                                                 QPointer<LeadListModel> model);
     void applyFilters();
     // applyFilters() unless the rows are already those of the filter.
     void applyChangedFilters();

@@ -100,17 +100,20 @@ QCoro::Task<net::Response> leadsSendRefreshing(QByteArray method, QString url,
 }
 
 // A GET of a large list as leadsSendRefreshing, its answer received off the UI thread.
-QCoro::Task<net::Response> leadsGetLargeRefreshing(QString url)
+// A 2xx answer's body goes to sink, when given, as it arrives.
+QCoro::Task<net::Response> leadsGetLargeRefreshing(QString url, net::BodySink sink = {})
 {
     net::Headers headers = co_await leadsFullHeaders();
-    net::Response r = co_await net::getLarge(url, headers);
+    QCoro::Task<net::Response> first = net::getLarge(url, headers, sink);
+    net::Response r = co_await std::move(first);
     if (r.status != 401)
         co_return r;
     const std::optional<QString> token = co_await AuthService::refreshAccessToken();
     if (!token || token->isEmpty())
         co_return r;
     headers.insert(QStringLiteral("Authorization"), QStringLiteral("Bearer ") + *token);
-    co_return co_await net::getLarge(url, headers);
+    QCoro::Task<net::Response> again = net::getLarge(url, headers, sink);
+    co_return co_await std::move(again);
 }
 
 QCoro::Task<net::Response> leadsSendFull(QByteArray method, QString url,
@@ -422,6 +425,24 @@ QCoro::Task<QByteArray> LeadsService::fetchLostLeadsBody()
     if (!r.isSuccess())
         throw AppError(QStringLiteral("Failed to load lost leads"), r.status);
     co_return r.body;
+}
+
+QCoro::Task<> LeadsService::fetchLeadsInto(std::function<void(QByteArrayView)> sink)
+{
+    QCoro::Task<net::Response> fetching =
+        leadsGetLargeRefreshing(leadsUrl(QStringLiteral("/leads/?month=ALL")), std::move(sink));
+    const net::Response r = co_await std::move(fetching);
+    if (!r.isSuccess())
+        throw AppError(QStringLiteral("Failed to load leads"), r.status);
+}
+
+QCoro::Task<> LeadsService::fetchLostLeadsInto(std::function<void(QByteArrayView)> sink)
+{
+    QCoro::Task<net::Response> fetching =
+        leadsGetLargeRefreshing(leadsUrl(QStringLiteral("/leads/lost/")), std::move(sink));
+    const net::Response r = co_await std::move(fetching);
+    if (!r.isSuccess())
+        throw AppError(QStringLiteral("Failed to load lost leads"), r.status);
 }
 
 QCoro::Task<> LeadsService::updateLead(QJsonObject fields, qint64 leadId)

@@ -16,10 +16,12 @@
 #include "features/leads/models/lead_timeline_entry.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QJsonObject>
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 #include <qcoro/qcorotask.h>
 
@@ -132,6 +134,9 @@ public:
     // (refused as they are).
     static QCoro::Task<QByteArray> fetchLeadsBody();
     static QCoro::Task<QByteArray> fetchLostLeadsBody();
+    // The same answers handed to sink as they arrive (never held whole; refused as above).
+    static QCoro::Task<> fetchLeadsInto(std::function<void(QByteArrayView)> sink);
+    static QCoro::Task<> fetchLostLeadsInto(std::function<void(QByteArrayView)> sink);
     // PATCH "/api/leads/<id>/" with only the keys to change. Refused: the answer body when it
     // is JSON (field errors), else "Request failed (<status>)".
     static QCoro::Task<> updateLead(QJsonObject fields, qint64 leadId);
