@@ -15,6 +15,7 @@
 #include "core/register/parallel.h"
 
 #include <QCoreApplication>
+#include <QScopeGuard>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -313,6 +314,10 @@ QCoro::Task<LeadRecords> LeadListState::fetchRecords(bool lost, int *skipped,
     // The shown records are gathered once the answer begins to arrive (on this thread, while
     // the first bytes wait), not on the turn that asked for it.
     stream->expectShown();
+    // Once the application quits, nothing gives them: the first bytes are read without.
+    const QMetaObject::Connection quitting = QObject::connect(
+        qApp, &QCoreApplication::aboutToQuit, qApp, [stream] { stream->giveShown({}); });
+    const auto unhook = qScopeGuard([quitting] { QObject::disconnect(quitting); });
     {
         auto asked = std::make_shared<std::atomic<bool>>(false);
         const auto sink = [stream, model, lost, asked](QByteArrayView bytes) {
