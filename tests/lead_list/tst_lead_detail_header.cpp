@@ -355,31 +355,8 @@ private slots:
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             QCoreApplication::processEvents();
         }
-        const auto reading = [](LeadDetailHeader *header) {
-            QStringList out;
-            for (QWidget *w : header->findChildren<QWidget *>()) {
-                if (!w->isVisibleTo(header))
-                    continue;
-                const QRect at(w->mapTo(header, QPoint()), w->size());
-                QString line = QStringLiteral("%1 %2 %3,%4 %5x%6 enabled=%7 cursor=%8 tip=%9")
-                                   .arg(QString::fromLatin1(w->metaObject()->className()),
-                                        w->objectName())
-                                   .arg(at.x())
-                                   .arg(at.y())
-                                   .arg(at.width())
-                                   .arg(at.height())
-                                   .arg(w->isEnabled())
-                                   .arg(w->testAttribute(Qt::WA_SetCursor) ? int(w->cursor().shape())
-                                                                           : -1)
-                                   .arg(w->toolTip());
-                if (auto *l = qobject_cast<QLabel *>(w))
-                    line += QStringLiteral(" text=") + l->text();
-                out << line;
-            }
-            out.sort();
-            return out;
-        };
-        QCOMPARE(reading(h.header), reading(fresh.header));
+        QCOMPARE(norvane::test::widgetReading(h.header),
+                 norvane::test::widgetReading(fresh.header));
         QCOMPARE(h.header->grab().toImage(), fresh.header->grab().toImage());
 
         // The pill offers the status menu only while the lead is open.

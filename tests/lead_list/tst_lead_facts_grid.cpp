@@ -412,31 +412,16 @@ private slots:
             QCoreApplication::processEvents();
         }
         // Every shown widget: where it is, its class and name, and what it says.
-        const auto reading = [](LeadFactsGrid *g) {
-            QStringList out;
-            for (QWidget *w : g->findChildren<QWidget *>()) {
-                if (!w->isVisibleTo(g))
-                    continue;
-                const QRect at(w->mapTo(g, QPoint()), w->size());
-                QString line = QStringLiteral("%1 %2 %3,%4 %5x%6 tip=%7")
-                                   .arg(QString::fromLatin1(w->metaObject()->className()),
-                                        w->objectName())
-                                   .arg(at.x())
-                                   .arg(at.y())
-                                   .arg(at.width())
-                                   .arg(at.height())
-                                   .arg(w->toolTip());
-                if (auto *l = qobject_cast<QLabel *>(w))
-                    line += QStringLiteral(" text=") + l->text();
-                if (auto *copy = qobject_cast<CopyCodeButton *>(w))
-                    line += QStringLiteral(" copies=") + copy->value();
+        const auto reading = [](const LeadFactsGrid *g) {
+            return norvane::test::widgetReading(g, [](const QWidget *w) {
+                QString more;
+                if (auto *copy = qobject_cast<const CopyCodeButton *>(w))
+                    more += QStringLiteral(" copies=") + copy->value();
                 for (const char *p : {"filled", "categoryCode"})
                     if (w->property(p).isValid())
-                        line += QStringLiteral(" %1=%2").arg(p, w->property(p).toString());
-                out << line;
-            }
-            out.sort();
-            return out;
+                        more += QStringLiteral(" %1=%2").arg(p, w->property(p).toString());
+                return more;
+            });
         };
         QCOMPARE(reading(grid), reading(fresh));
         QCOMPARE(grid->grab().toImage(), fresh->grab().toImage());

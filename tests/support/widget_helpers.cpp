@@ -284,4 +284,31 @@ bool waitUntil(const std::function<bool()> &condition, int timeoutMs)
     return QTest::qWaitFor(condition, timeoutMs);
 }
 
+QStringList widgetReading(const QWidget *root,
+                          const std::function<QString(const QWidget *)> &more)
+{
+    QStringList out;
+    for (const QWidget *w : root->findChildren<QWidget *>()) {
+        if (!w->isVisibleTo(root))
+            continue;
+        const QRect at(w->mapTo(root, QPoint()), w->size());
+        QString line = QStringLiteral("%1 %2 %3,%4 %5x%6 enabled=%7 cursor=%8 tip=%9")
+                           .arg(QString::fromLatin1(w->metaObject()->className()), w->objectName())
+                           .arg(at.x())
+                           .arg(at.y())
+                           .arg(at.width())
+                           .arg(at.height())
+                           .arg(w->isEnabled())
+                           .arg(w->testAttribute(Qt::WA_SetCursor) ? int(w->cursor().shape()) : -1)
+                           .arg(w->toolTip());
+        if (const auto *l = qobject_cast<const QLabel *>(w))
+            line += QStringLiteral(" text=") + l->text();
+        if (more)
+            line += more(w);
+        out << line;
+    }
+    out.sort();
+    return out;
+}
+
 } // namespace norvane::test

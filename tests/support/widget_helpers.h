@@ -86,4 +86,10 @@ void clickInWindow(QWidget *widget,
 // Runs the event loop until condition holds; false on time-out.
 bool waitUntil(const std::function<bool()> &condition, int timeoutMs = ::norvane::test::kWaitMs);
 
+// Every widget shown under root, a line each, sorted: its class and name, where it stands in
+// root, whether it is enabled, its own cursor, its tip and a label's text, with what more
+// adds; two widgets that read the same show the same things in the same places.
+QStringList widgetReading(const QWidget *root,
+                          const std::function<QString(const QWidget *)> &more = {});
+
 } // namespace norvane::test
