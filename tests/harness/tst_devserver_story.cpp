@@ -436,8 +436,10 @@ private slots:
         QCOMPARE(saleIn(after, id).value("name").toString(), QStringLiteral("Kiran Rao"));
         QCOMPARE(saleIn(after, id).value("status").toString(), QStringLiteral("NEW"));
         const QJsonObject timeline = object("GET", QStringLiteral("/api/lead-detail/%1/").arg(id));
-        QCOMPARE(timeline.value("timeline").toArray().first().toObject().value("title").toString(),
-                 QStringLiteral("Lead created"));
+        const QJsonObject made = timeline.value("timeline").toArray().first().toObject();
+        QCOMPARE(made.value("title").toString(), QStringLiteral("Lead created"));
+        // Of the type the timeline knows, so that it shows this one and makes none of its own.
+        QCOMPARE(made.value("event_type").toString(), QStringLiteral("LEAD_CREATED"));
 
         const Answer again = fetch("POST", QStringLiteral("/api/leads/"),
                                    QJsonObject{{"name", "Kiran again"}, {"phone", "98123 12312"}});

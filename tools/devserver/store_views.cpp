@@ -399,7 +399,8 @@ stub::Response waSend(const ViewContext &c)
 }
 
 // A lead's timeline: its events ("<collection>_events" of the lead), newest first, or the
-// "Lead created" event its record tells when it has none; 404 for a lead that is not there.
+// "Lead created" event (LEAD_CREATED) its record tells when it has none; 404 for a lead that is
+// not there.
 stub::Response leadTimeline(const ViewContext &c)
 {
     const std::optional<QJsonObject> lead =
@@ -416,7 +417,8 @@ stub::Response leadTimeline(const ViewContext &c)
     }
     bool created = false;
     for (const QJsonValue &e : events)
-        created = created || e.toObject().value(QLatin1String("title")).toString() == QLatin1String("Lead created");
+        created = created ||
+                  e.toObject().value(QLatin1String("event_type")).toString() == QLatin1String("LEAD_CREATED");
     if (!created) {
         const QString campaign = lead->value(QLatin1String("campaign_name")).toString();
         QString description =
@@ -424,7 +426,7 @@ stub::Response leadTimeline(const ViewContext &c)
         if (!campaign.isEmpty())
             description += QStringLiteral("\nCampaign: ") + campaign;
         events.append(QJsonObject{{QStringLiteral("id"), c.ids.first() * 100 + 1},
-                                  {QStringLiteral("event_type"), QStringLiteral("SYSTEM")},
+                                  {QStringLiteral("event_type"), QStringLiteral("LEAD_CREATED")},
                                   {QStringLiteral("title"), QStringLiteral("Lead created")},
                                   {QStringLiteral("description"), description},
                                   {QStringLiteral("reference_id"), QJsonValue::Null},
