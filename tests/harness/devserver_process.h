@@ -95,6 +95,17 @@ public:
         return m_process.exitCode();
     }
 
+    bool running() const { return m_process.state() == QProcess::Running; }
+    // How it ended, with the end of what it wrote: for a failure message.
+    QString ending() const
+    {
+        return QStringLiteral("exit %1 (%2)\n%3")
+            .arg(m_process.exitCode())
+            .arg(m_process.exitStatus() == QProcess::CrashExit ? QStringLiteral("crashed")
+                                                               : QStringLiteral("ended"))
+            .arg(QString::fromUtf8((out + err).right(2000)));
+    }
+
     QUrl url(const QString &path) const
     {
         return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(port).arg(path));

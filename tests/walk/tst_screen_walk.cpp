@@ -308,6 +308,12 @@ private slots:
             // Dialogs and pop-ups close before the next route.
             while (!nav->isTopRoute(nav->currentPage()) && nav->pop()) {
             }
+            // Without the backend every picture after this one is of an error.
+            if (!m_server.running()) {
+                Navigator::setInstance(nullptr);
+                QFAIL(qPrintable(QStringLiteral("the development backend stopped by %1: %2")
+                                     .arg(route, m_server.ending())));
+            }
         }
         Navigator::setInstance(nullptr);
 
