@@ -395,54 +395,49 @@ QString LeadsService::bodyText(const net::Response &response)
 
 // ---- Leads
 
+namespace {
+
+// One of the two lead lists, refused with failure; with a sink its body goes there as it arrives.
+QCoro::Task<net::Response> leadsList(QString path, QString failure, net::BodySink sink = {})
+{
+    QCoro::Task<net::Response> fetching = leadsGetLargeRefreshing(leadsUrl(path), std::move(sink));
+    net::Response r = co_await std::move(fetching);
+    if (!r.isSuccess())
+        throw AppError(failure, r.status);
+    co_return r;
+}
+
+const QString kOpenLeads = QStringLiteral("/leads/?month=ALL");
+const QString kLostLeads = QStringLiteral("/leads/lost/");
+const QString kOpenFailed = QStringLiteral("Failed to load leads");
+const QString kLostFailed = QStringLiteral("Failed to load lost leads");
+
+} // namespace
+
 QCoro::Task<json::ListResult<Lead>> LeadsService::fetchLeads()
 {
-    QCoro::Task<QByteArray> fetching = fetchLeadsBody();
-    QByteArray body = co_await std::move(fetching);
-    co_return co_await leadsRead(std::move(body));
+    QCoro::Task<net::Response> fetching = leadsList(kOpenLeads, kOpenFailed);
+    net::Response r = co_await std::move(fetching);
+    co_return co_await leadsRead(std::move(r.body));
 }
 
 QCoro::Task<json::ListResult<Lead>> LeadsService::fetchLostLeads()
 {
-    QCoro::Task<QByteArray> fetching = fetchLostLeadsBody();
-    QByteArray body = co_await std::move(fetching);
-    co_return co_await leadsRead(std::move(body));
-}
-
-QCoro::Task<QByteArray> LeadsService::fetchLeadsBody()
-{
-    const net::Response r =
-        co_await leadsGetLargeRefreshing(leadsUrl(QStringLiteral("/leads/?month=ALL")));
-    if (!r.isSuccess())
-        throw AppError(QStringLiteral("Failed to load leads"), r.status);
-    co_return r.body;
-}
-
-QCoro::Task<QByteArray> LeadsService::fetchLostLeadsBody()
-{
-    const net::Response r =
-        co_await leadsGetLargeRefreshing(leadsUrl(QStringLiteral("/leads/lost/")));
-    if (!r.isSuccess())
-        throw AppError(QStringLiteral("Failed to load lost leads"), r.status);
-    co_return r.body;
+    QCoro::Task<net::Response> fetching = leadsList(kLostLeads, kLostFailed);
+    net::Response r = co_await std::move(fetching);
+    co_return co_await leadsRead(std::move(r.body));
 }
 
 QCoro::Task<> LeadsService::fetchLeadsInto(std::function<void(QByteArrayView)> sink)
 {
-    QCoro::Task<net::Response> fetching =
-        leadsGetLargeRefreshing(leadsUrl(QStringLiteral("/leads/?month=ALL")), std::move(sink));
-    const net::Response r = co_await std::move(fetching);
-    if (!r.isSuccess())
-        throw AppError(QStringLiteral("Failed to load leads"), r.status);
+    QCoro::Task<net::Response> fetching = leadsList(kOpenLeads, kOpenFailed, std::move(sink));
+    co_await std::move(fetching);
 }
 
 QCoro::Task<> LeadsService::fetchLostLeadsInto(std::function<void(QByteArrayView)> sink)
 {
-    QCoro::Task<net::Response> fetching =
-        leadsGetLargeRefreshing(leadsUrl(QStringLiteral("/leads/lost/")), std::move(sink));
-    const net::Response r = co_await std::move(fetching);
-    if (!r.isSuccess())
-        throw AppError(QStringLiteral("Failed to load lost leads"), r.status);
+    QCoro::Task<net::Response> fetching = leadsList(kLostLeads, kLostFailed, std::move(sink));
+    co_await std::move(fetching);
 }
 
 QCoro::Task<> LeadsService::updateLead(QJsonObject fields, qint64 leadId)

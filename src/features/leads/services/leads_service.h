@@ -130,11 +130,8 @@ public:
     static QCoro::Task<json::ListResult<Lead>> fetchLeads();
     // GET "/api/leads/lost/", as fetchLeads. Refused: "Failed to load lost leads".
     static QCoro::Task<json::ListResult<Lead>> fetchLostLeads();
-    // The answers of fetchLeads and fetchLostLeads as sent, for a reader of large lists
-    // (refused as they are).
-    static QCoro::Task<QByteArray> fetchLeadsBody();
-    static QCoro::Task<QByteArray> fetchLostLeadsBody();
-    // The same answers handed to sink as they arrive (never held whole; refused as above).
+    // The answers of fetchLeads and fetchLostLeads handed to sink as they arrive, for a reader
+    // of large lists (never held whole; refused as above).
     static QCoro::Task<> fetchLeadsInto(std::function<void(QByteArrayView)> sink);
     static QCoro::Task<> fetchLostLeadsInto(std::function<void(QByteArrayView)> sink);
     // PATCH "/api/leads/<id>/" with only the keys to change. Refused: the answer body when it
