@@ -18,6 +18,7 @@
 #include "core/async.h"
 #include "core/widgets/sheet_host.h"
 #include "features/assistant/widgets/assistant_pieces.h"
+#include <QVariantAnimation>
 #include <QWheelEvent>
 #include <QApplication>
 
@@ -819,8 +820,13 @@ private slots:
         support_motion::setDurationScale(1);
         screen.bodyField()->setPlainText("It jams on every second page.");
         QVERIFY(ask->isEnabled());
-        QTest::qWait(60);
-        QVERIFY(ask->opacity() > 0.45 && ask->opacity() < 1.0); // on its way
+        // On its way, read at a set point in time so a slow machine cannot run past the end.
+        auto *rise = ask->findChild<QVariantAnimation *>(QString(), Qt::FindDirectChildrenOnly);
+        QVERIFY(rise && rise->state() == QAbstractAnimation::Running);
+        rise->pause();
+        rise->setCurrentTime(60);
+        QVERIFY(ask->opacity() > 0.45 && ask->opacity() < 1.0);
+        rise->resume();
         QTRY_COMPARE(ask->opacity(), 1.0);
         QVERIFY(ask->hasShadow());
         screen.subjectField()->setText("Print");

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QVariantAnimation>
 
 class TstSupportWidgets : public QObject
 {
@@ -60,8 +61,13 @@ private slots:
         QVERIFY(sheet.isStarAnimating(1) && sheet.isStarAnimating(2));
         QVERIFY(!sheet.isStarAnimating(3)); // unchanged stars stay still
         QVERIFY(sheet.labelFade() < 1.0);
-        QTest::qWait(60);
+        // Mid-spring, read at a set point in time so a slow machine cannot run past the end.
+        auto *spring = sheet.findChild<QPushButton *>("star1")->findChild<QVariantAnimation *>(QString(), Qt::FindDirectChildrenOnly);
+        QVERIFY(spring);
+        spring->pause();
+        spring->setCurrentTime(60);
         QVERIFY(sheet.starScale(1) > 0.9 && sheet.starScale(1) != 1.15);
+        spring->resume();
         QTRY_VERIFY(!sheet.isStarAnimating(1));
         QCOMPARE(sheet.starScale(1), 1.15);
         QCOMPARE(sheet.starScale(3), 0.95);
