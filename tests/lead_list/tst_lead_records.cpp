@@ -212,12 +212,15 @@ private slots:
         for (int i = 0; i < count; ++i) {
             const LeadRecord &record = *read->records[std::size_t(i)];
             const QByteArray json = QJsonDocument(expected.at(i).toObject()).toJson(QJsonDocument::Compact);
-            QCOMPARE(QByteArray(record.json().data(), record.json().size()), json);
+            QCOMPARE(record.json(), json);
             const Lead lead = record.lead();
             QCOMPARE(lead.id, qint64(i + 1));
             QCOMPARE(lead.name, QStringLiteral("Lead \"%1 ], {x} \\").arg(i + 1));
             QCOMPARE(QString::fromUtf8(record.keys.name()), lead.name.toLower());
         }
+        // Read out of order, far more blocks apart than a thread keeps unpacked.
+        for (int i = 0, k = 0; k < count; ++k, i = (i + 977) % count)
+            QCOMPARE(read->records[std::size_t(i)]->lead().id, qint64(i + 1));
     }
 
     // A stream reads an answer exactly when the JSON reader takes it for an array: cut short,

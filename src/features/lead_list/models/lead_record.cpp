@@ -16,21 +16,65 @@
 #include <atomic>
 #include <limits>
 
+namespace {
+
+std::size_t hashOf(QByteArrayView bytes)
+{
+    return qHash(bytes, 0);
+}
+
+// The blocks a thread unpacked lately, newest first; each holds its packed text too, so that
+// the text it was unpacked from cannot go and another take its address.
+struct Unpacked
+{
+    QByteArray packed;
+    QByteArray bytes;
+};
+constexpr std::size_t kUnpackedKept = 16;
+
+const QByteArray &unpacked(const QByteArray &packed)
+{
+    thread_local std::vector<Unpacked> recent;
+    for (std::size_t i = 0; i < recent.size(); ++i) {
+        if (recent[i].packed.constData() == packed.constData()) {
+            if (i > 0)
+                std::rotate(recent.begin(), recent.begin() + qsizetype(i),
+                            recent.begin() + qsizetype(i) + 1);
+            return recent.front().bytes;
+        }
+    }
+    if (recent.size() == kUnpackedKept)
+        recent.pop_back();
+    recent.insert(recent.begin(), Unpacked{packed, qUncompress(packed)});
+    return recent.front().bytes;
+}
+
+} // namespace
+
+QByteArray LeadRecord::json() const
+{
+    const QByteArray &from = packed ? unpacked(text) : text;
+    if (at == 0 && qsizetype(size) == from.size())
+        return from;
+    if (qsizetype(at) + qsizetype(size) > from.size())
+        return {};
+    return QByteArray(from.constData() + at, size);
+}
+
 LeadRecord LeadRecord::of(const Lead &lead)
 {
     LeadRecord r;
     r.keys = LeadRowKeys::of(lead);
     r.text = QJsonDocument(lead.toJson()).toJson(QJsonDocument::Compact);
     r.size = quint32(r.text.size());
+    r.hash = hashOf(r.text);
     return r;
 }
 
 Lead LeadRecord::lead() const
 {
     try {
-        const QByteArrayView bytes = json();
-        return Lead::fromJson(
-            QJsonDocument::fromJson(QByteArray::fromRawData(bytes.data(), bytes.size())).object());
+        return Lead::fromJson(QJsonDocument::fromJson(json()).object());
     } catch (const std::exception &) {
         Lead bare;
         bare.id = keys.id;
@@ -61,10 +105,36 @@ std::optional<LeadRowKeys> keysOf(const QJsonObject &item, LeadKeyPool &pool)
     }
 }
 
-// Moves the contacts of part's records into one text of the part and gives the records, in
-// order, as pointers that keep the part.
+// The records' texts (plain, each its bytes [at, at + size) of its text) packed in blocks of
+// this many leads, each block compressed once and shared by its records.
+constexpr std::size_t kBlockLeads = 32;
+
+void pack(std::vector<LeadRecord> &records)
+{
+    QByteArray block;
+    for (std::size_t begin = 0; begin < records.size(); begin += kBlockLeads) {
+        const std::size_t end = std::min(records.size(), begin + kBlockLeads);
+        block.clear();
+        for (std::size_t i = begin; i < end; ++i)
+            block.append(records[i].text.constData() + records[i].at, records[i].size);
+        QByteArray packed = qCompress(block);
+        packed.squeeze(); // qCompress leaves room for the unpacked size
+        quint32 at = 0;
+        for (std::size_t i = begin; i < end; ++i) {
+            LeadRecord &r = records[i];
+            r.text = packed;
+            r.at = at;
+            r.packed = true;
+            at += r.size;
+        }
+    }
+}
+
+// Packs the texts of part's records, moves their contacts into one text of the part and
+// gives the records, in order, as pointers that keep the part.
 std::vector<LeadRecordPtr> seal(const std::shared_ptr<Part> &part)
 {
+    pack(part->records);
     qsizetype bytes = 0;
     for (const LeadRecord &r : part->records)
         bytes += r.keys.contact.size();
@@ -84,11 +154,6 @@ std::vector<LeadRecordPtr> seal(const std::shared_ptr<Part> &part)
     return out;
 }
 
-std::size_t hashOf(QByteArrayView bytes)
-{
-    return qHash(bytes, 0);
-}
-
 // The shown records by the hash of their bytes, for finding a lead's record by its bytes.
 class ShownRecords
 {
@@ -101,8 +166,7 @@ public:
             count, register_core::chunkFor(count, 2048),
             [&](int begin, int end) {
                 for (int i = begin; i < end; ++i)
-                    m_byHash[std::size_t(i)] = {hashOf(records[std::size_t(i)]->json()),
-                                                quint32(i)};
+                    m_byHash[std::size_t(i)] = {records[std::size_t(i)]->hash, quint32(i)};
             },
             pool);
         std::sort(m_byHash.begin(), m_byHash.end());
@@ -115,7 +179,8 @@ public:
         auto at = std::lower_bound(m_byHash.begin(), m_byHash.end(),
                                    std::pair<std::size_t, quint32>(hash, 0));
         for (; at != m_byHash.end() && at->first == hash; ++at) {
-            if (m_records[at->second]->json() == bytes)
+            const LeadRecord &r = *m_records[at->second];
+            if (qsizetype(r.size) == bytes.size() && QByteArrayView(r.json()) == bytes)
                 return at->second;
         }
         return std::nullopt;
@@ -196,6 +261,7 @@ struct Work
             r.text = pending.text;
             r.at = offset;
             r.size = length;
+            r.hash = hashOf(element);
             out.places.push_back(pending.places[k]);
         }
         out.records = seal(part);
@@ -224,6 +290,7 @@ void copyRecords(std::vector<LeadRecordPtr> &records, QThreadPool *pool)
                 r.keys = was.keys;
                 r.at = quint32(text.size());
                 r.size = was.size;
+                r.hash = was.hash;
                 text.append(was.json());
             }
             for (LeadRecord &r : part->records)

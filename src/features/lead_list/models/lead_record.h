@@ -1,9 +1,9 @@
 #pragma once
 
 // A lead as the "My Leads" list holds it: only what the list shows, sorts and filters on
-// (LeadRowKeys), and the lead's JSON object as text (in the answer's own bytes), decoded into
-// the whole Lead only when one lead is read (opened, painted, changed). A large book holds no
-// Lead per row.
+// (LeadRowKeys), and the lead's JSON object as text (the answer's bytes, compressed a few dozen
+// leads together), decoded into the whole Lead only when one lead is read (opened, painted,
+// changed). A large book holds no Lead per row.
 
 #include "features/lead_list/models/lead_row_keys.h"
 
@@ -20,14 +20,20 @@ struct Lead;
 struct LeadRecord
 {
     LeadRowKeys keys;
-    // One JSON object, as Lead::fromJson reads it: the bytes [at, at + size) of text, which is
-    // the answer the lead came in (shared by its records, so it is never copied) or the lead's
-    // own text. An answer beyond 4 GiB is read whole, each record with its own text.
+    // One JSON object, as Lead::fromJson reads it. Plain: the bytes [at, at + size) of text,
+    // the lead's own text. Packed (the records of a read answer): text is a block of a few
+    // dozen leads' bytes one after the other, compressed (qCompress) and shared by their
+    // records, and this lead's bytes are [at, at + size) of the block unpacked.
     QByteArray text;
     quint32 at = 0;
     quint32 size = 0;
+    bool packed = false;
+    // qHash of the lead's bytes, for finding a record by its bytes without unpacking it.
+    std::size_t hash = 0;
 
-    QByteArrayView json() const { return QByteArrayView(text.constData() + at, size); }
+    // The lead's bytes; a packed record's block is unpacked once for the blocks a thread read
+    // lately. Safe on any thread.
+    QByteArray json() const;
     static LeadRecord of(const Lead &lead);
     // The whole lead; a record whose text no longer reads (never one made here) gives a lead
     // with the id alone.
