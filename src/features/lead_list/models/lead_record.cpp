@@ -23,20 +23,26 @@ std::size_t hashOf(QByteArrayView bytes)
     return qHash(bytes, 0);
 }
 
-// The blocks a thread unpacked lately, newest first; each holds its packed text too, so that
-// the text it was unpacked from cannot go and another take its address.
+// The blocks a thread unpacked lately, newest first, each with a copy of its packed bytes: a
+// block is found by its place and its bytes, so that a text gone and another at its address
+// is never taken for it.
 struct Unpacked
 {
+    const char *at = nullptr;
     QByteArray packed;
     QByteArray bytes;
 };
 constexpr std::size_t kUnpackedKept = 16;
 
-const QByteArray &unpacked(const QByteArray &packed)
+const QByteArray &unpacked(const QByteArray &text, quint32 at, quint32 size)
 {
+    static const QByteArray none;
+    if (qsizetype(at) + qsizetype(size) > text.size())
+        return none;
     thread_local std::vector<Unpacked> recent;
+    const QByteArrayView block(text.constData() + at, size);
     for (std::size_t i = 0; i < recent.size(); ++i) {
-        if (recent[i].packed.constData() == packed.constData()) {
+        if (recent[i].at == block.data() && QByteArrayView(recent[i].packed) == block) {
             if (i > 0)
                 std::rotate(recent.begin(), recent.begin() + qsizetype(i),
                             recent.begin() + qsizetype(i) + 1);
@@ -45,7 +51,9 @@ const QByteArray &unpacked(const QByteArray &packed)
     }
     if (recent.size() == kUnpackedKept)
         recent.pop_back();
-    recent.insert(recent.begin(), Unpacked{packed, qUncompress(packed)});
+    recent.insert(recent.begin(),
+                  Unpacked{block.data(), block.toByteArray(),
+                           qUncompress(reinterpret_cast<const uchar *>(block.data()), size)});
     return recent.front().bytes;
 }
 
@@ -53,7 +61,7 @@ const QByteArray &unpacked(const QByteArray &packed)
 
 QByteArray LeadRecord::json() const
 {
-    const QByteArray &from = packed ? unpacked(text) : text;
+    const QByteArray &from = packed() ? unpacked(text, blockAt, blockSize) : text;
     if (at == 0 && qsizetype(size) == from.size())
         return from;
     if (qsizetype(at) + qsizetype(size) > from.size())
@@ -106,27 +114,42 @@ std::optional<LeadRowKeys> keysOf(const QJsonObject &item, LeadKeyPool &pool)
 }
 
 // The records' texts (plain, each its bytes [at, at + size) of its text) packed in blocks of
-// this many leads, each block compressed once and shared by its records.
+// this many leads, each block compressed once, all of them in one text the records share.
 constexpr std::size_t kBlockLeads = 32;
 
 void pack(std::vector<LeadRecord> &records)
 {
+    std::vector<QByteArray> blocks;
+    blocks.reserve((records.size() + kBlockLeads - 1) / kBlockLeads);
+    qsizetype total = 0;
     QByteArray block;
     for (std::size_t begin = 0; begin < records.size(); begin += kBlockLeads) {
         const std::size_t end = std::min(records.size(), begin + kBlockLeads);
         block.clear();
         for (std::size_t i = begin; i < end; ++i)
             block.append(records[i].text.constData() + records[i].at, records[i].size);
-        QByteArray packed = qCompress(block);
-        packed.squeeze(); // qCompress leaves room for the unpacked size
+        blocks.push_back(qCompress(block));
+        total += blocks.back().size();
+    }
+    // One allocation for the part's blocks, made once the others are done with.
+    QByteArray text;
+    text.reserve(total);
+    for (const QByteArray &b : blocks)
+        text.append(b);
+    quint32 blockAt = 0;
+    for (std::size_t begin = 0, k = 0; begin < records.size(); begin += kBlockLeads, ++k) {
+        const std::size_t end = std::min(records.size(), begin + kBlockLeads);
+        const auto blockSize = quint32(blocks[k].size());
         quint32 at = 0;
         for (std::size_t i = begin; i < end; ++i) {
             LeadRecord &r = records[i];
-            r.text = packed;
+            r.text = text;
             r.at = at;
-            r.packed = true;
+            r.blockAt = blockAt;
+            r.blockSize = blockSize;
             at += r.size;
         }
+        blockAt += blockSize;
     }
 }
 

@@ -21,13 +21,16 @@ struct LeadRecord
 {
     LeadRowKeys keys;
     // One JSON object, as Lead::fromJson reads it. Plain: the bytes [at, at + size) of text,
-    // the lead's own text. Packed (the records of a read answer): text is a block of a few
-    // dozen leads' bytes one after the other, compressed (qCompress) and shared by their
-    // records, and this lead's bytes are [at, at + size) of the block unpacked.
+    // the lead's own text. Packed (the records of a read answer): text holds blocks of a few
+    // dozen leads' bytes one after the other, each compressed (qCompress), shared by the
+    // records of a part; this lead's block is [blockAt, blockAt + blockSize) of text, and its
+    // bytes are [at, at + size) of the block unpacked.
     QByteArray text;
     quint32 at = 0;
     quint32 size = 0;
-    bool packed = false;
+    quint32 blockAt = 0;
+    quint32 blockSize = 0; // 0 when plain
+    bool packed() const { return blockSize > 0; }
     // qHash of the lead's bytes, for finding a record by its bytes without unpacking it.
     std::size_t hash = 0;
 
