@@ -4,6 +4,7 @@
 // controllers and screens' rules, measures the filter after a keystroke, the kind counts, a
 // queue's sort and filter, and showing the directory's rows in its list view.
 
+#include "core/utils/heap_tuning.h"
 #include "bench_support.h"
 #include "features/approval_queues/models/customer_rules.h"
 #include "features/approval_queues/models/queue_rules.h"
@@ -72,6 +73,7 @@ double worst(const QList<double> &v)
 
 int main(int argc, char **argv)
 {
+    heap_tuning::apply(); // as the app's
     QApplication app(argc, argv);
     const int count = argc > 1 ? std::atoi(argv[1]) : 20000;
     const int rounds = argc > 2 ? std::atoi(argv[2]) : 5;

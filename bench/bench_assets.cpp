@@ -6,6 +6,7 @@
 // updating the one it keeps. Each measure is taken in several rounds; the median and the worst
 // are shown.
 
+#include "core/utils/heap_tuning.h"
 #include "bench_app.h"
 #include "bench_support.h"
 #include "core/theme/app_theme.h"
@@ -64,6 +65,7 @@ QList<QJsonObject> assets(int count)
 
 int main(int argc, char **argv)
 {
+    heap_tuning::apply(); // as the app's
     bench::ScreenApp app(argc, argv);
     const int count = bench::argOr(argc, argv, 1, 20000);
     const int rounds = bench::argOr(argc, argv, 2, 3);

@@ -9,6 +9,7 @@
 // the day-wise workbook's layout; and the peak memory against the JSON's size. Each measure
 // is taken in several rounds; the median is shown. Figures in milliseconds.
 
+#include "core/utils/heap_tuning.h"
 #include "bench_app.h"
 #include "bench_support.h"
 #include "core/register/parallel.h"
@@ -163,6 +164,7 @@ Shown showAnswer(AttendanceRowsModel &model, const QJsonObject &answer,
 
 int main(int argc, char **argv)
 {
+    heap_tuning::apply(); // as the app's
     bench::ScreenApp app(argc, argv);
     const int count = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : 100000;
     const int rounds = argc > 2 ? std::max(1, QByteArray(argv[2]).toInt()) : 5;

@@ -4,6 +4,7 @@
 // two exports as they run off the UI thread: the paged PDF and the two-sheet workbook.
 // Figures in milliseconds. Run with QT_QPA_PLATFORM=offscreen.
 
+#include "core/utils/heap_tuning.h"
 #include "core/export/letterhead.h"
 #include "core/export/pro_excel_export.h"
 #include "features/accounting/bank_book/bank_book_entry.h"
@@ -105,6 +106,7 @@ double scrollThrough(QTableView &view)
 
 int main(int argc, char **argv)
 {
+    heap_tuning::apply(); // as the app's
     QApplication app(argc, argv);
     const int count = argc > 1 ? std::max(1, atoi(argv[1])) : 20000;
     const QByteArray body = makeBook(count);

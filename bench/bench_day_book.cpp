@@ -6,6 +6,7 @@
 // scrolling the register and the table a page at a time (the slowest frame is what a user would
 // feel). Each measure runs in several rounds; the median and the worst are shown.
 
+#include "core/utils/heap_tuning.h"
 #include "bench_app.h"
 #include "bench_support.h"
 
@@ -84,6 +85,7 @@ QByteArray makeAnswer(int count)
 
 int main(int argc, char **argv)
 {
+    heap_tuning::apply(); // as the app's
     bench::ScreenApp app(argc, argv);
     const int count = bench::argOr(argc, argv, 1, 20000);
     const int rounds = bench::argOr(argc, argv, 2, 5);

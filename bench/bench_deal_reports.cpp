@@ -5,6 +5,7 @@
 // number and by a text column with the view's repaint, and the Excel export of every row.
 // Each measure is taken in several rounds; the median and the worst are shown.
 
+#include "core/utils/heap_tuning.h"
 #include "bench_app.h"
 #include "net_margin_rows.h"
 #include "core/export/pro_excel_export.h"
@@ -30,6 +31,7 @@ using bench::worst;
 
 int main(int argc, char **argv)
 {
+    heap_tuning::apply(); // as the app's
     bench::ScreenApp app(argc, argv);
     const int count = bench::argOr(argc, argv, 1, 20000);
     const int rounds = bench::argOr(argc, argv, 2, 3);

@@ -6,6 +6,7 @@
 // measured as they come into view). The median and the worst are shown, in milliseconds, against
 // the aim of 16 ms for a UI stall.
 
+#include "core/utils/heap_tuning.h"
 #include "bench_support.h"
 #include "support/fake_platform.h"
 
@@ -48,6 +49,7 @@ void settle()
 
 int main(int argc, char **argv)
 {
+    heap_tuning::apply(); // as the app's
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen"
                                                                       : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);

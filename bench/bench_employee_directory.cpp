@@ -6,6 +6,7 @@
 // (the painted cards are measured as they come into view). The median and the worst are
 // shown, in milliseconds, against the aim of 16 ms for a UI stall.
 
+#include "core/utils/heap_tuning.h"
 #include "bench_app.h"
 #include "bench_support.h"
 #include "support/await.h"
@@ -55,6 +56,7 @@ void settle()
 
 int main(int argc, char **argv)
 {
+    heap_tuning::apply(); // as the app's
     bench::ScreenApp app(argc, argv);
     QList<int> sizes{2000, 10000};
     if (argc > 1) {

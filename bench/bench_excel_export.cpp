@@ -16,6 +16,7 @@
 // and 100,000 rows side by side, each run in a fresh process (the median of n rounds), with
 // their ratio to raw and the cost per row.
 
+#include "core/utils/heap_tuning.h"
 #include "bench_support.h"
 #include "core/export/pro_excel_export.h"
 #include "core/export/report_export_helper.h"
@@ -407,6 +408,7 @@ int sweep(int columns, int rounds)
 
 int main(int argc, char **argv)
 {
+    heap_tuning::apply(); // as the app's
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments();
     if (args.size() > 1 && args.at(1) == QLatin1String("sweep")) {

@@ -9,6 +9,7 @@
 // client takes tens of milliseconds for a page-sized answer from it, so "page from the
 // server" less "service" is the desk's own share, the same work as a page from the cache.
 
+#include "core/utils/heap_tuning.h"
 #include "bench_support.h"
 #include "core/api_config.h"
 #include "core/net/net.h"
@@ -94,6 +95,7 @@ double timed(const std::function<void()> &work)
 
 int main(int argc, char **argv)
 {
+    heap_tuning::apply(); // as the app's
     const int count = argc > 1 ? std::atoi(argv[1]) : 100000;
     const int size = argc > 2 ? std::atoi(argv[2]) : 100;
     const int rounds = argc > 3 ? std::atoi(argv[3]) : 3;

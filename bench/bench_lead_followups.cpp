@@ -4,6 +4,7 @@
 // the page reads from the controller (the filtered and sorted leads, the counts, the meeting
 // counts and one page), a typed search and a sort change. Median and worst of the rounds.
 
+#include "core/utils/heap_tuning.h"
 #include "features/lead_followups/models/followup_controller.h"
 
 #include <QCoreApplication>
@@ -71,6 +72,7 @@ void measure(const char *what, int rounds, const std::function<void()> &step)
 
 int main(int argc, char **argv)
 {
+    heap_tuning::apply(); // as the app's
     QCoreApplication app(argc, argv);
     const int count = argc > 1 ? std::atoi(argv[1]) : 5000;
     const int rounds = argc > 2 ? std::atoi(argv[2]) : 7;

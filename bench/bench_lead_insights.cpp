@@ -5,6 +5,7 @@
 // scrolling through it a viewport at a time with a paint each step, and the peak memory.
 // Each measure is taken in several rounds; the median and the worst are shown.
 
+#include "core/utils/heap_tuning.h"
 #include "bench_support.h"
 #include "core/json.h"
 #include "core/theme/app_theme.h"
@@ -65,6 +66,7 @@ QByteArray answerWith(int n)
 
 int main(int argc, char **argv)
 {
+    heap_tuning::apply(); // as the app's
     QApplication app(argc, argv);
     AppTheme::apply(app);
     const int n = argc > 1 ? std::atoi(argv[1]) : 50000;

@@ -26,6 +26,7 @@
 #include "core/session/lms_access.h"
 #include "core/session/token_storage.h"
 #include "core/theme/app_theme.h"
+#include "core/utils/heap_tuning.h"
 #include "features/lead_list/models/lead_filter.h"
 #include "features/lead_list/models/lead_filter_proxy.h"
 #include "features/lead_list/models/lead_list_model.h"
@@ -829,6 +830,7 @@ private:
 // One size in this process: its server forked first, then the screen and the model.
 int runOne(int argc, char **argv, int count, int rounds)
 {
+    heap_tuning::apply(); // as the app's
     // Forked while this process has one thread.
     const std::unique_ptr<Server> server = startServer(count);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -844,8 +846,11 @@ int runOne(int argc, char **argv, int count, int rounds)
     benchIdle();
     // The screen first, so that the model's lists held here never count in its peak.
     benchScreen(*server, count, rounds);
-    benchModel(count, rounds);
-    benchRecords(count);
+    // BENCH_SCREEN_ONLY=1: the screen alone, for a heap profile of it.
+    if (qEnvironmentVariableIntValue("BENCH_SCREEN_ONLY") == 0) {
+        benchModel(count, rounds);
+        benchRecords(count);
+    }
     std::fflush(stdout);
     return 0;
 }

@@ -4,6 +4,7 @@
 // for 400 rows and a poll putting 100 new rows on top of them, with the view's repaint.
 // Each measure is taken in several rounds; the median and the worst are shown.
 
+#include "core/utils/heap_tuning.h"
 #include "core/theme/app_theme.h"
 #include "features/lms_dashboards/models/onboarding_list_model.h"
 #include "features/lms_dashboards/screens/activity_monitor_screen.h"
@@ -69,6 +70,7 @@ double worst(const QList<double> &v)
 
 int main(int argc, char **argv)
 {
+    heap_tuning::apply(); // as the app's
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     AppTheme::apply(app);

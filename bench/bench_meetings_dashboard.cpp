@@ -5,6 +5,7 @@
 // typed search, a tab switch and a reload, as the longest stall of the UI thread. The median
 // and the worst are shown against the aim (16 ms for a UI stall).
 
+#include "core/utils/heap_tuning.h"
 #include "bench_support.h"
 #include "support/await.h"
 #include "support/fake_backend.h"
@@ -65,6 +66,7 @@ QJsonObject answer(int count)
 
 int main(int argc, char **argv)
 {
+    heap_tuning::apply(); // as the app's
     QApplication app(argc, argv);
     AppTheme::apply(app);
     norvane::test::installFakePlatform();

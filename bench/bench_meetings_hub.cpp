@@ -4,6 +4,7 @@
 // made as rows are drawn), drawing the visible part, and the hub's due list filtered by a search and sorted by mood.
 // Each measure is taken in several rounds; the median and the worst are shown.
 
+#include "core/utils/heap_tuning.h"
 #include "bench_app.h"
 #include "bench_support.h"
 #include "core/theme/app_theme.h"
@@ -58,6 +59,7 @@ QList<QJsonObject> dueRows(int count)
 
 int main(int argc, char **argv)
 {
+    heap_tuning::apply(); // as the app's
     bench::ScreenApp app(argc, argv);
     const int count = bench::argOr(argc, argv, 1, 20000);
     const int rounds = bench::argOr(argc, argv, 2, 5);

@@ -7,6 +7,7 @@
 // repaint, and the Excel export of every row (export cells and workbook bytes). Each measure
 // is taken in several rounds (a fresh load each); the median and the worst are shown.
 
+#include "core/utils/heap_tuning.h"
 #include "bench_support.h"
 #include "core/export/pro_excel_export.h"
 #include "core/export/report_export_helper.h"
@@ -84,6 +85,7 @@ void repaint(QTableView *view)
 
 int main(int argc, char **argv)
 {
+    heap_tuning::apply(); // as the app's
     QApplication app(argc, argv);
     AppTheme::apply(app);
     const int count = argc > 1 ? std::atoi(argv[1]) : 20000;

@@ -13,6 +13,7 @@
 //   once, and the bank sheet's rows.
 // The longest gap of an idle event loop is printed first: what the machine itself adds.
 
+#include "core/utils/heap_tuning.h"
 #include "bench_support.h"
 #include "core/export/pro_excel_export.h"
 #include "core/json.h"
@@ -235,6 +236,7 @@ QByteArray takeDownload(const QString &folder)
 
 int main(int argc, char **argv)
 {
+    heap_tuning::apply(); // as the app's
     bench::offscreenUnlessSet();
     QApplication app(argc, argv);
     norvane::test::installFakePlatform();

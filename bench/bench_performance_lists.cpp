@@ -6,6 +6,7 @@
 // stall of the UI thread meanwhile, a typed search (each keystroke filters every row and
 // redraws), a tab change, scrolling to the end, and the cards built against the rows held.
 
+#include "core/utils/heap_tuning.h"
 #include "bench_support.h"
 #include "core/api_config.h"
 #include "core/net/net.h"
@@ -162,6 +163,7 @@ void measure(Results &results, const QString &label, const char *gridName, const
 
 int main(int argc, char **argv)
 {
+    heap_tuning::apply(); // as the app's
     const int rows = argc > 1 ? std::max(1, atoi(argv[1])) : 10000;
     const int rounds = argc > 2 ? std::max(1, atoi(argv[2])) : 3;
     bench::offscreenUnlessSet();

@@ -5,6 +5,7 @@
 // grid on by ten screens (its lines are built as they come into view). The median and the worst of the rounds are shown,
 // in milliseconds, against the aim.
 
+#include "core/utils/heap_tuning.h"
 #include "bench_support.h"
 #include "support/await.h"
 #include "support/fake_backend.h"
@@ -49,6 +50,7 @@ QJsonArray candidates(int count)
 
 int main(int argc, char **argv)
 {
+    heap_tuning::apply(); // as the app's
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     AppTheme::apply(app);

@@ -10,6 +10,7 @@
 // search (and its backspaces), filters and sorts, and the peak memory. Each measure is taken
 // in several rounds (a fresh load each); the median and the worst are shown against the aim.
 
+#include "core/utils/heap_tuning.h"
 #include "bench_support.h"
 #include "core/preferences.h"
 #include "core/register/register_view.h"
@@ -638,6 +639,7 @@ int runSales(int argc, char **argv)
 
 int main(int argc, char **argv)
 {
+    heap_tuning::apply(); // as the app's
     bench::offscreenUnlessSet();
     QApplication app(argc, argv);
     // The application's style, style sheet and fonts, as the tables are painted in it.

@@ -6,6 +6,7 @@
 // and the journal vouchers of every claim. Each measure runs in several rounds; the median
 // and the worst are shown, in milliseconds, against the aim.
 
+#include "core/utils/heap_tuning.h"
 #include "bench_app.h"
 #include "bench_support.h"
 #include "support/fake_backend.h"
@@ -66,6 +67,7 @@ QJsonArray claims(int count, int offset)
 
 int main(int argc, char **argv)
 {
+    heap_tuning::apply(); // as the app's
     bench::ScreenApp app(argc, argv);
     const int count = bench::argOr(argc, argv, 1, 20000);
     const int rounds = bench::argOr(argc, argv, 2, 3);

@@ -5,6 +5,7 @@
 // are shown. Bodies left for later turns are built then: each of those turns is timed too and
 // the longest is shown beside the measure. The first round's "show all" is shown on its own.
 
+#include "core/utils/heap_tuning.h"
 #include "bench_app.h"
 #include "bench_support.h"
 #include "core/theme/app_theme.h"
@@ -51,6 +52,7 @@ QList<QJsonObject> claims(int count)
 
 int main(int argc, char **argv)
 {
+    heap_tuning::apply(); // as the app's
     bench::ScreenApp app(argc, argv);
     const int count = bench::argOr(argc, argv, 1, 5000);
     const int rounds = bench::argOr(argc, argv, 2, 3);

@@ -4,6 +4,7 @@
 // scroll step with its repaint at places across the list, and a jump to the end.
 // Each measure is taken in several rounds; the median and the worst are shown.
 
+#include "core/utils/heap_tuning.h"
 #include "bench_app.h"
 #include "net_margin_rows.h"
 #include "features/deal_reports/frame/report_card_list.h"
@@ -22,6 +23,7 @@ using bench::worst;
 
 int main(int argc, char **argv)
 {
+    heap_tuning::apply(); // as the app's
     bench::ScreenApp app(argc, argv);
     const int count = bench::argOr(argc, argv, 1, 100000);
     const int rounds = bench::argOr(argc, argv, 2, 3);

@@ -7,6 +7,7 @@
 // typed search and its backspaces, a page change, a page size and a tile. Each measure runs in
 // several rounds; the median and the worst are shown, in milliseconds.
 
+#include "core/utils/heap_tuning.h"
 #include "bench_support.h"
 #include "core/json.h"
 #include "core/theme/app_theme.h"
@@ -179,6 +180,7 @@ struct ListRig
 
 int main(int argc, char **argv)
 {
+    heap_tuning::apply(); // as the app's
     bench::offscreenUnlessSet();
     QApplication app(argc, argv);
     // The application's style, style sheet and fonts, as the screen is painted in them.

@@ -7,6 +7,7 @@
 // longest UI stall while it is built off the UI thread, the peak memory with it). Each measure is
 // taken in several rounds (a fresh load each); the median and the worst are shown.
 
+#include "core/utils/heap_tuning.h"
 #include "bench_support.h"
 #include "core/export/export_files.h"
 #include "core/preferences.h"
@@ -111,6 +112,7 @@ QByteArray makeAnswer(int count)
 
 int main(int argc, char **argv)
 {
+    heap_tuning::apply(); // as the app's
     bench::offscreenUnlessSet();
     QApplication app(argc, argv);
     // The application's style, style sheet and fonts, as the table is painted in it.

@@ -3,6 +3,7 @@
 // the answer into records, the All Requests people and year menus, a filter change, and
 // showing both lists (the model and a paint of the view with its card delegate).
 
+#include "core/utils/heap_tuning.h"
 #include "bench_app.h"
 #include "bench_support.h"
 #include "core/theme/app_theme.h"
@@ -64,6 +65,7 @@ QJsonArray tasks(int count)
 
 int main(int argc, char **argv)
 {
+    heap_tuning::apply(); // as the app's
     bench::ScreenApp app(argc, argv);
     const int count = bench::argOr(argc, argv, 1, 20000);
     const int rounds = bench::argOr(argc, argv, 2, 3);

@@ -5,6 +5,7 @@
 // day markers and stats over every programme. Each measure is taken in several rounds; the
 // median and the worst are shown.
 
+#include "core/utils/heap_tuning.h"
 #include "bench_app.h"
 #include "features/training/models/training_ui.h"
 #include "features/training/screens/training_calendar_screen.h"
@@ -52,6 +53,7 @@ QList<QJsonObject> calendar(int count)
 
 int main(int argc, char **argv)
 {
+    heap_tuning::apply(); // as the app's
     bench::ScreenApp app(argc, argv);
     const int seats = bench::argOr(argc, argv, 1, 500);
     const int count = bench::argOr(argc, argv, 2, 5000);

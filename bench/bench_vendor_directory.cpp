@@ -5,6 +5,7 @@
 // the vendor workbook of every vendor. Each measure is taken in several rounds; the median
 // and the worst are shown.
 
+#include "core/utils/heap_tuning.h"
 #include "bench_support.h"
 #include "core/export/pro_excel_export.h"
 #include "core/json.h"
@@ -75,6 +76,7 @@ void paintNow(QTableView *view)
 
 int main(int argc, char **argv)
 {
+    heap_tuning::apply(); // as the app's
     QApplication app(argc, argv);
     AppTheme::apply(app);
     const int count = argc > 1 ? atoi(argv[1]) : 20000;

@@ -3,6 +3,7 @@
 // adding every page to the list model as "Load more" does, replacing the list with its first
 // page (a refresh), and painting the list view at its end. Median and worst of the rounds.
 
+#include "core/utils/heap_tuning.h"
 #include "bench_app.h"
 #include "bench_support.h"
 #include "core/theme/app_theme.h"
@@ -44,6 +45,7 @@ QList<QJsonObject> rows(int count)
 
 int main(int argc, char **argv)
 {
+    heap_tuning::apply(); // as the app's
     bench::ScreenApp app(argc, argv);
     const int count = argc > 1 ? std::max(50, atoi(argv[1])) : 20000;
     const int rounds = argc > 2 ? std::max(1, atoi(argv[2])) : 5;

@@ -7,6 +7,7 @@
 #include "core/session/session_watchdog.h"
 #include "core/session/token_storage.h"
 #include "core/theme/app_theme.h"
+#include "core/utils/heap_tuning.h"
 #include "core/widgets/leave_guard.h"
 #include "core/widgets/wheel_guard.h"
 
@@ -38,6 +39,7 @@ extern "C" Q_DECL_EXPORT int norvane_app_main(QMainWindow *window, int argc,
     if (!window || !qApp)
         return 1;
 
+    heap_tuning::apply();
     QLocale::setDefault(QLocale(QLocale::English, QLocale::India));
     QCoro::waitFor(prepareSession());
     net::setOnRefreshToken(
