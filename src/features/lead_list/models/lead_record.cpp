@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <atomic>
 #include <limits>
+#include <zlib.h>
 
 namespace {
 
@@ -22,6 +23,81 @@ std::size_t hashOf(QByteArrayView bytes)
 {
     return qHash(bytes, 0);
 }
+
+// A packed block: the size of its bytes (4 bytes, little-endian), then the bytes as one zlib
+// stream. Each thread packs and unpacks with a stream of its own, kept: making one takes a
+// few hundred KiB, whose freeing would hand pages back to the system (and stall every core
+// while their mappings are dropped) block after block.
+class Packer
+{
+public:
+    Packer() { m_ok = deflateInit(&m_stream, Z_DEFAULT_COMPRESSION) == Z_OK; }
+    ~Packer()
+    {
+        if (m_ok)
+            deflateEnd(&m_stream);
+    }
+    Packer(const Packer &) = delete;
+    Packer &operator=(const Packer &) = delete;
+
+    // The packed block of bytes; empty when zlib fails.
+    QByteArray pack(QByteArrayView bytes)
+    {
+        if (!m_ok || deflateReset(&m_stream) != Z_OK)
+            return {};
+        const auto size = quint32(bytes.size());
+        QByteArray out(qsizetype(4 + deflateBound(&m_stream, uLong(size))), Qt::Uninitialized);
+        for (int i = 0; i < 4; ++i)
+            out[i] = char((size >> (8 * i)) & 0xFF);
+        m_stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(bytes.data()));
+        m_stream.avail_in = uInt(size);
+        m_stream.next_out = reinterpret_cast<Bytef *>(out.data() + 4);
+        m_stream.avail_out = uInt(out.size() - 4);
+        if (deflate(&m_stream, Z_FINISH) != Z_STREAM_END)
+            return {};
+        out.truncate(qsizetype(4 + m_stream.total_out));
+        return out;
+    }
+
+private:
+    z_stream m_stream{};
+    bool m_ok = false;
+};
+
+class Unpacker
+{
+public:
+    Unpacker() { m_ok = inflateInit(&m_stream) == Z_OK; }
+    ~Unpacker()
+    {
+        if (m_ok)
+            inflateEnd(&m_stream);
+    }
+    Unpacker(const Unpacker &) = delete;
+    Unpacker &operator=(const Unpacker &) = delete;
+
+    // The bytes of a packed block; empty when it does not unpack to the size it names.
+    QByteArray unpack(QByteArrayView block)
+    {
+        if (!m_ok || block.size() < 4 || inflateReset(&m_stream) != Z_OK)
+            return {};
+        quint32 size = 0;
+        for (int i = 0; i < 4; ++i)
+            size |= quint32(uchar(block[i])) << (8 * i);
+        QByteArray out(qsizetype(size), Qt::Uninitialized);
+        m_stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(block.data() + 4));
+        m_stream.avail_in = uInt(block.size() - 4);
+        m_stream.next_out = reinterpret_cast<Bytef *>(out.data());
+        m_stream.avail_out = uInt(size);
+        if (inflate(&m_stream, Z_FINISH) != Z_STREAM_END || m_stream.total_out != size)
+            return {};
+        return out;
+    }
+
+private:
+    z_stream m_stream{};
+    bool m_ok = false;
+};
 
 // The blocks a thread unpacked lately, newest first, each with a copy of its packed bytes: a
 // block is found by its place and its bytes, so that a text gone and another at its address
@@ -40,6 +116,7 @@ const QByteArray &unpacked(const QByteArray &text, quint32 at, quint32 size)
     if (qsizetype(at) + qsizetype(size) > text.size())
         return none;
     thread_local std::vector<Unpacked> recent;
+    thread_local Unpacker unpacker;
     const QByteArrayView block(text.constData() + at, size);
     for (std::size_t i = 0; i < recent.size(); ++i) {
         if (recent[i].at == block.data() && QByteArrayView(recent[i].packed) == block) {
@@ -51,9 +128,7 @@ const QByteArray &unpacked(const QByteArray &text, quint32 at, quint32 size)
     }
     if (recent.size() == kUnpackedKept)
         recent.pop_back();
-    recent.insert(recent.begin(),
-                  Unpacked{block.data(), block.toByteArray(),
-                           qUncompress(reinterpret_cast<const uchar *>(block.data()), size)});
+    recent.insert(recent.begin(), Unpacked{block.data(), block.toByteArray(), unpacker.unpack(block)});
     return recent.front().bytes;
 }
 
@@ -114,7 +189,8 @@ std::optional<LeadRowKeys> keysOf(const QJsonObject &item, LeadKeyPool &pool)
 }
 
 // The records' texts (plain, each its bytes [at, at + size) of its text) packed in blocks of
-// this many leads, each block compressed once, all of them in one text the records share.
+// this many leads, each block compressed once (see Packer), all of them in one text the
+// records share.
 constexpr std::size_t kBlockLeads = 32;
 
 void pack(std::vector<LeadRecord> &records)
@@ -128,7 +204,10 @@ void pack(std::vector<LeadRecord> &records)
         block.clear();
         for (std::size_t i = begin; i < end; ++i)
             block.append(records[i].text.constData() + records[i].at, records[i].size);
-        blocks.push_back(qCompress(block));
+        thread_local Packer packer;
+        blocks.push_back(packer.pack(block));
+        if (blocks.back().isEmpty())
+            return; // left plain
         total += blocks.back().size();
     }
     // One allocation for the part's blocks, made once the others are done with.

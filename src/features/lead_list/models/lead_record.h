@@ -22,7 +22,7 @@ struct LeadRecord
     LeadRowKeys keys;
     // One JSON object, as Lead::fromJson reads it. Plain: the bytes [at, at + size) of text,
     // the lead's own text. Packed (the records of a read answer): text holds blocks of a few
-    // dozen leads' bytes one after the other, each compressed (qCompress), shared by the
+    // dozen leads' bytes one after the other, each compressed (zlib), shared by the
     // records of a part; this lead's block is [blockAt, blockAt + blockSize) of text, and its
     // bytes are [at, at + size) of the block unpacked.
     QByteArray text;
