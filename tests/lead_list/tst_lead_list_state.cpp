@@ -398,9 +398,13 @@ private slots:
         Screen s;
         await(s.state->load());
         QSignalSpy spinner(s.state, &LeadListState::lostLoadingChanged);
+        QSignalSpy passes(s.state->rows(), &QAbstractItemModel::modelReset);
         await(s.state->selectStatusFilter(StatusFilter{}));
         QCOMPARE(idsOf(s.state->visible()), all);
         const bool admin = role == "ADMIN";
+        // The rows are filtered once: the lost leads come in filtered by the new status (for a
+        // user nothing changes: "All" is what is shown).
+        QCOMPARE(passes.size(), admin ? 1 : 0);
         QCOMPARE(sent("GET", kLost), admin ? 1 : 0);
         QCOMPARE(spinner.size(), admin ? 2 : 0);
         // Once fetched they are not fetched again.

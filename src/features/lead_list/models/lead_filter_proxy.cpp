@@ -58,6 +58,13 @@ void LeadFilterProxy::setFilter(const LeadFilter &filter, bool seesLost)
     refilter();
 }
 
+void LeadFilterProxy::presetFilter(const LeadFilter &filter, bool seesLost)
+{
+    m_filter = filter;
+    m_seesLost = seesLost;
+    prepare();
+}
+
 void LeadFilterProxy::refilter()
 {
     prepare();

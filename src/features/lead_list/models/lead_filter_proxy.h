@@ -34,6 +34,9 @@ public:
     bool seesLost() const { return m_seesLost; }
     // Applies filter (seesLost: the user is an administrator) and filters again.
     void setFilter(const LeadFilter &filter, bool seesLost);
+    // Takes filter for the pass that the model's reset, called next, makes anyway, so that the
+    // new rows are filtered once: call it only right before resetting the model.
+    void presetFilter(const LeadFilter &filter, bool seesLost);
     // Filters again with the current filter (a new day, changed leads).
     void refilter();
     // Whether the rows shown are those of filter now: the same filter, the same day, and the

@@ -396,6 +396,8 @@ QCoro::Task<bool> LeadListState::replaceLeads(std::optional<LeadRecords> open,
             register_core::releaseInBackground(std::move(ready));
             continue;
         }
+        // The reset's own pass filters with the filter as it is now: no second pass after it.
+        m_rows->presetFilter(m_filter, seesLost());
         m_model->setPrepared(std::move(ready.rows));
         if (tl == m_filter.tl) {
             m_options = std::move(*ready.options);
@@ -538,7 +540,7 @@ QCoro::Task<> LeadListState::selectStatusFilter(StatusFilter status)
     }
     if (!isLive())
         co_return;
-    applyFilters();
+    applyChangedFilters();
     // The new rows are painted on this turn and the list lays them out on the next (its own
     // timer, started by the reset); the first of them fills the pane on the turn after, unless
     // a lead was opened meanwhile, so that the layout and the pane never share a turn.
