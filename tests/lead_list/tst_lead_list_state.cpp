@@ -20,6 +20,7 @@
 
 #include <QJsonDocument>
 #include <QSignalSpy>
+#include <QTimer>
 #include <QWidget>
 #include <QSignalSpy>
 #include <QTest>
@@ -399,12 +400,22 @@ private slots:
         await(s.state->load());
         QSignalSpy spinner(s.state, &LeadListState::lostLoadingChanged);
         QSignalSpy passes(s.state->rows(), &QAbstractItemModel::modelReset);
+        // The list shows the lost leads on a later turn than the one that reset the rows.
+        bool turned = false;
+        std::optional<bool> turnedWhenShown;
+        connect(s.state->rows(), &QAbstractItemModel::modelReset, s.state,
+                [&] { QTimer::singleShot(0, s.state, [&] { turned = true; }); });
+        connect(s.state, &LeadListState::lostLoadingChanged, s.state, [&](bool loading) {
+            if (!loading)
+                turnedWhenShown = turned;
+        });
         await(s.state->selectStatusFilter(StatusFilter{}));
         QCOMPARE(idsOf(s.state->visible()), all);
         const bool admin = role == "ADMIN";
         // The rows are filtered once: the lost leads come in filtered by the new status (for a
         // user nothing changes: "All" is what is shown).
         QCOMPARE(passes.size(), admin ? 1 : 0);
+        QCOMPARE(turnedWhenShown, admin ? std::optional<bool>(true) : std::nullopt);
         QCOMPARE(sent("GET", kLost), admin ? 1 : 0);
         QCOMPARE(spinner.size(), admin ? 2 : 0);
         // Once fetched they are not fetched again.

@@ -535,6 +535,11 @@ QCoro::Task<> LeadListState::selectStatusFilter(StatusFilter status)
         co_await fetchLostIfNeeded();
         if (!self || !isLive())
             co_return;
+        // The rows took the lost leads (and were filtered) on this turn; the list shows them on
+        // the next, so that the two never share a turn.
+        co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+        if (!self || !isLive())
+            co_return;
         m_lostLoading = false;
         emit lostLoadingChanged(false);
     }
