@@ -8,7 +8,8 @@ namespace heap_tuning {
 // mapped on their own and given back to the system when freed. Left to itself the allocator
 // raises that size to the largest block freed so far, after which such blocks come from the
 // heaps the threads share and stay in use, scattered among small ones, long after they are
-// freed. Safe to call again; does nothing where the allocator is not glibc's.
+// freed; free memory at the top of a heap is handed back past 1 MiB. Safe to call again; does
+// nothing where the allocator is not glibc's.
 void apply();
 
 } // namespace heap_tuning
