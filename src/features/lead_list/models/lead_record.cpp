@@ -9,6 +9,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QDeadlineTimer>
+#include <QtEndian>
 #include <QMutex>
 #include <QWaitCondition>
 #include <deque>
@@ -47,8 +48,7 @@ public:
             return {};
         const auto size = quint32(bytes.size());
         QByteArray out(qsizetype(4 + deflateBound(&m_stream, uLong(size))), Qt::Uninitialized);
-        for (int i = 0; i < 4; ++i)
-            out[i] = char((size >> (8 * i)) & 0xFF);
+        qToLittleEndian(size, out.data());
         m_stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(bytes.data()));
         m_stream.avail_in = uInt(size);
         m_stream.next_out = reinterpret_cast<Bytef *>(out.data() + 4);
@@ -81,9 +81,7 @@ public:
     {
         if (!m_ok || block.size() < 4 || inflateReset(&m_stream) != Z_OK)
             return {};
-        quint32 size = 0;
-        for (int i = 0; i < 4; ++i)
-            size |= quint32(uchar(block[i])) << (8 * i);
+        const auto size = qFromLittleEndian<quint32>(block.data());
         QByteArray out(qsizetype(size), Qt::Uninitialized);
         m_stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(block.data() + 4));
         m_stream.avail_in = uInt(block.size() - 4);
@@ -260,17 +258,11 @@ std::vector<LeadRecordPtr> seal(const std::shared_ptr<Part> &part)
 class ShownRecords
 {
 public:
-    ShownRecords(const LeadRecords &records, QThreadPool *pool) : m_records(records)
+    explicit ShownRecords(const LeadRecords &records) : m_records(records)
     {
-        const int count = int(records.size());
-        m_byHash.resize(records.size());
-        register_core::forEachChunk(
-            count, register_core::chunkFor(count, 2048),
-            [&](int begin, int end) {
-                for (int i = begin; i < end; ++i)
-                    m_byHash[std::size_t(i)] = {records[std::size_t(i)]->hash, quint32(i)};
-            },
-            pool);
+        m_byHash.reserve(records.size());
+        for (std::size_t i = 0; i < records.size(); ++i)
+            m_byHash.emplace_back(records[i]->hash, quint32(i));
         std::sort(m_byHash.begin(), m_byHash.end());
     }
 
@@ -646,7 +638,7 @@ void Stream::feed(QByteArrayView bytes)
         d->expecting = false;
     }
     if (!d->shown.empty() && !d->byBytes)
-        d->byBytes.emplace(d->shown, d->pool);
+        d->byBytes.emplace(d->shown);
     d->feed(bytes.data(), bytes.size());
 }
 
