@@ -58,6 +58,22 @@ protected:
     void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), colour); }
 };
 
+// A page painted white, or in vertical stripes 10 px wide (black from x = 0, then white).
+class StripedPage : public QWidget
+{
+public:
+    bool striped = false;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), Qt::white);
+        for (int x = 0; striped && x < width(); x += 20)
+            p.fillRect(QRect(x, 0, 10, height()), Qt::black);
+    }
+};
+
 } // namespace
 
 // Fades never nest an effect inside another, and shadows are painted without one.
@@ -101,18 +117,14 @@ private slots:
     {
         QTest::addColumn<qreal>("from");
         QTest::addColumn<qreal>("to");
-        QTest::addColumn<bool>("reserved"); // its pictures made ahead (reservePictures)
-        QTest::newRow("in") << 0.0 << 1.0 << false;
-        QTest::newRow("out") << 1.0 << 0.0 << false;
-        QTest::newRow("in from half") << 0.5 << 1.0 << false;
-        QTest::newRow("in, reserved") << 0.0 << 1.0 << true;
-        QTest::newRow("in, reserved twice") << 0.0 << 1.0 << true;
+        QTest::newRow("in") << 0.0 << 1.0;
+        QTest::newRow("out") << 1.0 << 0.0;
+        QTest::newRow("in from half") << 0.5 << 1.0;
     }
     void fadedTableIsPainted()
     {
         QFETCH(qreal, from);
         QFETCH(qreal, to);
-        QFETCH(bool, reserved);
         QWidget page;
         page.resize(400, 300);
         page.setAutoFillBackground(true);
@@ -126,13 +138,6 @@ private slots:
         page.show();
         QVERIFY(QTest::qWaitForWindowExposed(&page));
         constexpr int ms = 400;
-        if (reserved) {
-            // Spares of the page's size (of no use to the table) and then of the table's.
-            effects::reservePictures(&page);
-            effects::reservePictures(table);
-            if (QByteArray(QTest::currentDataTag()).endsWith("twice"))
-                effects::reservePictures(table);
-        }
         QPointer<QAbstractAnimation> fade = effects::fade(table, from, to, ms);
         QVERIFY(fade);
         fade->pause();
@@ -277,6 +282,66 @@ private slots:
         fade->setCurrentTime(ms);
         QTRY_VERIFY(page.findChildren<QWidget *>(QStringLiteral("effectsFadeCover")).isEmpty());
         QCOMPARE(shown(left), QColor(Qt::blue));
+    }
+
+    // Half way through a fade in, a panel shows half of itself over what lies under it, and
+    // only that where it paints nothing: over a plain page (painted as its colour, without a
+    // picture of it) and over a drawn one alike.
+    void fadeShowsWhatLiesUnder_data()
+    {
+        QTest::addColumn<bool>("striped");
+        QTest::newRow("plain page") << false;
+        QTest::newRow("striped page") << true;
+    }
+    void fadeShowsWhatLiesUnder()
+    {
+        QFETCH(bool, striped);
+        StripedPage page;
+        page.striped = striped;
+        page.resize(300, 200);
+        auto *holder = new QWidget(&page); // unfilled: the page shows through it
+        holder->setGeometry(20, 20, 260, 160);
+        auto *panel = new QWidget(holder);
+        panel->setGeometry(0, 0, 260, 160);
+        auto *swatch = new QWidget(panel); // opaque: faded by the cover
+        swatch->setAutoFillBackground(true);
+        QPalette red = swatch->palette();
+        red.setColor(QPalette::Window, Qt::red);
+        swatch->setPalette(red);
+        swatch->setGeometry(0, 0, 130, 160);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+
+        constexpr int ms = 400;
+        QPointer<QAbstractAnimation> fade = effects::fade(panel, 0, 1, ms, QEasingCurve::Linear);
+        QVERIFY(fade);
+        fade->pause();
+        fade->setCurrentTime(ms / 2);
+        // The swatch over a black stripe (x 40 to 49 of the page), beside it a white one (190
+        // to 199): a plain colour taken for the whole page would show black there.
+        const QPoint onSwatch(45, 100);
+        const QPoint beside(195, 100);
+        const auto under = [striped](QPoint at) {
+            return striped && (at.x() / 10) % 2 == 0 ? QColor(Qt::black) : QColor(Qt::white);
+        };
+        const auto shown = [&](QPoint at) {
+            QCoreApplication::processEvents();
+            const QImage shot = page.screen()->grabWindow(page.winId()).toImage();
+            return shot.pixelColor(at * shot.devicePixelRatio());
+        };
+        const auto near = [](const QColor &a, const QColor &b) {
+            return std::abs(a.red() - b.red()) <= 8 && std::abs(a.green() - b.green()) <= 8 &&
+                   std::abs(a.blue() - b.blue()) <= 8;
+        };
+        const QColor below = under(onSwatch);
+        const QColor half((255 + below.red()) / 2, below.green() / 2, below.blue() / 2);
+        QColor pixel;
+        QTRY_VERIFY2(near(pixel = shown(onSwatch), half), qPrintable(pixel.name()));
+        QVERIFY2(near(pixel = shown(beside), under(beside)), qPrintable(pixel.name()));
+        fade->setCurrentTime(ms);
+        QTRY_VERIFY(holder->findChildren<QWidget *>(QStringLiteral("effectsFadeCover")).isEmpty());
+        QCOMPARE(shown(onSwatch), QColor(Qt::red));
+        QCOMPARE(shown(beside), under(beside));
     }
 
     // A shadow is a widget of ours behind the panel that follows it, painted without an effect.

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QEvent>
 #include <QMoveEvent>
 #include <QResizeEvent>
@@ -17,6 +18,7 @@
 #include <QTimer>
 #include <QVariantAnimation>
 #include <QWidget>
+#include <cmath>
 #include <optional>
 
 namespace effects {
@@ -80,29 +82,7 @@ bool paintsOpaquely(const QWidget *widget)
     return std::any_of(inside.cbegin(), inside.cend(), opaque);
 }
 
-// Pictures made ahead for the next fade cover of their size (reservePictures): a large pixmap
-// costs a few ms to make (its memory is touched as it is filled), on the turn that needs it.
-// Dropped unused after a while.
-constexpr int kSpareLifeMs = 3000;
-constexpr int kSpareLimit = 2;
-QList<QPixmap> &spares()
-{
-    static QList<QPixmap> list;
-    return list;
-}
-
-void dropSparesLater()
-{
-    static QPointer<QTimer> timer;
-    if (!timer) {
-        timer = new QTimer(qApp);
-        timer->setSingleShot(true);
-        QObject::connect(timer, &QTimer::timeout, [] { spares().clear(); });
-    }
-    timer->start(kSpareLifeMs);
-}
-
-QPixmap newTransparentPixmap(QSize size, qreal dpr)
+QPixmap transparentPixmap(QSize size, qreal dpr)
 {
     QPixmap pixmap(size * dpr);
     pixmap.setDevicePixelRatio(dpr);
@@ -110,17 +90,69 @@ QPixmap newTransparentPixmap(QSize size, qreal dpr)
     return pixmap;
 }
 
-// A transparent pixmap of size at dpr: a spare one when there is one of that size.
-// (Spares are made transparent and never painted on while spare.)
-QPixmap transparentPixmap(QSize size, qreal dpr)
+// What lies under a widget inside parent: parent and its ancestors up to the nearest filled
+// one (or the window), outermost first, each painted without its children.
+QList<QWidget *> backdropChain(QWidget *parent)
 {
-    QList<QPixmap> &list = spares();
-    const QSize pixels = size * dpr;
-    for (qsizetype i = 0; i < list.size(); ++i) {
-        if (list.at(i).size() == pixels && list.at(i).devicePixelRatio() == dpr)
-            return list.takeAt(i); // never painted on
+    QList<QWidget *> chain;
+    for (QWidget *w = parent; w; w = w->parentWidget()) {
+        chain.prepend(w);
+        if (w->isWindow() || w->autoFillBackground())
+            break;
     }
-    return newTransparentPixmap(size, dpr);
+    return chain;
+}
+
+// Whether what the chain paints is opaque (not a translucent window).
+bool opaqueChain(const QList<QWidget *> &chain)
+{
+    const QWidget *base = chain.constFirst();
+    return !base->testAttribute(Qt::WA_TranslucentBackground) &&
+           base->palette().brush(base->backgroundRole()).isOpaque();
+}
+
+// Paints the chain under area (at `at` in parent, the chain's last widget) into device, from
+// its top left.
+void paintChain(const QList<QWidget *> &chain, QPaintDevice *device, QPoint at, QSize area)
+{
+    QWidget *parent = chain.constLast();
+    for (qsizetype i = 0; i < chain.size(); ++i) {
+        QWidget *w = chain.at(i);
+        const QRect under(parent->mapTo(w, at), area);
+        w->render(device, QPoint(), QRegion(under),
+                  i == 0 ? QWidget::DrawWindowBackground : QWidget::RenderFlags());
+    }
+}
+
+// The one colour of what lies under area of parent when it is a single opaque colour
+// throughout (a page's plain background), found a strip at a time so that no picture of the
+// whole area is made; none when anything is drawn there.
+std::optional<QRgb> plainColourUnder(const QList<QWidget *> &chain, QRect area, qreal dpr)
+{
+    if (area.isEmpty() || !opaqueChain(chain))
+        return std::nullopt;
+    constexpr int kStrip = 64;
+    QImage strip(QSize(area.width(), kStrip) * dpr, QImage::Format_ARGB32_Premultiplied);
+    strip.setDevicePixelRatio(dpr);
+    std::optional<QRgb> colour;
+    for (int top = 0; top < area.height(); top += kStrip) {
+        const int h = std::min(kStrip, area.height() - top);
+        strip.fill(Qt::transparent);
+        paintChain(chain, &strip, area.topLeft() + QPoint(0, top), QSize(area.width(), h));
+        const int rows = std::min(strip.height(), int(std::ceil(h * dpr)));
+        for (int y = 0; y < rows; ++y) {
+            const auto *line = reinterpret_cast<const QRgb *>(strip.constScanLine(y));
+            if (!colour) {
+                if (qAlpha(line[0]) != 255)
+                    return std::nullopt;
+                colour = line[0];
+            }
+            const QRgb c = *colour;
+            if (!std::all_of(line, line + strip.width(), [c](QRgb p) { return p == c; }))
+                return std::nullopt;
+        }
+    }
+    return colour;
 }
 
 // A painted sibling of a widget that follows it (geometry, visibility, stacking): no effect,
@@ -374,7 +406,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        if (m_backdrop.isNull())
+        if (!hasBackdrop())
             return;
         QPainter p(this);
         if (!m_opaque) {
@@ -383,7 +415,10 @@ protected:
             return;
         }
         p.setCompositionMode(QPainter::CompositionMode_Source);
-        p.drawPixmap(0, 0, m_backdrop);
+        if (m_plain)
+            p.fillRect(rect(), QColor::fromRgba(*m_plain));
+        else
+            p.drawPixmap(0, 0, m_backdrop);
         p.setCompositionMode(QPainter::CompositionMode_SourceOver);
         if (m_opacity > 0.0 && pictureComplete()) {
             p.setOpacity(m_opacity);
@@ -441,11 +476,12 @@ private:
         const QScopedValueRollback<bool> busy(m_refreshing, true);
         if (!parentWidget() || size().isEmpty() || !isVisible()) {
             m_backdrop = QPixmap();
+            m_plain.reset();
             m_picture = QPixmap();
             setOpaque(false);
             return;
         }
-        if (m_backdropStale || m_backdrop.isNull())
+        if (m_backdropStale || !hasBackdrop())
             renderBackdrop();
         if (!m_opaque)
             return;
@@ -501,51 +537,61 @@ private:
         });
     }
 
+    bool hasBackdrop() const { return m_plain || !m_backdrop.isNull(); }
+
     // What lies under the widget: its ancestors, from the nearest filled one down, each
-    // painted without its children.
+    // painted without its children. A plain colour there is kept as the colour, not a picture.
     void renderBackdrop()
     {
-        QList<QWidget *> chain;
-        for (QWidget *w = parentWidget(); w; w = w->parentWidget()) {
-            chain.prepend(w);
-            if (w->isWindow() || w->autoFillBackground())
-                break;
-        }
-        const QWidget *base = chain.constFirst();
-        const bool opaque = !base->testAttribute(Qt::WA_TranslucentBackground) &&
-                            base->palette().brush(base->backgroundRole()).isOpaque();
+        const QList<QWidget *> chain = backdropChain(parentWidget());
+        const bool opaque = opaqueChain(chain);
         const qreal dpr = devicePixelRatioF();
+        m_backdropStale = false;
+        const std::optional<QRgb> was =
+            std::exchange(m_plain, plainColourUnder(chain, geometry(), dpr));
+        if (was != m_plain)
+            m_picture = QPixmap(); // taken over what lies under it now
+        if (m_plain) {
+            m_backdrop = QPixmap();
+            setOpaque(true);
+            return;
+        }
         // Rendered into the last backdrop where it fits.
         QPixmap backdrop = std::exchange(m_backdrop, QPixmap());
         if (backdrop.size() != size() * dpr)
             backdrop = transparentPixmap(size(), dpr);
         else
             backdrop.fill(Qt::transparent);
-        for (qsizetype i = 0; i < chain.size(); ++i) {
-            QWidget *w = chain.at(i);
-            const QRect area(mapTo(w, QPoint(0, 0)), size());
-            w->render(&backdrop, QPoint(), QRegion(area),
-                      i == 0 ? QWidget::DrawWindowBackground : QWidget::RenderFlags());
-        }
+        paintChain(chain, &backdrop, pos(), size());
         m_backdrop = backdrop;
-        m_backdropStale = false;
         setOpaque(opaque);
     }
 
     // The next band of the picture, from the top; a picture begun afresh when there is none.
-    // What changes inside the widget meanwhile is taken again once the bands are in.
+    // What changes inside the widget meanwhile is taken again once the bands are in. Over a
+    // plain colour the picture is the widget over that colour, opaque: each band is filled
+    // with it as it is taken, so the picture's memory is only touched band by band.
     void renderBand()
     {
         if (m_picture.isNull()) {
-            m_picture = transparentPixmap(size(), devicePixelRatioF());
+            const qreal dpr = devicePixelRatioF();
+            if (m_plain) {
+                m_picture = QPixmap(size() * dpr); // filled band by band
+                m_picture.setDevicePixelRatio(dpr);
+            } else {
+                m_picture = transparentPixmap(size(), dpr);
+            }
             m_bandsDone = 0;
             m_changed = QRegion();
         }
         const int h = height();
         const int top = h * m_bandsDone / kBands;
         const QRect band(0, top, width(), h * (m_bandsDone + 1) / kBands - top);
-        if (!band.isEmpty())
+        if (!band.isEmpty()) {
+            if (m_plain)
+                clearPicture(QRegion(band));
             m_target->render(&m_picture, band.topLeft(), QRegion(band), QWidget::DrawChildren);
+        }
         ++m_bandsDone;
         m_bandRendered.start();
     }
@@ -560,14 +606,19 @@ private:
     void renderChanged()
     {
         const QRegion changed = std::exchange(m_changed, QRegion());
-        {
-            QPainter clear(&m_picture);
-            clear.setCompositionMode(QPainter::CompositionMode_Clear);
-            for (const QRect &r : changed)
-                clear.fillRect(r, Qt::transparent);
-        }
+        clearPicture(changed);
         m_target->render(&m_picture, changed.boundingRect().topLeft(), changed,
                          QWidget::DrawChildren);
+    }
+
+    // Where the picture is taken again: the plain colour under the widget, or nothing.
+    void clearPicture(const QRegion &area)
+    {
+        QPainter clear(&m_picture);
+        clear.setCompositionMode(QPainter::CompositionMode_Source);
+        const QColor under = m_plain ? QColor::fromRgba(*m_plain) : QColor(Qt::transparent);
+        for (const QRect &r : area)
+            clear.fillRect(r, under);
     }
 
     // An opaque cover hides the widget from painting: nothing under it repaints for a frame.
@@ -590,6 +641,7 @@ private:
     QElapsedTimer m_bandRendered;
     QRegion m_changed; // where the widget changed since its picture was taken
     QPixmap m_backdrop;
+    std::optional<QRgb> m_plain; // the backdrop when it is one colour (no picture of it)
     QPixmap m_picture;
     qreal m_opacity = 1.0;
     bool m_rising = false;
@@ -597,19 +649,6 @@ private:
 };
 
 } // namespace
-
-void reservePictures(const QWidget *widget)
-{
-    if (!widget || widget->size().isEmpty() || duration(1) <= 0)
-        return;
-    const qreal dpr = widget->devicePixelRatioF();
-    QList<QPixmap> &list = spares();
-    // Those of another size are of no use to it.
-    list.removeIf([&](const QPixmap &p) { return p.size() != widget->size() * dpr; });
-    while (list.size() < kSpareLimit)
-        list.append(newTransparentPixmap(widget->size(), dpr));
-    dropSparesLater();
-}
 
 QAbstractAnimation *fade(QWidget *widget, qreal from, qreal to, int ms, QEasingCurve curve,
                          std::function<void(qreal)> onStep)

@@ -47,11 +47,6 @@ inline QAbstractAnimation *fadeIn(QWidget *widget, int ms)
     return fade(widget, 0, 1, ms);
 }
 
-// Makes the pictures a fade of widget at its present size paints (what lies under it and the
-// widget itself) ahead, on this turn, so that the fade's first turns do not: for a large widget
-// about to fade in. Kept a few seconds for the next fade of that size, then dropped.
-void reservePictures(const QWidget *widget);
-
 // Starts widget's entrance after delayMs: it fades in while it slides from offset to its place,
 // painted without touching the layout, and is drawn invisible until then. Skipped (the widget
 // simply shows) where another effect is around.

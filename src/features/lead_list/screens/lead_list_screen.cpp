@@ -660,8 +660,6 @@ void LeadListScreen::syncPhase()
             // turn revealing it only shows and paints it.
             m_contentLaidOut = true;
             layOutHidden(m_content, m_loaded->size());
-            // The fade's pictures too, so that the reveal and its first frame do not make them.
-            effects::reservePictures(m_content);
             QTimer::singleShot(screen_look::frameMs, this, [this] { syncPhase(); });
             break;
         }
