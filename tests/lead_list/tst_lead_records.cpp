@@ -465,9 +465,10 @@ private slots:
     {
         const Lead lead = lead_list_test::lead(42, QStringLiteral("FOLLOW_UP"),
                                                "2025-03-01T10:00:00Z", {{"email", "a@b.in"}});
-        const LeadRecord record = LeadRecord::of(lead);
-        QCOMPARE(record.lead(), lead);
-        QCOMPARE(record.keys.id, qint64(42));
+        const LeadRecordPtr record = LeadRecord::of(lead);
+        QCOMPARE(record->lead(), lead);
+        QCOMPARE(record->keys.id, qint64(42));
+        QCOMPARE(QString::fromUtf8(record->keys.email()), QStringLiteral("a@b.in"));
     }
 
     // The name, phone and e-mail the search compares are kept in one text; each reads back
@@ -498,7 +499,8 @@ private slots:
                                     {{"name", name}, {"phone", phone}});
         if (!email.isNull())
             json.insert(QStringLiteral("email"), email);
-        const LeadRowKeys keys = LeadRowKeys::of(Lead::fromJson(json));
+        const LeadRecordPtr record = LeadRecord::of(Lead::fromJson(json));
+        const LeadRowKeys &keys = record->keys;
         QTEST(QString::fromUtf8(keys.name()), "nameKey");
         QTEST(QString::fromUtf8(keys.phone()), "phoneKey");
         QTEST(QString::fromUtf8(keys.email()), "emailKey");

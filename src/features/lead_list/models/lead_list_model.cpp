@@ -92,7 +92,7 @@ bool LeadListModel::replaceLead(const Lead &lead)
     std::vector<int> changed;
     std::vector<int> closed; // open rows the lead now leaves (won or lost), in place otherwise
     bool moves = false;
-    const LeadRecordPtr fresh = std::make_shared<const LeadRecord>(LeadRecord::of(lead));
+    const LeadRecordPtr fresh = LeadRecord::of(lead);
     const LeadRowKeys &k = fresh->keys;
     for (int row = 0; row < int(m_rows.size()); ++row) {
         if (m_ids[std::size_t(row)] != lead.id)
@@ -283,5 +283,5 @@ QVariant LeadListModel::sortKey(int row, int) const
 QString LeadListModel::buildSearchIndex(int row) const
 {
     // The name, the phone and the e-mail with a blank between, as the keys hold them.
-    return QString::fromUtf8(keysAt(row).contact);
+    return QString::fromUtf8(keysAt(row).contact());
 }

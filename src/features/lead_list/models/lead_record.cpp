@@ -20,9 +20,9 @@
 
 namespace {
 
-std::size_t hashOf(QByteArrayView bytes)
+quint32 hashOf(QByteArrayView bytes)
 {
-    return qHash(bytes, 0);
+    return quint32(qHash(bytes, 0));
 }
 
 // A packed block: the size of its bytes (4 bytes, little-endian), then the bytes as one zlib
@@ -134,7 +134,9 @@ const QByteArray &unpacked(const QByteArray &text, quint32 at, quint32 size)
 
 QByteArray LeadRecord::json() const
 {
-    const QByteArray &from = packed() ? unpacked(text, blockAt, blockSize) : text;
+    if (!text)
+        return {};
+    const QByteArray &from = packed() ? unpacked(*text, blockAt, blockSize) : *text;
     if (at == 0 && qsizetype(size) == from.size())
         return from;
     if (qsizetype(at) + qsizetype(size) > from.size())
@@ -142,15 +144,6 @@ QByteArray LeadRecord::json() const
     return QByteArray(from.constData() + at, size);
 }
 
-LeadRecord LeadRecord::of(const Lead &lead)
-{
-    LeadRecord r;
-    r.keys = LeadRowKeys::of(lead);
-    r.text = QJsonDocument(lead.toJson()).toJson(QJsonDocument::Compact);
-    r.size = quint32(r.text.size());
-    r.hash = hashOf(r.text);
-    return r;
-}
 
 Lead LeadRecord::lead() const
 {
@@ -168,19 +161,32 @@ namespace lead_records {
 
 namespace {
 
-// Records of a few hundred leads of one answer, with their contact texts one after the other:
-// the records' keys borrow them.
+// Records of a few hundred leads of one answer (or of one lead), with their texts: the
+// records' bytes (see LeadRecord::text) and their contact texts one after the other, in the
+// records' order (see LeadRowKeys::contact).
 struct Part
 {
     std::vector<LeadRecord> records;
+    QByteArray text;
     QByteArray contacts;
 };
 
+// Points the keys of part's records at their contacts, in order.
+void pointContacts(Part &part)
+{
+    const char *at = part.contacts.constData();
+    for (LeadRecord &r : part.records) {
+        r.keys.contactData = at;
+        at += r.keys.contactSize;
+    }
+}
+
 // The keys of item, or none when it is not a readable lead.
-std::optional<LeadRowKeys> keysOf(const QJsonObject &item, LeadKeyPool &pool)
+std::optional<LeadRowKeys> keysOf(const QJsonObject &item, LeadKeyPool &pool,
+                                  QByteArray &contacts)
 {
     try {
-        return LeadRowKeys::of(Lead::fromJson(item), &pool);
+        return LeadRowKeys::of(Lead::fromJson(item), contacts, &pool);
     } catch (const std::exception &) {
         return std::nullopt;
     }
@@ -191,8 +197,9 @@ std::optional<LeadRowKeys> keysOf(const QJsonObject &item, LeadKeyPool &pool)
 // records share.
 constexpr std::size_t kBlockLeads = 32;
 
-void pack(std::vector<LeadRecord> &records)
+void pack(Part &part)
 {
+    std::vector<LeadRecord> &records = part.records;
     std::vector<QByteArray> blocks;
     blocks.reserve((records.size() + kBlockLeads - 1) / kBlockLeads);
     qsizetype total = 0;
@@ -201,7 +208,7 @@ void pack(std::vector<LeadRecord> &records)
         const std::size_t end = std::min(records.size(), begin + kBlockLeads);
         block.clear();
         for (std::size_t i = begin; i < end; ++i)
-            block.append(records[i].text.constData() + records[i].at, records[i].size);
+            block.append(records[i].text->constData() + records[i].at, records[i].size);
         thread_local Packer packer;
         blocks.push_back(packer.pack(block));
         if (blocks.back().isEmpty())
@@ -214,13 +221,14 @@ void pack(std::vector<LeadRecord> &records)
     for (const QByteArray &b : blocks)
         text.append(b);
     quint32 blockAt = 0;
+    part.text = text;
     for (std::size_t begin = 0, k = 0; begin < records.size(); begin += kBlockLeads, ++k) {
         const std::size_t end = std::min(records.size(), begin + kBlockLeads);
         const auto blockSize = quint32(blocks[k].size());
         quint32 at = 0;
         for (std::size_t i = begin; i < end; ++i) {
             LeadRecord &r = records[i];
-            r.text = text;
+            r.text = &part.text;
             r.at = at;
             r.blockAt = blockAt;
             r.blockSize = blockSize;
@@ -230,27 +238,17 @@ void pack(std::vector<LeadRecord> &records)
     }
 }
 
-// Packs the texts of part's records, moves their contacts into one text of the part and
-// gives the records, in order, as pointers that keep the part.
+// Packs the texts of part's records, points their keys at their contacts and gives the
+// records, in order, as pointers that keep the part.
 std::vector<LeadRecordPtr> seal(const std::shared_ptr<Part> &part)
 {
-    pack(part->records);
-    qsizetype bytes = 0;
-    for (const LeadRecord &r : part->records)
-        bytes += r.keys.contact.size();
-    part->contacts.reserve(bytes);
-    for (const LeadRecord &r : part->records)
-        part->contacts.append(r.keys.contact);
+    pack(*part);
+    part->contacts.squeeze();
+    pointContacts(*part);
     std::vector<LeadRecordPtr> out;
     out.reserve(part->records.size());
-    qsizetype at = 0;
-    for (LeadRecord &r : part->records) {
-        QByteArray &contact = r.keys.contact;
-        const qsizetype size = contact.size();
-        contact = QByteArray::fromRawData(part->contacts.constData() + at, size);
-        at += size;
+    for (LeadRecord &r : part->records)
         out.push_back(LeadRecordPtr(part, &r));
-    }
     return out;
 }
 
@@ -269,9 +267,9 @@ public:
     // The place among the shown records of the one whose bytes are bytes; none when none.
     std::optional<quint32> find(QByteArrayView bytes) const
     {
-        const std::size_t hash = hashOf(bytes);
+        const quint32 hash = hashOf(bytes);
         auto at = std::lower_bound(m_byHash.begin(), m_byHash.end(),
-                                   std::pair<std::size_t, quint32>(hash, 0));
+                                   std::pair<quint32, quint32>(hash, 0));
         for (; at != m_byHash.end() && at->first == hash; ++at) {
             const LeadRecord &r = *m_records[at->second];
             if (qsizetype(r.size) == bytes.size() && QByteArrayView(r.json()) == bytes)
@@ -282,7 +280,7 @@ public:
 
 private:
     const LeadRecords &m_records;
-    std::vector<std::pair<std::size_t, quint32>> m_byHash;
+    std::vector<std::pair<quint32, quint32>> m_byHash;
 };
 
 // Leads of the answer not read yet: their bytes one after the other.
@@ -335,6 +333,8 @@ struct Work
         LeadKeyPool texts;
         auto part = std::make_shared<Part>();
         part->records.reserve(pending.ranges.size());
+        part->text = pending.text; // until packed
+        part->contacts.reserve(qsizetype(pending.ranges.size()) * 48);
         PartRead out;
         out.places.reserve(pending.ranges.size());
         for (std::size_t k = 0; k < pending.ranges.size(); ++k) {
@@ -347,12 +347,12 @@ struct Work
                 lead_list_reader::elementObject(element, broken);
             if (!object)
                 continue;
-            std::optional<LeadRowKeys> keys = keysOf(*object, texts);
+            std::optional<LeadRowKeys> keys = keysOf(*object, texts, part->contacts);
             if (!keys)
                 continue;
             LeadRecord &r = part->records.emplace_back();
             r.keys = std::move(*keys);
-            r.text = pending.text;
+            r.text = &part->text;
             r.at = offset;
             r.size = length;
             r.hash = hashOf(element);
@@ -374,22 +374,25 @@ void copyRecords(std::vector<LeadRecordPtr> &records, QThreadPool *pool)
             auto part = std::make_shared<Part>();
             part->records.reserve(std::size_t(end - begin));
             qsizetype bytes = 0;
-            for (int i = begin; i < end; ++i)
+            qsizetype contacts = 0;
+            for (int i = begin; i < end; ++i) {
                 bytes += records[std::size_t(i)]->size;
-            QByteArray text;
+                contacts += records[std::size_t(i)]->keys.contactSize;
+            }
+            QByteArray &text = part->text;
             text.reserve(bytes);
+            part->contacts.reserve(contacts);
             for (int i = begin; i < end; ++i) {
                 const LeadRecord &was = *records[std::size_t(i)];
                 LeadRecord &r = part->records.emplace_back();
-                r.keys = was.keys;
+                r.keys = was.keys; // its contact pointed at this part's when sealed
+                r.text = &text;
                 r.at = quint32(text.size());
                 r.size = was.size;
                 r.hash = was.hash;
                 text.append(was.json());
+                part->contacts.append(was.keys.contact());
             }
-            for (LeadRecord &r : part->records)
-                r.text = text;
-            // The contacts still borrow the earlier parts' bytes until sealed here.
             std::vector<LeadRecordPtr> sealed = seal(part);
             for (int i = begin; i < end; ++i)
                 records[std::size_t(i)] = std::move(sealed[std::size_t(i - begin)]);
@@ -704,9 +707,8 @@ LeadRecords of(const QList<Lead> &leads, QThreadPool *pool)
     register_core::forEachChunk(
         count, register_core::chunkFor(count, 512),
         [&](int begin, int end) {
-            for (int i = begin; i < end; ++i) {
-                out[std::size_t(i)] = std::make_shared<LeadRecord>(LeadRecord::of(leads.at(i)));
-            }
+            for (int i = begin; i < end; ++i)
+                out[std::size_t(i)] = LeadRecord::of(leads.at(i));
         },
         pool);
     return out;
@@ -722,3 +724,16 @@ QList<Lead> leadsOf(const LeadRecords &records)
 }
 
 } // namespace lead_records
+
+LeadRecordPtr LeadRecord::of(const Lead &lead)
+{
+    auto part = std::make_shared<lead_records::Part>();
+    LeadRecord &r = part->records.emplace_back();
+    r.keys = LeadRowKeys::of(lead, part->contacts);
+    part->text = QJsonDocument(lead.toJson()).toJson(QJsonDocument::Compact);
+    r.text = &part->text;
+    r.size = quint32(part->text.size());
+    r.hash = hashOf(part->text);
+    lead_records::pointContacts(*part);
+    return LeadRecordPtr(part, &r);
+}

@@ -16,39 +16,48 @@
 
 class QThreadPool;
 struct Lead;
+struct LeadRecord;
+
+// Records are shared, never changed: a changed lead gets a new one, and a list of records is
+// copied without copying their texts. Records are held in parts (a read answer's few hundred,
+// or one made from a lead), each one allocation for its records, one text for their bytes and
+// one for their contacts; a pointer to one keeps its part.
+using LeadRecordPtr = std::shared_ptr<const LeadRecord>;
+using LeadRecords = std::vector<LeadRecordPtr>;
 
 struct LeadRecord
 {
+    LeadRecord() = default;
+    // A record points into its part's texts: it never leaves its part.
+    LeadRecord(const LeadRecord &) = delete;
+    LeadRecord &operator=(const LeadRecord &) = delete;
+    LeadRecord(LeadRecord &&) = default;
+    LeadRecord &operator=(LeadRecord &&) = default;
+
     LeadRowKeys keys;
-    // One JSON object, as Lead::fromJson reads it. Plain: the bytes [at, at + size) of text,
-    // the lead's own text. Packed (the records of a read answer): text holds blocks of a few
-    // dozen leads' bytes one after the other, each compressed (zlib), shared by the
-    // records of a part; this lead's block is [blockAt, blockAt + blockSize) of text, and its
-    // bytes are [at, at + size) of the block unpacked.
-    QByteArray text;
+    // One JSON object, as Lead::fromJson reads it, in the text of the record's part. Plain:
+    // the bytes [at, at + size) of text. Packed (the records of a read answer): text holds
+    // blocks of a few dozen leads' bytes one after the other, each compressed (zlib); this
+    // lead's block is [blockAt, blockAt + blockSize) of text, and its bytes are
+    // [at, at + size) of the block unpacked.
+    const QByteArray *text = nullptr;
     quint32 at = 0;
     quint32 size = 0;
     quint32 blockAt = 0;
     quint32 blockSize = 0; // 0 when plain
     bool packed() const { return blockSize > 0; }
-    // qHash of the lead's bytes, for finding a record by its bytes without unpacking it.
-    std::size_t hash = 0;
+    // A hash of the lead's bytes, for finding a record by its bytes without unpacking it.
+    quint32 hash = 0;
 
     // The lead's bytes; a packed record's block is unpacked once for the blocks a thread read
     // lately. Safe on any thread.
     QByteArray json() const;
-    static LeadRecord of(const Lead &lead);
+    // A record of its own (a part of one, plain) for lead.
+    static LeadRecordPtr of(const Lead &lead);
     // The whole lead; a record whose text no longer reads (never one made here) gives a lead
     // with the id alone.
     Lead lead() const;
 };
-
-// Records are shared, never changed: a changed lead gets a new one, and a list of records is
-// copied without copying their texts. The records of a read answer are held in parts of a few
-// hundred (one allocation for their records and one for their contact texts, see read()); a
-// pointer to one keeps its part.
-using LeadRecordPtr = std::shared_ptr<const LeadRecord>;
-using LeadRecords = std::vector<LeadRecordPtr>;
 
 namespace lead_records {
 

@@ -294,7 +294,7 @@ QString LeadRowKeys::phoneSearchText(const QString &text)
     return out;
 }
 
-LeadRowKeys LeadRowKeys::of(const Lead &lead, LeadKeyPool *pool)
+LeadRowKeys LeadRowKeys::of(const Lead &lead, QByteArray &contacts, LeadKeyPool *pool)
 {
     const auto key = [pool](const QString &text) {
         return pool ? pool->keyText(text) : LeadKeyText(text);
@@ -303,10 +303,9 @@ LeadRowKeys LeadRowKeys::of(const Lead &lead, LeadKeyPool *pool)
     const QByteArray name = lead.name.toLower().toUtf8();
     const QByteArray phone = phoneSearchText(lead.phone).toUtf8();
     const QByteArray email = lead.email.value_or(QString()).toLower().toUtf8();
-    k.contact.reserve(name.size() + phone.size() + email.size() + 2);
-    k.contact.append(name).append(' ').append(phone).append(' ').append(email);
     k.nameSize = quint32(name.size());
     k.phoneSize = quint32(phone.size());
+    k.contactSize = quint32(name.size() + phone.size() + email.size() + 2);
     QStringList products;
     for (const QString &p : lead.products) {
         const QString code = ProductOptions::canonical(p);
@@ -338,6 +337,8 @@ LeadRowKeys LeadRowKeys::of(const Lead &lead, LeadKeyPool *pool)
     k.campaignId = lead.campaign.value_or(0);
     k.numberCheckPending = lead.numberCheckPending;
     k.isNew = lead.isNew;
+    // Last, so that contacts holds nothing of a lead whose keys were not made.
+    contacts.append(name).append(' ').append(phone).append(' ').append(email);
     return k;
 }
 

@@ -119,19 +119,24 @@ struct LeadRowKeys
     // The lower-cased name, the phone without blanks, "-" and "+", and the lower-cased e-mail
     // ("" when absent), one after the other with a blank between (one text for the three), in
     // UTF-8: half the bytes of UTF-16 for the usual names, and a search of its bytes finds what
-    // a search of the characters would. The keys of a read answer borrow these bytes from
-    // their record's part (see LeadRecord): such keys are read where the record is.
-    QByteArray contact;
-    quint32 nameSize = 0;  // bytes
-    quint32 phoneSize = 0; // bytes
+    // a search of the characters would. Held by the keys' record with the other records of its
+    // part (see LeadRecord): the keys point at them.
+    const char *contactData = nullptr;
+    quint32 contactSize = 0; // bytes
+    quint32 nameSize = 0;    // bytes
+    QByteArrayView contact() const
+    {
+        return contactData ? QByteArrayView(contactData, contactSize) : QByteArrayView();
+    }
     QByteArrayView name() const { return part(0, nameSize); }
     QByteArrayView phone() const { return part(nameSize + 1, phoneSize); }
-    QByteArrayView email() const { return part(nameSize + phoneSize + 2, contact.size()); }
+    QByteArrayView email() const { return part(nameSize + phoneSize + 2, contactSize); }
     qint64 id = 0;
     qint64 createdMs = 0;   // the instant of created_at; only with createdDay valid
     qint64 campaignId = 0;  // with hasCampaign
     LeadKeyList products;   // canonical codes, empty ones left out
     LeadKeyList subKeys;    // StatusFilter::subKeysOf the lead
+    quint32 phoneSize = 0;  // bytes
     LeadDay createdDay;     // India calendar day of created_at; invalid when unreadable
     LeadDay followUpDay;    // India calendar day of next_follow_up; invalid when none
     LeadDay meetingDay;     // the same of next_meeting_at
@@ -156,12 +161,14 @@ struct LeadRowKeys
     // [at, at + size) of contact, cut to what it holds.
     QByteArrayView part(qsizetype at, qsizetype size) const
     {
-        at = std::min(at, contact.size());
-        return QByteArrayView(contact).sliced(at, std::min(size, contact.size() - at));
+        const QByteArrayView all = contact();
+        at = std::min(at, all.size());
+        return all.sliced(at, std::min(size, all.size() - at));
     }
 
-    // The keys of lead; pool (when given) keeps the texts met so far.
-    static LeadRowKeys of(const Lead &lead, LeadKeyPool *pool = nullptr);
+    // The keys of lead, whose contact text is appended to contacts (the keys are then pointed
+    // at it by whoever holds contacts); pool (when given) keeps the texts met so far.
+    static LeadRowKeys of(const Lead &lead, QByteArray &contacts, LeadKeyPool *pool = nullptr);
 
     // The India calendar day of an ISO 8601 date or date-time: a date as written; a moment with
     // a zone or offset on India's clock; one without a zone as India wall-clock time (business
