@@ -38,6 +38,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -286,20 +287,32 @@ void resetPeakMemory()
         refs.write("5");
 }
 
-// The peak memory of the run. With BENCH_MEM_STEPS=1 each step's own peak is printed (the
-// peak figure started afresh after each), and the run's peak is the highest of them.
+// The peak memory of the run: each step's peak (the figure started afresh after each), the
+// run's the highest of them. The process's own memory leaves out the pages of the files it
+// maps (the libraries' code, fonts), which grow as code runs the first time and which the
+// system shares and can drop: a step's peak less the files' pages at its start bounds what
+// it held of its own (while no file page is dropped). With BENCH_MEM_STEPS=1 each step's
+// figures are printed.
 struct PeakSteps
 {
     double jsonBytes = 1;
     long baseKiB = 0;
     long peakKiB = 0;
+    long filesKiB = statusKiB("RssFile:");
+    long ownPeakKiB = statusKiB("VmRSS:") - statusKiB("RssFile:");
     bool perStep = qEnvironmentVariableIntValue("BENCH_MEM_STEPS") > 0;
 
     long peak() { return std::max(peakKiB, statusKiB("VmHWM:")); }
+    long ownPeak() { return std::max(ownPeakKiB, statusKiB("VmHWM:") - filesKiB); }
     void mark(int round, const char *what)
     {
         const long hwm = statusKiB("VmHWM:");
         peakKiB = std::max(peakKiB, hwm);
+        ownPeakKiB = std::max(ownPeakKiB, hwm - filesKiB);
+        const auto next = qScopeGuard([this] {
+            resetPeakMemory();
+            filesKiB = statusKiB("RssFile:");
+        });
         if (!perStep)
             return;
         // The heap in use and what the allocator holds free, against the resident figure.
@@ -311,7 +324,6 @@ struct PeakSteps
                     statusKiB("RssFile:") / 1024.0, (m.uordblks + m.hblkhd) / 1048576.0,
                     m.fordblks / 1048576.0, qlonglong(QApplication::allWidgets().size()),
                     qlonglong(qApp->findChildren<QObject *>().size()));
-        resetPeakMemory();
     }
 };
 
@@ -356,14 +368,16 @@ void benchScreen(const Server &server, int count, int rounds)
             screen->resize(1280, 900);
             screen->show();
         }));
+        // (Apart, as the code that builds it first runs then: the files' pages grow.)
+        peaks.mark(r, "screen built");
         Heartbeat heartbeat;
         heartbeat.start();
         LeadListState *state = screen->state();
         runUntil([&] { return state->phase() != LeadListState::Phase::Loading; }, 400);
         load.add(heartbeat.stop());
         if (r == 0)
-            firstLoadPeakKiB = statusKiB("VmHWM:");
-        peaks.mark(r, "screen built, first load");
+            firstLoadPeakKiB = std::max(peaks.peakKiB, statusKiB("VmHWM:"));
+        peaks.mark(r, "first load");
         ++asked;
         if (state->phase() != LeadListState::Phase::Ready) {
             std::printf("the load failed: %s\n", qPrintable(state->errorMessage()));
@@ -544,6 +558,8 @@ void benchScreen(const Server &server, int count, int rounds)
         peaks.mark(r, "closed again");
     }
     const long peakKiB = peaks.peak();
+    const long ownPeakKiB = peaks.ownPeak();
+    const long filesKiB = statusKiB("RssFile:");
     std::printf("The screen: %d leads, %.1f MiB of JSON, %d rounds, %d threads; idle event "
                 "loop's longest gap %.2f ms\n",
                 count, jsonBytes / 1048576.0, rounds,
@@ -576,9 +592,13 @@ void benchScreen(const Server &server, int count, int rounds)
     const double times = peakKiB * 1024.0 / jsonBytes;
     const double rise = (peakKiB - baseKiB) * 1024.0 / jsonBytes;
     std::printf("peak memory %.1f MiB (%.1f MiB before the screen) = %.2f x the JSON (aim 3: "
-                "%s); the screen's rise %.1f MiB = %.2f x (%s)\n\n",
+                "%s); the screen's rise %.1f MiB = %.2f x (%s)\n",
                 peakKiB / 1024.0, baseKiB / 1024.0, times, times <= 3 ? "ok" : "OVER",
                 (peakKiB - baseKiB) / 1024.0, rise, rise <= 3 ? "ok" : "OVER");
+    const double own = ownPeakKiB * 1024.0 / jsonBytes;
+    std::printf("the process's own memory (without the %.1f MiB of library and font files it maps) "
+                "peaked at %.1f MiB at most = %.2f x the JSON (aim 3: %s)\n\n",
+                filesKiB / 1024.0, ownPeakKiB / 1024.0, own, own <= 3 ? "ok" : "OVER");
 }
 
 // The model and the filter proxy alone, on this thread.
