@@ -728,6 +728,10 @@ QList<Lead> leadsOf(const LeadRecords &records)
 LeadRecordPtr LeadRecord::of(const Lead &lead)
 {
     auto part = std::make_shared<lead_records::Part>();
+    part->records.reserve(1);
+    // The contact's bytes, as near as their characters tell (most are one byte each).
+    part->contacts.reserve(lead.name.size() + lead.phone.size() +
+                           lead.email.value_or(QString()).size() + 8);
     LeadRecord &r = part->records.emplace_back();
     r.keys = LeadRowKeys::of(lead, part->contacts);
     part->text = QJsonDocument(lead.toJson()).toJson(QJsonDocument::Compact);
