@@ -27,6 +27,8 @@
 
 #include <QAbstractItemModelTester>
 #include <QLabel>
+#include <QPainter>
+#include <QImage>
 #include <QListView>
 #include <QPushButton>
 #include <QScrollArea>
@@ -156,6 +158,51 @@ private slots:
     {
         SnackBar::hideAll();
         m_backend.reset();
+    }
+
+    // A row paints the same whatever its delegate measured before (the texts' measures are
+    // kept from paint to paint): after wider and narrower rows, a renamed lead and a new
+    // status, every picture equals that of a delegate that never painted.
+    void rowsPaintAlikeWithKeptMeasures()
+    {
+        LeadListModel model;
+        model.setLeads({lead_list_test::lead(1, "NEW", "2025-03-01T10:00:00Z",
+                                             {{"name", "Asha Raghavendra Subramaniam"},
+                                              {"lead_star", 4}}),
+                        lead_list_test::lead(2, "FOLLOW_UP", "2025-03-02T10:00:00Z",
+                                             {{"name", "Ravi"}, {"source", "WEBSITE"}})},
+                       {});
+        LeadFilterProxy rows;
+        rows.setSourceModel(&model);
+        LeadFilter all;
+        all.status = StatusFilter{}; // every status
+        rows.setFilter(all, true);
+        QCOMPARE(rows.rowCount(), 2);
+        LedgerRowDelegate kept;
+        const auto picture = [&](const LedgerRowDelegate &delegate, int row, int width) {
+            QImage image(width, ledger_row::height, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::white);
+            QPainter p(&image);
+            QStyleOptionViewItem option;
+            option.rect = image.rect();
+            delegate.paint(&p, option, rows.index(row, 0));
+            return image;
+        };
+        const auto same = [&](int row, int width) {
+            const LedgerRowDelegate fresh;
+            return picture(kept, row, width) == picture(fresh, row, width);
+        };
+        for (const int width : {420, 260, 420, 180}) {
+            QVERIFY2(same(0, width), qPrintable(QString::number(width)));
+            QVERIFY2(same(1, width), qPrintable(QString::number(width)));
+        }
+        Lead renamed = rows.leadAtRow(0);
+        renamed.name = QStringLiteral("Asha R.");
+        renamed.status = QStringLiteral("FOLLOW_UP");
+        QVERIFY(model.replaceLead(renamed));
+        QCOMPARE(rows.leadAtRow(0).name, QStringLiteral("Asha R."));
+        for (const int width : {420, 180})
+            QVERIFY2(same(0, width), qPrintable(QString::number(width)));
     }
 
     void starIsSetOnlyAfterTheServerAccepts()

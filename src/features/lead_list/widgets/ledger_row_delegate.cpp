@@ -172,6 +172,38 @@ qreal LedgerRowDelegate::flashOpacity() const
     return ledger::flashMinOpacity + ledger::flashOpacityRange * ease.valueForProgress(t);
 }
 
+const LedgerRowDelegate::Measured &LedgerRowDelegate::measure(int kind, const QFont &font,
+                                                               const QString &text,
+                                                               int width) const
+{
+    Measure key{kind, qHash(font), width, text};
+    if (const auto found = m_measures.constFind(key); found != m_measures.cend())
+        return *found;
+    // A few pages of rows' texts; past that the oldest pages are of no use.
+    constexpr qsizetype kMost = 4096;
+    if (m_measures.size() >= kMost)
+        m_measures.clear();
+    const QFontMetrics metrics(font);
+    Measured m;
+    switch (kind) {
+    case 0:
+        m.elided = metrics.elidedText(text, Qt::ElideRight, width);
+        break;
+    case 1:
+        m.bounds = metrics.boundingRect(QRect(0, 0, width, 1000), Qt::TextWordWrap, text);
+        break;
+    default:
+        m.bounds = QRect(0, 0, metrics.horizontalAdvance(text), metrics.height());
+        break;
+    }
+    return *m_measures.insert(std::move(key), std::move(m));
+}
+
+QString LedgerRowDelegate::elided(const QFont &font, const QString &text, int width) const
+{
+    return measure(0, font, text, width).elided;
+}
+
 LedgerRowDelegate::Geometry LedgerRowDelegate::geometry(const QRect &rect, const Lead &lead) const
 {
     using namespace ledger_row;
@@ -194,10 +226,9 @@ LedgerRowDelegate::Geometry LedgerRowDelegate::geometry(const QRect &rect, const
     const QFontMetrics statusMetrics(statusFont());
     const QString stars = starsText(lead);
     const int starWidth =
-        stars.isEmpty() ? int(starSize * 1.4) : starMetrics.horizontalAdvance(stars);
+        stars.isEmpty() ? int(starSize * 1.4) : measure(2, starFont(), stars, 0).bounds.width();
     const int limit = statusLimit(rect.width());
-    const QRect statusNeeds =
-        statusMetrics.boundingRect(QRect(0, 0, limit, 1000), Qt::TextWordWrap, statusText(lead));
+    const QRect statusNeeds = measure(1, statusFont(), statusText(lead), limit).bounds;
     const int statusWidth = std::min(limit, statusNeeds.width());
     const int columnWidth = std::max(starWidth, statusWidth);
     const int top = rect.top() + 8;
@@ -305,13 +336,12 @@ void LedgerRowDelegate::paint(QPainter *p, const QStyleOptionViewItem &option,
     p->setFont(nameFont());
     p->setPen(color(ink));
     p->drawText(g.name, Qt::AlignLeft | Qt::AlignVCenter,
-                QFontMetrics(nameFont()).elidedText(lead->name, Qt::ElideRight, g.name.width()));
+                elided(nameFont(), lead->name, g.name.width()));
     p->setFont(subtitleFont());
     p->setPen(color(muted));
     const QString subtitle = LedgerRowText::subtitle(*lead);
-    p->drawText(
-        g.subtitle, Qt::AlignLeft | Qt::AlignVCenter,
-        QFontMetrics(subtitleFont()).elidedText(subtitle, Qt::ElideRight, g.subtitle.width()));
+    p->drawText(g.subtitle, Qt::AlignLeft | Qt::AlignVCenter,
+                elided(subtitleFont(), subtitle, g.subtitle.width()));
 
     const QString stars = starsText(*lead);
     if (stars.isEmpty()) {

@@ -7,6 +7,7 @@
 // fresh WhatsApp lead light green with a green bar; a flashing lead pulses amber unless open.
 
 #include <QColor>
+#include <QFont>
 #include <QHash>
 #include <QRect>
 #include <QSet>
@@ -86,7 +87,33 @@ private:
     // The background now, part way through a fade.
     QColor paintedBackground(const Lead &lead) const;
 
+    // What the rows' texts measure at a width, kept from paint to paint (the same names at
+    // the same widths), so that a paint shapes each text once rather than to measure it too.
+    struct Measure
+    {
+        int kind; // 0 elided, 1 wrapped bounds, 2 advance
+        std::size_t font;
+        int width;
+        QString text;
+        friend bool operator==(const Measure &a, const Measure &b)
+        {
+            return a.kind == b.kind && a.font == b.font && a.width == b.width && a.text == b.text;
+        }
+        friend size_t qHash(const Measure &m, size_t seed = 0)
+        {
+            return qHashMulti(seed, m.kind, m.font, m.width, m.text);
+        }
+    };
+    struct Measured
+    {
+        QString elided;
+        QRect bounds;
+    };
+    const Measured &measure(int kind, const QFont &font, const QString &text, int width) const;
+    QString elided(const QFont &font, const QString &text, int width) const;
+
     Marks m_marks;
+    mutable QHash<Measure, Measured> m_measures;
     QVariantAnimation *m_pulse = nullptr;
     QVariantAnimation *m_fade = nullptr;
     QHash<qint64, QColor> m_fadeFrom; // rows fading to a new background
