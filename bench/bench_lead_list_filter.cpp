@@ -318,7 +318,8 @@ struct PeakSteps
         // The heap in use and what the allocator holds free, against the resident figure.
         const struct mallinfo2 m = mallinfo2();
         std::printf("  memory, round %d, %-28s peak %7.1f MiB (rise %5.2f x), now %7.1f MiB "
-                    "(anonymous %.1f, files %.1f; heap in use %.1f, held free %.1f; %lld widgets, %lld objects under the application)\n",
+                    "(anonymous %.1f, files %.1f; heap in use %.1f, held free %.1f; %lld widgets, "
+                    "%lld objects under the application)\n",
                     round + 1, what, hwm / 1024.0, (hwm - baseKiB) * 1024.0 / jsonBytes,
                     statusKiB("VmRSS:") / 1024.0, statusKiB("RssAnon:") / 1024.0,
                     statusKiB("RssFile:") / 1024.0, (m.uordblks + m.hblkhd) / 1048576.0,
@@ -335,9 +336,10 @@ void benchScreen(const Server &server, int count, int rounds)
     const long baseKiB = statusKiB("VmRSS:");
     PeakSteps peaks{jsonBytes, baseKiB};
     if (peaks.perStep)
-        std::printf("  memory before the screen: %.1f MiB (anonymous %.1f, files %.1f, shared %.1f)\n",
-                    baseKiB / 1024.0, statusKiB("RssAnon:") / 1024.0,
-                    statusKiB("RssFile:") / 1024.0, statusKiB("RssShmem:") / 1024.0);
+        std::printf(
+            "  memory before the screen: %.1f MiB (anonymous %.1f, files %.1f, shared %.1f)\n",
+            baseKiB / 1024.0, statusKiB("RssAnon:") / 1024.0, statusKiB("RssFile:") / 1024.0,
+            statusKiB("RssShmem:") / 1024.0);
 
     norvane::test::installFakePlatform();
     net::setOnRefreshToken(nullptr);

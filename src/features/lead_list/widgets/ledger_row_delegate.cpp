@@ -172,11 +172,10 @@ qreal LedgerRowDelegate::flashOpacity() const
     return ledger::flashMinOpacity + ledger::flashOpacityRange * ease.valueForProgress(t);
 }
 
-const LedgerRowDelegate::Measured &LedgerRowDelegate::measure(int kind, const QFont &font,
-                                                               const QString &text,
-                                                               int width) const
+const LedgerRowDelegate::Measured &LedgerRowDelegate::measure(MeasureKind kind, const QFont &font,
+                                                              const QString &text, int width) const
 {
-    Measure key{kind, qHash(font), width, text};
+    Measure key{kind, font, width, text};
     if (const auto found = m_measures.constFind(key); found != m_measures.cend())
         return *found;
     // A few pages of rows' texts; past that the oldest pages are of no use.
@@ -186,13 +185,13 @@ const LedgerRowDelegate::Measured &LedgerRowDelegate::measure(int kind, const QF
     const QFontMetrics metrics(font);
     Measured m;
     switch (kind) {
-    case 0:
+    case MeasureKind::Elided:
         m.elided = metrics.elidedText(text, Qt::ElideRight, width);
         break;
-    case 1:
+    case MeasureKind::WrappedBounds:
         m.bounds = metrics.boundingRect(QRect(0, 0, width, 1000), Qt::TextWordWrap, text);
         break;
-    default:
+    case MeasureKind::Advance:
         m.bounds = QRect(0, 0, metrics.horizontalAdvance(text), metrics.height());
         break;
     }
@@ -201,7 +200,7 @@ const LedgerRowDelegate::Measured &LedgerRowDelegate::measure(int kind, const QF
 
 QString LedgerRowDelegate::elided(const QFont &font, const QString &text, int width) const
 {
-    return measure(0, font, text, width).elided;
+    return measure(MeasureKind::Elided, font, text, width).elided;
 }
 
 LedgerRowDelegate::Geometry LedgerRowDelegate::geometry(const QRect &rect, const Lead &lead) const
@@ -225,10 +224,12 @@ LedgerRowDelegate::Geometry LedgerRowDelegate::geometry(const QRect &rect, const
     const QFontMetrics starMetrics(starFont());
     const QFontMetrics statusMetrics(statusFont());
     const QString stars = starsText(lead);
-    const int starWidth =
-        stars.isEmpty() ? int(starSize * 1.4) : measure(2, starFont(), stars, 0).bounds.width();
+    const int starWidth = stars.isEmpty()
+                              ? int(starSize * 1.4)
+                              : measure(MeasureKind::Advance, starFont(), stars, 0).bounds.width();
     const int limit = statusLimit(rect.width());
-    const QRect statusNeeds = measure(1, statusFont(), statusText(lead), limit).bounds;
+    const QRect statusNeeds =
+        measure(MeasureKind::WrappedBounds, statusFont(), statusText(lead), limit).bounds;
     const int statusWidth = std::min(limit, statusNeeds.width());
     const int columnWidth = std::max(starWidth, statusWidth);
     const int top = rect.top() + 8;

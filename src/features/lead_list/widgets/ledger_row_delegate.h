@@ -89,19 +89,20 @@ private:
 
     // What the rows' texts measure at a width, kept from paint to paint (the same names at
     // the same widths), so that a paint shapes each text once rather than to measure it too.
+    enum class MeasureKind { Elided, WrappedBounds, Advance };
     struct Measure
     {
-        int kind; // 0 elided, 1 wrapped bounds, 2 advance
-        std::size_t font;
+        MeasureKind kind;
+        QFont font;
         int width;
         QString text;
         friend bool operator==(const Measure &a, const Measure &b)
         {
-            return a.kind == b.kind && a.font == b.font && a.width == b.width && a.text == b.text;
+            return a.kind == b.kind && a.width == b.width && a.text == b.text && a.font == b.font;
         }
         friend size_t qHash(const Measure &m, size_t seed = 0)
         {
-            return qHashMulti(seed, m.kind, m.font, m.width, m.text);
+            return qHashMulti(seed, int(m.kind), m.font, m.width, m.text);
         }
     };
     struct Measured
@@ -109,7 +110,8 @@ private:
         QString elided;
         QRect bounds;
     };
-    const Measured &measure(int kind, const QFont &font, const QString &text, int width) const;
+    const Measured &measure(MeasureKind kind, const QFont &font, const QString &text,
+                            int width) const;
     QString elided(const QFont &font, const QString &text, int width) const;
 
     Marks m_marks;
