@@ -17,6 +17,14 @@ if(NORVANE_USE_LLD AND CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
   check_linker_flag(CXX "-fuse-ld=lld" NORVANE_HAVE_LLD)
   if(NORVANE_HAVE_LLD)
     add_link_options(-fuse-ld=lld)
+    # lld scatters each unit's static constructors (.text.startup) and cold code
+    # (.text.unlikely) through the code, as the units come; the default linker groups them.
+    # Grouped, a start-up touches a few contiguous pages instead of a page and its
+    # neighbours in every unit.
+    check_linker_flag(CXX "-fuse-ld=lld;-Wl,-z,keep-text-section-prefix" NORVANE_HAVE_TEXT_PREFIX)
+    if(NORVANE_HAVE_TEXT_PREFIX)
+      add_link_options(-Wl,-z,keep-text-section-prefix)
+    endif()
   endif()
 endif()
 
