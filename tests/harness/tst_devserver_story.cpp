@@ -641,6 +641,58 @@ private slots:
         QVERIFY(object("GET", QStringLiteral("/api/recovery/808/")).value("case").isNull());
     }
 
+    // The LMS dashboards count the lead list's leads: an officer's pipeline and follow-ups due
+    // are those of the leads My Leads and the lost list hold for him, and a lead marked lost
+    // moves from open to lost.
+    void lmsDashboardsCountTheLeadList()
+    {
+        m_user = "lms.officer";
+        struct Figures
+        {
+            int open = 0, won = 0, lost = 0, due = 0;
+        };
+        const auto listed = [&] {
+            Figures f;
+            const auto held = [](const QJsonValue &v) {
+                return v.toObject().value("assigned_to").toObject().value("username").toString() == "lms.officer";
+            };
+            for (const QJsonValue &v : listAt(QStringLiteral("/api/leads/?month=ALL"))) {
+                if (!held(v))
+                    continue;
+                const QString status = v.toObject().value("status").toString();
+                if (status == "CONVERTED" || status == "WON") {
+                    ++f.won;
+                    continue;
+                }
+                ++f.open;
+                const QDate next = QDate::fromString(v.toObject().value("next_follow_up").toString().left(10), Qt::ISODate);
+                f.due += next.isValid() && next <= storyToday();
+            }
+            for (const QJsonValue &v : listAt(QStringLiteral("/api/leads/lost/")))
+                f.lost += held(v);
+            return f;
+        };
+        const auto dashboards = [&] {
+            const QJsonObject k = object("GET", QStringLiteral("/api/dashboard/kpis/"));
+            const QJsonObject m = object("GET", QStringLiteral("/api/dashboard/lms-insights/?period=month")).value("metrics").toObject();
+            return Figures{k.value("pipeline_open").toInt(), k.value("pipeline_won").toInt(),
+                           k.value("pipeline_lost").toInt(), m.value("follow_ups_pending").toInt()};
+        };
+        const Figures before = listed();
+        QVERIFY(before.open > 0 && before.won > 0 && before.lost > 0 && before.due > 0);
+        const Figures shown = dashboards();
+        QCOMPARE(shown.open, before.open);
+        QCOMPARE(shown.won, before.won);
+        QCOMPARE(shown.lost, before.lost);
+        QCOMPARE(shown.due, before.due);
+        QCOMPARE(fetch("POST", QStringLiteral("/api/leads/804/lost/"),
+                       QJsonObject{{"product", "IEPF"}, {"detail", "OTHER"}, {"note", "Sold elsewhere"}}).status, 201);
+        const Figures after = dashboards();
+        QCOMPARE(after.open, before.open - 1);
+        QCOMPARE(after.lost, before.lost + 1);
+        QCOMPARE(listed().lost, after.lost);
+    }
+
     // A departed person's open leads are counted from the leads, and handed over together.
     void departedLeadsAreHandedOver()
     {

@@ -1,4 +1,5 @@
 #include "lms_dashboards_views.h"
+#include "lead_views.h"
 
 #include <QFileInfo>
 #include <QJsonArray>
@@ -12,8 +13,8 @@ namespace norvane::devserver::lms_dashboards {
 
 namespace {
 
-const QString kLeads = QStringLiteral("lmsd_pipeline_leads");
-const QString kSchedule = QStringLiteral("lmsd_schedule");
+const QString kLeads = QStringLiteral("leads");
+const QString kMeetings = QStringLiteral("lead_meetings");
 const QString kQuotes = QStringLiteral("lmsd_quotes");
 const QString kBroadcasts = QStringLiteral("lmsd_broadcasts");
 const QString kTargets = QStringLiteral("lmsd_targets");
@@ -95,13 +96,79 @@ QSet<QString> scopeOf(const ViewContext &c)
     return out;
 }
 
-QList<QJsonObject> scoped(const ViewContext &c, const QString &collection, const char *ownerKey = "owner")
+// The dashboards' leads are the lead list's, each as {id, name, owner (its holder's
+// username), status, hot, created, due (an open lead's next follow-up)}: an open lead counts as "NEW" while its status is, else as
+// "FOLLOW_UP"; a won or converted one as "WON"; a lost one as "LOST". Hot: category "HOT".
+QList<QJsonObject> pipelineLeads(const RecordStore &store)
 {
+    QList<QJsonObject> out;
+    for (const QJsonValue &v : store.all(kLeads)) {
+        const QJsonObject lead = v.toObject();
+        const QString status = str(lead, "status");
+        const QString stage = status == u"LOST"                         ? QStringLiteral("LOST")
+                              : !leads::isOpen(lead)                    ? QStringLiteral("WON")
+                              : status == u"NEW"                        ? QStringLiteral("NEW")
+                                                                        : QStringLiteral("FOLLOW_UP");
+        out.append({{QStringLiteral("id"), lead.value(QLatin1String("id"))},
+                    {QStringLiteral("name"), lead.value(QLatin1String("name"))},
+                    {QStringLiteral("owner"),
+                     lead.value(QLatin1String("assigned_to")).toObject().value(QLatin1String("username"))},
+                    {QStringLiteral("status"), stage},
+                    {QStringLiteral("hot"), str(lead, "lead_category").toUpper() == u"HOT"},
+                    {QStringLiteral("created"), lead.value(QLatin1String("created_at"))},
+                    {QStringLiteral("due"), leads::isOpen(lead) ? lead.value(QLatin1String("next_follow_up"))
+                                                                : QJsonValue()}});
+    }
+    return out;
+}
+
+// The dashboards' follow-ups and meetings, each as {type, date, done, lead_id, owner}: an open
+// lead's next follow-up, not done; the earlier follow-ups of its history, done; the leads'
+// meetings, done once no longer scheduled. The owner is the lead's holder.
+QList<QJsonObject> scheduleOf(const RecordStore &store)
+{
+    QHash<qint64, QJsonValue> ownerOf;
+    QList<QJsonObject> out;
+    const auto entry = [](const char *type, const QJsonValue &date, bool done, const QJsonValue &lead,
+                          const QJsonValue &owner) {
+        return QJsonObject{{QStringLiteral("type"), QLatin1String(type)}, {QStringLiteral("date"), date},
+                           {QStringLiteral("done"), done}, {QStringLiteral("lead_id"), lead},
+                           {QStringLiteral("owner"), owner}};
+    };
+    for (const QJsonValue &v : store.all(kLeads)) {
+        const QJsonObject lead = v.toObject();
+        const QJsonValue id = lead.value(QLatin1String("id"));
+        const QJsonValue owner = lead.value(QLatin1String("assigned_to")).toObject().value(QLatin1String("username"));
+        ownerOf.insert(id.toInteger(), owner);
+        const QDate next = dayOf(lead.value(QLatin1String("next_follow_up")));
+        const bool open = leads::isOpen(lead) && next.isValid();
+        if (open)
+            out.append(entry("followup", lead.value(QLatin1String("next_follow_up")), false, id, owner));
+        for (const QJsonValue &f : lead.value(QLatin1String("followups")).toArray()) {
+            const QJsonValue date = f.toObject().value(QLatin1String("follow_up_date"));
+            if (dayOf(date).isValid() && !(open && dayOf(date) >= next))
+                out.append(entry("followup", date, true, id, owner));
+        }
+    }
+    for (const QJsonValue &v : store.all(kMeetings)) {
+        const QJsonObject m = v.toObject();
+        const QJsonValue lead = m.value(QLatin1String("lead_id"));
+        out.append(entry("meeting", m.value(QLatin1String("scheduled_datetime")),
+                         str(m, "status") != u"SCHEDULED", lead, ownerOf.value(lead.toInteger())));
+    }
+    return out;
+}
+
+// The records of those the viewer sees: an administrator's every one.
+QList<QJsonObject> scoped(const ViewContext &c, const QList<QJsonObject> &records)
+{
+    if (roleOf(c) == u"ADMIN")
+        return records;
     const QSet<QString> scope = scopeOf(c);
     QList<QJsonObject> out;
-    for (const QJsonValue &v : c.store.all(collection))
-        if (scope.contains(str(v.toObject(), ownerKey)))
-            out.append(v.toObject());
+    for (const QJsonObject &r : records)
+        if (scope.contains(str(r, "owner")))
+            out.append(r);
     return out;
 }
 
@@ -181,7 +248,7 @@ QJsonObject withMonth(QJsonObject t)
 
 stub::Response kpis(const ViewContext &c)
 {
-    const Counts n = countsOf(scoped(c, kLeads));
+    const Counts n = countsOf(scoped(c, pipelineLeads(c.store)));
     return stub::Response::json(200, QJsonObject{{QStringLiteral("pipeline_open"), n.open()},
                                                  {QStringLiteral("pipeline_won"), n.won},
                                                  {QStringLiteral("pipeline_lost"), n.lost}});
@@ -189,7 +256,7 @@ stub::Response kpis(const ViewContext &c)
 
 stub::Response pipelineBreakdown(const ViewContext &c)
 {
-    const Counts n = countsOf(scoped(c, kLeads));
+    const Counts n = countsOf(scoped(c, pipelineLeads(c.store)));
     return stub::Response::json(200, QJsonObject{{QStringLiteral("pipeline"), pipelineOf(n)},
                                                  {QStringLiteral("hot_leads"), n.hot},
                                                  {QStringLiteral("conversion_rate"), n.rate()}});
@@ -197,7 +264,7 @@ stub::Response pipelineBreakdown(const ViewContext &c)
 
 stub::Response pipelinePage(const ViewContext &c)
 {
-    const Counts n = countsOf(scoped(c, kLeads));
+    const Counts n = countsOf(scoped(c, pipelineLeads(c.store)));
     return stub::Response::json(200, QJsonObject{{QStringLiteral("pipeline"), pipelineOf(n)},
                                                  {QStringLiteral("conversion_rate"), n.rate()}});
 }
@@ -210,7 +277,7 @@ stub::Response calendar(const ViewContext &c)
     const QDate weekEnd = today.addDays(7 - today.dayOfWeek());
     QMap<QString, QJsonObject> days;
     int fuToday = 0, fuWeek = 0, fuPending = 0, mToday = 0, mWeek = 0, mPending = 0;
-    for (const QJsonObject &e : scoped(c, kSchedule)) {
+    for (const QJsonObject &e : scoped(c, scheduleOf(c.store))) {
         const QDate d = dayOf(e.value(QLatin1String("date")));
         const bool meeting = str(e, "type") == u"meeting";
         const bool done = e.value(QLatin1String("done")).toBool();
@@ -270,7 +337,7 @@ stub::Response insights(const ViewContext &c)
     else if (period == u"fy")
         from = QDate(today.month() >= 4 ? today.year() : today.year() - 1, 4, 1);
     const QString role = roleOf(c);
-    const QList<QJsonObject> all = scoped(c, kLeads);
+    const QList<QJsonObject> all = scoped(c, pipelineLeads(c.store));
     const auto inPeriod = [&](const QJsonObject &l) { return dayOf(l.value(QLatin1String("created"))) >= from; };
     // A person's figures: a team leader's in the company-wide view cover the whole team.
     const auto teamOf = [&](const QString &who) {
@@ -289,13 +356,14 @@ stub::Response insights(const ViewContext &c)
                 continue;
             fresh += inPeriod(l);
             converted += inPeriod(l) && str(l, "status") == u"WON";
-            due += str(l, "status") == u"FOLLOW_UP";
+            const QDate next = dayOf(l.value(QLatin1String("due")));
+            due += next.isValid() && next <= today;
         }
         return std::array<int, 3>{fresh, converted, due};
     };
     const auto m = metricsOf(QString());
     int meetings = 0;
-    for (const QJsonObject &e : scoped(c, kSchedule))
+    for (const QJsonObject &e : scoped(c, scheduleOf(c.store)))
         meetings += str(e, "type") == u"meeting" && dayOf(e.value(QLatin1String("date"))) >= from;
     const Counts n = countsOf(all);
     const QString scope = role == u"ADMIN" ? QStringLiteral("ALL") : role == u"TL" ? QStringLiteral("TEAM") : QStringLiteral("SELF");
@@ -449,8 +517,7 @@ QJsonObject targetOut(const ViewContext &c, QJsonObject t)
     const QString metric = str(t, "metric");
     if (metric != u"AMOUNT") {
         int n = 0;
-        for (const QJsonValue &v : c.store.all(kLeads)) {
-            const QJsonObject l = v.toObject();
+        for (const QJsonObject &l : pipelineLeads(c.store)) {
             const QDate d = dayOf(l.value(QLatin1String("created")));
             if (str(l, "owner") != username || d.year() != t.value(QLatin1String("year")).toInt() ||
                 d.month() != t.value(QLatin1String("month")).toInt())
