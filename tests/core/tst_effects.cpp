@@ -344,6 +344,69 @@ private slots:
         QCOMPARE(shown(beside), under(beside));
     }
 
+    // Under reduced motion a revealed panel shows whole at once, after its first paint was
+    // done a band at a time under a cover of what lies under it; with motion it fades in.
+    void revealUnderReducedMotionPaintsInBands()
+    {
+        effects::setReduceMotion(true);
+        const auto restore = qScopeGuard([] { effects::clearReduceMotion(); });
+        QWidget page;
+        whitePage(page, QSize(300, 200));
+        auto *panel = new QWidget(&page);
+        panel->setAutoFillBackground(true);
+        QPalette red = panel->palette();
+        red.setColor(QPalette::Window, Qt::red);
+        panel->setPalette(red);
+        panel->setGeometry(20, 20, 260, 160);
+        panel->hide();
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        const auto covered = [&] {
+            return !page.findChildren<QWidget *>(QStringLiteral("effectsFadeCover")).isEmpty();
+        };
+        // The panel's paints while covered, and after.
+        struct Paints : QObject
+        {
+            std::function<bool()> covered;
+            QList<QRect> under, after;
+            bool eventFilter(QObject *, QEvent *event) override
+            {
+                if (event->type() == QEvent::Paint)
+                    (covered() ? under : after) << static_cast<QPaintEvent *>(event)->rect();
+                return false;
+            }
+        } paints;
+        paints.covered = covered;
+        panel->installEventFilter(&paints);
+        const auto shown = [&](QPoint at) {
+            QCoreApplication::processEvents();
+            const QImage shot = page.screen()->grabWindow(page.winId()).toImage();
+            return shot.pixelColor(at * shot.devicePixelRatio());
+        };
+        const QPoint inside(150, 100);
+
+        panel->show();
+        effects::revealIn(panel, 300);
+        QVERIFY(covered());
+        QCOMPARE(shown(inside), QColor(Qt::white));
+        QTRY_VERIFY(!covered());
+        QCOMPARE(shown(inside), QColor(Qt::red));
+        QVERIFY(!paints.under.isEmpty());
+        QRegion taken;
+        for (const QRect &band : paints.under) {
+            QVERIFY2(band.height() < panel->height(), qPrintable(QString::number(band.height())));
+            taken |= band;
+        }
+        QCOMPARE(taken.boundingRect(), panel->rect());
+        QVERIFY(!paints.after.isEmpty());
+
+        effects::setReduceMotion(false);
+        panel->hide();
+        panel->show();
+        effects::revealIn(panel, 300);
+        QVERIFY(panel->findChild<QAbstractAnimation *>(QStringLiteral("effectsFade")));
+    }
+
     // A shadow is a widget of ours behind the panel that follows it, painted without an effect.
     void shadowFollowsThePanel()
     {

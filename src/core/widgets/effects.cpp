@@ -335,6 +335,17 @@ public:
         return nullptr;
     }
 
+    // No fade: the cover stays over the widget, showing what lies under it, while the widget
+    // is rendered a band a turn (its layouts, polish and glyphs done then), and then goes, so
+    // that the widget shows whole at once and no one turn paints all of it the first time.
+    void revealWhenWarm()
+    {
+        m_reveal = true;
+        m_opacity = 0.0;
+        m_rising = true;
+        prepare();
+    }
+
     // The widget's opacity; the cover shows the rest.
     void setOpacity(qreal opacity)
     {
@@ -483,8 +494,11 @@ private:
         }
         if (m_backdropStale || !hasBackdrop())
             renderBackdrop();
-        if (!m_opaque)
+        if (!m_opaque) {
+            if (m_reveal) // nothing hides the widget: it shows as it is
+                reveal();
             return;
+        }
         if (m_opacity > 0.0) {
             // A fade in shows the widget once its picture is whole: a band a frame at first,
             // the rest at once from half way.
@@ -508,7 +522,17 @@ private:
     // The picture is taken a band a turn ahead of the frames that show it, so that no one turn
     // paints the whole widget.
     static constexpr int kBands = 3;
-    bool pictureComplete() const { return !m_picture.isNull() && m_bandsDone >= kBands; }
+    bool pictureComplete() const
+    {
+        return (m_reveal || !m_picture.isNull()) && m_bandsDone >= kBands;
+    }
+
+    void reveal()
+    {
+        m_reveal = false;
+        m_opacity = 1.0;
+        settle();
+    }
 
     void takePictureLater()
     {
@@ -532,6 +556,8 @@ private:
             }
             if (!pictureComplete())
                 takePictureLater();
+            else if (m_reveal)
+                reveal();
             else if (m_opacity > 0.0)
                 update();
         });
@@ -573,6 +599,21 @@ private:
     // with it as it is taken, so the picture's memory is only touched band by band.
     void renderBand()
     {
+        if (m_reveal) {
+            // Rendered for its side effects only, into a band's room that is dropped.
+            const int h = height();
+            const int top = h * m_bandsDone / kBands;
+            const QRect band(0, top, width(), h * (m_bandsDone + 1) / kBands - top);
+            if (!band.isEmpty()) {
+                const qreal dpr = devicePixelRatioF();
+                QPixmap scratch(band.size() * dpr);
+                scratch.setDevicePixelRatio(dpr);
+                m_target->render(&scratch, QPoint(), QRegion(band), QWidget::DrawChildren);
+            }
+            ++m_bandsDone;
+            m_bandRendered.start();
+            return;
+        }
         if (m_picture.isNull()) {
             const qreal dpr = devicePixelRatioF();
             if (m_plain) {
@@ -646,6 +687,7 @@ private:
     qreal m_opacity = 1.0;
     bool m_rising = false;
     bool m_settled = false;
+    bool m_reveal = false; // see revealWhenWarm
 };
 
 } // namespace
@@ -726,6 +768,21 @@ QAbstractAnimation *fade(QWidget *widget, qreal from, qreal to, int ms, QEasingC
         });
     animation->start();
     return animation;
+}
+
+void revealIn(QWidget *widget, int ms)
+{
+    if (!widget)
+        return;
+    if (duration(ms) > 0) {
+        fadeIn(widget, ms);
+        return;
+    }
+    fade(widget, 0, 1, 0); // ends a running fade
+    if (widget->isWindow() || !widget->parentWidget() ||
+        qobject_cast<QSplitter *>(widget->parentWidget()) || !paintsOpaquely(widget))
+        return;
+    (new FadeCover(widget, 0.0, true))->revealWhenWarm();
 }
 
 namespace {

@@ -46,6 +46,10 @@ inline QAbstractAnimation *fadeIn(QWidget *widget, int ms)
 {
     return fade(widget, 0, 1, ms);
 }
+// Fades widget in over ms, as fadeIn. Under reduced motion a widget with opaque parts shows
+// whole at once a few turns later: meanwhile it stays under what lies under it while its first
+// paint is done a band a turn, so that no one turn paints all of it for the first time.
+void revealIn(QWidget *widget, int ms);
 
 // Starts widget's entrance after delayMs: it fades in while it slides from offset to its place,
 // painted without touching the layout, and is drawn invisible until then. Skipped (the widget

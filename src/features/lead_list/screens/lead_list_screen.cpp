@@ -221,7 +221,7 @@ LeadListScreen::LeadListScreen(std::optional<qint64> openLeadId, QWidget *parent
     connect(m_state, &LeadListState::fadeIn, this, [this] {
         // The content fades in as it is revealed (after the pane is filled, see syncPhase).
         if (m_loaded->phase() == LoadedStateView::Phase::Rows)
-            effects::fadeIn(m_content, screen_look::fadeMs);
+            effects::revealIn(m_content, screen_look::fadeMs);
         else
             m_fadePending = true;
     });
@@ -677,7 +677,7 @@ void LeadListScreen::syncPhase()
         // count bar tells the unreadable leads.
         m_loaded->succeed(m_loadedRun, 1);
         if (std::exchange(m_fadePending, false))
-            effects::fadeIn(m_content, screen_look::fadeMs);
+            effects::revealIn(m_content, screen_look::fadeMs);
         break;
     }
 }
