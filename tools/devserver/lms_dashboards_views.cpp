@@ -124,7 +124,7 @@ QList<QJsonObject> pipelineLeads(const RecordStore &store)
 
 // The dashboards' follow-ups and meetings, each as {type, date, done, lead_id, owner}: an open
 // lead's next follow-up, not done; the earlier follow-ups of its history, done; the leads'
-// meetings, done once no longer scheduled. The owner is the lead's holder.
+// meetings but the cancelled ones, done once completed. The owner is the lead's holder.
 QList<QJsonObject> scheduleOf(const RecordStore &store)
 {
     QHash<qint64, QJsonValue> ownerOf;
@@ -153,8 +153,10 @@ QList<QJsonObject> scheduleOf(const RecordStore &store)
     for (const QJsonValue &v : store.all(kMeetings)) {
         const QJsonObject m = v.toObject();
         const QJsonValue lead = m.value(QLatin1String("lead_id"));
-        out.append(entry("meeting", m.value(QLatin1String("scheduled_datetime")),
-                         str(m, "status") != u"SCHEDULED", lead, ownerOf.value(lead.toInteger())));
+        const QString status = str(m, "status");
+        if (status != u"CANCELLED")
+            out.append(entry("meeting", m.value(QLatin1String("scheduled_datetime")),
+                             status == u"COMPLETED", lead, ownerOf.value(lead.toInteger())));
     }
     return out;
 }
