@@ -601,9 +601,7 @@ private:
     {
         if (m_reveal) {
             // Rendered for its side effects only, into a band's room that is dropped.
-            const int h = height();
-            const int top = h * m_bandsDone / kBands;
-            const QRect band(0, top, width(), h * (m_bandsDone + 1) / kBands - top);
+            const QRect band = nextBand();
             if (!band.isEmpty()) {
                 const qreal dpr = devicePixelRatioF();
                 QPixmap scratch(band.size() * dpr);
@@ -625,9 +623,7 @@ private:
             m_bandsDone = 0;
             m_changed = QRegion();
         }
-        const int h = height();
-        const int top = h * m_bandsDone / kBands;
-        const QRect band(0, top, width(), h * (m_bandsDone + 1) / kBands - top);
+        const QRect band = nextBand();
         if (!band.isEmpty()) {
             if (m_plain)
                 clearPicture(QRegion(band));
@@ -635,6 +631,14 @@ private:
         }
         ++m_bandsDone;
         m_bandRendered.start();
+    }
+
+    // The part of the widget the next band takes: a kBands-th of its height, from the top.
+    QRect nextBand() const
+    {
+        const int h = height();
+        const int top = h * m_bandsDone / kBands;
+        return QRect(0, top, width(), h * (m_bandsDone + 1) / kBands - top);
     }
 
     // Whether a band was taken a moment ago: the next waits for the event loop to turn.
