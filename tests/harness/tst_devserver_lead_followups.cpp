@@ -41,9 +41,9 @@ class TstDevServerLeadFollowUps : public QObject
         return QCoro::waitFor(send(m_nam, request, method,
                                    body.isEmpty() ? QByteArray() : QJsonDocument(body).toJson()));
     }
-    QJsonObject dashboard(const QString &query = {})
+    QJsonObject dashboard(const QString &query = {}, const QByteArray &user = "lms.officer")
     {
-        const Answer a = call("GET", "/api/followups/dashboard/" + query);
+        const Answer a = call("GET", "/api/followups/dashboard/" + query, {}, user);
         return QJsonDocument::fromJson(a.body).object();
     }
 
@@ -127,6 +127,27 @@ private slots:
         QVERIFY(teamed >= 5);
     }
 
+    // The desk and the reminders are the viewer's: an officer's own leads, a team leader's
+    // team's, an administrator's every open lead; the reminders are the desk's due today.
+    void deskAndRemindersAreTheViewers()
+    {
+        const QHash<QByteArray, QSet<qint64>> holders{{"lms.officer", {3}}, {"lms.tl", {3, 15, 16, 19}}};
+        int previous = 0;
+        for (const QByteArray user : {"lms.officer", "lms.tl", "root.admin"}) {
+            const QJsonObject d = dashboard({}, user);
+            const QJsonArray rows = d.value("leads").toArray();
+            QVERIFY2(rows.size() > previous, user.constData());
+            previous = int(rows.size());
+            for (const QJsonValue &v : rows) {
+                const qint64 holder = v.toObject().value("assigned_user_id").toInteger();
+                QVERIFY2(!holders.contains(user) || holders.value(user).contains(holder),
+                         qPrintable(user + ' ' + QByteArray::number(holder)));
+            }
+            const QJsonArray due = QJsonDocument::fromJson(call("GET", "/api/followups/reminders/", {}, user).body).array();
+            QCOMPARE(due.size(), d.value("today").toInt());
+        }
+    }
+
     void oneLeadWithItsMeetings()
     {
         const QJsonArray leads = dashboard("?lead=801").value("leads").toArray();
@@ -140,18 +161,18 @@ private slots:
     void loggedFollowUpChangesTheLead()
     {
         const QString date = indiaToday().addDays(2).toString(Qt::ISODate);
-        const Answer a = call("POST", "/api/lead-followups/413/",
+        const Answer a = call("POST", "/api/lead-followups/803/",
                               {{"note", "Spoke, will visit"}, {"follow_up_date", date},
                                {"follow_up_time", "09:05"}});
         QCOMPARE(a.status, 201);
         const QJsonObject lead =
-            dashboard("?lead=413").value("leads").toArray().first().toObject();
+            dashboard("?lead=803").value("leads").toArray().first().toObject();
         QCOMPARE(lead.value("next_follow_up").toString(), date);
         QCOMPARE(lead.value("last_note").toString(), QString("Spoke, will visit"));
         const QJsonObject first = lead.value("followups").toArray().first().toObject();
         QCOMPARE(first.value("follow_up_time").toString(), QString("09:05:00"));
 
-        const Answer refused = call("POST", "/api/lead-followups/413/", {{"note", " "}});
+        const Answer refused = call("POST", "/api/lead-followups/803/", {{"note", " "}});
         QCOMPARE(refused.status, 400);
         QVERIFY(QJsonDocument::fromJson(refused.body).object().contains("error"));
 

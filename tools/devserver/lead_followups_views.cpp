@@ -57,17 +57,31 @@ QString textOr(const QJsonObject &o, const char *key)
     return v.isString() ? v.toString() : QString();
 }
 
-// The desk's rows: the open leads of the lead list as the desk reads them, each named by the
-// people table (its holder, and its team by the holder's team leader).
-QJsonArray deskLeads(const RecordStore &store)
+// The desk's rows: the open leads of the lead list that viewer sees (an administrator every
+// one, a team leader the team's and their own, anyone else their own), as the desk reads them,
+// each named by the people table (its holder, and its team by the holder's team leader).
+QJsonArray deskLeads(const RecordStore &store, const QString &viewer)
 {
     QHash<qint64, leads::TeamMember> people;
-    for (const leads::TeamMember &m : leads::lmsTeam(store))
+    const leads::TeamMember *me = nullptr;
+    const QList<leads::TeamMember> team = leads::lmsTeam(store);
+    for (const leads::TeamMember &m : team) {
         people.insert(m.id, m);
+        if (m.username == viewer)
+            me = &m;
+    }
+    const auto sees = [&](qint64 holder) {
+        if (me && me->role == u"ADMIN")
+            return true;
+        if (!me || !people.contains(holder))
+            return false;
+        return holder == me->id || (me->role == u"TL" && people.value(holder).leader.toInteger() == me->id);
+    };
     QJsonArray out;
     for (const QJsonValue &v : store.all(kLeads)) {
         const QJsonObject lead = v.toObject();
-        if (!lead.value(QLatin1String("id")).isDouble() || !leads::isOpen(lead))
+        if (!lead.value(QLatin1String("id")).isDouble() || !leads::isOpen(lead) ||
+            !sees(lead.value(QLatin1String("assigned_to")).toObject().value(QLatin1String("id")).toInteger()))
             continue;
         QJsonObject row;
         for (const char *key : {"id", "name", "phone", "email", "status", "lead_star", "source",
@@ -139,7 +153,7 @@ QJsonObject dashboardOf(const QJsonArray &leads, const QJsonArray &meetings,
 
 stub::Response dashboard(const ViewContext &c)
 {
-    return stub::Response::json(200, dashboardOf(deskLeads(c.store), c.store.all(kMeetings),
+    return stub::Response::json(200, dashboardOf(deskLeads(c.store, c.creator), c.store.all(kMeetings),
                                                  teamsOf(c.store), c.request.query,
                                                  c.store.today()));
 }
@@ -147,7 +161,7 @@ stub::Response dashboard(const ViewContext &c)
 stub::Response reminders(const ViewContext &c)
 {
     QJsonArray out;
-    for (const QJsonValue &v : deskLeads(c.store)) {
+    for (const QJsonValue &v : deskLeads(c.store, c.creator)) {
         const QJsonObject lead = v.toObject();
         if (dueOf(lead) != c.store.today())
             continue;
