@@ -148,6 +148,40 @@ private slots:
         }
     }
 
+    // The dashboard's briefing is worked out from the viewer's desk: its overdue and today's
+    // counts, its leads to work first among the desk's due ones, and a team leader's people
+    // holding the desk's leads between them.
+    void briefingIsTheDesks()
+    {
+        for (const QByteArray user : {"lms.officer", "lms.tl"}) {
+            const QJsonObject d = dashboard({}, user);
+            const QJsonObject b = QJsonDocument::fromJson(call("GET", "/api/leads/ai/insights/", {}, user).body).object();
+            QCOMPARE(b.value("scope").toString(), QString::fromLatin1(user));
+            QHash<QString, int> counted; // by the signal's title, less its number
+            for (const QJsonValue &v : b.value("signals").toArray()) {
+                const QString title = v.toObject().value("title").toString();
+                counted.insert(title.section(' ', 1), title.section(' ', 0, 0).toInt());
+            }
+            QCOMPARE(counted.value("overdue follow-ups"), d.value("overdue").toInt());
+            QCOMPARE(counted.value("follow-ups due today"), d.value("today").toInt());
+            QHash<qint64, QDate> due;
+            for (const QJsonValue &v : d.value("leads").toArray())
+                due.insert(v.toObject().value("id").toInteger(),
+                           QDate::fromString(v.toObject().value("next_follow_up").toString().left(10), Qt::ISODate));
+            const QJsonArray focus = b.value("focus").toArray();
+            QVERIFY(!focus.isEmpty());
+            for (const QJsonValue &v : focus) {
+                const qint64 id = v.toObject().value("lead_id").toInteger();
+                QVERIFY2(due.contains(id) && due.value(id).isValid() && due.value(id) <= indiaToday(),
+                         qPrintable(QString::number(id)));
+            }
+            int held = 0;
+            for (const QJsonValue &v : b.value("team").toArray())
+                held += v.toObject().value("open").toInt();
+            QCOMPARE(held, user == "lms.tl" ? d.value("total").toInt() : 0);
+        }
+    }
+
     void oneLeadWithItsMeetings()
     {
         const QJsonArray leads = dashboard("?lead=801").value("leads").toArray();

@@ -85,7 +85,8 @@ QJsonArray deskLeads(const RecordStore &store, const QString &viewer)
             continue;
         QJsonObject row;
         for (const char *key : {"id", "name", "phone", "email", "status", "lead_star", "source",
-                                "client_type", "products", "created_at", "next_follow_up"})
+                                "client_type", "products", "created_at", "next_follow_up",
+                                "score", "is_new"})
             row.insert(QLatin1String(key), lead.value(QLatin1String(key)));
         row.insert(QStringLiteral("company_name"), textOr(lead, "company_name"));
         row.insert(QStringLiteral("associate_name"), textOr(lead, "associate_name"));
@@ -172,6 +173,96 @@ stub::Response reminders(const ViewContext &c)
                                {"follow_up_date", lead.value(QLatin1String("next_follow_up"))}});
     }
     return stub::Response::json(200, out);
+}
+
+stub::Response briefing(const ViewContext &c)
+{
+    const QDate today = c.store.today();
+    const auto plural = [](int n, const char *one, const char *many) {
+        return QStringLiteral("%1 %2").arg(n).arg(QLatin1String(n == 1 ? one : many));
+    };
+    struct Due
+    {
+        QJsonObject lead;
+        int late = 0; // days past the follow-up; 0: due today
+    };
+    QList<Due> due;
+    int overdue = 0, oldest = 0, untouched = 0;
+    QMap<QString, std::array<int, 3>> byHolder; // open, overdue, won this month
+    for (const QJsonValue &v : deskLeads(c.store, c.creator)) {
+        const QJsonObject lead = v.toObject();
+        const QDate next = dueOf(lead);
+        const int late = next.isValid() ? int(next.daysTo(today)) : -1;
+        std::array<int, 3> &row = byHolder[lead.value(QLatin1String("assigned_to")).toString()];
+        ++row[0];
+        if (late > 0) {
+            ++overdue;
+            ++row[1];
+            oldest = std::max(oldest, late);
+        }
+        if (late >= 0)
+            due.append({lead, late});
+        untouched += lead.value(QLatin1String("is_new")).toBool();
+    }
+    const int dueToday = int(due.size()) - overdue;
+    QJsonArray signalRows;
+    if (overdue > 0)
+        signalRows.append(QJsonObject{{"tone", "bad"},
+                                   {"title", plural(overdue, "overdue follow-up", "overdue follow-ups")},
+                                   {"detail", QStringLiteral("Oldest is %1 late.").arg(plural(oldest, "day", "days"))}});
+    if (dueToday > 0)
+        signalRows.append(QJsonObject{{"title", plural(dueToday, "follow-up due today", "follow-ups due today")},
+                                   {"detail", QStringLiteral("Under Today F/U on My Leads.")}});
+    if (untouched > 0)
+        signalRows.append(QJsonObject{{"title", plural(untouched, "new lead not opened yet", "new leads not opened yet")},
+                                   {"detail", QStringLiteral("Marked new on My Leads.")}});
+    if (signalRows.isEmpty())
+        signalRows.append(QJsonObject{{"tone", "good"}, {"title", QStringLiteral("Every follow-up is on time")}});
+    // The leads to work first: the longest overdue, then today's; the higher score first.
+    std::stable_sort(due.begin(), due.end(), [](const Due &a, const Due &b) {
+        if (a.late != b.late)
+            return a.late > b.late;
+        return a.lead.value(QLatin1String("score")).toInt() > b.lead.value(QLatin1String("score")).toInt();
+    });
+    QHash<qint64, QString> usernames;
+    QString role;
+    for (const leads::TeamMember &m : leads::lmsTeam(c.store)) {
+        usernames.insert(m.id, m.username);
+        if (m.username == c.creator)
+            role = m.role;
+    }
+    QJsonArray focus;
+    for (const Due &d : due.mid(0, 3))
+        focus.append(QJsonObject{{"lead_id", d.lead.value(QLatin1String("id"))},
+                                 {"name", d.lead.value(QLatin1String("name"))},
+                                 {"reason", d.late == 0 ? QStringLiteral("Follow-up due today.")
+                                                        : QStringLiteral("Follow-up %1 overdue.").arg(plural(d.late, "day", "days"))},
+                                 {"owner", usernames.value(d.lead.value(QLatin1String("assigned_user_id")).toInteger())},
+                                 {"score", d.lead.value(QLatin1String("score")).toInt()}});
+    // A team leader's and an administrator's people, by the leads they hold.
+    QJsonArray team;
+    if (role == u"TL" || role == u"ADMIN") {
+        for (const QJsonValue &v : c.store.all(kLeads)) {
+            const QJsonObject lead = v.toObject();
+            const QDate made = QDate::fromString(lead.value(QLatin1String("created_at")).toString().left(10), Qt::ISODate);
+            const QString holder = fullNameOf(c.store, lead.value(QLatin1String("assigned_to")).toObject().value(QLatin1String("username")).toString());
+            if (!leads::isOpen(lead) && lead.value(QLatin1String("status")).toString() != u"LOST" &&
+                byHolder.contains(holder) && made.year() == today.year() && made.month() == today.month())
+                ++byHolder[holder][2];
+        }
+        for (auto it = byHolder.cbegin(); it != byHolder.cend(); ++it)
+            if (!it.key().isEmpty())
+                team.append(QJsonObject{{"name", it.key()}, {"open", it.value()[0]}, {"overdue", it.value()[1]},
+                                        {"won_this_month", it.value()[2]}});
+    }
+    const QString headline =
+        overdue > 0 ? QStringLiteral("%1 past the follow-up%2.")
+                          .arg(plural(overdue, "lead is", "leads are"))
+                          .arg(dueToday > 0 ? QStringLiteral(", %1 due today").arg(dueToday) : QString())
+        : dueToday > 0 ? QStringLiteral("%1 today.").arg(plural(dueToday, "follow-up is due", "follow-ups are due"))
+                       : QStringLiteral("No follow-up is waiting.");
+    return stub::Response::json(200, QJsonObject{{"scope", c.creator}, {"engine", "rules"}, {"headline", headline},
+                                                 {"signals", signalRows}, {"focus", focus}, {"team", team}});
 }
 
 stub::Response addFollowUp(const ViewContext &c)

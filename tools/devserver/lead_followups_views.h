@@ -13,6 +13,10 @@ namespace norvane::devserver::lead_followups {
 
 stub::Response dashboard(const ViewContext &c);
 stub::Response reminders(const ViewContext &c);
+// GET leads/ai/insights/: the viewer's briefing by rules, from the desk's leads: the overdue and
+// today's follow-ups, the leads not opened yet, the leads to work first and, for a team leader
+// or an administrator, each holder's open, overdue and won leads.
+stub::Response briefing(const ViewContext &c);
 stub::Response addFollowUp(const ViewContext &c);
 // GET lead-followups/{id}/: the lead's follow-ups, newest first.
 stub::Response followUpsOf(const ViewContext &c);

@@ -1904,6 +1904,7 @@ const QHash<QString, StoreView> &views()
         {QStringLiteral("assistant_support_ai"), assistant::supportAi},
         {QStringLiteral("lead_followups_dashboard"), lead_followups::dashboard},
         {QStringLiteral("lead_followups_reminders"), lead_followups::reminders},
+        {QStringLiteral("lead_followups_briefing"), lead_followups::briefing},
         {QStringLiteral("lead_followups_add"), lead_followups::addFollowUp},
         {QStringLiteral("lead_followups_of"), lead_followups::followUpsOf},
         {QStringLiteral("lead_import_excel"), lead_import::importExcel},
