@@ -63,25 +63,16 @@ QString textOr(const QJsonObject &o, const char *key)
 QJsonArray deskLeads(const RecordStore &store, const QString &viewer)
 {
     QHash<qint64, leads::TeamMember> people;
-    const leads::TeamMember *me = nullptr;
-    const QList<leads::TeamMember> team = leads::lmsTeam(store);
-    for (const leads::TeamMember &m : team) {
+    for (const leads::TeamMember &m : leads::lmsTeam(store))
         people.insert(m.id, m);
-        if (m.username == viewer)
-            me = &m;
-    }
-    const auto sees = [&](qint64 holder) {
-        if (me && me->role == u"ADMIN")
-            return true;
-        if (!me || !people.contains(holder))
-            return false;
-        return holder == me->id || (me->role == u"TL" && people.value(holder).leader.toInteger() == me->id);
-    };
+    const std::optional<QSet<QString>> seen = leads::holdersSeenBy(store, viewer);
     QJsonArray out;
     for (const QJsonValue &v : store.all(kLeads)) {
         const QJsonObject lead = v.toObject();
+        const QString holder =
+            lead.value(QLatin1String("assigned_to")).toObject().value(QLatin1String("username")).toString();
         if (!lead.value(QLatin1String("id")).isDouble() || !leads::isOpen(lead) ||
-            !sees(lead.value(QLatin1String("assigned_to")).toObject().value(QLatin1String("id")).toInteger()))
+            (seen && !seen->contains(holder)))
             continue;
         QJsonObject row;
         for (const char *key : {"id", "name", "phone", "email", "status", "lead_star", "source",

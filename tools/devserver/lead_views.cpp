@@ -324,6 +324,30 @@ QList<TeamMember> lmsTeam(const RecordStore &store)
     return out;
 }
 
+std::optional<QSet<QString>> holdersSeenBy(const RecordStore &store, const QString &viewer)
+{
+    const QJsonArray people = store.all(QStringLiteral("people"));
+    const auto lmsRole = [](const QJsonObject &p) {
+        return p.value(QLatin1String("portals")).toArray().contains(QJsonValue(QStringLiteral("LMS")))
+                   ? p.value(QLatin1String("directory")).toObject().value(QLatin1String("lms_role")).toString()
+                   : QString();
+    };
+    QString role;
+    for (const QJsonValue &v : people)
+        if (v.toObject().value(QLatin1String("username")).toString() == viewer)
+            role = lmsRole(v.toObject());
+    if (role == u"ADMIN")
+        return std::nullopt;
+    QSet<QString> out{viewer};
+    for (const QJsonValue &v : people) {
+        const QJsonObject p = v.toObject();
+        if (role == u"TL" && !lmsRole(p).isEmpty() &&
+            p.value(QLatin1String("lms_team_leader")).toString() == viewer)
+            out.insert(p.value(QLatin1String("username")).toString());
+    }
+    return out;
+}
+
 bool isOpen(const QJsonObject &lead)
 {
     const QString status = lead.value(QLatin1String("status")).toString();

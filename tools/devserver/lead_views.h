@@ -7,6 +7,9 @@
 
 #include "store_views.h"
 
+#include <QSet>
+#include <optional>
+
 namespace norvane::devserver::leads {
 
 // An active LMS person of the people table: their LMS role and team leader (a person id).
@@ -19,6 +22,10 @@ struct TeamMember
 QList<TeamMember> lmsTeam(const RecordStore &store);
 // Not lost, won or converted.
 bool isOpen(const QJsonObject &lead);
+// The holders (usernames) whose leads viewer sees, by the LMS people of the people table (those
+// who left included): a team leader their own and their team's, anyone else their own; none
+// for an administrator, who sees every lead.
+std::optional<QSet<QString>> holdersSeenBy(const RecordStore &store, const QString &viewer);
 
 stub::Response update(const ViewContext &c);      // PATCH leads/{id}/: the body's fields
 stub::Response seen(const ViewContext &c);        // POST leads/{id}/seen/

@@ -83,19 +83,6 @@ QString roleOf(const ViewContext &c)
     return str(personOf(c, c.creator), "lms_role");
 }
 
-// The usernames whose records the viewer sees.
-QSet<QString> scopeOf(const ViewContext &c)
-{
-    const QString role = roleOf(c);
-    QSet<QString> out{c.creator};
-    for (const QJsonValue &v : lmsPeople(c.store)) {
-        const QJsonObject p = v.toObject();
-        if (role == u"ADMIN" || (role == u"TL" && str(p, "tl") == c.creator))
-            out.insert(str(p, "username"));
-    }
-    return out;
-}
-
 // The dashboards' leads are the lead list's, each as {id, name, owner (its holder's
 // username), status, hot, created, due (an open lead's next follow-up)}: an open lead counts as "NEW" while its status is, else as
 // "FOLLOW_UP"; a won or converted one as "WON"; a lost one as "LOST". Hot: category "HOT".
@@ -161,15 +148,15 @@ QList<QJsonObject> scheduleOf(const RecordStore &store)
     return out;
 }
 
-// The records of those the viewer sees: an administrator's every one.
+// The records of those the viewer sees (an administrator's every one).
 QList<QJsonObject> scoped(const ViewContext &c, const QList<QJsonObject> &records)
 {
-    if (roleOf(c) == u"ADMIN")
+    const std::optional<QSet<QString>> scope = leads::holdersSeenBy(c.store, c.creator);
+    if (!scope)
         return records;
-    const QSet<QString> scope = scopeOf(c);
     QList<QJsonObject> out;
     for (const QJsonObject &r : records)
-        if (scope.contains(str(r, "owner")))
+        if (scope->contains(str(r, "owner")))
             out.append(r);
     return out;
 }
@@ -344,7 +331,7 @@ stub::Response insights(const ViewContext &c)
     // A person's figures: a team leader's in the company-wide view cover the whole team.
     const auto teamOf = [&](const QString &who) {
         QSet<QString> team{who};
-        if (scopeOf(c).size() > 1 && roleOf(c) == u"ADMIN")
+        if (role == u"ADMIN")
             for (const QJsonValue &v : lmsPeople(c.store))
                 if (str(v.toObject(), "tl") == who)
                     team.insert(str(v.toObject(), "username"));
