@@ -4,7 +4,8 @@
 // whole screen, painted in the
 // application's theme: a local server sends the leads as JSON, and the longest stall of the UI
 // thread is measured while the screen loads them (after it was built and shown, which is
-// timed apart: the same at any size), and the lost leads, for the status "All";
+// timed apart: the same at any size), the list's rows painted again as they stand, and the
+// lost leads, for the status "All";
 // then opening another lead, marking a lead lost, restoring a lost lead, each keystroke of a
 // typed search, its backspaces and each filter change, timed as the change plus the list's
 // layout and paint that follow it on the event loop; then the peak memory of this process
@@ -40,6 +41,7 @@
 #include <QElapsedTimer>
 #include <QScopeGuard>
 #include <QFile>
+#include <QListView>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -355,7 +357,7 @@ void benchScreen(const Server &server, int count, int rounds)
     norvane::test::await(TokenStorage::saveLogin(login));
 
     Figures load, reopen, lostLoad, typing, backspace, phone, panel, range, today, status, open,
-        openTurn, markLost, restore, statusTurn, markLostTurn, build, rebuild;
+        openTurn, markLost, restore, statusTurn, markLostTurn, build, rebuild, repaint;
     int shown = 0;
     int asked = 0;
     long firstLoadPeakKiB = 0;
@@ -384,6 +386,13 @@ void benchScreen(const Server &server, int count, int rounds)
         if (state->phase() != LeadListState::Phase::Ready) {
             std::printf("the load failed: %s\n", qPrintable(state->errorMessage()));
             return;
+        }
+
+        // The list's rows painted again as they stand, as on each frame of a row's flash or
+        // fade: the rows' texts as the list paints them.
+        if (auto *list = screen->findChild<QListView *>(QStringLiteral("leadRowsView"))) {
+            for (int k = 0; k < 5; ++k)
+                repaint.add(timed([&] { list->viewport()->repaint(); }));
         }
 
         // Another lead opened in the detail pane.
@@ -574,6 +583,7 @@ void benchScreen(const Server &server, int count, int rounds)
     load.print("load: longest UI stall", aim);
     rebuild.print("reopened screen built and shown");
     reopen.print("reopen (cached): longest UI stall", aim);
+    repaint.print("rows painted again", aim);
     lostLoad.print("status All (lost fetched): stall", aim);
     status.print("status pick + view", aim);
     statusTurn.print("status pick: longest turn", aim);

@@ -24,6 +24,7 @@
 #include "features/lead_list/widgets/ledger_row_look.h"
 #include "features/lead_list/widgets/ledger_row_star_menu.h"
 #include "features/leads/services/whatsapp_lead_alerts.h"
+#include "features/leads/widgets/ledger_look.h"
 
 #include <QAbstractItemModelTester>
 #include <QLabel>
@@ -203,6 +204,46 @@ private slots:
         QCOMPARE(rows.leadAtRow(0).name, QStringLiteral("Asha R."));
         for (const int width : {420, 180})
             QVERIFY2(same(0, width), qPrintable(QString::number(width)));
+    }
+
+    // A status line of more than two lines is cut at the second, in a narrow row.
+    void longStatusIsCutAtTwoLines()
+    {
+        const QString outcome = QStringLiteral("SWITCHED OFF AFTER SEVERAL ATTEMPTS THROUGH THE DAY");
+        LeadListModel model;
+        model.setLeads({lead_list_test::lead(1, "NOT_CONNECTED", "2025-03-01T10:00:00Z",
+                                             {{"name", "Ravi"}, {"contact_outcome", outcome}})},
+                       {});
+        LeadFilterProxy rows;
+        rows.setSourceModel(&model);
+        LeadFilter all;
+        all.status = StatusFilter{};
+        rows.setFilter(all, true);
+        QCOMPARE(rows.rowCount(), 1);
+        LedgerRowDelegate delegate;
+        QImage image(200, ledger_row::height, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        QPainter p(&image);
+        QStyleOptionViewItem option;
+        option.rect = image.rect();
+        delegate.paint(&p, option, rows.index(0, 0));
+        delegate.paint(&p, option, rows.index(0, 0));
+        p.end();
+        const QRect status = delegate.geometry(image.rect(), rows.leadAtRow(0)).status;
+        const QFontMetrics metrics(ledger::uiFont(ledger_row::statusSize, QFont::Bold));
+        QVERIFY(metrics.boundingRect(QRect(0, 0, status.width(), 1000), Qt::TextWordWrap,
+                                     QStringLiteral("NOT CONNECTED · ") + outcome)
+                    .height() > status.height() + metrics.lineSpacing() / 2);
+        const QRgb surface = ledger_row::color(ledger_row::surface).rgb();
+        int inkInside = 0;
+        for (int y = status.top(); y <= status.bottom(); ++y)
+            for (int x = status.left(); x <= status.right(); ++x)
+                inkInside += image.pixel(x, y) != surface;
+        QVERIFY(inkInside > 0);
+        // Below it down to the divider, the row's background alone.
+        for (int y = status.bottom() + 1; y < image.height() - 1; ++y)
+            for (int x = status.left(); x <= status.right(); ++x)
+                QVERIFY2(image.pixel(x, y) == surface, qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));
     }
 
     void starIsSetOnlyAfterTheServerAccepts()

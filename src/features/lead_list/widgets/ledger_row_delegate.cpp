@@ -336,13 +336,12 @@ void LedgerRowDelegate::paint(QPainter *p, const QStyleOptionViewItem &option,
 
     p->setFont(nameFont());
     p->setPen(color(ink));
-    p->drawText(g.name, Qt::AlignLeft | Qt::AlignVCenter,
-                elided(nameFont(), lead->name, g.name.width()));
+    m_texts.drawLine(p, g.name, Qt::AlignLeft, elided(nameFont(), lead->name, g.name.width()));
     p->setFont(subtitleFont());
     p->setPen(color(muted));
     const QString subtitle = LedgerRowText::subtitle(*lead);
-    p->drawText(g.subtitle, Qt::AlignLeft | Qt::AlignVCenter,
-                elided(subtitleFont(), subtitle, g.subtitle.width()));
+    m_texts.drawLine(p, g.subtitle, Qt::AlignLeft,
+                     elided(subtitleFont(), subtitle, g.subtitle.width()));
 
     const QString stars = starsText(*lead);
     if (stars.isEmpty()) {
@@ -352,11 +351,11 @@ void LedgerRowDelegate::paint(QPainter *p, const QStyleOptionViewItem &option,
     } else {
         p->setFont(starFont());
         p->setPen(color(star));
-        p->drawText(g.stars, Qt::AlignRight | Qt::AlignVCenter, stars);
+        m_texts.drawLine(p, g.stars, Qt::AlignRight, stars);
     }
     p->setFont(statusFont());
     p->setPen(statusColor);
-    p->drawText(g.status, Qt::AlignRight | Qt::AlignTop | Qt::TextWordWrap, statusText(*lead));
+    m_texts.drawWrapped(p, g.status, Qt::AlignRight, statusText(*lead));
 
     if (m_marks.flashing.contains(lead->id) && !open) {
         p->fillRect(r, theme::withAlpha(ledger::flash, flashOpacity()));

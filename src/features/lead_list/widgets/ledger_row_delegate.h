@@ -6,6 +6,8 @@
 // subtitle, and at the right the stars over the status line. The open row is light blue, a
 // fresh WhatsApp lead light green with a green bar; a flashing lead pulses amber unless open.
 
+#include "core/widgets/shaped_texts.h"
+
 #include <QColor>
 #include <QFont>
 #include <QHash>
@@ -116,6 +118,7 @@ private:
 
     Marks m_marks;
     mutable QHash<Measure, Measured> m_measures;
+    ShapedTexts m_texts;
     QVariantAnimation *m_pulse = nullptr;
     QVariantAnimation *m_fade = nullptr;
     QHash<qint64, QColor> m_fadeFrom; // rows fading to a new background

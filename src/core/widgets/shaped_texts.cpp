@@ -1,0 +1,94 @@
+#include "core/widgets/shaped_texts.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QRect>
+#include <QTextLayout>
+#include <QTextOption>
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+// The ascent and descent of a line of text, by which drawText centres it: its font's, or
+// those of the fonts its letters come from (another script's come from another font).
+qreal lineHeightOf(const QFont &font, const QString &text)
+{
+    const bool ascii =
+        std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; });
+    if (ascii) {
+        const QFontMetricsF metrics(font);
+        return metrics.ascent() + metrics.descent();
+    }
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    const QTextLine line = layout.createLine();
+    layout.endLayout();
+    return line.isValid() ? line.ascent() + line.descent() : 0;
+}
+
+} // namespace
+
+const ShapedTexts::Shaped &ShapedTexts::shaped(const QFont &font, const QString &text,
+                                               int width, bool right) const
+{
+    Key key{font, width, right, text};
+    if (const auto found = m_shaped.constFind(key); found != m_shaped.cend())
+        return *found;
+    Shaped made;
+    if (const auto before = m_before.constFind(key); before != m_before.cend()) {
+        made = *before;
+    } else {
+        made.text.setTextFormat(Qt::PlainText);
+        made.text.setText(text);
+        QTextOption option(right ? Qt::AlignRight : Qt::AlignLeft);
+        option.setWrapMode(width >= 0 ? QTextOption::WordWrap : QTextOption::NoWrap);
+        made.text.setTextOption(option);
+        if (width >= 0)
+            made.text.setTextWidth(width);
+        made.text.prepare(QTransform(), font);
+        made.height = lineHeightOf(font, text);
+    }
+    if (m_shaped.size() >= m_page)
+        m_before = std::exchange(m_shaped, {});
+    return *m_shaped.insert(std::move(key), std::move(made));
+}
+
+void ShapedTexts::drawLine(QPainter *p, const QRect &rect, Qt::Alignment align,
+                           const QString &text) const
+{
+    if (text.isEmpty())
+        return;
+    const Shaped &line = shaped(p->font(), text, -1, false);
+    const QSizeF size = line.text.size();
+    const qreal x = align.testFlag(Qt::AlignRight) ? rect.x() + rect.width() - size.width()
+                                                   : rect.x();
+    const qreal y = rect.y() + (rect.height() - line.height) / 2;
+    // Wider or higher than rect, drawText cuts it there.
+    const bool cut = size.width() > rect.width() || line.height > rect.height();
+    if (cut) {
+        p->save();
+        p->setClipRect(rect, Qt::IntersectClip);
+    }
+    p->drawStaticText(QPointF(x, y), line.text);
+    if (cut)
+        p->restore();
+}
+
+void ShapedTexts::drawWrapped(QPainter *p, const QRect &rect, Qt::Alignment align,
+                              const QString &text) const
+{
+    if (text.isEmpty() || rect.width() <= 0)
+        return;
+    const QStaticText &lines =
+        shaped(p->font(), text, rect.width(), align.testFlag(Qt::AlignRight)).text;
+    const QSizeF size = lines.size();
+    const bool cut = size.height() > rect.height() || size.width() > rect.width();
+    if (cut) {
+        p->save();
+        p->setClipRect(rect, Qt::IntersectClip);
+    }
+    p->drawStaticText(rect.topLeft(), lines);
+    if (cut)
+        p->restore();
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+// Texts that a list's delegate paints on every paint of its rows, shaped once and drawn from
+// their glyphs after: the same pixels as QPainter::drawText gives in the same place, without
+// laying the text out again. Drawn in the painter's font and pen. The texts of about the last
+// two pages are kept (a page: the number given).
+
+#include <QFont>
+#include <QHash>
+#include <QStaticText>
+#include <QString>
+
+class QPainter;
+class QRect;
+
+class ShapedTexts
+{
+public:
+    explicit ShapedTexts(qsizetype page = 160) : m_page(page) {}
+
+    // text on one line in rect, centred on the line's height, at rect's left or right
+    // (Qt::AlignRight in align); as drawText(rect, align | Qt::AlignVCenter, text).
+    void drawLine(QPainter *p, const QRect &rect, Qt::Alignment align, const QString &text) const;
+    // text wrapped at words to rect's width, each line at rect's left or right, from rect's
+    // top, cut at rect; as drawText(rect, align | Qt::AlignTop | Qt::TextWordWrap, text).
+    void drawWrapped(QPainter *p, const QRect &rect, Qt::Alignment align,
+                     const QString &text) const;
+
+private:
+    struct Key
+    {
+        QFont font;
+        int width; // the wrapping width; -1 for one line
+        bool right;
+        QString text;
+        friend bool operator==(const Key &a, const Key &b)
+        {
+            return a.width == b.width && a.right == b.right && a.text == b.text &&
+                   a.font == b.font;
+        }
+        friend size_t qHash(const Key &k, size_t seed = 0)
+        {
+            return qHashMulti(seed, k.font, k.width, k.right, k.text);
+        }
+    };
+    struct Shaped
+    {
+        QStaticText text;
+        qreal height = 0; // its line's ascent and descent, by which drawText centres it
+    };
+    const Shaped &shaped(const QFont &font, const QString &text, int width, bool right) const;
+
+    qsizetype m_page;
+    mutable QHash<Key, Shaped> m_shaped;
+    mutable QHash<Key, Shaped> m_before; // the page before
+};

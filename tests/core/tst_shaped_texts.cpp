@@ -1,0 +1,156 @@
+#include "support/norvane_test.h"
+
+#include "core/theme/app_theme.h"
+#include "core/widgets/shaped_texts.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QTest>
+#include <functional>
+
+// Texts shaped once paint what QPainter::drawText paints in the same place.
+class TstShapedTexts : public QObject
+{
+    Q_OBJECT
+
+    using Draw = std::function<void(QPainter &)>;
+
+    static QImage picture(const QFont &font, const Draw &draw)
+    {
+        QImage image(260, 64, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        QPainter p(&image);
+        p.setFont(font);
+        p.setPen(QColor(0x1e, 0x29, 0x3b));
+        draw(p);
+        return image;
+    }
+    // Pixels that differ: a glyph's edge may round apart where its letters come from another
+    // font; a line moved by a pixel differs in hundreds.
+    static int differing(const QImage &a, const QImage &b)
+    {
+        int n = 0;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x)
+                n += a.pixel(x, y) != b.pixel(x, y);
+        return n;
+    }
+    static QList<QFont> fonts()
+    {
+        QList<QFont> out;
+        // The rows' sizes in the application's font, and in one with a leading of its own.
+        for (const QString &family : {AppTheme::sansFamily(), QStringLiteral("Liberation Sans")}) {
+            for (const int px : {10, 11, 12, 13, 14, 16}) {
+                for (const int weight : {QFont::Normal, QFont::Bold}) {
+                    QFont f(family);
+                    f.setPixelSize(px);
+                    f.setWeight(QFont::Weight(weight));
+                    out << f;
+                }
+            }
+        }
+        return out;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        AppTheme::loadFonts();
+        QVERIFY(QFontMetricsF(fonts().last()).leading() > 0);
+    }
+
+    void linesAndWrappedTextsPaintAsDrawText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("wrapped");
+        QTest::addColumn<bool>("right");
+        QTest::addColumn<int>("tolerance");
+        const QString latin = QStringLiteral("Asha Raghavendra");
+        const QString markup = QStringLiteral("Zoë <b>Ng</b> &amp; Co");
+        const QString devanagari = QStringLiteral("मीरा जोशी");
+        const QString accented = QStringLiteral("Zoë Müller");
+        const QString status = QStringLiteral("NOT CONNECTED · SWITCHED OFF AFTER SEVERAL CALLS");
+        QTest::newRow("line, left") << latin << 200 << false << false << 0;
+        QTest::newRow("line, right") << QStringLiteral("★★★★") << 120 << false << true << 0;
+        QTest::newRow("line, markup as it stands") << markup << 200 << false << false << 0;
+        QTest::newRow("line, wider than its place") << latin << 60 << false << false << 0;
+        QTest::newRow("line, another script") << devanagari << 200 << false << false << 30;
+        QTest::newRow("line, accented") << accented << 200 << false << false << 0;
+        QTest::newRow("wrapped, right, cut at its place") << status << 110 << true << true << 0;
+        QTest::newRow("wrapped, left") << status << 150 << true << false << 0;
+        QTest::newRow("wrapped, a word wider than its place")
+            << QStringLiteral("INTERESTED · UNLISTEDSHARESANDBONDS") << 70 << true << true << 0;
+    }
+    void linesAndWrappedTextsPaintAsDrawText()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, width);
+        QFETCH(bool, wrapped);
+        QFETCH(bool, right);
+        QFETCH(int, tolerance);
+        const Qt::Alignment side = right ? Qt::AlignRight : Qt::AlignLeft;
+        for (const QFont &font : fonts()) {
+            const int lineHeight = QFontMetrics(font).height();
+            // One line in its font's height, in a taller place and in a shorter one; a wrapped
+            // text in two lines' height (more is cut) and in room for all.
+            const QList<int> heights = wrapped ? QList<int>{2 * QFontMetrics(font).lineSpacing(), 60}
+                                               : QList<int>{lineHeight, lineHeight + 9,
+                                                            lineHeight - 4};
+            for (const int height : heights) {
+                const QRect place(17, 3, width, height);
+                const int flags = side | (wrapped ? Qt::AlignTop | Qt::TextWordWrap
+                                                  : int(Qt::AlignVCenter));
+                const QImage expected = picture(font, [&](QPainter &p) {
+                    p.drawText(place, flags, text);
+                });
+                ShapedTexts texts;
+                const Draw shaped = [&](QPainter &p) {
+                    if (wrapped)
+                        texts.drawWrapped(&p, place, side, text);
+                    else
+                        texts.drawLine(&p, place, side, text);
+                };
+                const QImage first = picture(font, shaped);
+                const QImage again = picture(font, shaped); // from the kept shape
+                const QString where = QStringLiteral("%1 %2px, %3 high")
+                                          .arg(font.weight())
+                                          .arg(font.pixelSize())
+                                          .arg(height);
+                QVERIFY2(differing(first, expected) <= tolerance,
+                         qPrintable(where + QStringLiteral(": ") +
+                                    QString::number(differing(first, expected))));
+                QCOMPARE(again, first);
+            }
+        }
+    }
+
+    // Past its pages a text is shaped afresh, alike; a text changed is never the old one's.
+    void keptTextsGoByPagesAndFollowTheirText()
+    {
+        const QFont font = fonts().at(2);
+        const QRect place(4, 4, 220, 20);
+        ShapedTexts texts(8);
+        const auto line = [&](const QString &text) {
+            return picture(font, [&](QPainter &p) { texts.drawLine(&p, place, Qt::AlignLeft, text); });
+        };
+        const auto drawn = [&](const QString &text) {
+            return picture(font, [&](QPainter &p) { p.drawText(place, Qt::AlignLeft | Qt::AlignVCenter, text); });
+        };
+        const QImage first = line(QStringLiteral("Lead 0"));
+        QCOMPARE(first, drawn(QStringLiteral("Lead 0")));
+        for (int i = 1; i < 40; ++i)
+            QCOMPARE(line(QStringLiteral("Lead %1").arg(i)), drawn(QStringLiteral("Lead %1").arg(i)));
+        QCOMPARE(line(QStringLiteral("Lead 0")), first);
+        QFont bolder = font;
+        bolder.setWeight(QFont::Black);
+        const QImage heavy = picture(bolder, [&](QPainter &p) {
+            texts.drawLine(&p, place, Qt::AlignLeft, QStringLiteral("Lead 0"));
+        });
+        QVERIFY(heavy != first);
+    }
+};
+
+NORVANE_TEST(TstShapedTexts)
+
+#include "tst_shaped_texts.moc"
