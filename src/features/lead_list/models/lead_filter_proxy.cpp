@@ -225,6 +225,11 @@ Lead LeadFilterProxy::leadAtRow(int row) const
     return leadModel()->leadAt(sourceRows()[std::size_t(row)]);
 }
 
+const LeadRecordPtr &LeadFilterProxy::recordAtRow(int row) const
+{
+    return leadModel()->recordAt(sourceRows()[std::size_t(row)]);
+}
+
 QList<Lead> LeadFilterProxy::visibleLeads() const
 {
     QList<Lead> out;

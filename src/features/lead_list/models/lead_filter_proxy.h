@@ -8,6 +8,7 @@
 
 #include "core/register/register_proxy.h"
 #include "features/lead_list/models/lead_filter.h"
+#include "features/lead_list/models/lead_record.h"
 
 #include <QDate>
 #include <QList>
@@ -47,6 +48,8 @@ public:
     // The leads shown, in order.
     QList<Lead> visibleLeads() const;
     Lead leadAtRow(int row) const;
+    // The record of a row's lead (the same one while the lead is unchanged).
+    const LeadRecordPtr &recordAtRow(int row) const;
     // The leads that pass every filter but the "today" quick filter, in order.
     QList<Lead> baseFilteredLeads() const;
 

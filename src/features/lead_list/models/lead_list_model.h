@@ -87,6 +87,7 @@ public:
     int lostCount() const { return m_lostCount; }
 
     Lead leadAt(int row) const;
+    const LeadRecordPtr &recordAt(int row) const { return m_rows[std::size_t(row)].record; }
     qint64 idAt(int row) const { return m_ids[std::size_t(row)]; }
     // The first open (or lost) lead with id; none when there is none.
     std::optional<Lead> findLead(qint64 id, bool lost) const;

@@ -5,6 +5,7 @@
 #include "core/widgets/pill.h"
 #include "features/lead_list/models/label_swatch_colors.h"
 #include "features/lead_list/models/lead_filter_proxy.h"
+#include "features/lead_list/models/lead_record.h"
 #include "features/lead_list/models/ledger_row_text.h"
 #include "features/lead_list/widgets/ledger_row_look.h"
 #include "features/leads/models/lead.h"
@@ -20,6 +21,7 @@
 #include <QToolTip>
 #include <QVariantAnimation>
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -100,6 +102,34 @@ LedgerRowDelegate::LedgerRowDelegate(QObject *parent)
     m_fade->setDuration(ledger_row::backgroundFadeMs);
     connect(m_fade, &QVariantAnimation::valueChanged, this, &LedgerRowDelegate::repaintNeeded);
     connect(m_fade, &QVariantAnimation::finished, this, [this] { m_fadeFrom.clear(); });
+}
+
+struct LedgerRowDelegate::ReadLead
+{
+    LeadRecordPtr record;
+    Lead lead;
+};
+
+const Lead *LedgerRowDelegate::paintedLead(const QModelIndex &index) const
+{
+    const auto *rows = qobject_cast<const LeadFilterProxy *>(index.model());
+    if (!rows || !index.isValid() || index.row() >= rows->rowCount())
+        return nullptr;
+    const LeadRecordPtr &record = rows->recordAtRow(index.row());
+    const void *key = record.get();
+    if (const auto found = m_leads.constFind(key); found != m_leads.cend())
+        return &(*found)->lead;
+    std::shared_ptr<const ReadLead> read;
+    if (const auto before = m_leadsBefore.constFind(key); before != m_leadsBefore.cend())
+        read = *before;
+    else
+        read = std::make_shared<const ReadLead>(ReadLead{record, record->lead()});
+    // About two pages of rows at a time.
+    constexpr qsizetype kPage = 64;
+    if (m_leads.size() >= kPage)
+        m_leadsBefore = std::exchange(m_leads, {});
+    m_leads.insert(key, read);
+    return &read->lead;
 }
 
 std::optional<Lead> LedgerRowDelegate::leadOf(const QModelIndex &index)
@@ -278,7 +308,7 @@ LedgerRowDelegate::Zone LedgerRowDelegate::zoneAt(const QRect &rect, const Lead 
 void LedgerRowDelegate::paint(QPainter *p, const QStyleOptionViewItem &option,
                               const QModelIndex &index) const
 {
-    const std::optional<Lead> lead = leadOf(index);
+    const Lead *lead = paintedLead(index);
     if (!lead)
         return;
     using namespace ledger_row;

@@ -15,6 +15,7 @@
 #include <QSet>
 #include <QStyledItemDelegate>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QVariantAnimation;
@@ -115,6 +116,13 @@ private:
     const Measured &measure(MeasureKind kind, const QFont &font, const QString &text,
                             int width) const;
     QString elided(const QFont &font, const QString &text, int width) const;
+
+    // The lead a row paints, read from its record once while the row stays on screen: the
+    // records of about the last two pages of rows, each kept (so never another's) with its lead.
+    const Lead *paintedLead(const QModelIndex &index) const;
+    struct ReadLead;
+    mutable QHash<const void *, std::shared_ptr<const ReadLead>> m_leads;
+    mutable QHash<const void *, std::shared_ptr<const ReadLead>> m_leadsBefore;
 
     Marks m_marks;
     mutable QHash<Measure, Measured> m_measures;
