@@ -4,8 +4,8 @@
 // whole screen, painted in the
 // application's theme: a local server sends the leads as JSON, and the longest stall of the UI
 // thread is measured while the screen loads them (after it was built and shown, which is
-// timed apart: the same at any size), the list's rows painted again as they stand, and the
-// lost leads, for the status "All";
+// timed apart: the same at any size), the list's rows painted again as they stand and placed
+// again (as after a filter change), and the lost leads, for the status "All";
 // then opening another lead, marking a lead lost, restoring a lost lead, each keystroke of a
 // typed search, its backspaces and each filter change, timed as the change plus the list's
 // layout and paint that follow it on the event loop; then the peak memory of this process
@@ -41,7 +41,7 @@
 #include <QElapsedTimer>
 #include <QScopeGuard>
 #include <QFile>
-#include <QListView>
+#include <QAbstractItemView>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -357,7 +357,7 @@ void benchScreen(const Server &server, int count, int rounds)
     norvane::test::await(TokenStorage::saveLogin(login));
 
     Figures load, reopen, lostLoad, typing, backspace, phone, panel, range, today, status, open,
-        openTurn, markLost, restore, statusTurn, markLostTurn, build, rebuild, repaint;
+        openTurn, markLost, restore, statusTurn, markLostTurn, build, rebuild, repaint, relayout;
     int shown = 0;
     int asked = 0;
     long firstLoadPeakKiB = 0;
@@ -390,9 +390,12 @@ void benchScreen(const Server &server, int count, int rounds)
 
         // The list's rows painted again as they stand, as on each frame of a row's flash or
         // fade: the rows' texts as the list paints them.
-        if (auto *list = screen->findChild<QListView *>(QStringLiteral("leadRowsView"))) {
+        if (auto *list = screen->findChild<QAbstractItemView *>(QStringLiteral("leadRowsView"))) {
             for (int k = 0; k < 5; ++k)
                 repaint.add(timed([&] { list->viewport()->repaint(); }));
+            // And the rows placed again, as after each filter change or new list.
+            for (int k = 0; k < 5; ++k)
+                relayout.add(timed([&] { list->doItemsLayout(); }));
         }
 
         // Another lead opened in the detail pane.
@@ -584,6 +587,7 @@ void benchScreen(const Server &server, int count, int rounds)
     rebuild.print("reopened screen built and shown");
     reopen.print("reopen (cached): longest UI stall", aim);
     repaint.print("rows painted again", aim);
+    relayout.print("rows placed again", aim);
     lostLoad.print("status All (lost fetched): stall", aim);
     status.print("status pick + view", aim);
     statusTurn.print("status pick: longest turn", aim);

@@ -5,6 +5,7 @@
 #include "support/norvane_test.h"
 #include "support/widget_helpers.h"
 
+#include "core/widgets/uniform_rows_view.h"
 #include "core/async.h"
 #include "core/navigator.h"
 #include "core/widgets/loaded_state.h"
@@ -26,7 +27,6 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListView>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QStackedWidget>
@@ -624,7 +624,7 @@ private slots:
         QVERIFY(m_backend->waitForRequests("GET", QStringLiteral("/api/leads/campaigns/"), 1));
         // The wide layout's (the narrow one built first goes).
         QVERIFY(screen->rows());
-        QPointer<QListView> view = screen->rows()->findChild<QListView *>("leadRowsView");
+        QPointer<UniformRowsView> view = screen->rows()->findChild<UniformRowsView *>("leadRowsView");
         QPointer<CampaignsPanel> panel = screen->findChild<CampaignsPanel *>("campaignsPanel");
         QVERIFY(view && panel);
         int spanAtShow = -1;

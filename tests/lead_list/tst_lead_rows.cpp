@@ -13,6 +13,7 @@
 #include "core/session/token_storage.h"
 #include "core/widgets/sheet_host.h"
 #include "core/widgets/snack_bar.h"
+#include "core/widgets/uniform_rows_view.h"
 #include "features/lead_list/models/lead_filter_proxy.h"
 #include "features/lead_list/models/lead_list_model.h"
 #include "features/lead_list/services/lead_list_cache.h"
@@ -86,7 +87,7 @@ struct RowsScreen
         await(state->load());
     }
 
-    QListView *view() const { return rows->view(); }
+    UniformRowsView *view() const { return rows->view(); }
     int rowOf(qint64 id) const
     {
         const auto *proxy = state->rows();

@@ -6,6 +6,7 @@
 #include "core/theme/icons.h"
 #include "core/widgets/snack_bar.h"
 #include "core/widgets/spinner.h"
+#include "core/widgets/uniform_rows_view.h"
 #include "features/lead_list/models/lead_filter_proxy.h"
 #include "features/lead_list/models/lead_list_model.h"
 #include "features/lead_list/services/lead_list_state.h"
@@ -21,7 +22,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QListView>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -110,12 +110,11 @@ LeadRows::LeadRows(LeadRowsController *controller, bool mobile, QWidget *parent)
     m_body->addWidget(spinnerPage);
 
     LeadListState *state = m_controller->state();
-    m_view = new QListView(m_body);
+    m_view = new UniformRowsView(m_body);
     m_view->setObjectName(QStringLiteral("leadRowsView"));
     m_view->setFrameShape(QFrame::NoFrame);
-    m_view->setUniformItemSizes(true);
+    m_view->setRowHeight(ledger_row::height);
     m_view->setSelectionMode(QAbstractItemView::NoSelection);
-    m_view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_view->setMouseTracking(true);
     m_delegate = new LedgerRowDelegate(m_view);

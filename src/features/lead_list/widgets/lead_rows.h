@@ -15,7 +15,7 @@
 class LeadRowsController;
 class LedgerRowDelegate;
 class QLabel;
-class QListView;
+class UniformRowsView;
 class QPushButton;
 class QScrollArea;
 class QStackedWidget;
@@ -31,7 +31,7 @@ public:
 
     LeadRowsController *controller() const { return m_controller; }
     LedgerRowDelegate *delegate() const { return m_delegate; }
-    QListView *view() const { return m_view; }
+    UniformRowsView *view() const { return m_view; }
 
     // The filter controls of the header strip (wide form), owned from now on: the status chip
     // and the quick-filter chips.
@@ -83,7 +83,7 @@ private:
     QWidget *m_countBarSlot = nullptr;
     QWidget *m_countBar = nullptr;
     QStackedWidget *m_body = nullptr;
-    QListView *m_view = nullptr;
+    UniformRowsView *m_view = nullptr;
     LedgerRowDelegate *m_delegate = nullptr;
     QScrollArea *m_empty = nullptr;
     QLabel *m_emptyIcon = nullptr;
