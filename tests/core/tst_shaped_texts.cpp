@@ -125,6 +125,43 @@ private slots:
         }
     }
 
+    // A line cut to its place is the one elidedText gives, drawn where drawText draws it: at
+    // widths about the text's own (it fits, it just fits, it is a pixel over) and far under.
+    void elidedLinesPaintAsDrawTextOfTheElidedText()
+    {
+        for (const QString &text : {QStringLiteral("Asha Raghavendra Subramaniam"),
+                                    QStringLiteral("Unlisted · F/U Overdue"),
+                                    QStringLiteral("Zoë Müller-Lüdenscheidt"),
+                                    QStringLiteral("मीरा जोशी सुब्रमण्यम"),
+                                    QStringLiteral("Ravi Kumar   ")}) {
+            for (const QFont &font : fonts()) {
+                const QFontMetrics metrics(font);
+                const int own = metrics.horizontalAdvance(text);
+                for (const int width : {own + 10, own + 1, own, own - 1, own / 2, 12}) {
+                    const QRect place(17, 3, width, metrics.height());
+                    const QString cut = metrics.elidedText(text, Qt::ElideRight, width);
+                    const QImage expected = picture(font, [&](QPainter &p) {
+                        p.drawText(place, Qt::AlignLeft | Qt::AlignVCenter, cut);
+                    });
+                    ShapedTexts texts;
+                    const Draw shaped = [&](QPainter &p) {
+                        texts.drawElidedLine(&p, place, Qt::AlignLeft, text);
+                    };
+                    const QImage first = picture(font, shaped);
+                    const int tolerance = text.front().unicode() > 0x900 ? 30 : 0;
+                    QVERIFY2(differing(first, expected) <= tolerance,
+                             qPrintable(QStringLiteral("%1 at %2 (own %3), %4px: %5")
+                                            .arg(text)
+                                            .arg(width)
+                                            .arg(own)
+                                            .arg(font.pixelSize())
+                                            .arg(differing(first, expected))));
+                    QCOMPARE(picture(font, shaped), first);
+                }
+            }
+        }
+    }
+
     // Past its pages a text is shaped afresh, alike; a text changed is never the old one's.
     void keptTextsGoByPagesAndFollowTheirText()
     {

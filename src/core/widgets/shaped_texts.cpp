@@ -1,5 +1,6 @@
 #include "core/widgets/shaped_texts.h"
 
+#include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QRect>
@@ -29,25 +30,28 @@ qreal lineHeightOf(const QFont &font, const QString &text)
 
 } // namespace
 
-const ShapedTexts::Shaped &ShapedTexts::shaped(const QFont &font, const QString &text,
+const ShapedTexts::Shaped &ShapedTexts::shaped(const QFont &font, Kind kind, const QString &text,
                                                int width, bool right) const
 {
-    Key key{font, width, right, text};
+    Key key{font, kind, width, right, text};
     if (const auto found = m_shaped.constFind(key); found != m_shaped.cend())
         return *found;
     Shaped made;
     if (const auto before = m_before.constFind(key); before != m_before.cend()) {
         made = *before;
     } else {
+        const QString drawn = kind == Kind::Elided
+                                  ? QFontMetrics(font).elidedText(text, Qt::ElideRight, width)
+                                  : text;
         made.text.setTextFormat(Qt::PlainText);
-        made.text.setText(text);
+        made.text.setText(drawn);
         QTextOption option(right ? Qt::AlignRight : Qt::AlignLeft);
-        option.setWrapMode(width >= 0 ? QTextOption::WordWrap : QTextOption::NoWrap);
+        option.setWrapMode(kind == Kind::Wrapped ? QTextOption::WordWrap : QTextOption::NoWrap);
         made.text.setTextOption(option);
-        if (width >= 0)
+        if (kind == Kind::Wrapped)
             made.text.setTextWidth(width);
         made.text.prepare(QTransform(), font);
-        made.height = lineHeightOf(font, text);
+        made.height = lineHeightOf(font, drawn);
     }
     if (m_shaped.size() >= m_page)
         m_before = std::exchange(m_shaped, {});
@@ -59,7 +63,26 @@ void ShapedTexts::drawLine(QPainter *p, const QRect &rect, Qt::Alignment align,
 {
     if (text.isEmpty())
         return;
-    const Shaped &line = shaped(p->font(), text, -1, false);
+    drawShapedLine(p, rect, align, shaped(p->font(), Kind::Line, text, -1, false));
+}
+
+void ShapedTexts::drawElidedLine(QPainter *p, const QRect &rect, Qt::Alignment align,
+                                 const QString &text) const
+{
+    if (text.isEmpty())
+        return;
+    // The whole line's width tells whether it is cut, so that a text that fits is shaped
+    // once.
+    const QFont &font = p->font();
+    const bool fits = shaped(font, Kind::Line, text, -1, false).text.size().width() <= rect.width();
+    drawShapedLine(p, rect, align,
+                   fits ? shaped(font, Kind::Line, text, -1, false)
+                        : shaped(font, Kind::Elided, text, rect.width(), false));
+}
+
+void ShapedTexts::drawShapedLine(QPainter *p, const QRect &rect, Qt::Alignment align,
+                                 const Shaped &line) const
+{
     const QSizeF size = line.text.size();
     const qreal x = align.testFlag(Qt::AlignRight) ? rect.x() + rect.width() - size.width()
                                                    : rect.x();
@@ -81,7 +104,7 @@ void ShapedTexts::drawWrapped(QPainter *p, const QRect &rect, Qt::Alignment alig
     if (text.isEmpty() || rect.width() <= 0)
         return;
     const QStaticText &lines =
-        shaped(p->font(), text, rect.width(), align.testFlag(Qt::AlignRight)).text;
+        shaped(p->font(), Kind::Wrapped, text, rect.width(), align.testFlag(Qt::AlignRight)).text;
     const QSizeF size = lines.size();
     const bool cut = size.height() > rect.height() || size.width() > rect.width();
     if (cut) {

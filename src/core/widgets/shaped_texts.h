@@ -21,26 +21,32 @@ public:
     // text on one line in rect, centred on the line's height, at rect's left or right
     // (Qt::AlignRight in align); as drawText(rect, align | Qt::AlignVCenter, text).
     void drawLine(QPainter *p, const QRect &rect, Qt::Alignment align, const QString &text) const;
+    // The same with text cut at its end with "…" where it is wider than rect, as
+    // QFontMetrics::elidedText cuts it to rect's width.
+    void drawElidedLine(QPainter *p, const QRect &rect, Qt::Alignment align,
+                        const QString &text) const;
     // text wrapped at words to rect's width, each line at rect's left or right, from rect's
     // top, cut at rect; as drawText(rect, align | Qt::AlignTop | Qt::TextWordWrap, text).
     void drawWrapped(QPainter *p, const QRect &rect, Qt::Alignment align,
                      const QString &text) const;
 
 private:
+    enum class Kind { Line, Elided, Wrapped };
     struct Key
     {
         QFont font;
-        int width; // the wrapping width; -1 for one line
+        Kind kind;
+        int width; // the width to cut or wrap at; -1 for a whole line
         bool right;
         QString text;
         friend bool operator==(const Key &a, const Key &b)
         {
-            return a.width == b.width && a.right == b.right && a.text == b.text &&
-                   a.font == b.font;
+            return a.kind == b.kind && a.width == b.width && a.right == b.right &&
+                   a.text == b.text && a.font == b.font;
         }
         friend size_t qHash(const Key &k, size_t seed = 0)
         {
-            return qHashMulti(seed, k.font, k.width, k.right, k.text);
+            return qHashMulti(seed, k.font, int(k.kind), k.width, k.right, k.text);
         }
     };
     struct Shaped
@@ -48,7 +54,10 @@ private:
         QStaticText text;
         qreal height = 0; // its line's ascent and descent, by which drawText centres it
     };
-    const Shaped &shaped(const QFont &font, const QString &text, int width, bool right) const;
+    const Shaped &shaped(const QFont &font, Kind kind, const QString &text, int width,
+                         bool right) const;
+    void drawShapedLine(QPainter *p, const QRect &rect, Qt::Alignment align,
+                        const Shaped &line) const;
 
     qsizetype m_page;
     mutable QHash<Key, Shaped> m_shaped;

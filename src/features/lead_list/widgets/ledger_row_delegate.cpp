@@ -215,9 +215,6 @@ const LedgerRowDelegate::Measured &LedgerRowDelegate::measure(MeasureKind kind, 
     const QFontMetrics metrics(font);
     Measured m;
     switch (kind) {
-    case MeasureKind::Elided:
-        m.elided = metrics.elidedText(text, Qt::ElideRight, width);
-        break;
     case MeasureKind::WrappedBounds:
         m.bounds = metrics.boundingRect(QRect(0, 0, width, 1000), Qt::TextWordWrap, text);
         break;
@@ -226,11 +223,6 @@ const LedgerRowDelegate::Measured &LedgerRowDelegate::measure(MeasureKind kind, 
         break;
     }
     return *m_measures.insert(std::move(key), std::move(m));
-}
-
-QString LedgerRowDelegate::elided(const QFont &font, const QString &text, int width) const
-{
-    return measure(MeasureKind::Elided, font, text, width).elided;
 }
 
 LedgerRowDelegate::Geometry LedgerRowDelegate::geometry(const QRect &rect, const Lead &lead) const
@@ -366,12 +358,11 @@ void LedgerRowDelegate::paint(QPainter *p, const QStyleOptionViewItem &option,
 
     p->setFont(nameFont());
     p->setPen(color(ink));
-    m_texts.drawLine(p, g.name, Qt::AlignLeft, elided(nameFont(), lead->name, g.name.width()));
+    m_texts.drawElidedLine(p, g.name, Qt::AlignLeft, lead->name);
     p->setFont(subtitleFont());
     p->setPen(color(muted));
     const QString subtitle = LedgerRowText::subtitle(*lead);
-    m_texts.drawLine(p, g.subtitle, Qt::AlignLeft,
-                     elided(subtitleFont(), subtitle, g.subtitle.width()));
+    m_texts.drawElidedLine(p, g.subtitle, Qt::AlignLeft, subtitle);
 
     const QString stars = starsText(*lead);
     if (stars.isEmpty()) {

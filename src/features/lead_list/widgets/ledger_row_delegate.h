@@ -90,9 +90,9 @@ private:
     // The background now, part way through a fade.
     QColor paintedBackground(const Lead &lead) const;
 
-    // What the rows' texts measure at a width, kept from paint to paint (the same names at
-    // the same widths), so that a paint shapes each text once rather than to measure it too.
-    enum class MeasureKind { Elided, WrappedBounds, Advance };
+    // What the stars and status lines measure for a row's layout, kept from paint to paint
+    // (the same texts at the same widths).
+    enum class MeasureKind { WrappedBounds, Advance };
     struct Measure
     {
         MeasureKind kind;
@@ -110,12 +110,10 @@ private:
     };
     struct Measured
     {
-        QString elided;
         QRect bounds;
     };
     const Measured &measure(MeasureKind kind, const QFont &font, const QString &text,
                             int width) const;
-    QString elided(const QFont &font, const QString &text, int width) const;
 
     // The lead a row paints, read from its record once while the row stays on screen: the
     // records of about the last two pages of rows, each kept (so never another's) with its lead.
