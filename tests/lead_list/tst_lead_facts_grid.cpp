@@ -399,10 +399,12 @@ private slots:
         auto *grid = new LeadFactsGrid(makeLead(first), page);
         const Lead other = makeLead(second, status);
         auto *fresh = new LeadFactsGrid(other, page);
+        // Expanded before they show: no expansion runs, which would take each from its own
+        // height at its own pace (part way, a busy machine reads them apart).
         for (LeadFactsGrid *g : {grid, fresh}) {
             g->setGeometry(g == grid ? 0 : 600, 0, 560, 760);
-            g->show();
             g->setExpanded(true);
+            g->show();
         }
         QCoreApplication::sendPostedEvents();
         grid->setLead(other);
