@@ -16,6 +16,7 @@
 #include "core/widgets/uniform_rows_view.h"
 #include "features/lead_list/models/lead_filter_proxy.h"
 #include "features/lead_list/models/lead_list_model.h"
+#include "features/lead_list/models/lead_record.h"
 #include "features/lead_list/services/lead_list_cache.h"
 #include "features/lead_list/services/lead_list_state.h"
 #include "features/lead_list/services/lead_rows_controller.h"
@@ -205,6 +206,38 @@ private slots:
         QCOMPARE(rows.leadAtRow(0).name, QStringLiteral("Asha R."));
         for (const int width : {420, 180})
             QVERIFY2(same(0, width), qPrintable(QString::number(width)));
+    }
+
+    // The leads a delegate read for its rows keep nothing of a list once it is replaced.
+    void paintedRowsKeepNoReplacedRecords()
+    {
+        LeadListModel model;
+        model.setLeads({lead_list_test::lead(1, "NEW", "2025-03-01T10:00:00Z", {{"name", "Asha"}}),
+                        lead_list_test::lead(2, "NEW", "2025-03-02T10:00:00Z", {{"name", "Ravi"}})},
+                       {});
+        LeadFilterProxy rows;
+        rows.setSourceModel(&model);
+        LeadFilter all;
+        all.status = StatusFilter{};
+        rows.setFilter(all, true);
+        LedgerRowDelegate delegate;
+        QImage image(420, ledger_row::height, QImage::Format_ARGB32_Premultiplied);
+        QPainter p(&image);
+        QStyleOptionViewItem option;
+        option.rect = image.rect();
+        std::vector<std::weak_ptr<const LeadRecord>> read;
+        for (int row = 0; row < rows.rowCount(); ++row) {
+            delegate.paint(&p, option, rows.index(row, 0));
+            read.push_back(rows.recordAtRow(row));
+        }
+        model.setLeads({lead_list_test::lead(3, "NEW", "2025-03-03T10:00:00Z", {{"name", "Meena"}})},
+                       {});
+        rows.setFilter(all, true);
+        // (The model lets the old rows go on a worker.)
+        for (const auto &record : read)
+            QTRY_VERIFY(record.expired());
+        delegate.paint(&p, option, rows.index(0, 0));
+        QCOMPARE(LedgerRowDelegate::leadOf(rows.index(0, 0))->name, QStringLiteral("Meena"));
     }
 
     // A status line of more than two lines is cut at the second, in a narrow row.

@@ -106,7 +106,9 @@ LedgerRowDelegate::LedgerRowDelegate(QObject *parent)
 
 struct LedgerRowDelegate::ReadLead
 {
-    LeadRecordPtr record;
+    // Not kept alive here (nor its part, with the texts of its neighbours): while it lives,
+    // no other record takes its place.
+    std::weak_ptr<const LeadRecord> record;
     Lead lead;
 };
 
@@ -117,12 +119,14 @@ const Lead *LedgerRowDelegate::paintedLead(const QModelIndex &index) const
         return nullptr;
     const LeadRecordPtr &record = rows->recordAtRow(index.row());
     const void *key = record.get();
-    if (const auto found = m_leads.constFind(key); found != m_leads.cend())
-        return &(*found)->lead;
-    std::shared_ptr<const ReadLead> read;
-    if (const auto before = m_leadsBefore.constFind(key); before != m_leadsBefore.cend())
-        read = *before;
-    else
+    const auto keptFor = [&](const QHash<const void *, std::shared_ptr<const ReadLead>> &kept) {
+        const auto found = kept.constFind(key);
+        return found != kept.cend() && !(*found)->record.expired() ? *found : nullptr;
+    };
+    if (const auto read = keptFor(m_leads))
+        return &read->lead;
+    std::shared_ptr<const ReadLead> read = keptFor(m_leadsBefore);
+    if (!read)
         read = std::make_shared<const ReadLead>(ReadLead{record, record->lead()});
     // About two pages of rows at a time.
     constexpr qsizetype kPage = 64;

@@ -116,7 +116,7 @@ private:
                             int width) const;
 
     // The lead a row paints, read from its record once while the row stays on screen: the
-    // records of about the last two pages of rows, each kept (so never another's) with its lead.
+    // leads of about the last two pages of rows, by their records while those live.
     const Lead *paintedLead(const QModelIndex &index) const;
     struct ReadLead;
     mutable QHash<const void *, std::shared_ptr<const ReadLead>> m_leads;
