@@ -546,9 +546,10 @@ QCoro::Task<> LeadListState::selectStatusFilter(StatusFilter status)
     if (!isLive())
         co_return;
     applyChangedFilters();
-    // The new rows are painted on this turn and the list lays them out on the next (its own
-    // timer, started by the reset); the first of them fills the pane on the turn after, unless
-    // a lead was opened meanwhile, so that the layout and the pane never share a turn.
+    // The new rows are painted on this turn and the list fits its scroll bar to them on the
+    // next (its own timer, started by the reset); the first of them fills the pane on the turn
+    // after, unless a lead was opened meanwhile, so that the list and the pane never share a
+    // turn.
     const quint64 picks = ++m_statusPicks;
     for (int turn = 0; turn < 2; ++turn) {
         co_await QCoro::sleepFor(std::chrono::milliseconds(0));
