@@ -92,6 +92,10 @@ private slots:
             for (const auto &[row, rect] : painted)
                 QCOMPARE(rect, f.view.visualRect(f.model.index(row)));
         }
+        // A taller view: the range and the page follow at once.
+        f.view.resize(300, 600);
+        QCOMPARE(f.bar()->maximum(), 1000 * kRow - f.viewHeight());
+        QCOMPARE(f.bar()->pageStep(), f.viewHeight());
         f.bar()->setValue(f.bar()->maximum());
         QVERIFY(!f.view.indexAt(QPoint(5, f.viewHeight() + 1)).isValid());
         QVERIFY(!f.view.indexAt(QPoint(-1, 5)).isValid());

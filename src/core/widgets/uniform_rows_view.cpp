@@ -173,12 +173,6 @@ void UniformRowsView::paintEvent(QPaintEvent *event)
     }
 }
 
-void UniformRowsView::resizeEvent(QResizeEvent *event)
-{
-    QAbstractItemView::resizeEvent(event);
-    updateGeometries();
-}
-
 void UniformRowsView::rowsInserted(const QModelIndex &parent, int start, int end)
 {
     QAbstractItemView::rowsInserted(parent, start, end);
