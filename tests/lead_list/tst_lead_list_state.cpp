@@ -191,9 +191,17 @@ private slots:
         await(first.state->load());
         first.close();
         QVERIFY(!LeadListCache::leads().isEmpty());
+        std::weak_ptr<const LeadRecord> kept;
+        {
+            const LeadRecords cached = LeadListCache::recordsFor(LeadListCache::key());
+            QVERIFY(!cached.empty());
+            kept = cached.front();
+        }
         ApiClient::runSessionClearers();
         QVERIFY(LeadListCache::leads().isEmpty());
         QVERIFY(LeadListCache::key().isEmpty());
+        // Freed off the UI thread, and gone then.
+        QTRY_VERIFY(kept.expired());
     }
 
     void failedFirstLoadOffersRetry()

@@ -18,4 +18,11 @@ void apply()
 #endif
 }
 
+void releaseFreed()
+{
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
+
 } // namespace heap_tuning

@@ -12,4 +12,9 @@ namespace heap_tuning {
 // nothing where the allocator is not glibc's.
 void apply();
 
+// Gives the pages of memory freed so far back to the system, from every thread's heap (freed
+// memory otherwise stays with the process, ready for its next use). Takes a few milliseconds
+// for a large heap: call it off the UI thread. Does nothing where the allocator is not glibc's.
+void releaseFreed();
+
 } // namespace heap_tuning

@@ -2,6 +2,7 @@
 
 #include "core/session/api_client.h"
 #include "core/register/parallel.h"
+#include "core/utils/heap_tuning.h"
 #include "features/leads/models/lead.h"
 
 namespace {
@@ -13,9 +14,20 @@ struct Cache
 
     Cache()
     {
-        ApiClient::addSessionClearer([this] {
-            key.clear();
-            leads.clear();
+        ApiClient::addSessionClearer([this] { clear(); });
+    }
+
+    // The leads go on a background thread (a large book takes a while to free), and the
+    // memory they held goes back to the system after them.
+    void clear()
+    {
+        key.clear();
+        if (leads.empty())
+            return;
+        register_core::backgroundPool()->start([gone = std::exchange(leads, {})]() mutable {
+            register_core::enterBackgroundThread();
+            LeadRecords{}.swap(gone);
+            heap_tuning::releaseFreed();
         });
     }
 };
@@ -53,7 +65,5 @@ void LeadListCache::store(const QString &key, LeadRecords records)
 
 void LeadListCache::clear()
 {
-    Cache &c = cache();
-    c.key.clear();
-    c.leads.clear();
+    cache().clear();
 }

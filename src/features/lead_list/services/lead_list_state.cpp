@@ -13,6 +13,7 @@
 #include "features/leads/services/whatsapp_lead_alerts.h"
 
 #include "core/register/parallel.h"
+#include "core/utils/heap_tuning.h"
 
 #include <QCoreApplication>
 #include <QScopeGuard>
@@ -37,21 +38,14 @@ QString failureText(const std::exception &e)
     return QStringLiteral("Failed to load leads");
 }
 
-// Gives the memory freed by the threads back to the system: what receiving the answer and
-// reading it on the pool left in their heaps would otherwise stay in use beside the records.
-void releaseFreedMemory()
-{
-#if defined(__GLIBC__)
-    malloc_trim(0);
-#endif
-}
-
-// The same once what is queued on the pool before (lists released there) has gone.
+// Gives the memory freed by the threads back to the system (what receiving the answer and
+// reading it on the pool left in their heaps would otherwise stay in use beside the records),
+// once what is queued on the pool before (lists released there) has gone.
 void releaseFreedMemoryLater()
 {
     register_core::backgroundPool()->start([] {
         register_core::enterBackgroundThread();
-        releaseFreedMemory();
+        heap_tuning::releaseFreed();
     });
 }
 
@@ -345,7 +339,7 @@ QCoro::Task<LeadRecords> LeadListState::fetchRecords(bool lost, int *skipped,
             register_core::enterBackgroundThread();
             auto out = std::make_shared<std::optional<lead_records::Read>>(stream->finish());
             stream.reset();
-            releaseFreedMemory();
+            heap_tuning::releaseFreed();
             return out;
         });
     const std::shared_ptr<std::optional<lead_records::Read>> done = co_await work;
