@@ -20,9 +20,11 @@
 #include "features/deals/models/purchase_list_model.h"
 #include "features/deals/models/share_purchase.h"
 #include "features/deals/widgets/purchase_list_delegate.h"
+#include "features/deals/widgets/purchase_list_table.h"
 #include "features/payments/models/payment_register_model.h"
 #include "features/sales/models/sale_register_model.h"
 #include "features/sales/widgets/sale_register_delegate.h"
+#include "features/sales/widgets/sale_register_table.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -322,11 +324,14 @@ void runSalesRegister(int count, int rounds, double idleGap)
     model.setAdmin(true);
     SaleRegisterProxy proxy;
     proxy.setSourceModel(&model);
-    QTableView view;
-    view.setModel(&proxy);
     SaleRegisterDelegate delegate;
-    view.setItemDelegate(&delegate);
-    register_view::setUp(&view, 64);
+    // The screen's table: its header, no grid or row numbers.
+    QObject sizesOwner;
+    const std::unique_ptr<QTableView> table(
+        sale_register::makeTable(&proxy, &delegate,
+                                 sale_register::makeColumnSizes(true, false, &sizesOwner), nullptr)
+            .view);
+    QTableView &view = *table;
     view.resize(1400, 900);
     view.show();
     QCoreApplication::processEvents();
@@ -425,9 +430,13 @@ void runSalesRegister(int count, int rounds, double idleGap)
         key(QStringLiteral("filter + key: \"reliance\""), f);
         f = {};
         key(QStringLiteral("filters cleared"), f);
-        // Paints of the shown rows alone, as when the view scrolls a page.
-        const Timing paint = timed([&] { view.viewport()->update(); });
-        results.add(QStringLiteral("a page of rows painted"), 16, paint.total());
+        // Paints of the shown rows alone, as when the view scrolls a page (five a round, as a
+        // single paint's time swings with the machine).
+        for (int k = 0; k < 5; ++k) {
+            const Timing paint = timed([&] { view.viewport()->update(); });
+            results.add(QStringLiteral("a page of rows painted"), 16, paint.total());
+            results.add(QStringLiteral("a page of rows painted: UI thread's CPU"), 16, paint.cpu);
+        }
     }
     std::printf("\n");
     results.print();
@@ -674,18 +683,12 @@ int runPurchases(int argc, char **argv, bool purchasesOnly)
     PurchaseListModel model;
     PurchaseListProxy proxy;
     proxy.setSourceModel(&model);
-    ResizableDataTable::Options options;
-    options.defaultColumnWidth = 150;
-    options.minColumnWidth = 60;
-    ResizableDataTable table(QStringLiteral("bench_registers"), &proxy, options);
     PurchaseListDelegate delegate;
+    // The screen's table: its row height, stripes, scroll bars and the delegate's columns.
+    const std::unique_ptr<ResizableDataTable> tableOwner(
+        purchase_list::makeTable(QStringLiteral("bench_registers"), &proxy, &delegate, nullptr));
+    ResizableDataTable &table = *tableOwner;
     QTableView *view = table.view();
-    register_view::setUp(view, 44);
-    for (int c : {TypeColumn, StatusColumn, RejectReasonColumn, DealCodeColumn, ProductFullColumn,
-                  QtyColumn, StampByColumn, DeliveryColumn, VendorPayColumn, AssociatePayColumn,
-                  TdsPayColumn, BuyDealNoteColumn, ActionColumn})
-        view->setItemDelegateForColumn(c, &delegate);
-    view->setSortingEnabled(true);
     table.resize(1400, 900);
     table.show();
     QCoreApplication::processEvents();

@@ -16,6 +16,7 @@
 #include <functional>
 #include <utility>
 #include <sys/resource.h>
+#include <time.h>
 
 namespace bench {
 
@@ -110,14 +111,24 @@ inline void runUntil(const std::function<bool()> &done, int limitMs = 300000)
 // Time of one change on the UI thread: the change itself (model and proxy, with the views'
 // immediate handling), then the view's layout and paint that follow on the event loop.
 // Also counts the page faults of the process meanwhile (each costs about 20 us in the
-// virtual machine these figures were taken on, far more than on a desktop).
+// virtual machine these figures were taken on, far more than on a desktop), and the UI
+// thread's own CPU time, which a busy machine's other work leaves out of it.
 struct Timing
 {
     double change = 0;
     double view = 0;
+    double cpu = 0;
     long faults = 0;
     double total() const { return change + view; }
 };
+
+// The CPU time the calling thread has used, in ms.
+inline double threadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
 
 inline long pageFaults()
 {
@@ -129,6 +140,7 @@ inline long pageFaults()
 template <typename F> Timing timed(F change)
 {
     const long faults = pageFaults();
+    const double cpu = threadCpuMs();
     QElapsedTimer clock;
     clock.start();
     change();
@@ -138,6 +150,7 @@ template <typename F> Timing timed(F change)
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();
     t.view = clock.nsecsElapsed() / 1e6;
+    t.cpu = threadCpuMs() - cpu;
     t.faults = pageFaults() - faults;
     return t;
 }
@@ -150,9 +163,10 @@ template <typename F> double timedMs(F change)
 
 inline QString split(const Timing &t)
 {
-    return QStringLiteral("change %1 + view %2; %3 page faults")
+    return QStringLiteral("change %1 + view %2 (UI thread's CPU %3); %4 page faults")
         .arg(t.change, 0, 'f', 1)
         .arg(t.view, 0, 'f', 1)
+        .arg(t.cpu, 0, 'f', 1)
         .arg(t.faults);
 }
 

@@ -5,7 +5,6 @@
 #include "core/async.h"
 #include "core/navigator.h"
 #include "core/net/record_path.h"
-#include "core/register/register_view.h"
 #include "core/session/token_storage.h"
 #include "core/theme/icons.h"
 #include "core/utils/date_utils.h"
@@ -23,6 +22,7 @@
 #include "features/deals/widgets/deal_quantity_dialog.h"
 #include "features/deals/widgets/deal_reversal_sheet.h"
 #include "features/deals/widgets/purchase_list_delegate.h"
+#include "features/deals/widgets/purchase_list_table.h"
 #include "features/deals/widgets/purchase_list_widgets.h"
 #include "features/deals/widgets/purchase_screen_support.h"
 #include "features/sheet_kit/widgets/recovery_dialog_support.h"
@@ -129,42 +129,7 @@ BuyShareListScreen::BuyShareListScreen(QWidget *parent)
     m_chipScroll = chipScroll;
     contentLayout->addWidget(chipScroll);
 
-    ResizableDataTable::Options options;
-    options.defaultColumnWidth = 150;
-    options.minColumnWidth = 60;
-    m_table = new ResizableDataTable(QString::fromLatin1(kTableId), m_proxy, options, content);
-    m_table->setObjectName(QStringLiteral("buyReportTable"));
-    QTableView *view = m_table->view();
-    view->setAlternatingRowColors(true);
-    QPalette pal = view->palette();
-    pal.setColor(QPalette::AlternateBase, purchase_look::color(purchase_look::stripe));
-    view->setPalette(pal);
-    register_view::setUp(view, purchase_look::rowHeight);
-    view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    view->setMouseTracking(true);
-    for (int c = 0; c < ColumnCount; ++c) {
-        switch (c) {
-        case TypeColumn:
-        case StatusColumn:
-        case RejectReasonColumn:
-        case DealCodeColumn:
-        case ProductFullColumn:
-        case QtyColumn:
-        case StampByColumn:
-        case DeliveryColumn:
-        case VendorPayColumn:
-        case AssociatePayColumn:
-        case TdsPayColumn:
-        case BuyDealNoteColumn:
-        case ActionColumn:
-            view->setItemDelegateForColumn(c, m_delegate);
-            break;
-        default:
-            break;
-        }
-    }
-    view->setSortingEnabled(true);
+    m_table = purchase_list::makeTable(QString::fromLatin1(kTableId), m_proxy, m_delegate, content);
     connect(m_delegate, &PurchaseListDelegate::triggered, this,
             [this](const QModelIndex &index, PurchaseListDelegate::Hit hit, const QRect &rect) {
                 onCellTriggered(index, int(hit), rect);

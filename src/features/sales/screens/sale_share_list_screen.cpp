@@ -3,7 +3,6 @@
 #include "core/widgets/date_pick_dialog.h"
 #include "core/async.h"
 #include "core/navigator.h"
-#include "core/register/register_view.h"
 #include "core/send/send_guard.h"
 #include "core/session/access_right.h"
 #include "core/session/live_state.h"
@@ -31,6 +30,7 @@
 #include "features/sales/widgets/mark_delivered_dialog.h"
 #include "features/sales/widgets/sale_delivery_attachment_dialog.h"
 #include "features/sales/widgets/sale_register_delegate.h"
+#include "features/sales/widgets/sale_register_table.h"
 #include "features/sheet_kit/widgets/recovery_dialog_support.h"
 #include "platform/file_selector.h"
 #include "platform/platform.h"
@@ -160,23 +160,8 @@ SaleShareListScreen::SaleShareListScreen(bool marginMode, QWidget *parent)
         [marginMode](const SaleRegisterRow &row) { return searchIndexOf(row, marginMode); });
 
     // Both width sets exist from the start and read their remembered widths.
-    const auto makeSizes = [this, marginMode](bool admin) {
-        QList<TableColumn> columns;
-        for (const ColumnDef &def : columnsFor(admin, marginMode)) {
-            TableColumn c;
-            c.key = def.key;
-            c.label = def.label;
-            c.icon = def.icon;
-            c.width = def.width;
-            c.minWidth = look::minColumnWidth;
-            columns << c;
-        }
-        auto *sizes = new TableColumnSizes(columns, tableIdFor(admin, marginMode), this);
-        sizes->load();
-        return sizes;
-    };
-    m_adminSizes = makeSizes(true);
-    m_userSizes = makeSizes(false);
+    m_adminSizes = makeColumnSizes(true, marginMode, this);
+    m_userSizes = makeColumnSizes(false, marginMode, this);
 
     m_bar = new PurchaseAppBar(marginMode ? QStringLiteral("Margin Report")
                                           : QStringLiteral("Full Sale Ledger"),
@@ -482,22 +467,9 @@ QWidget *SaleShareListScreen::buildTableCard()
     layout->setContentsMargins(1, 1, 1, 1);
     layout->setSpacing(0);
 
-    m_view = new QTableView(card);
-    m_view->setObjectName(QStringLiteral("saleRegisterTable"));
-    m_view->setModel(m_proxy);
-    m_view->setFrameShape(QFrame::NoFrame);
-    m_view->setShowGrid(false);
-    m_view->setSelectionMode(QAbstractItemView::NoSelection);
-    m_view->setFocusPolicy(Qt::NoFocus);
-    m_view->verticalHeader()->hide();
-    m_view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    m_view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    m_view->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
-    m_view->setMouseTracking(true);
-    m_view->setItemDelegate(m_delegate);
-    m_header = new ResizableHeaderRow(m_userSizes, m_view);
-    m_view->setHorizontalHeader(m_header);
-    register_view::setUp(m_view, look::rowHeight);
+    const Table table = makeTable(m_proxy, m_delegate, m_userSizes, card);
+    m_view = table.view;
+    m_header = table.header;
     connect(m_delegate, &SaleRegisterDelegate::triggered, this,
             [this](const QModelIndex &index, Hit hit, const QRect &rect) {
                 onCellTriggered(index, hit, rect);
