@@ -4,9 +4,11 @@
 #include "core/widgets/pill.h"
 
 #include <QHBoxLayout>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
 #include <QTest>
+#include <cmath>
 
 // Pills, badges and chips size to their text and never cut a text that fits.
 class TstPill : public QObject
@@ -62,6 +64,36 @@ private slots:
                 pill::shownText(font, text, style, size.width() - kSqueeze, &canvas);
             QVERIFY2(squeezed != text && squeezed.endsWith(QChar(0x2026)), qPrintable(squeezed));
         }
+    }
+
+    // Widths measured for a device are kept: each is the one measured afresh, whatever font,
+    // text or resolution was measured before, and after more texts than the kept pages hold.
+    void keptWidthsAreTheMeasuredOnes()
+    {
+        const auto measured = [](const QFont &font, const QString &text, const QImage &device) {
+            const QFontMetricsF m(font, &device);
+            return int(std::ceil(std::max(m.horizontalAdvance(text), m.boundingRect(text).width())));
+        };
+        QImage at96(10, 10, QImage::Format_ARGB32_Premultiplied);
+        QImage at192 = at96;
+        at192.setDotsPerMeterX(7559); // 192 dpi
+        at192.setDotsPerMeterY(7559);
+        QFont points = theme::sansFont(12, QFont::Normal);
+        points.setPointSize(10); // sized by the device's resolution
+        QFont bold = points;
+        bold.setBold(true);
+        const QString text = QStringLiteral("Approved Wwww");
+        for (int pass = 0; pass < 2; ++pass) {
+            for (const QFont &font : {points, bold}) {
+                for (const QImage *device : {&at96, &at192})
+                    QCOMPARE(pill::textWidth(font, text, device), measured(font, text, *device));
+            }
+            // Past the kept pages, the first texts are measured again alike.
+            for (int i = 0; i < 700; ++i)
+                pill::textWidth(points, QString::number(i), &at96);
+        }
+        QVERIFY(pill::textWidth(points, text, &at192) > pill::textWidth(points, text, &at96) * 3 / 2);
+        QVERIFY(pill::textWidth(bold, text, &at96) > pill::textWidth(points, text, &at96));
     }
 
     // A pill label in a tight row keeps its size; squeezed by hand it shows the whole text as

@@ -4,6 +4,9 @@
 #include "core/widgets/resizable_data_table.h"
 
 #include <QAbstractTableModel>
+#include <QImage>
+#include <QPainter>
+#include <QStandardItemModel>
 #include <QApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -357,6 +360,63 @@ private slots:
             }
             QVERIFY2(darkest < 120, qPrintable(QString::number(darkest)));
         }
+    }
+
+    // A cell's text paints as drawText paints it in the cell (cut with "…" when wider), at
+    // each alignment, though plain texts are shaped once and kept.
+    void cellTextsPaintAsDrawText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("align");
+        const int left = Qt::AlignLeft | Qt::AlignVCenter;
+        const int right = Qt::AlignRight | Qt::AlignVCenter;
+        QTest::newRow("left") << QStringLiteral("Orbit Pharma") << left;
+        QTest::newRow("left, cut") << QStringLiteral("Orbit Pharmaceuticals and Chemicals") << left;
+        QTest::newRow("right") << QStringLiteral("₹1,50,000.00") << right;
+        QTest::newRow("right, cut") << QStringLiteral("₹1,50,00,00,000.00 and more") << right;
+        QTest::newRow("centre") << QStringLiteral("Delivered") << int(Qt::AlignCenter);
+        QTest::newRow("top") << QStringLiteral("Delivered") << int(Qt::AlignLeft | Qt::AlignTop);
+        QTest::newRow("line break") << QStringLiteral("Orbit\nPharma") << left;
+    }
+    void cellTextsPaintAsDrawText()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, align);
+        QStandardItemModel model(2, 1);
+        for (int row = 0; row < 2; ++row) {
+            auto *item = new QStandardItem(row == 0 ? text : QString());
+            item->setData(align, Qt::TextAlignmentRole);
+            model.setItem(row, 0, item);
+        }
+        ResizableCell cell(nullptr);
+        const QSize size(150, 40);
+        const auto painted = [&](int row) {
+            QImage image(size, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::white);
+            QPainter p(&image);
+            QStyleOptionViewItem option;
+            option.rect = QRect(QPoint(0, 0), size);
+            option.direction = Qt::LeftToRight;
+            cell.paint(&p, option, model.index(row, 0));
+            return image;
+        };
+        // The cell without its text, with the text drawn by drawText in the text's box.
+        const DataTableTheme theme = TableDensity::dataTableTheme();
+        QImage expected = painted(1);
+        {
+            QPainter p(&expected);
+            p.setFont(theme.cellFont);
+            p.setPen(theme.cellTextColor);
+            const QRect inner = QRect(QPoint(0, 0), size).adjusted(
+                theme.cellPaddingH, theme.cellPaddingV, -theme.cellPaddingH, -theme.cellPaddingV);
+            // The item delegate shows a line break as a line separator.
+            const QString shown = QString(text).replace(u'\n', QChar::LineSeparator);
+            p.drawText(inner, align | Qt::TextSingleLine,
+                       QFontMetrics(theme.cellFont).elidedText(shown, Qt::ElideRight, inner.width()));
+        }
+        QVERIFY(painted(0) != painted(1));
+        QCOMPARE(painted(0), expected);
+        QCOMPARE(painted(0), expected); // from the kept shapes
     }
 };
 

@@ -1,7 +1,9 @@
 #include "core/register/register_view.h"
 
 #include <QHeaderView>
+#include <QList>
 #include <QTableView>
+#include <utility>
 
 namespace register_view {
 
@@ -32,6 +34,17 @@ QFont cellFont(QFont font)
 {
     font.setStyleStrategy(QFont::StyleStrategy(font.styleStrategy() | QFont::PreferNoShaping));
     return font;
+}
+
+QFont keptCellFont(const QFont &font)
+{
+    static QList<std::pair<QFont, QFont>> made; // a font, its cell font
+    for (const auto &[from, cell] : std::as_const(made)) {
+        if (from == font)
+            return cell;
+    }
+    made.append({font, cellFont(font)});
+    return made.constLast().second;
 }
 
 } // namespace register_view

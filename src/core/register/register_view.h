@@ -20,5 +20,8 @@ void setUp(QTableView *view, int rowHeight);
 // shapes the scripts that do); skipping it halves the cost of painting a screenful of cells.
 // For the fonts a register's delegate draws and measures with.
 QFont cellFont(QFont font);
+// The same, made once for each font and kept with the font engine it finds, for a delegate
+// that asks for its fonts in every cell of every paint. UI thread.
+QFont keptCellFont(const QFont &font);
 
 } // namespace register_view

@@ -1,5 +1,7 @@
 #include "core/widgets/pill.h"
 
+#include "core/utils/paged_cache.h"
+
 #include <QEvent>
 #include <QFontMetricsF>
 #include <QPainter>
@@ -8,13 +10,56 @@
 
 namespace pill {
 
-int textWidth(const QFont &font, const QString &text, const QPaintDevice *device)
+namespace {
+
+int measuredWidth(const QFont &font, const QString &text, const QPaintDevice *device)
 {
     const QFontMetricsF metrics = device ? QFontMetricsF(font, device) : QFontMetricsF(font);
     // The advance and the inked bounds can differ (bold, italic, a glyph's overhang): the wider.
     const qreal advance = metrics.horizontalAdvance(text);
     const qreal inked = metrics.boundingRect(text).width();
     return int(std::ceil(std::max(advance, inked)));
+}
+
+// The widths of the texts measured lately for a device, by font, text and the device's
+// resolution: a list paints the same few pill texts in every row, and each pill is measured
+// for its place and again for its text.
+class Widths
+{
+public:
+    int of(const QFont &font, const QString &text, const QPaintDevice &device)
+    {
+        return m_widths.get(Key{font, text, device.logicalDpiY()},
+                            [&] { return measuredWidth(font, text, &device); });
+    }
+
+private:
+    struct Key
+    {
+        QFont font;
+        QString text;
+        int dpi;
+        friend bool operator==(const Key &a, const Key &b)
+        {
+            return a.dpi == b.dpi && a.text == b.text && a.font == b.font;
+        }
+        friend size_t qHash(const Key &k, size_t seed = 0)
+        {
+            return qHashMulti(seed, k.font, k.text, k.dpi);
+        }
+    };
+    PagedCache<Key, int> m_widths{256};
+};
+
+} // namespace
+
+int textWidth(const QFont &font, const QString &text, const QPaintDevice *device)
+{
+    // Without a device the font's own resolution counts, which the key cannot tell apart.
+    if (!device)
+        return measuredWidth(font, text, nullptr);
+    thread_local Widths widths;
+    return widths.of(font, text, *device);
 }
 
 QSize sizeFor(const QFont &font, const QString &text, const Style &style,
@@ -41,8 +86,7 @@ QString shownText(const QFont &font, const QString &text, const Style &style, in
     // room too, or a text too wide for the pill comes back whole.
     const qreal overhang =
         std::max<qreal>(0, textWidth(font, text, device) - metrics.horizontalAdvance(text));
-    const qreal room =
-        pillWidth - 2 * style.padding - leadFor(style) - style.trailing - overhang;
+    const qreal room = pillWidth - 2 * style.padding - leadFor(style) - style.trailing - overhang;
     return metrics.elidedText(text, Qt::ElideRight, std::max<qreal>(0, room));
 }
 
@@ -82,8 +126,7 @@ QRect paint(QPainter *painter, const QRect &area, const QString &text, const Sty
                                     style.dotSize));
     }
     painter->setPen(style.foreground);
-    const QRect inner =
-        box.adjusted(style.padding + lead, 0, -(style.padding + style.trailing), 0);
+    const QRect inner = box.adjusted(style.padding + lead, 0, -(style.padding + style.trailing), 0);
     // Elided only when squeezed below what the text needs.
     const QString shown = shownText(font, text, style, width, device);
     painter->drawText(inner.adjusted(-kSlack, 0, kSlack, 0), Qt::AlignCenter | Qt::TextDontClip,

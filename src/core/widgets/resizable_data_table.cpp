@@ -4,6 +4,7 @@
 #include "core/theme/color_math.h"
 #include "core/theme/icons.h"
 #include "core/widgets/control_look.h"
+#include "core/widgets/shaped_texts.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -426,10 +427,13 @@ void ResizableHeaderRow::paintSection(QPainter *painter, const QRect &rect, int 
 // ---------------------------------------------------------------------------------------------
 
 ResizableCell::ResizableCell(TableColumnSizes *sizes, QObject *parent)
-    : QStyledItemDelegate(parent), m_sizes(sizes), m_theme(TableDensity::dataTableTheme())
+    : QStyledItemDelegate(parent), m_sizes(sizes), m_theme(TableDensity::dataTableTheme()),
+      m_texts(std::make_unique<ShapedTexts>(512))
 {
     m_maxRowHeight = m_theme.maxRowHeight;
 }
+
+ResizableCell::~ResizableCell() = default;
 
 void ResizableCell::initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const
 {
@@ -474,9 +478,19 @@ void ResizableCell::paint(QPainter *painter, const QStyleOptionViewItem &option,
     }
     painter->setFont(opt.font);
     painter->setPen(opt.palette.color(QPalette::Text));
-    const QString text =
-        QFontMetrics(opt.font).elidedText(opt.text, Qt::ElideRight, std::max(0, inner.width()));
-    painter->drawText(inner, int(opt.displayAlignment) | Qt::TextSingleLine, text);
+    // A plain text at the left or the right, centred on its line, from the kept shapes (the
+    // pixels drawText gives); any other as drawText lays it out.
+    const Qt::Alignment horizontal = opt.displayAlignment & Qt::AlignHorizontal_Mask;
+    if (opt.direction == Qt::LeftToRight &&
+        (opt.displayAlignment & Qt::AlignVertical_Mask) == Qt::AlignVCenter &&
+        (horizontal == Qt::AlignLeft || horizontal == Qt::AlignRight) &&
+        ShapedTexts::isPlainLine(opt.text)) {
+        m_texts->drawElidedLine(painter, inner, horizontal, opt.text);
+    } else {
+        const QString text = QFontMetrics(opt.font).elidedText(opt.text, Qt::ElideRight,
+                                                               std::max(0, inner.width()));
+        painter->drawText(inner, int(opt.displayAlignment) | Qt::TextSingleLine, text);
+    }
 
     painter->setPen(QPen(m_theme.divider, m_theme.dividerWidth));
     painter->drawLine(QPointF(opt.rect.left(), opt.rect.bottom() + 0.5),

@@ -20,11 +20,13 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QAbstractItemModel;
 class QAbstractItemView;
 class QTableView;
+class ShapedTexts;
 
 // One resizable column.
 struct TableColumn
@@ -186,6 +188,7 @@ class ResizableCell : public QStyledItemDelegate
     Q_OBJECT
 public:
     explicit ResizableCell(TableColumnSizes *sizes, QObject *parent = nullptr);
+    ~ResizableCell() override;
 
     void setSizes(TableColumnSizes *sizes) { m_sizes = sizes; }
     // Rows are sized to their content between the theme's minimum and this height.
@@ -202,6 +205,8 @@ private:
     QPointer<TableColumnSizes> m_sizes;
     DataTableTheme m_theme;
     int m_maxRowHeight = 0;
+    // The cells' texts of about a page, shaped once.
+    std::unique_ptr<ShapedTexts> m_texts;
 };
 
 // A compact icon button, "Reset column widths", that resets every column of its store.

@@ -30,16 +30,18 @@ qreal lineHeightOf(const QFont &font, const QString &text)
 
 } // namespace
 
+bool ShapedTexts::isPlainLine(const QString &text)
+{
+    return std::none_of(text.cbegin(), text.cend(), [](QChar c) {
+        return c.unicode() < 0x20 || c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
+    });
+}
+
 const ShapedTexts::Shaped &ShapedTexts::shaped(const QFont &font, Kind kind, const QString &text,
                                                int width, bool right) const
 {
-    Key key{font, kind, width, right, text};
-    if (const auto found = m_shaped.constFind(key); found != m_shaped.cend())
-        return *found;
-    Shaped made;
-    if (const auto before = m_before.constFind(key); before != m_before.cend()) {
-        made = *before;
-    } else {
+    return m_shaped.get(Key{font, kind, width, right, text}, [&] {
+        Shaped made;
         const QString drawn = kind == Kind::Elided
                                   ? QFontMetrics(font).elidedText(text, Qt::ElideRight, width)
                                   : text;
@@ -52,10 +54,8 @@ const ShapedTexts::Shaped &ShapedTexts::shaped(const QFont &font, Kind kind, con
             made.text.setTextWidth(width);
         made.text.prepare(QTransform(), font);
         made.height = lineHeightOf(font, drawn);
-    }
-    if (m_shaped.size() >= m_page)
-        m_before = std::exchange(m_shaped, {});
-    return *m_shaped.insert(std::move(key), std::move(made));
+        return made;
+    });
 }
 
 void ShapedTexts::drawLine(QPainter *p, const QRect &rect, Qt::Alignment align,
@@ -74,18 +74,20 @@ void ShapedTexts::drawElidedLine(QPainter *p, const QRect &rect, Qt::Alignment a
     // The whole line's width tells whether it is cut, so that a text that fits is shaped
     // once.
     const QFont &font = p->font();
-    const bool fits = shaped(font, Kind::Line, text, -1, false).text.size().width() <= rect.width();
-    drawShapedLine(p, rect, align,
-                   fits ? shaped(font, Kind::Line, text, -1, false)
-                        : shaped(font, Kind::Elided, text, rect.width(), false));
+    const Shaped &whole = shaped(font, Kind::Line, text, -1, false);
+    if (whole.text.size().width() <= rect.width()) {
+        drawShapedLine(p, rect, align, whole);
+        return;
+    }
+    drawShapedLine(p, rect, align, shaped(font, Kind::Elided, text, rect.width(), false));
 }
 
 void ShapedTexts::drawShapedLine(QPainter *p, const QRect &rect, Qt::Alignment align,
                                  const Shaped &line) const
 {
     const QSizeF size = line.text.size();
-    const qreal x = align.testFlag(Qt::AlignRight) ? rect.x() + rect.width() - size.width()
-                                                   : rect.x();
+    const qreal x =
+        align.testFlag(Qt::AlignRight) ? rect.x() + rect.width() - size.width() : rect.x();
     const qreal y = rect.y() + (rect.height() - line.height) / 2;
     // Wider or higher than rect, drawText cuts it there.
     const bool cut = size.width() > rect.width() || line.height > rect.height();

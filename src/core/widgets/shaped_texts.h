@@ -5,6 +5,8 @@
 // laying the text out again. Drawn in the painter's font and pen. The texts of about the last
 // two pages are kept (a page: the number given).
 
+#include "core/utils/paged_cache.h"
+
 #include <QFont>
 #include <QHash>
 #include <QStaticText>
@@ -16,7 +18,7 @@ class QRect;
 class ShapedTexts
 {
 public:
-    explicit ShapedTexts(qsizetype page = 160) : m_page(page) {}
+    explicit ShapedTexts(qsizetype page = 160) : m_shaped(page) {}
 
     // text on one line in rect, centred on the line's height, at rect's left or right
     // (Qt::AlignRight in align); as drawText(rect, align | Qt::AlignVCenter, text).
@@ -29,6 +31,10 @@ public:
     // top, cut at rect; as drawText(rect, align | Qt::AlignTop | Qt::TextWordWrap, text).
     void drawWrapped(QPainter *p, const QRect &rect, Qt::Alignment align,
                      const QString &text) const;
+
+    // Whether text lays out as one run of letters (no line break, tab or other control
+    // character), which is what these draw as drawText does; others are for drawText.
+    static bool isPlainLine(const QString &text);
 
 private:
     enum class Kind { Line, Elided, Wrapped };
@@ -59,7 +65,5 @@ private:
     void drawShapedLine(QPainter *p, const QRect &rect, Qt::Alignment align,
                         const Shaped &line) const;
 
-    qsizetype m_page;
-    mutable QHash<Key, Shaped> m_shaped;
-    mutable QHash<Key, Shaped> m_before; // the page before
+    mutable PagedCache<Key, Shaped> m_shaped;
 };

@@ -44,7 +44,7 @@ CellKind kindOf(const QModelIndex &index)
 // The purchase look's font as register cell text.
 QFont cellFont(int nominalPx, int weight = theme::weightRegular)
 {
-    return register_view::cellFont(purchase_look::font(nominalPx, weight));
+    return register_view::keptCellFont(purchase_look::font(nominalPx, weight));
 }
 
 QFont codeFont()

@@ -118,21 +118,12 @@ const Lead *LedgerRowDelegate::paintedLead(const QModelIndex &index) const
     if (!rows || !index.isValid() || index.row() >= rows->rowCount())
         return nullptr;
     const LeadRecordPtr &record = rows->recordAtRow(index.row());
-    const void *key = record.get();
-    const auto keptFor = [&](const QHash<const void *, std::shared_ptr<const ReadLead>> &kept) {
-        const auto found = kept.constFind(key);
-        return found != kept.cend() && !(*found)->record.expired() ? *found : nullptr;
-    };
-    if (const auto read = keptFor(m_leads))
-        return &read->lead;
-    std::shared_ptr<const ReadLead> read = keptFor(m_leadsBefore);
-    if (!read)
-        read = std::make_shared<const ReadLead>(ReadLead{record, record->lead()});
-    // About two pages of rows at a time.
-    constexpr qsizetype kPage = 64;
-    if (m_leads.size() >= kPage)
-        m_leadsBefore = std::exchange(m_leads, {});
-    m_leads.insert(key, read);
+    const auto &read = m_leads.get(
+        record.get(),
+        [&] {
+            return std::make_shared<const ReadLead>(ReadLead{record, record->lead()});
+        },
+        [](const std::shared_ptr<const ReadLead> &kept) { return !kept->record.expired(); });
     return &read->lead;
 }
 
@@ -209,24 +200,19 @@ qreal LedgerRowDelegate::flashOpacity() const
 const LedgerRowDelegate::Measured &LedgerRowDelegate::measure(MeasureKind kind, const QFont &font,
                                                               const QString &text, int width) const
 {
-    Measure key{kind, font, width, text};
-    if (const auto found = m_measures.constFind(key); found != m_measures.cend())
-        return *found;
-    // A few pages of rows' texts; past that the oldest pages are of no use.
-    constexpr qsizetype kMost = 4096;
-    if (m_measures.size() >= kMost)
-        m_measures.clear();
-    const QFontMetrics metrics(font);
-    Measured m;
-    switch (kind) {
-    case MeasureKind::WrappedBounds:
-        m.bounds = metrics.boundingRect(QRect(0, 0, width, 1000), Qt::TextWordWrap, text);
-        break;
-    case MeasureKind::Advance:
-        m.bounds = QRect(0, 0, metrics.horizontalAdvance(text), metrics.height());
-        break;
-    }
-    return *m_measures.insert(std::move(key), std::move(m));
+    return m_measures.get(Measure{kind, font, width, text}, [&] {
+        const QFontMetrics metrics(font);
+        Measured m;
+        switch (kind) {
+        case MeasureKind::WrappedBounds:
+            m.bounds = metrics.boundingRect(QRect(0, 0, width, 1000), Qt::TextWordWrap, text);
+            break;
+        case MeasureKind::Advance:
+            m.bounds = QRect(0, 0, metrics.horizontalAdvance(text), metrics.height());
+            break;
+        }
+        return m;
+    });
 }
 
 LedgerRowDelegate::Geometry LedgerRowDelegate::geometry(const QRect &rect, const Lead &lead) const

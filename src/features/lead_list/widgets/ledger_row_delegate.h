@@ -6,6 +6,7 @@
 // subtitle, and at the right the stars over the status line. The open row is light blue, a
 // fresh WhatsApp lead light green with a green bar; a flashing lead pulses amber unless open.
 
+#include "core/utils/paged_cache.h"
 #include "core/widgets/shaped_texts.h"
 
 #include <QColor>
@@ -119,11 +120,11 @@ private:
     // leads of about the last two pages of rows, by their records while those live.
     const Lead *paintedLead(const QModelIndex &index) const;
     struct ReadLead;
-    mutable QHash<const void *, std::shared_ptr<const ReadLead>> m_leads;
-    mutable QHash<const void *, std::shared_ptr<const ReadLead>> m_leadsBefore;
+    mutable PagedCache<const void *, std::shared_ptr<const ReadLead>> m_leads{64};
 
     Marks m_marks;
-    mutable QHash<Measure, Measured> m_measures;
+    // A few pages of rows' texts.
+    mutable PagedCache<Measure, Measured> m_measures{2048};
     ShapedTexts m_texts;
     QVariantAnimation *m_pulse = nullptr;
     QVariantAnimation *m_fade = nullptr;

@@ -26,29 +26,11 @@ constexpr int kApproveHeight = 26;
 
 QFont cellFont(int px = 13, int weight = theme::weightRegular, bool italic = false)
 {
-    // Made once per family, size and weight: every cell of every paint asks for its fonts.
-    struct Made
-    {
-        QString family;
-        int px;
-        int weight;
-        bool italic;
-        QFont font;
-    };
-    static QList<Made> made;
-    const QString family = AppTheme::sansFamily();
-    const int size = theme::textPx(px);
-    for (const Made &m : std::as_const(made)) {
-        if (m.px == size && m.weight == weight && m.italic == italic && m.family == family)
-            return m.font;
-    }
-    QFont f(family);
-    f.setPixelSize(size);
+    QFont f(AppTheme::sansFamily());
+    f.setPixelSize(theme::textPx(px));
     f.setWeight(QFont::Weight(weight));
     f.setItalic(italic);
-    f = register_view::cellFont(f);
-    made.append({family, size, weight, italic, f});
-    return f;
+    return register_view::keptCellFont(f);
 }
 
 CellKind kindOf(const QModelIndex &index)
@@ -168,17 +150,39 @@ void drawChip(QPainter *p, const QRect &r, const QString &text, const QColor &ac
     pill::paint(p, r, text, chipStyle(accent, r.height()));
 }
 
-// A chip as wide as its text needs (the area's width at most).
-QRect chipRect(const QRect &area, const QString &text, const QFont &font, int top = -1)
+// A chip as wide as its text needs on device (the area's width at most).
+QRect chipRect(const QRect &area, const QString &text, const QFont &font,
+               const QPaintDevice *device, int top = -1)
 {
-    const int w = std::min(pill::sizeFor(font, text, chipStyle(Qt::black, kChipHeight)).width(),
-                           area.width());
+    const int w = std::min(
+        pill::sizeFor(font, text, chipStyle(Qt::black, kChipHeight), device).width(),
+        area.width());
     const int y = top >= 0 ? top : area.center().y() - kChipHeight / 2;
     return QRect(area.left(), y, w, kChipHeight);
 }
 
-void drawWrapped(QPainter *p, const QRect &r, const QString &text, const QFont &font,
-                 const QColor &color, int maxLines)
+} // namespace
+
+SaleRegisterDelegate::SaleRegisterDelegate(QObject *parent) : QStyledItemDelegate(parent) {}
+
+void SaleRegisterDelegate::drawLine(QPainter *painter, const QRect &rect, const QString &text,
+                                    bool elide) const
+{
+    if (ShapedTexts::isPlainLine(text)) {
+        if (elide)
+            m_texts.drawElidedLine(painter, rect, Qt::AlignLeft, text);
+        else
+            m_texts.drawLine(painter, rect, Qt::AlignLeft, text);
+        return;
+    }
+    painter->drawText(
+        rect, Qt::AlignLeft | Qt::AlignVCenter | (elide ? Qt::TextSingleLine : 0),
+        elide ? QFontMetrics(painter->font()).elidedText(text, Qt::ElideRight, rect.width())
+              : text);
+}
+
+void SaleRegisterDelegate::drawWrapped(QPainter *p, const QRect &r, const QString &text,
+                                       const QFont &font, const QColor &color, int maxLines) const
 {
     const QFontMetrics fm(font);
     const int lines = std::max(1, std::min(maxLines, r.height() / std::max(1, fm.height())));
@@ -186,16 +190,14 @@ void drawWrapped(QPainter *p, const QRect &r, const QString &text, const QFont &
     p->setFont(font);
     p->setPen(color);
     if (lines == 1) {
-        p->drawText(box, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                    fm.elidedText(text.simplified(), Qt::ElideRight, r.width()));
+        drawLine(p, box, text.simplified(), true);
         return;
     }
-    p->drawText(box, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text);
+    if (ShapedTexts::isPlainLine(text))
+        m_texts.drawWrapped(p, box, Qt::AlignLeft, text);
+    else
+        p->drawText(box, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text);
 }
-
-} // namespace
-
-SaleRegisterDelegate::SaleRegisterDelegate(QObject *parent) : QStyledItemDelegate(parent) {}
 
 QSize SaleRegisterDelegate::sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const
 {
@@ -252,7 +254,6 @@ void SaleRegisterDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
                                  const QModelIndex &index) const
 {
     painter->save();
-    painter->setRenderHint(QPainter::Antialiasing, true);
     const QRect rect = option.rect;
     QColor fill = colorOr(index.data(Qt::BackgroundRole), look::white);
     if (index.row() == m_hoverRow) {
@@ -264,6 +265,7 @@ void SaleRegisterDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
     painter->fillRect(rect, fill);
     painter->setPen(QPen(look::color(look::border), 1));
     painter->drawLine(rect.bottomLeft(), rect.bottomRight());
+    painter->setRenderHint(QPainter::Antialiasing, true);
 
     const QRect area = inner(rect);
     const QString text = index.data(Qt::DisplayRole).toString();
@@ -272,8 +274,7 @@ void SaleRegisterDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
         const QFont font = textFontOf(index);
         painter->setFont(font);
         painter->setPen(colorOr(index.data(Qt::ForegroundRole), look::ink));
-        painter->drawText(area, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                          QFontMetrics(font).elidedText(text, Qt::ElideRight, area.width()));
+        drawLine(painter, area, text, true);
         break;
     }
     case CellKind::Lines: {
@@ -288,7 +289,7 @@ void SaleRegisterDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
                     maxLines);
         if (!second.isEmpty()) {
             const QFont small = cellFont(11, theme::weightSemiBold);
-            const QRect tag = chipRect(area, second, small, box.bottom() + 2);
+            const QRect tag = chipRect(area, second, small, painter->device(), box.bottom() + 2);
             drawChip(painter, tag.adjusted(0, 1, 0, -1), second,
                      colorOr(index.data(SecondColorRole), look::indigoText), small);
         }
@@ -297,7 +298,7 @@ void SaleRegisterDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
     case CellKind::Chip: {
         const QFont font = cellFont(12, theme::weightBold);
         const QColor accent = colorOr(index.data(AccentRole), look::grey);
-        drawChip(painter, chipRect(area, text, font), text, accent, font);
+        drawChip(painter, chipRect(area, text, font, painter->device()), text, accent, font);
         break;
     }
     case CellKind::IconText: {
@@ -307,7 +308,7 @@ void SaleRegisterDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
         const QFont font = cellFont(12, theme::weightSemiBold);
         painter->setFont(font);
         painter->setPen(accent);
-        painter->drawText(area.adjusted(20, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, text);
+        drawLine(painter, area.adjusted(20, 0, 0, 0), text, false);
         break;
     }
     case CellKind::Code: {
@@ -315,8 +316,7 @@ void SaleRegisterDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
         if (text.isEmpty()) {
             painter->setFont(font);
             painter->setPen(look::color(look::grey));
-            painter->drawText(area, Qt::AlignLeft | Qt::AlignVCenter,
-                              index.data(PlaceholderRole).toString());
+            drawLine(painter, area, index.data(PlaceholderRole).toString(), false);
             break;
         }
         const QRect copy = copyRect(rect, index);
@@ -329,8 +329,7 @@ void SaleRegisterDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
         painter->setPen(look::color(look::indigo));
         const QRect textBox(area.left() + kGap, area.top(), copy.left() - area.left() - 2 * kGap,
                             area.height());
-        painter->drawText(textBox, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                          QFontMetrics(font).elidedText(text, Qt::ElideRight, textBox.width()));
+        drawLine(painter, textBox, text, true);
         icon(iconOf(Hit::CopyCode), look::color(look::grey), kCopyIcon).paint(painter, copy);
         break;
     }
@@ -340,8 +339,7 @@ void SaleRegisterDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
                 const QFont font = textFontOf(index);
                 painter->setFont(font);
                 painter->setPen(colorOr(index.data(Qt::ForegroundRole), look::ink));
-                painter->drawText(r, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                                  QFontMetrics(font).elidedText(text, Qt::ElideRight, r.width()));
+                drawLine(painter, r, text, true);
             } else if (hit == Hit::Approve) {
                 QPainterPath path;
                 path.addRoundedRect(QRectF(r), 6, 6);
@@ -374,7 +372,7 @@ void SaleRegisterDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
         painter->drawPath(path);
         painter->setFont(cellFont(12, theme::weightSemiBold));
         painter->setPen(accent.darker(140));
-        painter->drawText(box.adjusted(10, 0, -24, 0), Qt::AlignLeft | Qt::AlignVCenter, text);
+        drawLine(painter, box.adjusted(10, 0, -24, 0), text, false);
         icon(QStringLiteral("arrow_drop_down"), accent.darker(140), 18)
             .paint(painter, QRect(box.right() - 22, box.center().y() - 9, 18, 18));
         break;
@@ -394,15 +392,12 @@ void SaleRegisterDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
             const QString label = chip.value(QStringLiteral("label")).toString().toUpper();
             painter->setFont(caption);
             painter->setPen(look::color(look::grey));
-            painter->drawText(r.adjusted(5, 0, -3, 0), Qt::AlignLeft | Qt::AlignVCenter, label);
+            drawLine(painter, r.adjusted(5, 0, -3, 0), label, false);
             const int labelW = QFontMetrics(caption).horizontalAdvance(label) + 9;
             painter->setFont(value);
             painter->setPen(accent.darker(130));
             const QRect valueBox = r.adjusted(labelW, 0, -3, 0);
-            painter->drawText(
-                valueBox, Qt::AlignLeft | Qt::AlignVCenter,
-                QFontMetrics(value).elidedText(chip.value(QStringLiteral("value")).toString(),
-                                               Qt::ElideRight, valueBox.width()));
+            drawLine(painter, valueBox, chip.value(QStringLiteral("value")).toString(), true);
         }
         break;
     }
@@ -413,7 +408,7 @@ void SaleRegisterDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
         const QString note = index.data(SecondLineRole).toString();
         const QColor accent = colorOr(index.data(AccentRole), look::green);
         const int top = note.isEmpty() ? -1 : area.top() + 1;
-        drawChip(painter, chipRect(area, text, spaced, top), text, accent, spaced);
+        drawChip(painter, chipRect(area, text, spaced, painter->device(), top), text, accent, spaced);
         if (!note.isEmpty()) {
             const QRect noteBox(area.left(), area.top() + kChipHeight + 3, area.width(),
                                 area.height() - kChipHeight - 3);

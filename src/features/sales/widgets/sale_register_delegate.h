@@ -4,6 +4,7 @@
 // the delivery selector, payment chips, the status chip and the row's small buttons), the row
 // colours with a hover wash over the row under the pointer, and reports a click on a button.
 
+#include "core/widgets/shaped_texts.h"
 #include "features/sales/models/sale_register_model.h"
 
 #include <QHash>
@@ -42,6 +43,14 @@ private:
     // same few icons in every row).
     const QIcon &icon(const QString &name, const QColor &color, int size) const;
 
+    // One line of text in rect (cut with "…" when elide and wider), from the kept shapes; a
+    // text with a line break or tab is laid out afresh, as drawText lays it.
+    void drawLine(QPainter *painter, const QRect &rect, const QString &text, bool elide) const;
+    void drawWrapped(QPainter *painter, const QRect &rect, const QString &text, const QFont &font,
+                     const QColor &color, int maxLines) const;
+
     int m_hoverRow = -1;
     mutable QHash<QString, QIcon> m_icons;
+    // A page's texts: a screen of rows of a dozen cells, some of several texts.
+    ShapedTexts m_texts{512};
 };
