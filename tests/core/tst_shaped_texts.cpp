@@ -77,6 +77,8 @@ private slots:
         QTest::newRow("line, wider than its place") << latin << 60 << false << false << 0;
         QTest::newRow("line, another script") << devanagari << 200 << false << false << 30;
         QTest::newRow("line, accented") << accented << 200 << false << false << 0;
+        QTest::newRow("line, right-to-left script")
+            << QStringLiteral("عائشہ خان") << 200 << false << false << 30;
         QTest::newRow("wrapped, right, cut at its place") << status << 110 << true << true << 0;
         QTest::newRow("wrapped, left") << status << 150 << true << false << 0;
         QTest::newRow("wrapped, a word wider than its place")
@@ -159,6 +161,65 @@ private slots:
                     QCOMPARE(picture(font, shaped), first);
                 }
             }
+        }
+    }
+
+    // drawText(rect, flags, text, elide) paints what QPainter::drawText(rect, flags, text)
+    // paints (of the elided text where it cuts), by the kept shapes or by drawText itself.
+    void drawTextPaintsAsQPainterDrawText_data()
+    {
+        QTest::addColumn<int>("flags");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("elide");
+        QTest::addColumn<bool>("rightToLeft");
+        const int left = Qt::AlignLeft | Qt::AlignVCenter;
+        const int right = Qt::AlignRight | Qt::AlignVCenter;
+        const QString name = QStringLiteral("Orbit Pharmaceuticals and Chemicals Limited");
+        QTest::newRow("left, cut") << (left | Qt::TextSingleLine) << name << true << false;
+        QTest::newRow("left, fits") << (left | Qt::TextSingleLine) << QStringLiteral("Ravi Kumar")
+                                    << true << false;
+        QTest::newRow("right, whole") << right << QStringLiteral("₹ 1,20,000") << false << false;
+        QTest::newRow("right, cut") << (right | Qt::TextSingleLine) << name << true << false;
+        QTest::newRow("line break on one line")
+            << (left | Qt::TextSingleLine) << QStringLiteral("Ravi\nKumar & Sons") << true << false;
+        QTest::newRow("line break in two lines")
+            << left << QStringLiteral("Ravi\nKumar") << false << false;
+        QTest::newRow("tab") << (left | Qt::TextSingleLine) << QStringLiteral("Ravi\tKumar") << true
+                             << false;
+        QTest::newRow("centred") << int(Qt::AlignCenter) << QStringLiteral("Pending") << false
+                                 << false;
+        QTest::newRow("from the top") << int(Qt::AlignLeft | Qt::AlignTop)
+                                      << QStringLiteral("Pending") << false << false;
+        QTest::newRow("right-to-left script")
+            << (left | Qt::TextSingleLine) << QStringLiteral("عائشہ خان") << true << false;
+        QTest::newRow("right to left painter")
+            << (left | Qt::TextSingleLine) << QStringLiteral("Ravi Kumar") << true << true;
+    }
+    void drawTextPaintsAsQPainterDrawText()
+    {
+        QFETCH(int, flags);
+        QFETCH(QString, text);
+        QFETCH(bool, elide);
+        QFETCH(bool, rightToLeft);
+        for (const QFont &font : {fonts().at(6), fonts().at(17)}) {
+            const QRect place(9, 6, 180, 2 * QFontMetrics(font).lineSpacing());
+            const auto drawn = [&](const std::function<void(QPainter &)> &draw) {
+                return picture(font, [&](QPainter &p) {
+                    if (rightToLeft)
+                        p.setLayoutDirection(Qt::RightToLeft);
+                    draw(p);
+                });
+            };
+            const QImage expected = drawn([&](QPainter &p) {
+                p.drawText(place, flags,
+                           elide ? QFontMetrics(font).elidedText(text, Qt::ElideRight,
+                                                                 place.width())
+                                 : text);
+            });
+            ShapedTexts texts;
+            const auto shaped = [&](QPainter &p) { texts.drawText(&p, place, flags, text, elide); };
+            QCOMPARE(drawn(shaped), expected);
+            QCOMPARE(drawn(shaped), expected); // from the kept shape
         }
     }
 

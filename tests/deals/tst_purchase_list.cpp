@@ -24,7 +24,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPainter>
 #include <QPlainTextEdit>
+#include <QStyleOptionViewItem>
 #include <atomic>
 
 Q_DECLARE_METATYPE(purchase_list::Filters)
@@ -184,6 +186,47 @@ private slots:
         m_model->setPermissions(canReverse, canDelete);
         QCOMPARE(m_model->index(0, ActionColumn).data(ActionsRole).toInt(), approved);
         QCOMPARE(m_model->index(1, ActionColumn).data(ActionsRole).toInt(), reversed);
+    }
+
+    // The delegate keeps the texts it shaped and wrapped: a changed cell paints as a fresh
+    // delegate paints it, and so does a cell painted again after many others.
+    void keptCellTextsFollowTheirCells()
+    {
+        const QList<int> columns{ProductFullColumn, QtyColumn, DealCodeColumn};
+        const auto paintCell = [&](const PurchaseListDelegate &delegate, int column) {
+            QImage image(160, purchase_look::rowHeight, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::white);
+            QPainter p(&image);
+            QStyleOptionViewItem option;
+            option.rect = image.rect();
+            delegate.paint(&p, option, m_model->index(0, column));
+            return image;
+        };
+        const QJsonObject before{
+            {"product_long_name", "Orbit Pharmaceuticals and Chemicals Limited"}};
+        PurchaseListDelegate kept;
+        fill({purchase(1, before)});
+        QList<QImage> first;
+        for (int column : columns)
+            first << paintCell(kept, column);
+        fill({purchase(1, {{"product_long_name", "Sunrise Agro Exports Private Limited"},
+                           {"quantity", 2500},
+                           {"deal_code", "BUY-7777"}})});
+        for (qsizetype i = 0; i < columns.size(); ++i) {
+            const PurchaseListDelegate fresh;
+            const QImage now = paintCell(kept, columns.at(i));
+            QCOMPARE(now, paintCell(fresh, columns.at(i)));
+            QVERIFY2(now != first.at(i), qPrintable(QString::number(columns.at(i))));
+        }
+        for (int n = 0; n < 600; ++n) {
+            fill({purchase(n + 2, {{"product_long_name", QStringLiteral("Product %1").arg(n)},
+                                   {"quantity", n}})});
+            for (int column : columns)
+                paintCell(kept, column);
+        }
+        fill({purchase(1, before)});
+        for (qsizetype i = 0; i < columns.size(); ++i)
+            QCOMPARE(paintCell(kept, columns.at(i)), first.at(i));
     }
 
     void filters_data()

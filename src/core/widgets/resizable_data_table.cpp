@@ -478,19 +478,8 @@ void ResizableCell::paint(QPainter *painter, const QStyleOptionViewItem &option,
     }
     painter->setFont(opt.font);
     painter->setPen(opt.palette.color(QPalette::Text));
-    // A plain text at the left or the right, centred on its line, from the kept shapes (the
-    // pixels drawText gives); any other as drawText lays it out.
-    const Qt::Alignment horizontal = opt.displayAlignment & Qt::AlignHorizontal_Mask;
-    if (opt.direction == Qt::LeftToRight &&
-        (opt.displayAlignment & Qt::AlignVertical_Mask) == Qt::AlignVCenter &&
-        (horizontal == Qt::AlignLeft || horizontal == Qt::AlignRight) &&
-        ShapedTexts::isPlainLine(opt.text)) {
-        m_texts->drawElidedLine(painter, inner, horizontal, opt.text);
-    } else {
-        const QString text = QFontMetrics(opt.font).elidedText(opt.text, Qt::ElideRight,
-                                                               std::max(0, inner.width()));
-        painter->drawText(inner, int(opt.displayAlignment) | Qt::TextSingleLine, text);
-    }
+    m_texts->drawText(painter, inner, int(opt.displayAlignment) | Qt::TextSingleLine, opt.text,
+                      true);
 
     painter->setPen(QPen(m_theme.divider, m_theme.dividerWidth));
     painter->drawLine(QPointF(opt.rect.left(), opt.rect.bottom() + 0.5),

@@ -37,6 +37,28 @@ bool ShapedTexts::isPlainLine(const QString &text)
     });
 }
 
+void ShapedTexts::drawText(QPainter *p, const QRect &rect, int flags, const QString &text,
+                           bool elide) const
+{
+    const int horizontal = flags & Qt::AlignHorizontal_Mask;
+    const bool kept =
+        (flags & ~(Qt::AlignHorizontal_Mask | Qt::AlignVertical_Mask | Qt::TextSingleLine)) == 0 &&
+        (flags & Qt::AlignVertical_Mask) == Qt::AlignVCenter &&
+        (horizontal == Qt::AlignLeft || horizontal == Qt::AlignRight) && isPlainLine(text);
+    if (kept) {
+        const Qt::Alignment side(horizontal);
+        if (elide)
+            drawElidedLine(p, rect, side, text);
+        else
+            drawLine(p, rect, side, text);
+        return;
+    }
+    p->drawText(
+        rect, flags,
+        elide ? QFontMetrics(p->font()).elidedText(text, Qt::ElideRight, std::max(0, rect.width()))
+              : text);
+}
+
 const ShapedTexts::Shaped &ShapedTexts::shaped(const QFont &font, Kind kind, const QString &text,
                                                int width, bool right) const
 {

@@ -32,6 +32,11 @@ public:
     void drawWrapped(QPainter *p, const QRect &rect, Qt::Alignment align,
                      const QString &text) const;
 
+    // As p->drawText(rect, flags, text), text first cut with "…" to rect's width where elide: a
+    // plain text on one line at the left or the right, centred on its line, from the kept
+    // shapes; any other (a line break or tab, another alignment) as drawText lays it.
+    void drawText(QPainter *p, const QRect &rect, int flags, const QString &text, bool elide) const;
+
     // Whether text lays out as one run of letters (no line break, tab or other control
     // character), which is what these draw as drawText does; others are for drawText.
     static bool isPlainLine(const QString &text);

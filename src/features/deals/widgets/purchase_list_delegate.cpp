@@ -121,16 +121,16 @@ QStringList wrapLines(const QString &text, const QFont &font, int width, int max
 }
 
 // Draws lines from the top of area; returns the height used.
-int drawLines(QPainter *painter, const QRect &area, const QStringList &lines, const QFont &font,
-              const QColor &color)
+int drawLines(QPainter *painter, const ShapedTexts &texts, const QRect &area,
+              const QStringList &lines, const QFont &font, const QColor &color)
 {
     const int h = QFontMetrics(font).height();
     painter->setFont(font);
     painter->setPen(color);
     int y = area.top();
     for (const QString &line : lines) {
-        painter->drawText(QRect(area.left(), y, area.width(), h),
-                          Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, line);
+        texts.drawText(painter, QRect(area.left(), y, area.width(), h),
+                       Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, line, false);
         y += h;
     }
     return y - area.top();
@@ -153,19 +153,17 @@ QString tipFor(Hit hit)
 
 // The deal code (indigo; grey when there is none) in the top height pixels of area, then the
 // cell's copy button when it has one.
-void drawCode(QPainter *painter, const QRect &cell, const QModelIndex &index, const QRect &area,
-              int height)
+void drawCode(QPainter *painter, const ShapedTexts &texts, const QRect &cell,
+              const QModelIndex &index, const QRect &area, int height)
 {
     const QFont font = codeFont();
-    const QFontMetrics fm(font);
     const QRect copy = PurchaseListDelegate::hitRect(cell, index, Hit::CopyCode);
     const int textW = copy.isNull() ? area.width() : copy.left() - area.left();
     painter->setFont(font);
     painter->setPen(
         purchase_look::color(hasCode(index) ? purchase_look::indigo : purchase_look::grey));
-    painter->drawText(QRect(area.left(), area.top(), textW, height),
-                      Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                      fm.elidedText(codeText(index), Qt::ElideRight, textW));
+    texts.drawText(painter, QRect(area.left(), area.top(), textW, height),
+                   Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, codeText(index), true);
     if (!copy.isNull())
         icons::icon(QStringLiteral("content_copy"), purchase_look::color(purchase_look::grey),
                     kCopyIcon)
@@ -325,14 +323,14 @@ void PurchaseListDelegate::paintCell(QPainter *painter, const QStyleOptionViewIt
             room = std::min(room, std::max(1, most.toInt()));
         const QFont mainFont =
             index.data(Qt::FontRole).isValid() ? index.data(Qt::FontRole).value<QFont>() : body;
-        const QStringList lines = wrapLines(text, mainFont, limited.width(), room);
+        const QStringList lines = wrapped(text, mainFont, limited.width(), room);
         const int total = int(lines.size()) * lineH + secondH;
         QRect block = limited;
         block.setTop(area.top() + std::max(0, (area.height() - total) / 2));
-        const int used = drawLines(painter, block, lines, mainFont, color);
+        const int used = drawLines(painter, m_texts, block, lines, mainFont, color);
         if (!second.isEmpty())
-            drawLines(painter, block.adjusted(0, used, 0, 0),
-                      wrapLines(second, secondFont, limited.width(), 1), secondFont,
+            drawLines(painter, m_texts, block.adjusted(0, used, 0, 0),
+                      wrapped(second, secondFont, limited.width(), 1), secondFont,
                       index.data(SecondColorRole).value<QColor>());
         break;
     }
@@ -363,13 +361,13 @@ void PurchaseListDelegate::paintCell(QPainter *painter, const QStyleOptionViewIt
                              std::max(0, box.right() - iconRect.right() - kGap), box.height());
         painter->setFont(font);
         painter->setPen(accent);
-        painter->drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                          fm.elidedText(text, Qt::ElideRight, textRect.width()));
+        m_texts.drawText(painter, textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                         text, true);
         break;
     }
     case CellKind::CodeLines: {
         const int lineH = QFontMetrics(codeFont()).height();
-        drawCode(painter, option.rect, index, area, lineH);
+        drawCode(painter, m_texts, option.rect, index, area, lineH);
         const QFont small = cellFont(purchase_look::smallText);
         const int smallH = QFontMetrics(small).height();
         const QStringList lines = index.data(SecondLineRole).toString().split(QLatin1Char('\n'));
@@ -385,9 +383,8 @@ void PurchaseListDelegate::paintCell(QPainter *painter, const QStyleOptionViewIt
             const QRect r(left, y, area.right() - left, smallH);
             painter->setFont(small);
             painter->setPen(purchase_look::color(purchase_look::slate));
-            painter->drawText(
-                r, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                QFontMetrics(small).elidedText(lines.at(i), Qt::ElideRight, r.width()));
+            m_texts.drawText(painter, r, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                             lines.at(i), true);
             y += smallH;
         }
         break;
@@ -402,17 +399,17 @@ void PurchaseListDelegate::paintCell(QPainter *painter, const QStyleOptionViewIt
             .paint(painter,
                    centredSquare(button.left() + 2 * kGap, button, purchase_look::iconSmall));
         painter->setFont(noteFont());
-        painter->drawText(button.adjusted(2 * kGap + purchase_look::iconSmall + kGap, 0, 0, 0),
-                          Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
+        m_texts.drawText(painter,
+                         button.adjusted(2 * kGap + purchase_look::iconSmall + kGap, 0, 0, 0),
+                         Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text, false);
         break;
     }
     case CellKind::Code: {
-        drawCode(painter, option.rect, index, area, area.height());
+        drawCode(painter, m_texts, option.rect, index, area, area.height());
         break;
     }
     case CellKind::Delivery: {
         const bool locked = index.data(LockedRole).toBool();
-        const QFontMetrics fm(body);
         const QRect box(area.left(), area.top(),
                         std::min(area.width(), purchase_look::deliveryWidth - 2 * kPadH),
                         area.height());
@@ -429,8 +426,8 @@ void PurchaseListDelegate::paintCell(QPainter *painter, const QStyleOptionViewIt
                              box.height());
         painter->setFont(body);
         painter->setPen(color);
-        painter->drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                          fm.elidedText(text, Qt::ElideRight, textRect.width()));
+        m_texts.drawText(painter, textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                         text, true);
         if (!locked)
             icons::icon(QStringLiteral("arrow_drop_down"), color, purchase_look::iconSmall)
                 .paint(painter, centredSquare(box.right() - purchase_look::iconSmall, box,
@@ -442,7 +439,8 @@ void PurchaseListDelegate::paintCell(QPainter *painter, const QStyleOptionViewIt
         if (button.isNull()) {
             painter->setFont(body);
             painter->setPen(purchase_look::color(purchase_look::grey));
-            painter->drawText(area, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
+            m_texts.drawText(painter, area, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                             text, false);
             break;
         }
         const QColor color = theme::color(theme::primary);
@@ -450,8 +448,8 @@ void PurchaseListDelegate::paintCell(QPainter *painter, const QStyleOptionViewIt
             .paint(painter, centredSquare(button.left() + kGap, button, purchase_look::iconSmall));
         painter->setFont(noteFont());
         painter->setPen(color);
-        painter->drawText(button.adjusted(kGap + purchase_look::iconSmall + kGap, 0, 0, 0),
-                          Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
+        m_texts.drawText(painter, button.adjusted(kGap + purchase_look::iconSmall + kGap, 0, 0, 0),
+                         Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text, false);
         break;
     }
     case CellKind::Actions: {
@@ -480,6 +478,13 @@ void PurchaseListDelegate::paintCell(QPainter *painter, const QStyleOptionViewIt
 
     painter->restore();
     drawDivider(painter, option.rect);
+}
+
+QStringList PurchaseListDelegate::wrapped(const QString &text, const QFont &font, int width,
+                                          int maxLines) const
+{
+    return m_wraps.get(WrapKey{text, font, width, maxLines},
+                       [&] { return wrapLines(text, font, width, maxLines); });
 }
 
 void PurchaseListDelegate::drawDivider(QPainter *painter, const QRect &rect) const

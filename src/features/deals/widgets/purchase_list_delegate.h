@@ -5,7 +5,9 @@
 // drawn by the base delegate. A selected row shows the table's light selection tint under
 // every cell, with the cells' own text colours.
 
+#include "core/utils/paged_cache.h"
 #include "core/widgets/resizable_data_table.h"
+#include "core/widgets/shaped_texts.h"
 
 #include <QPersistentModelIndex>
 #include <QRect>
@@ -60,7 +62,30 @@ private:
                    const QModelIndex &index) const;
     // The thin line under a cell.
     void drawDivider(QPainter *painter, const QRect &rect) const;
+    // text in lines of width in font, at most maxLines, the last one cut with "…" (kept for
+    // the rows painted lately: laying it out is most of a cell's paint).
+    QStringList wrapped(const QString &text, const QFont &font, int width, int maxLines) const;
+
+    struct WrapKey
+    {
+        QString text;
+        QFont font;
+        int width;
+        int maxLines;
+        friend bool operator==(const WrapKey &a, const WrapKey &b)
+        {
+            return a.width == b.width && a.maxLines == b.maxLines && a.text == b.text &&
+                   a.font == b.font;
+        }
+        friend size_t qHash(const WrapKey &k, size_t seed = 0)
+        {
+            return qHashMulti(seed, k.text, k.font, k.width, k.maxLines);
+        }
+    };
 
     DataTableTheme m_theme;
+    // A page's texts and wrapped cells: a screen of rows of a dozen cells.
+    ShapedTexts m_texts{512};
+    mutable PagedCache<WrapKey, QStringList> m_wraps{256};
     const PurchaseRowEntrance *m_entrance = nullptr; // a child of the view it draws for
 };

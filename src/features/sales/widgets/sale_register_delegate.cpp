@@ -168,17 +168,9 @@ SaleRegisterDelegate::SaleRegisterDelegate(QObject *parent) : QStyledItemDelegat
 void SaleRegisterDelegate::drawLine(QPainter *painter, const QRect &rect, const QString &text,
                                     bool elide) const
 {
-    if (ShapedTexts::isPlainLine(text)) {
-        if (elide)
-            m_texts.drawElidedLine(painter, rect, Qt::AlignLeft, text);
-        else
-            m_texts.drawLine(painter, rect, Qt::AlignLeft, text);
-        return;
-    }
-    painter->drawText(
-        rect, Qt::AlignLeft | Qt::AlignVCenter | (elide ? Qt::TextSingleLine : 0),
-        elide ? QFontMetrics(painter->font()).elidedText(text, Qt::ElideRight, rect.width())
-              : text);
+    m_texts.drawText(painter, rect,
+                     Qt::AlignLeft | Qt::AlignVCenter | (elide ? Qt::TextSingleLine : 0), text,
+                     elide);
 }
 
 void SaleRegisterDelegate::drawWrapped(QPainter *p, const QRect &r, const QString &text,
