@@ -223,6 +223,37 @@ private slots:
         }
     }
 
+    // Which texts drawText takes from the kept shapes: plain lines centred at either side,
+    // on one line or not; the rest go to QPainter::drawText.
+    void keptShapesServePlainCentredLines_data()
+    {
+        QTest::addColumn<int>("flags");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("kept");
+        const int left = Qt::AlignLeft | Qt::AlignVCenter;
+        const QString plain = QStringLiteral("Ravi Kumar");
+        QTest::newRow("left, one line") << (left | Qt::TextSingleLine) << plain << true;
+        QTest::newRow("left") << left << plain << true;
+        QTest::newRow("right, one line")
+            << int(Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine) << plain << true;
+        QTest::newRow("centred") << int(Qt::AlignCenter) << plain << false;
+        QTest::newRow("from the top") << int(Qt::AlignLeft | Qt::AlignTop) << plain << false;
+        QTest::newRow("at the bottom") << int(Qt::AlignLeft | Qt::AlignBottom) << plain << false;
+        QTest::newRow("wrapped") << (left | Qt::TextWordWrap) << plain << false;
+        QTest::newRow("mnemonic") << (left | Qt::TextShowMnemonic) << plain << false;
+        QTest::newRow("absolute") << (left | Qt::AlignAbsolute) << plain << false;
+        QTest::newRow("line break") << (left | Qt::TextSingleLine) << QStringLiteral("Ravi\nKumar")
+                                    << false;
+        QTest::newRow("tab") << left << QStringLiteral("Ravi\tKumar") << false;
+    }
+    void keptShapesServePlainCentredLines()
+    {
+        QFETCH(int, flags);
+        QFETCH(QString, text);
+        QFETCH(bool, kept);
+        QCOMPARE(ShapedTexts::drawsKept(flags, text), kept);
+    }
+
     // Past its pages a text is shaped afresh, alike; a text changed is never the old one's.
     void keptTextsGoByPagesAndFollowTheirText()
     {

@@ -37,16 +37,22 @@ bool ShapedTexts::isPlainLine(const QString &text)
     });
 }
 
+bool ShapedTexts::drawsKept(int flags, const QString &text)
+{
+    // Qt::TextSingleLine is the bit of Qt::AlignBaseline, which drawText has no use for.
+    constexpr int alignments = Qt::AlignHorizontal_Mask | Qt::AlignVertical_Mask;
+    const int horizontal = flags & Qt::AlignHorizontal_Mask;
+    const int vertical = flags & (Qt::AlignTop | Qt::AlignBottom | Qt::AlignVCenter);
+    return (flags & ~(alignments | Qt::TextSingleLine)) == 0 && vertical == Qt::AlignVCenter &&
+           (horizontal == Qt::AlignLeft || horizontal == Qt::AlignRight) && isPlainLine(text);
+}
+
 void ShapedTexts::drawText(QPainter *p, const QRect &rect, int flags, const QString &text,
                            bool elide) const
 {
-    const int horizontal = flags & Qt::AlignHorizontal_Mask;
-    const bool kept =
-        (flags & ~(Qt::AlignHorizontal_Mask | Qt::AlignVertical_Mask | Qt::TextSingleLine)) == 0 &&
-        (flags & Qt::AlignVertical_Mask) == Qt::AlignVCenter &&
-        (horizontal == Qt::AlignLeft || horizontal == Qt::AlignRight) && isPlainLine(text);
-    if (kept) {
-        const Qt::Alignment side(horizontal);
+    // A right-to-left painter puts a line at the other side.
+    if (p->layoutDirection() == Qt::LeftToRight && drawsKept(flags, text)) {
+        const Qt::Alignment side(flags & Qt::AlignHorizontal_Mask);
         if (elide)
             drawElidedLine(p, rect, side, text);
         else

@@ -34,8 +34,12 @@ public:
 
     // As p->drawText(rect, flags, text), text first cut with "…" to rect's width where elide: a
     // plain text on one line at the left or the right, centred on its line, from the kept
-    // shapes; any other (a line break or tab, another alignment) as drawText lays it.
+    // shapes; any other (a line break or tab, another alignment, a right-to-left painter) as
+    // drawText lays it.
     void drawText(QPainter *p, const QRect &rect, int flags, const QString &text, bool elide) const;
+
+    // Whether drawText draws text with these flags from the kept shapes.
+    static bool drawsKept(int flags, const QString &text);
 
     // Whether text lays out as one run of letters (no line break, tab or other control
     // character), which is what these draw as drawText does; others are for drawText.
