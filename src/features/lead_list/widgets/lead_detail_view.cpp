@@ -265,6 +265,10 @@ void LeadDetailView::buildOverview()
     column->setContentsMargins(pane_look::sidePadding, pane_look::topPadding,
                                pane_look::sidePadding, pane_look::bottomPadding);
     column->setSpacing(0);
+    // In the scroll area before anything is built in it: moved there once built, every widget
+    // in it would take its style, font and palette again.
+    m_scroll->setWidget(content);
+    m_normalLayout->addWidget(m_scroll, 1);
     m_overview = new LeadOverview(this, m_logging, m_edits, content);
     m_overview->setLead(m_lead);
     connect(m_overview, &LeadOverview::leadPatched, this, &LeadDetailView::patch);
@@ -290,8 +294,6 @@ void LeadDetailView::buildTimeline()
             [this] { detach(loadTimeline()); });
     column->addWidget(m_timelineState);
     column->addStretch(1);
-    m_scroll->setWidget(content);
-    m_normalLayout->addWidget(m_scroll, 1);
 
     // A contact outcome from the Attempted strip.
     if (SubStatusStrip *strip = m_overview->strip()) {
