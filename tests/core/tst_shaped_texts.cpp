@@ -223,6 +223,34 @@ private slots:
         }
     }
 
+    // A text with a line break or tab is drawn by drawText as each entry promises: a line
+    // centred, a cut line on one line, a wrapped text from the top.
+    void textsWithBreaksOrTabsPaintAsDrawText()
+    {
+        const QFont font = fonts().at(6);
+        const QRect place(9, 6, 120, 2 * QFontMetrics(font).lineSpacing());
+        const Qt::Alignment left = Qt::AlignLeft;
+        for (const QString &text : {QStringLiteral("Ravi\nKumar & Sons Limited"),
+                                    QStringLiteral("Ravi\tKumar & Sons Limited")}) {
+            ShapedTexts texts;
+            QCOMPARE(picture(font, [&](QPainter &p) { texts.drawLine(&p, place, left, text); }),
+                     picture(font, [&](QPainter &p) {
+                         p.drawText(place, Qt::AlignLeft | Qt::AlignVCenter, text);
+                     }));
+            const QString cut =
+                QFontMetrics(font).elidedText(text, Qt::ElideRight, place.width());
+            QCOMPARE(
+                picture(font, [&](QPainter &p) { texts.drawElidedLine(&p, place, left, text); }),
+                picture(font, [&](QPainter &p) {
+                    p.drawText(place, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, cut);
+                }));
+            QCOMPARE(picture(font, [&](QPainter &p) { texts.drawWrapped(&p, place, left, text); }),
+                     picture(font, [&](QPainter &p) {
+                         p.drawText(place, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text);
+                     }));
+        }
+    }
+
     // Which texts drawText takes from the kept shapes: plain lines centred at either side,
     // on one line or not; the rest go to QPainter::drawText.
     void keptShapesServePlainCentredLines_data()

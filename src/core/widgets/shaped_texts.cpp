@@ -91,6 +91,10 @@ void ShapedTexts::drawLine(QPainter *p, const QRect &rect, Qt::Alignment align,
 {
     if (text.isEmpty())
         return;
+    if (!isPlainLine(text)) {
+        p->drawText(rect, int(align) | Qt::AlignVCenter, text);
+        return;
+    }
     drawShapedLine(p, rect, align, shaped(p->font(), Kind::Line, text, -1, false));
 }
 
@@ -99,6 +103,12 @@ void ShapedTexts::drawElidedLine(QPainter *p, const QRect &rect, Qt::Alignment a
 {
     if (text.isEmpty())
         return;
+    if (!isPlainLine(text)) {
+        const QString cut =
+            QFontMetrics(p->font()).elidedText(text, Qt::ElideRight, std::max(0, rect.width()));
+        p->drawText(rect, int(align) | Qt::AlignVCenter | Qt::TextSingleLine, cut);
+        return;
+    }
     // The whole line's width tells whether it is cut, so that a text that fits is shaped
     // once.
     const QFont &font = p->font();
@@ -133,6 +143,10 @@ void ShapedTexts::drawWrapped(QPainter *p, const QRect &rect, Qt::Alignment alig
 {
     if (text.isEmpty() || rect.width() <= 0)
         return;
+    if (!isPlainLine(text)) {
+        p->drawText(rect, int(align) | Qt::AlignTop | Qt::TextWordWrap, text);
+        return;
+    }
     const QStaticText &lines =
         shaped(p->font(), Kind::Wrapped, text, rect.width(), align.testFlag(Qt::AlignRight)).text;
     const QSizeF size = lines.size();

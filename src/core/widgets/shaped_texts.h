@@ -2,8 +2,9 @@
 
 // Texts that a list's delegate paints on every paint of its rows, shaped once and drawn from
 // their glyphs after: the same pixels as QPainter::drawText gives in the same place, without
-// laying the text out again. Drawn in the painter's font and pen. The texts of about the last
-// two pages are kept (a page: the number given).
+// laying the text out again. Drawn in the painter's font and pen; a text with a line break,
+// tab or other control character is drawn by drawText itself, as it lays such a text out.
+// The texts of about the last two pages are kept (a page: the number given).
 
 #include "core/utils/paged_cache.h"
 

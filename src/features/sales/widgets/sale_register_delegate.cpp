@@ -185,10 +185,7 @@ void SaleRegisterDelegate::drawWrapped(QPainter *p, const QRect &r, const QStrin
         drawLine(p, box, text.simplified(), true);
         return;
     }
-    if (ShapedTexts::isPlainLine(text))
-        m_texts.drawWrapped(p, box, Qt::AlignLeft, text);
-    else
-        p->drawText(box, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text);
+    m_texts.drawWrapped(p, box, Qt::AlignLeft, text);
 }
 
 QSize SaleRegisterDelegate::sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const
