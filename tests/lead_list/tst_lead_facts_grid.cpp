@@ -7,6 +7,8 @@
 #include "features/lead_list/models/lead_fact_cells.h"
 #include "features/lead_list/widgets/lead_facts_grid.h"
 
+#include <cmath>
+
 #include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
@@ -430,6 +432,70 @@ private slots:
     }
 
     // Cells rebuilt for a lead that is no longer editable leave the focus where it was.
+    // A grid built in steps shows nothing until whole, takes more than one step, and ends as
+    // the grid built at once, whatever came in between.
+    void builtInStepsReadsAsOneBuiltAtOnce_data()
+    {
+        QTest::addColumn<QString>("between"); // what happens after the first step
+        QTest::newRow("steps alone") << "";
+        QTest::newRow("another lead") << "lead";
+        QTest::newRow("expanded") << "expand";
+    }
+    void builtInStepsReadsAsOneBuiltAtOnce()
+    {
+        QFETCH(QString, between);
+        PaneFixture fx;
+        auto *page = fx.show(new QWidget);
+        page->resize(1200, 800);
+        const Lead first = makeLead({{"email", "a@b.in"}, {"city", "Pune"}, {"lead_star", 3}});
+        const Lead other = makeLead({{"remarks", "Call after 5"}, {"products", QJsonArray{"PMS"}}},
+                                    "CONTACTED");
+        const Lead &shown = between == "lead" ? other : first;
+        auto *stepped = new LeadFactsGrid(first, LeadFactsGrid::Build::InSteps, page);
+        auto *whole = new LeadFactsGrid(shown, page);
+        whole->setExpanded(between == "expand"); // before it shows: no expansion runs
+        for (LeadFactsGrid *g : {stepped, whole}) {
+            g->setGeometry(g == stepped ? 0 : 600, 0, 560, 760);
+            g->show();
+        }
+        QCoreApplication::sendPostedEvents();
+        QVERIFY(!stepped->isBuilt());
+        QVERIFY(!stepped->buildStep());
+        QCOMPARE(visibleCells(stepped), QStringList());
+        if (between == "lead")
+            stepped->setLead(other);
+        else if (between == "expand")
+            stepped->setExpanded(true);
+        int steps = 1; // the one above
+        do
+            QVERIFY2(++steps < 20, "the steps never end");
+        while (!stepped->buildStep());
+        QVERIFY(stepped->isBuilt());
+        if (between.isEmpty())
+            QCOMPARE(steps, int(std::ceil(lead_fact_cells::build(first).size() / 2.0 /
+                                          LeadFactsGrid::kRowsPerStep)));
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+        const auto reading = [](const LeadFactsGrid *g) {
+            return norvane::test::widgetReading(g, [](const QWidget *w) {
+                return w->property("filled").isValid()
+                           ? QStringLiteral(" filled=") + w->property("filled").toString()
+                           : QString();
+            });
+        };
+        QCOMPARE(reading(stepped), reading(whole));
+        QCOMPARE(stepped->grab().toImage(), whole->grab().toImage());
+        // The rows under "View more" too.
+        const auto values = [](const LeadFactsGrid *g) {
+            QStringList out;
+            for (const QLabel *l : g->findChildren<QLabel *>(QStringLiteral("factValue")))
+                out << l->parentWidget()->objectName() + u'=' + l->text();
+            return out;
+        };
+        QCOMPARE(values(stepped), values(whole));
+    }
+
     void focusStaysWhileCellsAreRebuilt()
     {
         PaneFixture fx;

@@ -98,7 +98,14 @@ bool LeadDetailView::buildNextPart()
         buildHeader();
         break;
     case 1:
-        buildOverview();
+        // The overview, then its facts grid a few rows a part.
+        if (!m_overview) {
+            buildOverview();
+            return false;
+        }
+        if (!m_overview->buildStep())
+            return false;
+        m_overview->setLead(m_lead);
         break;
     case 2:
         buildTimeline();
@@ -269,8 +276,7 @@ void LeadDetailView::buildOverview()
     // in it would take its style, font and palette again.
     m_scroll->setWidget(content);
     m_normalLayout->addWidget(m_scroll, 1);
-    m_overview = new LeadOverview(this, m_logging, m_edits, content);
-    m_overview->setLead(m_lead);
+    m_overview = new LeadOverview(this, m_logging, m_edits, content, true);
     connect(m_overview, &LeadOverview::leadPatched, this, &LeadDetailView::patch);
     connect(m_overview, &LeadOverview::activityLogged, this, &LeadDetailView::refreshAfterActivity);
     column->addWidget(m_overview);

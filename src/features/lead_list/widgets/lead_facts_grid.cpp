@@ -139,6 +139,11 @@ QWidget *row(QWidget *parent, QLayout **layout)
 } // namespace
 
 LeadFactsGrid::LeadFactsGrid(const Lead &lead, QWidget *parent)
+    : LeadFactsGrid(lead, Build::AtOnce, parent)
+{
+}
+
+LeadFactsGrid::LeadFactsGrid(const Lead &lead, Build build, QWidget *parent)
     : QWidget(parent), m_lead(lead), m_live(new LiveState(this, this)),
       m_send(new send::SendGuard(this,
                                  {QStringLiteral("the primary number"), QStringLiteral("changed")}))
@@ -153,13 +158,24 @@ LeadFactsGrid::LeadFactsGrid(const Lead &lead, QWidget *parent)
     m_animation->setEasingCurve(QEasingCurve::OutCubic);
     connect(m_animation, &QPropertyAnimation::finished, this,
             [this] { setMaximumHeight(QWIDGETSIZE_MAX); });
-    rebuild();
+    if (build == Build::AtOnce)
+        rebuild();
+}
+
+bool LeadFactsGrid::buildStep()
+{
+    if (isBuilt())
+        return true;
+    if (!m_building)
+        startBody();
+    return buildRows(kRowsPerStep);
 }
 
 void LeadFactsGrid::setLead(const Lead &lead)
 {
     m_lead = lead;
-    if (!refill())
+    // A grid still building is built for this lead instead.
+    if (!isBuilt() || !refill())
         rebuild();
 }
 
@@ -370,6 +386,10 @@ void LeadFactsGrid::setExpanded(bool expanded)
     if (m_expanded == expanded)
         return;
     m_expanded = expanded;
+    if (!isBuilt()) {
+        rebuild(); // shown as expanded by then
+        return;
+    }
     applyExpanded(true);
 }
 
@@ -387,7 +407,8 @@ void LeadFactsGrid::resizeEvent(QResizeEvent *event)
     const int columns = width() >= kTwoColumnWidth ? 2 : 1;
     if (columns != m_columns) {
         m_columns = columns;
-        rebuild();
+        if (m_body || m_building) // one built in steps and not begun begins with these
+            rebuild();
     }
 }
 
@@ -403,40 +424,66 @@ void LeadFactsGrid::paintEvent(QPaintEvent *)
 
 void LeadFactsGrid::rebuild()
 {
+    startBody();
+    buildRows(int(m_buildCells.size()));
+}
+
+void LeadFactsGrid::startBody()
+{
+    delete m_building; // never shown, so not delivering a click
+    m_building = new QWidget(this);
+    m_building->hide(); // shown in the old body's place once whole
+    m_building->setObjectName(QStringLiteral("factsBody"));
+    auto *column = new QVBoxLayout(m_building);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    m_buildCells = lead_fact_cells::build(m_lead);
+    m_buildWidgets.clear();
+    m_buildMoreRows.clear();
+    m_buildNext = 0;
+}
+
+bool LeadFactsGrid::buildRows(int rows)
+{
+    auto *column = static_cast<QVBoxLayout *>(m_building->layout());
+    for (; rows > 0 && m_buildNext < m_buildCells.size(); --rows, m_buildNext += m_columns) {
+        const qsizetype i = m_buildNext;
+        auto *r = new FactRow(m_building, m_columns == 2);
+        r->setObjectName(QStringLiteral("factRow"));
+        auto *h = new QHBoxLayout(r);
+        h->setContentsMargins(0, 0, 0, 1);
+        h->setSpacing(1);
+        for (int c = 0; c < m_columns; ++c) {
+            if (i + c < m_buildCells.size()) {
+                QWidget *cell = cellWidget(m_buildCells.at(i + c), r);
+                m_buildWidgets << cell;
+                h->addWidget(cell, 1);
+            } else
+                h->addStretch(1);
+        }
+        column->addWidget(r);
+        if (i / m_columns >= kRowsShown)
+            m_buildMoreRows << r;
+    }
+    if (m_buildNext < m_buildCells.size())
+        return false;
+    finishBody();
+    return true;
+}
+
+void LeadFactsGrid::finishBody()
+{
     if (m_body) {
         // Later: a button of the old body may be delivering the click that rebuilt it.
         m_body->hide();
         m_body->setParent(nullptr);
         m_body->deleteLater();
     }
-    m_moreRows.clear();
-    m_cellWidgets.clear();
-    m_body = new QWidget(this);
-    m_body->setObjectName(QStringLiteral("factsBody"));
-    auto *column = new QVBoxLayout(m_body);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-
-    const QList<Cell> cells = lead_fact_cells::build(m_lead);
-    for (int i = 0, rowIndex = 0; i < cells.size(); i += m_columns, ++rowIndex) {
-        auto *r = new FactRow(m_body, m_columns == 2);
-        r->setObjectName(QStringLiteral("factRow"));
-        auto *h = new QHBoxLayout(r);
-        h->setContentsMargins(0, 0, 0, 1);
-        h->setSpacing(1);
-        for (int c = 0; c < m_columns; ++c) {
-            if (i + c < cells.size()) {
-                QWidget *cell = cellWidget(cells.at(i + c), r);
-                m_cellWidgets << cell;
-                h->addWidget(cell, 1);
-            } else
-                h->addStretch(1);
-        }
-        column->addWidget(r);
-        if (rowIndex >= kRowsShown)
-            m_moreRows << r;
-    }
-    m_cells = cells;
+    m_body = std::exchange(m_building, nullptr);
+    auto *column = static_cast<QVBoxLayout *>(m_body->layout());
+    m_cells = std::exchange(m_buildCells, {});
+    m_cellWidgets = std::exchange(m_buildWidgets, {});
+    m_moreRows = std::exchange(m_buildMoreRows, {});
     QWidget *remarks = remarksRow(m_body);
     column->addWidget(remarks);
     m_moreRows << remarks;

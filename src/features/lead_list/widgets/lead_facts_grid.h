@@ -29,7 +29,20 @@ public:
     // Rows shown while the details are closed.
     static constexpr int kRowsShown = 4;
 
+    // Rows each buildStep() builds.
+    static constexpr int kRowsPerStep = 3;
+
+    // InSteps: nothing is built until buildStep(), which builds a few rows a call, so that a
+    // pane warmed while the leads load spreads its grid over several event-loop turns.
+    enum class Build { AtOnce, InSteps };
+
     explicit LeadFactsGrid(const Lead &lead, QWidget *parent = nullptr);
+    LeadFactsGrid(const Lead &lead, Build build, QWidget *parent = nullptr);
+
+    // Builds the next rows of a grid built in steps, and puts the body in place with the last;
+    // true once the grid is whole. setLead and setExpanded build what is left at once.
+    bool buildStep();
+    bool isBuilt() const { return m_body && !m_building; }
 
     // Redraws the facts of the lead as the pane now has it; expanded and making primary stay.
     void setLead(const Lead &lead);
@@ -61,6 +74,11 @@ protected:
 
 private:
     void rebuild();
+    // A rebuild in parts: a fresh body for the lead's cells, its rows, then the body in the
+    // old one's place (true once done).
+    void startBody();
+    bool buildRows(int rows);
+    void finishBody();
     // Replaces only the cells (and the remarks) that changed; false when the grid's shape
     // differs and it must be rebuilt.
     bool refill();
@@ -84,5 +102,11 @@ private:
     QWidget *m_remarks = nullptr;
     QString m_remarksText;
     QWidget *m_toggle = nullptr;
+    // The body being built, not yet in the layout, with its cells and the rows built so far.
+    QWidget *m_building = nullptr;
+    QList<LeadFactCell> m_buildCells;
+    QList<QWidget *> m_buildWidgets;
+    QList<QWidget *> m_buildMoreRows;
+    qsizetype m_buildNext = 0; // the next cell to build
     QPropertyAnimation *m_animation = nullptr;
 };

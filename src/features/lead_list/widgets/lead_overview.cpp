@@ -159,7 +159,7 @@ bool showsRecoverySection(const Lead &lead)
 } // namespace lead_overview
 
 LeadOverview::LeadOverview(QWidget *pane, StatusLogging *logging, LeadFactEdits *edits,
-                           QWidget *parent)
+                           QWidget *parent, bool gridInSteps)
     : QWidget(parent), m_pane(pane), m_logging(logging), m_edits(edits)
 {
     setObjectName(QStringLiteral("leadOverview"));
@@ -172,7 +172,8 @@ LeadOverview::LeadOverview(QWidget *pane, StatusLogging *logging, LeadFactEdits 
     layout->addWidget(m_associate);
 
     layout->addWidget(lead_overview::sectionLabel(QStringLiteral("Lead details"), this));
-    m_grid = new LeadFactsGrid(m_lead, this);
+    m_grid = new LeadFactsGrid(
+        m_lead, gridInSteps ? LeadFactsGrid::Build::InSteps : LeadFactsGrid::Build::AtOnce, this);
     layout->addWidget(m_grid);
     connect(m_grid, &LeadFactsGrid::leadPatched, this, &LeadOverview::leadPatched);
     connect(m_grid, &LeadFactsGrid::activityLogged, this, &LeadOverview::activityLogged);
@@ -202,6 +203,11 @@ LeadOverview::LeadOverview(QWidget *pane, StatusLogging *logging, LeadFactEdits 
         connect(m_logging, &StatusLogging::caseFormGenerationChanged, this,
                 [this] { refreshCaseBlocks(); });
     }
+}
+
+bool LeadOverview::buildStep()
+{
+    return m_grid->buildStep();
 }
 
 void LeadOverview::setLead(const Lead &lead)

@@ -34,8 +34,12 @@ class LeadOverview : public QWidget
     Q_OBJECT
 public:
     // pane: the detail pane. The pane counts as opened on a lost lead while the lead is LOST.
+    // gridInSteps: the facts grid is built by buildStep() calls (setLead builds what is left).
     LeadOverview(QWidget *pane, StatusLogging *logging, LeadFactEdits *edits,
-                 QWidget *parent = nullptr);
+                 QWidget *parent = nullptr, bool gridInSteps = false);
+
+    // Builds the next rows of a grid built in steps; true once it is whole.
+    bool buildStep();
 
     // Redraws for the lead; the facts grid keeps its expanded state.
     void setLead(const Lead &lead);
