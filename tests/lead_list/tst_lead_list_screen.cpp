@@ -120,6 +120,13 @@ class TstLeadListScreen : public QObject
                     QVERIFY(!pane->isFilling());
                     QVERIFY(!paneShown || !pane->isHidden());
                     QCOMPARE(pane->overview()->lead().id, screen->state()->selected()->id);
+                    // Laid out and sent its moves and resizes while hidden, over turns before.
+                    auto *loaded = screen->findChild<LoadedStateView *>("leadListLoaded");
+                    for (QWidget *w : loaded->content()->findChildren<QWidget *>()) {
+                        QVERIFY2(!w->testAttribute(Qt::WA_PendingResizeEvent) &&
+                                     !w->testAttribute(Qt::WA_PendingMoveEvent),
+                                 qPrintable(w->objectName()));
+                    }
                 });
     }
 

@@ -37,6 +37,7 @@
 
 #include <QAbstractItemView>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -656,19 +657,28 @@ void LeadListScreen::syncPhase()
             break;
         }
         if (!m_contentLaidOut) {
-            // The content is laid out while still hidden, a turn before it shows, so that the
-            // turn revealing it only shows and paints it.
-            m_contentLaidOut = true;
-            layOutHidden(m_content, m_loaded->size());
+            // The content is laid out while still hidden, on turns before it shows, so that
+            // the turn revealing it only shows and paints it.
+            if (layOutHidden(m_content, m_loaded->size(), m_hiddenPass)) {
+                m_contentLaidOut = true;
+                m_hiddenPass = {};
+            }
             QTimer::singleShot(screen_look::frameMs, this, [this] { syncPhase(); });
             break;
         }
-        // What the widgets do once laid out (their resizes, the rows' item layout) on a turn
-        // of its own too, again while what that set off (a scroll bar shown) moved them again.
-        if (m_settleRounds < kSettleLimit && settleHidden(m_content, m_settleRounds == 0)) {
-            ++m_settleRounds;
-            QTimer::singleShot(screen_look::frameMs, this, [this] { syncPhase(); });
-            break;
+        // What the widgets do once laid out (their resizes, the rows' item layout) on turns
+        // of their own too, again while what that set off (a scroll bar shown) moved them again.
+        if (m_settleRounds < kSettleLimit) {
+            if (!settleHidden(m_content, m_settleRounds == 0, m_hiddenPass)) {
+                QTimer::singleShot(screen_look::frameMs, this, [this] { syncPhase(); });
+                break;
+            }
+            if (std::exchange(m_hiddenPass, {}).sent) {
+                ++m_settleRounds;
+                QTimer::singleShot(screen_look::frameMs, this, [this] { syncPhase(); });
+                break;
+            }
+            m_settleRounds = kSettleLimit; // nothing was left to send
         }
         m_revealWaits = 0;
         if (m_loaded->phase() != LoadedStateView::Phase::Loading)
@@ -682,50 +692,82 @@ void LeadListScreen::syncPhase()
     }
 }
 
-void LeadListScreen::layOutHidden(QWidget *root, QSize size)
+namespace {
+
+// The work of one turn on the hidden content.
+constexpr qint64 kHiddenSliceNs = 4'000'000;
+
+// Runs work on the pass's widgets from where it stopped until the slice is spent; true once
+// every widget had it.
+template<typename Pass, typename Work>
+bool runSlice(Pass &pass, QWidget *root, Work &&work)
 {
-    root->resize(size);
-    // Parents before their children: each layout places its widgets, then theirs place their own.
-    if (root->layout())
-        root->layout()->activate();
-    for (QWidget *w : root->findChildren<QWidget *>()) {
-        if (!w->isWindow() && w->layout())
-            w->layout()->activate();
+    QElapsedTimer clock;
+    clock.start();
+    if (!pass.begun) {
+        pass.begun = true;
+        const QList<QWidget *> all = root->findChildren<QWidget *>();
+        pass.widgets.reserve(all.size());
+        for (QWidget *w : all)
+            if (!w->isWindow())
+                pass.widgets << w;
     }
+    while (pass.next < pass.widgets.size()) {
+        if (QWidget *w = pass.widgets.at(pass.next++))
+            work(w);
+        if (clock.nsecsElapsed() >= kHiddenSliceNs)
+            break;
+    }
+    return pass.next >= pass.widgets.size();
 }
 
-bool LeadListScreen::settleHidden(QWidget *root, bool layOutItems)
+} // namespace
+
+bool LeadListScreen::layOutHidden(QWidget *root, QSize size, HiddenPass &pass)
 {
+    if (!pass.begun) {
+        root->resize(size);
+        if (root->layout())
+            root->layout()->activate();
+    }
+    // Parents before their children: each layout places its widgets, then theirs place their own.
+    return runSlice(pass, root, [](QWidget *w) {
+        if (w->layout())
+            w->layout()->activate();
+    });
+}
+
+bool LeadListScreen::settleHidden(QWidget *root, bool layOutItems, HiddenPass &pass)
+{
+    if (layOutItems && pass.begun && pass.next >= pass.widgets.size()) {
+        // The item views on a turn of their own: an item view lays its items out when shown
+        // (for every row of a long list); done here, at its size, the reveal finds nothing
+        // left to do.
+        for (QAbstractItemView *view : root->findChildren<QAbstractItemView *>()) {
+            if (!view->isWindow() && view->model()) {
+                view->doItemsLayout();
+                pass.sent = true;
+            }
+        }
+        return true;
+    }
     // The moves and resizes a hidden widget owes itself (a scroll area fits its bars to them),
     // sent now rather than when it shows.
-    bool sent = false;
-    for (QWidget *w : root->findChildren<QWidget *>()) {
-        if (w->isWindow())
-            continue;
+    const bool done = runSlice(pass, root, [&pass](QWidget *w) {
         if (w->testAttribute(Qt::WA_PendingMoveEvent)) {
             QMoveEvent move(w->pos(), w->pos());
             QCoreApplication::sendEvent(w, &move);
             w->setAttribute(Qt::WA_PendingMoveEvent, false);
-            sent = true;
+            pass.sent = true;
         }
         if (w->testAttribute(Qt::WA_PendingResizeEvent)) {
             QResizeEvent resize(w->size(), QSize());
             QCoreApplication::sendEvent(w, &resize);
             w->setAttribute(Qt::WA_PendingResizeEvent, false);
-            sent = true;
+            pass.sent = true;
         }
-    }
-    if (!layOutItems)
-        return sent;
-    // An item view lays its items out when shown (for every row of a long list); done here,
-    // at its size, the reveal finds nothing left to do.
-    for (QAbstractItemView *view : root->findChildren<QAbstractItemView *>()) {
-        if (!view->isWindow() && view->model()) {
-            view->doItemsLayout();
-            sent = true;
-        }
-    }
-    return sent;
+    });
+    return done && !layOutItems;
 }
 
 void LeadListScreen::sync()

@@ -121,12 +121,21 @@ private:
     QWidget *buildMobileFilterRow(QWidget *parent);
     QWidget *buildCampaignsPanel(bool inSheet, QWidget *parent);
     void sync();
+    // Work on the widgets inside a hidden root, done a slice of a few milliseconds a turn:
+    // each call goes on from where the last stopped and says whether the pass is done.
+    struct HiddenPass
+    {
+        QList<QPointer<QWidget>> widgets; // root's, parents before their children
+        qsizetype next = 0;
+        bool begun = false;
+        bool sent = false; // a settling pass had something to send
+    };
     // Lays out root and every widget inside it at size while they are hidden.
-    static void layOutHidden(QWidget *root, QSize size);
+    static bool layOutHidden(QWidget *root, QSize size, HiddenPass &pass);
     // Then sends root's widgets, still hidden, the moves and resizes they would get as they
-    // show and, with layOutItems, has its item views lay their items out. False when there
-    // was nothing to do.
-    static bool settleHidden(QWidget *root, bool layOutItems);
+    // show and, with layOutItems, has its item views lay their items out (on a call of their
+    // own); pass.sent tells whether there was anything to do.
+    static bool settleHidden(QWidget *root, bool layOutItems, HiddenPass &pass);
     void syncPhase();
     void syncBars();
     void syncDetail();
@@ -162,6 +171,7 @@ private:
     int m_revealWaits = 0;
     bool m_fadePending = false;
     bool m_contentLaidOut = false;
+    HiddenPass m_hiddenPass; // the one running
     // The turns that sent the hidden content what it owed itself; at most kSettleLimit.
     static constexpr int kSettleLimit = 3;
     int m_settleRounds = 0;
