@@ -521,7 +521,7 @@ private:
 
     // The picture is taken a band a turn ahead of the frames that show it, so that no one turn
     // paints the whole widget.
-    static constexpr int kBands = 3;
+    static constexpr int kBands = 6;
     bool pictureComplete() const
     {
         return (m_reveal || !m_picture.isNull()) && m_bandsDone >= kBands;
