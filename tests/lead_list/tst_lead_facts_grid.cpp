@@ -340,12 +340,14 @@ private slots:
 
     // Whatever changes from one lead to the next (texts, stars, colours, badges, the copy
     // value, a cell of another kind, cells added), the refilled grid looks and reads exactly
-    // as one built for the second lead: the same picture, texts, tips and copied values.
+    // as one built for the second lead: the same picture, texts, tips and copied values. Given
+    // the lead in steps, it reads as the first lead's until the last step.
     void anotherLeadReadsAsOneBuiltForIt_data()
     {
         QTest::addColumn<QJsonObject>("first");
         QTest::addColumn<QJsonObject>("second");
         QTest::addColumn<QString>("status"); // of the second lead
+        QTest::addColumn<bool>("inSteps");
         const QString soon = QDateTime::currentDateTimeUtc().addDays(1).toString(Qt::ISODate);
         const QString past = QDateTime::currentDateTimeUtc().addSecs(-3600).toString(Qt::ISODate);
         const QString later = QDateTime::currentDateTimeUtc().addDays(3).toString(Qt::ISODate);
@@ -364,37 +366,49 @@ private slots:
                 o.insert(it.key(), it.value());
             return o;
         };
-        QTest::newRow("texts, stars, tags, person")
-            << full
-            << with({{"phone", "9876500009"},
-                     {"email", "omar@mail.in"},
-                     {"city", "Nagpur"},
-                     {"lead_star", 5},
-                     {"products", QJsonArray{"PMS"}},
-                     {"source", "REFERRAL"},
-                     {"assigned_to", QJsonObject{{"id", 2}, {"username", "meena"}}},
-                     {"remarks", "Visit on Monday"}})
-            << "NEW";
-        QTest::newRow("category and badge colours")
-            << full << with({{"lead_category", "COLD"}, {"next_attempt_at", soon}}) << "NEW";
-        QTest::newRow("badge gone, copy value gone")
-            << full << with({{"next_attempt_at", later}, {"email", ""}}) << "NEW";
-        QTest::newRow("values added where none were")
-            << QJsonObject{} << full << "NEW";
-        QTest::newRow("values removed") << full << QJsonObject{} << "NEW";
-        QTest::newRow("more tags, closing cells")
-            << full
-            << with({{"products", QJsonArray{"UNLISTED", "PMS"}},
-                     {"closed_by_name", "Tara"},
-                     {"contact_outcome", "NO_ANSWER"}})
-            << "NEW";
-        QTest::newRow("no longer editable") << full << full << "CONVERTED";
+        struct Case
+        {
+            const char *name;
+            QJsonObject first;
+            QJsonObject second;
+            QString status;
+        };
+        const QList<Case> cases{
+            {"texts, stars, tags, person", full,
+             with({{"phone", "9876500009"},
+                   {"email", "omar@mail.in"},
+                   {"city", "Nagpur"},
+                   {"lead_star", 5},
+                   {"products", QJsonArray{"PMS"}},
+                   {"source", "REFERRAL"},
+                   {"assigned_to", QJsonObject{{"id", 2}, {"username", "meena"}}},
+                   {"remarks", "Visit on Monday"}}),
+             "NEW"},
+            {"category and badge colours", full,
+             with({{"lead_category", "COLD"}, {"next_attempt_at", soon}}), "NEW"},
+            {"badge gone, copy value gone", full,
+             with({{"next_attempt_at", later}, {"email", ""}}), "NEW"},
+            {"values added where none were", QJsonObject{}, full, "NEW"},
+            {"values removed", full, QJsonObject{}, "NEW"},
+            {"more tags, closing cells", full,
+             with({{"products", QJsonArray{"UNLISTED", "PMS"}},
+                   {"closed_by_name", "Tara"},
+                   {"contact_outcome", "NO_ANSWER"}}),
+             "NEW"},
+            {"no longer editable", full, full, "CONVERTED"}};
+        for (const bool inSteps : {false, true}) {
+            for (const Case &c : cases)
+                QTest::newRow(qPrintable(QString::fromLatin1(c.name) +
+                                         (inSteps ? QStringLiteral(" (in steps)") : QString())))
+                    << c.first << c.second << c.status << inSteps;
+        }
     }
     void anotherLeadReadsAsOneBuiltForIt()
     {
         QFETCH(QJsonObject, first);
         QFETCH(QJsonObject, second);
         QFETCH(QString, status);
+        QFETCH(bool, inSteps);
         PaneFixture fx;
         auto *page = fx.show(new QWidget);
         page->resize(1200, 800);
@@ -409,12 +423,6 @@ private slots:
             g->show();
         }
         QCoreApplication::sendPostedEvents();
-        grid->setLead(other);
-        for (int i = 0; i < 3; ++i) {
-            QCoreApplication::sendPostedEvents();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            QCoreApplication::processEvents();
-        }
         // Every shown widget: where it is, its class and name, and what it says.
         const auto reading = [](const LeadFactsGrid *g) {
             return norvane::test::widgetReading(g, [](const QWidget *w) {
@@ -427,11 +435,28 @@ private slots:
                 return more;
             });
         };
+        if (inSteps) {
+            const auto before = reading(grid);
+            bool done = grid->beginLead(other);
+            for (int steps = 1; !done; ++steps) {
+                QVERIFY2(steps < 20, "the steps never end");
+                QCoreApplication::processEvents();
+                QCOMPARE(reading(grid), before); // nothing of the other lead until the last
+                done = grid->buildStep();
+            }
+            QVERIFY(grid->isBuilt());
+        } else {
+            grid->setLead(other);
+        }
+        for (int i = 0; i < 3; ++i) {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QCoreApplication::processEvents();
+        }
         QCOMPARE(reading(grid), reading(fresh));
         QCOMPARE(grid->grab().toImage(), fresh->grab().toImage());
     }
 
-    // Cells rebuilt for a lead that is no longer editable leave the focus where it was.
     // A grid built in steps shows nothing until whole, takes more than one step, and ends as
     // the grid built at once, whatever came in between.
     void builtInStepsReadsAsOneBuiltAtOnce_data()
@@ -496,6 +521,7 @@ private slots:
         QCOMPARE(values(stepped), values(whole));
     }
 
+    // Cells rebuilt for a lead that is no longer editable leave the focus where it was.
     void focusStaysWhileCellsAreRebuilt()
     {
         PaneFixture fx;

@@ -430,22 +430,29 @@ void LeadDetailView::fill(const Lead &lead, bool isLost, bool afresh, bool inSte
         emit filled();
         return;
     }
-    // Another lead: the header and the actions now, the facts and the timeline each a frame
-    // later, so that no one turn fills (and lays out and paints) the whole pane: a step and the
-    // paint of the step before never share a turn.
+    // Another lead: the header and the actions now, the facts over the next frames and the
+    // timeline a frame later, so that no one turn fills (and lays out and paints) the whole
+    // pane: a step and the paint of the step before never share a turn.
+    QTimer::singleShot(kFillStepMs, this, [this, run] { fillOverview(run, true); });
+    detach(loadTimeline());
+}
+
+void LeadDetailView::fillOverview(int run, bool begin)
+{
+    if (run != m_fillRun)
+        return;
+    // The facts' cells that change shape a few a frame, then the timeline.
+    if (!(begin ? m_overview->beginLead(m_lead) : m_overview->buildStep())) {
+        QTimer::singleShot(kFillStepMs, this, [this, run] { fillOverview(run, false); });
+        return;
+    }
     QTimer::singleShot(kFillStepMs, this, [this, run] {
         if (run != m_fillRun)
             return;
-        m_overview->setLead(m_lead);
-        QTimer::singleShot(kFillStepMs, this, [this, run] {
-            if (run != m_fillRun)
-                return;
-            m_timelineView->setLead(m_lead);
-            m_filling = false;
-            emit filled();
-        });
+        m_timelineView->setLead(m_lead);
+        m_filling = false;
+        emit filled();
     });
-    detach(loadTimeline());
 }
 
 

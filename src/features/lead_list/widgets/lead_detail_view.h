@@ -115,6 +115,8 @@ private:
     void buildActions();
     void syncLead();
     void fill(const Lead &lead, bool isLost, bool afresh, bool inSteps = false);
+    // The overview's step of a fill begun as run, then the timeline's.
+    void fillOverview(int run, bool begin);
     void syncNumberCheck();
     void showEditForm(std::optional<LeadEditForm::Section> section);
     void patch(const Lead &lead);

@@ -23,6 +23,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <limits>
+
 namespace facts_look = lead_facts_look;
 using Cell = LeadFactCell;
 
@@ -164,10 +166,13 @@ LeadFactsGrid::LeadFactsGrid(const Lead &lead, Build build, QWidget *parent)
 
 bool LeadFactsGrid::buildStep()
 {
-    if (isBuilt())
+    if (m_building)
+        return buildRows(kRowsPerStep);
+    if (m_refilling)
+        return refillCells(kCellsPerStep);
+    if (m_body)
         return true;
-    if (!m_building)
-        startBody();
+    startBody();
     return buildRows(kRowsPerStep);
 }
 
@@ -175,8 +180,16 @@ void LeadFactsGrid::setLead(const Lead &lead)
 {
     m_lead = lead;
     // A grid still building is built for this lead instead.
-    if (!isBuilt() || !refill())
+    if (!refill())
         rebuild();
+}
+
+bool LeadFactsGrid::beginLead(const Lead &lead)
+{
+    m_lead = lead;
+    if (!planRefill())
+        startBody(); // of another shape, or not yet built: built afresh, in steps too
+    return buildStep();
 }
 
 namespace {
@@ -324,23 +337,57 @@ void swapIn(QWidget *old, QWidget *fresh)
 
 bool LeadFactsGrid::refill()
 {
-    if (!m_body || !m_remarks)
+    return planRefill() && refillCells(std::numeric_limits<int>::max());
+}
+
+bool LeadFactsGrid::planRefill()
+{
+    dropRefill();
+    if (!m_body || !m_remarks || m_building)
         return false;
-    const QList<Cell> cells = lead_fact_cells::build(m_lead);
+    QList<Cell> cells = lead_fact_cells::build(m_lead);
     if (cells.size() != m_cells.size())
         return false;
     for (qsizetype i = 0; i < cells.size(); ++i) {
         if (cells.at(i).fact != m_cells.at(i).fact)
             return false;
     }
-    QList<qsizetype> rebuilt;
     for (qsizetype i = 0; i < cells.size(); ++i) {
-        if (sameCell(cells.at(i), m_cells.at(i)))
-            continue;
-        if (sameShape(m_cells.at(i), cells.at(i)))
+        if (!sameCell(cells.at(i), m_cells.at(i)) && !sameShape(m_cells.at(i), cells.at(i)))
+            m_refillIndexes << i;
+    }
+    m_refillCells = std::move(cells);
+    m_refilling = true;
+    return true;
+}
+
+void LeadFactsGrid::dropRefill()
+{
+    qDeleteAll(m_refillFresh); // never shown
+    m_refillFresh.clear();
+    m_refillIndexes.clear();
+    m_refillCells.clear();
+    m_refilling = false;
+}
+
+bool LeadFactsGrid::refillCells(int fresh)
+{
+    // The cells of another shape, built hidden beside the ones they replace.
+    for (; fresh > 0 && m_refillFresh.size() < m_refillIndexes.size(); --fresh) {
+        const qsizetype i = m_refillIndexes.at(m_refillFresh.size());
+        QWidget *cell = cellWidget(m_refillCells.at(i), m_cellWidgets.at(i)->parentWidget());
+        cell->hide(); // until swapped in, though its row shows meanwhile
+        m_refillFresh << cell;
+    }
+    if (m_refillFresh.size() < m_refillIndexes.size())
+        return false;
+    const QList<Cell> cells = std::exchange(m_refillCells, {});
+    const QList<qsizetype> rebuilt = std::exchange(m_refillIndexes, {});
+    const QList<QWidget *> freshCells = std::exchange(m_refillFresh, {});
+    m_refilling = false;
+    for (qsizetype i = 0; i < cells.size(); ++i) {
+        if (!sameCell(cells.at(i), m_cells.at(i)) && sameShape(m_cells.at(i), cells.at(i)))
             refillCell(m_cellWidgets.at(i), m_cells.at(i), cells.at(i));
-        else
-            rebuilt << i;
     }
     // Each cell shown in a shown card lays the whole pane out at once: several are swapped in
     // behind the hidden body, which then lays out once as it shows. (Not while the body holds
@@ -350,11 +397,10 @@ bool LeadFactsGrid::refill()
                         !(focus && m_body->isAncestorOf(focus));
     if (behind)
         m_body->hide();
-    for (const qsizetype i : std::as_const(rebuilt)) {
-        QWidget *old = m_cellWidgets.at(i);
-        QWidget *fresh = cellWidget(cells.at(i), old->parentWidget());
-        swapIn(old, fresh);
-        m_cellWidgets[i] = fresh;
+    for (qsizetype k = 0; k < rebuilt.size(); ++k) {
+        const qsizetype i = rebuilt.at(k);
+        swapIn(m_cellWidgets.at(i), freshCells.at(k));
+        m_cellWidgets[i] = freshCells.at(k);
     }
     if (behind)
         m_body->show();
@@ -430,6 +476,7 @@ void LeadFactsGrid::rebuild()
 
 void LeadFactsGrid::startBody()
 {
+    dropRefill();
     delete m_building; // never shown, so not delivering a click
     m_building = new QWidget(this);
     m_building->hide(); // shown in the old body's place once whole

@@ -39,10 +39,18 @@ public:
     explicit LeadFactsGrid(const Lead &lead, QWidget *parent = nullptr);
     LeadFactsGrid(const Lead &lead, Build build, QWidget *parent = nullptr);
 
-    // Builds the next rows of a grid built in steps, and puts the body in place with the last;
-    // true once the grid is whole. setLead and setExpanded build what is left at once.
+    // Cells of another shape each buildStep() builds for beginLead.
+    static constexpr int kCellsPerStep = 4;
+
+    // Builds the next rows of a grid built in steps, and puts the body in place with the last,
+    // or the next cells for beginLead; true once the grid shows its lead whole. setLead and
+    // setExpanded do what is left at once.
     bool buildStep();
-    bool isBuilt() const { return m_body && !m_building; }
+    bool isBuilt() const { return m_body && !m_building && !m_refilling; }
+    // setLead a step at a time, for a pane filled a step a frame: the cells to build afresh
+    // are built hidden a few a buildStep(), and the grid changes whole with the last step (a
+    // grid of another shape is built afresh in steps). True once done.
+    bool beginLead(const Lead &lead);
 
     // Redraws the facts of the lead as the pane now has it; expanded and making primary stay.
     void setLead(const Lead &lead);
@@ -82,6 +90,11 @@ private:
     // Replaces only the cells (and the remarks) that changed; false when the grid's shape
     // differs and it must be rebuilt.
     bool refill();
+    // The same in parts: which cells change (false for another shape), the fresh ones built
+    // a few a call, then every change at once (true once done). dropRefill drops a plan.
+    bool planRefill();
+    bool refillCells(int fresh);
+    void dropRefill();
     void applyExpanded(bool animate);
     void setMakingPrimary(bool making);
     QWidget *cellWidget(const LeadFactCell &cell, QWidget *parent);
@@ -108,5 +121,10 @@ private:
     QList<QWidget *> m_buildWidgets;
     QList<QWidget *> m_buildMoreRows;
     qsizetype m_buildNext = 0; // the next cell to build
+    // A refill under way: the cells it shows, those built afresh and their fresh widgets.
+    bool m_refilling = false;
+    QList<LeadFactCell> m_refillCells;
+    QList<qsizetype> m_refillIndexes;
+    QList<QWidget *> m_refillFresh;
     QPropertyAnimation *m_animation = nullptr;
 };

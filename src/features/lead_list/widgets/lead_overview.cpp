@@ -207,14 +207,34 @@ LeadOverview::LeadOverview(QWidget *pane, StatusLogging *logging, LeadFactEdits 
 
 bool LeadOverview::buildStep()
 {
-    return m_grid->buildStep();
+    if (!m_grid->buildStep())
+        return false;
+    if (std::exchange(m_leadPending, false))
+        refreshAll();
+    return true;
+}
+
+bool LeadOverview::beginLead(const Lead &lead)
+{
+    m_lead = lead;
+    m_hasLead = true;
+    m_leadPending = !m_grid->beginLead(lead);
+    if (!m_leadPending)
+        refreshAll();
+    return !m_leadPending;
 }
 
 void LeadOverview::setLead(const Lead &lead)
 {
     m_lead = lead;
     m_hasLead = true;
+    m_leadPending = false;
     m_grid->setLead(lead);
+    refreshAll();
+}
+
+void LeadOverview::refreshAll()
+{
     refreshAssociate();
     refreshStrip();
     refreshCaseBlocks();

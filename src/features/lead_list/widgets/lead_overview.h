@@ -38,8 +38,12 @@ public:
     LeadOverview(QWidget *pane, StatusLogging *logging, LeadFactEdits *edits,
                  QWidget *parent = nullptr, bool gridInSteps = false);
 
-    // Builds the next rows of a grid built in steps; true once it is whole.
+    // Builds the next rows of a grid built in steps, or goes on with beginLead; true once the
+    // overview shows its lead whole.
     bool buildStep();
+    // setLead a step at a time: the facts grid's steps (see LeadFactsGrid::beginLead), then
+    // the rest with the last. True once done; setLead does what is left at once.
+    bool beginLead(const Lead &lead);
 
     // Redraws for the lead; the facts grid keeps its expanded state.
     void setLead(const Lead &lead);
@@ -57,12 +61,14 @@ private:
     void refreshAssociate();
     void refreshStrip();
     void refreshCaseBlocks();
+    void refreshAll();
 
     QWidget *m_pane = nullptr;
     StatusLogging *m_logging = nullptr;
     LeadFactEdits *m_edits = nullptr;
     Lead m_lead;
     bool m_hasLead = false;
+    bool m_leadPending = false; // begun by beginLead, the grid's steps still to come
 
     QWidget *m_associate = nullptr; // caption, card and the space under them
     QVBoxLayout *m_associateLayout = nullptr;
