@@ -28,6 +28,7 @@
 #include "core/session/token_storage.h"
 #include "core/theme/app_theme.h"
 #include "core/utils/heap_tuning.h"
+#include "core/widgets/loaded_state.h"
 #include "features/lead_list/models/lead_filter.h"
 #include "features/lead_list/models/lead_filter_proxy.h"
 #include "features/lead_list/models/lead_list_model.h"
@@ -47,6 +48,7 @@
 #include <QJsonObject>
 #include <QRandomGenerator>
 #include <QThread>
+#include <QVariantAnimation>
 #include <QThreadPool>
 #include <QTimer>
 #include <algorithm>
@@ -168,6 +170,15 @@ void runUntil(const std::function<bool()> &done, int settleMs = 0, int limitMs =
     clock.restart();
     while (clock.elapsed() < settleMs)
         turn();
+}
+
+// Whether the screen shows its rows whole: revealed, its fade in done and its cover gone.
+bool revealed(const QWidget *screen)
+{
+    const auto *loaded = screen->findChild<LoadedStateView *>(QStringLiteral("leadListLoaded"));
+    return loaded && loaded->phase() == LoadedStateView::Phase::Rows &&
+           !screen->findChild<QVariantAnimation *>(QStringLiteral("effectsFade")) &&
+           !screen->findChild<QWidget *>(QStringLiteral("effectsFadeCover"));
 }
 
 struct Figures
@@ -377,7 +388,13 @@ void benchScreen(const Server &server, int count, int rounds)
         Heartbeat heartbeat;
         heartbeat.start();
         LeadListState *state = screen->state();
-        runUntil([&] { return state->phase() != LeadListState::Phase::Loading; }, 400);
+        // Until the rows show whole (every turn of the reveal is in the load), then a while.
+        runUntil(
+            [&] {
+                return state->phase() == LeadListState::Phase::Failed ||
+                       (state->phase() == LeadListState::Phase::Ready && revealed(screen.get()));
+            },
+            400);
         load.add(heartbeat.stop());
         if (r == 0)
             firstLoadPeakKiB = std::max(peaks.peakKiB, statusKiB("VmHWM:"));
@@ -564,7 +581,7 @@ void benchScreen(const Server &server, int count, int rounds)
         heartbeat.start();
         state = screen->state();
         ++asked;
-        runUntil([&] { return server.leadsAsked() >= asked; }, 600);
+        runUntil([&] { return server.leadsAsked() >= asked && revealed(screen.get()); }, 600);
         reopen.add(heartbeat.stop());
         peaks.mark(r, "reopened, fresh answer shown");
         screen.reset();
