@@ -7,6 +7,7 @@
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
+#include <QPicture>
 #include <QTest>
 #include <cmath>
 
@@ -94,6 +95,91 @@ private slots:
         }
         QVERIFY(pill::textWidth(points, text, &at192) > pill::textWidth(points, text, &at96) * 3 / 2);
         QVERIFY(pill::textWidth(bold, text, &at96) > pill::textWidth(points, text, &at96));
+    }
+
+    // A pill's ground (its fill, outline and dot) painted from the kept picture of its size and
+    // style is the one painted afresh (as recorded for a printout and played back), but for the
+    // rounding of an outline's blend, a level or two: on whole pixels, at twice the
+    // resolution, over white and over a tint, for grounds of one size in other colours.
+    // Between pixels it is painted afresh, alike. (Its text is the shaped texts' drawText.)
+    void keptGroundsPaintAsPaintedAfresh_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<pill::Style>("style");
+        QTest::addColumn<int>("areaWidth");
+        pill::Style chip;
+        chip.background = QColor(0xFE, 0xF3, 0xC7);
+        chip.border = QColor(0xF5, 0x9E, 0x0B, 0xB0);
+        chip.radius = 6;
+        pill::Style otherChip = chip;
+        otherChip.border = QColor(0x25, 0x63, 0xEB);
+        pill::Style dotted;
+        dotted.dot = QColor(0x16, 0xA3, 0x4A);
+        dotted.height = 26;
+        dotted.trailing = 12;
+        QTest::newRow("plain") << QStringLiteral("Approved") << pill::Style{} << 200;
+        QTest::newRow("outlined") << QStringLiteral("Approved") << chip << 200;
+        QTest::newRow("outlined, another colour") << QStringLiteral("Approved") << otherChip << 200;
+        QTest::newRow("a dot, trailing room") << QStringLiteral("Reversed") << dotted << 200;
+        QTest::newRow("squeezed") << QStringLiteral("Client Receipt") << chip << 60;
+        QTest::newRow("no room") << QStringLiteral("Client Receipt") << chip << 0;
+    }
+    void keptGroundsPaintAsPaintedAfresh()
+    {
+        QFETCH(QString, text);
+        QFETCH(pill::Style, style);
+        QFETCH(int, areaWidth);
+        style.foreground = Qt::transparent; // the ground alone
+        const QFont font = theme::sansFont(12, QFont::DemiBold);
+        for (const qreal ratio : {1.0, 2.0}) {
+            for (const QColor &ground : {QColor(Qt::white), QColor(0xEE, 0xF2, 0xFF)}) {
+                for (const QPointF at : {QPointF(7, 5), QPointF(7.5, 5.25)}) {
+                    const auto painted = [&](bool recorded) {
+                        QImage image(QSize(220, 40) * ratio, QImage::Format_ARGB32_Premultiplied);
+                        image.setDevicePixelRatio(ratio);
+                        image.fill(ground);
+                        const auto draw = [&](QPainter &p) {
+                            p.translate(at);
+                            p.setFont(font);
+                            pill::paint(&p, QRect(0, 0, areaWidth, 30), text, style);
+                        };
+                        QPainter p(&image);
+                        if (recorded) {
+                            QPicture picture;
+                            QPainter recorder(&picture);
+                            draw(recorder);
+                            recorder.end();
+                            p.drawPicture(0, 0, picture);
+                        } else {
+                            draw(p);
+                        }
+                        return image;
+                    };
+                    const QImage afresh = painted(true);
+                    const bool kept = (at * ratio).toPoint() == at * ratio;
+                    const QString where = QStringLiteral("ratio %1, at %2,%3 over %4")
+                                              .arg(ratio)
+                                              .arg(at.x())
+                                              .arg(at.y())
+                                              .arg(ground.name());
+                    for (int pass = 0; pass < 2; ++pass) { // made, then from the kept one
+                        const QImage image = painted(false);
+                        int worst = 0;
+                        for (int y = 0; y < image.height(); ++y) {
+                            for (int x = 0; x < image.width(); ++x) {
+                                const QRgb a = image.pixel(x, y);
+                                const QRgb b = afresh.pixel(x, y);
+                                worst = std::max({worst, std::abs(qRed(a) - qRed(b)),
+                                                  std::abs(qGreen(a) - qGreen(b)),
+                                                  std::abs(qBlue(a) - qBlue(b))});
+                            }
+                        }
+                        QVERIFY2(worst <= (kept ? 2 : 0),
+                                 qPrintable(where + QStringLiteral(": ") + QString::number(worst)));
+                    }
+                }
+            }
+        }
     }
 
     // A pill label in a tight row keeps its size; squeezed by hand it shows the whole text as

@@ -64,34 +64,43 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("width");
         QTest::addColumn<bool>("wrapped");
-        QTest::addColumn<bool>("right");
+        QTest::addColumn<int>("side");
         QTest::addColumn<int>("tolerance");
+        const int left = Qt::AlignLeft;
+        const int right = Qt::AlignRight;
+        const int centre = Qt::AlignHCenter;
         const QString latin = QStringLiteral("Asha Raghavendra");
         const QString markup = QStringLiteral("Zoë <b>Ng</b> &amp; Co");
         const QString devanagari = QStringLiteral("मीरा जोशी");
         const QString accented = QStringLiteral("Zoë Müller");
         const QString status = QStringLiteral("NOT CONNECTED · SWITCHED OFF AFTER SEVERAL CALLS");
-        QTest::newRow("line, left") << latin << 200 << false << false << 0;
-        QTest::newRow("line, right") << QStringLiteral("★★★★") << 120 << false << true << 0;
-        QTest::newRow("line, markup as it stands") << markup << 200 << false << false << 0;
-        QTest::newRow("line, wider than its place") << latin << 60 << false << false << 0;
-        QTest::newRow("line, another script") << devanagari << 200 << false << false << 30;
-        QTest::newRow("line, accented") << accented << 200 << false << false << 0;
+        QTest::newRow("line, left") << latin << 200 << false << left << 0;
+        QTest::newRow("line, right") << QStringLiteral("★★★★") << 120 << false << right << 0;
+        QTest::newRow("line, markup as it stands") << markup << 200 << false << left << 0;
+        QTest::newRow("line, centred") << latin << 200 << false << centre << 0;
+        QTest::newRow("line, centred, odd room") << accented << 151 << false
+                                                 << centre << 0;
+        QTest::newRow("line, centred, trailing spaces")
+            << QStringLiteral("Ravi Kumar   ") << 151 << false << centre << 0;
+        QTest::newRow("line, centred, wider than its place")
+            << latin << 60 << false << centre << 0;
+        QTest::newRow("line, wider than its place") << latin << 60 << false << left << 0;
+        QTest::newRow("line, another script") << devanagari << 200 << false << left << 30;
+        QTest::newRow("line, accented") << accented << 200 << false << left << 0;
         QTest::newRow("line, right-to-left script")
-            << QStringLiteral("عائشہ خان") << 200 << false << false << 30;
-        QTest::newRow("wrapped, right, cut at its place") << status << 110 << true << true << 0;
-        QTest::newRow("wrapped, left") << status << 150 << true << false << 0;
+            << QStringLiteral("عائشہ خان") << 200 << false << left << 30;
+        QTest::newRow("wrapped, right, cut at its place") << status << 110 << true << right << 0;
+        QTest::newRow("wrapped, left") << status << 150 << true << left << 0;
         QTest::newRow("wrapped, a word wider than its place")
-            << QStringLiteral("INTERESTED · UNLISTEDSHARESANDBONDS") << 70 << true << true << 0;
+            << QStringLiteral("INTERESTED · UNLISTEDSHARESANDBONDS") << 70 << true << right << 0;
     }
     void linesAndWrappedTextsPaintAsDrawText()
     {
         QFETCH(QString, text);
         QFETCH(int, width);
         QFETCH(bool, wrapped);
-        QFETCH(bool, right);
+        QFETCH(int, side);
         QFETCH(int, tolerance);
-        const Qt::Alignment side = right ? Qt::AlignRight : Qt::AlignLeft;
         for (const QFont &font : fonts()) {
             const int lineHeight = QFontMetrics(font).height();
             // One line in its font's height, in a taller place and in a shorter one; a wrapped
@@ -109,9 +118,9 @@ private slots:
                 ShapedTexts texts;
                 const Draw shaped = [&](QPainter &p) {
                     if (wrapped)
-                        texts.drawWrapped(&p, place, side, text);
+                        texts.drawWrapped(&p, place, Qt::Alignment(side), text);
                     else
-                        texts.drawLine(&p, place, side, text);
+                        texts.drawLine(&p, place, Qt::Alignment(side), text);
                 };
                 const QImage first = picture(font, shaped);
                 const QImage again = picture(font, shaped); // from the kept shape
@@ -188,6 +197,12 @@ private slots:
                              << false;
         QTest::newRow("centred") << int(Qt::AlignCenter) << QStringLiteral("Pending") << false
                                  << false;
+        QTest::newRow("centred, cut") << int(Qt::AlignCenter) << name << true << false;
+        QTest::newRow("centred, wider, clipped") << int(Qt::AlignCenter) << name << false << false;
+        QTest::newRow("centred, wider, not clipped")
+            << int(Qt::AlignCenter | Qt::TextDontClip) << name << false << false;
+        QTest::newRow("right, wider, not clipped")
+            << int(Qt::AlignRight | Qt::AlignVCenter | Qt::TextDontClip) << name << false << false;
         QTest::newRow("from the top") << int(Qt::AlignLeft | Qt::AlignTop)
                                       << QStringLiteral("Pending") << false << false;
         QTest::newRow("right-to-left script")
@@ -251,8 +266,9 @@ private slots:
         }
     }
 
-    // Which texts drawText takes from the kept shapes: plain lines centred at either side,
-    // on one line or not; the rest go to QPainter::drawText.
+    // Which texts drawText takes from the kept shapes: plain lines centred on their height at
+    // either side or the centre, on one line or not, clipped or not; the rest go to
+    // QPainter::drawText.
     void keptShapesServePlainCentredLines_data()
     {
         QTest::addColumn<int>("flags");
@@ -264,7 +280,10 @@ private slots:
         QTest::newRow("left") << left << plain << true;
         QTest::newRow("right, one line")
             << int(Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine) << plain << true;
-        QTest::newRow("centred") << int(Qt::AlignCenter) << plain << false;
+        QTest::newRow("centred") << int(Qt::AlignCenter) << plain << true;
+        QTest::newRow("centred, not clipped") << int(Qt::AlignCenter | Qt::TextDontClip) << plain
+                                              << true;
+        QTest::newRow("justified") << int(Qt::AlignJustify | Qt::AlignVCenter) << plain << false;
         QTest::newRow("from the top") << int(Qt::AlignLeft | Qt::AlignTop) << plain << false;
         QTest::newRow("at the bottom") << int(Qt::AlignLeft | Qt::AlignBottom) << plain << false;
         QTest::newRow("wrapped") << (left | Qt::TextWordWrap) << plain << false;

@@ -1,9 +1,12 @@
 #include "core/widgets/pill.h"
 
 #include "core/utils/paged_cache.h"
+#include "core/widgets/shaped_texts.h"
 
 #include <QEvent>
 #include <QFontMetricsF>
+#include <QImage>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <cmath>
@@ -49,6 +52,95 @@ private:
         }
     };
     PagedCache<Key, int> m_widths{256};
+};
+
+// A pill's ground: its fill, its outline and its dot, in box.
+void paintGround(QPainter *painter, const QRect &box, const Style &style, qreal radius)
+{
+    painter->setRenderHint(QPainter::Antialiasing);
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(box).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
+    painter->fillPath(shape, style.background);
+    if (style.border.alpha() > 0) {
+        painter->setPen(QPen(style.border, 1));
+        painter->drawPath(shape);
+    }
+    if (style.dot.alpha() > 0) {
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(style.dot);
+        painter->drawEllipse(QRectF(box.left() + style.padding,
+                                    QRectF(box).center().y() - style.dotSize / 2.0, style.dotSize,
+                                    style.dotSize));
+    }
+}
+
+bool whole(qreal v)
+{
+    return std::abs(v - std::round(v)) < 1e-6;
+}
+
+// The grounds painted lately, each kept as a picture of its size and style: a list paints the
+// same few pills in every row, and an antialiased outline is costly to draw.
+class Grounds
+{
+public:
+    // Paints the ground as paintGround does, from the kept picture where it lands on whole
+    // device pixels unscaled, opaque and over what is there; else paints it afresh.
+    void paint(QPainter *painter, const QRect &box, const Style &style, qreal radius)
+    {
+        const qreal ratio = painter->device()->devicePixelRatio();
+        const QTransform &at = painter->deviceTransform();
+        const QPointF corner = at.map(QPointF(box.topLeft()));
+        if (box.isEmpty() || painter->paintEngine()->type() != QPaintEngine::Raster ||
+            at.type() > QTransform::TxScale || !qFuzzyCompare(at.m11(), ratio) ||
+            !qFuzzyCompare(at.m22(), ratio) || !whole(corner.x()) || !whole(corner.y()) ||
+            !whole(box.width() * ratio) || !whole(box.height() * ratio) ||
+            painter->opacity() < 1 ||
+            painter->compositionMode() != QPainter::CompositionMode_SourceOver) {
+            paintGround(painter, box, style, radius);
+            return;
+        }
+        const Key key{box.size(),
+                      qRound(radius * 64),
+                      qRound(ratio * 64),
+                      style.background.rgba64(),
+                      style.border.rgba64(),
+                      style.dot.rgba64(),
+                      style.dot.alpha() > 0 ? style.dotSize : 0,
+                      style.dot.alpha() > 0 ? style.padding : 0};
+        const QImage &picture = m_grounds.get(key, [&] {
+            QImage made(box.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+            made.setDevicePixelRatio(ratio);
+            made.fill(Qt::transparent);
+            QPainter p(&made);
+            paintGround(&p, QRect(QPoint(0, 0), box.size()), style, radius);
+            return made;
+        });
+        painter->drawImage(box.topLeft(), picture);
+    }
+
+private:
+    struct Key
+    {
+        QSize size;
+        int radius; // in 64ths of a pixel
+        int ratio;  // the device's pixel ratio, in 64ths
+        QRgba64 background, border, dot;
+        int dotSize, dotLeft;
+        friend bool operator==(const Key &a, const Key &b)
+        {
+            return a.size == b.size && a.radius == b.radius && a.ratio == b.ratio &&
+                   a.background == b.background && a.border == b.border && a.dot == b.dot &&
+                   a.dotSize == b.dotSize && a.dotLeft == b.dotLeft;
+        }
+        friend size_t qHash(const Key &k, size_t seed = 0)
+        {
+            return qHashMulti(seed, k.size.width(), k.size.height(), k.radius, k.ratio,
+                              quint64(k.background), quint64(k.border), quint64(k.dot),
+                              k.dotSize, k.dotLeft);
+        }
+    };
+    PagedCache<Key, QImage> m_grounds{64};
 };
 
 } // namespace
@@ -108,29 +200,18 @@ QRect paint(QPainter *painter, const QRect &area, const QString &text, const Sty
     const QRect box(left, area.top() + (area.height() - height) / 2, width, height);
 
     painter->save();
-    painter->setRenderHint(QPainter::Antialiasing);
     const qreal radius = style.radius < 0 ? height / 2.0 : style.radius;
-    QPainterPath shape;
-    shape.addRoundedRect(QRectF(box).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
-    painter->fillPath(shape, style.background);
-    if (style.border.alpha() > 0) {
-        painter->setPen(QPen(style.border, 1));
-        painter->drawPath(shape);
-    }
-    const int lead = leadFor(style);
-    if (style.dot.alpha() > 0) {
-        painter->setPen(Qt::NoPen);
-        painter->setBrush(style.dot);
-        painter->drawEllipse(QRectF(box.left() + style.padding,
-                                    QRectF(box).center().y() - style.dotSize / 2.0, style.dotSize,
-                                    style.dotSize));
-    }
+    thread_local Grounds grounds;
+    grounds.paint(painter, box, style, radius);
+    painter->setRenderHint(QPainter::Antialiasing);
     painter->setPen(style.foreground);
+    const int lead = leadFor(style);
     const QRect inner = box.adjusted(style.padding + lead, 0, -(style.padding + style.trailing), 0);
     // Elided only when squeezed below what the text needs.
     const QString shown = shownText(font, text, style, width, device);
-    painter->drawText(inner.adjusted(-kSlack, 0, kSlack, 0), Qt::AlignCenter | Qt::TextDontClip,
-                      shown);
+    thread_local ShapedTexts texts;
+    texts.drawText(painter, inner.adjusted(-kSlack, 0, kSlack, 0),
+                   Qt::AlignCenter | Qt::TextDontClip, shown, false);
     painter->restore();
     return box;
 }

@@ -28,6 +28,23 @@ qreal lineHeightOf(const QFont &font, const QString &text)
     return line.isValid() ? line.ascent() + line.descent() : 0;
 }
 
+// The advance of a line of text as drawText lays it on one line, trailing spaces included:
+// drawText centres a line by it, which can be a pixel under the width of its shape.
+qreal lineAdvanceOf(const QFont &font, const QString &text)
+{
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    option.setFlags(QTextOption::IncludeTrailingSpaces);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    if (line.isValid())
+        line.setLineWidth(0x01000000);
+    layout.endLayout();
+    return line.isValid() ? line.horizontalAdvance() : 0;
+}
+
 } // namespace
 
 bool ShapedTexts::isPlainLine(const QString &text)
@@ -43,8 +60,11 @@ bool ShapedTexts::drawsKept(int flags, const QString &text)
     constexpr int alignments = Qt::AlignHorizontal_Mask | Qt::AlignVertical_Mask;
     const int horizontal = flags & Qt::AlignHorizontal_Mask;
     const int vertical = flags & (Qt::AlignTop | Qt::AlignBottom | Qt::AlignVCenter);
-    return (flags & ~(alignments | Qt::TextSingleLine)) == 0 && vertical == Qt::AlignVCenter &&
-           (horizontal == Qt::AlignLeft || horizontal == Qt::AlignRight) && isPlainLine(text);
+    return (flags & ~(alignments | Qt::TextSingleLine | Qt::TextDontClip)) == 0 &&
+           vertical == Qt::AlignVCenter &&
+           (horizontal == Qt::AlignLeft || horizontal == Qt::AlignRight ||
+            horizontal == Qt::AlignHCenter) &&
+           isPlainLine(text);
 }
 
 void ShapedTexts::drawText(QPainter *p, const QRect &rect, int flags, const QString &text,
@@ -52,11 +72,9 @@ void ShapedTexts::drawText(QPainter *p, const QRect &rect, int flags, const QStr
 {
     // A right-to-left painter puts a line at the other side.
     if (p->layoutDirection() == Qt::LeftToRight && drawsKept(flags, text)) {
-        const Qt::Alignment side(flags & Qt::AlignHorizontal_Mask);
-        if (elide)
-            drawElidedLine(p, rect, side, text);
-        else
-            drawLine(p, rect, side, text);
+        if (!text.isEmpty())
+            drawPlainLine(p, rect, Qt::Alignment(flags & Qt::AlignHorizontal_Mask), text, elide,
+                          !(flags & Qt::TextDontClip));
         return;
     }
     p->drawText(
@@ -66,9 +84,9 @@ void ShapedTexts::drawText(QPainter *p, const QRect &rect, int flags, const QStr
 }
 
 const ShapedTexts::Shaped &ShapedTexts::shaped(const QFont &font, Kind kind, const QString &text,
-                                               int width, bool right) const
+                                               int width, bool right, bool centred) const
 {
-    return m_shaped.get(Key{font, kind, width, right, text}, [&] {
+    return m_shaped.get(Key{font, kind, width, right, centred, text}, [&] {
         Shaped made;
         const QString drawn = kind == Kind::Elided
                                   ? QFontMetrics(font).elidedText(text, Qt::ElideRight, width)
@@ -82,6 +100,8 @@ const ShapedTexts::Shaped &ShapedTexts::shaped(const QFont &font, Kind kind, con
             made.text.setTextWidth(width);
         made.text.prepare(QTransform(), font);
         made.height = lineHeightOf(font, drawn);
+        if (centred)
+            made.advance = lineAdvanceOf(font, drawn);
         return made;
     });
 }
@@ -95,7 +115,7 @@ void ShapedTexts::drawLine(QPainter *p, const QRect &rect, Qt::Alignment align,
         p->drawText(rect, int(align) | Qt::AlignVCenter, text);
         return;
     }
-    drawShapedLine(p, rect, align, shaped(p->font(), Kind::Line, text, -1, false));
+    drawPlainLine(p, rect, align, text, false, true);
 }
 
 void ShapedTexts::drawElidedLine(QPainter *p, const QRect &rect, Qt::Alignment align,
@@ -109,26 +129,37 @@ void ShapedTexts::drawElidedLine(QPainter *p, const QRect &rect, Qt::Alignment a
         p->drawText(rect, int(align) | Qt::AlignVCenter | Qt::TextSingleLine, cut);
         return;
     }
+    drawPlainLine(p, rect, align, text, true, true);
+}
+
+void ShapedTexts::drawPlainLine(QPainter *p, const QRect &rect, Qt::Alignment align,
+                                const QString &text, bool elide, bool clip) const
+{
+    const QFont &font = p->font();
+    const bool centred = align.testFlag(Qt::AlignHCenter);
+    const Shaped &whole = shaped(font, Kind::Line, text, -1, false, centred);
     // The whole line's width tells whether it is cut, so that a text that fits is shaped
     // once.
-    const QFont &font = p->font();
-    const Shaped &whole = shaped(font, Kind::Line, text, -1, false);
-    if (whole.text.size().width() <= rect.width()) {
-        drawShapedLine(p, rect, align, whole);
+    if (!elide || whole.text.size().width() <= rect.width()) {
+        drawShapedLine(p, rect, align, whole, clip);
         return;
     }
-    drawShapedLine(p, rect, align, shaped(font, Kind::Elided, text, rect.width(), false));
+    drawShapedLine(p, rect, align, shaped(font, Kind::Elided, text, rect.width(), false, centred),
+                   clip);
 }
 
 void ShapedTexts::drawShapedLine(QPainter *p, const QRect &rect, Qt::Alignment align,
-                                 const Shaped &line) const
+                                 const Shaped &line, bool clip) const
 {
     const QSizeF size = line.text.size();
-    const qreal x =
-        align.testFlag(Qt::AlignRight) ? rect.x() + rect.width() - size.width() : rect.x();
+    qreal x = rect.x();
+    if (align.testFlag(Qt::AlignRight))
+        x += rect.width() - size.width();
+    else if (align.testFlag(Qt::AlignHCenter))
+        x += (rect.width() - line.advance) / 2;
     const qreal y = rect.y() + (rect.height() - line.height) / 2;
-    // Wider or higher than rect, drawText cuts it there.
-    const bool cut = size.width() > rect.width() || line.height > rect.height();
+    // Wider or higher than rect, drawText cuts it there, unless told not to.
+    const bool cut = clip && (size.width() > rect.width() || line.height > rect.height());
     if (cut) {
         p->save();
         p->setClipRect(rect, Qt::IntersectClip);

@@ -252,8 +252,8 @@ void SaleRegisterDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
                                 float(fill.blueF() * 0.95 + wash.blueF() * 0.05));
     }
     painter->fillRect(rect, fill);
-    painter->setPen(QPen(look::color(look::border), 1));
-    painter->drawLine(rect.bottomLeft(), rect.bottomRight());
+    // The row's rule, as a one-pixel line along the bottom draws it (a fill is far cheaper).
+    painter->fillRect(QRect(rect.left(), rect.bottom(), rect.width(), 1), look::color(look::border));
     painter->setRenderHint(QPainter::Antialiasing, true);
 
     const QRect area = inner(rect);
