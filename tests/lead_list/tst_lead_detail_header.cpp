@@ -50,11 +50,12 @@ QString labelText(const QObject *root, const QString &name)
 struct Header
 {
     std::unique_ptr<QWidget> window = std::make_unique<QWidget>();
-    LeadDetailHeader *header = new LeadDetailHeader(window.get());
+    LeadDetailHeader *header;
 
+    // Made with its actions, as the pane makes it.
     Header(const Lead &lead, int width, LeadDetailHeader::Actions actions = {})
+        : header(new LeadDetailHeader(std::move(actions), window.get()))
     {
-        header->setActions(std::move(actions));
         header->setLead(lead, LedgerColors::forStatus(lead.status));
         window->resize(width, 300);
         header->resize(width, 300);

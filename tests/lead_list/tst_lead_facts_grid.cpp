@@ -496,9 +496,10 @@ private slots:
             QVERIFY2(++steps < 20, "the steps never end");
         while (!stepped->buildStep());
         QVERIFY(stepped->isBuilt());
+        // A step for each few rows, and one that puts the body in place.
         if (between.isEmpty())
             QCOMPARE(steps, int(std::ceil(lead_fact_cells::build(first).size() / 2.0 /
-                                          LeadFactsGrid::kRowsPerStep)));
+                                          LeadFactsGrid::kRowsPerStep)) + 1);
         QCoreApplication::sendPostedEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCoreApplication::processEvents();

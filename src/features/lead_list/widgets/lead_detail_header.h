@@ -35,6 +35,8 @@ public:
     };
 
     explicit LeadDetailHeader(QWidget *parent = nullptr);
+    // With its actions from the start: built once, not again for them.
+    LeadDetailHeader(Actions actions, QWidget *parent);
 
     // statusColours: (text, background) of the lead's status.
     void setLead(const Lead &lead, const std::pair<QColor, QColor> &statusColours);

@@ -213,7 +213,6 @@ void LeadDetailView::buildHeader()
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(0);
 
-    m_header = new LeadDetailHeader(this);
     LeadDetailHeader::Actions headerActions;
     // A missing action stays missing: the header shows its button disabled.
     const auto withLead =
@@ -230,7 +229,7 @@ void LeadDetailView::buildHeader()
     headerActions.mail = withLead(m_inputs.onEmail);
     headerActions.label = withLead(m_inputs.onPickLabel);
     headerActions.back = m_inputs.onClose;
-    m_header->setActions(headerActions);
+    m_header = new LeadDetailHeader(std::move(headerActions), this);
     m_mover->attach(m_header, currentLead);
     connect(m_header, &LeadDetailHeader::editToggled, this, [this] {
         if (m_editing)

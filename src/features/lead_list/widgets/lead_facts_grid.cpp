@@ -166,14 +166,21 @@ LeadFactsGrid::LeadFactsGrid(const Lead &lead, Build build, QWidget *parent)
 
 bool LeadFactsGrid::buildStep()
 {
-    if (m_building)
-        return buildRows(kRowsPerStep);
+    if (m_building) {
+        // The rows a few a step, then the body put in place (with its remarks and toggle) on
+        // a step of its own.
+        if (!buildRows(kRowsPerStep))
+            return false;
+        finishBody();
+        return true;
+    }
     if (m_refilling)
         return refillCells(kCellsPerStep);
     if (m_body)
         return true;
     startBody();
-    return buildRows(kRowsPerStep);
+    buildRows(kRowsPerStep);
+    return false;
 }
 
 void LeadFactsGrid::setLead(const Lead &lead)
@@ -472,6 +479,7 @@ void LeadFactsGrid::rebuild()
 {
     startBody();
     buildRows(int(m_buildCells.size()));
+    finishBody();
 }
 
 void LeadFactsGrid::startBody()
@@ -492,6 +500,8 @@ void LeadFactsGrid::startBody()
 
 bool LeadFactsGrid::buildRows(int rows)
 {
+    if (m_buildNext >= m_buildCells.size())
+        return true;
     auto *column = static_cast<QVBoxLayout *>(m_building->layout());
     for (; rows > 0 && m_buildNext < m_buildCells.size(); --rows, m_buildNext += m_columns) {
         const qsizetype i = m_buildNext;
@@ -512,10 +522,7 @@ bool LeadFactsGrid::buildRows(int rows)
         if (i / m_columns >= kRowsShown)
             m_buildMoreRows << r;
     }
-    if (m_buildNext < m_buildCells.size())
-        return false;
-    finishBody();
-    return true;
+    return false;
 }
 
 void LeadFactsGrid::finishBody()

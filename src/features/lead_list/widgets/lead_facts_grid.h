@@ -42,9 +42,9 @@ public:
     // Cells of another shape each buildStep() builds for beginLead.
     static constexpr int kCellsPerStep = 4;
 
-    // Builds the next rows of a grid built in steps, and puts the body in place with the last,
-    // or the next cells for beginLead; true once the grid shows its lead whole. setLead and
-    // setExpanded do what is left at once.
+    // Builds the next rows of a grid built in steps, then puts the body in place (with its
+    // remarks and toggle) on a step of its own, or the next cells for beginLead; true once the
+    // grid shows its lead whole. setLead and setExpanded do what is left at once.
     bool buildStep();
     bool isBuilt() const { return m_body && !m_building && !m_refilling; }
     // setLead a step at a time, for a pane filled a step a frame: the cells to build afresh
@@ -82,8 +82,8 @@ protected:
 
 private:
     void rebuild();
-    // A rebuild in parts: a fresh body for the lead's cells, its rows, then the body in the
-    // old one's place (true once done).
+    // A rebuild in parts: a fresh body for the lead's cells, its rows (a call that finds them
+    // all built builds none and is true), then the body in the old one's place.
     void startBody();
     bool buildRows(int rows);
     void finishBody();
