@@ -418,6 +418,37 @@ private slots:
         QCOMPARE(painted(0), expected);
         QCOMPARE(painted(0), expected); // from the kept shapes
     }
+
+    // A heading is measured and shaped once a label and width: after a relabel or a resize the
+    // header paints what a header made afresh paints for that label at that width.
+    void headingsFollowTheirLabelAndWidth()
+    {
+        QStandardItemModel model(1, 2);
+        model.setHorizontalHeaderLabels({QStringLiteral("Deal code"), QStringLiteral("Client")});
+        const auto shot = [](ResizableHeaderRow &header, int width) {
+            header.resizeSection(0, width);
+            return header.grab().toImage();
+        };
+        const auto fresh = [&](int width) {
+            ResizableHeaderRow header(nullptr);
+            header.setModel(&model);
+            header.resize(420, 40);
+            return shot(header, width);
+        };
+        ResizableHeaderRow kept(nullptr);
+        kept.setModel(&model);
+        kept.resize(420, 40);
+        const QImage wide = shot(kept, 200);
+        QCOMPARE(wide, fresh(200));
+        const QImage cut = shot(kept, 60); // "Deal code" cut with "…"
+        QVERIFY(cut != wide);
+        QCOMPARE(cut, fresh(60));
+        QCOMPARE(shot(kept, 200), wide); // from the kept heading
+        model.setHeaderData(0, Qt::Horizontal, QStringLiteral("Sale code"));
+        const QImage relabelled = shot(kept, 200);
+        QVERIFY(relabelled != wide);
+        QCOMPARE(relabelled, fresh(200));
+    }
 };
 
 NORVANE_TEST(TstResizableDataTable)

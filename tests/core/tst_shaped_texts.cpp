@@ -1,6 +1,7 @@
 #include "support/norvane_test.h"
 
 #include "core/theme/app_theme.h"
+#include "core/widgets/resizable_data_table.h"
 #include "core/widgets/shaped_texts.h"
 
 #include <QImage>
@@ -37,7 +38,8 @@ class TstShapedTexts : public QObject
     }
     static QList<QFont> fonts()
     {
-        QList<QFont> out;
+        // A table heading's, which spaces its letters.
+        QList<QFont> out{TableDensity::dataTableTheme().headingFont};
         // The rows' sizes in the application's font, and in one with a leading of its own.
         for (const QString &family : {AppTheme::sansFamily(), QStringLiteral("Liberation Sans")}) {
             for (const int px : {10, 11, 12, 13, 14, 16}) {
@@ -216,7 +218,7 @@ private slots:
         QFETCH(QString, text);
         QFETCH(bool, elide);
         QFETCH(bool, rightToLeft);
-        for (const QFont &font : {fonts().at(6), fonts().at(17)}) {
+        for (const QFont &font : {fonts().at(7), fonts().at(18)}) {
             const QRect place(9, 6, 180, 2 * QFontMetrics(font).lineSpacing());
             const auto drawn = [&](const std::function<void(QPainter &)> &draw) {
                 return picture(font, [&](QPainter &p) {
@@ -242,7 +244,7 @@ private slots:
     // centred, a cut line on one line, a wrapped text from the top.
     void textsWithBreaksOrTabsPaintAsDrawText()
     {
-        const QFont font = fonts().at(6);
+        const QFont font = fonts().at(7);
         const QRect place(9, 6, 120, 2 * QFontMetrics(font).lineSpacing());
         const Qt::Alignment left = Qt::AlignLeft;
         for (const QString &text : {QStringLiteral("Ravi\nKumar & Sons Limited"),
@@ -304,7 +306,7 @@ private slots:
     // Past its pages a text is shaped afresh, alike; a text changed is never the old one's.
     void keptTextsGoByPagesAndFollowTheirText()
     {
-        const QFont font = fonts().at(2);
+        const QFont font = fonts().at(3);
         const QRect place(4, 4, 220, 20);
         ShapedTexts texts(8);
         const auto line = [&](const QString &text) {

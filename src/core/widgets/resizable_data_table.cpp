@@ -179,7 +179,8 @@ void TableColumnSizes::save() const
 // ---------------------------------------------------------------------------------------------
 
 ResizableHeaderRow::ResizableHeaderRow(TableColumnSizes *sizes, QWidget *parent)
-    : QHeaderView(Qt::Horizontal, parent), m_theme(TableDensity::dataTableTheme())
+    : QHeaderView(Qt::Horizontal, parent), m_theme(TableDensity::dataTableTheme()),
+      m_headingTexts(std::make_unique<ShapedTexts>(64))
 {
     setObjectName(QStringLiteral("resizableHeaderRow"));
     // Resizing is ours: per-column limits, the grip inside the cell and the reset on double
@@ -354,6 +355,20 @@ void ResizableHeaderRow::leaveEvent(QEvent *event)
     QHeaderView::leaveEvent(event);
 }
 
+ResizableHeaderRow::~ResizableHeaderRow() = default;
+
+const ResizableHeaderRow::Heading &ResizableHeaderRow::headingFor(const QString &label,
+                                                                  int room) const
+{
+    return m_headings.get(qMakePair(label, room), [&] {
+        const QFontMetrics fm(m_theme.headingFont);
+        Heading made;
+        made.shown = fm.elidedText(label, Qt::ElideRight, room);
+        made.width = fm.horizontalAdvance(made.shown);
+        return made;
+    });
+}
+
 void ResizableHeaderRow::paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const
 {
     if (!rect.isValid())
@@ -382,10 +397,11 @@ void ResizableHeaderRow::paintSection(QPainter *painter, const QRect &rect, int 
     const int iconW = icon.isNull() ? 0 : m_theme.headingIconSize + m_theme.headingIconGap;
     const bool sorted = isSortIndicatorShown() && sortIndicatorSection() == logicalIndex;
     const int arrowW = sorted ? m_theme.headingIconSize + m_theme.headingIconGap : 0;
-    const QFontMetrics fm(m_theme.headingFont);
     const int textRoom = std::max(0, content.width() - iconW - arrowW);
-    const QString shown = fm.elidedText(label, Qt::ElideRight, textRoom);
-    const int used = iconW + fm.horizontalAdvance(shown) + arrowW;
+    const Heading &heading = headingFor(label, textRoom);
+    const QString shown = heading.shown;
+    const int textW = heading.width;
+    const int used = iconW + textW + arrowW;
 
     int x = content.left();
     const int h = horizontalAlignment(column.alignment);
@@ -401,9 +417,8 @@ void ResizableHeaderRow::paintSection(QPainter *painter, const QRect &rect, int 
     }
     painter->setFont(m_theme.headingFont);
     painter->setPen(m_theme.headingTextColor);
-    const int textW = fm.horizontalAdvance(shown);
-    painter->drawText(QRect(x, rect.top(), textW, rect.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                      shown);
+    m_headingTexts->drawText(painter, QRect(x, rect.top(), textW, rect.height()),
+                             Qt::AlignLeft | Qt::AlignVCenter, shown, false);
     x += textW;
     if (sorted) {
         const QString arrow = sortIndicatorOrder() == Qt::AscendingOrder

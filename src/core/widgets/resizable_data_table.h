@@ -9,6 +9,8 @@
 // ResizableDataTable is the ready table over any model. Screens with their own QTableView make
 // a TableColumnSizes and give their view a ResizableHeaderRow and a ResizableCell delegate.
 
+#include "core/utils/paged_cache.h"
+
 #include <QColor>
 #include <QFont>
 #include <QHash>
@@ -136,6 +138,7 @@ class ResizableHeaderRow : public QHeaderView
     Q_OBJECT
 public:
     explicit ResizableHeaderRow(TableColumnSizes *sizes, QWidget *parent = nullptr);
+    ~ResizableHeaderRow() override;
 
     TableColumnSizes *sizes() const { return m_sizes; }
     void setSizes(TableColumnSizes *sizes);
@@ -167,11 +170,23 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // A heading's label as painted in a room: cut to it where wider, and its width. The heading
+    // font spaces its letters, which makes measuring and laying out a label slow: each label
+    // and room is measured once, and the label is drawn from its kept shape.
+    struct Heading
+    {
+        QString shown;
+        int width = 0;
+    };
+    const Heading &headingFor(const QString &label, int room) const;
+
     QString keyAt(int logicalIndex) const;
     void setHoverGrip(int section);
 
     QPointer<TableColumnSizes> m_sizes;
     DataTableTheme m_theme;
+    mutable PagedCache<QPair<QString, int>, Heading> m_headings{64};
+    std::unique_ptr<ShapedTexts> m_headingTexts;
     int m_hoverGrip = -1;
     int m_dragSection = -1;
     int m_dragLastX = 0;
