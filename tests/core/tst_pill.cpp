@@ -182,6 +182,19 @@ private slots:
         }
     }
 
+    // A painter not begun paints nothing (Qt warns of each call) and takes the pill's place.
+    void painterNotBegunPaintsNothing()
+    {
+        QPainter idle;
+        const QtMessageHandler before = qInstallMessageHandler(
+            [](QtMsgType, const QMessageLogContext &, const QString &) {});
+        const QRect box =
+            pill::paint(&idle, QRect(0, 0, 200, 30), QStringLiteral("Approved"), pill::Style{});
+        qInstallMessageHandler(before);
+        QCOMPARE(box.height(), pill::Style{}.height);
+        QVERIFY(box.width() > 0);
+    }
+
     // A pill label in a tight row keeps its size; squeezed by hand it shows the whole text as
     // its tool tip.
     void labelKeepsItsSize()

@@ -88,10 +88,14 @@ public:
     // device pixels unscaled, opaque and over what is there; else paints it afresh.
     void paint(QPainter *painter, const QRect &box, const Style &style, qreal radius)
     {
+        if (!painter->isActive() || box.isEmpty()) {
+            paintGround(painter, box, style, radius);
+            return;
+        }
         const qreal ratio = painter->device()->devicePixelRatio();
         const QTransform &at = painter->deviceTransform();
         const QPointF corner = at.map(QPointF(box.topLeft()));
-        if (box.isEmpty() || painter->paintEngine()->type() != QPaintEngine::Raster ||
+        if (painter->paintEngine()->type() != QPaintEngine::Raster ||
             at.type() > QTransform::TxScale || !qFuzzyCompare(at.m11(), ratio) ||
             !qFuzzyCompare(at.m22(), ratio) || !whole(corner.x()) || !whole(corner.y()) ||
             !whole(box.width() * ratio) || !whole(box.height() * ratio) ||
