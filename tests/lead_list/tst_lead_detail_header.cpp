@@ -695,7 +695,7 @@ private slots:
     {
         const Lead l = headerLead("NOT_CONNECTED");
         Pane pane(l);
-        LeadDetailHeader header(pane.widget.get());
+        LeadDetailHeader header({}, pane.widget.get());
         header.setLead(l, LedgerColors::forStatus(l.status));
         pane.mover->attach(&header, [l] { return l; });
         QSignalSpy busy(pane.mover, &LeadStatusMover::busyChanged);
@@ -736,7 +736,7 @@ private slots:
     {
         const Lead l = headerLead("FOLLOW_UP");
         Pane pane(l);
-        LeadDetailHeader header(pane.widget.get());
+        LeadDetailHeader header({}, pane.widget.get());
         header.setLead(l, LedgerColors::forStatus(l.status));
         header.resize(800, 200);
         header.show();

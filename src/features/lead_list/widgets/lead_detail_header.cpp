@@ -156,8 +156,6 @@ QToolButton *iconButton(const QString &icon, const QString &tip, const QString &
 
 } // namespace
 
-LeadDetailHeader::LeadDetailHeader(QWidget *parent) : LeadDetailHeader(Actions{}, parent) {}
-
 LeadDetailHeader::LeadDetailHeader(Actions actions, QWidget *parent)
     : QWidget(parent), m_actions(std::move(actions))
 {

@@ -34,9 +34,8 @@ public:
         std::function<void()> back;
     };
 
-    explicit LeadDetailHeader(QWidget *parent = nullptr);
-    // With its actions from the start: built once, not again for them.
-    LeadDetailHeader(Actions actions, QWidget *parent);
+    // Made with its actions, so that it is built once, not again for them.
+    explicit LeadDetailHeader(Actions actions = {}, QWidget *parent = nullptr);
 
     // statusColours: (text, background) of the lead's status.
     void setLead(const Lead &lead, const std::pair<QColor, QColor> &statusColours);

@@ -169,8 +169,10 @@ bool LeadFactsGrid::buildStep()
     if (m_building) {
         // The rows a few a step, then the body put in place (with its remarks and toggle) on
         // a step of its own.
-        if (!buildRows(kRowsPerStep))
+        if (m_buildNext < m_buildCells.size()) {
+            buildRows(kRowsPerStep);
             return false;
+        }
         finishBody();
         return true;
     }
@@ -498,10 +500,8 @@ void LeadFactsGrid::startBody()
     m_buildNext = 0;
 }
 
-bool LeadFactsGrid::buildRows(int rows)
+void LeadFactsGrid::buildRows(int rows)
 {
-    if (m_buildNext >= m_buildCells.size())
-        return true;
     auto *column = static_cast<QVBoxLayout *>(m_building->layout());
     for (; rows > 0 && m_buildNext < m_buildCells.size(); --rows, m_buildNext += m_columns) {
         const qsizetype i = m_buildNext;
@@ -522,7 +522,6 @@ bool LeadFactsGrid::buildRows(int rows)
         if (i / m_columns >= kRowsShown)
             m_buildMoreRows << r;
     }
-    return false;
 }
 
 void LeadFactsGrid::finishBody()

@@ -82,10 +82,10 @@ protected:
 
 private:
     void rebuild();
-    // A rebuild in parts: a fresh body for the lead's cells, its rows (a call that finds them
-    // all built builds none and is true), then the body in the old one's place.
+    // A rebuild in parts: a fresh body for the lead's cells, the next of its rows, then the
+    // body in the old one's place.
     void startBody();
-    bool buildRows(int rows);
+    void buildRows(int rows);
     void finishBody();
     // Replaces only the cells (and the remarks) that changed; false when the grid's shape
     // differs and it must be rebuilt.
