@@ -7,11 +7,13 @@
 
 #include <QComboBox>
 #include <QFile>
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRawFont>
+#include <QResource>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyleOptionSlider>
@@ -73,6 +75,25 @@ private slots:
         QCOMPARE(QFontInfo(theme.bodyMedium.font).family(), AppTheme::sansFamily());
         QCOMPARE(QFontInfo(theme.titleLarge.font).weight(), theme::weightSemiBold);
         QVERIFY(AppTheme::applicationStyleSheet().contains(QLatin1String("font-family: \"Lora\"")));
+    }
+
+    // The bundled faces are stored uncompressed and registered from the program's bytes, not
+    // copied onto the heap (a few MB that every run would hold).
+    void bundledFontsAreReadInPlace()
+    {
+        for (const QString &file : {QStringLiteral("Inter-Regular.otf"),
+                                    QStringLiteral("Lora-Bold.woff2"),
+                                    QStringLiteral("MaterialIcons-Regular.ttf")}) {
+            const QResource resource(QStringLiteral(":/fonts/") + file);
+            QVERIFY2(resource.isValid(), qPrintable(file));
+            QCOMPARE(resource.compressionAlgorithm(), QResource::NoCompression);
+        }
+        const QResource lora(QStringLiteral(":/fonts/Lora-Bold.woff2"));
+        const int id = AppTheme::addResourceFont(lora.fileName());
+        QVERIFY(id >= 0);
+        QCOMPARE(QFontDatabase::applicationFontFamilies(id), QStringList{QStringLiteral("Lora")});
+        QVERIFY(QFontDatabase::removeApplicationFont(id));
+        QCOMPARE(AppTheme::addResourceFont(QStringLiteral(":/fonts/none.ttf")), -1);
     }
 
     // Headings are drawn from the bundled Lora file of their weight: no fallback family and no

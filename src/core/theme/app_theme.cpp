@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProxyStyle>
+#include <QResource>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QTemporaryDir>
@@ -309,9 +310,20 @@ void AppTheme::loadFonts()
     const QStringList files = dir.entryList(
         {QStringLiteral("*.ttf"), QStringLiteral("*.otf"), QStringLiteral("*.woff2")}, QDir::Files);
     for (const QString &file : files) {
-        if (QFontDatabase::addApplicationFont(dir.filePath(file)) < 0)
+        const int id = addResourceFont(dir.filePath(file));
+        if (id < 0)
             qWarning("Could not load the bundled font %s", qPrintable(file));
     }
+}
+
+int AppTheme::addResourceFont(const QString &path)
+{
+    const QResource resource(path);
+    if (resource.isValid() && resource.data() &&
+        resource.compressionAlgorithm() == QResource::NoCompression)
+        return QFontDatabase::addApplicationFontFromData(QByteArray::fromRawData(
+            reinterpret_cast<const char *>(resource.data()), resource.size()));
+    return QFontDatabase::addApplicationFont(path);
 }
 
 QString AppTheme::serifFamily()

@@ -74,6 +74,10 @@ public:
     // Registers the bundled fonts with the font database; later calls do nothing. Needs a
     // QGuiApplication.
     static void loadFonts();
+    // Registers the font at a resource path (QFontDatabase::addApplicationFont's id, -1 when
+    // unreadable). Stored uncompressed, the face is read from the program's bytes in place; a
+    // font added by its resource path is copied onto the heap, and again for each face engine.
+    static int addResourceFont(const QString &path);
     // The families in use: the designed ones, or an installed fallback where one is missing.
     static QString serifFamily();
     static QString sansFamily();

@@ -88,6 +88,7 @@ string(APPEND _qrc "  </qresource>\n</RCC>\n")
 file(CONFIGURE OUTPUT "${_font_out}/norvane_fonts.qrc" CONTENT "${_qrc}" @ONLY)
 
 # Compiled straight to an object file (the fonts are a few MB); loadFonts() runs
-# Q_INIT_RESOURCE(norvane_fonts) so the linker keeps it in the static library's users.
-qt_add_big_resources(_font_objects "${_font_out}/norvane_fonts.qrc")
+# Q_INIT_RESOURCE(norvane_fonts) so the linker keeps it in the static library's users. Stored
+# uncompressed, so that the faces are read in place rather than unpacked onto the heap.
+qt_add_big_resources(_font_objects "${_font_out}/norvane_fonts.qrc" OPTIONS -no-compress)
 target_sources(core PRIVATE ${_font_objects})

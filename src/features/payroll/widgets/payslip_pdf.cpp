@@ -1,6 +1,7 @@
 #include "features/payroll/widgets/payslip_pdf.h"
 
 #include "core/utils/money.h"
+#include "core/theme/app_theme.h"
 
 #include "core/app_error.h"
 #include "core/export/export_files.h"
@@ -76,8 +77,7 @@ void ensurePayslipFonts()
     static std::once_flag once;
     std::call_once(once, [] {
         const auto add = [](const QString &file, QString &family) {
-            const int id =
-                QFontDatabase::addApplicationFont(QStringLiteral(":/payslip_fonts/") + file);
+            const int id = AppTheme::addResourceFont(QStringLiteral(":/payslip_fonts/") + file);
             const QStringList families = QFontDatabase::applicationFontFamilies(id);
             if (!families.isEmpty())
                 family = families.first();
