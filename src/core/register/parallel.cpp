@@ -1,9 +1,13 @@
 #include "core/register/parallel.h"
 
+#include <QMutex>
 #include <QThread>
+#include <QWaitCondition>
 #include <QThreadPool>
-#include <QtConcurrent/QtConcurrentMap>
 #include <algorithm>
+#include <atomic>
+#include <exception>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -14,6 +18,44 @@
 #endif
 
 namespace register_core {
+
+namespace {
+
+// The chunks of one forEachChunk call, shared with its helpers: a helper that starts after the
+// call returned finds none left and never touches the work.
+struct Chunks
+{
+    const std::function<void(int, int)> *work = nullptr;
+    int count = 0;
+    int chunk = 0;
+    int total = 0;
+    std::atomic<int> next{0};
+    QMutex lock;
+    QWaitCondition finished;
+    int done = 0; // guarded by lock
+    std::exception_ptr error;
+
+    // Runs chunks until none is left to take; true when this ran the last one to finish.
+    void runAll()
+    {
+        for (int i = next.fetch_add(1); i < total; i = next.fetch_add(1)) {
+            std::exception_ptr failed;
+            try {
+                const int begin = i * chunk;
+                (*work)(begin, std::min(count, begin + chunk));
+            } catch (...) {
+                failed = std::current_exception();
+            }
+            QMutexLocker locked(&lock);
+            if (failed && !error)
+                error = failed;
+            if (++done == total)
+                finished.wakeAll();
+        }
+    }
+};
+
+} // namespace
 
 void forEachChunk(int count, int chunk, const std::function<void(int begin, int end)> &work,
                   QThreadPool *pool)
@@ -28,16 +70,29 @@ void forEachChunk(int count, int chunk, const std::function<void(int begin, int 
     if (!pool)
         pool = QThreadPool::globalInstance();
     const bool background = pool == backgroundPool();
-    std::vector<std::pair<int, int>> ranges;
-    ranges.reserve(std::size_t(count / chunk + 1));
-    for (int begin = 0; begin < count; begin += chunk)
-        ranges.emplace_back(begin, std::min(count, begin + chunk));
-    // The waiting thread takes part in the work, so a worker of the pool may call this too.
-    QtConcurrent::blockingMap(pool, ranges, [&work, background](const std::pair<int, int> &r) {
-        if (background)
-            enterBackgroundThread();
-        work(r.first, r.second);
-    });
+    auto chunks = std::make_shared<Chunks>();
+    chunks->work = &work;
+    chunks->count = count;
+    chunks->chunk = chunk;
+    chunks->total = (count + chunk - 1) / chunk;
+    // Helpers take chunks as threads of the pool come free; the calling thread takes them too
+    // and waits only for chunks already begun. It never waits for a helper still queued: a
+    // worker of a full pool (or of a pool of one thread) calling this would wait for itself.
+    const int helpers = std::min(chunks->total - 1, std::max(1, pool->maxThreadCount()));
+    for (int i = 0; i < helpers; ++i)
+        pool->start([chunks, background] {
+            if (chunks->next.load() >= chunks->total)
+                return;
+            if (background)
+                enterBackgroundThread();
+            chunks->runAll();
+        });
+    chunks->runAll();
+    QMutexLocker locked(&chunks->lock);
+    while (chunks->done < chunks->total)
+        chunks->finished.wait(&chunks->lock);
+    if (chunks->error)
+        std::rethrow_exception(chunks->error);
 }
 
 int chunkFor(int count, int minimum)

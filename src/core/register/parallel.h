@@ -11,8 +11,11 @@ namespace register_core {
 
 // Calls work(begin, end) for consecutive ranges covering [0, count), each at most chunk rows
 // long (chunk a multiple of 64, so that workers never share a word of a RowSet). Runs inline
-// when one chunk covers everything; otherwise on pool (the global one when null), returning
-// when all have run. work must only read shared state and write what belongs to its range.
+// when one chunk covers everything; otherwise on the calling thread and the threads of pool
+// (the global one when null) that come free meanwhile, returning when all have run. Safe from
+// a worker of pool, a full pool and a pool of one thread. An exception of work is thrown here
+// once every chunk has run. work must only read shared state and write what belongs to its
+// range.
 void forEachChunk(int count, int chunk, const std::function<void(int begin, int end)> &work,
                   QThreadPool *pool = nullptr);
 
