@@ -16,6 +16,7 @@
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <memory>
 #include <QScrollBar>
 #include <QThread>
 #include <algorithm>
@@ -65,8 +66,7 @@ int main(int argc, char **argv)
     for (int r = 0; r < rounds; ++r) {
         ClaimListModel model;
         ClaimListView view(&model);
-        QHash<qint64, bool> opened;
-        view.setCards(&opened,
+        view.setCards(std::make_shared<QHash<qint64, bool>>(),
                       [](const QJsonObject &c, bool) {
                           const QString s = c.value("status").toString();
                           return s == u"DRAFT" || s == u"RETURNED";

@@ -931,6 +931,30 @@ private slots:
         QVERIFY(!list->bodyOf(3));
         QVERIFY(list->builtCount() < 60);
     }
+
+    // A rebuild takes the old views out to be deleted at the next turn; a screen deleted
+    // before that takes them with it, since their cards call back into the screen.
+    void viewsTakenOutGoWithTheScreen()
+    {
+        m_backend = reimb_test::backendWith({});
+        reimb_test::serveLists(*m_backend, {claim(1, "DRAFT", "Asha", 100)}, {}, {});
+        auto *screen = new ReimbursementScreen;
+        auto guard = qScopeGuard([&screen] { delete screen; });
+        screen->resize(900, 700);
+        screen->show();
+        QPointer<ClaimListView> list;
+        QVERIFY(waitUntil([&] {
+            list = screen->findChild<ClaimListView *>("claimList_mine");
+            return list && list->isVisible();
+        }));
+        screen->setPeriodMode(ReimbursementScreen::PeriodMode::FinancialYear);
+        QCoreApplication::sendPostedEvents(screen, QEvent::MetaCall); // the queued rebuild
+        QVERIFY(list);
+        QVERIFY(screen->findChild<ClaimListView *>("claimList_mine") != list.data());
+        delete std::exchange(screen, nullptr);
+        QVERIFY(list.isNull());
+        QTest::qWait(20); // what was queued for the old views finds nothing
+    }
 };
 
 NORVANE_TEST(TstReimbursementScreen)

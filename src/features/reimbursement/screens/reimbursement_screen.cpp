@@ -387,7 +387,13 @@ ReimbursementScreen::ReimbursementScreen(QWidget *parent) : QWidget(parent)
                             [clickNamed] { clickNamed(QStringLiteral("policyButton")); });
 }
 
-ReimbursementScreen::~ReimbursementScreen() = default;
+ReimbursementScreen::~ReimbursementScreen()
+{
+    // Views taken out by a rebuild go at the next turn of the event loop; their cards call
+    // back into this screen, so none may outlive it.
+    for (const QPointer<QWidget> &w : std::as_const(m_retired))
+        delete w.data();
+}
 
 void ReimbursementScreen::msg(const QString &t, bool err)
 {
@@ -621,12 +627,14 @@ void ReimbursementScreen::rebuild()
     }
     for (QWidget *holder : {m_queueRows, m_queueEmpty, m_allRows, m_allEmpty})
         state_holder::clear(holder);
+    m_retired.removeIf([](const QPointer<QWidget> &w) { return w.isNull(); });
     while (QLayoutItem *item = m_body->takeAt(0)) {
         QWidget *w = item->widget();
         if (w && w != m_queueState && w != m_allState) {
             w->hide();
             w->setParent(nullptr);
             w->deleteLater();
+            m_retired.append(w);
         }
         delete item;
     }
@@ -779,7 +787,10 @@ QWidget *ReimbursementScreen::claimsPane(const QString &key, QWidget *head,
         return new ClaimDetailPane(c, o);
     };
     list->setClosedFootGuess(approverLook && withActions ? 48 : 0);
-    list->setCards(&m_openCards[key], std::move(startsOpen), std::move(body));
+    std::shared_ptr<QHash<qint64, bool>> &open = m_openCards[key];
+    if (!open)
+        open = std::make_shared<QHash<qint64, bool>>();
+    list->setCards(open, std::move(startsOpen), std::move(body));
     return list;
 }
 

@@ -14,6 +14,7 @@
 #include <QSet>
 #include <QString>
 #include <QWidget>
+#include <memory>
 #include <optional>
 #include <qcoro/qcorotask.h>
 
@@ -145,7 +146,9 @@ private:
     bool m_viewAll = false;
     bool m_edit = false;
     QString m_view = QStringLiteral("mine");
-    QHash<QString, QHash<qint64, bool>> m_openCards; // per view, by claim id
+    QList<QPointer<QWidget>> m_retired; // views a rebuild took out, until they are deleted
+    // Per view, by claim id; shared with the view's list.
+    QHash<QString, std::shared_ptr<QHash<qint64, bool>>> m_openCards;
 
     std::optional<int> m_myYear;
     std::optional<QString> m_myMonth;

@@ -401,7 +401,6 @@ ClaimListView::ClaimListView(ClaimListModel *model, QWidget *parent)
     : QListView(parent), m_model(model)
 {
     ClaimRowDelegate::warmUp(font());
-    m_open = &m_ownOpen;
     setModel(model);
     m_delegate = new ClaimRowDelegate(this);
     setItemDelegate(m_delegate);
@@ -466,9 +465,9 @@ int ClaimListView::rowHeight(int row) const
     return h;
 }
 
-void ClaimListView::setCards(QHash<qint64, bool> *open, StartsOpen startsOpen, BodyFactory body)
+void ClaimListView::setCards(OpenCards open, StartsOpen startsOpen, BodyFactory body)
 {
-    m_open = open ? open : &m_ownOpen;
+    m_open = open ? std::move(open) : std::make_shared<QHash<qint64, bool>>();
     m_startsOpen = std::move(startsOpen);
     m_factory = std::move(body);
     for (Body &b : m_bodies)

@@ -21,6 +21,7 @@
 #include <QSet>
 #include <QStyledItemDelegate>
 #include <functional>
+#include <memory>
 
 class ClaimListModel : public QAbstractListModel
 {
@@ -121,8 +122,10 @@ public:
     explicit ClaimListView(ClaimListModel *model, QWidget *parent = nullptr);
     ClaimListModel *claimModel() const { return m_model; }
 
-    // open keeps each card's open flag by claim id (it outlives the list across reloads).
-    void setCards(QHash<qint64, bool> *open, StartsOpen startsOpen, BodyFactory body);
+    // open keeps each card's open flag by claim id, shared with whoever keeps it across
+    // reloads (a list of its own when null).
+    using OpenCards = std::shared_ptr<QHash<qint64, bool>>;
+    void setCards(OpenCards open, StartsOpen startsOpen, BodyFactory body);
     // The height a closed card's foot is guessed at before it is first built.
     void setClosedFootGuess(int height) { m_closedGuess = height; }
 
@@ -167,8 +170,7 @@ private:
 
     ClaimListModel *m_model;
     ClaimRowDelegate *m_delegate = nullptr;
-    QHash<qint64, bool> *m_open = nullptr;
-    QHash<qint64, bool> m_ownOpen;
+    OpenCards m_open = std::make_shared<QHash<qint64, bool>>();
     StartsOpen m_startsOpen;
     BodyFactory m_factory;
     QList<qint64> m_ids;                     // by row
