@@ -5,6 +5,8 @@
 #include "core/net/net.h"
 
 #include <QHttpMultiPart>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QSignalSpy>
@@ -20,6 +22,7 @@ struct RawAnswer
     QByteArray body;
     QByteArray contentType;
     QByteArray custom; // X-Custom
+    QByteArray encoding; // Content-Encoding
 };
 
 RawAnswer read(QNetworkReply *reply)
@@ -30,6 +33,7 @@ RawAnswer read(QNetworkReply *reply)
     a.body = reply->readAll();
     a.contentType = reply->rawHeader("Content-Type");
     a.custom = reply->rawHeader("X-Custom");
+    a.encoding = reply->rawHeader("Content-Encoding");
     reply->deleteLater();
     return a;
 }
@@ -415,6 +419,40 @@ private slots:
         QNetworkAccessManager nam;
         const RawAnswer a = fetch(nam, "GET", backend.url(QStringLiteral("/api/profile/")));
         QCOMPARE(QJsonValue(QJsonDocument::fromJson(a.body).object()), profile);
+    }
+
+    // Answers are compressed as the client accepts, but never with brotli, whose encoder takes
+    // seconds a megabyte; the application's client reads what comes either way.
+    void compressesWithoutBrotli_data()
+    {
+        QTest::addColumn<QByteArray>("accepted");
+        QTest::addColumn<QByteArray>("encoding");
+        QTest::newRow("brotli first") << QByteArray("br, gzip, deflate") << QByteArray("gzip");
+        QTest::newRow("brotli weighted") << QByteArray("gzip;q=0.5, br;q=1") << QByteArray("gzip");
+        QTest::newRow("brotli alone") << QByteArray("br") << QByteArray();
+        QTest::newRow("gzip") << QByteArray("gzip") << QByteArray("gzip");
+    }
+
+    void compressesWithoutBrotli()
+    {
+        QFETCH(QByteArray, accepted);
+        QFETCH(QByteArray, encoding);
+        QJsonArray rows;
+        for (int i = 0; i < 2000; ++i)
+            rows.append(QJsonObject{{"id", i}, {"status", "APPROVED"}});
+        FakeBackend backend;
+        backend.on("GET", QStringLiteral("/api/rows/"), FakeBackend::json(200, rows));
+        QNetworkAccessManager nam;
+        const QUrl url = backend.url(QStringLiteral("/api/rows/"));
+        // Asked by hand, the answer comes as sent, not decoded.
+        const RawAnswer raw = fetch(nam, "GET", url, {}, {{"Accept-Encoding", accepted}});
+        QCOMPARE(raw.status, 200);
+        QCOMPARE(raw.encoding, encoding);
+        if (encoding.isEmpty())
+            QCOMPARE(QJsonDocument::fromJson(raw.body).array(), rows);
+        // Asked as the client asks, the rows arrive whole.
+        const RawAnswer plain = fetch(nam, "GET", url);
+        QCOMPARE(QJsonDocument::fromJson(plain.body).array(), rows);
     }
 };
 

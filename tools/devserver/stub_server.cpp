@@ -29,6 +29,25 @@ bool isConnectionInfo(const std::string &name)
            name == "LOCAL_PORT";
 }
 
+// The library compresses an answer with the first encoding the client accepts, brotli before
+// gzip, and its brotli (at the highest quality) takes seconds a megabyte: a large answer would
+// mostly measure that. The request's accepted encodings, which the library reads again as it
+// writes the answer, are read here without brotli, so that gzip serves instead.
+void offerNoBrotli(const httplib::Request &req)
+{
+    // The request is the connection's own, not a constant: only the const view is handed out.
+    auto &headers = const_cast<httplib::Request &>(req).headers;
+    const auto [first, last] = headers.equal_range("Accept-Encoding"); // names compare caseless
+    for (auto it = first; it != last; ++it) {
+        QList<QByteArray> kept;
+        for (const QByteArray &coding : toBytes(it->second).split(',')) {
+            if (coding.trimmed().split(';').value(0).trimmed().toLower() != "br")
+                kept.append(coding.trimmed());
+        }
+        it->second = kept.join(", ").toStdString();
+    }
+}
+
 Request convert(const httplib::Request &req)
 {
     Request r;
@@ -179,6 +198,7 @@ struct Server::Impl
                              [this] { return stopping; });
         }
         res.status = answer.status;
+        offerNoBrotli(req);
         for (const auto &[name, value] : answer.headers)
             res.set_header(name.toStdString(), value.toStdString());
         if (!answer.chunks.isEmpty()) {
