@@ -35,7 +35,7 @@ struct Chunks
     int done = 0; // guarded by lock
     std::exception_ptr error;
 
-    // Runs chunks until none is left to take; true when this ran the last one to finish.
+    // Runs chunks until none is left to take.
     void runAll()
     {
         for (int i = next.fetch_add(1); i < total; i = next.fetch_add(1)) {
