@@ -933,24 +933,42 @@ private slots:
     }
 
     // A rebuild takes the old views out to be deleted at the next turn; a screen deleted
-    // before that takes them with it, since their cards call back into the screen.
+    // before that takes them with it, since their cards call back into the screen. The views
+    // stand in the screen's body (My Claims) or in a loaded-state box (the whole record).
+    void viewsTakenOutGoWithTheScreen_data()
+    {
+        QTest::addColumn<QStringList>("permissions");
+        QTest::addColumn<QString>("view");
+        QTest::newRow("my claims") << QStringList{} << "mine";
+        QTest::newRow("the whole record") << QStringList{"hrms_reimbursements_edit"} << "records";
+    }
+
     void viewsTakenOutGoWithTheScreen()
     {
-        m_backend = reimb_test::backendWith({});
-        reimb_test::serveLists(*m_backend, {claim(1, "DRAFT", "Asha", 100)}, {}, {});
+        QFETCH(QStringList, permissions);
+        QFETCH(QString, view);
+        m_backend = reimb_test::backendWith(permissions);
+        const QJsonArray claims{claim(1, "DRAFT", "Asha", 100), claim(2, "PAID", "Ravi", 50)};
+        reimb_test::serveLists(*m_backend, claims, {}, claims);
         auto *screen = new ReimbursementScreen;
         auto guard = qScopeGuard([&screen] { delete screen; });
         screen->resize(900, 700);
         screen->show();
+        const QString name = QStringLiteral("claimList_") + view;
         QPointer<ClaimListView> list;
         QVERIFY(waitUntil([&] {
-            list = screen->findChild<ClaimListView *>("claimList_mine");
+            if (view != u"mine" && screen->selectedView() != view) {
+                if (auto *tab = screen->findChild<QAbstractButton *>("viewTab_" + view))
+                    tab->click();
+            }
+            list = screen->findChild<ClaimListView *>(name);
             return list && list->isVisible();
         }));
         screen->setPeriodMode(ReimbursementScreen::PeriodMode::FinancialYear);
         QCoreApplication::sendPostedEvents(screen, QEvent::MetaCall); // the queued rebuild
         QVERIFY(list);
-        QVERIFY(screen->findChild<ClaimListView *>("claimList_mine") != list.data());
+        QVERIFY(list->isHidden() || !list->isVisibleTo(screen));
+        QVERIFY(screen->findChild<ClaimListView *>(name) != list.data());
         delete std::exchange(screen, nullptr);
         QVERIFY(list.isNull());
         QTest::qWait(20); // what was queued for the old views finds nothing

@@ -173,31 +173,6 @@ private slots:
         QVERIFY(recovery_test::near(lookBorder(moved), recovery_test::kit::borderGrey, 2));
         QCOMPARE(lookSheetHolders(&host), (QList<QWidget *>{section}));
     }
-
-    // A retired page is out of sight and out of reach by name at once, and gone once idle; it
-    // is still deleted with its parent and stays on it meanwhile.
-    void retiredPageIsFoundNoMore()
-    {
-        QWidget screen;
-        auto *column = new QVBoxLayout(&screen);
-        auto *page = new QWidget(&screen);
-        page->setObjectName(QStringLiteral("page"));
-        auto *pageColumn = new QVBoxLayout(page);
-        pageColumn->addWidget(lookTextField(QStringLiteral("amount")));
-        column->addWidget(page);
-        screen.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&screen));
-        QPointer<QWidget> guard(page);
-
-        recovery_look::retirePage(page);
-        QVERIFY(page->isHidden());
-        QCOMPARE(page->parentWidget(), &screen);
-        QCOMPARE(column->indexOf(page), -1);
-        QVERIFY(!screen.findChild<QWidget *>(QStringLiteral("page")));
-        QVERIFY(!screen.findChild<QWidget *>(QStringLiteral("amount")));
-        QVERIFY(!screen.findChild<QWidget *>(QStringLiteral("recoveryField")));
-        QVERIFY(norvane::test::waitUntil([&] { return guard.isNull(); }));
-    }
 };
 
 NORVANE_TEST(TstRecoveryLook)

@@ -674,17 +674,6 @@ void retire(QWidget *widget)
     widget->deleteLater();
 }
 
-void retirePage(QWidget *page)
-{
-    if (!page)
-        return;
-    const QList<QObject *> parts = page->findChildren<QObject *>();
-    for (QObject *o : parts)
-        o->setObjectName(QString());
-    page->setObjectName(QString());
-    retire(page);
-}
-
 QString filledButtonSheet(const QColor &fill)
 {
     using namespace theme;

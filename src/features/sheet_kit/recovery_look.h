@@ -372,11 +372,6 @@ void setIcon(QLabel *label, const QString &name, const QColor &color, int size);
 // Takes widget out of its parent's layout, hides it and deletes it once the event loop runs
 // again (it may be the sender of the signal being handled).
 void retire(QWidget *widget);
-// As retire, for a whole page that a new one replaces at once: the page and its parts also lose
-// their object names, so that nothing looking for a child by name finds them instead of the new
-// page's. It stays on its parent until deleted: taking it off would restyle every widget of it
-// first.
-void retirePage(QWidget *page);
 
 // The style sheet of a filled button in an arbitrary colour (Pelliton buttons).
 QString filledButtonSheet(const QColor &fill);

@@ -4,6 +4,7 @@
 // refilled on every render.
 
 #include "core/widgets/loaded_state.h"
+#include "features/shell/widgets/retire_widget.h"
 
 #include <QLayout>
 #include <QVBoxLayout>
@@ -23,14 +24,13 @@ inline QWidget *make(const QString &objectName)
     return w;
 }
 
+// Empties the box for a new render: what it showed is retired (retirePage), so that it stays
+// in the box, out of sight and of reach by name, until deleted, and goes with the page should
+// the page go first.
 inline void clear(QWidget *w)
 {
     while (QLayoutItem *item = w->layout()->takeAt(0)) {
-        if (QWidget *c = item->widget()) {
-            c->hide();
-            c->setParent(nullptr);
-            c->deleteLater();
-        }
+        retirePage(item->widget());
         delete item;
     }
 }

@@ -19,6 +19,7 @@
 #include "features/recovery/widgets/recovery_live_price.h"
 #include "features/recovery/widgets/recovery_sheet_dialogs.h"
 #include "features/sheet_kit/recovery_look.h"
+#include "features/shell/widgets/retire_widget.h"
 #include "features/sheet_kit/widgets/recovery_approval_widgets.h"
 #include "features/sheet_kit/widgets/recovery_dialog_support.h"
 #include "features/sheet_kit/widgets/recovery_field.h"
@@ -1013,7 +1014,7 @@ void PhysicalShareCasePaymentScreen::rebuild()
     // The old page goes at once, unnamed, behind the new one (see below), so nothing finds it;
     // deleted once idle.
     const QPointer<QWidget> old = m_body;
-    recovery_look::retirePage(old);
+    retirePage(old);
     m_ui = std::make_unique<Ui>();
     // Loading and a failed load are the loaded state's; the sheet is built once options came.
     m_body = nullptr;

@@ -1,5 +1,7 @@
 #include "features/reimbursement/screens/reimbursement_screen.h"
 
+#include "features/shell/widgets/retire_widget.h"
+
 #include "core/api_config.h"
 #include "core/async.h"
 #include "core/register/parallel.h"
@@ -387,13 +389,7 @@ ReimbursementScreen::ReimbursementScreen(QWidget *parent) : QWidget(parent)
                             [clickNamed] { clickNamed(QStringLiteral("policyButton")); });
 }
 
-ReimbursementScreen::~ReimbursementScreen()
-{
-    // Views taken out by a rebuild go at the next turn of the event loop; their cards call
-    // back into this screen, so none may outlive it.
-    for (const QPointer<QWidget> &w : std::as_const(m_retired))
-        delete w.data();
-}
+ReimbursementScreen::~ReimbursementScreen() = default;
 
 void ReimbursementScreen::msg(const QString &t, bool err)
 {
@@ -627,15 +623,11 @@ void ReimbursementScreen::rebuild()
     }
     for (QWidget *holder : {m_queueRows, m_queueEmpty, m_allRows, m_allEmpty})
         state_holder::clear(holder);
-    m_retired.removeIf([](const QPointer<QWidget> &w) { return w.isNull(); });
+    // The old views stay on this screen until deleted: their cards call back into it.
     while (QLayoutItem *item = m_body->takeAt(0)) {
         QWidget *w = item->widget();
-        if (w && w != m_queueState && w != m_allState) {
-            w->hide();
-            w->setParent(nullptr);
-            w->deleteLater();
-            m_retired.append(w);
-        }
+        if (w && w != m_queueState && w != m_allState)
+            retirePage(w);
         delete item;
     }
     m_current = nullptr;

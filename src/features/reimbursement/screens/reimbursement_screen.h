@@ -146,7 +146,6 @@ private:
     bool m_viewAll = false;
     bool m_edit = false;
     QString m_view = QStringLiteral("mine");
-    QList<QPointer<QWidget>> m_retired; // views a rebuild took out, until they are deleted
     // Per view, by claim id; shared with the view's list.
     QHash<QString, std::shared_ptr<QHash<qint64, bool>>> m_openCards;
 

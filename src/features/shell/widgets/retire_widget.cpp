@@ -12,6 +12,20 @@ void retireWidget(QWidget *widget)
     widget->deleteLater();
 }
 
+void retirePage(QWidget *page)
+{
+    if (!page)
+        return;
+    const QList<QObject *> parts = page->findChildren<QObject *>();
+    for (QObject *o : parts)
+        o->setObjectName(QString());
+    page->setObjectName(QString());
+    if (QWidget *parent = page->parentWidget(); parent && parent->layout())
+        parent->layout()->removeWidget(page);
+    page->hide();
+    page->deleteLater();
+}
+
 void retireLayoutItems(QLayout *layout, int keep)
 {
     if (!layout)

@@ -8,6 +8,14 @@ class QWidget;
 // the rebuild).
 void retireWidget(QWidget *widget);
 
+// Retires a page that a new one replaces at once, as a rebuilt view does: out of its parent's
+// layout, hidden, and deleted later, while it stays on its parent. It and its parts lose their
+// object names, so that nothing looking for a child by name finds them instead of the new
+// page's. Staying on the parent, it is deleted with it should the parent go first (its parts
+// may call back into the parent), and it is not restyled on the way out, as a widget taken
+// off a styled parent is, every part of it.
+void retirePage(QWidget *page);
+
 // Takes the items of layout from the front until keep are left: widgets are retired, nested
 // layouts emptied the same way and deleted, spacings deleted.
 void retireLayoutItems(QLayout *layout, int keep = 0);
