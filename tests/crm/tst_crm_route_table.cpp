@@ -1,3 +1,4 @@
+#include "support/dev_menus.h"
 #include "support/norvane_test.h"
 #include "support/widget_helpers.h"
 #include "support/window_fixture.h"
@@ -5,6 +6,7 @@
 #include "core/async.h"
 #include "core/navigator.h"
 #include "features/crm/crm_route_table.h"
+#include "features/lms_dashboards/lms_dashboards_routes.h"
 #include "features/meetings/meetings_routes.h"
 #include "features/meetings_hub/meetings_hub_routes.h"
 #include "features/sales/sales_routes.h"
@@ -114,6 +116,8 @@ private slots:
             << "/campaign-desk" << meetings_hub_routes::hub() << hubArgs;
         QTest::newRow("mailbox of the CRM") << "/mailbox"
                                             << "/mailbox" << QVariantMap{{nr::argPortal, "CRM"}};
+        QTest::newRow("users, the users' hierarchy")
+            << "/users" << lms_dashboards_routes::hierarchy << QVariantMap();
         QTest::newRow("account statement alias") << "/account-statement"
                                                  << "/statement" << QVariantMap();
     }
@@ -169,6 +173,28 @@ private slots:
         QVERIFY(notice.endsWith(QStringLiteral("  (") + text + QLatin1Char(')')));
         QVERIFY(m_fx.waitForSnack(notice));
         QCOMPARE(m_fx.nav->pageRoutes(), before);
+    }
+
+    // Every text of the table opens a screen that the CRM's registration gives the navigator.
+    void everyTextHasItsScreen()
+    {
+        registerCrmRoutes(*m_fx.nav);
+        // The mailbox is the LMS's screen, registered with the LMS routes in the application.
+        m_fx.addBlankRoute(QStringLiteral("/mailbox"));
+        for (const crm_route_table::Row &row : crm_route_table::rows())
+            for (const QString &text : row.texts)
+                QVERIFY2(NavRouteTable::isAvailable(kCrm, text), qPrintable(text));
+    }
+
+    // Every entry of the development backend's CRM menus opens a screen of this build: none
+    // leads to the update notice.
+    void devBackendMenusOpenScreens()
+    {
+        registerCrmRoutes(*m_fx.nav);
+        const QStringList entries = devMenuRoutes(kCrm);
+        QVERIFY(entries.size() > 20);
+        for (const QString &entry : entries)
+            QVERIFY2(NavRouteTable::isAvailable(kCrm, devMenuRoute(entry)), qPrintable(entry));
     }
 
     void emptyTextDoesNothing()

@@ -148,6 +148,30 @@ private slots:
         }
     }
 
+    // An administrator's lead list holds every lead, so that each lead of its desk and of its
+    // reminders opens there; its lost leads are every lost lead.
+    void administratorsListEveryLead()
+    {
+        const auto idsAt = [&](const QString &path, const QByteArray &user, const char *key) {
+            QSet<qint64> ids;
+            for (const QJsonValue &v : QJsonDocument::fromJson(call("GET", path, {}, user).body).array())
+                ids.insert(v.toObject().value(QLatin1String(key)).toInteger());
+            return ids;
+        };
+        for (const QByteArray user : {"crm.admin", "root.admin"}) {
+            const QSet<qint64> listed = idsAt("/api/leads/?month=ALL", user, "id");
+            const QSet<qint64> lost = idsAt("/api/leads/lost/", user, "id");
+            QVERIFY2(listed.contains(801) && listed.contains(412), user.constData()); // both lists
+            QVERIFY(lost.contains(430) && lost.contains(390));
+            QVERIFY(!listed.intersects(lost));
+            for (const QJsonValue &v : dashboard({}, user).value("leads").toArray())
+                QVERIFY2(listed.contains(v.toObject().value("id").toInteger()), user.constData());
+            const QSet<qint64> due = idsAt("/api/followups/reminders/", user, "lead_id");
+            QVERIFY(!due.isEmpty());
+            QVERIFY2(listed.contains(due), user.constData());
+        }
+    }
+
     // The dashboard's briefing is worked out from the viewer's desk: its overdue and today's
     // counts, its leads to work first among the desk's due ones, and a team leader's people
     // holding the desk's leads between them.

@@ -1,6 +1,7 @@
 #include "shell/tst_nav_support.h"
 #include "support/await.h"
 #include "support/fake_platform.h"
+#include "support/dev_menus.h"
 #include "support/norvane_test.h"
 #include "support/widget_helpers.h"
 
@@ -108,6 +109,16 @@ private slots:
         QVERIFY(NavRouteTable::isAvailable(kPortal, "/email-management"));
         QVERIFY(NavRouteTable::isAvailable(kPortal, "/login-as-user"));
         QVERIFY(!NavRouteTable::isAvailable(kPortal, "/activity-monitor")); // not built yet
+    }
+
+    // Every entry of the development backend's HRMS menus is a route of the table.
+    void devBackendMenusAreRoutesOfTheTable()
+    {
+        const QStringList routes = hrms_routes::menuRoutes();
+        const QStringList entries = devMenuRoutes(kPortal);
+        QVERIFY(entries.size() > 20);
+        for (const QString &entry : entries)
+            QVERIFY2(routes.contains(devMenuRoute(entry)), qPrintable(entry));
     }
 
     // Closing an opened page runs the return callback once; without one nothing runs.

@@ -10,6 +10,7 @@
 #include "features/crm/crm_home_routes.h"
 #include "features/deal_reports/deal_reports_routes.h"
 #include "features/iepf/iepf_routes.h"
+#include "features/lms_dashboards/lms_dashboards_routes.h"
 #include "features/tasks/tasks_routes.h"
 #include "features/deals/purchase_list_routes.h"
 #include "features/deals/purchase_routes.h"
@@ -81,7 +82,7 @@ QList<crm_route_table::Row> buildRows()
         one("/direct-onboarding", nr::onboardingHub, directHub),
         one("/edit-customer", nr::onboardingHub, editHub),
         one("/mailbox", QStringLiteral("/mailbox"), {{nr::argPortal, QStringLiteral("CRM")}}),
-        two("/users", "/users-hierarchy", QStringLiteral("/users")),
+        two("/users", "/users-hierarchy", lms_dashboards_routes::hierarchy),
         self("/hierarchy"),
         one("/team-report", deal_reports_routes::teamReport()),
         self("/client-connect"),
@@ -158,6 +159,7 @@ void registerCrmRoutes(Navigator &navigator)
     registerDealReportsRoutes(navigator);
     registerAssistantRoutes(navigator);
     registerMastersRoutes(navigator);
+    registerLmsDashboardsRoutes(navigator); // the users' hierarchy
     registerOrgRoutes(navigator);
     registerIepfRoutes(navigator);
     registerApprovalQueuesRoutes(navigator);
