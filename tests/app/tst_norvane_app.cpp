@@ -1,5 +1,7 @@
 #include "support/fake_backend.h"
+#include "support/await.h"
 #include "support/fake_platform.h"
+#include "support/fake_secure_store.h"
 #include "support/fake_window_manager.h"
 #include "support/norvane_test.h"
 #include "support/widget_helpers.h"
@@ -9,10 +11,21 @@
 #include "core/api_config.h"
 #include "core/async.h"
 #include "core/navigator.h"
+#include "core/session/lms_access.h"
+#include "core/session/token_storage.h"
+#include "features/crm/crm_route_table.h"
+#include "features/hrms/hrms_route_table.h"
+#include "features/lms/lms_menus.h"
+#include "features/lms/lms_route_table.h"
+#include "features/shell/models/nav_route_table.h"
 #include "platform/platform.h"
 #include "platform/qt_window_manager.h"
 
 #include <QDialog>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QStackedWidget>
 #include <QMainWindow>
 #include <QSignalSpy>
 #include <QSignalSpy>
@@ -29,6 +42,55 @@ class TstNorvaneApp : public QObject
     }
 
 private slots:
+    // Every route of the three portals' menus opens a screen that the application registers:
+    // none leads to the update notice.
+    void everyMenuRouteHasItsScreen()
+    {
+        Navigator *previous = Navigator::instance();
+        QStackedWidget host;
+        Navigator nav(&host);
+        Navigator::setInstance(&nav);
+        const auto restore = qScopeGuard([previous] { Navigator::setInstance(previous); });
+        NorvaneApp::registerRoutes(nav);
+        for (const crm_route_table::Row &row : crm_route_table::rows())
+            for (const QString &text : row.texts)
+                QVERIFY2(NavRouteTable::isAvailable(QStringLiteral("CRM"), text), qPrintable(text));
+        // (The exits' desk is not built: its menu entry is offered disabled.)
+        for (const QString &route : hrms_routes::menuRoutes())
+            QVERIFY2(NavRouteTable::isAvailable(QStringLiteral("HRMS"), route) ==
+                         (route != u"/offboarding"),
+                     qPrintable(route));
+        // Every LMS permission held, so that the menus offer every entry.
+        norvane::test::installFakePlatform();
+        QJsonArray codes;
+        for (const char *module :
+             {"leads", "lead_insights", "followups", "meetings", "campaigns", "targets",
+              "whatsapp_inbox", "whatsapp_templates", "whatsapp_broadcasts", "whatsapp_control",
+              "email_templates", "mailbox", "onboarding", "onboarding_clients", "onboarded_bas",
+              "team", "pipeline", "calls", "ba_search"})
+            codes << QStringLiteral("lms_%1_edit").arg(QLatin1String(module));
+        norvane::test::fakeSecureStore().values.insert(
+            TokenStorage::kPermissions, QString::fromUtf8(QJsonDocument(codes).toJson()));
+        norvane::test::await(LmsAccess::load());
+        const auto forget = qScopeGuard([] { LmsAccess::resetForTesting(); });
+        for (const char *role : {"ADMIN", "TL", "OFFICER", "USER"}) {
+            QStringList routes;
+            std::function<void(const QJsonArray &)> collect = [&](const QJsonArray &entries) {
+                for (const QJsonValue &v : entries) {
+                    const QJsonObject e = v.toObject();
+                    if (!e.value(QLatin1String("route")).toString().isEmpty())
+                        routes << e.value(QLatin1String("route")).toString();
+                    collect(e.value(QLatin1String("children")).toArray());
+                }
+            };
+            collect(lmsMenusForRole(QLatin1String(role)));
+            QCOMPARE(routes.size(), 23);
+            for (const QString &route : routes)
+                QVERIFY2(isLmsRouteAvailable(route, QLatin1String(role)),
+                         qPrintable(QLatin1String(role) + u' ' + route));
+        }
+    }
+
     void startsAtLoginWithoutSessionAndNudgesOncePerBurst()
     {
         norvane::test::installFakePlatform();
