@@ -578,9 +578,8 @@ void ReimbursementScreen::selectView(const QString &key)
     rebuild();
 }
 
-void ReimbursementScreen::rebuild()
+void ReimbursementScreen::rebuildScaffold()
 {
-    // The actions.
     QList<QWidget *> actions;
     if (!m_loading && m_approveAll) {
         auto *policy = new HeaderIconButton(QStringLiteral("tune"), Qt::white);
@@ -615,6 +614,19 @@ void ReimbursementScreen::rebuild()
     layout()->replaceWidget(m_scaffold, scaffold);
     m_scaffold->deleteLater();
     m_scaffold = scaffold;
+}
+
+void ReimbursementScreen::rebuild()
+{
+    // The scaffold (its bar's subtitle and actions) is built again only when what it shows
+    // changed: moving the body to a new one restyles every widget in it.
+    const QString scaffoldKey = QStringLiteral("%1|%2|%3|%4")
+                                    .arg(m_loading)
+                                    .arg(m_approveAll)
+                                    .arg(width() < 560)
+                                    .arg(subtitle());
+    if (scaffoldKey != std::exchange(m_scaffoldKey, scaffoldKey))
+        rebuildScaffold();
 
     // The state views stay; what they show is built again.
     for (LoadedStateView *state : {m_queueState, m_allState}) {

@@ -68,6 +68,7 @@ private:
     QCoro::Task<> resolvePermission();
     QCoro::Task<> load();
     void rebuild();
+    void rebuildScaffold();
     void msg(const QString &text, bool err = false);
 
     bool canApprove() const;
@@ -117,6 +118,7 @@ private:
     QCoro::Task<> openReceipts(QJsonObject claim);
 
     WorkforceScaffold *m_scaffold = nullptr;
+    QString m_scaffoldKey; // what the scaffold was built for (see rebuild())
     QVBoxLayout *m_body = nullptr;
     QWidget *m_current = nullptr;
     QStringList m_shownViews;

@@ -1,5 +1,7 @@
 #include "features/reimbursement/widgets/claim_list.h"
 
+#include <QScopedValueRollback>
+
 #include "core/theme/icons.h"
 #include "core/widgets/pill.h"
 #include "features/hrms_client/models/person_name.h"
@@ -714,6 +716,25 @@ void ClaimListView::place()
         w->setGeometry(head.left() + kBodyInsetX, head.bottom() + 1,
                        head.width() - 2 * kBodyInsetX, m_heights.value(it.key(), 0));
     }
+}
+
+// A restyle (the view, or a widget it stands in, put under another parent) lays the rows out
+// on the next turn, once for every restyle until then, not at once each time.
+bool ClaimListView::event(QEvent *event)
+{
+    if (event->type() != QEvent::StyleChange)
+        return QListView::event(event);
+    const QScopedValueRollback<bool> restyling(m_restyling, true);
+    return QListView::event(event);
+}
+
+void ClaimListView::doItemsLayout()
+{
+    if (m_restyling) {
+        scheduleDelayedItemsLayout();
+        return;
+    }
+    QListView::doItemsLayout();
 }
 
 void ClaimListView::updateGeometries()

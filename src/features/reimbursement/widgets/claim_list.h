@@ -146,7 +146,10 @@ public:
     int bodyHeight(int row) const;
     int widgetRowHeight(int row) const;
 
+    void doItemsLayout() override;
+
 protected:
+    bool event(QEvent *event) override;
     void updateGeometries() override;
     void scrollContentsBy(int dx, int dy) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -183,6 +186,7 @@ private:
     int m_heightsWidth = -1;
     int m_closedGuess = 0;
     bool m_syncing = false;
+    bool m_restyling = false; // in a style change (see event())
     bool m_syncQueued = false;
     bool m_buildPending = false;
     bool m_nextFrameQueued = false;
