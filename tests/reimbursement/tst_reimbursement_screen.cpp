@@ -141,6 +141,17 @@ private slots:
         QCOMPARE(screen->subtitle(), subtitle);
         QCOMPARE(screen->findChild<QWidget *>("viewSwitcher") != nullptr, views.size() > 1);
         QCOMPARE(screen->findChild<QWidget *>("policyButton") != nullptr, superUser);
+        // The bar says and offers the same in every view.
+        for (const QString &view : views) {
+            screen->selectView(view);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            const QList<WorkforceScaffold *> bars = screen->findChildren<WorkforceScaffold *>();
+            QCOMPARE(bars.size(), 1);
+            QCOMPARE(bars.first()->subtitleLabel()->text(), subtitle);
+            QCOMPARE(screen->findChildren<QWidget *>("policyButton").size(), superUser ? 1 : 0);
+            QCOMPARE(screen->findChildren<QWidget *>("newClaimButton").size(), 1);
+            QVERIFY(screen->findChild<QWidget *>("reloadButton"));
+        }
     }
 
     // Both reimbursement notifications open the page, without a permission gate.
