@@ -148,9 +148,10 @@ private slots:
         }
     }
 
-    // An administrator's lead list holds every lead, so that each lead of its desk and of its
-    // reminders opens there; its lost leads are every lost lead.
-    void administratorsListEveryLead()
+    // Every lead of a viewer's desk and of its reminders is in the viewer's lead list, so that
+    // each opens there: an administrator's list (and that of the officer's team leader) holds
+    // both owners' leads, and every lost lead.
+    void deskLeadsOpenInTheViewersList()
     {
         const auto idsAt = [&](const QString &path, const QByteArray &user, const char *key) {
             QSet<qint64> ids;
@@ -158,13 +159,17 @@ private slots:
                 ids.insert(v.toObject().value(QLatin1String(key)).toInteger());
             return ids;
         };
-        for (const QByteArray user : {"crm.admin", "root.admin"}) {
+        for (const QByteArray user : {"crm.admin", "root.admin", "lms.tl", "lms.officer"}) {
             const QSet<qint64> listed = idsAt("/api/leads/?month=ALL", user, "id");
             const QSet<qint64> lost = idsAt("/api/leads/lost/", user, "id");
-            QVERIFY2(listed.contains(801) && listed.contains(412), user.constData()); // both lists
-            QVERIFY(lost.contains(430) && lost.contains(390));
+            if (user != "lms.officer") {
+                QVERIFY2(listed.contains(801) && listed.contains(412), user.constData()); // both lists
+                QVERIFY(lost.contains(430) && lost.contains(390));
+            }
             QVERIFY(!listed.intersects(lost));
-            for (const QJsonValue &v : dashboard({}, user).value("leads").toArray())
+            const QJsonArray desk = dashboard({}, user).value("leads").toArray();
+            QVERIFY(!desk.isEmpty());
+            for (const QJsonValue &v : desk)
                 QVERIFY2(listed.contains(v.toObject().value("id").toInteger()), user.constData());
             const QSet<qint64> due = idsAt("/api/followups/reminders/", user, "lead_id");
             QVERIFY(!due.isEmpty());
