@@ -150,7 +150,7 @@ private slots:
 
     // Every lead of a viewer's desk and of its reminders is in the viewer's lead list, so that
     // each opens there: an administrator's list (and that of the officer's team leader) holds
-    // both owners' leads, and every lost lead.
+    // both owners' leads, and every lost lead; another team leader's, the leads of the team.
     void deskLeadsOpenInTheViewersList()
     {
         const auto idsAt = [&](const QString &path, const QByteArray &user, const char *key) {
@@ -159,10 +159,11 @@ private slots:
                 ids.insert(v.toObject().value(QLatin1String(key)).toInteger());
             return ids;
         };
-        for (const QByteArray user : {"crm.admin", "root.admin", "lms.tl", "lms.officer"}) {
+        for (const QByteArray user : {"crm.admin", "root.admin", "lms.tl", "lms.officer", "tl.anil"}) {
             const QSet<qint64> listed = idsAt("/api/leads/?month=ALL", user, "id");
             const QSet<qint64> lost = idsAt("/api/leads/lost/", user, "id");
-            if (user != "lms.officer") {
+            const bool everyLead = user != "lms.officer" && user != "tl.anil";
+            if (everyLead) {
                 QVERIFY2(listed.contains(801) && listed.contains(412), user.constData()); // both lists
                 QVERIFY(lost.contains(430) && lost.contains(390));
             }
@@ -172,7 +173,7 @@ private slots:
             for (const QJsonValue &v : desk)
                 QVERIFY2(listed.contains(v.toObject().value("id").toInteger()), user.constData());
             const QSet<qint64> due = idsAt("/api/followups/reminders/", user, "lead_id");
-            QVERIFY(!due.isEmpty());
+            QVERIFY(!everyLead || !due.isEmpty());
             QVERIFY2(listed.contains(due), user.constData());
         }
     }
