@@ -628,11 +628,10 @@ void ReimbursementScreen::rebuild()
     if (scaffoldKey != std::exchange(m_scaffoldKey, scaffoldKey))
         rebuildScaffold();
 
-    // The state views stay; what they show is built again.
-    for (LoadedStateView *state : {m_queueState, m_allState}) {
+    // The state views stay where they are, hidden until shown again (moving them would restyle
+    // them); what they show is built again.
+    for (LoadedStateView *state : {m_queueState, m_allState})
         state->hide();
-        state->setParent(this);
-    }
     for (QWidget *holder : {m_queueRows, m_queueEmpty, m_allRows, m_allEmpty})
         state_holder::clear(holder);
     // The old views stay on this screen until deleted: their cards call back into it.
