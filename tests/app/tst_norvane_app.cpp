@@ -17,6 +17,7 @@
 #include "features/hrms/hrms_route_table.h"
 #include "features/lms/lms_menus.h"
 #include "features/lms/lms_route_table.h"
+#include "features/shell/models/crm_nav.h"
 #include "features/shell/models/nav_route_table.h"
 #include "platform/platform.h"
 #include "platform/qt_window_manager.h"
@@ -24,7 +25,6 @@
 #include <QDialog>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QJsonObject>
 #include <QStackedWidget>
 #include <QMainWindow>
 #include <QSignalSpy>
@@ -74,20 +74,11 @@ private slots:
         norvane::test::await(LmsAccess::load());
         const auto forget = qScopeGuard([] { LmsAccess::resetForTesting(); });
         for (const char *role : {"ADMIN", "TL", "OFFICER", "USER"}) {
-            QStringList routes;
-            std::function<void(const QJsonArray &)> collect = [&](const QJsonArray &entries) {
-                for (const QJsonValue &v : entries) {
-                    const QJsonObject e = v.toObject();
-                    if (!e.value(QLatin1String("route")).toString().isEmpty())
-                        routes << e.value(QLatin1String("route")).toString();
-                    collect(e.value(QLatin1String("children")).toArray());
-                }
-            };
-            collect(lmsMenusForRole(QLatin1String(role)));
-            QCOMPARE(routes.size(), 23);
-            for (const QString &route : routes)
-                QVERIFY2(isLmsRouteAvailable(route, QLatin1String(role)),
-                         qPrintable(QLatin1String(role) + u' ' + route));
+            const QList<NavEntry> entries = crm_nav::flattenMenus(lmsMenusForRole(QLatin1String(role)));
+            QCOMPARE(entries.size(), 23);
+            for (const NavEntry &entry : entries)
+                QVERIFY2(isLmsRouteAvailable(entry.route, QLatin1String(role)),
+                         qPrintable(QLatin1String(role) + u' ' + entry.route));
         }
     }
 

@@ -191,10 +191,16 @@ private slots:
     void devBackendMenusOpenScreens()
     {
         registerCrmRoutes(*m_fx.nav);
-        const QStringList entries = devMenuRoutes(kCrm);
-        QVERIFY(entries.size() > 20);
-        for (const QString &entry : entries)
-            QVERIFY2(NavRouteTable::isAvailable(kCrm, devMenuRoute(entry)), qPrintable(entry));
+        const QList<DevMenu> menus = devMenus(kCrm);
+        QCOMPARE(menus.size(), 2);
+        for (const DevMenu &menu : menus) {
+            QVERIFY2(menu.readable, qPrintable(menu.file));
+            const QList<NavEntry> entries = crm_nav::flattenMenus(menu.tree);
+            QVERIFY(entries.size() > 10);
+            for (const NavEntry &entry : entries)
+                QVERIFY2(NavRouteTable::isAvailable(kCrm, entry.route),
+                         qPrintable(menu.file + u' ' + entry.route));
+        }
     }
 
     void emptyTextDoesNothing()

@@ -9,6 +9,7 @@
 #include "features/auth/auth_routes.h"
 #include "features/hrms/hrms_menus.h"
 #include "features/hrms/hrms_route_table.h"
+#include "features/shell/models/crm_nav.h"
 #include "features/shell/models/nav_route_table.h"
 
 #include <QJsonDocument>
@@ -115,10 +116,15 @@ private slots:
     void devBackendMenusAreRoutesOfTheTable()
     {
         const QStringList routes = hrms_routes::menuRoutes();
-        const QStringList entries = devMenuRoutes(kPortal);
-        QVERIFY(entries.size() > 20);
-        for (const QString &entry : entries)
-            QVERIFY2(routes.contains(devMenuRoute(entry)), qPrintable(entry));
+        const QList<DevMenu> menus = devMenus(kPortal);
+        QVERIFY(menus.size() >= 2);
+        for (const DevMenu &menu : menus) {
+            QVERIFY2(menu.readable, qPrintable(menu.file));
+            const QList<NavEntry> entries = crm_nav::flattenMenus(menu.tree);
+            QVERIFY(entries.size() > 10);
+            for (const NavEntry &entry : entries)
+                QVERIFY2(routes.contains(entry.route), qPrintable(menu.file + u' ' + entry.route));
+        }
     }
 
     // Closing an opened page runs the return callback once; without one nothing runs.

@@ -3,17 +3,21 @@
 // The menus the development backend sends (its auth/menu/ route's data files), for tests that
 // check every entry opens a screen of the application.
 
+#include <QJsonArray>
+#include <QList>
 #include <QString>
-#include <QStringList>
 
 namespace norvane::test {
 
-// The route texts of every entry, at any depth, of the backend's menu files for portal ("CRM"
-// or "HRMS"), each with the file it came from: "file: route". Empty routes (groups) are left
-// out. A file that does not read as a menu gives "file: unreadable".
-QStringList devMenuRoutes(const QString &portal);
+struct DevMenu
+{
+    QString file; // as the backend's routes name it
+    QJsonArray tree;
+    bool readable = true;
+};
 
-// The route part of an entry of devMenuRoutes().
-QString devMenuRoute(const QString &entry);
+// The backend's menu files for portal ("CRM" or "HRMS"), as the docks read them. None when the
+// backend names no menu file of that portal.
+QList<DevMenu> devMenus(const QString &portal);
 
 } // namespace norvane::test
