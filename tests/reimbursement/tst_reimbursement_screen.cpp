@@ -577,6 +577,27 @@ private slots:
         screen->setFy(2024, 4);
         QTRY_COMPARE(screen->shownRecords().size(), 1);
         QCOMPARE(screen->periodLabel(), QStringLiteral("Q4 FY 2024-25"));
+
+        // Every month and a status picked: the tiles and the chips still count the whole
+        // period, and its months run from the earliest claim's to the latest's.
+        screen->setPeriodMode(ReimbursementScreen::PeriodMode::Month);
+        screen->setRecordYear(std::nullopt);
+        screen->setRecordStatus(QStringLiteral("PAID"));
+        QVERIFY(waitUntil([&] {
+            auto *l = screen->findChild<QLabel *>("tileRecordsPaidValue");
+            return l && l->isVisible() && l->text() == QStringLiteral("₹750.00");
+        }));
+        QCOMPARE(child<QLabel>(screen, "tileRecordsOwedValue")->text(), QStringLiteral("₹900.00"));
+        QCOMPARE(child<QPushButton>(screen, "statusChip_PAID")->text(), QStringLiteral("Paid (2)"));
+        QCOMPARE(child<QPushButton>(screen, "statusChip_PENDING")->text(), QStringLiteral("Pending (1)"));
+        QCOMPARE(child<QPushButton>(screen, "statusChip_ALL")->text(), QStringLiteral("All (4)"));
+        QCOMPARE(screen->shownRecords().size(), 2);
+        screen->setRecordStatus(std::nullopt);
+        QTRY_COMPARE(screen->shownRecords().size(), 4);
+        const QStringList every = screen->periodMonths(screen->shownRecords());
+        QCOMPARE(every.size(), 13);
+        QCOMPARE(every.first(), QStringLiteral("2025-03"));
+        QCOMPARE(every.last(), QStringLiteral("2026-03"));
     }
 
     // My Claims' period: a month sets its year, another year clears the month; drafts and

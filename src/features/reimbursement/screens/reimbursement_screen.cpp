@@ -101,18 +101,22 @@ QList<QJsonObject> objects(const QJsonArray &array)
 
 int countStatus(const QList<QJsonObject> &claims, const QString &status)
 {
+    const QLatin1StringView statusKey("status");
     return int(std::count_if(claims.begin(), claims.end(), [&](const QJsonObject &c) {
-        return c.value(QStringLiteral("status")).toString() == status;
+        return c.value(statusKey).toString() == status;
     }));
 }
 
+// The sum of key over the claims whose status is one of statuses.
 double sumOf(const QList<QJsonObject> &claims, const QStringList &statuses, const char *key)
 {
+    const QLatin1StringView statusKey("status"), amountKey(key);
     double total = 0;
     for (const QJsonObject &c : claims) {
-        const QJsonValue v = c.value(QLatin1String(key));
-        if (statuses.contains(str(c.value(QStringLiteral("status")))) && !v.isNull() &&
-            !v.isUndefined())
+        if (!statuses.contains(str(c.value(statusKey))))
+            continue;
+        const QJsonValue v = c.value(amountKey);
+        if (!v.isNull() && !v.isUndefined())
             total += reimb::amount(v);
     }
     return total;
@@ -1673,15 +1677,17 @@ QStringList ReimbursementScreen::periodMonths(const QList<QJsonObject> &claims) 
         first = range->first.left(7);
         last = range->second.left(7);
     } else {
-        QStringList keys;
-        for (const QJsonObject &c : claims)
-            if (const QString k = reimb::monthKey(c); !k.isEmpty())
-                keys << k;
-        if (keys.isEmpty())
+        for (const QJsonObject &c : claims) {
+            const QString k = reimb::monthKey(c);
+            if (k.isEmpty())
+                continue;
+            if (first.isEmpty() || k < first)
+                first = k;
+            if (last.isEmpty() || k > last)
+                last = k;
+        }
+        if (first.isEmpty())
             return {};
-        std::sort(keys.begin(), keys.end());
-        first = keys.first();
-        last = keys.last();
     }
     QStringList out;
     int year = first.left(4).toInt();
@@ -1777,31 +1783,43 @@ QWidget *ReimbursementScreen::recordsView()
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(8);
     const QList<QJsonObject> period = periodRecords();
+    // One pass over the period: the claims shown, the count of each status, what is paid and
+    // "still owed" (pending claims at their amount, approved ones at what is payable).
     QList<QJsonObject> shown;
-    for (const QJsonObject &c : period)
-        if (!m_recordStatus || c.value(QStringLiteral("status")).toString() == *m_recordStatus)
-            shown.append(c);
+    QHash<QString, int> counts;
+    double paid = 0;
+    double owed = 0;
+    int open = 0;
+    {
+        const QLatin1StringView statusKey("status"), amountKey("amount"),
+            approvedKey("approved_amount");
+        for (const QJsonObject &c : period) {
+            const QJsonValue status = c.value(statusKey);
+            const QString raw = status.toString();
+            ++counts[raw];
+            if (!m_recordStatus || raw == *m_recordStatus)
+                shown.append(c);
+            const QString s = status.isString() ? raw.trimmed() : str(status);
+            if (s == u"PENDING") {
+                owed += reimb::amount(c.value(amountKey));
+                ++open;
+            } else if (s == u"APPROVED") {
+                owed += reimb::payable(c);
+                ++open;
+            } else if (s == u"PAID") {
+                const QJsonValue v = c.value(approvedKey);
+                if (!v.isNull() && !v.isUndefined())
+                    paid += reimb::amount(v);
+            }
+        }
+    }
     const QString label = periodLabel();
     const QString suffix = label.isEmpty() ? QString() : QStringLiteral(" in ") + label;
     const QString scopeWords = m_recordEmployee ? QStringLiteral("to this employee")
                                : everyoneScope() ? QStringLiteral("across everyone")
                                                  : QStringLiteral("across your team");
-    // "Still owed": pending claims at their amount, approved ones at what is payable.
-    double owed = 0;
-    int open = 0;
-    for (const QJsonObject &c : period) {
-        const QString s = str(c.value(QStringLiteral("status")));
-        if (s == u"PENDING") {
-            owed += reimb::amount(c.value(QStringLiteral("amount")));
-            ++open;
-        } else if (s == u"APPROVED") {
-            owed += reimb::payable(c);
-            ++open;
-        }
-    }
     col->addWidget(new TileRows({
-        tile(QStringLiteral("tileRecordsPaid"), QStringLiteral("Reimbursed"),
-             reimb::money(sumOf(period, {QStringLiteral("PAID")}, "approved_amount")),
+        tile(QStringLiteral("tileRecordsPaid"), QStringLiteral("Reimbursed"), reimb::money(paid),
              QStringLiteral("paid out ") + scopeWords + suffix, QColor(0xFF00B853), QStringLiteral("check_circle")),
         tile(QStringLiteral("tileRecordsOwed"), QStringLiteral("Still owed"), reimb::money(owed),
              QString::number(open) + QStringLiteral(" claim(s) open") + suffix, QColor(0xFFFF9800),
@@ -1914,9 +1932,6 @@ QWidget *ReimbursementScreen::recordsView()
         {QStringLiteral("RETURNED"), QStringLiteral("Sent Back")}, {QStringLiteral("APPROVED"), QStringLiteral("Approved")},
         {QStringLiteral("PAID"), QStringLiteral("Paid")},          {QStringLiteral("REJECTED"), QStringLiteral("Rejected")},
         {QStringLiteral("CANCELLED"), QStringLiteral("Cancelled")}};
-    QHash<QString, int> counts;
-    for (const QJsonObject &c : period)
-        ++counts[c.value(QStringLiteral("status")).toString()];
     for (const auto &[code, name] : statuses) {
         const int n = code.isEmpty() ? int(period.size()) : counts.value(code);
         auto *chip = new QPushButton(QStringLiteral("%1 (%2)").arg(name).arg(n));
