@@ -251,6 +251,9 @@ private slots:
         QTRY_VERIFY(screen->viewKeys().contains("approve"));
         click(screen, "viewTab_approve");
         QVERIFY(shown(screen, "approveButton"));
+        // A pending claim the approver can act on opens as a card.
+        auto *queue = child<ClaimListView>(screen, "claimList_approve");
+        QVERIFY(queue->isOpen(queue->claimModel()->rowOfId(1)));
         QCOMPARE(child<QPushButton>(screen, "approveButton")->text(), QStringLiteral("Approve"));
         click(screen, "approveButton");
         auto *dialog = activeDialog("amountDialog");
@@ -552,6 +555,9 @@ private slots:
         }));
         QCOMPARE(child<QLabel>(screen, "tileRecordsPaidValue")->text(), QStringLiteral("₹450.00"));
         QCOMPARE(screen->shownRecords().size(), 3);
+        // On record, without actions, a pending claim stays closed.
+        auto *list = child<ClaimListView>(screen, "claimList_records");
+        QVERIFY(!list->isOpen(list->claimModel()->rowOfId(1)));
         QCOMPARE(screen->recordsFileBase(), QStringLiteral("Reimbursements-Everyone-FY-2025-26"));
         const QStringList months = screen->periodMonths(screen->shownRecords());
         QCOMPARE(months.size(), 12);

@@ -774,10 +774,13 @@ QWidget *ReimbursementScreen::claimsPane(const QString &key, QWidget *head,
     model->setParent(list);
     list->setObjectName(QStringLiteral("claimList_") + key);
     const bool withActions = bool(actionsFor);
+    // Asked of every row as the list lays out: the status is read only where it counts.
     ClaimListView::StartsOpen startsOpen = [approverLook, withActions](const QJsonObject &c, bool actionable) {
-        const QString status = str(c.value(QStringLiteral("status")));
+        if (approverLook && !(withActions && actionable))
+            return false;
+        const QString status = str(c.value(QLatin1StringView("status")));
         if (approverLook)
-            return withActions && actionable && status == u"PENDING";
+            return status == u"PENDING";
         return status == u"DRAFT" || status == u"RETURNED";
     };
     ClaimListView::BodyFactory body = [this, approverLook, actionsFor](const QJsonObject &c, bool open,
