@@ -370,6 +370,35 @@ private slots:
         }
     }
 
+    // The shadow shows only where the card has room for it: a card filling its widget keeps
+    // the corners behind its rounding clear (not a grey square), one with margins shades them.
+    void cardShadowNeedsRoom()
+    {
+        const QSize size(220, 90);
+        const auto corner = [&](const QMargins &margin, bool hovered) {
+            WfCard::Options o;
+            o.margin = margin;
+            o.onTap = [] {};
+            WfCard card(new QLabel(QString()), o);
+            card.resize(size);
+            if (hovered) {
+                QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+                QCoreApplication::sendEvent(&card, &enter);
+                QTest::qWait(400); // the hover's lift runs out
+            }
+            QImage shot(size, QImage::Format_ARGB32_Premultiplied);
+            shot.fill(Qt::transparent);
+            card.render(&shot, QPoint(), QRegion(), QWidget::DrawChildren);
+            // Just inside the bottom-left corner of the card, outside its rounding.
+            const QRect inner = QRect(QPoint(0, 0), size).marginsRemoved(margin);
+            return shot.pixelColor(inner.bottomLeft() + QPoint(1, hovered ? -3 : -1));
+        };
+        for (bool hovered : {false, true}) {
+            QCOMPARE(corner(QMargins(), hovered).alpha(), 0);
+            QVERIFY(corner(QMargins(4, 4, 4, 12), hovered).alpha() > 0);
+        }
+    }
+
     // A workforce pill is the one pill painter's: as wide as its text needs (icon included),
     // never squeezed below it by a layout, its whole text shown.
     void pillsShowTheirWholeText_data()

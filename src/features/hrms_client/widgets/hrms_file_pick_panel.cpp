@@ -97,7 +97,7 @@ void HrmsFilePickPanel::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     if (m_options.file) {
-        Wf::card(kPanelRadius).paint(p, QRectF(rect()));
+        Wf::card(kPanelRadius).paint(p, QRectF(rect()), QRectF(rect()));
         return;
     }
     p.setRenderHint(QPainter::Antialiasing);

@@ -165,7 +165,7 @@ MsFactPanel::MsFactPanel(const Options &o, QWidget *parent) : QWidget(parent)
 void MsFactPanel::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    Wf::card().paint(p, QRectF(rect()));
+    Wf::card().paint(p, QRectF(rect()), QRectF(rect()));
 }
 
 // ---- MsCycleBar

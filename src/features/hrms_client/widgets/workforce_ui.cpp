@@ -18,6 +18,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmapCache>
+#include <QRegion>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -95,11 +96,34 @@ void WfStatPill::paintEvent(QPaintEvent *event)
 
 // ---- Surfaces
 
-void WfSurface::paint(QPainter &p, const QRectF &rect) const
+void WfSurface::paint(QPainter &p, const QRectF &rect, const QRectF &bounds) const
 {
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
-    paintShadow(p, rect, radius, shadow, shadowOffsetY, shadowBlur);
+    if (shadow.isValid() && shadow.alpha() > 0 && shadowBlur > 0) {
+        p.save();
+        if (bounds.isValid()) {
+            // The corner squares with no room beside them on both sides are left out.
+            const qreal reach = shadowBlur + std::abs(shadowOffsetY) + 1;
+            QRegion room(rect.adjusted(-reach, -reach, reach, reach).toAlignedRect());
+            const qreal r = radius + 1;
+            const bool left = rect.left() - bounds.left() >= 1;
+            const bool right = bounds.right() - rect.right() >= 1;
+            const bool top = rect.top() - bounds.top() >= 1;
+            const bool bottom = bounds.bottom() - rect.bottom() >= 1;
+            const auto cut = [&](bool hasRoom, QPointF at) {
+                if (!hasRoom)
+                    room -= QRectF(at, QSizeF(r, r)).toAlignedRect();
+            };
+            cut(left && top, rect.topLeft());
+            cut(right && top, QPointF(rect.right() - r, rect.top()));
+            cut(left && bottom, QPointF(rect.left(), rect.bottom() - r));
+            cut(right && bottom, QPointF(rect.right() - r, rect.bottom() - r));
+            p.setClipRegion(room, p.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
+        }
+        paintShadow(p, rect, radius, shadow, shadowOffsetY, shadowBlur);
+        p.restore();
+    }
     const qreal inset = borderWidth / 2;
     QPainterPath path;
     path.addRoundedRect(rect.adjusted(inset, inset, -inset, -inset), radius, radius);
@@ -579,7 +603,8 @@ QPixmap cardSurface(const WfSurface &look, const QSize &size, const QMargins &ma
     picture.fill(Qt::transparent);
     {
         QPainter p(&picture);
-        look.paint(p, QRectF(QPointF(0, 0), QSizeF(size)).marginsRemoved(margin.toMarginsF()));
+        const QRectF widget(QPointF(0, 0), QSizeF(size));
+        look.paint(p, widget.marginsRemoved(margin.toMarginsF()), widget);
     }
     QPixmapCache::insert(key, picture);
     return picture;

@@ -38,8 +38,11 @@ struct WfSurface
     int shadowOffsetY = 0;
     int shadowBlur = 0;
 
-    // Paints the surface (shadow, fill, border) into rect.
-    void paint(QPainter &painter, const QRectF &rect) const;
+    // Paints the surface (shadow, fill, border) into rect. bounds, when given, is what the
+    // painted widget covers: a corner of rect that leaves it no room around on both of its
+    // sides shows no shadow (cut at the widget's edges, the shadow would fill the square behind
+    // the rounding).
+    void paint(QPainter &painter, const QRectF &rect, const QRectF &bounds = QRectF()) const;
 };
 
 class Wf

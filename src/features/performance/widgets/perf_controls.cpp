@@ -462,7 +462,7 @@ void PerfPanel::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF card = QRectF(rect()).marginsRemoved(QMarginsF(m_margin));
-    Wf::card(16).paint(p, card);
+    Wf::card(16).paint(p, card, QRectF(rect()));
     QPainterPath clip;
     clip.addRoundedRect(card.adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);
     p.setClipPath(clip);
