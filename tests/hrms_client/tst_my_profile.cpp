@@ -209,6 +209,11 @@ private slots:
         QVERIFY(showsText(screen, QString(8, QChar(0x2022)) + "9012"));
         QVERIFY(showsText(screen, "14 Feb 1996"));
         QVERIFY(!showsText(screen, "ABCDE1234F"));
+        // Every panel's header square holds its icon.
+        const QList<QLabel *> icons = screen->findChildren<QLabel *>("msPanelIcon");
+        QCOMPARE(icons.size(), 5);
+        for (QLabel *icon : icons)
+            QVERIFY(!icon->pixmap().isNull());
         const QStringList stats = statTexts(*screen);
         QCOMPARE(stats.size(), 3);
         QCOMPARE(stats.first(), QStringLiteral("NV-0142 employee code"));

@@ -1,6 +1,6 @@
 #include "features/hrms_client/screens/my_profile_screen.h"
-#include "features/hrms_client/widgets/state_holder.h"
 #include "core/widgets/loaded_state.h"
+#include "features/hrms_client/widgets/state_holder.h"
 
 #include "core/async.h"
 #include "core/session/live_state.h"
@@ -56,10 +56,11 @@ MsFact *field(const QJsonObject &record, const QString &label, const char *key,
     return fact(label, text(record, QString::fromLatin1(key)), placeholder);
 }
 
-QWidget *panel(const QString &title, const QString &subtitle, const QList<MsFact *> &facts,
-               int columns, WfNote *note = nullptr)
+QWidget *panel(const QString &icon, const QString &title, const QString &subtitle,
+               const QList<MsFact *> &facts, int columns, WfNote *note = nullptr)
 {
     MsFactPanel::Options o;
+    o.icon = icon;
     o.title = title;
     o.subtitle = subtitle;
     o.facts = facts;
@@ -79,7 +80,8 @@ QList<QWidget *> panels(const QJsonObject &r, int columns)
 
     QList<QWidget *> out;
     out << panel(
-        QStringLiteral("Work"), QStringLiteral("Where you sit, and who you report to."),
+        QStringLiteral("work"), QStringLiteral("Work"),
+        QStringLiteral("Where you sit, and who you report to."),
         {field(r, QStringLiteral("Department"), "department_name", notAssigned),
          field(r, QStringLiteral("Designation"), "designation_name", notAssigned),
          field(r, QStringLiteral("Reporting manager"), "reporting_manager_name",
@@ -89,7 +91,7 @@ QList<QWidget *> panels(const QJsonObject &r, int columns)
               my_profile::dateText(r.value(QLatin1String("date_of_joining"))), notOnRecord),
          fact(QStringLiteral("Time with us"), tenure, QStringLiteral("\u2014"))},
         columns);
-    out << panel(QStringLiteral("Your week"),
+    out << panel(QStringLiteral("date_range"), QStringLiteral("Your week"),
                  QStringLiteral("The 2nd and 4th Saturday are off for everyone on top of your "
                                 "weekly off."),
                  {field(r, QStringLiteral("Weekly off"), "week_off_day_display",
@@ -99,7 +101,7 @@ QList<QWidget *> panels(const QJsonObject &r, int columns)
                        hours.isEmpty() ? QString() : hours + QStringLiteral(" hours"), notSet)},
                  columns);
     out << panel(
-        QStringLiteral("Contact"),
+        QStringLiteral("contact_phone"), QStringLiteral("Contact"),
         QStringLiteral("How the company reaches you, and who it calls if something "
                        "happens."),
         {field(r, QStringLiteral("Login email"), "username", notOnRecord),
@@ -112,7 +114,7 @@ QList<QWidget *> panels(const QJsonObject &r, int columns)
          field(r, QStringLiteral("Emergency number"), "emergency_contact_phone", notOnRecord),
          field(r, QStringLiteral("Address"), "address", notOnRecord)},
         columns);
-    out << panel(QStringLiteral("Company email & phone"),
+    out << panel(QStringLiteral("business"), QStringLiteral("Company email & phone"),
                  QStringLiteral("The mailboxes and numbers the company has issued you."),
                  {fact(QStringLiteral("Company email"),
                        my_profile::lines(r.value(QLatin1String("company_emails"))), none),
@@ -120,7 +122,7 @@ QList<QWidget *> panels(const QJsonObject &r, int columns)
                        my_profile::lines(r.value(QLatin1String("company_phones"))), none)},
                  columns);
     out << panel(
-        QStringLiteral("Salary account & statutory"),
+        QStringLiteral("account_balance"), QStringLiteral("Salary account & statutory"),
         QStringLiteral("Where your salary lands and the numbers it is filed under."),
         {field(r, QStringLiteral("Bank"), "bank_name", notOnRecord),
          fact(QStringLiteral("Account number"),

@@ -127,6 +127,7 @@ MsFactPanel::MsFactPanel(const Options &o, QWidget *parent) : QWidget(parent)
     headRow->setContentsMargins(16, 12, 16, 12);
     headRow->setSpacing(10);
     auto *square = iconLabel(o.icon, 15, c);
+    square->setObjectName(QStringLiteral("msPanelIcon"));
     square->setFixedSize(30, 30);
     square->setAlignment(Qt::AlignCenter);
     square->setStyleSheet(
