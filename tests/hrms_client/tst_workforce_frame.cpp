@@ -145,6 +145,28 @@ private slots:
         delete bare;
     }
 
+    // A page's scroll area, centred in the content column, fills behind its content with the
+    // page's own shade: no band of the application's background down the column.
+    void scaffoldScrollAreasFillWithThePage()
+    {
+        auto *scroll = new QScrollArea;
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setWidgetResizable(true);
+        scroll->setWidget(new QWidget);
+        WorkforceScaffold::Options o;
+        o.title = QStringLiteral("My KRA");
+        o.body = new WfContent(scroll, false);
+        auto *scaffold = new WorkforceScaffold(o);
+        auto window = hr_test::hostWindow(scaffold, {1800, 600});
+        QVERIFY(window);
+        QTRY_VERIFY(scroll->isVisible() && scroll->width() < scaffold->width());
+        const QImage shot = scaffold->grab().toImage();
+        const int y = scaffold->height() - 20;
+        const QColor page = hr_look::color(hr_look::page);
+        QCOMPARE(shot.pixelColor(5, y), page); // beside the column
+        QCOMPARE(shot.pixelColor(scroll->mapTo(scaffold, QPoint(20, 0)).x(), y), page);
+    }
+
     // A section's count is a pill of the one painter: its whole number, however narrow the row.
     void sectionCountIsAPill_data()
     {
@@ -371,7 +393,8 @@ private slots:
     }
 
     // The shadow shows only where the card has room for it: a card filling its widget keeps
-    // the corners behind its rounding clear (not a grey square), one with margins shades them.
+    // the corners behind its rounding clear (not a grey square), one with room beside a corner
+    // shades it.
     void cardShadowNeedsRoom()
     {
         const QSize size(220, 90);
@@ -396,6 +419,8 @@ private slots:
         for (bool hovered : {false, true}) {
             QCOMPARE(corner(QMargins(), hovered).alpha(), 0);
             QVERIFY(corner(QMargins(4, 4, 4, 12), hovered).alpha() > 0);
+            // Room below only: the shadow under the card carries on round its corner.
+            QVERIFY(corner(QMargins(0, 0, 0, 12), hovered).alpha() > 0);
         }
     }
 

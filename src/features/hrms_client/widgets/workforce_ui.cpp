@@ -103,7 +103,8 @@ void WfSurface::paint(QPainter &p, const QRectF &rect, const QRectF &bounds) con
     if (shadow.isValid() && shadow.alpha() > 0 && shadowBlur > 0) {
         p.save();
         if (bounds.isValid()) {
-            // The corner squares with no room beside them on both sides are left out.
+            // The corner squares with no room beside them on either side are left out; with
+            // room on one side the shadow there carries on round the corner.
             const qreal reach = shadowBlur + std::abs(shadowOffsetY) + 1;
             QRegion room(rect.adjusted(-reach, -reach, reach, reach).toAlignedRect());
             const qreal r = radius + 1;
@@ -115,10 +116,10 @@ void WfSurface::paint(QPainter &p, const QRectF &rect, const QRectF &bounds) con
                 if (!hasRoom)
                     room -= QRectF(at, QSizeF(r, r)).toAlignedRect();
             };
-            cut(left && top, rect.topLeft());
-            cut(right && top, QPointF(rect.right() - r, rect.top()));
-            cut(left && bottom, QPointF(rect.left(), rect.bottom() - r));
-            cut(right && bottom, QPointF(rect.right() - r, rect.bottom() - r));
+            cut(left || top, rect.topLeft());
+            cut(right || top, QPointF(rect.right() - r, rect.top()));
+            cut(left || bottom, QPointF(rect.left(), rect.bottom() - r));
+            cut(right || bottom, QPointF(rect.right() - r, rect.bottom() - r));
             p.setClipRegion(room, p.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
         }
         paintShadow(p, rect, radius, shadow, shadowOffsetY, shadowBlur);
@@ -167,7 +168,11 @@ WorkforceScaffold::WorkforceScaffold(const Options &o, QWidget *parent) : QWidge
 {
     setObjectName(QStringLiteral("workforceScaffold"));
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("%1 { background: %2; }")
+    // The page's scroll areas show what lies under them (the page's fill, or their card's),
+    // not the application's background: a band of another shade down the content otherwise.
+    setStyleSheet(QStringLiteral("%1 { background: %2; }"
+                                 " QScrollArea, QScrollArea > #qt_scrollarea_viewport > QWidget"
+                                 " { background: transparent; }")
                       .arg(controls::selfSelector(this), theme::css(page)));
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);

@@ -39,9 +39,9 @@ struct WfSurface
     int shadowBlur = 0;
 
     // Paints the surface (shadow, fill, border) into rect. bounds, when given, is what the
-    // painted widget covers: a corner of rect that leaves it no room around on both of its
-    // sides shows no shadow (cut at the widget's edges, the shadow would fill the square behind
-    // the rounding).
+    // painted widget covers: a corner of rect with no room beside it on either of its sides
+    // shows no shadow (cut at the widget's edges, the shadow would fill the square behind the
+    // rounding).
     void paint(QPainter &painter, const QRectF &rect, const QRectF &bounds = QRectF()) const;
 };
 
