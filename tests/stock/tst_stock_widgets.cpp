@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QHeaderView>
 #include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
@@ -249,6 +250,63 @@ private slots:
         QVERIFY(!table.isCompact());
         QCOMPARE(table.footerText(), QStringLiteral("0 batches  ·  of 3"));
         QVERIFY(table.findChild<QWidget *>("stockEmptyState")->isVisible());
+    }
+
+    // The user table: a 38-high header whose active column is blue with its arrow (after a
+    // left-aligned text, before a right-aligned one); as tall as its rows, the footer right
+    // under them. The form changes back and forth keep both headers.
+    void userTableHeaderAndHeight()
+    {
+        StockTable table;
+        const QList<StockBatch> batches{
+            StockBatch(QJsonObject{{"batch_id", 1}, {"product", "ORBIT"}, {"batch_qty", 10}}),
+            StockBatch(QJsonObject{{"batch_id", 2}, {"product", "INDUS"}, {"batch_qty", 30}})};
+        table.setBatches(batches, std::nullopt, true, 2);
+        table.setBatches(batches, std::nullopt, false, 2);
+        table.resize(1000, 700);
+        table.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&table));
+        QHeaderView *header = table.view()->horizontalHeader();
+        QCOMPARE(header->objectName(), QStringLiteral("stockUserHeader"));
+        QCOMPARE(header->height(), 38);
+        QWidget *footer = table.findChild<QWidget *>("stockTableFooter");
+        QTRY_VERIFY(footer->geometry().top() < 38 + 2 * 48 + 20);
+        QVERIFY(footer->geometry().top() >= table.view()->geometry().bottom());
+
+        // Where blue shows in a header section: its text and arrow.
+        const auto blueSpan = [&](int section) {
+            const QImage shot = header->grab().toImage();
+            const int left = header->sectionViewportPosition(section);
+            int first = -1, last = -1;
+            for (int x = left; x < left + header->sectionSize(section); ++x)
+                for (int y = 0; y < shot.height(); ++y) {
+                    const QColor c = shot.pixelColor(x, y);
+                    if (c.blue() > 180 && c.red() < 120) {
+                        first = first < 0 ? x : first;
+                        last = x;
+                    }
+                }
+            return first < 0 ? std::pair{-1, -1} : std::pair{first - left, last - left};
+        };
+        const auto &cols = table.model()->columns();
+        const int product = 0;
+        const int stock = int(cols.size()) - 1;
+        table.model()->sortBy(*cols.at(product).sort);
+        header->viewport()->repaint();
+        const auto [productFrom, productTo] = blueSpan(product);
+        QVERIFY(productFrom >= 0 && productFrom < 40); // at the left, text then arrow
+        QCOMPARE(blueSpan(stock).first, -1);           // not the active column: no blue
+        table.model()->sortBy(*cols.at(stock).sort);
+        header->viewport()->repaint();
+        const auto [stockFrom, stockTo] = blueSpan(stock);
+        QVERIFY(stockTo > header->sectionSize(stock) - 40); // at the right, arrow then text
+        QCOMPARE(blueSpan(product).first, -1);
+
+        table.setBatches(batches, std::nullopt, true, 2);
+        QCOMPARE(table.view()->horizontalHeader()->objectName(), QStringLiteral("resizableHeaderRow"));
+        table.setBatches(batches, std::nullopt, false, 2);
+        table.setBatches(batches, std::nullopt, true, 2);
+        QVERIFY(table.view()->horizontalHeader()->isVisible());
     }
 
     void searchClearButtonShowsWithText()

@@ -3,6 +3,7 @@
 #include "core/register/register_view.h"
 #include "core/theme/icons.h"
 #include "core/theme/palette.h"
+#include "core/widgets/control_look.h"
 #include "core/widgets/copyable_code.h"
 #include "core/widgets/pill.h"
 #include "core/widgets/resizable_data_table.h"
@@ -255,6 +256,84 @@ QList<TableColumn> stockTableColumns()
 
 } // namespace
 
+// The user table's header, 38 high: each column's text at its alignment in the table's heading
+// grey, the active column's in blue with its arrow after a left-aligned text and before a
+// right-aligned one; smaller text and room in the compact form.
+class StockUserHeader : public QHeaderView
+{
+public:
+    StockUserHeader(StockTableModel *model, QWidget *parent)
+        : QHeaderView(Qt::Horizontal, parent), m_model(model),
+          m_look(TableDensity::dataTableTheme())
+    {
+        setObjectName(QStringLiteral("stockUserHeader"));
+        setSectionsClickable(true);
+        setHighlightSections(false);
+        setSectionResizeMode(QHeaderView::Fixed);
+        setFixedHeight(m_look.headingRowHeight);
+    }
+
+    void setCompact(bool compact)
+    {
+        if (compact == m_compact)
+            return;
+        m_compact = compact;
+        viewport()->update();
+    }
+
+protected:
+    void paintSection(QPainter *p, const QRect &rect, int logical) const override
+    {
+        if (!rect.isValid())
+            return;
+        p->save();
+        p->fillRect(rect, m_look.headingBackground);
+        const int line = std::max(1, qRound(m_look.headingBottomLineWidth));
+        p->fillRect(QRect(rect.left(), rect.bottom() + 1 - line, rect.width(), line),
+                    m_look.headingBottomLine);
+        const QList<StockTableModel::Column> &columns = m_model->columns();
+        if (logical >= 0 && logical < columns.size()) {
+            const StockTableModel::Column &column = columns.at(logical);
+            const int pad = m_compact ? 8 : 14;
+            const QRect room = rect.adjusted(pad, 0, -pad, 0);
+            const bool active = column.sort && *column.sort == m_model->sortField();
+            const QFont font = controls::textFont(m_compact ? 10.5 : 11.5, theme::weightBold,
+                                                  controls::tableHeadingLetterSpacing);
+            const QFontMetrics metrics(font);
+            const int arrow = m_look.headingIconSize;
+            const int arrowRoom = active ? arrow + m_look.headingIconGap : 0;
+            const QString shown = metrics.elidedText(column.header, Qt::ElideRight,
+                                                     std::max(0, room.width() - arrowRoom));
+            const int textWidth = metrics.horizontalAdvance(shown);
+            const bool right = column.align & Qt::AlignRight;
+            int x = right ? room.right() + 1 - textWidth - arrowRoom : room.left();
+            const QColor blue = QColor::fromRgb(0x2563EB);
+            const auto paintArrow = [&](int at) {
+                icons::icon(m_model->ascending() ? QStringLiteral("arrow_upward")
+                                                 : QStringLiteral("arrow_downward"),
+                            blue, arrow)
+                    .paint(p, QRect(at, rect.top() + (rect.height() - arrow) / 2, arrow, arrow));
+            };
+            if (active && right) {
+                paintArrow(x);
+                x += arrowRoom;
+            }
+            p->setFont(font);
+            p->setPen(active ? blue : m_look.headingTextColor);
+            p->drawText(QRect(x, rect.top(), textWidth, rect.height()),
+                        Qt::AlignLeft | Qt::AlignVCenter, shown);
+            if (active && !right)
+                paintArrow(x + textWidth + m_look.headingIconGap);
+        }
+        p->restore();
+    }
+
+private:
+    StockTableModel *m_model;
+    DataTableTheme m_look;
+    bool m_compact = false;
+};
+
 StockTable::StockTable(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("stockTable"));
@@ -276,8 +355,18 @@ StockTable::StockTable(QWidget *parent) : QWidget(parent)
     m_view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_view->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_view->viewport()->setCursor(Qt::PointingHandCursor);
-    m_rootHeader = new ResizableHeaderRow(m_sizes, m_view);
+    // Both headers belong to the table, not the view, which deletes a header it lets go of.
+    m_rootHeader = new ResizableHeaderRow(m_sizes, this);
+    m_rootHeader->hide();
     connect(m_rootHeader, &ResizableHeaderRow::sortTapped, this, &StockTable::onSortKey);
+    m_userHeader = new StockUserHeader(m_model, this);
+    m_userHeader->hide();
+    connect(m_userHeader, &QHeaderView::sectionClicked, this, [this](int section) {
+        const auto &cols = m_model->columns();
+        if (section >= 0 && section < cols.size() && cols.at(section).sort)
+            m_model->sortBy(*cols.at(section).sort);
+        updateSortIndicator();
+    });
     connect(m_view, &QTableView::clicked, this, [this](const QModelIndex &index) {
         if (static_cast<StockCellDelegate *>(m_cells)->takeCopyPress())
             return;
@@ -325,6 +414,7 @@ StockTable::StockTable(QWidget *parent) : QWidget(parent)
     layout->addWidget(m_view, 1);
     layout->addWidget(m_empty);
     layout->addWidget(footer);
+    layout->addStretch(0); // what the user table leaves below its footer
 
     m_sizes->load();
     applyForm();
@@ -359,6 +449,7 @@ void StockTable::showState(const std::optional<StockBatch> &selected, bool formC
     m_empty->setVisible(m_model->rowCount() == 0);
     m_count->setText(footerText().toHtmlEscaped());
     updateSortIndicator();
+    fitUserHeight();
 }
 
 QString StockTable::footerText() const
@@ -374,28 +465,42 @@ QString StockTable::footerText() const
 void StockTable::applyForm()
 {
     const bool root = m_model->isRoot();
+    QHeaderView *next = root ? static_cast<QHeaderView *>(m_rootHeader) : m_userHeader;
+    if (QHeaderView *shown = m_view->horizontalHeader(); shown != next) {
+        // Taken back from the view first, so that it keeps the header it lets go of.
+        if (shown == m_rootHeader || shown == m_userHeader) {
+            shown->setParent(this);
+            shown->hide();
+        }
+        m_view->setHorizontalHeader(next);
+        next->show();
+    }
+    auto *layout = static_cast<QVBoxLayout *>(this->layout());
+    if (layout) {
+        // The root table fills its room; the user table stands at the top of it.
+        layout->setStretchFactor(m_view, root ? 1 : 0);
+        layout->setStretch(layout->count() - 1, root ? 0 : 1);
+    }
     if (root) {
-        m_view->setHorizontalHeader(m_rootHeader);
-        m_rootHeader->show();
         m_rootHeader->applyWidths();
         m_view->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        m_view->setMaximumHeight(QWIDGETSIZE_MAX);
     } else {
-        auto *plain = new QHeaderView(Qt::Horizontal, m_view);
-        plain->setSectionsClickable(true);
-        plain->setSortIndicatorShown(true);
-        connect(plain, &QHeaderView::sectionClicked, this, [this](int section) {
-            const auto &cols = m_model->columns();
-            if (section >= 0 && section < cols.size() && cols.at(section).sort)
-                m_model->sortBy(*cols.at(section).sort);
-            updateSortIndicator();
-        });
-        m_view->setHorizontalHeader(plain);
         m_view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         applyUserWidths();
     }
     m_hint->setVisible(root);
     m_reset->setVisible(root);
     updateSortIndicator();
+    fitUserHeight();
+}
+
+void StockTable::fitUserHeight()
+{
+    if (m_model->isRoot())
+        return;
+    const int frame = 2 * m_view->frameWidth();
+    m_view->setMaximumHeight(m_userHeader->height() + m_view->verticalHeader()->length() + frame);
 }
 
 void StockTable::applyUserWidths()
@@ -405,6 +510,7 @@ void StockTable::applyUserWidths()
     const int room = m_view->viewport()->width();
     m_compact = width() < 520;
     static_cast<StockCellDelegate *>(m_cells)->m_compactPad = m_compact;
+    m_userHeader->setCompact(m_compact);
     int shares = 0;
     for (const auto &c : m_model->columns())
         shares += c.width;

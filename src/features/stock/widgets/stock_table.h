@@ -59,6 +59,8 @@ private:
     void applyForm();
     void showState(const std::optional<StockBatch> &selected, bool formChanged);
     void applyUserWidths();
+    // The user table stands as tall as its rows, up to the room it has.
+    void fitUserHeight();
     void updateSortIndicator();
     void onSortKey(const QString &key);
 
@@ -67,6 +69,7 @@ private:
     QObject *m_cells = nullptr; // the cell delegate
     TableColumnSizes *m_sizes = nullptr;
     ResizableHeaderRow *m_rootHeader = nullptr;
+    class StockUserHeader *m_userHeader = nullptr;
     QWidget *m_empty = nullptr;
     QLabel *m_count = nullptr;
     QLabel *m_hint = nullptr;
