@@ -249,6 +249,11 @@ private slots:
         QTest::qWait(0);
         QVERIFY(!table.isCompact());
         QCOMPARE(table.footerText(), QStringLiteral("0 batches  ·  of 3"));
+        // As shown: the count in bold, the rest of its line in grey with its blanks kept.
+        const QString shown = table.findChild<QLabel *>("stockFooterCount")->text();
+        QVERIFY2(shown.startsWith(QStringLiteral("<b>0</b> batches<span style=\"color:")),
+                 qPrintable(shown));
+        QVERIFY(shown.contains(QStringLiteral("white-space:pre;\">  \u00B7  of 3</span>")));
         QVERIFY(table.findChild<QWidget *>("stockEmptyState")->isVisible());
     }
 

@@ -447,7 +447,15 @@ void StockTable::showState(const std::optional<StockBatch> &selected, bool formC
     if (formChanged)
         applyForm();
     m_empty->setVisible(m_model->rowCount() == 0);
-    m_count->setText(footerText().toHtmlEscaped());
+    // The count in bold; "  ·  of" and the total in grey, its blanks kept.
+    const qsizetype shown = m_model->rowCount();
+    QString html = QStringLiteral("<b>%1</b>%2")
+                       .arg(StockTheme::qty(shown).toHtmlEscaped(),
+                            shown == 1 ? QStringLiteral(" batch") : QStringLiteral(" batches"));
+    if (shown != m_total)
+        html += QStringLiteral("<span style=\"color:%1; white-space:pre;\">  \u00B7  of %2</span>")
+                    .arg(StockTheme::slate().name(), StockTheme::qty(m_total).toHtmlEscaped());
+    m_count->setText(html);
     updateSortIndicator();
     fitUserHeight();
 }
