@@ -13,7 +13,14 @@
 #include "features/stock/stock_routes.h"
 #include "support/fake_file_saver.h"
 
+#include "core/theme/palette.h"
+
 #include <QDir>
+#include <QFont>
+#include <QHeaderView>
+#include <QImage>
+#include <QTableView>
+#include <cstdlib>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -335,6 +342,36 @@ private slots:
         QVERIFY(state->message().contains(QStringLiteral("allocations down")));
         QVERIFY(!list->findChild<QWidget *>(QStringLiteral("allocTable"))->isVisibleTo(list));
         QVERIFY(list->filtered().isEmpty());
+    }
+
+    // The table: its header on an indigo band in white, the columns at their shares of the
+    // width (User 16 of 131, ISIN 8), the figures on the right and semi-bold.
+    void allocationTableLook()
+    {
+        m_session.start(QStringLiteral("SALES"));
+        m_session.backend->on(
+            "GET", kAllocations,
+            FakeBackend::json(200, QJsonArray{QJsonObject{{"user_name", "Asha"},
+                                                          {"allocated_qty", 5},
+                                                          {"available_qty", 5}}}));
+        QVERIFY(m_fx.open(QSize(1400, 800), [](Navigator &n) { registerStockRoutes(n); }));
+        auto *list = m_fx.push<AllocationListScreen>(QStringLiteral("/crm/stock/allocations"));
+        QVERIFY(list);
+        auto *table = list->findChild<QTableView *>(QStringLiteral("allocTable"));
+        QTRY_VERIFY(table->isVisible() && table->model()->rowCount() == 1);
+        const int room = table->viewport()->width();
+        QVERIFY(std::abs(table->columnWidth(0) - room * 16 / 131) <= 1);
+        QVERIFY(std::abs(table->columnWidth(4) - room * 8 / 131) <= 1);
+        QHeaderView *header = table->horizontalHeader();
+        const QImage band = header->grab().toImage();
+        QCOMPARE(band.pixelColor(header->sectionPosition(4) + header->sectionSize(4) - 3,
+                                 band.height() / 2),
+                 QColor(palette::indigoDeep));
+        const QAbstractItemModel *m = table->model();
+        QCOMPARE(m->headerData(9, Qt::Horizontal, Qt::TextAlignmentRole).toInt() & Qt::AlignRight,
+                 int(Qt::AlignRight));
+        QCOMPARE(m->index(0, 9).data(Qt::FontRole).value<QFont>().weight(), QFont::DemiBold);
+        QVERIFY(!m->index(0, 0).data(Qt::FontRole).isValid());
     }
 
     // A late answer to an older load is dropped: the newer allocations stand.

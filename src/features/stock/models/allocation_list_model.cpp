@@ -1,5 +1,7 @@
 #include "features/stock/models/allocation_list_model.h"
 
+#include <QFont>
+
 #include "features/stock/models/stock_models.h"
 
 #include <QColor>
@@ -89,6 +91,11 @@ QStringList AllocationListModel::headers()
             QStringLiteral("Allocated"), QStringLiteral("Sold"),     QStringLiteral("Available")};
 }
 
+QList<int> AllocationListModel::widthShares()
+{
+    return {16, 11, 10, 14, 8, 12, 12, 10, 8, 10, 10, 10};
+}
+
 void AllocationListModel::setRows(const QList<QJsonObject> &rows)
 {
     beginResetModel();
@@ -126,6 +133,11 @@ QVariant AllocationListModel::data(const QModelIndex &index, int role) const
     }
     if (role == Qt::TextAlignmentRole)
         return int((c >= 8 ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+    if (role == Qt::FontRole && c >= 8) {
+        QFont semiBold;
+        semiBold.setWeight(QFont::DemiBold);
+        return semiBold;
+    }
     if (role == Qt::ForegroundRole && c == 11)
         return numberOf(r.value(QStringLiteral("available_qty"))) > 0 ? QColor(0xFF2E7D32)
                                                                       : QColor(0xFF9E9E9E);
@@ -136,7 +148,11 @@ QVariant AllocationListModel::data(const QModelIndex &index, int role) const
 
 QVariant AllocationListModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < 12)
+    if (orientation != Qt::Horizontal || section < 0 || section >= 12)
+        return {};
+    if (role == Qt::DisplayRole)
         return headers().at(section);
+    if (role == Qt::TextAlignmentRole)
+        return int((section >= 8 ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
     return {};
 }

@@ -37,6 +37,8 @@ public:
     void setRows(const QList<QJsonObject> &rows);
     const QList<QJsonObject> &rows() const { return m_rows; }
     static QStringList headers();
+    // Each column's share of the table's width, in the order of headers().
+    static QList<int> widthShares();
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;

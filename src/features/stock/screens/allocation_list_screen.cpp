@@ -17,7 +17,9 @@
 #include "platform/file_saver.h"
 #include "platform/platform.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
+#include <algorithm>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -173,10 +175,11 @@ AllocationListScreen::AllocationListScreen(QWidget *parent) : QWidget(parent)
         auto *b = new QPushButton(chip.second, this);
         b->setObjectName(QStringLiteral("allocChip"));
         b->setCheckable(true);
-        // A choice chip: the chosen filter is tinted, the others outlined.
-        b->setStyleSheet(notif_look::filterChipSheet(QColor(0xFFDBEAFE), QColor(0xFF1D4ED8),
-                                                     Qt::white, QColor(0xFF475569),
-                                                     QColor(0xFFCBD5E1)));
+        // A choice chip: the chosen filter filled indigo with white text, the others light
+        // indigo.
+        b->setStyleSheet(notif_look::filterChipSheet(
+            QColor(palette::indigoDeep), Qt::white, QColor(0xFFE8EAF6),
+            QColor(palette::indigoDeep), QColor(0xFFE8EAF6)));
         const AllocationFilter f = chip.first;
         connect(b, &QPushButton::clicked, this, [this, f] { setFilter(f); });
         chips->addWidget(b);
@@ -212,7 +215,16 @@ AllocationListScreen::AllocationListScreen(QWidget *parent) : QWidget(parent)
     m_table->setModel(m_model);
     m_table->verticalHeader()->hide();
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    // The header on an indigo band with white bold labels; the columns share the width.
+    m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_table->horizontalHeader()->setHighlightSections(false);
+    m_table->horizontalHeader()->setStyleSheet(
+        QStringLiteral("QHeaderView { background: %1; border: none; }"
+                       " QHeaderView::section { background: %1; color: white; font-weight: 700;"
+                       " border: none; padding: 8px; }")
+            .arg(QColor(palette::indigoDeep).name()));
+    m_table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_table->viewport()->installEventFilter(this); // its width shared out on each resize
     m_body->addWidget(m_table);
     m_cards = new QListView(m_body);
     m_cards->setObjectName(QStringLiteral("allocCards"));
@@ -329,6 +341,29 @@ void AllocationListScreen::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     rebuild();
+}
+
+bool AllocationListScreen::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Resize && watched == m_table->viewport())
+        shareColumns();
+    return QWidget::eventFilter(watched, event);
+}
+
+void AllocationListScreen::shareColumns()
+{
+    const QList<int> shares = AllocationListModel::widthShares();
+    int total = 0;
+    for (int share : shares)
+        total += share;
+    const int room = m_table->viewport()->width();
+    int used = 0;
+    for (int c = 0; c < shares.size(); ++c) {
+        // The last column takes what rounding left.
+        const int w = c + 1 == shares.size() ? room - used : room * shares.at(c) / total;
+        m_table->setColumnWidth(c, std::max(0, w));
+        used += w;
+    }
 }
 
 QCoro::Task<> AllocationListScreen::exportToExcel()

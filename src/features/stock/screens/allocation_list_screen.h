@@ -49,8 +49,11 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The table's columns at their shares of its width.
+    void shareColumns();
     QCoro::Task<> init();
     void rebuild();
 
