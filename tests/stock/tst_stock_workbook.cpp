@@ -367,6 +367,21 @@ private slots:
         QCOMPARE(band.pixelColor(header->sectionPosition(4) + header->sectionSize(4) - 3,
                                  band.height() / 2),
                  QColor(palette::indigoDeep));
+        // The "User" label starts where the names under it start.
+        const auto firstInk = [](const QImage &shot, int width, const auto &isInk) {
+            for (int x = 0; x < width; ++x)
+                for (int y = 0; y < shot.height(); ++y)
+                    if (isInk(shot.pixelColor(x, y)))
+                        return x;
+            return -1;
+        };
+        const int label = firstInk(band, header->sectionSize(0),
+                                   [](const QColor &c) { return c.lightness() > 200; });
+        const QImage cells = table->viewport()->grab(table->visualRect(table->model()->index(0, 0))).toImage();
+        const int name = firstInk(cells, cells.width(),
+                                  [](const QColor &c) { return c.lightness() < 120; });
+        QVERIFY2(label >= 0 && name >= 0 && std::abs(label - name) <= 2,
+                 qPrintable(QStringLiteral("label at %1, name at %2").arg(label).arg(name)));
         const QAbstractItemModel *m = table->model();
         QCOMPARE(m->headerData(9, Qt::Horizontal, Qt::TextAlignmentRole).toInt() & Qt::AlignRight,
                  int(Qt::AlignRight));

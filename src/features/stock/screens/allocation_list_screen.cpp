@@ -215,13 +215,14 @@ AllocationListScreen::AllocationListScreen(QWidget *parent) : QWidget(parent)
     m_table->setModel(m_model);
     m_table->verticalHeader()->hide();
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    // The header on an indigo band with white bold labels; the columns share the width.
+    // The header on an indigo band with white bold labels over their cells' text (3 px in,
+    // as the cells draw it); the columns share the width.
     m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     m_table->horizontalHeader()->setHighlightSections(false);
     m_table->horizontalHeader()->setStyleSheet(
         QStringLiteral("QHeaderView { background: %1; border: none; }"
                        " QHeaderView::section { background: %1; color: white; font-weight: 700;"
-                       " border: none; padding: 8px; }")
+                       " border: none; padding: 8px 3px; }")
             .arg(QColor(palette::indigoDeep).name()));
     m_table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_table->viewport()->installEventFilter(this); // its width shared out on each resize
