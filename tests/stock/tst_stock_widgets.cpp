@@ -307,6 +307,11 @@ private slots:
         QVERIFY(stockTo > header->sectionSize(stock) - 40); // at the right, arrow then text
         QCOMPARE(blueSpan(product).first, -1);
 
+        // A tap on a header sorts by its column.
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                          QPoint(header->sectionViewportPosition(1) + 10, header->height() / 2));
+        QVERIFY(table.model()->sortField() == *cols.at(1).sort);
+
         table.setBatches(batches, std::nullopt, true, 2);
         QCOMPARE(table.view()->horizontalHeader()->objectName(), QStringLiteral("resizableHeaderRow"));
         table.setBatches(batches, std::nullopt, false, 2);

@@ -362,10 +362,7 @@ StockTable::StockTable(QWidget *parent) : QWidget(parent)
     m_userHeader = new StockUserHeader(m_model, this);
     m_userHeader->hide();
     connect(m_userHeader, &QHeaderView::sectionClicked, this, [this](int section) {
-        const auto &cols = m_model->columns();
-        if (section >= 0 && section < cols.size() && cols.at(section).sort)
-            m_model->sortBy(*cols.at(section).sort);
-        updateSortIndicator();
+        onSortKey(m_model->columns().value(section).key);
     });
     connect(m_view, &QTableView::clicked, this, [this](const QModelIndex &index) {
         if (static_cast<StockCellDelegate *>(m_cells)->takeCopyPress())
@@ -448,26 +445,31 @@ void StockTable::showState(const std::optional<StockBatch> &selected, bool formC
         applyForm();
     m_empty->setVisible(m_model->rowCount() == 0);
     // The count in bold; "  ·  of" and the total in grey, its blanks kept.
-    const qsizetype shown = m_model->rowCount();
-    QString html = QStringLiteral("<b>%1</b>%2")
-                       .arg(StockTheme::qty(shown).toHtmlEscaped(),
-                            shown == 1 ? QStringLiteral(" batch") : QStringLiteral(" batches"));
-    if (shown != m_total)
-        html += QStringLiteral("<span style=\"color:%1; white-space:pre;\">  \u00B7  of %2</span>")
-                    .arg(StockTheme::slate().name(), StockTheme::qty(m_total).toHtmlEscaped());
+    const FooterParts parts = footerParts();
+    QString html = QStringLiteral("<b>%1</b>%2").arg(parts.count.toHtmlEscaped(), parts.noun);
+    if (!parts.ofTotal.isEmpty())
+        html += QStringLiteral("<span style=\"color:%1; white-space:pre;\">%2</span>")
+                    .arg(StockTheme::slate().name(), parts.ofTotal.toHtmlEscaped());
     m_count->setText(html);
     updateSortIndicator();
     fitUserHeight();
 }
 
-QString StockTable::footerText() const
+StockTable::FooterParts StockTable::footerParts() const
 {
     const qsizetype shown = m_model->rowCount();
-    QString text = StockTheme::qty(shown) +
-                   (shown == 1 ? QStringLiteral(" batch") : QStringLiteral(" batches"));
+    FooterParts parts;
+    parts.count = StockTheme::qty(shown);
+    parts.noun = shown == 1 ? QStringLiteral(" batch") : QStringLiteral(" batches");
     if (shown != m_total)
-        text += QStringLiteral("  ·  of ") + StockTheme::qty(m_total);
-    return text;
+        parts.ofTotal = QStringLiteral("  ·  of ") + StockTheme::qty(m_total);
+    return parts;
+}
+
+QString StockTable::footerText() const
+{
+    const FooterParts parts = footerParts();
+    return parts.count + parts.noun + parts.ofTotal;
 }
 
 void StockTable::applyForm()

@@ -56,6 +56,15 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // The footer's line in its parts: the count (bold), its noun, and "  ·  of" the total
+    // (grey; empty when every row shows).
+    struct FooterParts
+    {
+        QString count;
+        QString noun;
+        QString ofTotal;
+    };
+    FooterParts footerParts() const;
     void applyForm();
     void showState(const std::optional<StockBatch> &selected, bool formChanged);
     void applyUserWidths();
