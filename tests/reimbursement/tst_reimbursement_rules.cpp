@@ -64,6 +64,32 @@ private slots:
         QCOMPARE(reimb::moneyOf(QJsonValue("abc")), QStringLiteral("₹0.00"));
     }
 
+    void statusLabel_data()
+    {
+        QTest::addColumn<QJsonObject>("claim");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("pending at manager") << QJsonObject{{"status", "PENDING"}, {"stage", "MANAGER"}}
+                                            << QStringLiteral("With manager");
+        QTest::newRow("approved at finance") << QJsonObject{{"status", "APPROVED"}, {"stage", "FINANCE"}}
+                                             << QStringLiteral("Approved · awaiting payment");
+        QTest::newRow("rejected at manager")
+            << QJsonObject{{"status", "REJECTED"}, {"stage", "MANAGER"}, {"status_display", "Rejected"}}
+            << QStringLiteral("Rejected");
+        QTest::newRow("returned at manager") << QJsonObject{{"status", "RETURNED"}, {"stage", "MANAGER"}}
+                                             << QStringLiteral("RETURNED");
+        QTest::newRow("paid at finance")
+            << QJsonObject{{"status", "PAID"}, {"stage", "FINANCE"}, {"status_display", "Paid"}}
+            << QStringLiteral("Paid");
+    }
+
+    // A stopped status is named before the stage it stopped at.
+    void statusLabel()
+    {
+        QFETCH(QJsonObject, claim);
+        QFETCH(QString, label);
+        QCOMPARE(reimb::statusLabel(claim), label);
+    }
+
     void statusAndRoad()
     {
         const QJsonObject firstApproved{{"status", "PENDING"}, {"first_approver", 3}, {"stage", "ADMIN"}};

@@ -167,6 +167,17 @@ QString statusLabel(const Claim &claim)
 {
     if (isFirstApproved(claim))
         return QStringLiteral("Awaiting final approval");
+    // A claim that has stopped (sent back, refused, withdrawn, paid) is named by its status, not
+    // by the stage it stopped at.
+    static const QStringList stopped{QStringLiteral("DRAFT"), QStringLiteral("RETURNED"),
+                                     QStringLiteral("REJECTED"), QStringLiteral("CANCELLED"),
+                                     QStringLiteral("PAID")};
+    if (stopped.contains(claim.value(QStringLiteral("status")).toString().toUpper())) {
+        const QJsonValue display = claim.value(QStringLiteral("status_display"));
+        if (!display.isNull() && !display.isUndefined())
+            return person_name::text(display);
+        return person_name::text(claim.value(QStringLiteral("status")));
+    }
     const QString stage = claim.value(QStringLiteral("stage")).toString();
     if (stage == u"MANAGER")
         return QStringLiteral("With manager");
