@@ -273,7 +273,9 @@ PhotoCheck checkPhotos(const QList<Picked> &picked, int photoCount)
             continue;
         }
         if (photoCount + out.accepted.size() >= kMaxPhotos) {
-            out.problem = QStringLiteral("An asset can carry 10 photos at most.");
+            // A file refused before the limit keeps its message beside the limit's.
+            const QString limit = QStringLiteral("An asset can carry 10 photos at most.");
+            out.problem = out.problem.isEmpty() ? limit : out.problem + QLatin1Char(' ') + limit;
             break;
         }
         out.accepted.append(i);
