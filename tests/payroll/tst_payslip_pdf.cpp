@@ -252,6 +252,8 @@ private slots:
         QString text = slipOf(record).text;
         QVERIFY(text.contains(QStringLiteral("Profession Tax 0")));
         QVERIFY(text.contains(QStringLiteral("Monthly Projected Tax 0.00")));
+        QVERIFY(text.contains(QStringLiteral("Tax to be Deducted 0")));
+        QVERIFY(text.contains(QStringLiteral("Tax Deducted Till Date 0")));
 
         record[QStringLiteral("deductions")] =
             QJsonArray{slipLine(QStringLiteral("Provident Fund"), 1800),
@@ -266,6 +268,10 @@ private slots:
         // July is the fourth month of the year: April to June paid nothing shown, July its tax.
         QCOMPARE(between(text, QStringLiteral("April May June July"), QStringLiteral("August")),
                  QStringLiteral("0 0 0 2,500"));
+        // The year's block agrees with the month's tax and the paid table.
+        QVERIFY2(text.contains(QStringLiteral("Tax 30,000 Surcharge")), qPrintable(text));
+        QVERIFY(text.contains(QStringLiteral("Tax to be Deducted 30,000")));
+        QVERIFY(text.contains(QStringLiteral("Tax Deducted Till Date 2,500")));
         // The slip's own keys win over its lines.
         record[QStringLiteral("income_tax")] = 3000;
         record[QStringLiteral("professional_tax")] = QStringLiteral("150");

@@ -569,6 +569,10 @@ void paintSlip(QPainter &painter, const QJsonObject &record)
                     {QStringLiteral("income tax"), QStringLiteral("tds")});
         const std::optional<double> professionTax =
             slipTax(record, "professional_tax", deductions, {QStringLiteral("profession")});
+        // With a month's tax the year's figures agree with it: the tax projected over twelve
+        // months is what is to be deducted, and what the paid table shows is deducted so far.
+        const QString yearTax = incomeTax ? text::grp(*incomeTax * 12) : QStringLiteral("0");
+        const QString tillDate = incomeTax ? text::grp(*incomeTax) : QStringLiteral("0");
         const QList<Row> tax{
             labelled(QStringLiteral("Income after Section 10 Exemption"), text::grp(annual)),
             labelled(QStringLiteral("Profession Tax"),
@@ -577,15 +581,15 @@ void paintSlip(QPainter &painter, const QJsonObject &record)
             labelled(QStringLiteral("Total ") + chapterWords + QStringLiteral(" Deduction"),
                      QStringLiteral("0")),
             labelled(QStringLiteral("Taxable Income"), text::grp(taxable)),
-            labelled(QStringLiteral("Tax"), QStringLiteral("0")),
+            labelled(QStringLiteral("Tax"), yearTax),
             labelled(QStringLiteral("Surcharge"), QStringLiteral("0")),
             labelled(QStringLiteral("Marginal Relief"), QStringLiteral("0")),
             labelled(QStringLiteral("Education Cess"), QStringLiteral("0")),
-            labelled(QStringLiteral("Tax to be Deducted"), QStringLiteral("0")),
+            labelled(QStringLiteral("Tax to be Deducted"), yearTax),
             labelled(QStringLiteral("Monthly Projected Tax"),
                      incomeTax ? money::toFixed(*incomeTax, 2) : QStringLiteral("0.00")),
             labelled(QStringLiteral("Tax Deducted (Previous Employer)"), QStringLiteral("0")),
-            labelled(QStringLiteral("Tax Deducted Till Date"), QStringLiteral("0")),
+            labelled(QStringLiteral("Tax Deducted Till Date"), tillDate),
         };
         double ry = s.band(rx, y, half, QStringLiteral("Income Tax Deduction"), Face::Serif);
         ry = s.grid(rx, ry, half, {3, 2}, tax);
