@@ -48,6 +48,41 @@ private slots:
         m_backend.reset();
     }
 
+    void weightNotes_data()
+    {
+        QTest::addColumn<int>("second");
+        QTest::addColumn<QString>("note");
+        QTest::newRow("99") << 29 << QStringLiteral("1% of the weight is still unallocated.");
+        QTest::newRow("101") << 31 << QStringLiteral("Weights are 1% over 100.");
+        QTest::newRow("100") << 30 << QString();
+    }
+
+    // One point short or over is named; only exactly 100 lets the template save.
+    void weightNotes()
+    {
+        QFETCH(int, second);
+        QFETCH(QString, note);
+        m_backend = perf_test::backend();
+        m_fx = perf_test::window();
+        QJsonObject tpl = seventyTemplate();
+        QJsonArray kras = tpl.value("kras").toArray();
+        kras.append(QJsonObject{{"id", 402}, {"title", "Retention"}, {"weight", second},
+                                {"kpis", QJsonArray{QJsonObject{{"id", 502}, {"name", "Renewals"}, {"unit", "COUNT"}}}}});
+        tpl["kras"] = kras;
+        auto *screen = m_fx->push<KraTemplateEditorScreen>(
+            performance_routes::kraTemplateEditor(),
+            {{performance_routes::argTemplate, tpl.toVariantMap()},
+             {performance_routes::argDepartments, kDepartments.toVariantList()},
+             {performance_routes::argDesignations, kDesignations.toVariantList()}});
+        QVERIFY(screen);
+        QCOMPARE(screen->blocker(), note);
+        auto *bar = screen->findChild<PerfSaveBar *>();
+        QVERIFY(bar);
+        QCOMPARE(bar->button()->isEnabled(), note.isEmpty());
+        if (!note.isEmpty())
+            QCOMPARE(bar->note(), note);
+    }
+
     void seventyBlocksAndDesignationSendsNoDepartment()
     {
         m_backend = perf_test::backend();
