@@ -68,6 +68,12 @@ private slots:
         QCOMPARE(sent.first().query.toString(), QString("portal=LMS"));
         QVERIFY_THROWS_EXCEPTION(AppError, await(MailService::fetchThread("  ", "LMS")));
         QCOMPARE(m_backend->requests().size(), 1); // nothing sent for a blank key
+        for (const char *dots : {".", ".."}) {
+            QVERIFY_THROWS_EXCEPTION(AppError, await(MailService::fetchThread(dots, "LMS")));
+            QCOMPARE(MailService::threadPath(dots), QString());
+        }
+        QCOMPARE(m_backend->requests().size(), 1); // nor for a key that names a folder
+        QCOMPARE(MailService::threadPath("..."), QString("/mailbox/thread/.../"));
     }
 
     void foldersQueriesAndPages()

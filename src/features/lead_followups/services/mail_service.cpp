@@ -126,7 +126,8 @@ QCoro::Task<MailList> MailService::fetchFolder(Folder folder, MailFilters filter
 
 QString MailService::threadPath(const QString &threadKey)
 {
-    if (threadKey.trimmed().isEmpty())
+    // "." and ".." stay as they are when encoded and would name the folder or its parent.
+    if (threadKey.trimmed().isEmpty() || threadKey == u"." || threadKey == u"..")
         return {};
     // One segment, whatever it holds ("a/../b" stays one).
     return QStringLiteral("/mailbox/thread/") +
