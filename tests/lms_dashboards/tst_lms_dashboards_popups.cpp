@@ -87,6 +87,9 @@ private slots:
         QTest::addColumn<bool>("pops");
         QTest::newRow("attempt at 2 h") << note(1, "LEAD_ATTEMPT_DUE", 7200) << true;
         QTest::newRow("attempt at 2 h 1 s") << note(1, "LEAD_ATTEMPT_DUE", 7201) << false;
+        QJsonObject justPast = note(1, "LEAD_ATTEMPT_DUE", 0);
+        justPast.insert("created_at", kNow.addMSecs(-7200900).toString(Qt::ISODateWithMs));
+        QTest::newRow("attempt at 2 h 0.9 s") << justPast << false;
         QTest::newRow("meeting at 30 min") << note(1, "LEAD_MEETING_SOON", 1800) << true;
         QTest::newRow("meeting at 31 min") << note(1, "LEAD_MEETING_SOON", 1860) << false;
         QJsonObject wa = note(1, "LEAD_ASSIGNED", 47 * 3600);

@@ -250,7 +250,8 @@ QList<QJsonObject> LmsReminderPopup::due(const QList<QJsonObject> &notifications
             item.value(QStringLiteral("for_me")) == QJsonValue(false))
             continue;
         const QDateTime created = json::dateTime(item, QStringLiteral("created_at"));
-        if (!created.isValid() || created.secsTo(now) > windowSecs)
+        // Milliseconds: an item a fraction of a second past its window has had its window.
+        if (!created.isValid() || created.msecsTo(now) > windowSecs * 1000)
             continue;
         QJsonObject copy = item;
         if (whatsApp)
