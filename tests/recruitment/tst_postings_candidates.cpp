@@ -3,6 +3,7 @@
 #include "support/widget_helpers.h"
 
 #include "core/async.h"
+#include "core/widgets/header_icon_button.h"
 #include "core/widgets/searchable_dropdown.h"
 #include "core/widgets/smart_search_field.h"
 #include "features/hrms_client/widgets/workforce_dialogs.h"
@@ -81,6 +82,12 @@ private slots:
         QVERIFY(screen);
         QCOMPARE(screen->searchField()->isVisible(), search);
         QVERIFY(showsText(screen, QStringLiteral("HIRING NOW")));
+        // The bar's one action is the refresh icon, not a text button against the edge.
+        auto *reload = qobject_cast<HeaderIconButton *>(screen->reloadButton());
+        QVERIFY(reload);
+        QCOMPARE(reload->iconName(), QStringLiteral("refresh"));
+        QCOMPARE(reload->toolTip(), QStringLiteral("Reload"));
+        QVERIFY(reload->isEnabled());
     }
 
     void closeSendsClosedAndSaysSo()

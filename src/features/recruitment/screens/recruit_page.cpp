@@ -4,6 +4,7 @@
 #include "core/async.h"
 #include "core/session/live_state.h"
 #include "core/widgets/app_messages.h"
+#include "core/widgets/header_icon_button.h"
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/pull_to_refresh.h"
 #include "features/hrms_client/models/hrms_permissions.h"
@@ -27,11 +28,12 @@ RecruitPage::RecruitPage(const QString &objectName, const QString &title,
     setObjectName(objectName);
     m_root = new QVBoxLayout(this);
     m_root->setContentsMargins(0, 0, 0, 0);
-    m_reload = new QPushButton(QStringLiteral("Reload"));
+    // The bar's refresh icon, as on the other workforce desks.
+    m_reload = new HeaderIconButton(QStringLiteral("refresh"), Qt::white);
     m_reload->setObjectName(QStringLiteral("reloadButton"));
     m_reload->setToolTip(QStringLiteral("Reload"));
     m_reload->setEnabled(false);
-    connect(m_reload, &QPushButton::clicked, this, [this] { detach(load()); });
+    connect(m_reload, &QAbstractButton::clicked, this, [this] { detach(load()); });
     m_actions = {m_reload};
     m_rows = new QWidget;
     m_rows->setObjectName(QStringLiteral("recruitRows"));

@@ -18,6 +18,7 @@
 class LiveState;
 class LoadedStateView;
 class QProgressBar;
+class QAbstractButton;
 class QPushButton;
 class QScrollArea;
 class QVBoxLayout;
@@ -32,7 +33,7 @@ public:
     LoadedStateView *state() const { return m_state; }
     // Runs a load; completes once its answer (or failure) is applied or dropped as stale.
     QCoro::Task<> load();
-    QPushButton *reloadButton() const { return m_reload; }
+    QAbstractButton *reloadButton() const { return m_reload; }
 
     static QString deniedText();
 
@@ -100,7 +101,7 @@ private:
     QProgressBar *m_line = nullptr;     // over the last answer while a reload runs
     QPointer<QWidget> m_body;
     QPointer<QWidget> m_deniedBody;
-    QPushButton *m_reload = nullptr;
+    QAbstractButton *m_reload = nullptr;
     QString m_module;
     int m_twoColumnsFrom = 0;
     int m_drawnColumns = 0; // columns of the body last drawn
