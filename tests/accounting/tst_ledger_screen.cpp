@@ -293,7 +293,7 @@ private slots:
         click(screen.get(), QStringLiteral("ledgerRefreshAction"));
         QVERIFY(done.wait(5000));
         QCOMPARE(screen->state()->phase(), LoadedStateView::Phase::Failed);
-        QCOMPARE(screen->state()->message(), QStringLiteral("Failed to load ledger."));
+        QCOMPARE(screen->state()->message(), QStringLiteral("Failed to load ledger (500)."));
         QVERIFY(!screen->exportsEnabled());
         QVERIFY(!child<QWidget>(screen.get(), QStringLiteral("ledgerPdfAction"))->isEnabled());
         QVERIFY(!child<QWidget>(screen.get(), QStringLiteral("ledgerExcelAction"))->isEnabled());
@@ -307,7 +307,7 @@ private slots:
         click(screen.get(), QStringLiteral("ledgerRefreshAction"));
         QVERIFY(done.wait(5000));
         QCOMPARE(screen->state()->message(),
-                 QStringLiteral("Failed to load ledger. You do not have permission."));
+                 QStringLiteral("Failed to load ledger (403). You do not have permission."));
         QVERIFY(!screen->state()->message().contains(QStringLiteral("Exception")));
 
         m_backend->on("GET", kPath, FakeBackend::json(200, answer({})));

@@ -338,7 +338,7 @@ private slots:
                       FakeBackend::bytes(502, "<html>Bad gateway</html>", "text/html"));
         QVERIFY(
             loadFor(screen.get(), [&] { click(screen.get(), QStringLiteral("statementLoad")); }));
-        QCOMPARE(screen->state()->message(), QStringLiteral("Failed to load statement."));
+        QCOMPARE(screen->state()->message(), QStringLiteral("Failed to load statement (502)."));
         QVERIFY(!screen->statement());
         QVERIFY(!screen->exportsShown());
         QCOMPARE(await(screen->exportPdf()), QString());
@@ -349,7 +349,7 @@ private slots:
         QVERIFY(
             loadFor(screen.get(), [&] { click(screen.get(), QStringLiteral("statementLoad")); }));
         QCOMPARE(screen->state()->message(),
-                 QStringLiteral("Failed to load statement. You may not read statements."));
+                 QStringLiteral("Failed to load statement (403). You may not read statements."));
     }
 
     // The PDF and the workbook carry the letterhead, the title, the period and the rows;

@@ -403,7 +403,10 @@ QCoro::Task<> AccountStatementScreen::load()
     m_loading = false;
     if (!reply.ok) {
         // A refusal says so with the server's own words; the raw body is never shown.
-        QString text = QStringLiteral("Failed to load statement.");
+        // The status says what kind of failure it was (a refusal, the server, a gateway).
+        QString text = reply.status > 0
+                           ? QStringLiteral("Failed to load statement (%1).").arg(reply.status)
+                           : QStringLiteral("Failed to load statement.");
         if (reply.status == 403 && !reply.error.isEmpty())
             text += QLatin1Char(' ') + reply.error;
         m_errorShown = true;

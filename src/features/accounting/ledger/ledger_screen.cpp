@@ -231,7 +231,10 @@ QCoro::Task<> LedgerScreen::loadLedger()
         co_return;
     if (!reply.ok) {
         // A refusal says so; other failures keep the short text and never the raw body.
-        QString text = QStringLiteral("Failed to load ledger.");
+        // The status says what kind of failure it was (a refusal, the server, a gateway).
+        QString text = reply.status > 0
+                           ? QStringLiteral("Failed to load ledger (%1).").arg(reply.status)
+                           : QStringLiteral("Failed to load ledger.");
         if (reply.status == 403 && !reply.error.isEmpty())
             text += QLatin1Char(' ') + reply.error;
         m_state->fail(load, text);
