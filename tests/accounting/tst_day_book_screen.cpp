@@ -96,7 +96,8 @@ class DayBookFixture : public norvane::test::WindowFixture
 public:
     std::unique_ptr<FakeBackend> backend;
 
-    DayBookScreen *setUp(const FakeBackend::Response &answer, QSize size = QSize(1280, 800))
+    DayBookScreen *setUp(const FakeBackend::Response &answer, QSize size = QSize(1280, 800),
+                         QDate today = kToday)
     {
         norvane::test::installFakePlatform();
         backend = std::make_unique<FakeBackend>();
@@ -115,11 +116,11 @@ public:
         backend->on("GET", kDayBookPath, answer);
         open(
             size,
-            [](Navigator &n) {
+            [today](Navigator &n) {
                 n.registerRoute(QStringLiteral("/home"),
                                 [](const QVariantMap &) { return new QWidget; });
                 n.registerRoute(QStringLiteral("/test/day-book"),
-                                [](const QVariantMap &) { return new DayBookScreen(kToday); });
+                                [today](const QVariantMap &) { return new DayBookScreen(today); });
                 registerDayBookRoutes(n);
             },
             QStringLiteral("/home"));
@@ -273,6 +274,22 @@ private slots:
         QVERIFY(fx.reloads(screen, [&] { screen->state()->retryRequested(); }));
         QCOMPARE(screen->state()->phase(), LoadedStateView::Phase::Rows);
         QVERIFY(exportsEnabled(screen));
+    }
+
+    // Left open past India's midnight, the presets count from the new day.
+    void presetsFollowIndiasDay()
+    {
+        auto now = QDateTime(QDate(2025, 4, 30), QTime(18, 0), Qt::UTC); // 23:30 in India
+        date_utils::setClockForTesting([&now] { return now; });
+        const auto restore = qScopeGuard([] { date_utils::setClockForTesting({}); });
+        auto *screen = fx.setUp(FakeBackend::json(200, dayBookAnswer()), QSize(1280, 800), QDate());
+        QVERIFY(screen);
+        QCOMPARE(fx.lastQuery().queryItemValue("date_from", QUrl::FullyDecoded), QStringLiteral("2025-04-01"));
+        now = now.addSecs(3600); // 00:30 on 1 May in India
+        QVERIFY(fx.reloads(screen, [&] { screen->applyPreset(Preset::Today); }));
+        QCOMPARE(fx.lastQuery().queryItemValue("date_from", QUrl::FullyDecoded), QStringLiteral("2025-05-01"));
+        QVERIFY(fx.reloads(screen, [&] { screen->applyPreset(Preset::ThisMonth); }));
+        QCOMPARE(fx.lastQuery().queryItemValue("date_from", QUrl::FullyDecoded), QStringLiteral("2025-05-01"));
     }
 
     // The newest request wins: a slow answer for the earlier filters is dropped.

@@ -190,14 +190,14 @@ QCoro::Task<std::optional<QDate>> pickWithDialog(QWidget *context, QDate initial
 } // namespace
 
 DayBookScreen::DayBookScreen(QDate today, QWidget *parent)
-    : QWidget(parent), m_today(today.isValid() ? today : date_utils::todayIst()),
+    : QWidget(parent), m_fixedToday(today),
       m_live(new LiveState(this, this)), m_table(new DayBookTableModel(this)),
       m_register(new DayBookRegisterModel(this))
 {
     setObjectName(QStringLiteral("dayBookScreen"));
     setAttribute(Qt::WA_StyledBackground, true);
     setStyleSheet(QStringLiteral("QWidget#dayBookScreen{background:#F4F7FE;}"));
-    m_filters.period = presetPeriod(Preset::ThisMonth, m_today);
+    m_filters.period = presetPeriod(Preset::ThisMonth, this->today());
     m_pickDate = [this](QDate initial) { return pickWithDialog(this, initial); };
 
     CommonAppBar::Options bar;
@@ -270,6 +270,12 @@ DayBookScreen::DayBookScreen(QDate today, QWidget *parent)
 }
 
 DayBookScreen::~DayBookScreen() = default;
+
+QDate DayBookScreen::today() const
+{
+    // India's day when the preset is picked: a screen left open past midnight moves on.
+    return m_fixedToday.isValid() ? m_fixedToday : date_utils::todayIst();
+}
 
 // ---- Building
 
@@ -878,7 +884,7 @@ void DayBookScreen::dropAnswer()
 
 void DayBookScreen::applyPreset(Preset preset)
 {
-    m_filters.period = presetPeriod(preset, m_today, m_filters.period);
+    m_filters.period = presetPeriod(preset, today(), m_filters.period);
     m_filters.preset = preset;
     refreshPeriodBar();
     reload();
@@ -892,7 +898,7 @@ void DayBookScreen::clearFilters()
         m_minAmount->clear();
         m_maxAmount->clear();
     }
-    m_filters = clearedFilters(m_today);
+    m_filters = clearedFilters(today());
     m_amountError->setVisible(false);
     refreshKindChips();
     refreshFilterBar();

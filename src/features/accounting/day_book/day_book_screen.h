@@ -45,8 +45,10 @@ public:
     enum View { InsightsView, RegisterView, TableView };
     using DatePicker = std::function<QCoro::Task<std::optional<QDate>>(QDate initial)>;
 
-    // today: the day the period starts from (India's today when invalid).
+    // today: the day the presets count from; invalid follows India's day as it changes.
     explicit DayBookScreen(QDate today = {}, QWidget *parent = nullptr);
+    // The day the presets count from now.
+    QDate today() const;
     ~DayBookScreen() override;
 
     // Reloads for the filters shown; the newest load wins.
@@ -126,7 +128,7 @@ private:
     QString partyCodeFor(const QString &key) const;
     QString partyNameFor(const QString &key) const;
 
-    QDate m_today;
+    QDate m_fixedToday;
     day_book::Filters m_filters;
     QList<QJsonObject> m_products;
     QList<QJsonObject> m_banks;
