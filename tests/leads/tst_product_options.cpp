@@ -328,6 +328,12 @@ private slots:
         QVERIFY(!ProductOptions::isKnown(QStringLiteral("UL_PRE_IPO")));
         QCOMPARE(ProductOptions::canonical(QStringLiteral("ridav")), QStringLiteral("RIDAV"));
         QCOMPARE(ProductOptions::canonical(QStringLiteral("alpha")), QStringLiteral("UL_A"));
+        // Old leads keep the retired unlisted codes the server's catalogue no longer lists.
+        QVERIFY(ProductOptions::isUnlisted(QStringLiteral("UNLISTED")));
+        QVERIFY(ProductOptions::isUnlisted(QStringLiteral("unlisted shares")));
+        QVERIFY(!ProductOptions::isUnlisted(QStringLiteral("DEMAT")));
+        QVERIFY(!ProductOptions::isUnlisted(QStringLiteral("UL_PRE_IPO"))); // not retired
+        QVERIFY(!ProductOptions::isUnlisted(QStringLiteral("W_ONE")));
     }
 };
 

@@ -367,7 +367,13 @@ bool ProductOptions::isUnlisted(const QString &code)
     const ProductCatalog &t = productCatalog();
     if (const auto it = t.byCode.constFind(c); it != t.byCode.cend() && it->category == u"UL")
         return true;
-    return t.fieldFlags.value(c) == u"unlisted";
+    if (t.labels.contains(c) || t.aliases.contains(c))
+        return t.fieldFlags.value(c) == u"unlisted";
+    // A server catalogue need not list the retired codes old leads still carry ("UNLISTED",
+    // "UNLISTED_SHARES"): those are read from the built-in catalogue's retired products.
+    static const ProductCatalog builtIn = *buildProductCatalog(productDefaultBody());
+    const QString legacy = builtIn.labels.contains(c) ? c : builtIn.aliases.value(c);
+    return builtIn.retired.contains(legacy) && builtIn.fieldFlags.value(legacy) == u"unlisted";
 }
 
 bool ProductOptions::isUnlisted(const QStringList &codes)
