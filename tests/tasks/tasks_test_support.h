@@ -4,8 +4,10 @@
 
 #include "support/widget_helpers.h"
 
+#include <QByteArray>
 #include <QTest>
 #include <QWidget>
+#include <ctime>
 
 namespace tasks_test {
 
@@ -18,5 +20,31 @@ inline void clickShown(QWidget *root, const QString &name)
     }));
     norvane::test::click(root, name);
 }
+
+// The machine's zone set for the life of the object, then put back.
+class MachineZone
+{
+public:
+    explicit MachineZone(const QByteArray &zone)
+        : m_had(qEnvironmentVariableIsSet("TZ")), m_old(qgetenv("TZ"))
+    {
+        qputenv("TZ", zone);
+        tzset();
+    }
+    ~MachineZone()
+    {
+        if (m_had)
+            qputenv("TZ", m_old);
+        else
+            qunsetenv("TZ");
+        tzset();
+    }
+    MachineZone(const MachineZone &) = delete;
+    MachineZone &operator=(const MachineZone &) = delete;
+
+private:
+    bool m_had;
+    QByteArray m_old;
+};
 
 } // namespace tasks_test

@@ -1,6 +1,7 @@
 #include "core/async.h"
 #include "core/net/net.h"
 #include "core/navigator.h"
+#include "features/tasks/forms/all_requests.h"
 #include "features/tasks/tasks/assign_task_form.h"
 #include "features/tasks/tasks/assign_task_screen.h"
 #include "features/tasks/tasks/edit_task_sheet.h"
@@ -414,6 +415,65 @@ private slots:
              FakeBackend::json(200, task(7, {{"title", "Newer"}})), [&] { detach(detail->load()); },
              [&] { return !detail->isLoading() && detail->task() && detail->task()->title == "Newer"; }});
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    }
+
+    // Task times are India's on any machine zone: the card, the detail, a review's time and
+    // the edit sheet show 11:00 AM for a task due at 11:00 India time, and saving the sheet
+    // unchanged sends the same day and "11:00" back.
+    void indiaTimeOnAnyMachineZone_data()
+    {
+        QTest::addColumn<QByteArray>("zone");
+        QTest::addColumn<QString>("dueAt");
+        QTest::newRow("new york, utc text") << QByteArray("America/New_York") << "2026-12-27T05:30:00Z";
+        QTest::newRow("new york, india offset") << QByteArray("America/New_York") << "2026-12-27T11:00:00+05:30";
+        QTest::newRow("new york, no offset") << QByteArray("America/New_York") << "2026-12-27T11:00:00";
+        QTest::newRow("utc, utc text") << QByteArray("UTC") << "2026-12-27T05:30:00.000Z";
+        QTest::newRow("utc, no offset") << QByteArray("UTC") << "2026-12-27T11:00:00";
+    }
+    void indiaTimeOnAnyMachineZone()
+    {
+        QFETCH(QByteArray, zone);
+        QFETCH(QString, dueAt);
+        const tasks_test::MachineZone machine(zone);
+        const QJsonObject due = task(31, {{"title", "Call the registrar about folio 2231"},
+                                          {"due_at", dueAt},
+                                          {"assigned_by_name", "Meera"},
+                                          {"can_manage", true},
+                                          {"is_assigner", true},
+                                          {"reviews", QJsonArray{QJsonObject{{"author_name", "Ravi"},
+                                                                             {"comment", "Called once"},
+                                                                             {"created_at", "2026-12-26T04:30:00Z"}}}}});
+        m_backend->on("GET", "/api/tasks/tasks/", FakeBackend::json(200, listOf(false, {due})));
+        m_backend->on("GET", "/api/tasks/tasks/31/", FakeBackend::json(200, due));
+        m_backend->on("PATCH", "/api/tasks/tasks/31/", FakeBackend::json(200, due));
+        m_backend->on("GET", "/api/tasks/assignable-users/",
+                      FakeBackend::json(200, QJsonObject{{"results", QJsonArray{QJsonObject{{"id", 3}, {"name", "Ravi"}}}}}));
+        QVERIFY(openWindow());
+        auto *screen = m_fx.push<TasksScreen>(tasks_routes::tasks, {{tasks_routes::argPortal, "crm"}});
+        QTRY_VERIFY(!screen->isLoading());
+        QVERIFY(TaskListModel::facts(screen->receivedList()->model()->at(0), TaskListModel::Party::From)
+                    .contains(QStringLiteral("Due 27 Dec, 11:00 AM")));
+
+        auto *detail = m_fx.push<TaskDetailScreen>(tasks_routes::taskDetail, {{tasks_routes::argTaskId, 31}});
+        QTRY_VERIFY(!detail->isLoading());
+        QVERIFY(waitForText(detail, "Due 27 Dec 2026, 11:00 AM"));
+        QVERIFY(waitForText(detail, "26 Dec, 10:00 AM"));
+        detach(detail->edit());
+        EditTaskSheet *sheet = nullptr;
+        QVERIFY(waitUntil([&] { return (sheet = m_fx.window->findChild<EditTaskSheet *>()) && !sheet->isLoadingUsers(); }));
+        QCOMPARE(findChildWidget<QPushButton>(sheet, "editDue")->text(), QStringLiteral("27 Dec 2026, 11:00 AM"));
+        click(sheet, "saveTask");
+        QTRY_COMPARE(m_backend->requests("PATCH", "/api/tasks/tasks/31/").size(), 1);
+        const QJsonObject body = m_backend->requests("PATCH", "/api/tasks/tasks/31/").first().json().toObject();
+        QCOMPARE(body.value("due_date").toString(), QStringLiteral("2026-12-27"));
+        QCOMPARE(body.value("time").toString(), QStringLiteral("11:00"));
+        QTRY_VERIFY(!m_fx.window->findChild<EditTaskSheet *>());
+        QVERIFY(waitForText(detail, "Due 27 Dec 2026, 11:00 AM"));
+
+        // A request raised late on 31 December India time belongs to 2026 there.
+        FormSubmission raised;
+        raised.submittedOn = QStringLiteral("2026-12-31T23:30:00");
+        QCOMPARE(all_requests::raisedIst(raised).value_or(QDateTime()).date(), QDate(2026, 12, 31));
     }
 
     void cardFacts()

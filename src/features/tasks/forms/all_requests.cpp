@@ -1,6 +1,7 @@
 #include "features/tasks/forms/all_requests.h"
 
 #include "core/utils/date_utils.h"
+#include "features/tasks/tasks/task_models.h"
 
 #include <QRegularExpression>
 #include <QStringList>
@@ -61,10 +62,10 @@ std::optional<QDateTime> raisedIst(const FormSubmission &s)
     const QString t = s.submittedOn.trimmed();
     if (t.isEmpty())
         return std::nullopt;
-    QDateTime at = QDateTime::fromString(t, Qt::ISODateWithMs);
+    const QDateTime at = task_read::moment(t);
     if (!at.isValid())
         return std::nullopt;
-    return date_utils::toIst(at);
+    return at;
 }
 
 QList<int> years(const QList<FormSubmission> &all, int yearFilter)

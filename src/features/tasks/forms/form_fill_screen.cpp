@@ -363,7 +363,7 @@ QWidget *FormFillScreen::fieldWidget(const FormFieldDef &q)
                         self->rebuild();
                     }
                 } else {
-                    auto pick = time_picker::pickTime(self, QTime::currentTime());
+                    auto pick = time_picker::pickTime(self, date_utils::toIst(date_utils::nowUtc()).time());
                     const std::optional<QTime> t = co_await std::move(pick);
                     if (self && t) {
                         self->setAnswer(key, t->toString(QStringLiteral("HH:mm")));

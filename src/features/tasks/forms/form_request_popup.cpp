@@ -9,6 +9,7 @@
 #include "features/shell/models/active_nav.h"
 #include "features/tasks/common/tasks_look.h"
 #include "features/tasks/forms/forms_service.h"
+#include "features/tasks/tasks/task_models.h"
 #include "features/tasks/tasks_routes.h"
 
 #include <QHBoxLayout>
@@ -40,11 +41,7 @@ std::optional<qint64> wholeNumber(const QJsonValue &v)
 
 QDateTime createdAt(const QJsonValue &v)
 {
-    const QString text = v.isString() ? v.toString() : v.toVariant().toString();
-    QDateTime at = QDateTime::fromString(text.trimmed(), Qt::ISODateWithMs);
-    if (!at.isValid())
-        at = QDateTime::fromString(text.trimmed(), Qt::ISODate);
-    return at;
+    return task_read::dateTime(v);
 }
 
 } // namespace

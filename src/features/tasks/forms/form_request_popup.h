@@ -6,6 +6,8 @@
 // most 7 days old (an unreadable date pops). "Approve" decides it on the spot, "Open Request"
 // opens the forms hub on To Approve, "Later" leaves it unread and never pops it again.
 
+#include "core/utils/date_utils.h"
+
 #include <QDateTime>
 #include <QDialog>
 #include <QJsonObject>
@@ -34,7 +36,7 @@ public:
     static QCoro::Task<bool> maybeShow(QWidget *context, std::shared_ptr<QList<QJsonObject>> notifications);
     static QCoro::Task<bool> maybeShow(QWidget *context, QList<QJsonObject> notifications);
     static QList<QJsonObject> due(const QList<QJsonObject> &notifications, const QList<qint64> &popped,
-                                  const QDateTime &now = QDateTime::currentDateTimeUtc());
+                                  const QDateTime &now = date_utils::nowUtc());
     static QCoro::Task<QList<qint64>> loadPopped();
     // Forgets what was read, so the next call reads the preferences again (a restart).
     static void forgetLoaded();

@@ -6,6 +6,7 @@
 #include "core/send/send_guard.h"
 #include "core/theme/icons.h"
 #include "core/utils/date_utils.h"
+#include "features/tasks/tasks/task_models.h"
 #include "core/utils/media_auth.h"
 #include "core/widgets/confirm_dialog.h"
 #include "core/widgets/dialog_run.h"
@@ -29,7 +30,7 @@ namespace {
 
 QString ist(const QString &when)
 {
-    const QString t = date_utils::formatIst(when);
+    const QString t = date_utils::formatIst(task_read::moment(when));
     return t.isEmpty() ? QString() : t + QStringLiteral(" IST");
 }
 

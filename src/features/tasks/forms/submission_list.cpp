@@ -2,6 +2,7 @@
 
 #include "core/theme/icons.h"
 #include "core/utils/date_utils.h"
+#include "features/tasks/tasks/task_models.h"
 #include "core/widgets/pill.h"
 #include "core/widgets/pull_to_refresh.h"
 #include "features/tasks/common/tasks_look.h"
@@ -60,7 +61,7 @@ QString SubmissionListModel::decisionLine(const FormSubmission &s)
     QString line = s.status == u"APPROVED" ? QStringLiteral("Approved") : QStringLiteral("Rejected");
     if (!s.approverName.isEmpty())
         line += QStringLiteral(" by ") + s.approverName;
-    const QString when = date_utils::formatIst(s.decidedOn);
+    const QString when = date_utils::formatIst(task_read::moment(s.decidedOn));
     if (!when.isEmpty())
         line += QStringLiteral(" · ") + when + QStringLiteral(" IST");
     return line;
@@ -123,7 +124,7 @@ void SubmissionCardDelegate::paint(QPainter *p, const QStyleOptionViewItem &opti
         p->drawText(QRect(x + 18, y, w, 16), Qt::AlignLeft | Qt::AlignVCenter, s.submittedByName);
         x += 18 + w + 12;
     }
-    const QString when = date_utils::formatIst(s.submittedOn);
+    const QString when = date_utils::formatIst(task_read::moment(s.submittedOn));
     icons::icon(QStringLiteral("schedule"), QColor::fromRgba(look::slateLight), 14).paint(p, QRect(x, y + 1, 14, 14));
     p->drawText(QRect(x + 18, y, inner.right() - x - 18, 16), Qt::AlignLeft | Qt::AlignVCenter,
                 when.isEmpty() ? QStringLiteral("-") : when);

@@ -20,6 +20,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QTimeZone>
 #include <QVBoxLayout>
 
 namespace look = tasks_look;
@@ -50,7 +51,7 @@ EditTaskSheet::EditTaskSheet(TaskItem task, QWidget *parent) : QWidget(parent), 
         look::snack(this, text, tone == send::SendGuard::Tone::Error);
     });
     m_priority = m_task.priority;
-    m_due = m_task.dueAt;
+    m_due = date_utils::toIst(m_task.dueAt);
     m_assignee = m_task.assignedTo;
     m_assigneeName = m_task.assignedToName;
     setMinimumWidth(480);
@@ -183,7 +184,8 @@ void EditTaskSheet::setPriority(const QString &code)
 
 void EditTaskSheet::setDue(const QDateTime &due)
 {
-    m_due = due;
+    // Held as India wall-clock time: the day and "HH:mm" sent are the ones shown.
+    m_due = date_utils::toIst(due);
     redraw();
 }
 
@@ -222,7 +224,7 @@ void EditTaskSheet::redraw()
 QCoro::Task<> EditTaskSheet::pickDue()
 {
     QPointer<EditTaskSheet> self(this);
-    const QDateTime start = m_due.isValid() ? m_due : QDateTime::currentDateTime().addSecs(24 * 3600);
+    const QDateTime start = m_due.isValid() ? m_due : date_utils::toIst(date_utils::nowUtc().addSecs(24 * 3600));
     const QDate today = date_utils::todayIst();
     auto datePick = date_pick::pickDate(this, start.date(), today.addDays(-365), today.addDays(1830));
     const std::optional<QDate> day = co_await std::move(datePick);
@@ -233,7 +235,7 @@ QCoro::Task<> EditTaskSheet::pickDue()
     if (!self)
         co_return;
     const QTime at = time ? QTime(time->hour(), time->minute()) : QTime(start.time().hour(), start.time().minute());
-    setDue(QDateTime(*day, at));
+    setDue(QDateTime(*day, at, QTimeZone(date_utils::kIstOffsetSeconds)));
 }
 
 QCoro::Task<> EditTaskSheet::pickAssignee()
@@ -274,7 +276,7 @@ QCoro::Task<> EditTaskSheet::save()
     u.title = title;
     u.description = m_details->toPlainText().trimmed();
     u.priority = m_priority;
-    u.dueDate = m_due.isValid() ? m_due.date().toString(QStringLiteral("yyyy-MM-dd")) : QString();
+    u.dueDate = m_due.isValid() ? date_utils::apiDate(m_due.date()) : QString();
     if (m_due.isValid())
         u.time = m_due.time().toString(QStringLiteral("HH:mm"));
     if (assigneeChanged())

@@ -6,6 +6,7 @@
 #include "core/screen_openers.h"
 #include "core/send/send_guard.h"
 #include "core/theme/icons.h"
+#include "core/utils/date_utils.h"
 #include "core/widgets/dialog_run.h"
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/loaded_state.h"
@@ -34,7 +35,7 @@ namespace {
 
 QString longDate(const QDateTime &at)
 {
-    return QLocale(QLocale::English).toString(at.toLocalTime(), QStringLiteral("d MMM yyyy, h:mm AP"));
+    return QLocale(QLocale::English).toString(date_utils::toIst(at), QStringLiteral("d MMM yyyy, h:mm AP"));
 }
 
 QWidget *infoChip(const QString &icon, const QString &text, QRgb color, QWidget *parent)
@@ -369,7 +370,7 @@ void TaskDetailScreen::rebuild()
         trow->addWidget(avatar);
         trow->addWidget(look::text(r.authorName.isEmpty() ? QStringLiteral("Unknown") : r.authorName, 13, true, look::ink, tile), 1);
         if (r.createdAt.isValid())
-            trow->addWidget(look::text(QLocale(QLocale::English).toString(r.createdAt.toLocalTime(), QStringLiteral("d MMM, h:mm AP")),
+            trow->addWidget(look::text(QLocale(QLocale::English).toString(date_utils::toIst(r.createdAt), QStringLiteral("d MMM, h:mm AP")),
                                        11, false, look::slateLight, tile));
         tcol->addLayout(trow);
         if (r.rating.value_or(0) > 0) {

@@ -1,6 +1,7 @@
 #include "features/tasks/tasks/task_list.h"
 
 #include "core/theme/icons.h"
+#include "core/utils/date_utils.h"
 #include "core/widgets/pill.h"
 #include "core/widgets/pull_to_refresh.h"
 #include "features/tasks/common/tasks_look.h"
@@ -23,7 +24,7 @@ constexpr int kLine = 18;
 
 QString dueText(const QDateTime &due)
 {
-    return QStringLiteral("Due ") + QLocale(QLocale::English).toString(due.toLocalTime(), QStringLiteral("d MMM, h:mm AP"));
+    return QStringLiteral("Due ") + QLocale(QLocale::English).toString(date_utils::toIst(due), QStringLiteral("d MMM, h:mm AP"));
 }
 
 } // namespace

@@ -1,9 +1,12 @@
 #include "features/tasks/tasks/task_models.h"
 
 #include "core/app_error.h"
+#include "core/utils/date_utils.h"
 
 #include <QJsonArray>
 #include <QMetaType>
+#include <QRegularExpression>
+#include <QTimeZone>
 #include <QVariant>
 
 namespace {
@@ -25,12 +28,10 @@ std::optional<QDate> optDate(const QJsonValue &v)
     const QString t = task_read::text(v);
     if (t.isEmpty())
         return std::nullopt;
+    // The text's own calendar day, with no zone applied.
     QDate d = QDate::fromString(t, Qt::ISODate);
-    if (!d.isValid()) {
-        const QDateTime at = QDateTime::fromString(t, Qt::ISODateWithMs);
-        if (at.isValid())
-            d = at.date();
-    }
+    if (!d.isValid() && task_read::moment(t).isValid())
+        d = QDate::fromString(t.left(10), Qt::ISODate);
     return d.isValid() ? std::optional<QDate>(d) : std::nullopt;
 }
 
@@ -72,18 +73,33 @@ bool task_read::flag(const QJsonValue &value)
     return value.isBool() && value.toBool();
 }
 
-QDateTime task_read::dateTime(const QJsonValue &value)
+QDateTime task_read::moment(const QString &raw)
 {
-    const QString t = text(value).trimmed();
+    const QString t = raw.trimmed();
     if (t.isEmpty())
         return {};
-    QDateTime at = QDateTime::fromString(t, Qt::ISODateWithMs);
-    if (!at.isValid()) {
-        const QDate d = QDate::fromString(t, Qt::ISODate);
-        if (d.isValid())
-            at = QDateTime(d, QTime(0, 0));
+    const qsizetype cut = t.indexOf(QRegularExpression(QStringLiteral("[T ]")));
+    const QString dayPart = cut < 0 ? t : t.left(cut);
+    const QString timePart = cut < 0 ? QString() : t.mid(cut + 1);
+    const QDate day = QDate::fromString(dayPart, Qt::ISODate);
+    if (!day.isValid())
+        return {};
+    const QTimeZone india(date_utils::kIstOffsetSeconds);
+    if (timePart.isEmpty())
+        return QDateTime(day, QTime(0, 0), india);
+    // With "Z" or an offset the text names its instant; without, it is India wall-clock time.
+    const bool zoned = timePart.contains(QRegularExpression(QStringLiteral("[Zz+-]")));
+    if (zoned) {
+        const QDateTime at = QDateTime::fromString(dayPart + u'T' + timePart, Qt::ISODateWithMs);
+        return at.isValid() ? date_utils::toIst(at) : QDateTime();
     }
-    return at.isValid() ? at.toLocalTime() : QDateTime();
+    const QTime time = QTime::fromString(timePart, Qt::ISODateWithMs);
+    return time.isValid() ? QDateTime(day, time, india) : QDateTime();
+}
+
+QDateTime task_read::dateTime(const QJsonValue &value)
+{
+    return moment(text(value));
 }
 
 TaskSummary TaskSummary::fromJson(const QJsonObject &o)

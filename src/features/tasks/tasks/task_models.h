@@ -14,8 +14,11 @@ namespace task_read {
 // An integer as it is; any other value (text, a fraction, a flag, null) by parsing its text as
 // a whole decimal number, 0 when that fails ("12" gives 12, 12.0 and "12.5" give 0).
 qint64 integer(const QJsonValue &value);
-// An ISO-8601 date or date-time in local time; invalid for null, empty or unreadable text.
+// An ISO-8601 date or date-time as India time (offset +05:30): a text with "Z" or an offset
+// is that instant, one without is India wall-clock time, a date alone India midnight. Invalid
+// for null, empty or unreadable text.
 QDateTime dateTime(const QJsonValue &value);
+QDateTime moment(const QString &text);
 // The value's text form ("" for absent or null), numbers as their digits.
 QString text(const QJsonValue &value, const QString &fallback = {});
 // True only for the JSON literal true.
