@@ -559,6 +559,49 @@ private slots:
         QVERIFY(!showsText(m_fx.window.get(), "Exception: "));
     }
 
+    // A status change, a review and an edit answered 204 without a body are saved: no error
+    // is shown, the review field empties, and the task is read again to show its new state.
+    void writesAnsweredWithoutABody()
+    {
+        const QString path = QStringLiteral("/api/tasks/tasks/7/");
+        m_backend->onSequence("GET", path,
+                              {FakeBackend::json(200, task(7, {{"status", "PENDING"}, {"is_assignee", true}, {"can_manage", true}})),
+                               FakeBackend::json(200, task(7, {{"status", "IN_PROGRESS"}, {"is_assignee", true}, {"can_manage", true}})),
+                               FakeBackend::json(200, task(7, {{"status", "IN_PROGRESS"}, {"is_assignee", true}, {"can_manage", true},
+                                                               {"review_count", 1}})),
+                               FakeBackend::json(200, task(7, {{"status", "IN_PROGRESS"}, {"is_assignee", true}, {"can_manage", true},
+                                                               {"title", "Renamed"}}))});
+        m_backend->on("POST", "/api/tasks/tasks/7/status/", FakeBackend::empty(204));
+        m_backend->on("POST", "/api/tasks/tasks/7/review/", FakeBackend::empty(204));
+        m_backend->on("PATCH", path, FakeBackend::empty(204));
+        m_backend->on("GET", "/api/tasks/assignable-users/", FakeBackend::json(200, QJsonObject{{"results", QJsonArray{}}}));
+        QVERIFY(openWindow());
+        auto *screen = m_fx.push<TaskDetailScreen>(tasks_routes::taskDetail, {{tasks_routes::argTaskId, 7}});
+        QTRY_VERIFY(!screen->isLoading());
+        QTRY_VERIFY(screen->actionButton("Start") && screen->actionButton("Start")->isVisible());
+        click(screen->actionButton("Start"));
+        QTRY_COMPARE(m_backend->requests("GET", path).size(), 2);
+        QTRY_COMPARE(screen->task().value_or(TaskItem{}).status, QStringLiteral("IN_PROGRESS"));
+        QTRY_VERIFY(!screen->isBusy());
+
+        typeText(screen->reviewField(), "Called the registrar");
+        click(screen, "sendReview");
+        QTRY_COMPARE(m_backend->requests("GET", path).size(), 3);
+        QTRY_COMPARE(screen->task().value_or(TaskItem{}).reviewCount, 1);
+        QCOMPARE(screen->reviewField()->toPlainText(), QString());
+
+        detach(screen->edit());
+        EditTaskSheet *sheet = nullptr;
+        QVERIFY(waitUntil([&] { return (sheet = m_fx.window->findChild<EditTaskSheet *>()) && !sheet->isLoadingUsers(); }));
+        typeText(sheet->titleField(), "Renamed");
+        click(sheet, "saveTask");
+        QVERIFY(m_fx.waitForSnack("Task updated."));
+        QTRY_COMPARE(screen->task().value_or(TaskItem{}).title, QStringLiteral("Renamed"));
+        QTRY_VERIFY(!m_fx.window->findChild<EditTaskSheet *>());
+        QCOMPARE(m_backend->requests("GET", path).size(), 4);
+        QVERIFY(!showsText(m_fx.window.get(), "failed", TextMatch::Contains));
+    }
+
     // Clearing the deadline sends "due_date" as "" and no time; the same assignee sends none.
     void editSheetClearsTheDeadline()
     {
@@ -570,10 +613,10 @@ private slots:
         m_fx.addBlankRoute("/below");
         m_fx.nav->push("/below");
         TaskItem t = TaskItem::fromJson(task(9, {{"due_at", "2026-04-02T10:30:00+05:30"}, {"recurrence", "WEEKLY"}}));
-        std::optional<TaskItem> result;
+        EditTaskSheet::Result result;
         bool done = false;
         QCoro::connect(EditTaskSheet::show(m_fx.nav->currentPage(), t), m_fx.nav->currentPage(),
-                       [&](std::optional<TaskItem> r) { result = r; done = true; });
+                       [&](EditTaskSheet::Result r) { result = r; done = true; });
         EditTaskSheet *sheet = nullptr;
         QVERIFY(waitUntil([&] { return (sheet = m_fx.window->findChild<EditTaskSheet *>()) && !sheet->isLoadingUsers(); }));
         typeText(sheet->titleField(), "  Renamed  ");
@@ -584,7 +627,7 @@ private slots:
         click(sheet, "clearDue");
         click(sheet, "saveTask");
         QTRY_VERIFY(done);
-        QVERIFY(result.has_value());
+        QVERIFY(result.saved && result.task.has_value());
         const QJsonObject body = m_backend->requests("PATCH", "/api/tasks/tasks/9/").first().json().toObject();
         QCOMPARE(body, (QJsonObject{{"title", "Renamed"}, {"description", ""}, {"priority", "HIGH"}, {"due_date", ""}}));
     }
@@ -602,7 +645,7 @@ private slots:
         m_fx.nav->push("/below");
         bool done = false;
         QCoro::connect(EditTaskSheet::show(m_fx.nav->currentPage(), TaskItem::fromJson(task(9))),
-                       m_fx.nav->currentPage(), [&](std::optional<TaskItem>) { done = true; });
+                       m_fx.nav->currentPage(), [&](EditTaskSheet::Result) { done = true; });
         EditTaskSheet *sheet = nullptr;
         QVERIFY(waitUntil([&] { return (sheet = m_fx.window->findChild<EditTaskSheet *>()) && !sheet->isLoadingUsers(); }));
         typeText(sheet->titleField(), "Renamed");

@@ -184,6 +184,39 @@ private slots:
         QVERIFY(dels.at(1).query.isEmpty());
     }
 
+    // The writes succeed on any 2xx: a 204 without a body gives no task, a 200 the task.
+    void writesTakeAnyTwoHundred_data()
+    {
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("which");
+        QTest::newRow("update") << QByteArray("PATCH") << "/api/tasks/tasks/5/" << 0;
+        QTest::newRow("status") << QByteArray("POST") << "/api/tasks/tasks/5/status/" << 1;
+        QTest::newRow("review") << QByteArray("POST") << "/api/tasks/tasks/5/review/" << 2;
+    }
+    void writesTakeAnyTwoHundred()
+    {
+        QFETCH(QByteArray, method);
+        QFETCH(QString, path);
+        QFETCH(int, which);
+        const auto write = [which]() -> std::optional<TaskItem> {
+            if (which == 0)
+                return await(TaskService::update(5, TaskUpdate{"T", "", "LOW", "", std::nullopt, std::nullopt, false}));
+            if (which == 1)
+                return await(TaskService::setStatus(5, "DONE"));
+            return await(TaskService::addReview(5, "ok", std::nullopt));
+        };
+        m_backend->onSequence(method, path,
+                              {FakeBackend::empty(204), FakeBackend::json(200, QJsonObject{{"id", 5}, {"status", "DONE"}}),
+                               FakeBackend::json(500, QJsonObject{})});
+        std::optional<TaskItem> got{TaskItem{}};
+        QCOMPARE(failureOf([&] { got = write(); }), QStringLiteral("<no failure>"));
+        QVERIFY(!got);
+        got = write();
+        QCOMPARE(got.value_or(TaskItem{}).status, QStringLiteral("DONE"));
+        QVERIFY(failureOf([&] { write(); }).endsWith(QStringLiteral("failed (500)")));
+    }
+
     void aiReaders()
     {
         m_backend->on("POST", "/api/tasks/ai/parse/",

@@ -140,15 +140,16 @@ EditTaskSheet::EditTaskSheet(TaskItem task, QWidget *parent) : QWidget(parent), 
     detach(loadUsers());
 }
 
-QCoro::Task<std::optional<TaskItem>> EditTaskSheet::show(QWidget *context, TaskItem task)
+QCoro::Task<EditTaskSheet::Result> EditTaskSheet::show(QWidget *context, TaskItem task)
 {
     auto *content = new EditTaskSheet(std::move(task));
     SheetOptions options;
     options.width = 560;
     SheetHost *sheet = SheetHost::open(context->window(), content, options);
-    auto result = std::make_shared<std::optional<TaskItem>>();
-    connect(content, &EditTaskSheet::saved, sheet, [sheet, result](const TaskItem &t) {
-        *result = t;
+    auto result = std::make_shared<Result>();
+    connect(content, &EditTaskSheet::saved, sheet, [sheet, result](const std::optional<TaskItem> &t) {
+        result->saved = true;
+        result->task = t;
         sheet->done(true);
     });
     auto waiting = sheet->result();
@@ -292,8 +293,8 @@ QCoro::Task<> EditTaskSheet::save()
     const send::Outcome sent = co_await std::move(sending);
     if (!self || sent.kind == send::Outcome::Kind::Ignored)
         co_return;
-    if (*got) {
-        emit saved(**got);
+    if (sent.ok()) {
+        emit saved(*got);
         co_return;
     }
     // A refusal or failure was shown; after a time-out the sheet stays for the user to check.

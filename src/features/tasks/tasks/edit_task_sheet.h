@@ -24,8 +24,13 @@ class EditTaskSheet : public QWidget
 public:
     explicit EditTaskSheet(TaskItem task, QWidget *parent = nullptr);
 
-    // Opens the sheet over context; the updated task once saved, none otherwise.
-    static QCoro::Task<std::optional<TaskItem>> show(QWidget *context, TaskItem task);
+    struct Result
+    {
+        bool saved = false;
+        std::optional<TaskItem> task; // none when the server saved it without answering it
+    };
+    // Opens the sheet over context until it is saved or closed.
+    static QCoro::Task<Result> show(QWidget *context, TaskItem task);
 
     QCoro::Task<> loadUsers();
     QCoro::Task<> save();
@@ -45,7 +50,8 @@ public:
     bool assigneeChanged() const { return m_assignee != m_task.assignedTo; }
 
 signals:
-    void saved(const TaskItem &task);
+    // task: the server's answer, none for a success without a body.
+    void saved(const std::optional<TaskItem> &task);
 
 private:
     void redraw();

@@ -433,8 +433,8 @@ QCoro::Task<> TaskDetailScreen::setStatus(QString status)
     if (*got)
         m_task = *got;
     rebuild();
-    // Not confirmed: the task read again shows its status.
-    if (sent.timedOut)
+    // Not confirmed, or saved without the task in the answer: the task read again shows it.
+    if (sent.timedOut || (sent.ok() && !*got))
         co_await load();
 }
 
@@ -460,15 +460,16 @@ QCoro::Task<> TaskDetailScreen::submitReview()
     if (!self || sent.kind == send::Outcome::Kind::Ignored)
         co_return;
     m_busy = false;
-    if (*got) {
-        m_task = *got;
+    if (sent.ok()) {
+        if (*got)
+            m_task = *got;
         m_review->clear();
         m_rating = 0;
         paintStars();
         m_review->clearFocus();
     }
     rebuild();
-    if (sent.timedOut)
+    if (sent.timedOut || (sent.ok() && !*got))
         co_await load();
 }
 
@@ -533,10 +534,14 @@ QCoro::Task<> TaskDetailScreen::edit()
         co_return;
     QPointer<TaskDetailScreen> self(this);
     auto sheet = EditTaskSheet::show(this, *m_task);
-    const std::optional<TaskItem> updated = co_await std::move(sheet);
-    if (!self || !updated)
+    const EditTaskSheet::Result result = co_await std::move(sheet);
+    if (!self || !result.saved)
         co_return;
-    m_task = updated;
-    rebuild();
     look::snack(this, QStringLiteral("Task updated."), false);
+    if (result.task) {
+        m_task = result.task;
+        rebuild();
+    } else {
+        co_await load();
+    }
 }

@@ -2,11 +2,11 @@
 
 namespace task_send {
 
-QCoro::Task<send::Outcome> keepTask(QCoro::Task<TaskItem> call,
+QCoro::Task<send::Outcome> keepTask(QCoro::Task<std::optional<TaskItem>> call,
                                     std::shared_ptr<std::optional<TaskItem>> got)
 {
     try {
-        TaskItem task = co_await std::move(call);
+        std::optional<TaskItem> task = co_await std::move(call);
         *got = std::move(task);
     } catch (...) {
         co_return send::Outcome::fromError(std::current_exception());

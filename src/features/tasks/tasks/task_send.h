@@ -10,8 +10,9 @@
 
 namespace task_send {
 
-// A call that answers the task: Done with the task kept in got, else its failure.
-QCoro::Task<send::Outcome> keepTask(QCoro::Task<TaskItem> call,
+// A write that answers the task: Done with the task kept in got (none when the answer had no
+// body), else its failure.
+QCoro::Task<send::Outcome> keepTask(QCoro::Task<std::optional<TaskItem>> call,
                                     std::shared_ptr<std::optional<TaskItem>> got);
 
 } // namespace task_send

@@ -58,6 +58,16 @@ QJsonObject successObject(const net::Response &r, const QString &words)
     return json::parseObject(r.body);
 }
 
+// The task a write answers; none for a success without a body.
+std::optional<TaskItem> writtenTask(const net::Response &r, const QString &words)
+{
+    if (!r.isSuccess())
+        fail(r, words);
+    if (r.body.trimmed().isEmpty())
+        return std::nullopt;
+    return TaskItem::fromJson(json::parseObject(r.body));
+}
+
 // An AI request sent under the AI time limit; a time-out becomes the assistant's own text.
 QCoro::Task<net::Response> aiCall(QCoro::Task<net::Response> request)
 {
@@ -152,13 +162,13 @@ QCoro::Task<TaskItem> TaskService::detail(qint64 id)
     co_return TaskItem::fromJson(successObject(r, QStringLiteral("Loading task")));
 }
 
-QCoro::Task<TaskItem> TaskService::update(qint64 id, TaskUpdate changes)
+QCoro::Task<std::optional<TaskItem>> TaskService::update(qint64 id, TaskUpdate changes)
 {
     const QString path = taskPath(id);
     const net::Headers h = co_await jsonHeaders();
     auto call = net::patch(ApiConfig::api(path), encode(changes.toJson()), h);
     const net::Response r = co_await std::move(call);
-    co_return TaskItem::fromJson(successObject(r, QStringLiteral("Saving the task")));
+    co_return writtenTask(r, QStringLiteral("Saving the task"));
 }
 
 QCoro::Task<> TaskService::remove(qint64 id, bool series)
@@ -173,17 +183,17 @@ QCoro::Task<> TaskService::remove(qint64 id, bool series)
         fail(r, QStringLiteral("Deleting the task"));
 }
 
-QCoro::Task<TaskItem> TaskService::setStatus(qint64 id, QString status)
+QCoro::Task<std::optional<TaskItem>> TaskService::setStatus(qint64 id, QString status)
 {
     const QString path = taskPath(id, QStringLiteral("status/"));
     const net::Headers h = co_await jsonHeaders();
     auto call = net::post(ApiConfig::api(path), h,
                                                encode(QJsonObject{{"status", status}}));
     const net::Response r = co_await std::move(call);
-    co_return TaskItem::fromJson(successObject(r, QStringLiteral("Updating status")));
+    co_return writtenTask(r, QStringLiteral("Updating status"));
 }
 
-QCoro::Task<TaskItem> TaskService::addReview(qint64 id, QString comment, std::optional<int> rating)
+QCoro::Task<std::optional<TaskItem>> TaskService::addReview(qint64 id, QString comment, std::optional<int> rating)
 {
     QJsonObject body{{"comment", comment}};
     if (rating)
@@ -192,7 +202,7 @@ QCoro::Task<TaskItem> TaskService::addReview(qint64 id, QString comment, std::op
     const net::Headers h = co_await jsonHeaders();
     auto call = net::post(ApiConfig::api(path), h, encode(body));
     const net::Response r = co_await std::move(call);
-    co_return TaskItem::fromJson(successObject(r, QStringLiteral("Adding review")));
+    co_return writtenTask(r, QStringLiteral("Adding review"));
 }
 
 QCoro::Task<QList<AssignableUser>> TaskService::assignableUsers()

@@ -46,14 +46,17 @@ public:
     static QCoro::Task<QJsonObject> create(NewTask task, QString idempotencyKey = {});
     // GET "/tasks/tasks/<id>/".
     static QCoro::Task<TaskItem> detail(qint64 id);
+    // The write operations below answer the task as the server now has it, or none for a
+    // success without a body (204): the caller reads the task again.
     // PATCH "/tasks/tasks/<id>/".
-    static QCoro::Task<TaskItem> update(qint64 id, TaskUpdate changes);
+    static QCoro::Task<std::optional<TaskItem>> update(qint64 id, TaskUpdate changes);
     // DELETE "/tasks/tasks/<id>/", with "?series=1" when the repeat stops too.
     static QCoro::Task<> remove(qint64 id, bool series);
     // POST "/tasks/tasks/<id>/status/" with {"status"}.
-    static QCoro::Task<TaskItem> setStatus(qint64 id, QString status);
+    static QCoro::Task<std::optional<TaskItem>> setStatus(qint64 id, QString status);
     // POST "/tasks/tasks/<id>/review/" with {"comment"} and "rating" when given.
-    static QCoro::Task<TaskItem> addReview(qint64 id, QString comment, std::optional<int> rating);
+    static QCoro::Task<std::optional<TaskItem>> addReview(qint64 id, QString comment,
+                                                          std::optional<int> rating);
     // GET "/tasks/assignable-users/": the "results" array.
     static QCoro::Task<QList<AssignableUser>> assignableUsers();
 
