@@ -473,6 +473,27 @@ private slots:
         QVERIFY(hub->error().isEmpty());
     }
 
+    // One unreadable form or request leaves the rest on show and is counted over the tabs.
+    void hubCountsUnreadableItems()
+    {
+        m_backend->on("GET", "/api/forms/meta/", FakeBackend::json(200, QJsonObject{{"can_approve", true}}));
+        m_backend->on("GET", "/api/forms/templates/",
+                      FakeBackend::json(200, QJsonArray{templateJson("sick", {}), QJsonObject{{"slug", ""}}, "x"}));
+        m_backend->on("GET", "/api/forms/submissions/",
+                      FakeBackend::json(200, QJsonArray{submissionJson(1, "PENDING", true), QJsonObject{{"id", "abc"}}}));
+        m_backend->on("GET", "/api/forms/submissions/queue/",
+                      FakeBackend::json(200, QJsonArray{submissionJson(2, "PENDING", false), QJsonObject{{"id", 3}, {"files", 4}}}));
+        m_backend->on("GET", "/api/forms/submissions/all/", FakeBackend::json(200, QJsonArray{submissionJson(2, "PENDING", false)}));
+        QVERIFY(openWindow());
+        auto *hub = m_fx.push<FormsHubScreen>(tasks_routes::formsHub);
+        QTRY_VERIFY(!hub->isLoading());
+        QVERIFY(hub->error().isEmpty());
+        QCOMPARE(hub->visibleTemplates().size(), 1);
+        QCOMPARE(hub->tabTexts().at(1), QStringLiteral("My Requests (1)"));
+        QCOMPARE(hub->state()->skipped(), 4);
+        QVERIFY(waitForText(hub, "4 items could not be read and are not shown."));
+    }
+
     // With the right: the queue failing leaves the catalogue as it is.
     void hubQueueFailureKeepsCatalogue()
     {

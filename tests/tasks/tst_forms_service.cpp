@@ -92,7 +92,7 @@ private slots:
                                                               QJsonArray{QJsonObject{{"field_type", "SECTION"}}}}},
                                                  QJsonObject{{"slug", "old"}, {"is_active", false},
                                                              {"audience", "HR"}}}));
-        const QList<FormTemplate> list = await(FormsService::fetchTemplates());
+        const QList<FormTemplate> list = await(FormsService::fetchTemplates()).items;
         QCOMPARE(m_backend->requests().first().query.toString(),
                  QStringLiteral("include_inactive=1"));
         QVERIFY(list.at(0).isActive && !list.at(0).isRestricted());
@@ -110,6 +110,56 @@ private slots:
         // A text in an integer key fails the read.
         m_backend->on("GET", "/api/forms/meta/", FakeBackend::json(200, QJsonObject{{"max_files", "3"}}));
         QVERIFY_THROWS_EXCEPTION(AppError, await(FormsService::meta()));
+    }
+
+    // One bad item of a list is skipped and counted; the good ones stay, in order. An answer
+    // that is not a list at all still fails.
+    void listsSkipBadItems_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QStringList>("kept");
+        QTest::addColumn<int>("skipped");
+        QTest::newRow("templates")
+            << "/api/forms/templates/"
+            << QByteArray(R"([{"slug":"a"}, {"slug": tru}, {"slug":"b","my_submission_count":"3"},)"
+                          R"( {"name":"no slug"}, {"slug":".."}, 7, {"slug":"c","fields_list":[{"key":"k"}]}])")
+            << QStringList{"a", "c"} << 5;
+        for (const char *path : {"/api/forms/submissions/", "/api/forms/submissions/queue/", "/api/forms/submissions/all/"})
+            QTest::newRow(path) << QString::fromLatin1(path)
+                                << QByteArray(R"([{"id":1,"reference":"FR-1"}, {"id":"abc"}, {"id":0}, {"reference":"none"},)"
+                                              R"( {"id":2,"files":"x"}, null, {"id":3,"reference":"FR-3"}, {"id":4, "data": [1,]}])")
+                                << QStringList{"FR-1", "FR-3"} << 6;
+    }
+    void listsSkipBadItems()
+    {
+        QFETCH(QString, path);
+        QFETCH(QByteArray, body);
+        QFETCH(QStringList, kept);
+        QFETCH(int, skipped);
+        const auto read = [&path]() -> std::pair<QStringList, int> {
+            QStringList names;
+            if (path.endsWith(u"templates/")) {
+                const FormTemplateList list = await(FormsService::fetchTemplates());
+                for (const FormTemplate &t : list.items)
+                    names << t.slug;
+                return {names, list.skipped};
+            }
+            const FormSubmissionList list = await(path.endsWith(u"queue/") ? FormsService::fetchQueue()
+                                                  : path.endsWith(u"all/") ? FormsService::fetchAll()
+                                                                           : FormsService::fetchMySubmissions());
+            for (const FormSubmission &s : list.items)
+                names << s.reference;
+            return {names, list.skipped};
+        };
+        m_backend->on("GET", path, FakeBackend::bytes(200, body, "application/json"));
+        const auto [names, count] = read();
+        QCOMPARE(names, kept);
+        QCOMPARE(count, skipped);
+        for (const QByteArray bad : {QByteArray("{}"), QByteArray("[{\"id\":1"), QByteArray(""), QByteArray("<html/>")}) {
+            m_backend->on("GET", path, FakeBackend::bytes(200, bad, "application/json"));
+            QVERIFY_THROWS_EXCEPTION(AppError, read());
+        }
     }
 
     // A submit carries "template", "data" and one "file__<key>" part per file.

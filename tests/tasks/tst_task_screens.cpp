@@ -310,6 +310,93 @@ private slots:
         QCOMPARE(m_backend->requests("GET", "/api/tasks/tasks/").size(), before);
     }
 
+    // Unreadable tasks of both lists are counted over the lists; the readable ones show.
+    void unreadableTasksAreCounted()
+    {
+        m_backend->on("GET", "/api/tasks/tasks/", [](const RecordedRequest &r) {
+            const QString scope = r.query.queryItemValue("scope");
+            if (scope == u"received")
+                return FakeBackend::json(200, listOf(true, {task(1), QJsonObject{{"id", "abc"}}}));
+            if (scope == u"assigned")
+                return FakeBackend::json(200, listOf(true, {task(2), task(3, {{"reviews", QJsonArray{"bad"}}})}));
+            return FakeBackend::json(200, listOf(true, {task(4), 5}));
+        });
+        QVERIFY(openWindow());
+        auto *screen = m_fx.push<TasksScreen>(tasks_routes::tasks, {{tasks_routes::argPortal, "crm"}});
+        QTRY_VERIFY(!screen->isLoading());
+        QCOMPARE(screen->receivedList()->model()->rowCount(), 1);
+        QCOMPARE(screen->assignedList()->model()->rowCount(), 1);
+        QCOMPARE(screen->state()->skipped(), 2);
+        QVERIFY(waitForText(screen, "2 items could not be read and are not shown."));
+        QTRY_VERIFY(screen->allTab() && !screen->allTab()->isLoading());
+        QCOMPARE(screen->allTab()->list()->model()->rowCount(), 1);
+        QCOMPARE(screen->allTab()->state()->skipped(), 1);
+    }
+
+    // A reload (back from a task, pull to refresh) keeps the lists, tabs, digest and Assign on
+    // show until it answers; a failed reload keeps the tabs and Assign and hides the digest;
+    // only Retry shows the full-page spinner.
+    void reloadKeepsThePageOnShow()
+    {
+        const QString list = QStringLiteral("/api/tasks/tasks/");
+        const auto one = FakeBackend::json(200, listOf(true, {task(1)}));
+        m_backend->on("GET", list, one);
+        m_backend->on("GET", "/api/tasks/tasks/1/", FakeBackend::json(200, task(1)));
+        QVERIFY(openWindow());
+        m_fx.pushRoute(tasks_routes::tasks, {{tasks_routes::argPortal, "crm"}});
+        TasksScreen *screen = nullptr;
+        QTRY_VERIFY((screen = qobject_cast<TasksScreen *>(m_fx.nav->currentPage())));
+        QTRY_VERIFY(!screen->isLoading());
+        QTRY_VERIFY(screen->allTab() && !screen->allTab()->isLoading());
+        QWidget *spinner = findChildWidget<QWidget>(screen->state(), "loadedStateLoading");
+        QVERIFY(spinner);
+        const auto onShow = [&] {
+            return screen->tabBar()->isVisible() && screen->assignButton()->isVisible() &&
+                   screen->digestButton()->isVisible() && screen->receivedList()->isVisible() &&
+                   !spinner->isVisible();
+        };
+        QTRY_VERIFY(onShow());
+        const auto received = [](const RecordedRequest &r) { return r.query.queryItemValue("scope") == "received"; };
+
+        // Back from a task.
+        m_backend->hold("GET", list, received);
+        screen->receivedList()->activateRow(0);
+        QTRY_COMPARE(m_fx.nav->currentRoute(), tasks_routes::taskDetail);
+        m_fx.nav->back();
+        QTRY_COMPARE(m_fx.nav->currentRoute(), tasks_routes::tasks);
+        QVERIFY(m_backend->waitForHeld("GET", list, 1));
+        QVERIFY(screen->isLoading());
+        QTest::qWait(30);
+        QVERIFY(onShow());
+        QCOMPARE(screen->receivedList()->model()->rowCount(), 1);
+        m_backend->on("GET", list, FakeBackend::json(200, listOf(true, {task(1), task(2)})));
+        m_backend->release("GET", list);
+        QTRY_COMPARE(screen->receivedList()->model()->rowCount(), 2);
+        QTRY_VERIFY(!screen->isLoading());
+        QVERIFY(onShow());
+
+        // Pull to refresh, answered with a failure.
+        m_backend->on("GET", list, FakeBackend::json(500, QJsonObject{{"detail", "Server down"}}));
+        emit screen->receivedList()->refreshRequested();
+        QTRY_COMPARE(screen->state()->phase(), LoadedStateView::Phase::Failed);
+        QVERIFY(waitForText(screen, "Server down"));
+        QVERIFY(screen->tabBar()->isVisible());
+        QVERIFY(screen->assignButton()->isVisible());
+        QVERIFY(!screen->digestButton()->isVisible());
+
+        // Retry: the spinner, without tabs, Assign or digest, then the lists again.
+        m_backend->on("GET", list, one);
+        m_backend->hold("GET", list, received);
+        click(findChildWidget<QWidget>(screen->state(), "loadedStateError"), "errorRetryButton");
+        QVERIFY(m_backend->waitForHeld("GET", list, 1));
+        QTRY_VERIFY(spinner->isVisible());
+        QVERIFY(!screen->tabBar()->isVisible() && !screen->assignButton()->isVisible() &&
+                !screen->digestButton()->isVisible());
+        m_backend->release("GET", list);
+        QTRY_VERIFY(onShow());
+        QCOMPARE(screen->receivedList()->model()->rowCount(), 1);
+    }
+
     void failedLoadShowsTheMessage()
     {
         m_backend->on("GET", "/api/tasks/tasks/", FakeBackend::bytes(502, "<html/>", "text/html"));

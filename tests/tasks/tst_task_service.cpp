@@ -96,6 +96,44 @@ private slots:
         QVERIFY(await(TaskService::list("received")).tasks.isEmpty());
     }
 
+    // One bad task or person is skipped and counted, not fatal to the list.
+    void listsSkipBadItems()
+    {
+        m_backend->on("GET", "/api/tasks/tasks/",
+                      FakeBackend::json(200, QJsonObject{{"can_assign", true},
+                                                         {"results", QJsonArray{QJsonObject{{"id", 1}, {"title", "One"}},
+                                                                                "x",
+                                                                                QJsonObject{{"id", "abc"}},
+                                                                                QJsonObject{{"id", 0}},
+                                                                                QJsonObject{{"id", 3}, {"reviews", QJsonArray{1}}},
+                                                                                QJsonObject{{"id", 5}, {"reviews", "none"}},
+                                                                                QJsonObject{{"id", "4"}, {"title", "Four"}}}}}));
+        const TaskListAnswer answer = await(TaskService::list("received"));
+        QCOMPARE(answer.tasks.size(), 2);
+        QCOMPARE(answer.tasks.at(0).title, QStringLiteral("One"));
+        QCOMPARE(answer.tasks.at(1).id, 4);
+        QCOMPARE(answer.skipped, 5);
+        QVERIFY(answer.canAssign);
+
+        m_backend->on("GET", "/api/tasks/assignable-users/",
+                      FakeBackend::json(200, QJsonObject{{"results", QJsonArray{QJsonObject{{"id", 3}, {"name", "Ravi"}},
+                                                                               QJsonObject{{"id", "abc"}, {"name", "Nobody"}},
+                                                                               5,
+                                                                               QJsonObject{{"name", "No id"}},
+                                                                               QJsonObject{{"id", -2}, {"name", "Minus"}},
+                                                                               QJsonObject{{"id", 8}, {"name", "Asha"}}}}}));
+        const AssignableUsers people = await(TaskService::assignableUsers());
+        QCOMPARE(people.people.size(), 2);
+        QCOMPARE(people.people.at(0).name, QStringLiteral("Ravi"));
+        QCOMPARE(people.people.at(1).id, 8);
+        QCOMPARE(people.skipped, 4);
+        // The wrong shape is still a failure.
+        m_backend->on("GET", "/api/tasks/assignable-users/", FakeBackend::json(200, QJsonObject{{"results", "x"}}));
+        QVERIFY_THROWS_EXCEPTION(AppError, await(TaskService::assignableUsers()));
+        m_backend->on("GET", "/api/tasks/tasks/", FakeBackend::json(200, QJsonObject{{"results", QJsonObject{}}}));
+        QVERIFY_THROWS_EXCEPTION(AppError, await(TaskService::list("received")));
+    }
+
     // A weekly task every 2 weeks on Monday and Wednesday ending after 5.
     void createWeeklyBodyAndAnySuccess()
     {

@@ -323,8 +323,8 @@ QCoro::Task<> FormsHubScreen::load()
     auto mineCall = FormsService::fetchMySubmissions();
     std::exception_ptr failure;
     FormsMeta meta;
-    QList<FormTemplate> templates;
-    QList<FormSubmission> mine;
+    FormTemplateList templates;
+    FormSubmissionList mine;
     try {
         FormsMeta m = co_await std::move(metaCall);
         meta = std::move(m);
@@ -332,14 +332,14 @@ QCoro::Task<> FormsHubScreen::load()
         failure = std::current_exception();
     }
     try {
-        QList<FormTemplate> t = co_await std::move(templatesCall);
+        FormTemplateList t = co_await std::move(templatesCall);
         templates = std::move(t);
     } catch (...) {
         if (!failure)
             failure = std::current_exception();
     }
     try {
-        QList<FormSubmission> s = co_await std::move(mineCall);
+        FormSubmissionList s = co_await std::move(mineCall);
         mine = std::move(s);
     } catch (...) {
         if (!failure)
@@ -348,19 +348,19 @@ QCoro::Task<> FormsHubScreen::load()
     if (!self || !m_state->isCurrent(generation))
         co_return;
     // The approval lists only for an approver; their failure stays inside their tabs.
-    QList<FormSubmission> queue, all;
+    FormSubmissionList queue, all;
     QString approverError;
     if (!failure && meta.canApprove) {
         auto queueCall = FormsService::fetchQueue();
         auto allCall = FormsService::fetchAll();
         try {
-            QList<FormSubmission> q = co_await std::move(queueCall);
+            FormSubmissionList q = co_await std::move(queueCall);
             queue = std::move(q);
         } catch (...) {
             approverError = look::errorText(std::current_exception());
         }
         try {
-            QList<FormSubmission> a = co_await std::move(allCall);
+            FormSubmissionList a = co_await std::move(allCall);
             all = std::move(a);
         } catch (...) {
             if (approverError.isEmpty())
@@ -375,12 +375,14 @@ QCoro::Task<> FormsHubScreen::load()
         co_return;
     }
     m_meta = meta;
-    m_templates = templates;
-    m_mineRows = mine;
+    m_templates = templates.items;
+    m_mineRows = mine.items;
     m_approverError = approverError;
+    int skipped = templates.skipped + mine.skipped;
     if (approverError.isEmpty()) {
-        m_queue = queue;
-        m_all = all;
+        m_queue = queue.items;
+        m_all = all.items;
+        skipped += queue.skipped + all.skipped;
     }
     if (m_filters.person) {
         const bool still = std::any_of(m_all.begin(), m_all.end(), [this](const FormSubmission &s) {
@@ -391,8 +393,8 @@ QCoro::Task<> FormsHubScreen::load()
     }
     syncTabs();
     redraw();
-    // The tabs show their own empty states.
-    m_state->succeed(generation, 1);
+    // The tabs show their own empty states; unreadable items of every list are counted above.
+    m_state->succeed(generation, 1, skipped);
 }
 
 bool FormsHubScreen::isLoading() const

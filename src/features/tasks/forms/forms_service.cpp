@@ -6,6 +6,7 @@
 #include "core/net/multipart_request.h"
 #include "core/net/net.h"
 #include "core/net/record_path.h"
+#include "core/register/json_items.h"
 #include "core/session/auth_service.h"
 #include "features/tasks/tasks/task_models.h"
 
@@ -124,28 +125,61 @@ QCoro::Task<net::Response> putPath(QString path, QJsonObject body)
     co_return r;
 }
 
+// Whether a slug can name a template in a path.
+bool usableSlug(const QString &slug)
+{
+    const QString s = slug.trimmed();
+    return !(s.isEmpty() || s.contains(u'/') || s.contains(u'?') || s.contains(u'#') ||
+             s == u"." || s == u"..");
+}
+
 QString slugPath(const QString &slug)
 {
     const QString s = slug.trimmed();
-    if (s.isEmpty() || s.contains(u'/') || s.contains(u'?') || s.contains(u'#') || s == u"." ||
-        s == u"..")
+    if (!usableSlug(s))
         throw AppError(QStringLiteral("This form has no valid identifier: nothing was sent."));
     return QStringLiteral("/templates/") + QString::fromUtf8(QUrl::toPercentEncoding(s)) +
            QStringLiteral("/");
 }
 
-QCoro::Task<QList<FormSubmission>> submissions(QString path)
+// The objects of a successful list answer, each item parsed on its own; an item that is not a
+// well-formed object adds one to *skipped. An answer that is not a list fails.
+QList<QJsonObject> listItems(const net::Response &r, int *skipped)
+{
+    if (!r.isSuccess())
+        throw AppError(FormsService::errorMessage(r), r.status);
+    const auto spans = register_core::jsonArrayItems(r.body);
+    if (!spans)
+        throw AppError(QStringLiteral("The answer could not be read."));
+    QList<QJsonObject> out;
+    const QByteArrayView body(r.body);
+    for (const register_core::JsonSpan &span : *spans) {
+        bool ok = false;
+        const std::optional<QJsonObject> item =
+            register_core::parseJsonItem(body.sliced(span.offset, span.length), &ok);
+        if (ok && item)
+            out.append(*item);
+        else
+            ++*skipped;
+    }
+    return out;
+}
+
+QCoro::Task<FormSubmissionList> submissions(QString path)
 {
     auto call = getPath(path);
     const net::Response r = co_await std::move(call);
-    const QJsonValue v = decodeSuccess(r, false);
-    if (!v.isArray())
-        throw AppError(QStringLiteral("The answer could not be read."));
-    QList<FormSubmission> out;
-    for (const QJsonValue &e : v.toArray()) {
-        if (!e.isObject())
-            throw AppError(QStringLiteral("A request in the list could not be read."));
-        out.append(FormSubmission::fromJson(e.toObject()));
+    FormSubmissionList out;
+    const QList<QJsonObject> items = listItems(r, &out.skipped);
+    QJsonArray objects;
+    for (const QJsonObject &o : items)
+        objects.append(o);
+    for (const QJsonObject &o : net::objectsWithIds(objects, &out.skipped)) {
+        try {
+            out.items.append(FormSubmission::fromJson(o));
+        } catch (const AppError &) {
+            ++out.skipped;
+        }
     }
     co_return out;
 }
@@ -359,18 +393,24 @@ QCoro::Task<FormsMeta> FormsService::meta()
     co_return FormsMeta::fromJson(successObject(r));
 }
 
-QCoro::Task<QList<FormTemplate>> FormsService::fetchTemplates()
+QCoro::Task<FormTemplateList> FormsService::fetchTemplates()
 {
     auto call = getPath(QStringLiteral("/templates/?include_inactive=1"));
     const net::Response r = co_await std::move(call);
-    const QJsonValue v = decodeSuccess(r, false);
-    if (!v.isArray())
-        throw AppError(QStringLiteral("The answer could not be read."));
-    QList<FormTemplate> out;
-    for (const QJsonValue &e : v.toArray()) {
-        if (!e.isObject())
-            throw AppError(QStringLiteral("A form in the list could not be read."));
-        out.append(FormTemplate::fromJson(e.toObject()));
+    FormTemplateList out;
+    for (const QJsonObject &o : listItems(r, &out.skipped)) {
+        try {
+            FormTemplate t = FormTemplate::fromJson(o);
+            // A template is addressed by its slug: without one it can be neither opened nor
+            // raised.
+            if (!usableSlug(t.slug)) {
+                ++out.skipped;
+                continue;
+            }
+            out.items.append(std::move(t));
+        } catch (const AppError &) {
+            ++out.skipped;
+        }
     }
     co_return out;
 }
@@ -419,17 +459,17 @@ QCoro::Task<QString> FormsService::deleteTemplate(QString slug)
     co_return QStringLiteral("Form removed");
 }
 
-QCoro::Task<QList<FormSubmission>> FormsService::fetchMySubmissions()
+QCoro::Task<FormSubmissionList> FormsService::fetchMySubmissions()
 {
     return submissions(QStringLiteral("/submissions/"));
 }
 
-QCoro::Task<QList<FormSubmission>> FormsService::fetchQueue()
+QCoro::Task<FormSubmissionList> FormsService::fetchQueue()
 {
     return submissions(QStringLiteral("/submissions/queue/"));
 }
 
-QCoro::Task<QList<FormSubmission>> FormsService::fetchAll()
+QCoro::Task<FormSubmissionList> FormsService::fetchAll()
 {
     return submissions(QStringLiteral("/submissions/all/"));
 }

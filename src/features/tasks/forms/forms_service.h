@@ -156,6 +156,20 @@ struct TemplateBody
     QJsonObject toJson() const;
 };
 
+// A list answer read item by item: an item that is not a well-formed object, that fails its
+// record's read or has no identifier (a template's slug, a request's id) is skipped and counted.
+struct FormTemplateList
+{
+    QList<FormTemplate> items;
+    int skipped = 0;
+};
+
+struct FormSubmissionList
+{
+    QList<FormSubmission> items;
+    int skipped = 0;
+};
+
 class FormsService
 {
 public:
@@ -163,7 +177,7 @@ public:
 
     static QCoro::Task<FormsMeta> meta();
     // Retired templates included.
-    static QCoro::Task<QList<FormTemplate>> fetchTemplates();
+    static QCoro::Task<FormTemplateList> fetchTemplates();
     static QCoro::Task<FormTemplate> fetchTemplate(QString slug);
     static QCoro::Task<FormTemplate> createTemplate(TemplateBody body);
     static QCoro::Task<FormTemplate> saveTemplate(QString slug, TemplateBody body);
@@ -172,9 +186,9 @@ public:
                                                     QString description);
     // The answer's "message", else "Form removed".
     static QCoro::Task<QString> deleteTemplate(QString slug);
-    static QCoro::Task<QList<FormSubmission>> fetchMySubmissions();
-    static QCoro::Task<QList<FormSubmission>> fetchQueue();
-    static QCoro::Task<QList<FormSubmission>> fetchAll();
+    static QCoro::Task<FormSubmissionList> fetchMySubmissions();
+    static QCoro::Task<FormSubmissionList> fetchQueue();
+    static QCoro::Task<FormSubmissionList> fetchAll();
     static QCoro::Task<FormSubmission> fetchSubmission(qint64 id);
     // Multipart POST "/submissions/": "template", "data" and one "file__<key>" part per file.
     static QCoro::Task<FormSubmission> submit(QJsonObject answers, QString slug,

@@ -221,11 +221,11 @@ QCoro::Task<> AssignTaskScreen::loadUsers()
 {
     QPointer<AssignTaskScreen> self(this);
     std::exception_ptr failure;
-    QList<AssignableUser> people;
+    AssignableUsers people;
     try {
         auto call = TaskService::assignableUsers();
-        QList<AssignableUser> got = co_await std::move(call);
-        people = got;
+        AssignableUsers got = co_await std::move(call);
+        people = std::move(got);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -234,8 +234,10 @@ QCoro::Task<> AssignTaskScreen::loadUsers()
     m_loadingPeople = false;
     if (failure)
         look::snack(this, look::errorText(failure), true);
-    else
-        m_people = people;
+    else {
+        m_people = people.people;
+        m_skippedPeople = people.skipped;
+    }
     rebuildSelectors();
 }
 
@@ -589,6 +591,7 @@ QCoro::Task<> AssignTaskScreen::openAssigneeSheet()
         co_return;
     QPointer<AssignTaskScreen> self(this);
     auto *picker = new PeoplePickerSheet(m_people, m_form.assignees, true);
+    picker->setSkipped(m_skippedPeople);
     SheetOptions options;
     options.heightFactor = 0.7;
     options.width = 520;

@@ -56,6 +56,7 @@ private:
 
     AssignTaskForm m_form;
     QList<AssignableUser> m_people;
+    int m_skippedPeople = 0; // people of the answer that could not be read
     bool m_loadingPeople = true;
     bool m_parsing = false;
     bool m_assisting = false;

@@ -4,6 +4,7 @@
 #include "core/async.h"
 #include "core/theme/icons.h"
 #include "core/widgets/date_pick_dialog.h"
+#include "core/widgets/loaded_state.h"
 #include "core/widgets/sheet_host.h"
 #include "core/widgets/time_picker_dialog.h"
 #include "features/tasks/common/tasks_look.h"
@@ -160,19 +161,21 @@ QCoro::Task<EditTaskSheet::Result> EditTaskSheet::show(QWidget *context, TaskIte
 QCoro::Task<> EditTaskSheet::loadUsers()
 {
     QPointer<EditTaskSheet> self(this);
-    QList<AssignableUser> users;
+    AssignableUsers users;
     bool ok = true;
     try {
         auto call = TaskService::assignableUsers();
-        QList<AssignableUser> got = co_await std::move(call);
-        users = got;
+        AssignableUsers got = co_await std::move(call);
+        users = std::move(got);
     } catch (...) {
         ok = false; // the picker then offers nobody
     }
     if (!self)
         co_return;
-    if (ok)
-        m_users = users;
+    if (ok) {
+        m_users = users.people;
+        m_skippedUsers = users.skipped;
+    }
     m_loadingUsers = false;
     redraw();
 }
@@ -245,6 +248,7 @@ QCoro::Task<> EditTaskSheet::pickAssignee()
         co_return;
     QPointer<EditTaskSheet> self(this);
     auto *picker = new PeoplePickerSheet(m_users, {m_assignee}, false);
+    picker->setSkipped(m_skippedUsers);
     SheetOptions options;
     options.heightFactor = 0.7;
     options.width = 520;
@@ -324,6 +328,11 @@ PeoplePickerSheet::PeoplePickerSheet(QList<AssignableUser> people, QList<qint64>
     new QVBoxLayout(m_rows);
     scroll->setWidget(m_rows);
     col->addWidget(scroll, 1);
+    m_skippedNote = look::text(QString(), 12, false, look::slate, this);
+    m_skippedNote->setObjectName(QStringLiteral("peopleSkipped"));
+    m_skippedNote->setWordWrap(true);
+    m_skippedNote->hide();
+    col->addWidget(m_skippedNote);
     if (m_multi) {
         m_done = look::filledButton(QString(), look::indigo, {}, this);
         m_done->setObjectName(QStringLiteral("peopleDone"));
@@ -331,6 +340,12 @@ PeoplePickerSheet::PeoplePickerSheet(QList<AssignableUser> people, QList<qint64>
         col->addWidget(m_done);
     }
     rebuild();
+}
+
+void PeoplePickerSheet::setSkipped(int skipped)
+{
+    m_skippedNote->setText(LoadedStateView::skippedText(skipped));
+    m_skippedNote->setVisible(skipped > 0);
 }
 
 void PeoplePickerSheet::setSearch(const QString &text)

@@ -62,6 +62,7 @@ private:
     qint64 m_assignee = 0;
     QString m_assigneeName;
     QList<AssignableUser> m_users;
+    int m_skippedUsers = 0;
     bool m_loadingUsers = true;
     bool m_saving = false;
     send::SendGuard *m_send = nullptr;
@@ -91,6 +92,8 @@ public:
     // The people listed for the search, in order.
     QList<AssignableUser> listed() const { return m_listed; }
     void toggle(qint64 id);
+    // The people of the answer that could not be read, told under the list.
+    void setSkipped(int skipped);
 
 signals:
     void picked(qint64 id);
@@ -105,5 +108,6 @@ private:
     bool m_multi = false;
     QString m_search;
     QWidget *m_rows = nullptr;
+    QLabel *m_skippedNote = nullptr;
     QPushButton *m_done = nullptr;
 };

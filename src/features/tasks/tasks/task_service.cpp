@@ -130,10 +130,12 @@ QCoro::Task<TaskListAnswer> TaskService::list(QString scope, QString q)
     const QJsonValue results = body.value(QStringLiteral("results"));
     if (!results.isNull() && !results.isUndefined() && !results.isArray())
         throw AppError(QStringLiteral("The task list could not be read."));
-    for (const QJsonValue &v : results.toArray()) {
-        if (!v.isObject())
-            throw AppError(QStringLiteral("A task in the list could not be read."));
-        answer.tasks.append(TaskItem::fromJson(v.toObject()));
+    for (const QJsonObject &o : net::objectsWithIds(results.toArray(), &answer.skipped)) {
+        try {
+            answer.tasks.append(TaskItem::fromJson(o));
+        } catch (const AppError &) {
+            ++answer.skipped;
+        }
     }
     co_return answer;
 }
@@ -205,18 +207,18 @@ QCoro::Task<std::optional<TaskItem>> TaskService::addReview(qint64 id, QString c
     co_return writtenTask(r, QStringLiteral("Adding review"));
 }
 
-QCoro::Task<QList<AssignableUser>> TaskService::assignableUsers()
+QCoro::Task<AssignableUsers> TaskService::assignableUsers()
 {
     const net::Headers h = co_await bearer();
     auto call = net::get(url(QStringLiteral("/assignable-users/")), h);
     const net::Response r = co_await std::move(call);
     const QJsonObject body = successObject(r, QStringLiteral("Loading users"));
-    QList<AssignableUser> out;
-    for (const QJsonValue &v : body.value(QStringLiteral("results")).toArray()) {
-        if (!v.isObject())
-            throw AppError(QStringLiteral("A person in the list could not be read."));
-        out.append(AssignableUser::fromJson(v.toObject()));
-    }
+    const QJsonValue results = body.value(QStringLiteral("results"));
+    if (!results.isNull() && !results.isUndefined() && !results.isArray())
+        throw AppError(QStringLiteral("The list of people could not be read."));
+    AssignableUsers out;
+    for (const QJsonObject &o : net::objectsWithIds(results.toArray(), &out.skipped))
+        out.people.append(AssignableUser::fromJson(o));
     co_return out;
 }
 

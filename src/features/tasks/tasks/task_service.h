@@ -25,6 +25,13 @@ struct TaskListAnswer
 {
     bool canAssign = false;
     QList<TaskItem> tasks;
+    int skipped = 0; // items of "results" that could not be read
+};
+
+struct AssignableUsers
+{
+    QList<AssignableUser> people;
+    int skipped = 0; // items without a readable id, or not objects
 };
 
 class TaskService
@@ -39,7 +46,8 @@ public:
 
     // GET "/tasks/summary/".
     static QCoro::Task<TaskSummary> summary();
-    // GET "/tasks/tasks/?scope=<scope>&q=<q trimmed>", q only when not blank.
+    // GET "/tasks/tasks/?scope=<scope>&q=<q trimmed>", q only when not blank. A task that
+    // cannot be read (not an object, no readable id, unreadable reviews) is skipped and counted.
     static QCoro::Task<TaskListAnswer> list(QString scope, QString q = {});
     // POST "/tasks/tasks/" with the new task's body; the created task as the server sends it.
     // idempotencyKey, when given, goes as the "Idempotency-Key" header.
@@ -58,7 +66,7 @@ public:
     static QCoro::Task<std::optional<TaskItem>> addReview(qint64 id, QString comment,
                                                           std::optional<int> rating);
     // GET "/tasks/assignable-users/": the "results" array.
-    static QCoro::Task<QList<AssignableUser>> assignableUsers();
+    static QCoro::Task<AssignableUsers> assignableUsers();
 
     // GET "/tasks/tasks/<id>/ai-summary/": "summary".
     static QCoro::Task<QString> aiSummary(qint64 id);

@@ -73,7 +73,6 @@ AllTasksTab::AllTasksTab(Opener open, QWidget *parent) : QWidget(parent), m_open
     connect(m_list, &TaskListView::refreshRequested, this, [this] { detach(load()); });
     m_state = new LoadedStateView(m_list, this);
     m_state->setObjectName(QStringLiteral("allTasksState"));
-    m_state->setEmptyWidget(new TaskEmptyState(QStringLiteral("No tasks anywhere yet.")));
     connect(m_state, &LoadedStateView::retryRequested, this, [this] { detach(load()); });
     col->addWidget(m_state, 1);
     detach(load());
@@ -87,8 +86,10 @@ bool AllTasksTab::isLoading() const
 QCoro::Task<> AllTasksTab::load()
 {
     QPointer<AllTasksTab> self(this);
-    const int generation = m_state->begin();
     const QString q = m_search->text();
+    // The same search again keeps its list on show until the answer; another one does not.
+    m_state->setKeepsRowsWhileLoading(m_shown && q.trimmed() == m_shownQuery);
+    const int generation = m_state->begin();
     std::exception_ptr failure;
     TaskListAnswer answer;
     try {
@@ -102,18 +103,19 @@ QCoro::Task<> AllTasksTab::load()
         co_return;
     if (failure) {
         m_error = failureText(failure);
+        m_shown = false;
         m_state->fail(generation, m_error);
         co_return;
     }
     m_error.clear();
+    m_shown = true;
+    m_shownQuery = q.trimmed();
     const QString empty = q.trimmed().isEmpty() ? QStringLiteral("No tasks anywhere yet.")
                                                 : QStringLiteral("Nothing matches that search.");
     m_list->setEmptyText(empty);
-    m_state->setEmptyText(empty);
-    if (auto *shown = m_state->findChild<TaskEmptyState *>())
-        shown->setText(empty);
     m_list->setTasks(answer.tasks);
-    m_state->succeed(generation, answer.tasks.size());
+    // The list shows its own empty state, so a reload over it keeps it too.
+    m_state->succeed(generation, std::max<qsizetype>(1, answer.tasks.size()), answer.skipped);
 }
 
 QCoro::Task<> AllTasksTab::openTask(TaskItem task)
@@ -228,8 +230,8 @@ TasksScreen::TasksScreen(QString portal, QWidget *parent) : QWidget(parent), m_p
     m_pages->addWidget(m_assigned);
     m_state = new LoadedStateView(m_pages, this);
     m_state->setObjectName(QStringLiteral("tasksState"));
-    m_state->setEmptyText(QStringLiteral("No tasks assigned to you yet."));
-    m_state->setEmptyWidget(new TaskEmptyState(QStringLiteral("No tasks assigned to you yet.")));
+    // A reload (back from a task, pull to refresh) keeps the lists, tabs and Assign on show.
+    m_state->setKeepsRowsWhileLoading(true);
     connect(m_state, &LoadedStateView::retryRequested, this, [this] { detach(load()); });
     connect(m_state, &LoadedStateView::phaseChanged, this, [this] { redraw(); });
     col->addWidget(m_state, 1);
@@ -253,10 +255,14 @@ TasksScreen::TasksScreen(QString portal, QWidget *parent) : QWidget(parent), m_p
 QCoro::Task<> TasksScreen::load()
 {
     QPointer<TasksScreen> self(this);
+    // Only the first load and Retry after a failure show the full-page spinner.
+    const LoadedStateView::Phase before = m_state->phase();
+    m_spinning = !(before == LoadedStateView::Phase::Rows ||
+                   (before == LoadedStateView::Phase::Loading && !m_spinning));
     const int loadNo = m_state->begin();
     std::exception_ptr failure;
     TaskListAnswer received;
-    QList<TaskItem> assigned;
+    TaskListAnswer assigned;
     try {
         auto first = TaskService::list(QStringLiteral("received"));
         TaskListAnswer got = co_await std::move(first);
@@ -264,7 +270,7 @@ QCoro::Task<> TasksScreen::load()
         if (received.canAssign) {
             auto second = TaskService::list(QStringLiteral("assigned"));
             TaskListAnswer more = co_await std::move(second);
-            assigned = more.tasks;
+            assigned = std::move(more);
         }
     } catch (...) {
         failure = std::current_exception();
@@ -273,6 +279,7 @@ QCoro::Task<> TasksScreen::load()
         co_return;
     if (failure) {
         m_error = failureText(failure);
+        m_spinning = false;
         m_state->fail(loadNo, m_error);
         co_return;
     }
@@ -288,10 +295,12 @@ QCoro::Task<> TasksScreen::load()
     }
     m_canAssign = received.canAssign;
     m_error.clear();
+    m_spinning = false;
     m_received->setTasks(received.tasks);
-    m_assigned->setTasks(assigned);
-    // With tabs the pages are always shown: each tab has its own empty text.
-    m_state->succeed(loadNo, m_canAssign ? std::max<qsizetype>(1, received.tasks.size()) : received.tasks.size());
+    m_assigned->setTasks(assigned.tasks);
+    // The pages are always shown: each list has its own empty state.
+    m_state->succeed(loadNo, std::max<qsizetype>(1, received.tasks.size()),
+                     received.skipped + assigned.skipped);
 }
 
 bool TasksScreen::isLoading() const
@@ -333,12 +342,16 @@ void TasksScreen::openDigest()
 
 void TasksScreen::redraw()
 {
+    // The tab bar and Assign stay as the last successful load left them (a failure included);
+    // the digest is offered only while the lists are on show.
     const LoadedStateView::Phase phase = m_state->phase();
-    const bool shown = phase == LoadedStateView::Phase::Rows || phase == LoadedStateView::Phase::Empty;
-    const bool tabs = shown && m_canAssign && m_tabs->count() > 0;
+    const bool spinning = phase == LoadedStateView::Phase::Idle ||
+                          (phase == LoadedStateView::Phase::Loading && m_spinning);
+    const bool shown = !spinning && phase != LoadedStateView::Phase::Failed;
+    const bool tabs = !spinning && m_canAssign && m_tabs->count() > 0;
     m_digest->setVisible(shown);
     m_tabs->setVisible(tabs);
-    m_assign->setVisible(shown && m_canAssign);
+    m_assign->setVisible(!spinning && m_canAssign);
     if (shown)
         m_pages->setCurrentIndex(tabs ? std::max(0, m_tabs->currentIndex()) : 0);
     placeAssign();

@@ -42,6 +42,8 @@ private:
     LoadedStateView *m_state = nullptr;
     TaskListView *m_list = nullptr;
     QString m_error;
+    bool m_shown = false;  // the list on show answers m_shownQuery
+    QString m_shownQuery;
 };
 
 // The AI digest sheet's content.
@@ -93,6 +95,7 @@ private:
     QString m_portal;
     QString m_error;
     bool m_canAssign = false;
+    bool m_spinning = true; // the running load shows the full-page spinner
     TasksPageBar *m_bar = nullptr;
     QToolButton *m_digest = nullptr;
     QTabBar *m_tabs = nullptr;
