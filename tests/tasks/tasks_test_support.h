@@ -5,7 +5,9 @@
 #include "support/widget_helpers.h"
 
 #include <QByteArray>
+#include <QImage>
 #include <QTest>
+#include <QToolButton>
 #include <QWidget>
 #include <ctime>
 
@@ -19,6 +21,19 @@ inline void clickShown(QWidget *root, const QString &name)
         return w && w->isVisible();
     }));
     norvane::test::click(root, name);
+}
+
+// Whether a menu button draws more than the same button without a menu (a drop-down arrow).
+inline bool drawsMoreThanItsIcon(QToolButton *button)
+{
+    QToolButton plain(button->parentWidget());
+    plain.setIcon(button->icon());
+    plain.setIconSize(button->iconSize());
+    plain.setAutoRaise(button->autoRaise());
+    plain.setToolButtonStyle(button->toolButtonStyle());
+    plain.setStyleSheet(button->styleSheet());
+    plain.setGeometry(button->geometry());
+    return plain.grab().toImage() != button->grab().toImage();
 }
 
 // The machine's zone set for the life of the object, then put back.

@@ -560,6 +560,7 @@ private slots:
         auto *manage = findChildWidget<QToolButton>(findChildWidget<QWidget>(hub, "templateCard_a"), "manageForm");
         QMenu *menu = manage->menu();
         QVERIFY(menu);
+        QVERIFY(!tasks_test::drawsMoreThanItsIcon(manage)); // no drop-down arrow
         QStringList labels;
         for (QAction *a : menu->actions())
             labels << a->text();

@@ -592,6 +592,8 @@ private slots:
         QTRY_VERIFY(!screen->isLoading());
         QCOMPARE(screen->actionTexts(), (QStringList{"Start", "Mark done", "Cancel"}));
         QVERIFY(screen->menuButton()->isVisible()); // the menu still offers Edit task
+        QVERIFY(screen->menuButton()->menu());
+        QVERIFY(!tasks_test::drawsMoreThanItsIcon(screen->menuButton())); // no drop-down arrow
         // Nothing typed and no stars: nothing is sent.
         click(screen, "sendReview");
         QVERIFY(m_fx.waitForSnack("Write a review or give a rating first."));

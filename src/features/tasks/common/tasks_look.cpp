@@ -110,6 +110,17 @@ QToolButton *iconButton(const QString &icon, const QString &tooltip, QRgb color,
     return b;
 }
 
+QToolButton *menuButton(const QString &icon, const QString &tooltip, QRgb color, QMenu *menu,
+                        QWidget *parent)
+{
+    QToolButton *b = iconButton(icon, tooltip, color, parent);
+    b->setPopupMode(QToolButton::InstantPopup);
+    b->setMenu(menu);
+    // The icon says it opens a menu: no drop-down arrow beside it.
+    b->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));
+    return b;
+}
+
 PillLabel *pill(const QString &value, QRgb color, QWidget *parent)
 {
     auto *p = new PillLabel(value, parent);

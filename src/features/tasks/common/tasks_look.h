@@ -14,6 +14,7 @@ class QHBoxLayout;
 class QLabel;
 class QLayout;
 class QPushButton;
+class QMenu;
 class QToolButton;
 
 namespace tasks_look {
@@ -51,6 +52,9 @@ QPushButton *flatButton(const QString &text, QRgb color, QWidget *parent = nullp
 QString filledCss(QRgb color);
 QString flatCss(QRgb color);
 QToolButton *iconButton(const QString &icon, const QString &tooltip, QRgb color,
+                        QWidget *parent = nullptr);
+// An icon button that opens menu at a press, drawn without a drop-down arrow.
+QToolButton *menuButton(const QString &icon, const QString &tooltip, QRgb color, QMenu *menu,
                         QWidget *parent = nullptr);
 // A pill of the colour's text on the colour at 12 %.
 PillLabel *pill(const QString &text, QRgb color, QWidget *parent = nullptr);

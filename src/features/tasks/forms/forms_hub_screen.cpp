@@ -569,10 +569,7 @@ QWidget *FormsHubScreen::templateCard(const FormTemplate &t)
         top->addWidget(lock);
     }
     if (m_meta.canApprove) {
-        auto *menuButton = look::iconButton(QStringLiteral("more_vert"), QStringLiteral("Manage form"), look::slate, card);
-        menuButton->setObjectName(QStringLiteral("manageForm"));
-        menuButton->setPopupMode(QToolButton::InstantPopup);
-        auto *menu = new QMenu(menuButton);
+        auto *menu = new QMenu(card);
         menu->setObjectName(QStringLiteral("manageFormMenu"));
         connect(menuRow(menu, QStringLiteral("edit"), QStringLiteral("Rename"), false), &QAction::triggered, this,
                 [this, t] { detach(renameTemplate(t)); });
@@ -580,7 +577,9 @@ QWidget *FormsHubScreen::templateCard(const FormTemplate &t)
                 [this, t] { detach(editTemplate(t)); });
         connect(menuRow(menu, QStringLiteral("delete_outline"), QStringLiteral("Delete form"), true), &QAction::triggered, this,
                 [this, t] { detach(deleteTemplate(t)); });
-        menuButton->setMenu(menu);
+        auto *menuButton = look::menuButton(QStringLiteral("more_vert"), QStringLiteral("Manage form"), look::slate,
+                                            menu, card);
+        menuButton->setObjectName(QStringLiteral("manageForm"));
         top->addWidget(menuButton);
     }
     card->body()->addLayout(top);

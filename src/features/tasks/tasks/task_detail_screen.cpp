@@ -114,16 +114,14 @@ TaskDetailScreen::TaskDetailScreen(qint64 taskId, QWidget *parent) : QWidget(par
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
     m_bar = new TasksPageBar(QStringLiteral("Task"), this);
-    m_menu = look::iconButton(QStringLiteral("more_vert"), QStringLiteral("More"), look::ink, m_bar);
-    m_menu->setObjectName(QStringLiteral("taskMenu"));
-    m_menu->setPopupMode(QToolButton::InstantPopup);
-    auto *menu = new QMenu(m_menu);
+    auto *menu = new QMenu(this);
     QAction *editAction = menu->addAction(icons::icon(QStringLiteral("edit")), QStringLiteral("Edit task"));
     QAction *deleteAction = menu->addAction(icons::icon(QStringLiteral("delete"), QColor::fromRgba(look::rose)),
                                             QStringLiteral("Delete"));
     connect(editAction, &QAction::triggered, this, [this] { detach(edit()); });
     connect(deleteAction, &QAction::triggered, this, [this] { detach(deleteTask()); });
-    m_menu->setMenu(menu);
+    m_menu = look::menuButton(QStringLiteral("more_vert"), QStringLiteral("More"), look::ink, menu, m_bar);
+    m_menu->setObjectName(QStringLiteral("taskMenu"));
     m_menu->hide();
     m_bar->addAction(m_menu);
     col->addWidget(m_bar);
