@@ -5,6 +5,7 @@
 #include "core/session/token_storage.h"
 #include "core/widgets/app_switch.h"
 #include "features/tasks/forms/form_builder_screen.h"
+#include "core/widgets/sheet_host.h"
 #include "features/tasks/forms/form_builder_sheets.h"
 #include <QCheckBox>
 #include <QComboBox>
@@ -229,6 +230,50 @@ private slots:
         const QList<BulkItem> items = bulk.items();
         QCOMPARE(items.at(1).choices, (QStringList{"Main", "City"}));
         QCOMPARE(items.at(2).label, QStringLiteral("IFSC code"));
+    }
+
+    // An empty question list offers "paste a list" and "start with a heading" under its first
+    // button; the header's Question, Heading and paste show once there are entries.
+    void builderEmptyQuestionList()
+    {
+        QVERIFY(openWindow());
+        m_fx.addBlankRoute("/below");
+        m_fx.nav->push("/below");
+        auto *builder = m_fx.push<FormBuilderScreen>(tasks_routes::formBuilder);
+        QVERIFY(builder);
+        const auto shown = [builder](const char *name) {
+            auto *w = findChildWidget<QWidget>(builder, QLatin1String(name));
+            return w && w->isVisible();
+        };
+        QTRY_VERIFY(shown("addFirstQuestion"));
+        QVERIFY(shown("emptyPasteList") && shown("emptyStartHeading"));
+        QCOMPARE(findChildWidget<QPushButton>(builder, "emptyPasteList")->text(), QStringLiteral("paste a list"));
+        QCOMPARE(findChildWidget<QPushButton>(builder, "emptyStartHeading")->text(), QStringLiteral("start with a heading"));
+        for (const char *name : {"addQuestion", "addHeading", "pasteQuestions"})
+            QVERIFY2(!shown(name), name);
+
+        // "paste a list" opens the paste sheet; closed, nothing changes.
+        click(builder, "emptyPasteList");
+        BulkSheet *bulk = nullptr;
+        QVERIFY(waitUntil([&] { return (bulk = m_fx.window->findChild<BulkSheet *>()) && bulk->isVisible(); }));
+        SheetHost *host = nullptr;
+        for (QObject *o = bulk; o && !host; o = o->parent())
+            host = qobject_cast<SheetHost *>(o);
+        QVERIFY(host);
+        host->done();
+        QTRY_VERIFY(!m_fx.window->findChild<BulkSheet *>());
+        QVERIFY(builder->questions().isEmpty());
+
+        // "start with a heading" opens the editor for a heading.
+        click(builder, "emptyStartHeading");
+        QuestionSheet *sheet = nullptr;
+        QVERIFY(waitUntil([&] { return (sheet = m_fx.window->findChild<QuestionSheet *>()) && sheet->isVisible(); }));
+        typeText(sheet->labelField(), "Applicant");
+        sheet->finish(false);
+        QTRY_COMPARE(builder->questions().size(), 1);
+        QCOMPARE(builder->questions().first().type, QStringLiteral("SECTION"));
+        QTRY_VERIFY(shown("addQuestion") && shown("addHeading") && shown("pasteQuestions"));
+        QVERIFY(!findChildWidget<QWidget>(builder, "emptyStartHeading"));
     }
 
     void builderSavesWithOrder()

@@ -356,6 +356,7 @@ FormBuilderScreen::FormBuilderScreen(std::optional<FormTemplate> edited, FormsMe
     qhead->addWidget(addQ);
     qhead->addWidget(addH);
     qhead->addWidget(paste);
+    m_questionActions = {addQ, addH, paste};
     questions->body()->addLayout(qhead);
     m_questionRows = new QWidget(questions);
     m_questionLayout = new QVBoxLayout(m_questionRows);
@@ -563,14 +564,24 @@ void FormBuilderScreen::rebuildQuestions()
         answerable += q.isHeading() ? 0 : 1;
     m_questionsTitle->setText(m_questions.isEmpty() ? QStringLiteral("Questions")
                                                     : QStringLiteral("Questions (%1)").arg(m_questions.size()));
+    for (QWidget *action : m_questionActions)
+        action->setVisible(!m_questions.isEmpty());
     if (m_questions.isEmpty()) {
         auto *first = look::filledButton(QStringLiteral("Add the first question"), accent(), QStringLiteral("add"));
         first->setObjectName(QStringLiteral("addFirstQuestion"));
         connect(first, &QPushButton::clicked, this, [this] { detach(addQuestion(false)); });
-        m_questionLayout->addWidget(new FormsEmptyState(
+        auto *empty = new FormsEmptyState(
             QStringLiteral("help_outline"), QStringLiteral("No questions yet"),
             QStringLiteral("Whatever this form needs to ask -- a date, an amount, a reason, a document to attach. A long form can be broken into blocks with headings."),
-            accent(), first, m_questionRows));
+            accent(), first, m_questionRows);
+        auto *pasteList = look::flatButton(QStringLiteral("paste a list"), accent());
+        pasteList->setObjectName(QStringLiteral("emptyPasteList"));
+        connect(pasteList, &QPushButton::clicked, this, [this] { detach(addMany()); });
+        auto *heading = look::flatButton(QStringLiteral("start with a heading"), accent());
+        heading->setObjectName(QStringLiteral("emptyStartHeading"));
+        connect(heading, &QPushButton::clicked, this, [this] { detach(addQuestion(true)); });
+        empty->addSmallActions({pasteList, heading});
+        m_questionLayout->addWidget(empty);
         return;
     }
     m_questionLayout->addWidget(look::text(QStringLiteral("%1 to answer, in this order").arg(answerable), 12, false, look::slate, m_questionRows));

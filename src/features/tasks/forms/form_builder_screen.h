@@ -93,6 +93,7 @@ private:
     QFrame *m_activeTile = nullptr;
     QRgb m_tone = 0; // the colour the actions were last drawn in
     QLabel *m_questionsTitle = nullptr;
+    QList<QWidget *> m_questionActions; // Question, Heading and paste: shown once there are entries
     QWidget *m_questionRows = nullptr;
     QVBoxLayout *m_questionLayout = nullptr;
     QLabel *m_ready = nullptr;

@@ -6,6 +6,7 @@
 
 #include <QLabel>
 #include <QMouseEvent>
+#include <QHBoxLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -37,7 +38,7 @@ FormsEmptyState::FormsEmptyState(const QString &icon, const QString &title, cons
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("formsEmptyState"));
-    auto *col = new QVBoxLayout(this);
+    auto *col = m_column = new QVBoxLayout(this);
     col->setContentsMargins(32, 32, 32, 32);
     col->setSpacing(8);
     col->addStretch(1);
@@ -63,4 +64,18 @@ FormsEmptyState::FormsEmptyState(const QString &icon, const QString &title, cons
         col->addWidget(action, 0, Qt::AlignHCenter);
     }
     col->addStretch(1);
+}
+
+void FormsEmptyState::addSmallActions(const QList<QPushButton *> &actions)
+{
+    auto *row = new QHBoxLayout;
+    row->setSpacing(4);
+    row->addStretch(1);
+    for (QPushButton *action : actions) {
+        action->setParent(this);
+        row->addWidget(action);
+    }
+    row->addStretch(1);
+    // Before the closing stretch.
+    m_column->insertLayout(m_column->count() - 1, row);
 }

@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QFrame>
+#include <QList>
 #include <functional>
 
 class QPushButton;
@@ -33,4 +34,9 @@ class FormsEmptyState : public QWidget
 public:
     FormsEmptyState(const QString &icon, const QString &title, const QString &message,
                     QRgb accent = 0xFF004B93, QPushButton *action = nullptr, QWidget *parent = nullptr);
+    // Small actions side by side under the action button.
+    void addSmallActions(const QList<QPushButton *> &actions);
+
+private:
+    QVBoxLayout *m_column = nullptr;
 };
