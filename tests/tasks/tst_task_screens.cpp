@@ -1,6 +1,9 @@
 #include "core/async.h"
 #include "core/net/net.h"
 #include "core/navigator.h"
+#include "core/utils/date_utils.h"
+#include "core/widgets/date_pick_dialog.h"
+#include "core/widgets/time_picker_dialog.h"
 #include "features/tasks/forms/all_requests.h"
 #include "features/tasks/tasks/assign_task_form.h"
 #include "features/tasks/tasks/assign_task_screen.h"
@@ -21,6 +24,7 @@
 #include "support/widget_helpers.h"
 #include "support/window_fixture.h"
 
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QDialog>
 #include <QJsonArray>
@@ -689,6 +693,39 @@ private slots:
         QTRY_VERIFY(!m_fx.window->findChild<EditTaskSheet *>());
         QCOMPARE(m_backend->requests("GET", path).size(), 4);
         QVERIFY(!showsText(m_fx.window.get(), "failed", TextMatch::Contains));
+    }
+
+    // Without a deadline the pickers start a day from now in India: on a New York machine at
+    // 20:00 UTC on 27 December that is 29 December, 1:30 AM; the pick is sent as it was shown.
+    void editSheetPickersStartOnIndiaTime()
+    {
+        const tasks_test::MachineZone machine("America/New_York");
+        date_utils::setClockForTesting([] { return QDateTime(QDate(2026, 12, 27), QTime(20, 0), Qt::UTC); });
+        const auto restore = qScopeGuard([] { date_utils::setClockForTesting({}); });
+        m_backend->on("GET", "/api/tasks/assignable-users/", FakeBackend::json(200, QJsonObject{{"results", QJsonArray{}}}));
+        m_backend->on("PATCH", "/api/tasks/tasks/9/", FakeBackend::json(200, task(9)));
+        QVERIFY(openWindow());
+        m_fx.addBlankRoute("/below");
+        m_fx.nav->push("/below");
+        QCoro::connect(EditTaskSheet::show(m_fx.nav->currentPage(), TaskItem::fromJson(task(9))),
+                       m_fx.nav->currentPage(), [](EditTaskSheet::Result) {});
+        EditTaskSheet *sheet = nullptr;
+        QVERIFY(waitUntil([&] { return (sheet = m_fx.window->findChild<EditTaskSheet *>()) && !sheet->isLoadingUsers(); }));
+        click(sheet, "editDue");
+        auto *day = qobject_cast<DatePickDialog *>(waitForDialog("datePickDialog"));
+        QVERIFY(day);
+        QCOMPARE(day->calendar()->selectedDate(), QDate(2026, 12, 29));
+        click(day, "datePickerOk");
+        auto *time = qobject_cast<TimePickerDialog *>(waitForDialog("timePickerDialog"));
+        QVERIFY(time);
+        QCOMPARE(time->time(), QTime(1, 30));
+        click(time, "timePickerOk");
+        QTRY_COMPARE(findChildWidget<QPushButton>(sheet, "editDue")->text(), QStringLiteral("29 Dec 2026, 1:30 AM"));
+        click(sheet, "saveTask");
+        QTRY_COMPARE(m_backend->requests("PATCH", "/api/tasks/tasks/9/").size(), 1);
+        const QJsonObject body = m_backend->requests("PATCH", "/api/tasks/tasks/9/").first().json().toObject();
+        QCOMPARE(body.value("due_date").toString(), QStringLiteral("2026-12-29"));
+        QCOMPARE(body.value("time").toString(), QStringLiteral("01:30"));
     }
 
     // Clearing the deadline sends "due_date" as "" and no time; the same assignee sends none.
