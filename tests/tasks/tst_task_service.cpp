@@ -4,6 +4,7 @@
 #include "support/fake_backend.h"
 #include "support/norvane_test.h"
 #include "support/signed_in_backend.h"
+#include "tasks_test_support.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -60,6 +61,33 @@ private slots:
         QVERIFY(!s.canAssign);            // the text "true" is not the literal
         QVERIFY(s.receivedReminder);
         QVERIFY(m_backend->requests().first().header("Authorization").startsWith("Bearer "));
+    }
+
+    // Task times read as India wall-clock time on a machine west of India: an instant with a
+    // zone is moved there, a text without one is India time already, a date alone India midnight.
+    void timesReadAsIndiaTime_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("india"); // "yyyy-MM-dd HH:mm:ss.zzz", empty for none
+        QTest::newRow("utc") << "2026-12-27T05:30:00Z" << "2026-12-27 11:00:00.000";
+        QTest::newRow("offset west") << "2026-12-26T19:00:00-05:00" << "2026-12-27 05:30:00.000";
+        QTest::newRow("india offset") << "2026-12-27T23:59:00+05:30" << "2026-12-27 23:59:00.000";
+        QTest::newRow("no zone") << "2026-12-27T11:00:00" << "2026-12-27 11:00:00.000";
+        QTest::newRow("no zone, space, ms") << " 2026-12-27 11:00:00.250 " << "2026-12-27 11:00:00.250";
+        QTest::newRow("date only") << "2026-12-27" << "2026-12-27 00:00:00.000";
+        QTest::newRow("not a date") << "soon" << "";
+        QTest::newRow("bad time") << "2026-12-27T25:00:00" << "";
+        QTest::newRow("empty") << "" << "";
+    }
+    void timesReadAsIndiaTime()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, india);
+        const tasks_test::MachineZone machine("America/New_York");
+        const QDateTime at = task_read::dateTime(QJsonValue(text));
+        QCOMPARE(at.isValid() ? at.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")) : QString(), india);
+        if (at.isValid())
+            QCOMPARE(at.offsetFromUtc(), 19800);
     }
 
     void listQueryAndRecords()
