@@ -399,6 +399,23 @@ private slots:
         m_backend->release("GET", list);
         QTRY_VERIFY(onShow());
         QCOMPARE(screen->receivedList()->model()->rowCount(), 1);
+
+        // Back from a task opened on All tasks: that tab keeps its list on show too.
+        screen->tabBar()->setCurrentIndex(2);
+        AllTasksTab *all = screen->allTab();
+        QTRY_VERIFY(!all->isLoading() && all->list()->isVisible());
+        QWidget *allSpinner = findChildWidget<QWidget>(all->state(), "loadedStateLoading");
+        m_backend->hold("GET", list, [](const RecordedRequest &r) { return r.query.queryItemValue("scope") == "all"; });
+        all->list()->activateRow(0);
+        QTRY_COMPARE(m_fx.nav->currentRoute(), tasks_routes::taskDetail);
+        m_fx.nav->back();
+        QTRY_COMPARE(m_fx.nav->currentRoute(), tasks_routes::tasks);
+        QVERIFY(m_backend->waitForHeld("GET", list, 1));
+        QTest::qWait(30);
+        QVERIFY(all->isLoading());
+        QVERIFY(all->list()->isVisible() && !allSpinner->isVisible());
+        m_backend->release("GET", list);
+        QTRY_VERIFY(!all->isLoading());
     }
 
     void failedLoadShowsTheMessage()
