@@ -51,7 +51,9 @@ inline QJsonObject detailJson(qint64 id, const QStringList &holders)
 inline QJsonObject targetJson(const QString &metric, double target, double achieved,
                               const QString &role = QStringLiteral("USER"))
 {
-    return {{"assignee_role", role},
+    static qint64 nextId = 500; // every target has a record id of its own
+    return {{"id", ++nextId},
+            {"assignee_role", role},
             {"metric", metric},
             {"target_value", target},
             {"achieved_value", achieved}};

@@ -88,12 +88,16 @@ private slots:
         m_backend->on("GET", kTargetsApi,
                       FakeBackend::json(200, QJsonArray{
                                                  targetJson("CONVERTED", 10, 4, "TEAM"),
-                                                 QJsonObject{{"metric", "SOMETHING"},
+                                                 QJsonObject{{"id", 2},
+                                                             {"metric", "SOMETHING"},
                                                              {"target_value", "1,50,000"},
                                                              {"achieved_value", "n/a"}},
-                                                 QJsonObject{{"metric", "CONNECTED"}},
-                                                 QJsonObject{},
+                                                 QJsonObject{{"id", "3"}, {"metric", "CONNECTED"}},
+                                                 QJsonObject{{"id", 4}},
                                                  "not an object",
+                                                 QJsonObject{{"metric", "AMOUNT"}},
+                                                 QJsonObject{{"id", "abc"}, {"metric", "AMOUNT"}},
+                                                 QJsonObject{{"id", 0}, {"metric", "AMOUNT"}},
                                              }));
 
         const json::ListResult<LmsTarget> targets = await(TargetService::fetchMyTargets(2025, 3));
@@ -103,7 +107,8 @@ private slots:
         QCOMPARE(sent.first().query.queryItemValue("year"), QStringLiteral("2025"));
         QCOMPARE(sent.first().query.queryItemValue("month"), QStringLiteral("3"));
         QCOMPARE(sent.first().header("Authorization"), "Bearer " + m_token.toUtf8());
-        QCOMPARE(targets.skipped, 1);
+        // Not an object, or no readable id: left out and counted.
+        QCOMPARE(targets.skipped, 4);
         QCOMPARE(targets.items.size(), 4);
         const LmsTarget &team = targets.items.at(0);
         QCOMPARE(team.assigneeRole, QStringLiteral("TEAM"));

@@ -167,16 +167,16 @@ private slots:
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QString>("message");
-        QTest::newRow("status and body") << "/api/client-master-onboarding/1/" << 500
-                                         << QByteArray("boom")
-                                         << "Client master load failed (500) boom";
+        QTest::newRow("status, never the body") << "/api/client-master-onboarding/1/" << 500
+                                                << QByteArray("boom")
+                                                << "Client master load failed (500)";
         QTest::newRow("fixed text") << "/api/associate-onboarding/1/" << 404
                                     << QByteArray("{}") << "Associate load failed";
         QTest::newRow("banks status only") << "/api/banks/" << 503 << QByteArray("x")
                                            << "Failed to load banks 503";
         QTest::newRow("lms associate checks its status")
             << "/api/lms/associate/1/" << 404 << QByteArray("{\"detail\":\"gone\"}")
-            << "LMS associate fetch failed (404) {\"detail\":\"gone\"}";
+            << "gone";
         QTest::newRow("status error text") << "/api/crm/customer-status/CLIENT/1/" << 403
                                            << QByteArray("{\"error\":\"Not allowed\"}")
                                            << "Not allowed";

@@ -48,7 +48,18 @@ private slots:
         QCOMPARE(list.size(), 1);
         QCOMPARE(list.first().subject, QString("Hi {{name}}"));
         QVERIFY(list.first().name.isEmpty() && list.first().content.isEmpty() && !list.first().createdBy);
-        m_backend->on("GET", kApi, FakeBackend::json(200, QJsonArray{QJsonObject{{"name", "x"}}}));
+        // A template without a readable id, or with a member of the wrong type, is left out and
+        // counted; the others stay.
+        m_backend->on("GET", kApi,
+                      FakeBackend::json(200, QJsonArray{QJsonObject{{"name", "x"}},
+                                                        QJsonObject{{"id", 2}, {"name", 5}},
+                                                        QJsonObject{{"id", 3}, {"name", "Kept"}}}));
+        int skipped = 0;
+        const auto kept = await(EmailTemplateService::fetch(&skipped));
+        QCOMPARE(kept.size(), 1);
+        QCOMPARE(kept.first().name, QString("Kept"));
+        QCOMPARE(skipped, 2);
+        m_backend->on("GET", kApi, FakeBackend::json(200, QJsonObject{{"id", 1}}));
         QVERIFY_THROWS_EXCEPTION(std::exception, await(EmailTemplateService::fetch()));
     }
 

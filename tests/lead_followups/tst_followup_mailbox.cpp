@@ -269,6 +269,7 @@ private slots:
         const QJsonArray thread{
             QJsonObject{{"id", 10}, {"subject", "Offer"}, {"direction", "SENT"}, {"to_email", "asha@client.in"},
                         {"from_email", "desk@norvane.in"}, {"body", "Please see https://norvane.in/offer."}},
+            QStringLiteral("not a mail"), // left out and counted; the conversation stays
             QJsonObject{{"id", 11}, {"subject", "Offer"}, {"direction", "RECEIVED"}, {"from_email", "asha@client.in"},
                         {"to_email", "desk@norvane.in"}, {"body", "Thanks"}, {"created_at", "2025-06-12T03:35:00Z"},
                         {"attachments", QJsonArray{QJsonObject{{"url", "/media/mail/x.exe"}, {"filename", "x.exe"}, {"size", 1536}}}}}};
@@ -294,6 +295,9 @@ private slots:
         QCOMPARE(fetched.first().query.toString(), QString("portal=LMS"));
         QVERIFY(m_backend->requests("PATCH", "/api/mailbox/1/read/").isEmpty()); // no read mark
         QCOMPARE(sheet->title(), QString("Offer"));
+        QCOMPARE(sheet->mails().size(), 2);
+        QCOMPARE(sheet->skipped(), 1);
+        QCOMPARE(sheet->findChild<QLabel *>("mailThreadSkipped")->text(), LoadedStateView::skippedText(1));
         QVERIFY(sheet->replyButton()->isVisible());
         QCOMPARE(sheet->findChildren<MailAttachments *>().size(), 2);
         const auto tiles = sheet->findChildren<QPushButton *>("mailAttachmentTile");

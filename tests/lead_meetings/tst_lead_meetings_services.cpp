@@ -283,12 +283,17 @@ private slots:
             "GET", path,
             FakeBackend::json(200, QJsonObject{{"meetings", QJsonArray{dashboardMeeting(1), 3,
                                                                        dashboardMeeting(2)}}}));
-        QCOMPARE(await(MeetingsDashboardService::fetchForLead(41)).size(), 2);
+        int skipped = 0;
+        QCOMPARE(await(MeetingsDashboardService::fetchForLead(41, &skipped)).size(), 2);
+        QCOMPARE(skipped, 1);
+        // An answer of another shape is a failure, never an empty list.
         fx.backend->on("GET", path, FakeBackend::json(200, QJsonArray{dashboardMeeting(1)}));
-        QCOMPARE(await(MeetingsDashboardService::fetchForLead(41)).size(), 0);
+        QVERIFY(failureOf([] { await(MeetingsDashboardService::fetchForLead(41)); })
+                    .startsWith(QStringLiteral("Could not read the meetings")));
         fx.backend->on("GET", path,
                        FakeBackend::json(200, QJsonObject{{"meetings", QJsonValue::Null}}));
-        QCOMPARE(await(MeetingsDashboardService::fetchForLead(41)).size(), 0);
+        QVERIFY(failureOf([] { await(MeetingsDashboardService::fetchForLead(41)); })
+                    .startsWith(QStringLiteral("Could not read the meetings")));
         fx.backend->on("GET", path, FakeBackend::json(404, QJsonObject{{"error", "x"}}));
         QCOMPARE(failureOf([] { await(MeetingsDashboardService::fetchForLead(41)); }),
                  QStringLiteral("Could not load meetings (404)"));

@@ -341,7 +341,7 @@ private slots:
         }
 
         m_backend->on("GET", kCatalogApi, FakeBackend::json(200, serverCatalogue("AIF", true)));
-        const QList<CatalogCategoryRow> tree = await(ProductCatalogService::fetchAdminTree());
+        const QList<CatalogCategoryRow> tree = await(ProductCatalogService::fetchAdminTree()).items;
         QVERIFY(ProductOptions::isKnown(QStringLiteral("AIF"))); // applied as well
         QVERIFY(ProductCatalogService::canManage());
         QCOMPARE(tree.size(), 1);
@@ -358,13 +358,14 @@ private slots:
     {
         QJsonObject body = serverCatalogue("x");
         QCOMPARE(ProductCatalogService::parseAdminTree(body)
-                     .first()
+                     .items.first()
                      .platforms.first()
                      .products.first()
                      .code,
                  QStringLiteral("x")); // codes as sent
-        QVERIFY(ProductCatalogService::parseAdminTree(QJsonArray{body}).isEmpty());
-        QVERIFY(ProductCatalogService::parseAdminTree(QJsonObject{}).isEmpty());
+        // An answer of another shape is a failure, never an empty tree.
+        QVERIFY_THROWS_EXCEPTION(AppError, ProductCatalogService::parseAdminTree(QJsonArray{body}));
+        QVERIFY_THROWS_EXCEPTION(AppError, ProductCatalogService::parseAdminTree(QJsonObject{}));
 
         // An inactive platform's products do not count as active in its category.
         QJsonObject cat{
@@ -376,18 +377,33 @@ private slots:
                         QJsonObject{{"id", 4}, {"products", QJsonArray{QJsonObject{{"id", 5}}}}}}}};
         const CatalogCategoryRow row =
             ProductCatalogService::parseAdminTree(QJsonObject{{"categories", QJsonArray{cat}}})
-                .first();
+                .items.first();
         QCOMPARE(row.productCount(), 2);
         QCOMPARE(row.activeProductCount(), 1);
         QCOMPARE(row.platforms.first().activeProductCount(), 1);
 
-        // A row without a numeric id cannot be edited: the whole reply is unreadable.
-        cat.insert(QStringLiteral("id"), QStringLiteral("1"));
-        QVERIFY_THROWS_EXCEPTION(AppError, ProductCatalogService::parseAdminTree(
-                                               QJsonObject{{"categories", QJsonArray{cat}}}));
-        QVERIFY_THROWS_EXCEPTION(
-            AppError, ProductCatalogService::parseAdminTree(
-                          QJsonObject{{"categories", QJsonArray{QJsonObject{{"id", 1}}, 5}}}));
+        // A row without a numeric id cannot be edited: it is left out and counted, at every
+        // level, and the rows beside it stay.
+        QJsonObject broken = cat;
+        broken.insert(QStringLiteral("id"), QStringLiteral("1"));
+        json::ListResult<CatalogCategoryRow> tree = ProductCatalogService::parseAdminTree(
+            QJsonObject{{"categories", QJsonArray{broken, cat, 5}}});
+        QCOMPARE(tree.items.size(), 1);
+        QCOMPARE(tree.items.first().id, qint64(1));
+        QCOMPARE(tree.skipped, 2);
+        const QJsonObject partly{
+            {"id", 7},
+            {"platforms",
+             QJsonArray{QJsonObject{{"id", 0}},
+                        QJsonObject{{"id", 8},
+                                    {"products", QJsonArray{QJsonObject{{"id", 9}}, "x",
+                                                            QJsonObject{{"code", "no id"}}}}}}}};
+        tree = ProductCatalogService::parseAdminTree(
+            QJsonObject{{"categories", QJsonArray{partly}}});
+        QCOMPARE(tree.items.size(), 1);
+        QCOMPARE(tree.items.first().platforms.size(), 1);
+        QCOMPARE(tree.items.first().platforms.first().products.size(), 1);
+        QCOMPARE(tree.skipped, 3);
     }
 
     void writesSendTheirFieldsAndApplyTheReply_data()

@@ -7,6 +7,7 @@
 
 #include "core/async.h"
 #include "core/net/net.h"
+#include "core/widgets/loaded_state.h"
 #include "features/leads/services/product_catalog_service.h"
 #include "features/lms_dashboards/lms_dashboards_routes.h"
 #include "features/lms_dashboards/screens/product_master_screen.h"
@@ -82,6 +83,33 @@ private slots:
             QApplication::sendEvent(scroll->viewport(), &wheel);
         }
         QVERIFY(m_backend->waitForRequests("GET", "/api/product-catalog/", loads + 1));
+    }
+
+    // A category or product the page cannot read is left out and counted above the tree; the
+    // rest stays. An answer of another shape is the error block, never an empty catalogue.
+    void unreadableRowsAreCountedAndWrongShapeFails()
+    {
+        QJsonObject body = catalog(false);
+        QJsonArray categories = body.value("categories").toArray();
+        categories.append(QJsonObject{{"id", "x"}, {"code", "BAD"}});
+        categories.append(7);
+        body.insert("categories", categories);
+        m_backend->on("GET", "/api/product-catalog/", FakeBackend::json(200, body));
+        auto *s = m_fx.push<ProductMasterScreen>(lms_dashboards_routes::productMaster);
+        QVERIFY(s);
+        QVERIFY(waitUntil([&] { return !s->isLoading(); }));
+        QCOMPARE(s->categories().size(), 2);
+        QCOMPARE(s->skippedRows(), 2);
+        auto *note = s->findChild<QLabel *>("pmSkipped");
+        QVERIFY(note);
+        QCOMPARE(note->text(), LoadedStateView::skippedText(2));
+
+        m_backend->on("GET", "/api/product-catalog/",
+                      FakeBackend::json(200, QJsonObject{{"categories", "none"}}));
+        detach(s->load());
+        QVERIFY(waitUntil([&] { return !s->isLoading() && !s->errorText().isEmpty(); }));
+        QVERIFY(s->findChild<QLabel *>("pmError"));
+        QVERIFY(waitUntil([&] { return !s->findChild<QLabel *>("pmSkipped"); }));
     }
 
     void inUseProductOffersOnlyCloseAndSwitchOff()

@@ -9,6 +9,7 @@
 #include "core/async.h"
 #include "core/session/token_storage.h"
 #include "core/widgets/lms_kpi_stat.h"
+#include "core/widgets/loaded_state.h"
 #include "features/lead_followups/lead_followups_routes.h"
 #include "features/lms_dashboards/lms_dashboards_routes.h"
 #include "features/lms_dashboards/screens/broadcast_screen.h"
@@ -358,6 +359,24 @@ private slots:
         QVERIFY(!banner.isDismissing());
         QCOMPARE(banner.height(), 0);
         QCOMPARE(m_backend->requests("POST", "/api/crm/notifications/12/read/").size(), 1);
+    }
+
+    // A sent broadcast the screen cannot read is left out and counted; the others show.
+    void unreadableBroadcastIsCounted()
+    {
+        m_backend->on("GET", "/api/crm/broadcast/",
+                      FakeBackend::json(200, QJsonArray{jsonOf(R"({"id":31,"title":"Holiday","message":"Hello"})"),
+                                                        jsonOf(R"({"id":"abc","title":"Lost","message":"x"})"),
+                                                        "junk",
+                                                        jsonOf(R"({"id":32,"title":"Audit","message":"Bye"})")}));
+        auto *s = m_fx.push<BroadcastScreen>(lms_dashboards_routes::broadcasts);
+        QVERIFY(waitUntil([&] { return !s->isLoading(); }));
+        QCOMPARE(s->broadcasts().size(), 2);
+        QCOMPARE(s->skippedBroadcasts(), 2);
+        QVERIFY(s->errorText().isEmpty());
+        auto *note = s->findChild<QLabel *>("broadcastSkipped");
+        QVERIFY(note);
+        QCOMPARE(note->text(), LoadedStateView::skippedText(2));
     }
 
     void broadcastComposeRules()

@@ -113,13 +113,18 @@ private slots:
         m_backend->on("GET", QStringLiteral("/api/lms/onboarding-list/"),
                       FakeBackend::json(200, QJsonArray{obj(R"({"id":4,"name":"Asha","client_type":"ASSOCIATE","associate_name":null})"),
                                                         obj(R"({"id":5,"phone":"98"})")}));
-        const QList<LMSLead> leads = await(DashboardService::fetchLMSOnboardingLeads());
+        const QList<LMSLead> leads = await(DashboardService::fetchLMSOnboardingLeads()).items;
         QCOMPARE(leads.size(), 2);
         QCOMPARE(leads.at(0).name, QStringLiteral("Asha"));
         QVERIFY(!leads.at(0).associateName);
         QCOMPARE(leads.at(1).name, QString());
         m_backend->on("GET", QStringLiteral("/api/lms/onboarding-list/"),
-                      FakeBackend::json(200, QJsonArray{obj(R"({"name":"no id"})")}));
+                      FakeBackend::json(200, QJsonArray{obj(R"({"name":"no id"})"), obj(R"({"id":6})")}));
+        const json::ListResult<LMSLead> read = await(DashboardService::fetchLMSOnboardingLeads());
+        QCOMPARE(read.items.size(), 1);
+        QCOMPARE(read.items.first().id, 6);
+        QCOMPARE(read.skipped, 1);
+        m_backend->on("GET", QStringLiteral("/api/lms/onboarding-list/"), FakeBackend::json(200, obj(R"({"id":6})")));
         QVERIFY(!failureOf([] { await(DashboardService::fetchLMSOnboardingLeads()); }).isEmpty());
         QVERIFY(DashboardService::customerPath(7, QStringLiteral("associate_as_client")).endsWith("/api/lms/associate/7/"));
         QVERIFY(DashboardService::customerPath(7, QStringLiteral("CLIENT")).endsWith("/api/lms/client/7/"));

@@ -5,6 +5,7 @@
 // never reads a success for a record that was never named.
 
 #include "core/app_error.h"
+#include "core/json.h"
 
 #include <QString>
 #include <QtGlobal>
@@ -44,5 +45,27 @@ std::optional<qint64> readRecordId(const QJsonValue &value);
 // The objects of a list answer whose "id" reads as a record id; each other item adds one to
 // *skipped.
 QList<QJsonObject> objectsWithIds(const QJsonArray &items, int *skipped);
+
+// The records of a list answer: each item that is an object with a readable "id" and that
+// read accepts (read may throw); every other item is skipped and counted.
+template <typename T, typename Read>
+json::ListResult<T> readRecords(const QJsonArray &items, const Read &read)
+{
+    json::ListResult<T> result;
+    const QList<QJsonObject> kept = objectsWithIds(items, &result.skipped);
+    result.items.reserve(kept.size());
+    for (const QJsonObject &o : kept) {
+        try {
+            result.items.append(read(o));
+        } catch (const std::exception &) {
+            ++result.skipped;
+        }
+    }
+    return result;
+}
+template <typename T> json::ListResult<T> readRecords(const QJsonArray &items)
+{
+    return readRecords<T>(items, [](const QJsonObject &o) { return T::fromJson(o); });
+}
 
 } // namespace net

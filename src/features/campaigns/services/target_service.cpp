@@ -114,7 +114,7 @@ QCoro::Task<json::ListResult<LmsTarget>> TargetService::fetchMyTargets(int year,
     const QJsonDocument doc = QJsonDocument::fromJson(r.body);
     if (!r.isSuccess() || !doc.isArray())
         throw AppError(QStringLiteral("Failed to load my targets"), r.status);
-    co_return json::readList<LmsTarget>(doc.array());
+    co_return net::readRecords<LmsTarget>(doc.array());
 }
 
 namespace target_svc {

@@ -52,7 +52,7 @@ QCoro::Task<net::Response> post(QString path, QJsonObject body, QString idempote
 
 QString statusBodyText(const QString &prefix, const net::Response &r)
 {
-    return prefix + QStringLiteral("(%1) ").arg(r.status) + QString::fromUtf8(r.body);
+    return net::errorText(r, prefix + QStringLiteral("(%1)").arg(r.status));
 }
 
 void require(const net::Response &r, const QString &message)
@@ -156,17 +156,22 @@ QCoro::Task<net::Response> sendMultipart(MultipartRequest request, QString idemp
 }
 
 // Error-object replies: the reply's "error" when it holds one, else fallback.
-QVariantMap errorObject(const net::Response &r, const QString &fallback)
+QVariantMap errorObject(const net::Response &r, const QString &fallback, Answer answer)
 {
-    const QJsonValue decoded = r.body.trimmed().isEmpty() ? QJsonValue(QJsonObject())
-                                                          : json::parse(r.body);
+    const bool empty = r.body.trimmed().isEmpty();
     if (r.isSuccess()) {
+        if (empty && answer == Answer::Read && r.status != 204)
+            throw AppError(QStringLiteral("Empty response from the server."), r.status);
+        const QJsonValue decoded = empty ? QJsonValue(QJsonObject()) : json::parse(r.body);
         if (!decoded.isObject())
             throw AppError(QStringLiteral("Unexpected response from the server."));
         return decoded.toObject().toVariantMap();
     }
-    if (decoded.isObject()) {
-        const QJsonValue error = decoded.toObject().value(QStringLiteral("error"));
+    // A refusal's body that is no JSON (an error page) gives the fallback.
+    QJsonParseError parsing{};
+    const QJsonDocument decoded = QJsonDocument::fromJson(r.body, &parsing);
+    if (parsing.error == QJsonParseError::NoError && decoded.isObject()) {
+        const QJsonValue error = decoded.object().value(QStringLiteral("error"));
         if (!error.isNull() && !error.isUndefined())
             throw AppError(error.isString() ? error.toString() : json::text(error), r.status);
     }

@@ -95,7 +95,7 @@ QCoro::Task<QList<QVariantMap>> ClientService::fetchAdminProducts(QString status
     const QString path = net::withQuery(QStringLiteral("/admin-products/"),
                                         {{QStringLiteral("status"), status.trimmed().toUpper()}});
     const net::Response r = co_await csfa::get(path, csfa::Content::BearerOnly);
-    csfa::require(r, QStringLiteral("Admin products failed: ") + QString::fromUtf8(r.body));
+    csfa::require(r, csfa::statusBodyText(QStringLiteral("Admin products failed "), r));
     co_return csfa::listOf(r);
 }
 
@@ -129,7 +129,8 @@ QCoro::Task<QVariantMap> ClientService::fetchBaDocumentStatusList()
     const QString path = QStringLiteral("/crm/ba-document-status/");
     const net::Response r = co_await csfa::get(path, csfa::Content::BearerOnly);
     co_return csfa::errorObject(
-        r, QStringLiteral("Failed to load BA document status (%1)").arg(r.status));
+        r, QStringLiteral("Failed to load BA document status (%1)").arg(r.status),
+        csfa::Answer::Read);
 }
 
 QCoro::Task<QVariantMap> ClientService::updateBaDocumentStatus(qint64 associateId,

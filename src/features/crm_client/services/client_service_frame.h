@@ -27,7 +27,8 @@ QCoro::Task<net::Response> get(QString path, Content content = Content::Json);
 // idempotencyKey, when not empty, as the "Idempotency-Key" header (here and below).
 QCoro::Task<net::Response> post(QString path, QJsonObject body, QString idempotencyKey = {});
 
-// "<prefix>(<status>) <body>", the usual failure text.
+// The usual failure text: the answer's own message, else "<prefix>(<status>)"; never the raw
+// body (an error page, a traceback).
 QString statusBodyText(const QString &prefix, const net::Response &r);
 // Throws AppError(message) unless r is 2xx.
 void require(const net::Response &r, const QString &message);
@@ -35,9 +36,13 @@ void require(const net::Response &r, const QString &message);
 // Decoded bodies; an AppError when the body is not the expected JSON.
 QVariantMap objectOf(const net::Response &r);
 QList<QVariantMap> listOf(const net::Response &r);
-// Replies that may carry {"error"}: the object on 2xx (an empty body gives an empty object);
-// otherwise an AppError with the reply's "error" when it has one, else fallback.
-QVariantMap errorObject(const net::Response &r, const QString &fallback);
+// Whether a 2xx answer is read (an empty body is a failure, but for a 204) or follows a write
+// (an empty body gives an empty object).
+enum class Answer { Read, Write };
+// Replies that may carry {"error"}: the object on 2xx; otherwise an AppError with the reply's
+// "error" when it has one, else fallback.
+QVariantMap errorObject(const net::Response &r, const QString &fallback,
+                        Answer answer = Answer::Write);
 // Rows of a JSON array that are objects (others are skipped).
 QList<QVariantMap> objectRows(const QJsonValue &v);
 

@@ -457,6 +457,7 @@ private:
         QString failure;
         ErrorKind kind = ErrorKind::Other;
         bool signedOut = false; // nothing was sent: no access token
+        bool read = false;      // a GET: a 2xx answer must hold something (204 aside)
     };
 
     // "Authorization": "Bearer <token>" and "Content-Type": "application/json". Without a
@@ -496,9 +497,9 @@ private:
                                            std::optional<QByteArray> body,
                                            net::Timeout timeout = net::defaultTimeout,
                                            QString idempotencyKey = {});
-    // A read that never throws: a 2xx list (or object) answer, an empty body counting as an
-    // empty one, or the reason it failed (the answer's message, else "Request failed
-    // (<status>)").
+    // A read that never throws: a 2xx list (or object) answer, or the reason it failed (the
+    // answer's message, else "Request failed (<status>)"; an empty body on any 2xx but 204:
+    // "Empty response from the server.").
     static QCoro::Task<CrmList> getList(QString path);
     // The same read with the answer decoded on the thread pool (large reports).
     static QCoro::Task<CrmList> getListInBackground(QString path);
@@ -572,12 +573,14 @@ private:
     // given), "Network error: ..." or the time-out text (kind Timeout).
     static CrmOutcome outcomeOf(const Exchange &exchange, const std::optional<Refusal> &refusal,
                                 bool keepReply = false);
-    // A 2xx answer that is a JSON object (an empty body counts as {}) or a list of objects.
+    // A 2xx answer that is a JSON object or a list of objects. An empty body counts as {} (or
+    // an empty list) after a write and for a 204; for any other answer to a read it fails.
     // done: the request changed something, so a 2xx answer that cannot be read is still a
     // success (with an empty object), never a failure that invites a second try.
     static CrmObject objectOf(const Exchange &exchange, const Refusal &refusal, bool done = false);
     static CrmList listOf(const Exchange &exchange, const Refusal &refusal);
-    // A 2xx answer's body as it came (moved out of exchange), or why none came.
+    // A 2xx answer's body as it came (moved out of exchange), or why none came; an empty body
+    // fails as in objectOf.
     static CrmBody bodyOf(Exchange &exchange, const Refusal &refusal);
     static QByteArray jsonBody(const QJsonObject &object);
 

@@ -6,6 +6,7 @@
 #include "core/app_error.h"
 #include "core/json.h"
 #include "core/net/multipart_request.h"
+#include "core/register/json_items.h"
 #include "core/send/send_guard.h"
 #include "core/session/auth_service.h"
 
@@ -15,8 +16,16 @@
 namespace {
 
 const QString kUnexpectedAnswer = QStringLiteral("Unexpected response from the server.");
+const QString kEmptyAnswer = QStringLiteral("Empty response from the server.");
 
-// A 2xx body as JSON; an empty body stands for empty. Throws AppError on garbage.
+// Whether a 2xx answer to a read came without the body it must hold: a proxy's empty 200 is
+// no empty list. A write's empty answer and a 204 ("nothing") are not.
+bool lacksBody(bool read, const net::Response &r)
+{
+    return read && r.status != 204 && register_core::isBlank(r.body);
+}
+
+// A 2xx body as JSON; an empty body stands for whenEmpty. Throws AppError on garbage.
 QJsonValue decodeBody(const QByteArray &body, const QJsonValue &whenEmpty)
 {
     if (body.trimmed().isEmpty())
@@ -32,6 +41,7 @@ QCoro::Task<CRMService::Exchange> CRMService::exchange(QByteArray method, QStrin
                                                        QString idempotencyKey)
 {
     Exchange result;
+    const bool read = method == "GET";
     try {
         if (jsonContent) {
             result.response = co_await send(method, path, body, timeout, idempotencyKey);
@@ -50,6 +60,7 @@ QCoro::Task<CRMService::Exchange> CRMService::exchange(QByteArray method, QStrin
     } catch (...) {
         result = failedExchange(std::current_exception());
     }
+    result.read = read;
     co_return result;
 }
 
@@ -167,6 +178,8 @@ CrmObject CRMService::objectOf(const Exchange &exchange, const Refusal &refusal,
     if (!r)
         return result;
     try {
+        if (lacksBody(exchange.read, *r))
+            throw AppError(kEmptyAnswer);
         const QJsonValue value = decodeBody(r->body, QJsonObject());
         if (value.isObject()) {
             result.value = value.toObject();
@@ -191,6 +204,8 @@ CrmList CRMService::listOf(const Exchange &exchange, const Refusal &refusal)
     if (!r)
         return result;
     try {
+        if (lacksBody(exchange.read, *r))
+            throw AppError(kEmptyAnswer);
         const QJsonValue value = decodeBody(r->body, QJsonArray());
         if (!value.isArray()) {
             result.error = kUnexpectedAnswer;
@@ -212,6 +227,10 @@ CrmBody CRMService::bodyOf(Exchange &exchange, const Refusal &refusal)
     CrmBody result;
     if (!answerOf(exchange, refusal, result.status, result.error, result.kind))
         return result;
+    if (lacksBody(exchange.read, *exchange.response)) {
+        result.error = kEmptyAnswer;
+        return result;
+    }
     result.value = std::move(exchange.response->body);
     result.ok = true;
     return result;

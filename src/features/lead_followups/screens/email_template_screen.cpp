@@ -34,8 +34,8 @@ EmailTemplateScreen::EmailTemplateScreen(QWidget *parent) : TemplateListScreen(p
 
 QCoro::Task<> EmailTemplateScreen::load()
 {
-    // A bad item fails the whole fetch: nothing is skipped.
-    auto loading = loadList([](int *) { return EmailTemplateService::fetch(); }, &m_templates);
+    auto loading = loadList(
+        [](int *skipped) { return EmailTemplateService::fetch(skipped); }, &m_templates);
     co_await std::move(loading);
 }
 

@@ -84,7 +84,7 @@ EmailTemplate EmailTemplate::fromJson(const QJsonObject &o)
     return t;
 }
 
-QCoro::Task<QList<EmailTemplate>> EmailTemplateService::fetch()
+QCoro::Task<QList<EmailTemplate>> EmailTemplateService::fetch(int *skipped)
 {
     auto sending = sendJson(Method::get, listPath(), {});
     const net::Response r = co_await std::move(sending);
@@ -93,13 +93,10 @@ QCoro::Task<QList<EmailTemplate>> EmailTemplateService::fetch()
     const QJsonDocument doc = QJsonDocument::fromJson(r.body);
     if (!doc.isArray())
         throw AppError(QStringLiteral("Failed to load templates (unreadable answer)"));
-    QList<EmailTemplate> out;
-    for (const QJsonValue &v : doc.array()) {
-        if (!v.isObject())
-            throw AppError(QStringLiteral("A template could not be read"));
-        out.append(EmailTemplate::fromJson(v.toObject()));
-    }
-    co_return out;
+    json::ListResult<EmailTemplate> read = net::readRecords<EmailTemplate>(doc.array());
+    if (skipped)
+        *skipped = read.skipped;
+    co_return std::move(read.items);
 }
 
 QCoro::Task<> EmailTemplateService::create(QString name, QString subject, QString content)

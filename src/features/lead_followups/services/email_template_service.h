@@ -26,8 +26,9 @@ class EmailTemplateService
 {
 public:
     EmailTemplateService() = delete;
-    // "Failed to load templates (<status>)" when refused; a bad item fails the whole fetch.
-    static QCoro::Task<QList<EmailTemplate>> fetch();
+    // "Failed to load templates (<status>)" when refused; an item that cannot be read is left
+    // out and counted in *skipped when given.
+    static QCoro::Task<QList<EmailTemplate>> fetch(int *skipped = nullptr);
     // Any 2xx is success; refused: the server's message, else "Save failed (<status>)".
     static QCoro::Task<> create(QString name, QString subject, QString content);
     static QCoro::Task<> update(qint64 id, QString name, QString subject, QString content);

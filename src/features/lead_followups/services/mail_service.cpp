@@ -134,7 +134,8 @@ QString MailService::threadPath(const QString &threadKey)
            QString::fromLatin1(QUrl::toPercentEncoding(threadKey)) + QLatin1Char('/');
 }
 
-QCoro::Task<QList<QJsonObject>> MailService::fetchThread(QString threadKey, QString portal)
+QCoro::Task<QList<QJsonObject>> MailService::fetchThread(QString threadKey, QString portal,
+                                                         int *skipped)
 {
     const QString path = threadPath(threadKey);
     if (path.isEmpty())
@@ -149,7 +150,11 @@ QCoro::Task<QList<QJsonObject>> MailService::fetchThread(QString threadKey, QStr
     const QJsonDocument doc = QJsonDocument::fromJson(r.body);
     if (!doc.isArray())
         throw AppError(QStringLiteral("The mailbox's answer could not be read"));
-    co_return objectsOf(doc.array());
+    int unread = 0;
+    QList<QJsonObject> mails = net::objectsWithIds(doc.array(), &unread);
+    if (skipped)
+        *skipped = unread;
+    co_return mails;
 }
 
 QCoro::Task<bool> MailService::markRead(qint64 mailId, QString portal)

@@ -61,8 +61,10 @@ public:
     // answer gives its "results" and whether a "next" page exists.
     static QCoro::Task<MailList> fetchFolder(Folder folder, MailFilters filters, int page = 1);
     // GET "/api/mailbox/thread/<key>/?portal=": the key percent-encoded as one segment; a blank
-    // key throws before anything is sent.
-    static QCoro::Task<QList<QJsonObject>> fetchThread(QString threadKey, QString portal);
+    // key throws before anything is sent. A mail that is no object or has no readable "id" is
+    // left out and counted in *skipped when given.
+    static QCoro::Task<QList<QJsonObject>> fetchThread(QString threadKey, QString portal,
+                                                       int *skipped = nullptr);
     // PATCH "/api/mailbox/<id>/read/" {"is_read": true, portal}: true only for a 2xx answer.
     static QCoro::Task<bool> markRead(qint64 mailId, QString portal);
     // POST "/api/mailbox/send/" {to_email, subject, message, portal}; any 2xx is success.

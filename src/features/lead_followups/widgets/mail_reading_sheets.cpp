@@ -7,6 +7,7 @@
 #include "core/utils/media_auth.h"
 #include "core/widgets/app_loader.h"
 #include "core/widgets/dialog_run.h"
+#include "core/widgets/loaded_state.h"
 #include "core/widgets/sheet_host.h"
 #include "core/widgets/snack_bar.h"
 #include "features/lead_followups/models/mail_rows.h"
@@ -435,8 +436,9 @@ QCoro::Task<> MailThreadSheet::load()
     rebuild();
     QString failure;
     QList<QJsonObject> mails;
+    int skipped = 0;
     try {
-        auto fetching = MailService::fetchThread(m_key, m_portal);
+        auto fetching = MailService::fetchThread(m_key, m_portal, &skipped);
         QList<QJsonObject> got = co_await std::move(fetching);
         mails = std::move(got);
     } catch (const std::exception &e) {
@@ -447,8 +449,10 @@ QCoro::Task<> MailThreadSheet::load()
     }
     if (!self || load != m_load)
         co_return;
-    if (failure.isEmpty())
+    if (failure.isEmpty()) {
         m_mails = std::move(mails);
+        m_skipped = skipped;
+    }
     m_error = failure;
     m_loading = false;
     rebuild();
@@ -482,6 +486,14 @@ void MailThreadSheet::rebuild()
         error->setText(m_error);
         m_bodyLayout->addWidget(error);
     } else {
+        if (m_skipped > 0) {
+            auto *note = new QLabel(LoadedStateView::skippedText(m_skipped), m_body);
+            note->setObjectName(QStringLiteral("mailThreadSkipped"));
+            note->setTextFormat(Qt::PlainText);
+            note->setWordWrap(true);
+            note->setStyleSheet(QStringLiteral("color:#64748B;"));
+            m_bodyLayout->addWidget(note);
+        }
         for (const QJsonObject &mail : std::as_const(m_mails))
             m_bodyLayout->addWidget(messageBubble(mail, m_body));
     }

@@ -73,6 +73,8 @@ public:
     QString title() const;
     QString errorText() const { return m_error; }
     const QList<QJsonObject> &mails() const { return m_mails; }
+    // Mails of the last answer that could not be read.
+    int skipped() const { return m_skipped; }
     QPushButton *replyButton() const { return m_replyButton; }
 
     QCoro::Task<> load();
@@ -84,6 +86,7 @@ private:
     QString m_key;
     QString m_portal;
     QList<QJsonObject> m_mails;
+    int m_skipped = 0;
     bool m_loading = true;
     QString m_error;
     int m_load = 0;

@@ -115,7 +115,7 @@ QCoro::Task<FollowUpDashboard> FollowUpService::fetchDetailedFollowUps(std::opti
     co_return d;
 }
 
-QCoro::Task<QList<QJsonObject>> FollowUpService::fetchFollowUpReminders()
+QCoro::Task<QList<QJsonObject>> FollowUpService::fetchFollowUpReminders(int *skipped)
 {
     net::Headers headers = co_await AuthService::requireAuthHeaders();
     headers.insert(QStringLiteral("Content-Type"), QStringLiteral("application/json"));
@@ -127,5 +127,15 @@ QCoro::Task<QList<QJsonObject>> FollowUpService::fetchFollowUpReminders()
     const QJsonDocument doc = QJsonDocument::fromJson(r.body, &err);
     if (err.error != QJsonParseError::NoError || !doc.isArray())
         throw AppError(QStringLiteral("Failed to load today's follow-ups (unreadable answer)"));
-    co_return objectList(doc.array(), QStringLiteral("reminders"));
+    QList<QJsonObject> reminders;
+    int unread = 0;
+    for (const QJsonValue &item : doc.array()) {
+        if (item.isObject() && net::readRecordId(item.toObject().value(QStringLiteral("lead_id"))))
+            reminders.append(item.toObject());
+        else
+            ++unread;
+    }
+    if (skipped)
+        *skipped = unread;
+    co_return reminders;
 }

@@ -47,6 +47,7 @@ public:
     // an object fails the call.
     static QCoro::Task<FollowUpDashboard> fetchDetailedFollowUps(std::optional<qint64> leadId =
                                                                      std::nullopt);
-    // GET "/api/followups/reminders/": today's due follow-ups.
-    static QCoro::Task<QList<QJsonObject>> fetchFollowUpReminders();
+    // GET "/api/followups/reminders/": today's due follow-ups. A reminder that is no object or
+    // has no readable "lead_id" is left out and counted in *skipped when given.
+    static QCoro::Task<QList<QJsonObject>> fetchFollowUpReminders(int *skipped = nullptr);
 };

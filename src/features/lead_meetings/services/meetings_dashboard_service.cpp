@@ -98,7 +98,8 @@ QCoro::Task<MeetingsDashboard> MeetingsDashboardService::fetch(int year, int mon
     co_return std::move(*read.dashboard);
 }
 
-QCoro::Task<QList<DashboardMeeting>> MeetingsDashboardService::fetchForLead(qint64 leadId)
+QCoro::Task<QList<DashboardMeeting>> MeetingsDashboardService::fetchForLead(qint64 leadId,
+                                                                           int *skipped)
 {
     const net::Headers headers = co_await dashboardHeaders();
     const QString url = ApiConfig::api(net::recordPath(
@@ -107,10 +108,11 @@ QCoro::Task<QList<DashboardMeeting>> MeetingsDashboardService::fetchForLead(qint
     if (r.status != 200)
         throw MeetingsDashboardException(loadFailure(r.status), r.status);
     const QJsonDocument doc = decode(r.body);
-    QList<DashboardMeeting> out;
-    if (!doc.isObject())
-        co_return out;
-    for (const QJsonObject &o : meetings_json::maps(doc.object().value(QStringLiteral("meetings"))))
-        out.append(DashboardMeeting::fromJson(o));
-    co_return out;
+    const QJsonValue meetings = doc.object().value(QStringLiteral("meetings"));
+    if (!doc.isObject() || !meetings.isArray())
+        throw AppError(QStringLiteral("Could not read the meetings: not a list of meetings"), 200);
+    json::ListResult<DashboardMeeting> read = net::readRecords<DashboardMeeting>(meetings.toArray());
+    if (skipped)
+        *skipped = read.skipped;
+    co_return std::move(read.items);
 }

@@ -30,8 +30,10 @@ public:
     static QCoro::Task<MeetingsDashboard> fetch(int year, int month,
                                                 std::optional<qint64> tlId = std::nullopt,
                                                 std::optional<qint64> userId = std::nullopt);
-    // GET "/api/lms/meetings-dashboard/lead/<id>/": the answer's "meetings" objects.
-    static QCoro::Task<QList<DashboardMeeting>> fetchForLead(qint64 leadId);
+    // GET "/api/lms/meetings-dashboard/lead/<id>/": the answer's "meetings" objects. An answer
+    // that is no object with a "meetings" list fails; a meeting that is no object or has no
+    // readable "id" is left out and counted in *skipped when given.
+    static QCoro::Task<QList<DashboardMeeting>> fetchForLead(qint64 leadId, int *skipped = nullptr);
 
     // "2025-03" for March 2025.
     static QString monthParam(int year, int month);

@@ -2,6 +2,7 @@
 
 #include "core/app_error.h"
 #include "core/json.h"
+#include "core/net/record_path.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -12,9 +13,10 @@ namespace {
 qint64 catalogRowId(const QJsonObject &o)
 {
     const QJsonValue v = o.value(QLatin1String("id"));
-    if (!v.isDouble())
+    const std::optional<qint64> id = v.isDouble() ? net::readRecordId(v) : std::nullopt;
+    if (!id)
         throw AppError(QStringLiteral("Unexpected response from the server."));
-    return qint64(v.toDouble());
+    return *id;
 }
 
 bool catalogRowActive(const QJsonObject &o)
@@ -23,19 +25,26 @@ bool catalogRowActive(const QJsonObject &o)
     return !(v.isBool() && !v.toBool());
 }
 
-// The elements of a list as objects; a missing list is empty, anything else unreadable.
-QList<QJsonObject> catalogRowObjects(const QJsonObject &o, const QString &key)
+// The rows of a list read by T::fromJson; a missing list is empty, anything else unreadable.
+// A row that is no object or cannot be read is left out and added to *skipped.
+template <typename T>
+QList<T> catalogRows(const QJsonObject &o, const QString &key, int *skipped)
 {
-    QList<QJsonObject> out;
+    QList<T> out;
     const QJsonValue v = o.value(key);
     if (v.isNull() || v.isUndefined())
         return out;
     if (!v.isArray())
         throw AppError(QStringLiteral("Unexpected response from the server."));
     for (const QJsonValue &item : v.toArray()) {
-        if (!item.isObject())
-            throw AppError(QStringLiteral("Unexpected response from the server."));
-        out.append(item.toObject());
+        try {
+            if (!item.isObject())
+                throw AppError(QStringLiteral("Unexpected response from the server."));
+            out.append(T::fromJson(item.toObject(), skipped));
+        } catch (const AppError &) {
+            if (skipped)
+                ++*skipped;
+        }
     }
     return out;
 }
@@ -170,7 +179,7 @@ private:
 
 } // namespace
 
-CatalogProductRow CatalogProductRow::fromJson(const QJsonObject &o)
+CatalogProductRow CatalogProductRow::fromJson(const QJsonObject &o, int *)
 {
     CatalogProductRow r;
     r.id = catalogRowId(o);
@@ -189,15 +198,14 @@ int CatalogPlatformRow::activeProductCount() const
     return n;
 }
 
-CatalogPlatformRow CatalogPlatformRow::fromJson(const QJsonObject &o)
+CatalogPlatformRow CatalogPlatformRow::fromJson(const QJsonObject &o, int *skipped)
 {
     CatalogPlatformRow r;
     r.id = catalogRowId(o);
     r.code = json::text(o, QStringLiteral("code"));
     r.label = json::text(o, QStringLiteral("label"));
     r.isActive = catalogRowActive(o);
-    for (const QJsonObject &p : catalogRowObjects(o, QStringLiteral("products")))
-        r.products.append(CatalogProductRow::fromJson(p));
+    r.products = catalogRows<CatalogProductRow>(o, QStringLiteral("products"), skipped);
     return r;
 }
 
@@ -217,15 +225,14 @@ int CatalogCategoryRow::activeProductCount() const
     return n;
 }
 
-CatalogCategoryRow CatalogCategoryRow::fromJson(const QJsonObject &o)
+CatalogCategoryRow CatalogCategoryRow::fromJson(const QJsonObject &o, int *skipped)
 {
     CatalogCategoryRow r;
     r.id = catalogRowId(o);
     r.code = json::text(o, QStringLiteral("code"));
     r.label = json::text(o, QStringLiteral("label"));
     r.isActive = catalogRowActive(o);
-    for (const QJsonObject &p : catalogRowObjects(o, QStringLiteral("platforms")))
-        r.platforms.append(CatalogPlatformRow::fromJson(p));
+    r.platforms = catalogRows<CatalogPlatformRow>(o, QStringLiteral("platforms"), skipped);
     return r;
 }
 

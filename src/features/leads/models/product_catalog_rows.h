@@ -1,8 +1,9 @@
 #pragma once
 
 // The product master's editable view of the catalogue reply, and what still refers to one
-// product. Codes stay exactly as sent; a row without a numeric "id" cannot be edited, so it
-// makes the whole reply unreadable (fromJson throws AppError).
+// product. Codes stay exactly as sent; a row without a whole "id" above 0 cannot be edited:
+// fromJson throws AppError for it, and a platform or product under it that cannot be read is
+// left out and added to *skipped (when given).
 
 #include <QJsonObject>
 #include <QList>
@@ -18,7 +19,7 @@ struct CatalogProductRow
     QString fieldFlag;
     bool isActive = true;
 
-    static CatalogProductRow fromJson(const QJsonObject &o);
+    static CatalogProductRow fromJson(const QJsonObject &o, int *skipped = nullptr);
     bool operator==(const CatalogProductRow &) const = default;
 };
 
@@ -33,7 +34,7 @@ struct CatalogPlatformRow
     // Products whose own flag is on.
     int activeProductCount() const;
 
-    static CatalogPlatformRow fromJson(const QJsonObject &o);
+    static CatalogPlatformRow fromJson(const QJsonObject &o, int *skipped = nullptr);
     bool operator==(const CatalogPlatformRow &) const = default;
 };
 
@@ -50,7 +51,7 @@ struct CatalogCategoryRow
     // Active products of the active platforms only.
     int activeProductCount() const;
 
-    static CatalogCategoryRow fromJson(const QJsonObject &o);
+    static CatalogCategoryRow fromJson(const QJsonObject &o, int *skipped = nullptr);
     bool operator==(const CatalogCategoryRow &) const = default;
 };
 

@@ -173,23 +173,25 @@ QCoro::Task<bool> ProductCatalogService::refresh()
     }
 }
 
-QList<CatalogCategoryRow> ProductCatalogService::parseAdminTree(const QJsonValue &reply)
+json::ListResult<CatalogCategoryRow> ProductCatalogService::parseAdminTree(const QJsonValue &reply)
 {
-    QList<CatalogCategoryRow> rows;
-    if (!reply.isObject())
-        return rows;
     const QJsonValue categories = reply.toObject().value(QLatin1String("categories"));
-    if (!categories.isArray())
-        return rows;
+    if (!reply.isObject() || !categories.isArray())
+        throw AppError(QStringLiteral("Unexpected response from the server."));
+    json::ListResult<CatalogCategoryRow> rows;
     for (const QJsonValue &c : categories.toArray()) {
-        if (!c.isObject())
-            throw AppError(QStringLiteral("Unexpected response from the server."));
-        rows.append(CatalogCategoryRow::fromJson(c.toObject()));
+        try {
+            if (!c.isObject())
+                throw AppError(QStringLiteral("Unexpected response from the server."));
+            rows.items.append(CatalogCategoryRow::fromJson(c.toObject(), &rows.skipped));
+        } catch (const AppError &) {
+            ++rows.skipped;
+        }
     }
     return rows;
 }
 
-QCoro::Task<QList<CatalogCategoryRow>> ProductCatalogService::fetchAdminTree()
+QCoro::Task<json::ListResult<CatalogCategoryRow>> ProductCatalogService::fetchAdminTree()
 {
     const int session = instance().m_session;
     const net::Headers headers = co_await AuthService::getAuthHeaders();

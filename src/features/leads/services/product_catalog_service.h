@@ -11,6 +11,7 @@
 // clear belongs to the earlier session and is dropped.
 
 #include "core/app_error.h"
+#include "core/json.h"
 #include "features/leads/models/product_catalog_rows.h"
 
 #include <QJsonObject>
@@ -70,10 +71,11 @@ public:
     // connection failure or time-out throws the network layer's AppError.
 
     // GET of the catalogue: applied, then read as the editable tree.
-    static QCoro::Task<QList<CatalogCategoryRow>> fetchAdminTree();
-    // The reply's categories as rows; empty when it is no object or has none. Throws AppError
-    // for an element that is no object or a row without a numeric "id".
-    static QList<CatalogCategoryRow> parseAdminTree(const QJsonValue &reply);
+    static QCoro::Task<json::ListResult<CatalogCategoryRow>> fetchAdminTree();
+    // The reply's categories as rows. Throws AppError when the reply is no object whose
+    // "categories" is a list; a category, platform or product that is no object or has no
+    // readable "id" is left out and counted.
+    static json::ListResult<CatalogCategoryRow> parseAdminTree(const QJsonValue &reply);
 
     // Writes. A 2xx reply holds the whole catalogue and is applied at once.
     // A create carries idempotencyKey, when not empty, as its "Idempotency-Key" header.

@@ -8,6 +8,7 @@
 #include "core/widgets/app_loader.h"
 #include "core/widgets/confirm_dialog.h"
 #include "core/widgets/leave_guard.h"
+#include "core/widgets/loaded_state.h"
 #include "core/widgets/snack_bar.h"
 #include "features/lead_meetings/widgets/lead_meetings_look.h"
 #include "features/shell/widgets/portal_page_shell.h"
@@ -170,8 +171,9 @@ QCoro::Task<> BroadcastScreen::load()
     m_loading = true;
     renderHistory();
     std::optional<QList<Broadcast>> got;
+    int skipped = 0;
     try {
-        QCoro::Task<QList<Broadcast>> asking = BroadcastService::list();
+        QCoro::Task<QList<Broadcast>> asking = BroadcastService::list(&skipped);
         QList<Broadcast> answer = co_await std::move(asking);
         got = std::move(answer);
     } catch (const std::exception &) {
@@ -180,6 +182,7 @@ QCoro::Task<> BroadcastScreen::load()
         co_return;
     if (got) {
         m_list = *got;
+        m_skipped = skipped;
         m_error.clear();
     } else {
         m_error = QStringLiteral("Could not load sent broadcasts.");
@@ -340,6 +343,12 @@ void BroadcastScreen::renderHistory()
         m_history->addWidget(lm_look::label(m_error, lm_look::ui(13, 500), 0xFFB91C1C, host,
                                             QStringLiteral("broadcastError")));
         return;
+    }
+    if (m_skipped > 0) {
+        auto *note = lm_look::label(LoadedStateView::skippedText(m_skipped), lm_look::ui(12.5),
+                                    lm_look::muted, host, QStringLiteral("broadcastSkipped"));
+        note->setWordWrap(true);
+        m_history->addWidget(note);
     }
     if (m_list.isEmpty()) {
         m_history->addWidget(lm_look::label(QStringLiteral("Nothing broadcast yet."), lm_look::ui(13, 500),

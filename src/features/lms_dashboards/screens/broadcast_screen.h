@@ -39,6 +39,7 @@ public:
     const QList<Broadcast> &broadcasts() const { return m_list; }
     bool isLoading() const { return m_loading; }
     QString errorText() const { return m_error; }
+    int skippedBroadcasts() const { return m_skipped; }
     // "12 Mar 2026, 4:05 PM  -  seen by 3 of 10".
     static QString statusLine(const Broadcast &b);
 
@@ -64,6 +65,7 @@ private:
     bool m_sending = false;
     QString m_error;
     QList<Broadcast> m_list;
+    int m_skipped = 0; // broadcasts of the last answer that could not be read
     QVBoxLayout *m_history = nullptr;
     quint64 m_loadRequest = 0;
 };

@@ -239,17 +239,18 @@ QCoro::Task<> LmsOnboardingListScreen::load()
     const quint64 request = ++m_request;
     m_loading = true;
     const int loadId = m_state->begin();
-    QCoro::Task<Fetched<QList<LMSLead>>> fetching =
-        fetched<QList<LMSLead>>([] { return DashboardService::fetchLMSOnboardingLeads(); });
-    Fetched<QList<LMSLead>> answer = co_await std::move(fetching);
-    std::optional<QList<LMSLead>> &got = answer.value;
+    using Leads = json::ListResult<LMSLead>;
+    QCoro::Task<Fetched<Leads>> fetching =
+        fetched<Leads>([] { return DashboardService::fetchLMSOnboardingLeads(); });
+    Fetched<Leads> answer = co_await std::move(fetching);
+    std::optional<Leads> &got = answer.value;
     const QString &failure = answer.failure;
     if (!self || !m_live->isLive() || request != m_request)
         co_return;
     m_loading = false;
     if (got) {
-        m_model->setLeads(std::move(*got));
-        m_state->succeed(loadId, m_model->shownCount());
+        m_model->setLeads(std::move(got->items));
+        m_state->succeed(loadId, m_model->shownCount(), got->skipped);
     } else {
         const QString text = QStringLiteral("Failed to load leads: ") + AppError::userText(failure);
         m_state->fail(loadId, text);

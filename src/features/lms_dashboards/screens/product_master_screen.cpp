@@ -7,6 +7,7 @@
 #include "core/widgets/app_loader.h"
 #include "core/widgets/confirm_dialog.h"
 #include "core/widgets/dialog_run.h"
+#include "core/widgets/loaded_state.h"
 #include "core/widgets/pull_to_refresh.h"
 #include "core/widgets/snack_bar.h"
 #include "features/lead_meetings/widgets/lead_meetings_look.h"
@@ -195,16 +196,18 @@ QCoro::Task<> ProductMasterScreen::load()
     m_loading = true;
     m_error.clear();
     render();
-    QCoro::Task<Fetched<QList<CatalogCategoryRow>>> fetching =
-        fetched<QList<CatalogCategoryRow>>([] { return ProductCatalogService::fetchAdminTree(); });
-    Fetched<QList<CatalogCategoryRow>> answer = co_await std::move(fetching);
-    std::optional<QList<CatalogCategoryRow>> &got = answer.value;
+    using Tree = json::ListResult<CatalogCategoryRow>;
+    QCoro::Task<Fetched<Tree>> fetching =
+        fetched<Tree>([] { return ProductCatalogService::fetchAdminTree(); });
+    Fetched<Tree> answer = co_await std::move(fetching);
+    std::optional<Tree> &got = answer.value;
     const QString &failure = answer.failure;
     if (!self || !m_live->isLive() || request != m_request)
         co_return;
-    if (got)
-        m_rows = std::move(*got);
-    else
+    if (got) {
+        m_rows = std::move(got->items);
+        m_skipped = got->skipped;
+    } else
         m_error = AppError::userText(failure.isEmpty() ? QStringLiteral("Could not load the catalogue.") : failure);
     m_loading = false;
     render();
@@ -591,6 +594,12 @@ void ProductMasterScreen::render()
         m_column->addWidget(again, 0, Qt::AlignHCenter);
         m_column->addStretch(1);
         return;
+    }
+    if (m_skipped > 0) {
+        auto *note = lm_look::label(LoadedStateView::skippedText(m_skipped), lm_look::ui(12.5),
+                                    lm_look::muted, host, QStringLiteral("pmSkipped"));
+        note->setWordWrap(true);
+        m_column->addWidget(note);
     }
     if (m_rows.isEmpty()) {
         m_column->addWidget(lm_look::label(QStringLiteral("📦 No products yet. Add a category to start."), lm_look::ui(13.5),

@@ -31,6 +31,7 @@ public:
     bool isBusy() const;
     QString errorText() const { return m_error; }
     const QList<CatalogCategoryRow> &categories() const { return m_rows; }
+    int skippedRows() const { return m_skipped; }
 
     QCoro::Task<> addCategory();
     QCoro::Task<> renameCategory(CatalogCategoryRow row);
@@ -79,6 +80,7 @@ private:
     bool m_loading = true;
     send::SendGuard *m_send = nullptr;
     QString m_error;
+    int m_skipped = 0; // categories, platforms or products of the answer that could not be read
     QVBoxLayout *m_column = nullptr;
     QPushButton *m_addCategory = nullptr;
     quint64 m_request = 0;

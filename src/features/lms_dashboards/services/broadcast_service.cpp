@@ -68,7 +68,7 @@ QString Broadcast::priorityCaption(const QString &code)
     return code.left(1) + code.mid(1).toLower();
 }
 
-QCoro::Task<QList<Broadcast>> BroadcastService::list()
+QCoro::Task<QList<Broadcast>> BroadcastService::list(int *skipped)
 {
     const QString fallback = QStringLiteral("Failed to load broadcasts");
     QCoro::Task<net::Headers> hTask = bcast_svc::headers();
@@ -80,13 +80,10 @@ QCoro::Task<QList<Broadcast>> BroadcastService::list()
     const QJsonDocument doc = QJsonDocument::fromJson(r.body);
     if (!doc.isArray())
         throw AppError(fallback, r.status);
-    QList<Broadcast> out;
-    for (const QJsonValue &v : doc.array()) {
-        if (!v.isObject())
-            throw AppError(fallback, r.status);
-        out.append(Broadcast::fromJson(v.toObject()));
-    }
-    co_return out;
+    json::ListResult<Broadcast> read = net::readRecords<Broadcast>(doc.array());
+    if (skipped)
+        *skipped = read.skipped;
+    co_return std::move(read.items);
 }
 
 QCoro::Task<Broadcast> BroadcastService::send(QString title, QString message, QString priority,

@@ -36,8 +36,10 @@ class BroadcastService
 public:
     BroadcastService() = delete;
 
-    // GET: the sent broadcasts in the server's order; refused: "Failed to load broadcasts".
-    static QCoro::Task<QList<Broadcast>> list();
+    // GET: the sent broadcasts in the server's order; refused: "Failed to load broadcasts". A
+    // broadcast that cannot be read (no object, no readable "id") is left out and counted in
+    // *skipped when given.
+    static QCoro::Task<QList<Broadcast>> list(int *skipped = nullptr);
     // POST {title, message, priority}; any 2xx answers the new record. Refused: the answer's
     // "error", else "Failed to send broadcast".
     static QCoro::Task<Broadcast> send(QString title, QString message, QString priority,

@@ -128,7 +128,7 @@ QCoro::Task<QJsonObject> DashboardService::fetchLmsInsights(QString period, bool
                                QStringLiteral("LMS insights failed"));
 }
 
-QCoro::Task<QList<LMSLead>> DashboardService::fetchLMSOnboardingLeads()
+QCoro::Task<json::ListResult<LMSLead>> DashboardService::fetchLMSOnboardingLeads()
 {
     const QString fallback = QStringLiteral("Failed to load LMS onboarding leads");
     QCoro::Task<QJsonValue> reading =
@@ -136,13 +136,7 @@ QCoro::Task<QList<LMSLead>> DashboardService::fetchLMSOnboardingLeads()
     const QJsonValue value = co_await std::move(reading);
     if (!value.isArray())
         throw AppError(fallback);
-    QList<LMSLead> out;
-    for (const QJsonValue &v : value.toArray()) {
-        if (!v.isObject())
-            throw AppError(fallback);
-        out.append(LMSLead::fromJson(v.toObject()));
-    }
-    co_return out;
+    co_return net::readRecords<LMSLead>(value.toArray());
 }
 
 QString DashboardService::customerPath(qint64 id, const QString &onboardingType)

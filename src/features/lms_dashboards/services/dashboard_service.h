@@ -4,6 +4,8 @@
 // period insights, the LMS onboarding list with one customer's onboarding record and its file
 // uploads, and the opening of a stored document. Each call is one request; nothing is kept.
 
+#include "core/json.h"
+
 #include <QJsonObject>
 #include <QList>
 #include <QString>
@@ -42,7 +44,8 @@ public:
     static QCoro::Task<QJsonObject> fetchDailyQuote();
     // period: "today", "week", "month", "year" or "fy"; refresh adds "refresh=1".
     static QCoro::Task<QJsonObject> fetchLmsInsights(QString period, bool refresh = false);
-    static QCoro::Task<QList<LMSLead>> fetchLMSOnboardingLeads();
+    // A lead that cannot be read (no object, no readable "id") is left out and counted.
+    static QCoro::Task<json::ListResult<LMSLead>> fetchLMSOnboardingLeads();
 
     // "/api/lms/associate/<id>/" for the associate side, else "/api/lms/client/<id>/".
     static QString customerPath(qint64 id, const QString &onboardingType);

@@ -170,8 +170,10 @@ public:
 
     // ---- Campaigns
 
+    // A campaign that cannot be read is left out and counted in *skipped when given (here and
+    // in the party timeline).
     static QCoro::Task<QList<CrmCampaign>>
-    fetchCampaigns(QString status = QStringLiteral("ACTIVE"));
+    fetchCampaigns(QString status = QStringLiteral("ACTIVE"), int *skipped = nullptr);
     static QCoro::Task<CrmCampaign> fetchCampaign(qint64 id);
     static QCoro::Task<CrmCampaign> createCampaign(CrmCampaignFields fields);
     static QCoro::Task<CrmCampaign> updateCampaign(qint64 id, CrmCampaignFields fields,
@@ -194,7 +196,8 @@ public:
     // Pairs of party type and id; the number of moods read.
     static QCoro::Task<int> readMoods(QList<QPair<QString, qint64>> parties);
     static QCoro::Task<QList<CrmTimelineEntry>> fetchPartyTimeline(QString partyType,
-                                                                   qint64 partyId);
+                                                                   qint64 partyId,
+                                                                   int *skipped = nullptr);
     static QCoro::Task<CrmPartyProfile> fetchPartyProfile(QString partyType, qint64 partyId);
     // field: "mobile", "email" or "address"; the revealed value, trimmed.
     static QCoro::Task<QString> fetchPartyContact(QString partyType, qint64 partyId, QString field);

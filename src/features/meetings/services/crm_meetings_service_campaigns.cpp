@@ -29,15 +29,12 @@ QJsonObject campaignBody(const CrmCampaignFields &f, const QString &status)
 
 } // namespace
 
-QCoro::Task<QList<CrmCampaign>> CrmMeetingsService::fetchCampaigns(QString status)
+QCoro::Task<QList<CrmCampaign>> CrmMeetingsService::fetchCampaigns(QString status, int *skipped)
 {
     const QString path = QStringLiteral("/crm/meeting-campaigns/");
     const Query q{{QStringLiteral("status"), status}};
     const QJsonValue v = co_await getJson(path, q);
-    QList<CrmCampaign> out;
-    for (const QJsonObject &o : objectsOf(v, QStringLiteral("campaigns")))
-        out.append(CrmCampaign::fromJson(o));
-    co_return out;
+    co_return recordsOf<CrmCampaign>(v, QStringLiteral("campaigns"), skipped);
 }
 
 QCoro::Task<CrmCampaign> CrmMeetingsService::fetchCampaign(qint64 id)

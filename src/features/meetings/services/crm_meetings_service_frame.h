@@ -4,6 +4,8 @@
 
 #include "features/meetings/services/crm_meetings_service.h"
 
+#include "core/net/record_path.h"
+
 #include <QJsonArray>
 
 namespace crm_meetings_frame {
@@ -20,5 +22,18 @@ QJsonValue orNull(const std::optional<qint64> &v);
 // Each element of a list answer that must hold objects.
 QList<QJsonObject> objectsOf(const QJsonValue &v, const QString &what);
 [[noreturn]] void badShape(const QString &what);
+// The records of a list answer read by T::fromJson: an answer that is no list fails; an item
+// that is no object, has no readable "id" or that fromJson refuses is left out and counted in
+// *skipped when given.
+template <typename T>
+QList<T> recordsOf(const QJsonValue &v, const QString &what, int *skipped)
+{
+    if (!v.isArray())
+        badShape(what);
+    json::ListResult<T> read = net::readRecords<T>(v.toArray());
+    if (skipped)
+        *skipped = read.skipped;
+    return std::move(read.items);
+}
 
 } // namespace crm_meetings_frame

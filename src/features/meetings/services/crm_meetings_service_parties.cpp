@@ -98,15 +98,13 @@ QCoro::Task<int> CrmMeetingsService::readMoods(QList<QPair<QString, qint64>> par
 }
 
 QCoro::Task<QList<CrmTimelineEntry>> CrmMeetingsService::fetchPartyTimeline(QString partyType,
-                                                                            qint64 partyId)
+                                                                            qint64 partyId,
+                                                                            int *skipped)
 {
     const QString path = partyPath(partyType, partyId, QStringLiteral("timeline/"));
     const Query none;
     const QJsonValue v = co_await getJson(path, none);
-    QList<CrmTimelineEntry> out;
-    for (const QJsonObject &o : objectsOf(v, QStringLiteral("timeline")))
-        out.append(CrmTimelineEntry::fromJson(o));
-    co_return out;
+    co_return recordsOf<CrmTimelineEntry>(v, QStringLiteral("timeline"), skipped);
 }
 
 QCoro::Task<CrmPartyProfile> CrmMeetingsService::fetchPartyProfile(QString partyType,

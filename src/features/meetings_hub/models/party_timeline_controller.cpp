@@ -121,7 +121,8 @@ QCoro::Task<> CrmPartyTimelineController::fetchAll()
 QCoro::Task<> CrmPartyTimelineController::loadOnce()
 {
     QPointer<CrmPartyTimelineController> self(this);
-    auto timelineTask = CrmMeetingsService::fetchPartyTimeline(m_partyType, m_partyId);
+    int skipped = 0;
+    auto timelineTask = CrmMeetingsService::fetchPartyTimeline(m_partyType, m_partyId, &skipped);
     auto meetingsTask = CrmMeetingsService::fetchMeetings(m_partyId, m_partyType);
     std::optional<QList<CrmTimelineEntry>> entries;
     std::optional<QList<CrmMeeting>> meetings;
@@ -143,6 +144,7 @@ QCoro::Task<> CrmPartyTimelineController::loadOnce()
         co_return;
     if (entries && meetings) {
         m_entries = *entries;
+        m_skipped = skipped;
         m_upcoming.clear();
         for (const CrmMeeting &m : std::as_const(*meetings)) {
             if (m.status == QLatin1String("SCHEDULED") || m.status == QLatin1String("IN_PROGRESS"))

@@ -41,6 +41,8 @@ public:
     // The newest load's failure, until a load succeeds.
     std::optional<QString> error() const { return m_error; }
     const QList<CrmTimelineEntry> &entries() const { return m_entries; }
+    // Timeline entries of the last answer that could not be read.
+    int skipped() const { return m_skipped; }
     const QList<CrmMeeting> &upcoming() const { return m_upcoming; }
 
     // A load asked for while one runs is not lost: one more load follows it.
@@ -67,5 +69,6 @@ private:
     bool m_busy = false;
     bool m_again = false;
     QList<CrmTimelineEntry> m_entries;
+    int m_skipped = 0;
     QList<CrmMeeting> m_upcoming;
 };

@@ -149,7 +149,8 @@ QCoro::Task<> CrmDeskCampaignsLoader::reload()
         emit changed();
     QPointer<CrmDeskCampaignsLoader> self(this);
     auto countsTask = CrmMeetingsService::fetchCampaignPartyCounts(employee, products);
-    auto listTask = CrmMeetingsService::fetchCampaigns(status);
+    int skipped = 0;
+    auto listTask = CrmMeetingsService::fetchCampaigns(status, &skipped);
     std::optional<QList<CrmCampaign>> list;
     std::optional<CrmCampaignPartyCounts> counts;
     QString failure;
@@ -166,10 +167,12 @@ QCoro::Task<> CrmDeskCampaignsLoader::reload()
     }
     if (!self || m_disposed || seq != m_seq)
         co_return;
-    if (list)
+    if (list) {
         m_campaigns = *list;
-    else
+        m_skipped = skipped;
+    } else {
         m_error = failure;
+    }
     if (counts)
         m_counts = *counts;
     m_loading = false;
@@ -365,7 +368,8 @@ void CrmCampaignPanel::rebuild()
 {
     m_status->setText(statusLabel(m_loader->status) + QStringLiteral(" ▾"));
     // The "All" tile is a row of its own: an answer without campaigns still shows it.
-    hub_load_state::follow(m_state, m_load, m_loader->loading(), m_loader->error(), 1);
+    hub_load_state::follow(m_state, m_load, m_loader->loading(), m_loader->error(), 1,
+                           m_loader->skipped());
     clearLayout(m_rows);
     if (m_state->phase() != LoadedStateView::Phase::Rows)
         return;

@@ -46,6 +46,8 @@ public:
     const CrmCampaignPartyCounts &counts() const { return m_counts; }
     bool loading() const { return m_loading; }
     std::optional<QString> error() const { return m_error; }
+    // Campaigns of the last answer that could not be read.
+    int skipped() const { return m_skipped; }
     QCoro::Task<> reload();
     void setStatus(const QString &status);
     void dispose() { m_disposed = true; }
@@ -61,6 +63,7 @@ private:
     CrmCampaignPartyCounts m_counts;
     bool m_loading = true;
     std::optional<QString> m_error;
+    int m_skipped = 0;
     int m_seq = 0;
     bool m_disposed = false;
 };

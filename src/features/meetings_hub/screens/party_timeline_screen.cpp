@@ -167,7 +167,8 @@ CrmPartyTimelineScreen::~CrmPartyTimelineScreen()
 
 void CrmPartyTimelineScreen::rebuild()
 {
-    hub_load_state::follow(m_state, m_load, m_controller->loading(), m_controller->error(), 1);
+    hub_load_state::follow(m_state, m_load, m_controller->loading(), m_controller->error(), 1,
+                           m_controller->skipped());
 }
 
 void CrmPartyTimelineScreen::openFollowUp()

@@ -222,8 +222,9 @@ QCoro::Task<> BroadcastListScreen::load(bool quiet)
         shown = m_state->begin();
         m_pages->setCurrentIndex(0);
     }
+    int skipped = 0;
     try {
-        QCoro::Task<QList<Broadcast>> loading = BroadcastService::list();
+        QCoro::Task<QList<Broadcast>> loading = BroadcastService::list(&skipped);
         const QList<Broadcast> answer = co_await std::move(loading);
         if (!self || !m_loads.isCurrent(gen))
             co_return;
@@ -247,10 +248,12 @@ QCoro::Task<> BroadcastListScreen::load(bool quiet)
     m_new->show();
     m_pages->setCurrentIndex(0);
     showRows();
-    if (!quiet)
-        m_state->succeed(shown, m_broadcasts->size());
-    else
+    if (!quiet) {
+        m_state->succeed(shown, m_broadcasts->size(), skipped);
+    } else {
         m_state->setRowCount(m_broadcasts->size());
+        m_state->setSkipped(skipped);
+    }
 }
 
 void BroadcastListScreen::showRows()

@@ -231,15 +231,16 @@ RecipientRow RecipientRow::fromJson(const QJsonObject &o)
     return r;
 }
 
-QCoro::Task<QList<Broadcast>> BroadcastService::list()
+QCoro::Task<QList<Broadcast>> BroadcastService::list(int *skipped)
 {
     const QString path = QStringLiteral("broadcasts/");
     const net::Response response = co_await wa_request::send(wa_request::kGet, path);
     const QJsonObject o = ok(response, QStringLiteral("Could not load broadcasts"));
-    QList<Broadcast> out;
-    for (const QJsonValue &b : wa_json::list(o, QStringLiteral("broadcasts")))
-        out.append(Broadcast::fromJson(b.toObject()));
-    co_return out;
+    json::ListResult<Broadcast> read =
+        net::readRecords<Broadcast>(wa_json::list(o, QStringLiteral("broadcasts")));
+    if (skipped)
+        *skipped = read.skipped;
+    co_return std::move(read.items);
 }
 
 QCoro::Task<Broadcast> BroadcastService::create(QString name, qint64 templateId, QJsonObject params,

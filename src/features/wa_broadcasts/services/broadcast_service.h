@@ -103,7 +103,9 @@ public:
 class BroadcastService
 {
 public:
-    static QCoro::Task<QList<Broadcast>> list();
+    // A broadcast that cannot be read (no object, no readable "id") is left out and counted in
+    // *skipped when given.
+    static QCoro::Task<QList<Broadcast>> list(int *skipped = nullptr);
     // idempotencyKey goes as the "Idempotency-Key" header when not empty.
     static QCoro::Task<Broadcast> create(QString name, qint64 templateId, QJsonObject params,
                                          QString idempotencyKey = {});

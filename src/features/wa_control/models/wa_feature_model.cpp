@@ -2,6 +2,8 @@
 
 #include "features/whatsapp/models/wa_json.h"
 
+#include "core/net/record_path.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 
@@ -53,13 +55,13 @@ WaPerson WaPerson::fromJson(const QJsonObject &o)
     return p;
 }
 
-QList<WaPerson> WaPerson::listFrom(const QJsonValue &v)
+QList<WaPerson> WaPerson::listFrom(const QJsonValue &v, int *skipped)
 {
-    QList<WaPerson> out;
-    for (const QJsonValue &item : v.toArray())
-        if (item.isObject())
-            out.append(fromJson(item.toObject()));
-    return out;
+    const json::ListResult<WaPerson> people =
+        net::readRecords<WaPerson>(v.toArray(), [](const QJsonObject &o) { return fromJson(o); });
+    if (skipped)
+        *skipped += people.skipped;
+    return people.items;
 }
 
 QString WaPerson::subtitle() const

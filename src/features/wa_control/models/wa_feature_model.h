@@ -22,8 +22,9 @@ struct WaPerson
     QStringList portals;
 
     static WaPerson fromJson(const QJsonObject &o);
-    // A list of person objects (null counts as empty); other items are skipped.
-    static QList<WaPerson> listFrom(const QJsonValue &v);
+    // A list of person objects (null counts as empty); other items, and people without a
+    // readable "id", are skipped and added to *skipped when given.
+    static QList<WaPerson> listFrom(const QJsonValue &v, int *skipped = nullptr);
     // Level ("Admin" for ADMIN), "@" + username and the portals, joined by "  ·  ".
     QString subtitle() const;
 };

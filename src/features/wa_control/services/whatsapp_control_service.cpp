@@ -124,7 +124,7 @@ QCoro::Task<WaFeature> WhatsAppControlService::patch(QString key, WaFeaturePatch
     co_return WaFeature::fromJson(ok(r, QStringLiteral("Save failed")));
 }
 
-QCoro::Task<QList<WaPerson>> WhatsAppControlService::searchPeople(QString query)
+QCoro::Task<QList<WaPerson>> WhatsAppControlService::searchPeople(QString query, int *skipped)
 {
     const QString q = query.trimmed();
     net::QueryParts parts;
@@ -133,7 +133,7 @@ QCoro::Task<QList<WaPerson>> WhatsAppControlService::searchPeople(QString query)
     const QString path = net::withQuery(featuresPath(QStringLiteral("people/")), parts);
     const net::Response r = co_await call(wa_request::kGet, path);
     const QJsonObject o = ok(r, QStringLiteral("Failed to load people"));
-    co_return WaPerson::listFrom(o.value(QStringLiteral("people")));
+    co_return WaPerson::listFrom(o.value(QStringLiteral("people")), skipped);
 }
 
 QCoro::Task<WaPersonAccess> WhatsAppControlService::personAccess(qint64 userId)

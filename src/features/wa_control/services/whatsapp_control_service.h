@@ -37,7 +37,9 @@ public:
 
     static QCoro::Task<WaAdminData> fetchAdmin();
     static QCoro::Task<WaFeature> patch(QString key, WaFeaturePatch values);
-    static QCoro::Task<QList<WaPerson>> searchPeople(QString query);
+    // The people found; a person without a readable "id" is left out and added to *skipped
+    // when given.
+    static QCoro::Task<QList<WaPerson>> searchPeople(QString query, int *skipped = nullptr);
     static QCoro::Task<WaPersonAccess> personAccess(qint64 userId);
     // action: "grant", "block" or "clear".
     static QCoro::Task<WaPersonAccess> personAction(qint64 userId, QString key, QString action);
