@@ -375,6 +375,72 @@ QList<Call> calls()
     list("sale transfer share list", "/crm/reports/sale-transfer-share-list/",
          [] { return CRM::fetchSaleTransferShareListReport({}); });
     list("share entities", "/crm/share-entities/", [] { return CRM::fetchEntities(); });
+
+    // ---- Further reads of the same clients
+    list("CRM notifications", "/crm/notifications/",
+         [] { return CRM::fetchNotifications(QStringLiteral("CRM")); });
+    list("notification settings", "/crm/notification-settings/",
+         [] { return CRM::fetchNotificationSettings(); });
+    list("CRM users", "/crm/users/", [] { return CRM::fetchCRMUsers(); });
+    list("purchase vendors", "/crm/share-purchases/vendors/",
+         [] { return CRM::fetchPurchaseVendors(); });
+    list("deleted sales", "/crm/share-sales/deleted/", [] { return CRM::fetchDeletedSales(); });
+    object("sale detail", "/crm/share-sales/5/", [] { return CRM::fetchSaleDetail(5); });
+    object("journal meta", "/crm/journal/meta/", [] { return CRM::fetchJournalMeta(); });
+    c << Call{"party meetings", {"/crm/meetings/"}, Shape::List, {}, true, true, "id",
+              [](const QJsonValue &id) {
+                  return QJsonObject{{"id", id},
+                                     {"title", "Review"},
+                                     {"status", "SCHEDULED"},
+                                     {"scheduled_datetime", "2026-12-28T10:30:00+05:30"},
+                                     {"created_at", "2026-12-20T09:00:00+05:30"}};
+              },
+              [] {
+                  return outcomeOf<QList<CrmMeeting>>(
+                      CrmMeetingsService::fetchMeetings(3, QStringLiteral("client")),
+                      recordIds<CrmMeeting>());
+              }};
+    c << Call{"party profile", {"/crm/parties/client/3/profile/"}, Shape::Object, {}, false,
+              false, "id", {}, [] {
+                  return outcomeOf<CrmPartyProfile>(
+                      CrmMeetingsService::fetchPartyProfile(QStringLiteral("client"), 3),
+                      nothing<CrmPartyProfile>());
+              }};
+    c << Call{"meetings month", {"/lms/meetings-dashboard/"}, Shape::Object, {}, false, false,
+              "id", {}, [] {
+                  return outcomeOf<MeetingsDashboard>(MeetingsDashboardService::fetch(2026, 12),
+                                                      nothing<MeetingsDashboard>());
+              }};
+    c << Call{"team targets", {"/targets/"}, Shape::List, {}, true, false, "id",
+              [](const QJsonValue &id) { return QJsonObject{{"id", id}, {"assignee", 3}}; }, [] {
+                  return outcomeOf<QList<LmsTarget>>(TargetService::fetchTargets(2026, 12),
+                                                     recordIds<LmsTarget>());
+              }};
+    c << Call{"LMS KPIs", {"/dashboard/kpis/"}, Shape::Object, {}, false, false, "id", {}, [] {
+                  return outcomeOf<QJsonObject>(DashboardService::fetchKPIs(),
+                                                nothing<QJsonObject>());
+              }};
+    c << Call{"LMS insights", {"/dashboard/lms-insights/"}, Shape::Object, {}, false, false, "id",
+              {}, [] {
+                  return outcomeOf<QJsonObject>(
+                      DashboardService::fetchLmsInsights(QStringLiteral("month")),
+                      nothing<QJsonObject>());
+              }};
+    c << Call{"whatsapp features", {"/whatsapp/features/admin/"}, Shape::Object, {}, false, false,
+              "id", {}, [] {
+                  return outcomeOf<WaAdminData>(WhatsAppControlService::fetchAdmin(),
+                                                nothing<WaAdminData>());
+              }};
+    c << Call{"whatsapp broadcast", {"/whatsapp/broadcasts/5/"}, Shape::Object, {}, false, false,
+              "id", {}, [] {
+                  return outcomeOf<wa_broadcast::Broadcast>(
+                      wa_broadcast::BroadcastService::get(5), nothing<wa_broadcast::Broadcast>());
+              }};
+    c << Call{"follow-up dashboard", {"/followups/dashboard/"}, Shape::Object, {}, false, false,
+              "id", {}, [] {
+                  return outcomeOf<FollowUpDashboard>(FollowUpService::fetchDetailedFollowUps(),
+                                                      nothing<FollowUpDashboard>());
+              }};
     return c;
 }
 
@@ -402,7 +468,8 @@ QByteArray text(const QJsonValue &v)
 QByteArray goodBody(const Call &call)
 {
     if (call.shape == Shape::Object || call.shape == Shape::Body)
-        return text(QJsonObject{{"rows", QJsonArray{QJsonObject{{"id", 1}}}}, {"count", 1}});
+        return text(QJsonObject{
+            {"id", 5}, {"rows", QJsonArray{QJsonObject{{"id", 1}}}}, {"count", 1}});
     return text(wrapped(call, QJsonArray{itemOf(call, 1), itemOf(call, 2)}));
 }
 

@@ -329,12 +329,9 @@ QString meetingPath(qint64 id, const QString &tail = {})
     return net::recordPath(QStringLiteral("/crm/meetings/"), id, QLatin1Char('/') + tail);
 }
 
-QList<CrmMeeting> meetingsOf(const QJsonValue &v)
+QList<CrmMeeting> meetingsOf(const QJsonValue &v, int *skipped)
 {
-    QList<CrmMeeting> out;
-    for (const QJsonObject &o : objectsOf(v, QStringLiteral("meetings")))
-        out.append(CrmMeeting::fromJson(o));
-    return out;
+    return recordsOf<CrmMeeting>(v, QStringLiteral("meetings"), skipped);
 }
 
 } // namespace
@@ -356,13 +353,14 @@ QCoro::Task<CrmMeetingPage> CrmMeetingsService::fetchMeetingPage(CrmMeetingQuery
     co_return CrmMeetingPage::fromJson(o);
 }
 
-QCoro::Task<QList<CrmMeeting>> CrmMeetingsService::fetchMeetings(qint64 partyId, QString partyType)
+QCoro::Task<QList<CrmMeeting>> CrmMeetingsService::fetchMeetings(qint64 partyId, QString partyType,
+                                                                 int *skipped)
 {
     const Query q{{QStringLiteral("party_type"), partyType},
                   {QStringLiteral("party_id"), QString::number(partyId)}};
     const QString path = QStringLiteral("/crm/meetings/");
     const QJsonValue v = co_await getJson(path, q);
-    co_return meetingsOf(v.isObject() ? v.toObject().value(QStringLiteral("results")) : v);
+    co_return meetingsOf(v.isObject() ? v.toObject().value(QStringLiteral("results")) : v, skipped);
 }
 
 QCoro::Task<CrmMeeting> CrmMeetingsService::fetchMeeting(qint64 id)

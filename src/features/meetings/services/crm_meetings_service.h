@@ -143,7 +143,9 @@ public:
     // ---- Meetings, invitations and follow-ups
 
     static QCoro::Task<CrmMeetingPage> fetchMeetingPage(CrmMeetingQuery query);
-    static QCoro::Task<QList<CrmMeeting>> fetchMeetings(qint64 partyId, QString partyType);
+    // A meeting that cannot be read is left out and counted in *skipped when given.
+    static QCoro::Task<QList<CrmMeeting>> fetchMeetings(qint64 partyId, QString partyType,
+                                                        int *skipped = nullptr);
     static QCoro::Task<CrmMeeting> fetchMeeting(qint64 id);
     // The body a new meeting sends.
     static QJsonObject meetingBody(const CrmNewMeeting &meeting);
