@@ -291,7 +291,7 @@ private slots:
         m_backend->on("POST", client_test::kRecord, FakeBackend::bytes(500, "down", "text/plain"));
         auto c = loaded();
         QCOMPARE(failuresOf(*c, [&] { QVERIFY(!await(c->saveOnly())); }),
-                 QStringList{"Client master save failed (500) down"});
+                 QStringList{"Client master save failed (500)"}); // never the raw body
         QCOMPARE(queue->reloads.load(), 0);
         QVERIFY(!c->isSaving());
     }

@@ -115,7 +115,7 @@ private slots:
         QSignalSpy failed(c.get(), &IOC::saveFailed);
         QVERIFY(!await(c->saveOnly()));
         QCOMPARE(failed.size(), 1);
-        QCOMPARE(failed.first().first().toString(), "Introducer submit failed (500) down");
+        QCOMPARE(failed.first().first().toString(), "Introducer submit failed (500)"); // never the raw body
         QVERIFY(!c->isSaving());
 
         m_backend->on("GET", associate_test::kIntroducer, FakeBackend::bytes(500, "down", "text/plain"));

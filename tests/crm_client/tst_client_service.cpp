@@ -176,7 +176,7 @@ private slots:
                                            << "Failed to load banks 503";
         QTest::newRow("lms associate checks its status")
             << "/api/lms/associate/1/" << 404 << QByteArray("{\"detail\":\"gone\"}")
-            << "gone";
+            << "LMS associate fetch failed (404) gone";
         QTest::newRow("status error text") << "/api/crm/customer-status/CLIENT/1/" << 403
                                            << QByteArray("{\"error\":\"Not allowed\"}")
                                            << "Not allowed";

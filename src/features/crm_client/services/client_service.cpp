@@ -52,7 +52,9 @@ QCoro::Task<net::Response> post(QString path, QJsonObject body, QString idempote
 
 QString statusBodyText(const QString &prefix, const net::Response &r)
 {
-    return net::errorText(r, prefix + QStringLiteral("(%1)").arg(r.status));
+    const QString status = prefix + QStringLiteral("(%1)").arg(r.status);
+    const QString message = net::answerMessage(r.body);
+    return message.isEmpty() ? status : status + QLatin1Char(' ') + message;
 }
 
 void require(const net::Response &r, const QString &message)

@@ -27,8 +27,8 @@ QCoro::Task<net::Response> get(QString path, Content content = Content::Json);
 // idempotencyKey, when not empty, as the "Idempotency-Key" header (here and below).
 QCoro::Task<net::Response> post(QString path, QJsonObject body, QString idempotencyKey = {});
 
-// The usual failure text: the answer's own message, else "<prefix>(<status>)"; never the raw
-// body (an error page, a traceback).
+// The usual failure text: "<prefix>(<status>)", then the answer's own message when it has one
+// (net::answerMessage); never the raw body (an error page, a traceback).
 QString statusBodyText(const QString &prefix, const net::Response &r);
 // Throws AppError(message) unless r is 2xx.
 void require(const net::Response &r, const QString &message);
