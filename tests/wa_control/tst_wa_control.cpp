@@ -9,8 +9,8 @@
 
 #include "core/async.h"
 #include "core/net/net.h"
-#include "core/widgets/loaded_state.h"
 #include "core/widgets/ai_icon_box.h"
+#include "core/widgets/loaded_state.h"
 #include "core/widgets/sheet_host.h"
 #include "core/widgets/snack_bar.h"
 #include "features/wa_control/models/wa_feature_model.h"
@@ -331,6 +331,7 @@ private slots:
         QVERIFY(s);
         f.backend->on("GET", kPeople,
                       FakeBackend::json(200, jobj("{'people':[{'id':7,'name':'Asha'},"
+                                                  "{'id':'x','name':'Lost'},"
                                                   "{'id':9,'name':'Ravi','username':'ravi'}]}")));
         f.backend->on("PATCH", kAdmin, FakeBackend::json(200, jobj(
             "{'key':'lms_inbox','is_active':true,'reach':2,'allowed_roles':['exec'],"
@@ -340,6 +341,10 @@ private slots:
         QVERIFY(picker);
         auto *list = child<QListWidget>(picker, QStringLiteral("waPickerList"));
         QVERIFY(waitUntil([list] { return list->count() == 2; }));
+        // A person without a readable id is never offered; the picker counts them.
+        auto *skippedNote = child<QLabel>(picker, QStringLiteral("waPickerSkipped"));
+        QVERIFY(waitUntil([skippedNote] { return skippedNote->isVisible(); }));
+        QCOMPARE(skippedNote->text(), LoadedStateView::skippedText(1));
         QVERIFY(!(list->item(0)->flags() & Qt::ItemIsEnabled)); // Asha is already granted
         // Each row: the initials disc, the name and, for Asha, "Added".
         QWidget *asha = list->itemWidget(list->item(0));

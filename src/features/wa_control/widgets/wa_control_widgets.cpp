@@ -5,6 +5,7 @@
 #include "core/app_error.h"
 #include "core/theme/icons.h"
 #include "core/widgets/ai_icon_box.h"
+#include "core/widgets/loaded_state.h"
 #include "core/widgets/sheet_host.h"
 #include "core/widgets/spinner.h"
 #include "core/widgets/pill.h"
@@ -199,8 +200,13 @@ QCoro::Task<std::optional<WaPerson>> pickPerson(QWidget *context, QString title,
     none->setAlignment(Qt::AlignCenter);
     none->hide();
     v->addWidget(none);
+    QLabel *skippedNote = label(QString(), dialog, kGrey);
+    skippedNote->setObjectName(QStringLiteral("waPickerSkipped"));
+    skippedNote->hide();
+    v->addWidget(skippedNote);
 
     auto results = std::make_shared<QList<WaPerson>>();
+    auto unread = std::make_shared<int>(0); // people of the answer that could not be read
     auto chosen = std::make_shared<std::optional<WaPerson>>();
     auto loading = std::make_shared<bool>(true);
     QPointer<QDialog> guard(dialog);
@@ -238,18 +244,24 @@ QCoro::Task<std::optional<WaPerson>> pickPerson(QWidget *context, QString title,
             list->setItemWidget(item, row);
         }
         none->setVisible(results->isEmpty() && !*loading);
+        skippedNote->setText(LoadedStateView::skippedText(*unread));
+        skippedNote->setVisible(*unread > 0 && !*loading);
     };
     // Captureless: the dialog may go before the answer comes.
     const auto search = [](QPointer<QDialog> guard, QLineEdit *field, QLabel *error,
-                           std::shared_ptr<QList<WaPerson>> results, std::shared_ptr<bool> loading,
-                           std::function<void()> show, QString text) -> QCoro::Task<> {
+                           std::shared_ptr<QList<WaPerson>> results, std::shared_ptr<int> unread,
+                           std::shared_ptr<bool> loading, std::function<void()> show,
+                           QString text) -> QCoro::Task<> {
         *loading = true;
         show();
         try {
-            const QList<WaPerson> people = co_await WhatsAppControlService::searchPeople(text);
+            int skipped = 0;
+            const QList<WaPerson> people =
+                co_await WhatsAppControlService::searchPeople(text, &skipped);
             if (!guard || field->text() != text)
                 co_return; // a newer search is on its way
             *results = people;
+            *unread = skipped;
             *loading = false;
             error->hide();
         } catch (const std::exception &e) {
@@ -265,8 +277,8 @@ QCoro::Task<std::optional<WaPerson>> pickPerson(QWidget *context, QString title,
     timer->setSingleShot(true);
     timer->setInterval(250);
     QObject::connect(timer, &QTimer::timeout, dialog, [=] {
-        QCoro::connect(search(guard, field, error, results, loading, show, field->text()), dialog,
-                       [] {});
+        QCoro::connect(search(guard, field, error, results, unread, loading, show, field->text()),
+                       dialog, [] {});
     });
     QObject::connect(field, &QLineEdit::textChanged, dialog, [timer] { timer->start(); });
     QObject::connect(list, &QListWidget::itemClicked, dialog, [=](QListWidgetItem *item) {
@@ -278,7 +290,8 @@ QCoro::Task<std::optional<WaPerson>> pickPerson(QWidget *context, QString title,
                 *chosen = p;
         dialog->accept();
     });
-    QCoro::connect(search(guard, field, error, results, loading, show, QString()), dialog, [] {});
+    QCoro::connect(search(guard, field, error, results, unread, loading, show, QString()), dialog,
+                   [] {});
     field->setFocus();
     co_await wa_dialog_kit::exec(context, dialog);
     co_return *chosen;
