@@ -162,6 +162,16 @@ private slots:
         QVERIFY(WaFeature::fromJson(jobj("{'scope':'people','is_active':true}")).onButUnreachable());
 
         QCOMPARE(WaPerson::fromJson(jobj("{'username':'raj'}")).name, QStringLiteral("raj"));
+        // A person is kept only with a readable id, written as a number or as text.
+        int skipped = 0;
+        const QList<WaPerson> people = WaPerson::listFrom(
+            QJsonDocument::fromJson(R"([{"id":"12"},{"id":"x"},{"id":0},5,{"id":4.5},{"id":3}])")
+                .array(),
+            &skipped);
+        QCOMPARE(people.size(), 2);
+        QCOMPARE(people.at(0).id, 12);
+        QCOMPARE(people.at(1).id, 3);
+        QCOMPARE(skipped, 4);
         QCOMPARE(WaPerson::fromJson(jobj("{}")).name, QString());
         QCOMPARE(WaPerson::fromJson(jobj("{'username':'raj','level':'ADMIN'}")).subtitle(),
                  QStringLiteral("Admin  \u00B7  @raj"));

@@ -47,7 +47,7 @@ QList<WaRoleOption> roles(const QJsonValue &v)
 WaPerson WaPerson::fromJson(const QJsonObject &o)
 {
     WaPerson p;
-    p.id = count(o, "id");
+    p.id = net::readRecordId(o.value(QStringLiteral("id"))).value_or(0);
     p.username = text(o, "username");
     p.name = text(o, "name", p.username);
     p.level = text(o, "level");

@@ -21,6 +21,7 @@ struct WaPerson
     QString level;
     QStringList portals;
 
+    // An id that is no whole number above 0 (as a number or text) reads as 0.
     static WaPerson fromJson(const QJsonObject &o);
     // A list of person objects (null counts as empty); other items, and people without a
     // readable "id", are skipped and added to *skipped when given.
