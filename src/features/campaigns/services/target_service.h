@@ -52,8 +52,8 @@ public:
     TargetService() = delete;
 
     // GET "/api/targets/mine/?year=<year>&month=<month>": this month's targets of the caller; an
-    // entry that is not an object or has no readable "id" is left out and counted. Refused or not a list: AppError
-    // "Failed to load my targets".
+    // entry that is not an object or has no readable "id" is left out and counted. Refused or
+    // not a list: AppError "Failed to load my targets".
     static QCoro::Task<json::ListResult<LmsTarget>> fetchMyTargets(int year, int month);
 
     // GET "/api/targets/?year=&month=": the month's targets of the caller's people. A target

@@ -111,7 +111,8 @@ QCoro::Task<QList<DashboardMeeting>> MeetingsDashboardService::fetchForLead(qint
     const QJsonValue meetings = doc.object().value(QStringLiteral("meetings"));
     if (!doc.isObject() || !meetings.isArray())
         throw AppError(QStringLiteral("Could not read the meetings: not a list of meetings"), 200);
-    json::ListResult<DashboardMeeting> read = net::readRecords<DashboardMeeting>(meetings.toArray());
+    json::ListResult<DashboardMeeting> read =
+        net::readRecords<DashboardMeeting>(meetings.toArray());
     if (skipped)
         *skipped = read.skipped;
     co_return std::move(read.items);

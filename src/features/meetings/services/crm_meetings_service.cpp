@@ -64,19 +64,6 @@ void badShape(const QString &what)
     throw AppError(QStringLiteral("Unreadable answer from the server (%1).").arg(what));
 }
 
-QList<QJsonObject> objectsOf(const QJsonValue &v, const QString &what)
-{
-    if (!v.isArray())
-        badShape(what);
-    QList<QJsonObject> out;
-    for (const QJsonValue &item : v.toArray()) {
-        if (!item.isObject())
-            badShape(what);
-        out.append(item.toObject());
-    }
-    return out;
-}
-
 } // namespace crm_meetings_frame
 
 namespace {

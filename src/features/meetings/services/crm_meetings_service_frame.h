@@ -19,8 +19,6 @@ QJsonValue dayOrNull(const std::optional<QDate> &day);
 QJsonValue orNull(const std::optional<double> &v);
 QJsonValue orNull(const std::optional<QString> &v);
 QJsonValue orNull(const std::optional<qint64> &v);
-// Each element of a list answer that must hold objects.
-QList<QJsonObject> objectsOf(const QJsonValue &v, const QString &what);
 [[noreturn]] void badShape(const QString &what);
 // The records of a list answer read by T::fromJson: an answer that is no list fails; an item
 // that is no object, has no readable "id" or that fromJson refuses is left out and counted in
