@@ -12,10 +12,14 @@
 #include "features/campaigns/services/target_service.h"
 #include "features/crm_client/services/client_service.h"
 #include "features/crm_client/services/crm_service.h"
+#include "features/lead_followups/services/call_recording_service.h"
 #include "features/lead_followups/services/email_template_service.h"
 #include "features/lead_followups/services/mail_service.h"
 #include "features/lead_list/services/follow_up_service.h"
+#include "features/lead_meetings/services/meeting_service.h"
 #include "features/lead_meetings/services/meetings_dashboard_service.h"
+#include "features/leads/services/campaign_service.h"
+#include "features/leads/services/leads_service.h"
 #include "features/leads/services/product_catalog_service.h"
 #include "features/lms_dashboards/services/broadcast_service.h"
 #include "features/lms_dashboards/services/dashboard_service.h"
@@ -440,6 +444,41 @@ QList<Call> calls()
               "id", {}, [] {
                   return outcomeOf<FollowUpDashboard>(FollowUpService::fetchDetailedFollowUps(),
                                                       nothing<FollowUpDashboard>());
+              }};
+    c << Call{"lead campaigns", {"/leads/campaigns/"}, Shape::List, {}, true, true, "id", {}, [] {
+                  return outcomeOf<json::ListResult<Campaign>>(CampaignService::fetchCampaigns(),
+                                                               resultIds<Campaign>());
+              }};
+    c << Call{"leads", {"/leads/"}, Shape::List, {}, true, true, "id", {}, [] {
+                  return outcomeOf<json::ListResult<Lead>>(LeadsService::fetchLeads(),
+                                                           resultIds<Lead>());
+              }};
+    // One bad item fails these two lists by their own rule; only the answers as a whole count.
+    c << Call{"a lead's meeting list", {"/lead-meetings/41/"}, Shape::List, {}, true, false, "id",
+              [](const QJsonValue &id) {
+                  return QJsonObject{{"id", id},
+                                     {"title", "Visit"},
+                                     {"meeting_type", "OFFLINE"},
+                                     {"status", "SCHEDULED"},
+                                     {"scheduled_datetime", "2026-12-28T05:00:00Z"}};
+              },
+              [] {
+                  return outcomeOf<QList<Meeting>>(MeetingService::fetchMeetings(41),
+                                                   recordIds<Meeting>());
+              }};
+    c << Call{"call recordings", {"/call-recordings/"}, Shape::List, {}, true, false, "id",
+              [](const QJsonValue &id) {
+                  return QJsonObject{{"id", id},
+                                     {"duration_seconds", 65},
+                                     {"phone_number", "+91 98765 43210"},
+                                     {"call_type", "INCOMING"},
+                                     {"call_datetime", "2026-12-28T10:30:00+05:30"},
+                                     {"audio_url", "/media/calls/1.mp3"},
+                                     {"status", "NEW"}};
+              },
+              [] {
+                  return outcomeOf<QList<CallRecording>>(CallRecordingService::fetchRecordings(),
+                                                         recordIds<CallRecording>());
               }};
     return c;
 }
