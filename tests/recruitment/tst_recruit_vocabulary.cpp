@@ -17,6 +17,28 @@
 
 using namespace recruitment_ui;
 
+namespace {
+// Sets the machine's zone for a scope.
+struct ZonePin
+{
+    explicit ZonePin(const char *tz) : before(qgetenv("TZ")), had(qEnvironmentVariableIsSet("TZ"))
+    {
+        qputenv("TZ", tz);
+        tzset();
+    }
+    ~ZonePin()
+    {
+        if (had)
+            qputenv("TZ", before);
+        else
+            qunsetenv("TZ");
+        tzset();
+    }
+    QByteArray before;
+    bool had;
+};
+} // namespace
+
 class TstRecruitVocabulary : public QObject
 {
     Q_OBJECT
@@ -82,6 +104,33 @@ private slots:
         QCOMPARE(reportScore(4), QStringLiteral("4.0/5"));
         QCOMPARE(reportInt(3.9), qint64(3));
         QCOMPARE(reportInt("7"), qint64(0));
+    }
+
+    // Zone-less times and date-only postings are India time, whatever the machine's zone.
+    void momentsWithoutZoneAreIndiaTime()
+    {
+        const ZonePin zone("America/New_York");
+        const QDateTime sevenDaysOn(QDate(2025, 3, 11), QTime(18, 30), QTimeZone::utc()); // 12 Mar 00:00 IST
+        const QDateTime tenIstOn12(QDate(2025, 3, 12), QTime(4, 30), QTimeZone::utc());
+        const struct { const char *postedOn; QDateTime now; bool isNew; } postings[] = {
+            {"2025-03-05", sevenDaysOn, false},
+            {"2025-03-05", sevenDaysOn.addSecs(-1), true},
+            {"2025-03-05T10:00:00", tenIstOn12, false},
+            {"2025-03-05 10:00:00", tenIstOn12, false},
+            {"2025-03-05T10:00:01", tenIstOn12, true},
+            {"2025-03-05T10:00:00+05:30", tenIstOn12, false},
+            {"2025-03-05T04:30:01Z", tenIstOn12, true},
+        };
+        for (const auto &c : postings)
+            QVERIFY2(isNewPosting({{"posted_on", c.postedOn}}, c.now) == c.isNew, c.postedOn);
+        const QJsonObject at10{{"scheduled_at", "2025-03-12T10:00:00"}};
+        QVERIFY(Recruit::started(at10, tenIstOn12));
+        QVERIFY(!Recruit::started(at10, tenIstOn12.addSecs(-1)));
+        QCOMPARE(istDateOf({{"scheduled_at", "2025-03-12T23:00:00"}}), QDate(2025, 3, 12));
+        QCOMPARE(istDateOf({{"scheduled_at", "2025-03-12T23:00:00Z"}}), QDate(2025, 3, 13));
+        QCOMPARE(parseIstMoment("2025-03-12T10:00:00.250"),
+                 QDateTime(QDate(2025, 3, 12), QTime(10, 0, 0, 250), QTimeZone(19800)));
+        QVERIFY(!parseIstMoment("soon").isValid() && !parseIstMoment("").isValid());
     }
 
     void postings()

@@ -1,8 +1,11 @@
 #include "features/recruitment/models/recruit.h"
 
+#include "core/json.h"
 #include "core/utils/date_utils.h"
 
 #include <QLocale>
+#include <QTimeZone>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -17,17 +20,6 @@ QString shortNumber(double d)
     if (d == std::floor(d) && std::abs(d) < 1e15)
         return QString::number(qint64(d));
     return QString::number(d, 'f', 1);
-}
-
-QDateTime parseMoment(const QString &text)
-{
-    const QString t = text.trimmed();
-    if (t.isEmpty())
-        return {};
-    QDateTime dt = QDateTime::fromString(t, Qt::ISODateWithMs);
-    if (!dt.isValid())
-        dt = QDateTime::fromString(t, Qt::ISODate);
-    return dt;
 }
 
 } // namespace
@@ -70,7 +62,7 @@ QString Recruit::stageIcon(const QString &stage)
 
 bool Recruit::started(const QJsonObject &interview, const QDateTime &now)
 {
-    const QDateTime at = parseMoment(str(interview, "scheduled_at"));
+    const QDateTime at = recruitment_ui::parseIstMoment(str(interview, "scheduled_at"));
     return at.isValid() && at.toUTC() <= now.toUTC();
 }
 
@@ -181,6 +173,21 @@ QString Recruit::interviewStatusLabel(const QString &status)
 
 namespace recruitment_ui {
 
+QDateTime parseIstMoment(const QString &raw)
+{
+    const QString text = raw.trimmed();
+    const QDateTime read = json::dateTime(QJsonValue(text));
+    if (!read.isValid())
+        return {};
+    const QStringView time = QStringView(text).mid(qMin<qsizetype>(11, text.size()));
+    const bool zoned = std::any_of(time.begin(), time.end(), [](QChar c) {
+        return c == QLatin1Char('Z') || c == QLatin1Char('z') || c == QLatin1Char('+') || c == QLatin1Char('-');
+    });
+    if (zoned)
+        return read.toUTC();
+    return QDateTime(read.date(), read.time(), QTimeZone(date_utils::kIstOffsetSeconds));
+}
+
 QString interviewMailNote(const QJsonValue &answer)
 {
     if (!answer.isObject())
@@ -240,13 +247,9 @@ std::optional<int> openingsFrom(const QString &typed)
 bool isNewPosting(const QJsonObject &posting, const QDateTime &nowUtc)
 {
     const QString text = str(posting, "posted_on").trimmed();
-    QDateTime at = parseMoment(text);
-    if (!at.isValid()) {
-        const QDate d = QDate::fromString(text, Qt::ISODate);
-        if (!d.isValid())
-            return false;
-        at = QDateTime(d, QTime(0, 0));
-    }
+    const QDateTime at = parseIstMoment(text);
+    if (!at.isValid())
+        return false;
     const qint64 secs = at.toUTC().secsTo(nowUtc.toUTC());
     return secs / 86400 < 7;
 }
@@ -285,7 +288,7 @@ QString deletePostingMessage(const QJsonObject &posting)
 
 QDate istDateOf(const QJsonObject &interview)
 {
-    const QDateTime at = parseMoment(str(interview, "scheduled_at"));
+    const QDateTime at = recruitment_ui::parseIstMoment(str(interview, "scheduled_at"));
     if (!at.isValid())
         return {};
     return at.toUTC().addSecs(date_utils::kIstOffsetSeconds).date();

@@ -110,8 +110,8 @@ send::CheckStep statusCheck(const QJsonObject &interview, const QString &status,
         return findInterview(candidate, [id, status, at](const QJsonObject &i) {
             if (intOf(i.value(QStringLiteral("id"))) != id || str(i, "status") != status)
                 return false;
-            return at.isEmpty() || QDateTime::fromString(str(i, "scheduled_at"), Qt::ISODate) ==
-                                       QDateTime::fromString(at, Qt::ISODate);
+            return at.isEmpty() || recruitment_ui::parseIstMoment(str(i, "scheduled_at")) ==
+                                       recruitment_ui::parseIstMoment(at);
         });
     };
 }
@@ -410,7 +410,7 @@ QCoro::Task<bool> cancelOrRescheduleInterview(QWidget *context, QJsonObject inte
     reasonError->hide();
     // The new time is picked in India time.
     const QTimeZone ist(date_utils::kIstOffsetSeconds);
-    auto *when = new QDateTimeEdit(QDateTime::currentDateTimeUtc().toTimeZone(ist).addDays(1));
+    auto *when = new QDateTimeEdit(date_utils::nowUtc().toTimeZone(ist).addDays(1));
     when->setObjectName(QStringLiteral("newTime"));
     when->setDisplayFormat(QStringLiteral("d MMM yyyy, hh:mm AP 'IST'"));
     when->setCalendarPopup(true);
@@ -573,7 +573,7 @@ QCoro::Task<bool> bookInterview(QWidget *context, qint64 candidateId, QJsonArray
 {
     QPointer<QWidget> ctx(context);
     const QTimeZone ist(date_utils::kIstOffsetSeconds);
-    auto *when = new QDateTimeEdit(QDateTime(QDateTime::currentDateTimeUtc().toTimeZone(ist).date().addDays(1), QTime(11, 0), ist));
+    auto *when = new QDateTimeEdit(QDateTime(date_utils::todayIst().addDays(1), QTime(11, 0), ist));
     when->setObjectName(QStringLiteral("bookTime"));
     when->setDisplayFormat(QStringLiteral("d MMM yyyy, hh:mm AP 'IST'"));
     when->setCalendarPopup(true);
@@ -644,7 +644,7 @@ QCoro::Task<bool> bookInterview(QWidget *context, qint64 candidateId, QJsonArray
         send::CheckStep check = [candidateId, at]() {
             return findInterview(candidateId, [at](const QJsonObject &i) {
                 return str(i, "status") == QStringLiteral("SCHEDULED") &&
-                       QDateTime::fromString(str(i, "scheduled_at"), Qt::ISODate) == QDateTime::fromString(at, Qt::ISODate);
+                       recruitment_ui::parseIstMoment(str(i, "scheduled_at")) == recruitment_ui::parseIstMoment(at);
             });
         };
         detach(sendFrom(s, [=](bool allowClash, QString key) -> Call {
