@@ -19,6 +19,26 @@
 
 namespace asset_test {
 
+// Sets the machine's zone for a scope.
+struct ZonePin
+{
+    explicit ZonePin(const char *tz) : before(qgetenv("TZ")), had(qEnvironmentVariableIsSet("TZ"))
+    {
+        qputenv("TZ", tz);
+        tzset();
+    }
+    ~ZonePin()
+    {
+        if (had)
+            qputenv("TZ", before);
+        else
+            qunsetenv("TZ");
+        tzset();
+    }
+    QByteArray before;
+    bool had;
+};
+
 inline const QString kEdit = QStringLiteral("hrms_assets_edit");
 
 inline std::unique_ptr<FakeBackend> backendWith(const QStringList &permissions)

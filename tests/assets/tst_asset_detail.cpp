@@ -25,6 +25,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimeZone>
 
 using namespace norvane::test;
 using asset_test::api;
@@ -78,7 +79,11 @@ class TstAssetDetail : public QObject
 {
     Q_OBJECT
 private slots:
-    void cleanup() { m_fx.close(); }
+    void cleanup()
+    {
+        m_fx.close();
+        date_utils::setClockForTesting({});
+    }
 
     AssetDetailScreen *open(FakeBackend &backend, std::optional<qint64> id)
     {
@@ -235,6 +240,35 @@ private slots:
         QCOMPARE(body.value("repair_vendor").toString(), QStringLiteral("FixIt"));
         for (const char *key : {"assigned_to", "department", "issue_date", "return_date"})
             QCOMPARE(body.value(key), QJsonValue(QJsonValue::Null));
+    }
+
+    // The warranty is over from its India expiry day on, whatever the machine's zone.
+    void warrantyIsOverFromItsIndiaDay()
+    {
+        const asset_test::ZonePin zone("America/New_York");
+        // 04:00 UTC on 10 March 2099 is 09:30 on 10 March in India, still 9 March in New York.
+        date_utils::setClockForTesting([] { return QDateTime(QDate(2099, 3, 10), QTime(4, 0), QTimeZone::utc()); });
+        const struct { const char *expiry; const char *shown; } cases[] = {
+            {"2099-03-10", "Over"},
+            {"2099-03-11", "11 Mar 2099"},
+        };
+        for (const auto &c : cases) {
+            auto backend = asset_test::backendWith({asset_test::kEdit});
+            backend->on("GET", api("/assets/"), FakeBackend::json(200, QJsonArray{}));
+            backend->on("GET", api("/assets/4/"),
+                        FakeBackend::json(200, asset(4, "IN_STOCK", QJsonObject{{"warranty_expiry", c.expiry}})));
+            auto *screen = open(*backend, 4);
+            QVERIFY(screen);
+            QLabel *value = nullptr;
+            QVERIFY(waitUntil([&] {
+                auto *figure = screen->findChild<QWidget *>(QStringLiteral("summaryWarranty"));
+                value = figure ? figure->findChild<QLabel *>(QStringLiteral("figureValue")) : nullptr;
+                return value != nullptr;
+            }));
+            QCOMPARE(value->text(), QString::fromLatin1(c.shown));
+            m_fx.close();
+        }
+        date_utils::setClockForTesting({});
     }
 
     void readOnlyWithoutTheEditRight()

@@ -1,13 +1,16 @@
+#include "assets/asset_test_support.h"
 #include "support/norvane_test.h"
 #include "core/utils/date_utils.h"
 
 #include "features/assets/models/asset_common.h"
 #include "features/assets/models/asset_form.h"
 #include "features/assets/models/asset_register.h"
+#include "features/assets/models/asset_requests.h"
 
 #include <QDateTime>
 #include <QJsonArray>
 #include <QTest>
+#include <QTimeZone>
 
 using namespace asset_common;
 
@@ -18,6 +21,8 @@ class TstAssetVocabulary : public QObject
 {
     Q_OBJECT
 private slots:
+    void cleanup() { date_utils::setClockForTesting({}); }
+
     void labels_data()
     {
         QTest::addColumn<QString>("code");
@@ -57,10 +62,31 @@ private slots:
         QCOMPARE(assetDate(QJsonValue("2025-03-05T18:30:00Z")), QStringLiteral("5 Mar 2025"));
         QCOMPARE(assetDate(QJsonValue("soon")), QStringLiteral("soon"));
         QCOMPARE(assetDate(QJsonValue()), QString());
-        const auto now = QDateTime::currentDateTimeUtc();
-        QCOMPARE(assetWaitingDays(now.addSecs(-23 * 3600).toString(Qt::ISODate)), std::optional<int>(0));
-        QCOMPARE(assetWaitingDays(now.addSecs(-25 * 3600).toString(Qt::ISODate)), std::optional<int>(1));
-        QCOMPARE(assetWaitingDays(QJsonValue("whenever")), std::nullopt);
+    }
+
+    // Waiting days are India calendar days, a zone-less time or a date alone read as India time.
+    void waitingDaysAreIndiaCalendarDays()
+    {
+        const asset_test::ZonePin zone("America/New_York");
+        // 19:00 UTC on 10 March is 00:30 on 11 March in India.
+        date_utils::setClockForTesting([] { return QDateTime(QDate(2026, 3, 10), QTime(19, 0), QTimeZone::utc()); });
+        const struct { const char *appliedOn; std::optional<int> days; } cases[] = {
+            {"2026-03-10", 1},
+            {"2026-03-10T23:59:00", 1},
+            {"2026-03-11T00:10:00", 0},
+            {"2026-03-10T18:45:00Z", 0},
+            {"2026-03-10T18:29:00Z", 1},
+            {"2026-03-11T00:10:00+05:30", 0},
+            {"2026-03-08", 3},
+            {"2026-03-12", -1},
+            {"whenever", std::nullopt},
+            {"", std::nullopt},
+        };
+        for (const auto &c : cases)
+            QVERIFY2(assetWaitingDays(QJsonValue(c.appliedOn)) == c.days, c.appliedOn);
+        QCOMPARE(asset_requests::waitingText({{"status", "PENDING"}, {"applied_on", "2026-03-10T23:59:00"}}),
+                 QStringLiteral("Waiting 1 day"));
+        QCOMPARE(asset_requests::waitingText({{"status", "PENDING"}, {"applied_on", "2026-03-11T00:10:00"}}), QString());
     }
 
     void figuresCountOnlyAssetsInService()

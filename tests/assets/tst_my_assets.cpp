@@ -9,13 +9,18 @@
 #include "core/widgets/loaded_state.h"
 #include "features/hrms_client/widgets/workforce_ui.h"
 #include "support/newest_load.h"
+#include "core/theme/theme_css.h"
+#include "core/utils/date_utils.h"
+#include "features/hrms_client/widgets/my_space_ui.h"
 
 #include <QPlainTextEdit>
 #include <QApplication>
 #include <QDialog>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QLabel>
 #include <QTest>
+#include <QTimeZone>
 
 using namespace norvane::test;
 using asset_test::api;
@@ -54,7 +59,11 @@ class TstMyAssets : public QObject
 {
     Q_OBJECT
 private slots:
-    void cleanup() { m_fx.close(); }
+    void cleanup()
+    {
+        m_fx.close();
+        date_utils::setClockForTesting({});
+    }
 
     MyAssetsScreen *open()
     {
@@ -81,6 +90,36 @@ private slots:
         QVERIFY(!ret->isEnabled());
         QVERIFY(findChildWidget<QPushButton>(screen, "myAssetRepair")->isEnabled());
         QCOMPARE(asset_requests::pendingOn({request(8, "RETURN", "REJECTED", {{"asset", 1}})}, QJsonValue(1), "RETURN"), false);
+    }
+
+    // "Warranty until" turns amber from its India expiry day on, whatever the machine's zone.
+    void warrantyIsOverFromItsIndiaDay()
+    {
+        const asset_test::ZonePin zone("America/New_York");
+        // 04:00 UTC on 10 March 2099 is 09:30 on 10 March in India, still 9 March in New York.
+        date_utils::setClockForTesting([] { return QDateTime(QDate(2099, 3, 10), QTime(4, 0), QTimeZone::utc()); });
+        const QString amber = theme::css(QColor(0xFFB45309));
+        const struct { const char *expiry; bool over; } cases[] = {{"2099-03-10", true}, {"2099-03-11", false}};
+        for (const auto &c : cases) {
+            auto backend = asset_test::backendWith({});
+            backend->on("GET", api("/asset-policies/"), FakeBackend::json(200, QJsonArray{}));
+            backend->on("GET", api("/asset-requests/"),
+                        FakeBackend::json(200, QJsonObject{{"assets", QJsonArray{asset(1, "ASSIGNED", {{"warranty_expiry", c.expiry}})}},
+                                                           {"requests", QJsonArray{}}}));
+            auto *screen = open();
+            QVERIFY(screen);
+            QLabel *value = nullptr;
+            QVERIFY(waitUntil([&] {
+                for (auto *fact : screen->findChildren<MsFact *>()) {
+                    auto *label = fact->findChild<QLabel *>(QStringLiteral("msFactLabel"));
+                    if (label && label->text() == QStringLiteral("WARRANTY UNTIL"))
+                        value = fact->findChild<QLabel *>(QStringLiteral("msFactValue"));
+                }
+                return value != nullptr;
+            }));
+            QVERIFY2(value->styleSheet().contains(amber) == c.over, c.expiry);
+            m_fx.close();
+        }
     }
 
     void policiesFailingStillListsAssets()

@@ -1,10 +1,14 @@
 #include "features/assets/models/asset_common.h"
 
+#include "core/json.h"
+#include "core/utils/date_utils.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QJsonArray>
 #include <QLocale>
 #include <QTimeZone>
+#include <algorithm>
 
 namespace asset_common {
 
@@ -138,22 +142,27 @@ QString assetDate(const QJsonValue &value)
     return QLocale(QLocale::English).toString(d, QStringLiteral("d MMM yyyy"));
 }
 
+QDateTime parseIstMoment(const QString &raw)
+{
+    const QString s = raw.trimmed();
+    const QDateTime read = json::dateTime(QJsonValue(s));
+    if (!read.isValid())
+        return {};
+    const QStringView time = QStringView(s).mid(qMin<qsizetype>(11, s.size()));
+    const bool zoned = std::any_of(time.begin(), time.end(), [](QChar c) {
+        return c == QLatin1Char('Z') || c == QLatin1Char('z') || c == QLatin1Char('+') || c == QLatin1Char('-');
+    });
+    if (zoned)
+        return read.toUTC();
+    return QDateTime(read.date(), read.time(), QTimeZone(date_utils::kIstOffsetSeconds));
+}
+
 std::optional<int> assetWaitingDays(const QJsonValue &value)
 {
-    const QString s = text(value).trimmed();
-    if (s.isEmpty())
+    const auto offset = date_utils::istDayOffset(parseIstMoment(text(value)));
+    if (!offset)
         return std::nullopt;
-    QDateTime at = QDateTime::fromString(s, Qt::ISODateWithMs);
-    if (!at.isValid())
-        at = QDateTime::fromString(s, Qt::ISODate);
-    if (!at.isValid()) {
-        const QDate d = QDate::fromString(s, Qt::ISODate);
-        if (!d.isValid())
-            return std::nullopt;
-        at = QDateTime(d, QTime(0, 0), QTimeZone::utc());
-    }
-    const qint64 secs = at.toUTC().secsTo(QDateTime::currentDateTimeUtc());
-    return static_cast<int>(secs / 86400);
+    return -*offset;
 }
 
 } // namespace asset_common

@@ -4,6 +4,7 @@
 // statuses, and the date texts of the asset screens.
 
 #include <QColor>
+#include <QDateTime>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QString>
@@ -33,7 +34,11 @@ QColor assetStatusTint(const QString &code);
 bool assetHasNoPhoto(const QJsonObject &asset);
 // The date part (before "T") as "d MMM yyyy"; an unreadable part unchanged; none gives "".
 QString assetDate(const QJsonValue &value);
-// Whole days from the moment to now (UTC), truncated; none when unreadable.
+// Server text as a moment: with "Z" or an offset as written; a wall-clock time without one, or a
+// date alone (its midnight), is India time. Invalid for blank or unreadable text.
+QDateTime parseIstMoment(const QString &text);
+// India calendar days from the moment's day to today (0 today, negative ahead); none when
+// unreadable.
 std::optional<int> assetWaitingDays(const QJsonValue &value);
 
 // A record value as text: none and null give "", numbers their digits.

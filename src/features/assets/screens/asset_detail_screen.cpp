@@ -820,7 +820,7 @@ QWidget *AssetDetailScreen::summaryCard()
     QColor warrantyColor(0xFF0F172A);
     const QDate w = QDate::fromString(text(r.value(QStringLiteral("warranty_expiry"))).left(10), Qt::ISODate);
     if (w.isValid()) {
-        if (QDateTime(w, QTime(0, 0)) < QDateTime::currentDateTime()) {
+        if (w <= date_utils::todayIst()) {
             warranty = QStringLiteral("Over");
             warrantyColor = QColor(0xFFB45309);
         } else {

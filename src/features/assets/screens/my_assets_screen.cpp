@@ -327,7 +327,7 @@ QWidget *MyAssetsScreen::assetCard(const QJsonObject &a)
     head->addWidget(new WfPill(assetLabel(status), tint, {}, true), 0, Qt::AlignTop);
     col->addLayout(head);
     const QDate w = QDate::fromString(text(a.value(QStringLiteral("warranty_expiry"))).left(10), Qt::ISODate);
-    const bool over = w.isValid() && QDateTime(w, QTime(0, 0)) < QDateTime::currentDateTime();
+    const bool over = w.isValid() && w <= date_utils::todayIst();
     const auto fact = [](const QString &label, const QString &value, const QColor &c = {}) {
         return new MsFact(label, QJsonValue(value), {}, QStringLiteral("—"), c);
     };

@@ -1,6 +1,7 @@
 #include "features/assets/widgets/asset_card_delegate.h"
 
 #include "core/theme/icons.h"
+#include "core/utils/date_utils.h"
 #include "core/widgets/pill.h"
 #include "features/assets/models/asset_common.h"
 #include "features/assets/models/asset_list_model.h"
@@ -90,8 +91,7 @@ QStringList twoLines(const QString &text, const QFontMetrics &fm, int width)
     return {first, fm.elidedText(rest, Qt::ElideRight, width)};
 }
 
-// Today and now, read at most once a second: asking the clock for local time reads the
-// time zone each time, too slow for thousands of cards.
+// Today and now, read at most once a second, not once for each of thousands of cards.
 struct Clock
 {
     QDate today;
@@ -102,8 +102,8 @@ const Clock &cardClock()
     static Clock c;
     static QElapsedTimer read;
     if (!read.isValid() || read.elapsed() > 1000) {
-        c.now = QDateTime::currentDateTime();
-        c.today = c.now.date();
+        c.now = date_utils::nowUtc();
+        c.today = date_utils::istDate(c.now);
         read.restart();
     }
     return c;
