@@ -6,6 +6,7 @@
 #include "support/await.h"
 #include "support/fake_backend.h"
 #include "support/jwt_fixture.h"
+#include "support/machine_zone.h"
 #include "support/signed_in_backend.h"
 #include "support/widget_helpers.h"
 #include "support/window_fixture.h"
@@ -18,26 +19,6 @@
 #include <memory>
 
 namespace asset_test {
-
-// Sets the machine's zone for a scope.
-struct ZonePin
-{
-    explicit ZonePin(const char *tz) : before(qgetenv("TZ")), had(qEnvironmentVariableIsSet("TZ"))
-    {
-        qputenv("TZ", tz);
-        tzset();
-    }
-    ~ZonePin()
-    {
-        if (had)
-            qputenv("TZ", before);
-        else
-            qunsetenv("TZ");
-        tzset();
-    }
-    QByteArray before;
-    bool had;
-};
 
 inline const QString kEdit = QStringLiteral("hrms_assets_edit");
 

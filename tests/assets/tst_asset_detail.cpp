@@ -245,7 +245,7 @@ private slots:
     // The warranty is over from its India expiry day on, whatever the machine's zone.
     void warrantyIsOverFromItsIndiaDay()
     {
-        const asset_test::ZonePin zone("America/New_York");
+        const norvane::test::MachineZone zone("America/New_York");
         // 04:00 UTC on 10 March 2099 is 09:30 on 10 March in India, still 9 March in New York.
         date_utils::setClockForTesting([] { return QDateTime(QDate(2099, 3, 10), QTime(4, 0), QTimeZone::utc()); });
         const struct { const char *expiry; const char *shown; } cases[] = {

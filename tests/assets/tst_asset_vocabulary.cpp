@@ -67,7 +67,7 @@ private slots:
     // Waiting days are India calendar days, a zone-less time or a date alone read as India time.
     void waitingDaysAreIndiaCalendarDays()
     {
-        const asset_test::ZonePin zone("America/New_York");
+        const norvane::test::MachineZone zone("America/New_York");
         // 19:00 UTC on 10 March is 00:30 on 11 March in India.
         date_utils::setClockForTesting([] { return QDateTime(QDate(2026, 3, 10), QTime(19, 0), QTimeZone::utc()); });
         const struct { const char *appliedOn; std::optional<int> days; } cases[] = {

@@ -5,6 +5,7 @@
 #include "support/fake_speech_to_text.h"
 #include "support/fake_text_to_speech.h"
 #include "support/fake_url_launcher.h"
+#include "support/machine_zone.h"
 #include "support/norvane_test.h"
 
 #include "core/widgets/snack_bar.h"
@@ -21,6 +22,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimeZone>
 #include <QGraphicsEffect>
 #include <QImage>
 #include <QToolButton>
@@ -495,6 +497,11 @@ private slots:
         QCOMPARE(AiAssistantScreen::ago(now.addSecs(-(6 * 86400 + 23 * 3600)), now), QString("6d ago"));
         QCOMPARE(AiAssistantScreen::ago(now.addDays(-7), now), QString("03-04-2025"));
         QCOMPARE(AiAssistantScreen::ago(now.addSecs(60), now), QString("just now"));
+        // An older time gives its India day: 20:00 UTC on 3 April is 4 April in India.
+        const norvane::test::MachineZone zone("America/New_York");
+        const QDateTime evening(QDate(2025, 4, 3), QTime(20, 0), QTimeZone::utc());
+        QCOMPARE(AiAssistantScreen::ago(evening, evening.addDays(8)), QString("04-04-2025"));
+        QCOMPARE(AiAssistantScreen::ago(evening.addSecs(-3 * 3600), evening.addDays(8)), QString("03-04-2025"));
     }
 
     // Greeting, access chip and suggestions of an empty chat; the pieces' choices.

@@ -1,4 +1,5 @@
 #include "recruitment/recruit_test_support.h"
+#include "support/machine_zone.h"
 #include "support/norvane_test.h"
 #include "support/widget_helpers.h"
 
@@ -16,28 +17,6 @@
 #include <QTimeZone>
 
 using namespace recruitment_ui;
-
-namespace {
-// Sets the machine's zone for a scope.
-struct ZonePin
-{
-    explicit ZonePin(const char *tz) : before(qgetenv("TZ")), had(qEnvironmentVariableIsSet("TZ"))
-    {
-        qputenv("TZ", tz);
-        tzset();
-    }
-    ~ZonePin()
-    {
-        if (had)
-            qputenv("TZ", before);
-        else
-            qunsetenv("TZ");
-        tzset();
-    }
-    QByteArray before;
-    bool had;
-};
-} // namespace
 
 class TstRecruitVocabulary : public QObject
 {
@@ -109,7 +88,7 @@ private slots:
     // Zone-less times and date-only postings are India time, whatever the machine's zone.
     void momentsWithoutZoneAreIndiaTime()
     {
-        const ZonePin zone("America/New_York");
+        const norvane::test::MachineZone zone("America/New_York");
         const QDateTime sevenDaysOn(QDate(2025, 3, 11), QTime(18, 30), QTimeZone::utc()); // 12 Mar 00:00 IST
         const QDateTime tenIstOn12(QDate(2025, 3, 12), QTime(4, 30), QTimeZone::utc());
         const struct { const char *postedOn; QDateTime now; bool isNew; } postings[] = {

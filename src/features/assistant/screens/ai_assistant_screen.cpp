@@ -21,6 +21,7 @@
 #include "features/assistant/widgets/assistant_pieces.h"
 #include "features/assistant/widgets/assistant_trail.h"
 #include "features/assistant/widgets/chart_card.h"
+#include "core/utils/date_utils.h"
 #include "core/utils/link_helper.h"
 #include "platform/platform.h"
 #include "platform/url_launcher.h"
@@ -158,7 +159,7 @@ QString AiAssistantScreen::ago(const QDateTime &at, const QDateTime &now)
         return QStringLiteral("%1h ago").arg(s / 3600);
     if (s < 7 * 86400)
         return QStringLiteral("%1d ago").arg(s / 86400);
-    return at.toLocalTime().toString(QStringLiteral("dd-MM-yyyy"));
+    return date_utils::istDate(at).toString(QStringLiteral("dd-MM-yyyy"));
 }
 
 QString AiAssistantScreen::humanKey(const QString &key)
@@ -1472,7 +1473,7 @@ public:
         if (!c.portal.isEmpty())
             sub.append(c.portal.toUpper());
         if (c.updatedAt)
-            sub.append(AiAssistantScreen::ago(*c.updatedAt, QDateTime::currentDateTime()));
+            sub.append(AiAssistantScreen::ago(*c.updatedAt, date_utils::nowUtc()));
         if (!c.preview.isEmpty())
             sub.append(c.preview);
         auto *subtitle = new ElidedLabel(sub.join(QStringLiteral(" · ")), this);

@@ -2,6 +2,7 @@
 
 #include "core/navigator.h"
 #include "core/theme/icons.h"
+#include "core/utils/date_utils.h"
 #include "core/widgets/effects.h"
 #include "core/widgets/pill.h"
 #include "core/widgets/snack_bar.h"
@@ -89,7 +90,7 @@ QString supportAgo(const std::optional<QDateTime> &at, const QDateTime &now)
         return QStringLiteral("%1d ago").arg(s / 86400);
     static const char *kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                     "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-    const QDate d = at->toLocalTime().date();
+    const QDate d = date_utils::istDate(*at);
     return QStringLiteral("%1 %2").arg(d.day()).arg(QLatin1String(kMonths[d.month() - 1]));
 }
 

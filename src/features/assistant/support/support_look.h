@@ -4,6 +4,8 @@
 // and file kinds, the filter pill, status chip, priority flag, unread badge, message bar and
 // relative time text.
 
+#include "core/utils/date_utils.h"
+
 #include <QAbstractButton>
 #include <QColor>
 #include <QDateTime>
@@ -17,8 +19,8 @@ class Pulse;
 class QVariantAnimation;
 
 // A past time in words: "just now" (also for a time to come), "5m ago", "3h ago", "2d ago",
-// then the day and the month's short name ("5 Jan").
-QString supportAgo(const std::optional<QDateTime> &at, const QDateTime &now = QDateTime::currentDateTime());
+// then the India day and the month's short name ("5 Jan").
+QString supportAgo(const std::optional<QDateTime> &at, const QDateTime &now = date_utils::nowUtc());
 
 // A file's kind by its last extension: "image", "pdf", "doc", "sheet", "slide", "archive",
 // "video", "audio", "text", "code", "app" or "other".

@@ -7,12 +7,16 @@
 #include "core/net/net.h"
 #include "core/net/query.h"
 #include "core/session/auth_service.h"
+#include "core/json.h"
+#include "core/utils/date_utils.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSysInfo>
+#include <QTimeZone>
+#include <algorithm>
 
 #ifndef NORVANE_APP_VERSION
 #define NORVANE_APP_VERSION ""
@@ -59,15 +63,30 @@ bool flag(const QJsonObject &o, const char *key)
     return v.isBool() && v.toBool();
 }
 
+// Server text as a moment: with "Z" or an offset as written; a wall-clock time without one, or a
+// date alone (its midnight), is India time. Invalid for blank or unreadable text.
+QDateTime parseIstMoment(const QString &raw)
+{
+    const QString s = raw.trimmed();
+    const QDateTime read = json::dateTime(QJsonValue(s));
+    if (!read.isValid())
+        return {};
+    const QStringView clock = QStringView(s).mid(qMin<qsizetype>(11, s.size()));
+    const bool zoned = std::any_of(clock.begin(), clock.end(), [](QChar c) {
+        return c == QLatin1Char('Z') || c == QLatin1Char('z') || c == QLatin1Char('+') || c == QLatin1Char('-');
+    });
+    if (zoned)
+        return read.toUTC();
+    return QDateTime(read.date(), read.time(), QTimeZone(date_utils::kIstOffsetSeconds));
+}
+
+// The moment in India time; none when blank or unreadable.
 std::optional<QDateTime> time(const QJsonObject &o, const char *key)
 {
-    const QString t = text(o, key);
-    if (t.isEmpty())
-        return std::nullopt;
-    QDateTime at = QDateTime::fromString(t, Qt::ISODateWithMs);
+    const QDateTime at = parseIstMoment(text(o, key));
     if (!at.isValid())
         return std::nullopt;
-    return at.toLocalTime();
+    return date_utils::toIst(at);
 }
 
 template <typename T, typename Read>
