@@ -6,6 +6,7 @@
 #include "support/fake_sharing.h"
 #include "support/fake_url_launcher.h"
 #include "support/newest_load.h"
+#include "support/machine_zone.h"
 #include "support/norvane_test.h"
 #include "support/widget_helpers.h"
 
@@ -599,15 +600,22 @@ private slots:
                  start + " Marketing templates and broadcasts are blocked; replies still go.");
     }
 
-    void optOutDateIsLocalDay()
+    // The opt-out's day is its India day, whatever the machine's zone.
+    void optOutDateIsIndiaDay()
     {
-        WaOptOut o;
-        o.at = "2026-03-05T10:00:00Z";
-        const QString day = QDateTime(QDate(2026, 3, 5), QTime(10, 0), QTimeZone::utc())
-                                .toLocalTime()
-                                .date()
-                                .toString("d/M/yyyy");
-        QVERIFY(wa_contact::optOutText(o).startsWith("Marked opted out on " + day + "."));
+        const norvane::test::MachineZone zone("America/New_York");
+        const struct { const char *at; const char *day; } cases[] = {
+            {"2026-03-05T20:00:00Z", "6/3/2026"},
+            {"2026-03-05T18:29:00Z", "5/3/2026"},
+            {"2026-03-05T23:30:00", "5/3/2026"},
+            {"2026-03-06", "6/3/2026"},
+        };
+        for (const auto &c : cases) {
+            WaOptOut o;
+            o.at = c.at;
+            QVERIFY2(wa_contact::optOutText(o).startsWith("Marked opted out on " + QString::fromLatin1(c.day) + ". "),
+                     c.at);
+        }
     }
 
     void optBackInAskedSentAndRefusalShown()

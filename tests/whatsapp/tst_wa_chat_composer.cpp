@@ -1,6 +1,7 @@
 #include "chat_fixture.h"
 #include "support/fake_file_saver.h"
 #include "support/fake_url_launcher.h"
+#include "support/machine_zone.h"
 #include "support/norvane_test.h"
 
 #include "core/net/net.h"
@@ -21,6 +22,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimeEdit>
+#include <QTimeZone>
 #include <QToolButton>
 
 using norvane::test::await;
@@ -51,7 +53,7 @@ QDateTime offeredMoment(QDialog *when)
 {
     const QTime t = child<QTimeEdit>(when, "waWhenTime")->time();
     return QDateTime(child<QCalendarWidget>(when, "waWhenDate")->selectedDate(),
-                     QTime(t.hour(), t.minute()));
+                     QTime(t.hour(), t.minute()), QTimeZone(19800));
 }
 
 // Every request since the last clear, as "METHOD path".
@@ -273,6 +275,31 @@ private slots:
         QCOMPARE(sentSince(*f.backend), (QStringList{"POST " + kSchedule, "GET " + kThread}));
         QVERIFY(
             !f.backend->requests("POST", kSchedule).first().header("Idempotency-Key").isEmpty());
+        f.backend->releaseAll();
+    }
+
+    // The check after a time-out reads a zone-less send time as India time: the message
+    // scheduled at that minute is found on a machine in another zone.
+    void scheduleTimeoutFindsAZonelessIndiaTime()
+    {
+        const norvane::test::MachineZone zone("America/New_York");
+        net::setIdleLimit(std::chrono::milliseconds(200));
+        const QJsonObject flags{{"can_schedule", true}};
+        WhatsAppChatPane *pane = f.open(waThreadJson({}, flags));
+        f.backend->hold("POST", kSchedule);
+        composer(pane)->setPlainText("Call me at 5");
+        pickLater(pane);
+        QDialog *when = norvane::test::waitForDialog("waWhenDialog");
+        QVERIFY(when);
+        const QDateTime at = offeredMoment(when);
+        QJsonObject scheduled = flags;
+        scheduled.insert("scheduled",
+                         QJsonArray{QJsonObject{{"id", 9},
+                                                {"preview", "Call me at 5"},
+                                                {"send_at", at.toString("yyyy-MM-ddTHH:mm:ss")}}});
+        f.backend->on("GET", kThread, FakeBackend::json(200, waThreadJson({}, scheduled)));
+        when->accept();
+        QVERIFY(waitUntil([&] { return snackText(pane).startsWith("Scheduled."); }));
         f.backend->releaseAll();
     }
 

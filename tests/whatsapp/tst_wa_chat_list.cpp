@@ -1,4 +1,5 @@
 #include "chat_fixture.h"
+#include "support/machine_zone.h"
 #include "support/norvane_test.h"
 
 #include "features/whatsapp/models/wa_chat_entries.h"
@@ -116,6 +117,15 @@ private slots:
         QCOMPARE(shape(entries), expected);
         if (pending)
             QCOMPARE(entries.last().message.status, QStringLiteral("PENDING"));
+    }
+
+    // A note's zone-less time is India time when it is placed among the messages.
+    void zonelessNoteTimeIsIndiaTime()
+    {
+        const norvane::test::MachineZone zone("America/New_York");
+        const auto entries = wa_chat::buildEntries({entryMsg(1, kDay1), entryMsg(2, kDay1Later)},
+                                                   {entryNote(7, "2026-03-05T10:30:00")}, std::nullopt);
+        QCOMPARE(shape(entries), (QStringList{"D:2026-03-05", "M:1*", "N:7", "M:2*"}));
     }
 
     void legacyMedia_data()
@@ -266,11 +276,14 @@ private slots:
                                  << "Scheduled 5/3 10:00 AM: Hi there";
         QTest::newRow("afternoon") << "2026-03-05T14:07:00+05:30"
                                    << "Scheduled 5/3 2:07 PM: Hi there";
+        QTest::newRow("no zone: India time") << "2026-03-05T23:07:00"
+                                             << "Scheduled 5/3 11:07 PM: Hi there";
     }
     void scheduledText()
     {
         QFETCH(QString, sendAt);
         QFETCH(QString, expected);
+        const norvane::test::MachineZone zone("America/New_York");
         WaScheduled s;
         s.preview = QStringLiteral("Hi\nthere");
         s.sendAt = sendAt;

@@ -1,3 +1,5 @@
+#include "core/utils/date_utils.h"
+#include "support/machine_zone.h"
 #include "support/norvane_test.h"
 
 #include "features/whatsapp/models/wa_conversation.h"
@@ -6,6 +8,7 @@
 
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimeZone>
 #include <memory>
 
 // The WhatsApp look helpers: colours, lead stages, delivery marks, time and day labels, phone
@@ -15,6 +18,8 @@ class TstWhatsAppLook : public QObject
     Q_OBJECT
 
 private slots:
+    void cleanup() { date_utils::setClockForTesting({}); }
+
     void colorFromHex_data()
     {
         QTest::addColumn<QString>("hex");
@@ -101,9 +106,10 @@ private slots:
 
     void listTimeAndDayLabel()
     {
-        const QDateTime now(QDate(2026, 3, 18), QTime(15, 0)); // a Wednesday, local time
+        const QTimeZone ist(19800);
+        const QDateTime now(QDate(2026, 3, 18), QTime(15, 0), ist); // a Wednesday, India time
         const auto iso = [&](int daysBack, int h, int m) {
-            return QDateTime(now.date().addDays(-daysBack), QTime(h, m))
+            return QDateTime(now.date().addDays(-daysBack), QTime(h, m), ist)
                 .toUTC()
                 .toString(Qt::ISODate);
         };
@@ -120,6 +126,33 @@ private slots:
         QCOMPARE(waDayLabel("2026-03-12", now), QStringLiteral("Thursday"));
         QCOMPARE(waDayLabel("2026-03-11", now), QStringLiteral("11 March 2026"));
         QCOMPARE(waDayLabel("someday", now), QStringLiteral("someday"));
+    }
+
+    // List times, day marks and message times are India time on a machine in another zone; a
+    // zone-less time is India time; the labels count from the test clock by default.
+    void timesAreIndiaTimeOnAnyMachine()
+    {
+        const norvane::test::MachineZone zone("America/New_York");
+        // 20:00 UTC on 18 March is 01:30 on Thursday 19 March in India, 16:00 on the 18th in New York.
+        const QDateTime now(QDate(2026, 3, 18), QTime(20, 0), QTimeZone::utc());
+        const struct { const char *time; const char *shown; } list[] = {
+            {"2026-03-18T19:00:00Z", "12:30 AM"},
+            {"2026-03-19T00:10:00", "12:10 AM"},
+            {"2026-03-18T23:00:00", "Yesterday"},
+            {"2026-03-18T18:00:00Z", "Yesterday"},
+            {"2026-03-12T10:00:00", "Thursday"},
+            {"2026-03-11T20:00:00", "11/03/26"},
+        };
+        for (const auto &c : list)
+            QVERIFY2(waListTime(c.time, "fb", now) == QString::fromLatin1(c.shown), c.time);
+        QCOMPARE(waDayLabel("2026-03-19", now), QStringLiteral("Today"));
+        QCOMPARE(waDayLabel("2026-03-18", now), QStringLiteral("Yesterday"));
+        QCOMPARE(::formatWaTime("2026-03-05T15:07:00", true), QStringLiteral("5 Mar, 3:07 PM"));
+        QCOMPARE(::formatWaTime("2026-03-05 23:07:00.250", false), QStringLiteral("11:07 PM"));
+        date_utils::setClockForTesting([now] { return now; });
+        QCOMPARE(waDayLabel("2026-03-19"), QStringLiteral("Today"));
+        QCOMPARE(waListTime("2026-03-19T00:10:00", "fb"), QStringLiteral("12:10 AM"));
+        date_utils::setClockForTesting({});
     }
 
     void prettyPhoneAndInitials()

@@ -1,6 +1,7 @@
 #include "features/whatsapp/models/wa_chat_entries.h"
 
 #include "core/utils/date_utils.h"
+#include "features/whatsapp/models/wa_time.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
@@ -11,9 +12,7 @@ namespace {
 
 std::optional<QDateTime> readTime(const QString &text)
 {
-    QDateTime dt = QDateTime::fromString(text.trimmed(), Qt::ISODateWithMs);
-    if (!dt.isValid())
-        dt = QDateTime::fromString(text.trimmed(), Qt::ISODate);
+    const QDateTime dt = wa_time::parseIstMoment(text);
     if (!dt.isValid())
         return std::nullopt;
     return dt;

@@ -4,8 +4,10 @@
 #include "core/send/send_guard.h"
 #include "core/session/live_state.h"
 #include "core/theme/icons.h"
+#include "core/utils/date_utils.h"
 #include "features/whatsapp/models/wa_conversation.h"
 #include "features/whatsapp/models/wa_thread.h"
+#include "features/whatsapp/models/wa_time.h"
 #include "features/whatsapp/services/whatsapp_inbox_service.h"
 #include "features/whatsapp/widgets/wa_dialog_kit.h"
 #include "features/whatsapp/widgets/wa_send.h"
@@ -118,12 +120,9 @@ QString optOutText(const WaOptOut &optOut)
         if (!optOut.by.isEmpty())
             text += QStringLiteral(" by ") + optOut.by;
     }
-    QDateTime at = QDateTime::fromString(optOut.at.trimmed(), Qt::ISODateWithMs);
-    if (!at.isValid())
-        at = QDateTime::fromString(optOut.at.trimmed(), Qt::ISODate);
+    const QDateTime at = wa_time::parseIstMoment(optOut.at);
     if (at.isValid())
-        text +=
-            QStringLiteral(" on ") + at.toLocalTime().date().toString(QStringLiteral("d/M/yyyy"));
+        text += QStringLiteral(" on ") + date_utils::istDate(at).toString(QStringLiteral("d/M/yyyy"));
     return text +
            QStringLiteral(". Marketing templates and broadcasts are blocked; replies still go.");
 }

@@ -14,6 +14,7 @@
 #include "core/widgets/snack_bar.h"
 #include "features/whatsapp/models/wa_chat_entries.h"
 #include "features/whatsapp/models/wa_chat_list_model.h"
+#include "features/whatsapp/models/wa_time.h"
 #include "features/whatsapp/services/wa_automation_service.h"
 #include "features/whatsapp/services/whatsapp_inbox_service.h"
 #include "features/whatsapp/widgets/wa_assignment_bar.h"
@@ -128,9 +129,7 @@ QCoro::Task<send::CheckResult> findScheduled(QString phone, QString text, QDateT
     const WaThread thread = co_await WhatsAppInboxService::fetchThreadFull(phone);
     const qint64 minute = moment.toSecsSinceEpoch() / 60;
     for (const WaScheduled &s : thread.scheduled) {
-        QDateTime at = QDateTime::fromString(s.sendAt, Qt::ISODateWithMs);
-        if (!at.isValid())
-            at = QDateTime::fromString(s.sendAt, Qt::ISODate);
+        const QDateTime at = wa_time::parseIstMoment(s.sendAt);
         QString preview = s.preview.trimmed();
         if (preview.endsWith(QChar(0x2026)))
             preview.chop(1);

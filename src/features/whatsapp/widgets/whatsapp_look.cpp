@@ -1,10 +1,12 @@
 #include "features/whatsapp/widgets/whatsapp_look.h"
 
 #include "core/theme/icons.h"
+#include "core/utils/date_utils.h"
 #include "core/theme/theme_css.h"
 #include "core/theme/theme_tokens.h"
 #include "core/widgets/pill.h"
 #include "features/whatsapp/models/wa_conversation.h"
+#include "features/whatsapp/models/wa_time.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -13,14 +15,6 @@
 #include <QRegularExpression>
 
 namespace {
-
-QDateTime readIso(const QString &text)
-{
-    QDateTime dt = QDateTime::fromString(text.trimmed(), Qt::ISODateWithMs);
-    if (!dt.isValid())
-        dt = QDateTime::fromString(text.trimmed(), Qt::ISODate);
-    return dt;
-}
 
 QColor withAlphaPercent(const QColor &color, int percent)
 {
@@ -94,33 +88,34 @@ WaLeadStage waLeadStage(bool isLead, const std::optional<QString> &leadStatus)
 
 QString waListTime(const QString &time, const QString &fallback, const QDateTime &now)
 {
-    const QDateTime read = readIso(time);
+    const QDateTime read = wa_time::parseIstMoment(time);
     if (time.isEmpty() || !read.isValid())
         return fallback;
-    const QDateTime local = read.toLocalTime();
-    const QDateTime here = now.toLocalTime();
-    if (local.date() == here.date())
-        return QLocale::c().toString(local.time(), QStringLiteral("h:mm AP"));
-    if (local.date() == here.addSecs(-24 * 3600).date())
+    const QDateTime ist = date_utils::toIst(read);
+    const QDate today = date_utils::istDate(now);
+    if (ist.date() == today)
+        return QLocale::c().toString(ist.time(), QStringLiteral("h:mm AP"));
+    if (ist.date() == today.addDays(-1))
         return QStringLiteral("Yesterday");
-    if (local.secsTo(here) / (24 * 3600) >= 7)
-        return local.toString(QStringLiteral("dd/MM/yy"));
-    return weekday(local.date());
+    if (ist.secsTo(now) / (24 * 3600) >= 7)
+        return QLocale::c().toString(ist.date(), QStringLiteral("dd/MM/yy"));
+    return weekday(ist.date());
 }
 
 QString waDayLabel(const QString &day, const QDateTime &now)
 {
-    QDate date = QDate::fromString(day.trimmed(), Qt::ISODate);
-    if (!date.isValid())
-        date = readIso(day).date(); // as written, in its own offset
+    // The date as written, in its own offset.
+    const QDate date = wa_time::parseIstMoment(day).isValid()
+                           ? QDate::fromString(day.trimmed().left(10), Qt::ISODate)
+                           : QDate();
     if (!date.isValid())
         return day;
-    const QDateTime here = now.toLocalTime();
-    if (date == here.date())
+    const QDate today = date_utils::istDate(now);
+    if (date == today)
         return QStringLiteral("Today");
-    if (date == here.addSecs(-24 * 3600).date())
+    if (date == today.addDays(-1))
         return QStringLiteral("Yesterday");
-    if (date.daysTo(here.date()) >= 7)
+    if (date.daysTo(today) >= 7)
         return QLocale::c().toString(date, QStringLiteral("d MMMM yyyy"));
     return weekday(date);
 }
@@ -129,10 +124,10 @@ QString formatWaTime(const QString &time, bool withDate)
 {
     if (time.isEmpty())
         return {};
-    const QDateTime read = readIso(time);
+    const QDateTime read = wa_time::parseIstMoment(time);
     if (!read.isValid())
         return time;
-    const QDateTime ist = read.toUTC().addSecs(5 * 3600 + 30 * 60);
+    const QDateTime ist = date_utils::toIst(read);
     const int hour = ist.time().hour();
     const int h12 = hour % 12 == 0 ? 12 : hour % 12;
     const QString clock = QStringLiteral("%1:%2 %3")

@@ -4,6 +4,8 @@
 // marks, time and day labels, pretty phone numbers, initials and avatar colours, and the badge
 // (WaPill), ad badge (WaAdPill) and round avatar (WaAvatar). Plain functions of their inputs.
 
+#include "core/utils/date_utils.h"
+
 #include <QColor>
 #include <QDateTime>
 #include <QFont>
@@ -44,12 +46,13 @@ enum class WaLeadStage { notLead, lead, converted, lost };
 QColor waColorFromHex(const QString &hex);
 WaLeadStage waLeadStage(bool isLead, const std::optional<QString> &leadStatus);
 
-// "h:mm a" today, "Yesterday", the weekday within a week, else "dd/MM/yy"; fallback when
+// In India time: "h:mm a" today, "Yesterday", the weekday within a week, else "dd/MM/yy"; fallback when
 // the text is no date and time.
 QString waListTime(const QString &time, const QString &fallback,
-                   const QDateTime &now = QDateTime::currentDateTime());
-// "Today", "Yesterday", the weekday within a week, else "d MMMM y"; unreadable text unchanged.
-QString waDayLabel(const QString &day, const QDateTime &now = QDateTime::currentDateTime());
+                   const QDateTime &now = date_utils::nowUtc());
+// "Today", "Yesterday" (by the India day of now), the weekday within a week, else "d MMMM y";
+// unreadable text unchanged.
+QString waDayLabel(const QString &day, const QDateTime &now = date_utils::nowUtc());
 // India time "3:07 PM", with withDate "5 Mar, 3:07 PM"; unreadable text unchanged.
 QString formatWaTime(const QString &time, bool withDate = false);
 QString waPrettyPhone(const QString &phone);
