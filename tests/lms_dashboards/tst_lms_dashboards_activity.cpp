@@ -1,5 +1,8 @@
 #include "support/await.h"
 #include "support/fake_backend.h"
+#include "support/fake_file_saver.h"
+#include "support/fake_platform.h"
+#include "support/machine_zone.h"
 #include "support/norvane_test.h"
 #include "support/signed_in_backend.h"
 #include "support/widget_helpers.h"
@@ -7,6 +10,7 @@
 
 #include "core/app_error.h"
 #include "core/async.h"
+#include "core/utils/date_utils.h"
 #include "core/widgets/asset_search_field.h"
 #include "core/widgets/pill.h"
 #include "core/widgets/sheet_host.h"
@@ -23,6 +27,7 @@
 #include <QListView>
 #include <QPushButton>
 #include <QTest>
+#include <QTimeZone>
 #include <QToolButton>
 
 using namespace norvane::test;
@@ -70,6 +75,7 @@ private slots:
     {
         m_fx.close();
         m_backend.reset();
+        date_utils::setClockForTesting({});
     }
 
     void records()
@@ -102,6 +108,51 @@ private slots:
         f.search = "   ";
         QVERIFY(f.isEmpty());
         QVERIFY(f.toQuery().isEmpty());
+    }
+
+    // On a machine in another zone, a zone-less time or a date alone is India time.
+    void timesReadAsIndiaTime()
+    {
+        const MachineZone zone("America/New_York");
+        const struct { const char *at; QDateTime utc; } reads[] = {
+            {"2026-03-01T10:00:00", QDateTime(QDate(2026, 3, 1), QTime(4, 30), QTimeZone::utc())},
+            {"2026-03-01 10:00:00.500", QDateTime(QDate(2026, 3, 1), QTime(4, 30, 0, 500), QTimeZone::utc())},
+            {"2026-03-01", QDateTime(QDate(2026, 2, 28), QTime(18, 30), QTimeZone::utc())},
+            {"2026-03-01T04:30:00Z", QDateTime(QDate(2026, 3, 1), QTime(4, 30), QTimeZone::utc())},
+        };
+        for (const auto &c : reads) {
+            const QDateTime at = ActivityRow::date(QJsonValue(c.at));
+            QVERIFY2(at == c.utc, c.at);
+            QCOMPARE(at.offsetFromUtc(), 19800);
+        }
+        QCOMPARE(ActivitySummary::fromJson(activityJson(R"({"oldest_row":"2026-03-01"})")).oldestRow, reads[2].utc);
+    }
+
+    // The feed's days and ages count from the test clock by the India day, and the report is
+    // named in India time, on a machine in another zone.
+    void feedAndReportUseTheIndiaClock()
+    {
+        const MachineZone zone("America/New_York");
+        // 20:00 UTC on 18 March is 01:30 on 19 March in India, 16:00 on the 18th in New York.
+        const QDateTime now(QDate(2026, 3, 18), QTime(20, 0), QTimeZone::utc());
+        date_utils::setClockForTesting([now] { return now; });
+        QCOMPARE(activity_monitor::ago(now.addSecs(-61)), QStringLiteral("1m ago"));
+        QList<ActivityRow> rows{ActivityRow::fromJson(activityJson(R"({"id":3,"at":"2026-03-18T19:00:00Z"})")),
+                                ActivityRow::fromJson(activityJson(R"({"id":2,"at":"2026-03-18T17:30:00Z"})")),
+                                ActivityRow::fromJson(activityJson(R"({"id":1,"at":"2026-03-17T10:00:00Z"})"))};
+        ActivityFeedModel model;
+        model.setRows(&rows, {});
+        QStringList heads;
+        for (int i = 0; i < model.rowCount(); ++i)
+            if (model.entry(i).header)
+                heads << model.entry(i).label;
+        QCOMPARE(heads, (QStringList{"Today", "Yesterday", "Tuesday, 17 Mar 2026"}));
+        m_backend->on("GET", "/api/auth/activity/export/", FakeBackend::json(200, QJsonObject{}));
+        QWidget host;
+        await(ActivityRecorderService::downloadReport(&host, {}));
+        QCOMPARE(fakeFileSaver().saves.size(), 1);
+        QCOMPARE(fakeFileSaver().saves.first().fileName, QStringLiteral("activity-20260319-0130.xlsx"));
+        date_utils::setClockForTesting({});
     }
 
     void clientQueriesAndErrors()

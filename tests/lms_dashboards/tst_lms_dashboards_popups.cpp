@@ -1,5 +1,6 @@
 #include "support/await.h"
 #include "support/fake_backend.h"
+#include "support/machine_zone.h"
 #include "support/norvane_test.h"
 #include "support/signed_in_backend.h"
 #include "support/widget_helpers.h"
@@ -16,6 +17,7 @@
 #include <QJsonArray>
 #include <QLabel>
 #include <QTest>
+#include <QTimeZone>
 
 using namespace norvane::test;
 
@@ -239,6 +241,29 @@ private slots:
         click(dialog, "departedLater");
         QVERIFY(waitUntil([&] { return shown; }));
         QVERIFY(Preferences::instance().getStringList("lms_departed_snoozed@bala").isEmpty());
+    }
+
+    // "Later" holds for the India day, whatever the machine's zone or the clock's own zone.
+    void laterHoldsForTheIndiaDay()
+    {
+        const MachineZone zone("America/New_York");
+        // 20:00 UTC on 18 March is 01:30 on 19 March in India.
+        m_clock = QDateTime(QDate(2026, 3, 18), QTime(20, 0), QTimeZone::utc());
+        m_backend->on("GET", "/api/leads/departed-handover/",
+                      FakeBackend::json(200, QJsonArray{QJsonObject{{"id", 21}, {"name", "Kiran"}, {"open_leads", 1}}}));
+        m_backend->on("GET", "/api/lms-assignees/", FakeBackend::json(200, QJsonArray{}));
+        QWidget *bell = page("/bell");
+        bool shown = false;
+        QCoro::connect(DepartedLeadsPopup::maybeShow(bell), bell, [&](bool s) { shown = s; });
+        auto *dialog = qobject_cast<DepartedLeadsDialog *>(waitForDialog("departedLeadsDialog"));
+        QVERIFY(dialog);
+        click(dialog, "departedLater");
+        QVERIFY(waitUntil([&] { return shown; }));
+        QCOMPARE(Preferences::instance().getStringList("lms_departed_snoozed@asha"), QStringList{"21@2026-03-19"});
+        // 23:00 on the 19th in India, 14:30 in New York: the same India day, asked no more.
+        m_clock = QDateTime(QDate(2026, 3, 19), QTime(17, 30), QTimeZone::utc());
+        DepartedLeadsPopup::resetForTests();
+        QVERIFY(!await(DepartedLeadsPopup::maybeShow(bell)));
     }
 
     void failedAssigneeListSaysSo()

@@ -1,6 +1,7 @@
 #include "support/await.h"
 #include "core/utils/date_utils.h"
 #include "support/fake_backend.h"
+#include "support/machine_zone.h"
 #include "support/norvane_test.h"
 #include "support/signed_in_backend.h"
 #include "support/widget_helpers.h"
@@ -31,6 +32,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimeZone>
 #include <QToolButton>
 
 using namespace norvane::test;
@@ -290,6 +292,21 @@ private slots:
         await(card.load(true));
         QVERIFY(card.data().has_value());
         QVERIFY(card.isVisible());
+    }
+
+    // A broadcast's time is read and shown in India time, a zone-less one read as India time.
+    void broadcastTimeIsIndiaTime()
+    {
+        const norvane::test::MachineZone zone("America/New_York");
+        const struct { const char *createdAt; const char *shown; } cases[] = {
+            {"2026-03-05T15:07:00", "5 Mar 2026, 3:07 PM"},
+            {"2026-03-05T20:00:00Z", "6 Mar 2026, 1:30 AM"},
+            {"2026-03-05T09:00:00+05:30", "5 Mar 2026, 9:00 AM"},
+        };
+        for (const auto &c : cases) {
+            const Broadcast b = Broadcast::fromJson({{"created_at", c.createdAt}, {"recipients", 4}, {"read_count", 1}});
+            QCOMPARE(BroadcastScreen::statusLine(b), QString::fromLatin1(c.shown) + QStringLiteral("  -  seen by 1 of 4"));
+        }
     }
 
     void broadcastPullBack()

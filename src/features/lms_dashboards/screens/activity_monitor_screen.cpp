@@ -74,7 +74,7 @@ QString dayLabel(const QString &key, const QDateTime &at, const QDateTime &now)
         return QStringLiteral("Today");
     if (key == dayKey(now.addSecs(-86400)))
         return QStringLiteral("Yesterday");
-    return date_utils::formatIst(at, QStringLiteral("dddd, d MMM yyyy"));
+    return date_utils::formatIst(at, QStringLiteral("EEEE, d MMM y"));
 }
 
 QString nameFor(const QString &username, const std::optional<ActivitySummary> &summary,
@@ -159,7 +159,7 @@ QList<QPair<ActivityCategory, qint64>> dayBars(const ActivitySummary &s)
 
 QString ago(const QDateTime &at)
 {
-    return ago(at, QDateTime::currentDateTime());
+    return ago(at, date_utils::nowUtc());
 }
 
 QColor portalColor(const QString &portal)
@@ -853,7 +853,7 @@ void ActivityFeedModel::setRows(const QList<ActivityRow> *rows, QSet<qint64> fre
     m_rows = rows;
     m_fresh = std::move(fresh);
     m_entries.clear();
-    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime now = date_utils::nowUtc();
     QString previous;
     for (int i = 0; i < rows->size(); ++i) {
         const QString key = activity_monitor::dayKey(rows->at(i).at);

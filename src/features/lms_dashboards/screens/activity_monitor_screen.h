@@ -43,6 +43,8 @@ QString nameFor(const QString &username, const std::optional<ActivitySummary> &s
                 const QList<ActivityRow> &rows);
 // "now", "59s ago", "1m ago", "1h ago", "1d ago"; empty for none.
 QString ago(const QDateTime &at, const QDateTime &now);
+// The same, from the app clock's now.
+QString ago(const QDateTime &at);
 // The name when not blank, else the login, else "Not signed in".
 QString displayName(const QString &username, const QString &name);
 // The person the avatar and identity block show: "username" and "full_name" (the trimmed name,

@@ -6,6 +6,8 @@
 #include "core/json.h"
 #include "core/net/net.h"
 #include "core/session/auth_service.h"
+#include "core/utils/date_utils.h"
+#include "features/lms_dashboards/models/lms_time.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -74,18 +76,8 @@ QDateTime ActivityRow::date(const QJsonValue &value)
 {
     if (value.isUndefined() || value.isNull())
         return {};
-    const QString text = json::text(value);
-    QDateTime t = QDateTime::fromString(text, Qt::ISODateWithMs);
-    if (!t.isValid())
-        t = QDateTime::fromString(text, Qt::ISODate);
-    if (!t.isValid()) {
-        const QDate d = QDate::fromString(text, Qt::ISODate);
-        if (d.isValid())
-            t = d.startOfDay();
-    }
-    if (!t.isValid())
-        return {};
-    return t.timeSpec() == Qt::LocalTime ? t : t.toLocalTime();
+    const QDateTime t = lms_time::parseIstMoment(json::text(value));
+    return t.isValid() ? date_utils::toIst(t) : QDateTime();
 }
 
 ActivityRow ActivityRow::fromJson(const QJsonObject &o)
@@ -255,7 +247,7 @@ QCoro::Task<> ActivityRecorderService::downloadReport(QWidget *context, Activity
     if (!guard)
         co_return;
     const QString name = QStringLiteral("activity-") +
-                         QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmm")) +
+                         date_utils::formatIst(date_utils::nowUtc(), QStringLiteral("yyyyMMdd-HHmm")) +
                          QStringLiteral(".xlsx");
     std::unique_ptr<BytesFileSaver> saver = bytes_file_saver_io::getBytesFileSaver();
     QCoro::Task<QString> saving = saver->save(guard, r.body, name);

@@ -6,6 +6,7 @@
 #include "core/net/net.h"
 #include "core/net/record_path.h"
 #include "core/session/auth_service.h"
+#include "features/lms_dashboards/models/lms_time.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -50,7 +51,8 @@ Broadcast Broadcast::fromJson(const QJsonObject &o)
     const QString priority = bcast_svc::textOf(o.value(QStringLiteral("priority")));
     if (!priority.isEmpty())
         b.priority = priority;
-    b.createdAt = json::dateTime(o, QStringLiteral("created_at"));
+    const QJsonValue created = o.value(QStringLiteral("created_at"));
+    b.createdAt = created.isDouble() ? json::dateTime(created) : lms_time::parseIstMoment(json::text(created));
     b.recipients = bcast_svc::number(o, QStringLiteral("recipients"));
     b.readCount = bcast_svc::number(o, QStringLiteral("read_count"));
     return b;

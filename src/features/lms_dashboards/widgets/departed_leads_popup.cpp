@@ -6,6 +6,7 @@
 #include "core/net/record_path.h"
 #include "core/preferences.h"
 #include "core/session/token_storage.h"
+#include "core/utils/date_utils.h"
 #include "core/widgets/dialog_run.h"
 #include "features/lead_meetings/widgets/lead_meetings_look.h"
 #include "features/leads/services/leads_service.h"
@@ -43,7 +44,7 @@ State &state()
 
 QDateTime now()
 {
-    return state().now ? state().now() : QDateTime::currentDateTime();
+    return state().now ? state().now() : date_utils::nowUtc();
 }
 
 std::optional<qint64> wholeId(const QJsonObject &o)
@@ -64,7 +65,7 @@ QCoro::Task<QString> snoozeStoreKey()
 QCoro::Task<> snooze(QList<QJsonObject> people)
 {
     const QString key = co_await snoozeStoreKey();
-    const QDate today = now().date();
+    const QDate today = date_utils::istDate(now());
     const QString suffix = QLatin1Char('@') + today.toString(Qt::ISODate);
     QStringList kept;
     for (const QString &entry : Preferences::instance().getStringList(key))
@@ -127,7 +128,7 @@ QCoro::Task<bool> DepartedLeadsPopup::maybeShow(QWidget *context)
     const QSet<QString> snoozed(snoozedList.begin(), snoozedList.end());
     QList<QJsonObject> people;
     for (const QJsonObject &p : *list)
-        if (wholeId(p) && !snoozed.contains(snoozeKey(p, t.date())))
+        if (wholeId(p) && !snoozed.contains(snoozeKey(p, date_utils::istDate(t))))
             people.append(p);
     if (people.isEmpty())
         co_return false;
