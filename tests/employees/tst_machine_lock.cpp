@@ -1,4 +1,5 @@
 #include "employees/employees_test_support.h"
+#include "support/machine_zone.h"
 #include "support/norvane_test.h"
 #include "support/widget_helpers.h"
 
@@ -71,6 +72,25 @@ private slots:
         QFETCH(QDateTime, seen);
         QFETCH(QString, text);
         QCOMPARE(machine_lock::when(seen, QDateTime(QDate(2026, 12, 19), QTime(19, 0), Qt::UTC)), text);
+    }
+
+    // A machine's "last seen" without a zone is India time, on a machine in another zone.
+    void lastSeenWithoutZoneIsIndiaTime()
+    {
+        const MachineZone zone("America/New_York");
+        const QDateTime now(QDate(2026, 12, 19), QTime(19, 0), Qt::UTC); // 20 Dec, 00:30 in India
+        const struct { const char *seen; QDateTime at; const char *when; } cases[] = {
+            {"2026-12-19T23:50:00", QDateTime(QDate(2026, 12, 19), QTime(18, 20), Qt::UTC), "yesterday"},
+            {"2026-12-20 00:10:00.000", QDateTime(QDate(2026, 12, 19), QTime(18, 40), Qt::UTC), "today"},
+            {"2026-12-19T18:20:00Z", QDateTime(QDate(2026, 12, 19), QTime(18, 20), Qt::UTC), "yesterday"},
+        };
+        for (const auto &c : cases) {
+            const KnownMachine m = KnownMachine::fromJson({{"mac", "AA"}, {"last_seen", c.seen}});
+            QVERIFY2(m.lastSeen == c.at, c.seen);
+            QCOMPARE(m.lastSeen.offsetFromUtc(), 19800);
+            QCOMPARE(machine_lock::when(m.lastSeen, now), QString::fromLatin1(c.when));
+        }
+        QVERIFY(!KnownMachine::fromJson({{"last_seen", "soon"}}).lastSeen.isValid());
     }
 
     void entryDialogEnablesAddOnlyForAnAddress()

@@ -13,6 +13,7 @@
 #include "core/widgets/header_icon_button.h"
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/pull_to_refresh.h"
+#include "features/employees/models/employee_rules.h"
 #include "features/employees/widgets/employee_ui.h"
 #include "features/hrms_client/models/hrms_permissions.h"
 #include "features/hrms_client/models/person_name.h"
@@ -66,7 +67,7 @@ const Look &lookOf(const QString &code)
 
 QDateTime uploadedAt(const QJsonObject &doc)
 {
-    return QDateTime::fromString(text(doc.value(QStringLiteral("uploaded_at"))), Qt::ISODateWithMs);
+    return employee_rules::parseIstMoment(text(doc.value(QStringLiteral("uploaded_at"))));
 }
 
 } // namespace

@@ -1,11 +1,14 @@
 #include "features/employees/models/employee_rules.h"
 
+#include "core/json.h"
 #include "core/utils/date_utils.h"
 #include "core/widgets/smart_search_field.h"
 #include "features/hrms_client/models/person_name.h"
 
 #include <QDateTime>
 #include <QJsonArray>
+#include <QTimeZone>
+#include <algorithm>
 
 std::optional<QDate> EmployeeExport::dateOf(const QJsonObject &row, const QString &key)
 {
@@ -46,6 +49,21 @@ bool EmployeeExport::inService(const QJsonObject &row)
 }
 
 namespace employee_rules {
+
+QDateTime parseIstMoment(const QString &raw)
+{
+    const QString s = raw.trimmed();
+    const QDateTime read = json::dateTime(QJsonValue(s));
+    if (!read.isValid())
+        return {};
+    const QStringView clock = QStringView(s).mid(qMin<qsizetype>(11, s.size()));
+    const bool zoned = std::any_of(clock.begin(), clock.end(), [](QChar c) {
+        return c == QLatin1Char('Z') || c == QLatin1Char('z') || c == QLatin1Char('+') || c == QLatin1Char('-');
+    });
+    if (zoned)
+        return read.toUTC();
+    return QDateTime(read.date(), read.time(), QTimeZone(date_utils::kIstOffsetSeconds));
+}
 
 bool onNotice(const QJsonObject &row, QDate today)
 {

@@ -4,6 +4,7 @@
 // on-notice rules, the directory's slices and the search suggestions of the rows.
 
 #include <QDate>
+#include <QDateTime>
 #include <QJsonObject>
 #include <QList>
 #include <QString>
@@ -27,6 +28,10 @@ public:
 };
 
 namespace employee_rules {
+
+// Server text as a moment: with "Z" or an offset as written; a wall-clock time without one, or a
+// date alone (its midnight), is India time. Invalid for blank or unreadable text.
+QDateTime parseIstMoment(const QString &text);
 
 enum class Slice { All, InService, OnNotice, Left };
 

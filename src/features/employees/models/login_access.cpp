@@ -1,6 +1,8 @@
 #include "features/employees/models/login_access.h"
 
 #include "core/app_error.h"
+#include "core/utils/date_utils.h"
+#include "features/employees/models/employee_rules.h"
 #include "features/hrms_client/models/person_name.h"
 
 #include <QJsonArray>
@@ -115,9 +117,9 @@ KnownMachine KnownMachine::fromJson(const QJsonObject &o)
     m.device = text(o, "device");
     const QString seen = text(o, "last_seen").trimmed();
     if (!seen.isEmpty()) {
-        const QDateTime t = QDateTime::fromString(seen, Qt::ISODateWithMs);
+        const QDateTime t = employee_rules::parseIstMoment(seen);
         if (t.isValid())
-            m.lastSeen = t.toLocalTime();
+            m.lastSeen = date_utils::toIst(t);
     }
     m.loginCount = whole(o, "login_count");
     m.blockedCount = whole(o, "blocked_count");
