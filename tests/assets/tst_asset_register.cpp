@@ -12,8 +12,10 @@
 #include "features/hrms_client/widgets/workforce_controls.h"
 #include "features/hrms_client/widgets/workforce_ui.h"
 #include "core/async.h"
+#include "core/utils/date_utils.h"
 
 #include <QAbstractButton>
+#include <QTimeZone>
 #include <QCalendarWidget>
 #include <QLabel>
 #include <QLineEdit>
@@ -56,7 +58,11 @@ class TstAssetRegister : public QObject
 {
     Q_OBJECT
 private slots:
-    void cleanup() { m_fx.close(); }
+    void cleanup()
+    {
+        m_fx.close();
+        date_utils::setClockForTesting({});
+    }
 
     void figuresBannerAndFilters()
     {
@@ -137,6 +143,26 @@ private slots:
         const QImage renamed = draw(false);
         QCOMPARE(renamed.size(), first.size());
         QVERIFY(renamed != first);
+    }
+
+    // A card reads today and now from the test clock in India time, whatever the machine's zone.
+    void cardsTellTheIndiaDay()
+    {
+        const norvane::test::MachineZone zone("America/New_York");
+        // 04:00 UTC on 10 March 2099 is 09:30 on 10 March in India, still 9 March in New York.
+        date_utils::setClockForTesting([] { return QDateTime(QDate(2099, 3, 10), QTime(4, 0), QTimeZone::utc()); });
+        QTest::qWait(1100); // the cards read the clock at most once a second
+        AssetCardDelegate d;
+        const auto g = d.geometry(asset(1, "UNDER_REPAIR", {{"repair_expected_return", "2099-03-09"},
+                                                            {"warranty_expiry", "2099-03-10"}}),
+                                  420, QFont());
+        QVERIFY(g.detail.join(' ').contains(QStringLiteral("Was due back 9 Mar 2099")));
+        QStringList chips;
+        for (const auto &c : g.chips)
+            chips << c.text;
+        QVERIFY(chips.contains(QStringLiteral("Warranty over")));
+        date_utils::setClockForTesting({});
+        QTest::qWait(1100); // the next cards read the system clock again
     }
 
     void cardsAreAsTallAsWhatTheyShow()
