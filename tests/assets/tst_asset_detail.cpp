@@ -15,11 +15,11 @@
 #include "features/assets/widgets/asset_controls.h"
 #include "features/hrms_client/widgets/workforce_ui.h"
 
-#include <QDialog>
 #include <QBuffer>
+#include <QDialog>
 #include <QDir>
-#include <QImage>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -247,8 +247,13 @@ private slots:
     {
         const norvane::test::MachineZone zone("America/New_York");
         // 04:00 UTC on 10 March 2099 is 09:30 on 10 March in India, still 9 March in New York.
-        date_utils::setClockForTesting([] { return QDateTime(QDate(2099, 3, 10), QTime(4, 0), QTimeZone::utc()); });
-        const struct { const char *expiry; const char *shown; } cases[] = {
+        date_utils::setClockForTesting(
+            [] { return QDateTime(QDate(2099, 3, 10), QTime(4, 0), QTimeZone::utc()); });
+        const struct
+        {
+            const char *expiry;
+            const char *shown;
+        } cases[] = {
             {"2099-03-10", "Over"},
             {"2099-03-11", "11 Mar 2099"},
         };
@@ -256,13 +261,15 @@ private slots:
             auto backend = asset_test::backendWith({asset_test::kEdit});
             backend->on("GET", api("/assets/"), FakeBackend::json(200, QJsonArray{}));
             backend->on("GET", api("/assets/4/"),
-                        FakeBackend::json(200, asset(4, "IN_STOCK", QJsonObject{{"warranty_expiry", c.expiry}})));
+                        FakeBackend::json(
+                            200, asset(4, "IN_STOCK", QJsonObject{{"warranty_expiry", c.expiry}})));
             auto *screen = open(*backend, 4);
             QVERIFY(screen);
             QLabel *value = nullptr;
             QVERIFY(waitUntil([&] {
                 auto *figure = screen->findChild<QWidget *>(QStringLiteral("summaryWarranty"));
-                value = figure ? figure->findChild<QLabel *>(QStringLiteral("figureValue")) : nullptr;
+                value =
+                    figure ? figure->findChild<QLabel *>(QStringLiteral("figureValue")) : nullptr;
                 return value != nullptr;
             }));
             QCOMPARE(value->text(), QString::fromLatin1(c.shown));

@@ -2,6 +2,8 @@
 #include "support/newest_load.h"
 #include "support/norvane_test.h"
 
+#include "core/async.h"
+#include "core/utils/date_utils.h"
 #include "core/widgets/asset_filter_bar.h"
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/sheet_host.h"
@@ -11,21 +13,19 @@
 #include "features/assets/widgets/asset_route_sheet.h"
 #include "features/hrms_client/widgets/workforce_controls.h"
 #include "features/hrms_client/widgets/workforce_ui.h"
-#include "core/async.h"
-#include "core/utils/date_utils.h"
 
 #include <QAbstractButton>
-#include <QTimeZone>
 #include <QCalendarWidget>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTest>
 #include <QStyleOptionViewItem>
-#include <QImage>
-#include <QPainter>
+#include <QTest>
+#include <QTimeZone>
 
 using namespace norvane::test;
 using asset_test::api;
@@ -150,12 +150,14 @@ private slots:
     {
         const norvane::test::MachineZone zone("America/New_York");
         // 04:00 UTC on 10 March 2099 is 09:30 on 10 March in India, still 9 March in New York.
-        date_utils::setClockForTesting([] { return QDateTime(QDate(2099, 3, 10), QTime(4, 0), QTimeZone::utc()); });
+        date_utils::setClockForTesting(
+            [] { return QDateTime(QDate(2099, 3, 10), QTime(4, 0), QTimeZone::utc()); });
         QTest::qWait(1100); // the cards read the clock at most once a second
         AssetCardDelegate d;
-        const auto g = d.geometry(asset(1, "UNDER_REPAIR", {{"repair_expected_return", "2099-03-09"},
-                                                            {"warranty_expiry", "2099-03-10"}}),
-                                  420, QFont());
+        const auto g = d.geometry(
+            asset(1, "UNDER_REPAIR",
+                  {{"repair_expected_return", "2099-03-09"}, {"warranty_expiry", "2099-03-10"}}),
+            420, QFont());
         QVERIFY(g.detail.join(' ').contains(QStringLiteral("Was due back 9 Mar 2099")));
         QStringList chips;
         for (const auto &c : g.chips)

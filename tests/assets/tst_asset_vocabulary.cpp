@@ -1,6 +1,6 @@
 #include "assets/asset_test_support.h"
-#include "support/norvane_test.h"
 #include "core/utils/date_utils.h"
+#include "support/norvane_test.h"
 
 #include "features/assets/models/asset_common.h"
 #include "features/assets/models/asset_form.h"
@@ -69,24 +69,27 @@ private slots:
     {
         const norvane::test::MachineZone zone("America/New_York");
         // 19:00 UTC on 10 March is 00:30 on 11 March in India.
-        date_utils::setClockForTesting([] { return QDateTime(QDate(2026, 3, 10), QTime(19, 0), QTimeZone::utc()); });
-        const struct { const char *appliedOn; std::optional<int> days; } cases[] = {
-            {"2026-03-10", 1},
-            {"2026-03-10T23:59:00", 1},
-            {"2026-03-11T00:10:00", 0},
-            {"2026-03-10T18:45:00Z", 0},
-            {"2026-03-10T18:29:00Z", 1},
-            {"2026-03-11T00:10:00+05:30", 0},
-            {"2026-03-08", 3},
-            {"2026-03-12", -1},
-            {"whenever", std::nullopt},
-            {"", std::nullopt},
+        date_utils::setClockForTesting(
+            [] { return QDateTime(QDate(2026, 3, 10), QTime(19, 0), QTimeZone::utc()); });
+        const struct
+        {
+            const char *appliedOn;
+            std::optional<int> days;
+        } cases[] = {
+            {"2026-03-10", 1},           {"2026-03-10T23:59:00", 1},
+            {"2026-03-11T00:10:00", 0},  {"2026-03-10T18:45:00Z", 0},
+            {"2026-03-10T18:29:00Z", 1}, {"2026-03-11T00:10:00+05:30", 0},
+            {"2026-03-08", 3},           {"2026-03-12", -1},
+            {"whenever", std::nullopt},  {"", std::nullopt},
         };
         for (const auto &c : cases)
             QVERIFY2(assetWaitingDays(QJsonValue(c.appliedOn)) == c.days, c.appliedOn);
-        QCOMPARE(asset_requests::waitingText({{"status", "PENDING"}, {"applied_on", "2026-03-10T23:59:00"}}),
+        QCOMPARE(asset_requests::waitingText(
+                     {{"status", "PENDING"}, {"applied_on", "2026-03-10T23:59:00"}}),
                  QStringLiteral("Waiting 1 day"));
-        QCOMPARE(asset_requests::waitingText({{"status", "PENDING"}, {"applied_on", "2026-03-11T00:10:00"}}), QString());
+        QCOMPARE(asset_requests::waitingText(
+                     {{"status", "PENDING"}, {"applied_on", "2026-03-11T00:10:00"}}),
+                 QString());
     }
 
     void figuresCountOnlyAssetsInService()

@@ -3,22 +3,22 @@
 
 #include "core/async.h"
 #include "core/net/net.h"
+#include "core/theme/theme_css.h"
+#include "core/utils/date_utils.h"
+#include "core/widgets/loaded_state.h"
 #include "core/widgets/sheet_host.h"
 #include "features/assets/models/asset_requests.h"
 #include "features/assets/screens/my_assets_screen.h"
-#include "core/widgets/loaded_state.h"
+#include "features/hrms_client/widgets/my_space_ui.h"
 #include "features/hrms_client/widgets/workforce_ui.h"
 #include "support/newest_load.h"
-#include "core/theme/theme_css.h"
-#include "core/utils/date_utils.h"
-#include "features/hrms_client/widgets/my_space_ui.h"
 
-#include <QPlainTextEdit>
 #include <QApplication>
 #include <QDialog>
+#include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScopeGuard>
-#include <QLabel>
 #include <QTest>
 #include <QTimeZone>
 
@@ -97,15 +97,23 @@ private slots:
     {
         const norvane::test::MachineZone zone("America/New_York");
         // 04:00 UTC on 10 March 2099 is 09:30 on 10 March in India, still 9 March in New York.
-        date_utils::setClockForTesting([] { return QDateTime(QDate(2099, 3, 10), QTime(4, 0), QTimeZone::utc()); });
+        date_utils::setClockForTesting(
+            [] { return QDateTime(QDate(2099, 3, 10), QTime(4, 0), QTimeZone::utc()); });
         const QString amber = theme::css(QColor(0xFFB45309));
-        const struct { const char *expiry; bool over; } cases[] = {{"2099-03-10", true}, {"2099-03-11", false}};
+        const struct
+        {
+            const char *expiry;
+            bool over;
+        } cases[] = {{"2099-03-10", true}, {"2099-03-11", false}};
         for (const auto &c : cases) {
             auto backend = asset_test::backendWith({});
             backend->on("GET", api("/asset-policies/"), FakeBackend::json(200, QJsonArray{}));
-            backend->on("GET", api("/asset-requests/"),
-                        FakeBackend::json(200, QJsonObject{{"assets", QJsonArray{asset(1, "ASSIGNED", {{"warranty_expiry", c.expiry}})}},
-                                                           {"requests", QJsonArray{}}}));
+            backend->on(
+                "GET", api("/asset-requests/"),
+                FakeBackend::json(
+                    200, QJsonObject{{"assets", QJsonArray{asset(1, "ASSIGNED",
+                                                                 {{"warranty_expiry", c.expiry}})}},
+                                     {"requests", QJsonArray{}}}));
             auto *screen = open();
             QVERIFY(screen);
             QLabel *value = nullptr;

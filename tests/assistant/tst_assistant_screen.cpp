@@ -1,7 +1,7 @@
 #include "assistant_fixture.h"
 #include "support/app_look.h"
-#include "support/fake_platform.h"
 #include "support/fake_file_selector.h"
+#include "support/fake_platform.h"
 #include "support/fake_speech_to_text.h"
 #include "support/fake_text_to_speech.h"
 #include "support/fake_url_launcher.h"
@@ -14,23 +14,22 @@
 #include "features/assistant/widgets/assistant_pieces.h"
 #include "features/assistant/widgets/assistant_trail.h"
 
+#include "core/widgets/elided_label.h"
+#include "core/widgets/sheet_drag_handle.h"
+#include "core/widgets/sheet_host.h"
+#include "support/fake_file_saver.h"
 #include <QDialog>
 #include <QFile>
-#include <QListWidget>
-#include "support/fake_file_saver.h"
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QTest>
-#include <QTimeZone>
 #include <QGraphicsEffect>
 #include <QImage>
-#include <QToolButton>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
-#include "core/widgets/elided_label.h"
-#include "core/widgets/sheet_host.h"
-#include "core/widgets/sheet_drag_handle.h"
+#include <QPushButton>
 #include <QTemporaryFile>
+#include <QTest>
+#include <QTimeZone>
 #include <QToolButton>
 
 using namespace assistant_test;
@@ -501,7 +500,8 @@ private slots:
         const norvane::test::MachineZone zone("America/New_York");
         const QDateTime evening(QDate(2025, 4, 3), QTime(20, 0), QTimeZone::utc());
         QCOMPARE(AiAssistantScreen::ago(evening, evening.addDays(8)), QString("04-04-2025"));
-        QCOMPARE(AiAssistantScreen::ago(evening.addSecs(-3 * 3600), evening.addDays(8)), QString("03-04-2025"));
+        QCOMPARE(AiAssistantScreen::ago(evening.addSecs(-3 * 3600), evening.addDays(8)),
+                 QString("03-04-2025"));
     }
 
     // Greeting, access chip and suggestions of an empty chat; the pieces' choices.

@@ -39,7 +39,11 @@ private slots:
     {
         const norvane::test::MachineZone zone("America/New_York");
         const QDateTime istTen(QDate(2025, 1, 5), QTime(4, 30), QTimeZone::utc());
-        const struct { const char *text; QDateTime at; } cases[] = {
+        const struct
+        {
+            const char *text;
+            QDateTime at;
+        } cases[] = {
             {"2025-01-05T10:00:00", istTen},
             {"2025-01-05 10:00:00.000", istTen},
             {"2025-01-05T04:30:00Z", istTen},
@@ -48,15 +52,20 @@ private slots:
         for (const auto &c : cases) {
             const auto m = SupportMessage::fromJson({{"created_at", c.text}});
             QVERIFY2(m.createdAt && *m.createdAt == c.at, c.text);
-            QCOMPARE(m.createdAt->toString(QStringLiteral("d MMM hh:mm")), QStringLiteral("5 Jan 10:00"));
-            const auto t = SupportTicket::fromJson({{"created_at", c.text}, {"last_activity_at", c.text}});
-            QVERIFY2(t.createdAt && *t.createdAt == c.at && t.lastActivityAt && *t.lastActivityAt == c.at, c.text);
+            QCOMPARE(m.createdAt->toString(QStringLiteral("d MMM hh:mm")),
+                     QStringLiteral("5 Jan 10:00"));
+            const auto t =
+                SupportTicket::fromJson({{"created_at", c.text}, {"last_activity_at", c.text}});
+            QVERIFY2(t.createdAt && *t.createdAt == c.at && t.lastActivityAt &&
+                         *t.lastActivityAt == c.at,
+                     c.text);
         }
         QVERIFY(!SupportMessage::fromJson({{"created_at", "later"}}).createdAt);
         // 20:00 UTC on 5 January is 6 January in India, still 5 January in New York.
         const QDateTime evening(QDate(2025, 1, 5), QTime(20, 0), QTimeZone::utc());
         QCOMPARE(supportAgo(evening, evening.addDays(10)), QStringLiteral("6 Jan"));
-        QCOMPARE(supportAgo(evening.addSecs(-2 * 3600), evening.addDays(10)), QStringLiteral("5 Jan"));
+        QCOMPARE(supportAgo(evening.addSecs(-2 * 3600), evening.addDays(10)),
+                 QStringLiteral("5 Jan"));
     }
 
     void kinds_data()

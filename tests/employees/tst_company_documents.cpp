@@ -1,6 +1,6 @@
 #include "employees/employees_test_support.h"
-#include "support/newest_load.h"
 #include "support/machine_zone.h"
+#include "support/newest_load.h"
 #include "support/norvane_test.h"
 #include "support/widget_helpers.h"
 
@@ -42,7 +42,9 @@ private slots:
             const norvane::test::MachineZone zone("America/New_York");
             QVERIFY(!company_documents::isNew(at("2026-12-06T23:00:00"), now)); // 14
             QVERIFY(company_documents::isNew(at("2026-12-07T00:30:00"), now));  // 13
-            QCOMPARE(company_documents::lastAdded({at("2026-12-10T09:00:00"), at("2026-12-10T05:00:00Z")}).toUTC(),
+            QCOMPARE(company_documents::lastAdded(
+                         {at("2026-12-10T09:00:00"), at("2026-12-10T05:00:00Z")})
+                         .toUTC(),
                      QDateTime(QDate(2026, 12, 10), QTime(5, 0), Qt::UTC));
         }
         // Later by the clock although earlier as text.

@@ -79,10 +79,18 @@ private slots:
     {
         const MachineZone zone("America/New_York");
         const QDateTime now(QDate(2026, 12, 19), QTime(19, 0), Qt::UTC); // 20 Dec, 00:30 in India
-        const struct { const char *seen; QDateTime at; const char *when; } cases[] = {
-            {"2026-12-19T23:50:00", QDateTime(QDate(2026, 12, 19), QTime(18, 20), Qt::UTC), "yesterday"},
-            {"2026-12-20 00:10:00.000", QDateTime(QDate(2026, 12, 19), QTime(18, 40), Qt::UTC), "today"},
-            {"2026-12-19T18:20:00Z", QDateTime(QDate(2026, 12, 19), QTime(18, 20), Qt::UTC), "yesterday"},
+        const struct
+        {
+            const char *seen;
+            QDateTime at;
+            const char *when;
+        } cases[] = {
+            {"2026-12-19T23:50:00", QDateTime(QDate(2026, 12, 19), QTime(18, 20), Qt::UTC),
+             "yesterday"},
+            {"2026-12-20 00:10:00.000", QDateTime(QDate(2026, 12, 19), QTime(18, 40), Qt::UTC),
+             "today"},
+            {"2026-12-19T18:20:00Z", QDateTime(QDate(2026, 12, 19), QTime(18, 20), Qt::UTC),
+             "yesterday"},
         };
         for (const auto &c : cases) {
             const KnownMachine m = KnownMachine::fromJson({{"mac", "AA"}, {"last_seen", c.seen}});

@@ -114,9 +114,14 @@ private slots:
     void timesReadAsIndiaTime()
     {
         const MachineZone zone("America/New_York");
-        const struct { const char *at; QDateTime utc; } reads[] = {
+        const struct
+        {
+            const char *at;
+            QDateTime utc;
+        } reads[] = {
             {"2026-03-01T10:00:00", QDateTime(QDate(2026, 3, 1), QTime(4, 30), QTimeZone::utc())},
-            {"2026-03-01 10:00:00.500", QDateTime(QDate(2026, 3, 1), QTime(4, 30, 0, 500), QTimeZone::utc())},
+            {"2026-03-01 10:00:00.500",
+             QDateTime(QDate(2026, 3, 1), QTime(4, 30, 0, 500), QTimeZone::utc())},
             {"2026-03-01", QDateTime(QDate(2026, 2, 28), QTime(18, 30), QTimeZone::utc())},
             {"2026-03-01T04:30:00Z", QDateTime(QDate(2026, 3, 1), QTime(4, 30), QTimeZone::utc())},
         };
@@ -125,7 +130,9 @@ private slots:
             QVERIFY2(at == c.utc, c.at);
             QCOMPARE(at.offsetFromUtc(), 19800);
         }
-        QCOMPARE(ActivitySummary::fromJson(activityJson(R"({"oldest_row":"2026-03-01"})")).oldestRow, reads[2].utc);
+        QCOMPARE(
+            ActivitySummary::fromJson(activityJson(R"({"oldest_row":"2026-03-01"})")).oldestRow,
+            reads[2].utc);
     }
 
     // The feed's days and ages count from the test clock by the India day, and the report is
@@ -137,9 +144,10 @@ private slots:
         const QDateTime now(QDate(2026, 3, 18), QTime(20, 0), QTimeZone::utc());
         date_utils::setClockForTesting([now] { return now; });
         QCOMPARE(activity_monitor::ago(now.addSecs(-61)), QStringLiteral("1m ago"));
-        QList<ActivityRow> rows{ActivityRow::fromJson(activityJson(R"({"id":3,"at":"2026-03-18T19:00:00Z"})")),
-                                ActivityRow::fromJson(activityJson(R"({"id":2,"at":"2026-03-18T17:30:00Z"})")),
-                                ActivityRow::fromJson(activityJson(R"({"id":1,"at":"2026-03-17T10:00:00Z"})"))};
+        QList<ActivityRow> rows{
+            ActivityRow::fromJson(activityJson(R"({"id":3,"at":"2026-03-18T19:00:00Z"})")),
+            ActivityRow::fromJson(activityJson(R"({"id":2,"at":"2026-03-18T17:30:00Z"})")),
+            ActivityRow::fromJson(activityJson(R"({"id":1,"at":"2026-03-17T10:00:00Z"})"))};
         ActivityFeedModel model;
         model.setRows(&rows, {});
         QStringList heads;
@@ -151,7 +159,8 @@ private slots:
         QWidget host;
         await(ActivityRecorderService::downloadReport(&host, {}));
         QCOMPARE(fakeFileSaver().saves.size(), 1);
-        QCOMPARE(fakeFileSaver().saves.first().fileName, QStringLiteral("activity-20260319-0130.xlsx"));
+        QCOMPARE(fakeFileSaver().saves.first().fileName,
+                 QStringLiteral("activity-20260319-0130.xlsx"));
         date_utils::setClockForTesting({});
     }
 

@@ -249,8 +249,10 @@ private slots:
         const MachineZone zone("America/New_York");
         // 20:00 UTC on 18 March is 01:30 on 19 March in India.
         m_clock = QDateTime(QDate(2026, 3, 18), QTime(20, 0), QTimeZone::utc());
-        m_backend->on("GET", "/api/leads/departed-handover/",
-                      FakeBackend::json(200, QJsonArray{QJsonObject{{"id", 21}, {"name", "Kiran"}, {"open_leads", 1}}}));
+        m_backend->on(
+            "GET", "/api/leads/departed-handover/",
+            FakeBackend::json(
+                200, QJsonArray{QJsonObject{{"id", 21}, {"name", "Kiran"}, {"open_leads", 1}}}));
         m_backend->on("GET", "/api/lms-assignees/", FakeBackend::json(200, QJsonArray{}));
         QWidget *bell = page("/bell");
         bool shown = false;
@@ -259,7 +261,8 @@ private slots:
         QVERIFY(dialog);
         click(dialog, "departedLater");
         QVERIFY(waitUntil([&] { return shown; }));
-        QCOMPARE(Preferences::instance().getStringList("lms_departed_snoozed@asha"), QStringList{"21@2026-03-19"});
+        QCOMPARE(Preferences::instance().getStringList("lms_departed_snoozed@asha"),
+                 QStringList{"21@2026-03-19"});
         // 23:00 on the 19th in India, 14:30 in New York: the same India day, asked no more.
         m_clock = QDateTime(QDate(2026, 3, 19), QTime(17, 30), QTimeZone::utc());
         DepartedLeadsPopup::resetForTests();

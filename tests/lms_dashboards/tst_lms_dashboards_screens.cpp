@@ -1,5 +1,5 @@
-#include "support/await.h"
 #include "core/utils/date_utils.h"
+#include "support/await.h"
 #include "support/fake_backend.h"
 #include "support/machine_zone.h"
 #include "support/norvane_test.h"
@@ -298,14 +298,20 @@ private slots:
     void broadcastTimeIsIndiaTime()
     {
         const norvane::test::MachineZone zone("America/New_York");
-        const struct { const char *createdAt; const char *shown; } cases[] = {
+        const struct
+        {
+            const char *createdAt;
+            const char *shown;
+        } cases[] = {
             {"2026-03-05T15:07:00", "5 Mar 2026, 3:07 PM"},
             {"2026-03-05T20:00:00Z", "6 Mar 2026, 1:30 AM"},
             {"2026-03-05T09:00:00+05:30", "5 Mar 2026, 9:00 AM"},
         };
         for (const auto &c : cases) {
-            const Broadcast b = Broadcast::fromJson({{"created_at", c.createdAt}, {"recipients", 4}, {"read_count", 1}});
-            QCOMPARE(BroadcastScreen::statusLine(b), QString::fromLatin1(c.shown) + QStringLiteral("  -  seen by 1 of 4"));
+            const Broadcast b = Broadcast::fromJson(
+                {{"created_at", c.createdAt}, {"recipients", 4}, {"read_count", 1}});
+            QCOMPARE(BroadcastScreen::statusLine(b),
+                     QString::fromLatin1(c.shown) + QStringLiteral("  -  seen by 1 of 4"));
         }
     }
 

@@ -89,9 +89,15 @@ private slots:
     void momentsWithoutZoneAreIndiaTime()
     {
         const norvane::test::MachineZone zone("America/New_York");
-        const QDateTime sevenDaysOn(QDate(2025, 3, 11), QTime(18, 30), QTimeZone::utc()); // 12 Mar 00:00 IST
+        const QDateTime sevenDaysOn(QDate(2025, 3, 11), QTime(18, 30),
+                                    QTimeZone::utc()); // 12 Mar 00:00 IST
         const QDateTime tenIstOn12(QDate(2025, 3, 12), QTime(4, 30), QTimeZone::utc());
-        const struct { const char *postedOn; QDateTime now; bool isNew; } postings[] = {
+        const struct
+        {
+            const char *postedOn;
+            QDateTime now;
+            bool isNew;
+        } postings[] = {
             {"2025-03-05", sevenDaysOn, false},
             {"2025-03-05", sevenDaysOn.addSecs(-1), true},
             {"2025-03-05T10:00:00", tenIstOn12, false},

@@ -11,7 +11,8 @@ namespace norvane::test {
 class MachineZone
 {
 public:
-    explicit MachineZone(const char *tz) : m_before(qgetenv("TZ")), m_had(qEnvironmentVariableIsSet("TZ"))
+    explicit MachineZone(const char *tz)
+        : m_before(qgetenv("TZ")), m_had(qEnvironmentVariableIsSet("TZ"))
     {
         qputenv("TZ", tz);
         tzset();

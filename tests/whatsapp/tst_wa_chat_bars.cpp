@@ -5,8 +5,8 @@
 #include "json_text.h"
 #include "support/fake_sharing.h"
 #include "support/fake_url_launcher.h"
-#include "support/newest_load.h"
 #include "support/machine_zone.h"
+#include "support/newest_load.h"
 #include "support/norvane_test.h"
 #include "support/widget_helpers.h"
 
@@ -604,7 +604,11 @@ private slots:
     void optOutDateIsIndiaDay()
     {
         const norvane::test::MachineZone zone("America/New_York");
-        const struct { const char *at; const char *day; } cases[] = {
+        const struct
+        {
+            const char *at;
+            const char *day;
+        } cases[] = {
             {"2026-03-05T20:00:00Z", "6/3/2026"},
             {"2026-03-05T18:29:00Z", "5/3/2026"},
             {"2026-03-05T23:30:00", "5/3/2026"},
@@ -613,7 +617,8 @@ private slots:
         for (const auto &c : cases) {
             WaOptOut o;
             o.at = c.at;
-            QVERIFY2(wa_contact::optOutText(o).startsWith("Marked opted out on " + QString::fromLatin1(c.day) + ". "),
+            QVERIFY2(wa_contact::optOutText(o).startsWith("Marked opted out on " +
+                                                          QString::fromLatin1(c.day) + ". "),
                      c.at);
         }
     }

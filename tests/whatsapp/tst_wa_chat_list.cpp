@@ -123,8 +123,9 @@ private slots:
     void zonelessNoteTimeIsIndiaTime()
     {
         const norvane::test::MachineZone zone("America/New_York");
-        const auto entries = wa_chat::buildEntries({entryMsg(1, kDay1), entryMsg(2, kDay1Later)},
-                                                   {entryNote(7, "2026-03-05T10:30:00")}, std::nullopt);
+        const auto entries =
+            wa_chat::buildEntries({entryMsg(1, kDay1), entryMsg(2, kDay1Later)},
+                                  {entryNote(7, "2026-03-05T10:30:00")}, std::nullopt);
         QCOMPARE(shape(entries), (QStringList{"D:2026-03-05", "M:1*", "N:7", "M:2*"}));
     }
 

@@ -133,15 +133,17 @@ private slots:
     void timesAreIndiaTimeOnAnyMachine()
     {
         const norvane::test::MachineZone zone("America/New_York");
-        // 20:00 UTC on 18 March is 01:30 on Thursday 19 March in India, 16:00 on the 18th in New York.
+        // 20:00 UTC on 18 March is 01:30 on Thursday 19 March in India, 16:00 on the 18th in New
+        // York.
         const QDateTime now(QDate(2026, 3, 18), QTime(20, 0), QTimeZone::utc());
-        const struct { const char *time; const char *shown; } list[] = {
-            {"2026-03-18T19:00:00Z", "12:30 AM"},
-            {"2026-03-19T00:10:00", "12:10 AM"},
-            {"2026-03-18T23:00:00", "Yesterday"},
-            {"2026-03-18T18:00:00Z", "Yesterday"},
-            {"2026-03-12T10:00:00", "Thursday"},
-            {"2026-03-11T20:00:00", "11/03/26"},
+        const struct
+        {
+            const char *time;
+            const char *shown;
+        } list[] = {
+            {"2026-03-18T19:00:00Z", "12:30 AM"}, {"2026-03-19T00:10:00", "12:10 AM"},
+            {"2026-03-18T23:00:00", "Yesterday"}, {"2026-03-18T18:00:00Z", "Yesterday"},
+            {"2026-03-12T10:00:00", "Thursday"},  {"2026-03-11T20:00:00", "11/03/26"},
         };
         for (const auto &c : list)
             QVERIFY2(waListTime(c.time, "fb", now) == QString::fromLatin1(c.shown), c.time);

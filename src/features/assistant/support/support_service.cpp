@@ -1,13 +1,13 @@
 #include "features/assistant/support/support_service.h"
 
-#include "core/send/send_guard.h"
 #include "core/api_config.h"
 #include "core/app_error.h"
+#include "core/json.h"
 #include "core/net/multipart_request.h"
 #include "core/net/net.h"
 #include "core/net/query.h"
+#include "core/send/send_guard.h"
 #include "core/session/auth_service.h"
-#include "core/json.h"
 #include "core/utils/date_utils.h"
 
 #include <QCoreApplication>
@@ -73,7 +73,8 @@ QDateTime parseIstMoment(const QString &raw)
         return {};
     const QStringView clock = QStringView(s).mid(qMin<qsizetype>(11, s.size()));
     const bool zoned = std::any_of(clock.begin(), clock.end(), [](QChar c) {
-        return c == QLatin1Char('Z') || c == QLatin1Char('z') || c == QLatin1Char('+') || c == QLatin1Char('-');
+        return c == QLatin1Char('Z') || c == QLatin1Char('z') || c == QLatin1Char('+') ||
+               c == QLatin1Char('-');
     });
     if (zoned)
         return read.toUTC();

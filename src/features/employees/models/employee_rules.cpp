@@ -58,7 +58,8 @@ QDateTime parseIstMoment(const QString &raw)
         return {};
     const QStringView clock = QStringView(s).mid(qMin<qsizetype>(11, s.size()));
     const bool zoned = std::any_of(clock.begin(), clock.end(), [](QChar c) {
-        return c == QLatin1Char('Z') || c == QLatin1Char('z') || c == QLatin1Char('+') || c == QLatin1Char('-');
+        return c == QLatin1Char('Z') || c == QLatin1Char('z') || c == QLatin1Char('+') ||
+               c == QLatin1Char('-');
     });
     if (zoned)
         return read.toUTC();

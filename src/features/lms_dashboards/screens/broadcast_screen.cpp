@@ -2,10 +2,10 @@
 
 #include "core/app_error.h"
 #include "core/async.h"
+#include "core/screen_openers.h"
 #include "core/send/send_guard.h"
 #include "core/session/live_state.h"
 #include "core/utils/date_utils.h"
-#include "core/screen_openers.h"
 #include "core/widgets/app_loader.h"
 #include "core/widgets/confirm_dialog.h"
 #include "core/widgets/leave_guard.h"
@@ -159,8 +159,8 @@ QString BroadcastScreen::statusLine(const Broadcast &b)
 {
     QString line;
     if (b.createdAt.isValid())
-        line = QLocale(QLocale::English).toString(date_utils::toIst(b.createdAt),
-                                                  QStringLiteral("d MMM yyyy, h:mm AP"));
+        line = QLocale(QLocale::English)
+                   .toString(date_utils::toIst(b.createdAt), QStringLiteral("d MMM yyyy, h:mm AP"));
     return line + QStringLiteral("  -  seen by ") + QString::number(b.readCount) +
            QStringLiteral(" of ") + QString::number(b.recipients);
 }

@@ -246,9 +246,10 @@ QCoro::Task<> ActivityRecorderService::downloadReport(QWidget *context, Activity
     const net::Response r = co_await std::move(asking);
     if (!guard)
         co_return;
-    const QString name = QStringLiteral("activity-") +
-                         date_utils::formatIst(date_utils::nowUtc(), QStringLiteral("yyyyMMdd-HHmm")) +
-                         QStringLiteral(".xlsx");
+    const QString name =
+        QStringLiteral("activity-") +
+        date_utils::formatIst(date_utils::nowUtc(), QStringLiteral("yyyyMMdd-HHmm")) +
+        QStringLiteral(".xlsx");
     std::unique_ptr<BytesFileSaver> saver = bytes_file_saver_io::getBytesFileSaver();
     QCoro::Task<QString> saving = saver->save(guard, r.body, name);
     co_await std::move(saving);

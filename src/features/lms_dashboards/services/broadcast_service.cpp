@@ -52,7 +52,8 @@ Broadcast Broadcast::fromJson(const QJsonObject &o)
     if (!priority.isEmpty())
         b.priority = priority;
     const QJsonValue created = o.value(QStringLiteral("created_at"));
-    b.createdAt = created.isDouble() ? json::dateTime(created) : lms_time::parseIstMoment(json::text(created));
+    b.createdAt = created.isDouble() ? json::dateTime(created)
+                                     : lms_time::parseIstMoment(json::text(created));
     b.recipients = bcast_svc::number(o, QStringLiteral("recipients"));
     b.readCount = bcast_svc::number(o, QStringLiteral("read_count"));
     return b;

@@ -644,7 +644,8 @@ QCoro::Task<bool> bookInterview(QWidget *context, qint64 candidateId, QJsonArray
         send::CheckStep check = [candidateId, at]() {
             return findInterview(candidateId, [at](const QJsonObject &i) {
                 return str(i, "status") == QStringLiteral("SCHEDULED") &&
-                       recruitment_ui::parseIstMoment(str(i, "scheduled_at")) == recruitment_ui::parseIstMoment(at);
+                       recruitment_ui::parseIstMoment(str(i, "scheduled_at")) ==
+                           recruitment_ui::parseIstMoment(at);
             });
         };
         detach(sendFrom(s, [=](bool allowClash, QString key) -> Call {

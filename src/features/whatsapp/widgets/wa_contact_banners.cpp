@@ -122,7 +122,8 @@ QString optOutText(const WaOptOut &optOut)
     }
     const QDateTime at = wa_time::parseIstMoment(optOut.at);
     if (at.isValid())
-        text += QStringLiteral(" on ") + date_utils::istDate(at).toString(QStringLiteral("d/M/yyyy"));
+        text +=
+            QStringLiteral(" on ") + date_utils::istDate(at).toString(QStringLiteral("d/M/yyyy"));
     return text +
            QStringLiteral(". Marketing templates and broadcasts are blocked; replies still go.");
 }

@@ -1,9 +1,9 @@
 #include "features/whatsapp/widgets/whatsapp_look.h"
 
 #include "core/theme/icons.h"
-#include "core/utils/date_utils.h"
 #include "core/theme/theme_css.h"
 #include "core/theme/theme_tokens.h"
+#include "core/utils/date_utils.h"
 #include "core/widgets/pill.h"
 #include "features/whatsapp/models/wa_conversation.h"
 #include "features/whatsapp/models/wa_time.h"

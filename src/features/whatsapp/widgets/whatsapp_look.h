@@ -46,8 +46,8 @@ enum class WaLeadStage { notLead, lead, converted, lost };
 QColor waColorFromHex(const QString &hex);
 WaLeadStage waLeadStage(bool isLead, const std::optional<QString> &leadStatus);
 
-// In India time: "h:mm a" today, "Yesterday", the weekday within a week, else "dd/MM/yy"; fallback when
-// the text is no date and time.
+// In India time: "h:mm a" today, "Yesterday", the weekday within a week, else "dd/MM/yy"; fallback
+// when the text is no date and time.
 QString waListTime(const QString &time, const QString &fallback,
                    const QDateTime &now = date_utils::nowUtc());
 // "Today", "Yesterday" (by the India day of now), the weekday within a week, else "d MMMM y";
