@@ -263,12 +263,19 @@ private slots:
         QCOMPARE(codes, (QStringList{"text", "name", "city", "amount"}));
     }
 
+    void reportIsSavedUnderItsName_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::newRow("200") << 200;
+        QTest::newRow("201") << 201;
+    }
     void reportIsSavedUnderItsName()
     {
+        QFETCH(int, status);
         auto *saver = &norvane::test::fakeFileSaver();
         saver->saves.clear();
         backend->on("GET", kBc + "5/export/",
-                    FakeBackend::bytes(200, "PK-workbook", "application/octet-stream"));
+                    FakeBackend::bytes(status, "PK-workbook", "application/octet-stream"));
         QWidget screen;
         Broadcast b = Broadcast::fromJson(broadcastJson("DONE"));
         await(BroadcastService::exportReport(&screen, b));
@@ -278,6 +285,22 @@ private slots:
         const RecordedRequest r = backend->requests("GET", kBc + "5/export/").first();
         QVERIFY(!r.hasHeader("Content-Type"));
         QCOMPARE(BroadcastService::reportFileName(QString()), QStringLiteral("broadcast_report.xlsx"));
+    }
+
+    // A 204 is a success with no file in it: nothing is saved and the user is told.
+    void emptyReportSavesNothing()
+    {
+        auto *saver = &norvane::test::fakeFileSaver();
+        saver->saves.clear();
+        backend->on("GET", kBc + "5/export/", FakeBackend::empty(204));
+        QWidget screen;
+        try {
+            await(BroadcastService::exportReport(&screen, Broadcast::fromJson(broadcastJson("DONE"))));
+            QFAIL("an empty report must fail");
+        } catch (const AppError &e) {
+            QCOMPARE(e.message(), QStringLiteral("Export failed: the report came back empty."));
+        }
+        QVERIFY(saver->saves.isEmpty());
     }
 
     void timeTexts()

@@ -2,6 +2,7 @@
 
 #include "core/api_config.h"
 #include "core/net/net.h"
+#include "core/net/record_path.h"
 #include "core/session/auth_service.h"
 #include "core/session/token_storage.h"
 
@@ -34,6 +35,8 @@ const QString kDropped =
     QStringLiteral("The connection dropped before the answer finished. Please try again.");
 const QString kTooSlow =
     QStringLiteral("The assistant took too long to respond. Please try again.");
+const QString kUnreadable =
+    QStringLiteral("The assistant's answer could not be read. Please try again.");
 const QString kLanguageKey = QStringLiteral("ai_reply_language");
 
 AssistantService::Limits g_limits;
@@ -100,6 +103,33 @@ QString path(const QString &p)
     return ApiConfig::api(p);
 }
 
+// prefix + id + suffix under the API; an id that is not a whole number above 0 sends nothing.
+QString recordUrl(const QString &prefix, qint64 id, const QString &suffix)
+{
+    try {
+        return path(net::recordPath(prefix, id, suffix));
+    } catch (const net::InvalidIdError &e) {
+        throw AssistantError(e.message());
+    }
+}
+
+// The items of a list answer under key: objects whose "id" is a record id; each other item
+// adds one to *skipped. A missing list or one of another type is an unreadable answer.
+template <typename T, typename Read>
+QList<T> recordsOf(const QJsonObject &o, const QString &key, Read read, int *skipped)
+{
+    const QJsonValue v = o.value(key);
+    if (!v.isArray())
+        throw AssistantError(kUnreadable);
+    int left = 0;
+    QList<T> out;
+    for (const QJsonObject &item : net::objectsWithIds(v.toArray(), &left))
+        out.append(read(item));
+    if (skipped)
+        *skipped = left;
+    return out;
+}
+
 QJsonArray fileIds(const QList<AiAttachment> &files)
 {
     QJsonArray ids;
@@ -123,7 +153,10 @@ QCoro::Task<QJsonObject> getObject(QString url)
     }
     if (r.status != 200)
         throw AssistantError(AssistantService::refusalText(r.status, r.body), r.status);
-    co_return decodeBody(r.body).value_or(QJsonObject());
+    const std::optional<QJsonObject> o = decodeBody(r.body);
+    if (!o)
+        throw AssistantError(kUnreadable);
+    co_return *o;
 }
 
 // POST under the write limit; with allowConflict a 409 carrying an action counts as success.
@@ -146,7 +179,7 @@ QCoro::Task<QJsonObject> postObject(QString url, QJsonObject body, bool allowCon
     const bool conflictWithAction = allowConflict && r.status == 409 && o &&
                                     o->contains(QStringLiteral("action")) &&
                                     !o->value(QStringLiteral("action")).isNull();
-    if (r.status != 200 && !conflictWithAction)
+    if (!r.isSuccess() && !conflictWithAction)
         throw AssistantError(AssistantService::refusalText(r.status, r.body), r.status);
     co_return o.value_or(QJsonObject());
 }
@@ -193,7 +226,7 @@ QString AiAttachment::sizeLabel() const
 AiAction AiAction::fromJson(const QJsonObject &o)
 {
     AiAction a;
-    a.id = intOf(o.value(QStringLiteral("id")));
+    a.id = net::readRecordId(o.value(QStringLiteral("id"))).value_or(0);
     a.title = textOf(o.value(QStringLiteral("title")));
     a.summary = textOf(o.value(QStringLiteral("summary")));
     a.risk = textOf(o.value(QStringLiteral("risk")), QStringLiteral("write"));
@@ -280,7 +313,7 @@ AiProfile AiProfile::fromJson(const QJsonObject &o)
 AiConversationSummary AiConversationSummary::fromJson(const QJsonObject &o)
 {
     AiConversationSummary c;
-    c.id = intOf(o.value(QStringLiteral("id")));
+    c.id = net::readRecordId(o.value(QStringLiteral("id"))).value_or(0);
     c.title = textOf(o.value(QStringLiteral("title")), QStringLiteral("Chat"));
     c.portal = textOf(o.value(QStringLiteral("portal")));
     c.pinned = o.value(QStringLiteral("pinned")).isBool() &&
@@ -756,48 +789,55 @@ QCoro::Task<AiProfile> AssistantService::profile()
     const QString query = QString::fromUtf8(QUrl::toPercentEncoding(portal.value_or(QString()).toLower()));
     auto reading = getObject(path(QStringLiteral("/ai/profile/?portal=")) + query);
     const QJsonObject o = co_await std::move(reading);
+    if (!o.value(QStringLiteral("profile")).isObject())
+        throw AssistantError(kUnreadable);
     co_return AiProfile::fromJson(o);
 }
 
-QCoro::Task<QList<AiConversationSummary>> AssistantService::conversations(QString search)
+QCoro::Task<QList<AiConversationSummary>> AssistantService::conversations(QString search,
+                                                                         int *skipped)
 {
     QString url = path(QStringLiteral("/ai/conversations/"));
     if (!search.isEmpty())
         url += QStringLiteral("?q=") + QString::fromUtf8(QUrl::toPercentEncoding(search));
     auto reading = getObject(url);
     const QJsonObject o = co_await std::move(reading);
-    co_return listOf<AiConversationSummary>(o.value(QStringLiteral("conversations")),
-                                            AiConversationSummary::fromJson);
+    co_return recordsOf<AiConversationSummary>(o, QStringLiteral("conversations"),
+                                               AiConversationSummary::fromJson, skipped);
 }
 
 QCoro::Task<QPair<QString, QList<ChatMessage>>> AssistantService::conversation(qint64 id)
 {
-    auto reading = getObject(path(QStringLiteral("/ai/conversations/%1/").arg(id)));
+    auto reading = getObject(recordUrl(QStringLiteral("/ai/conversations/"), id, QStringLiteral("/")));
     const QJsonObject o = co_await std::move(reading);
+    if (!o.value(QStringLiteral("messages")).isArray())
+        throw AssistantError(kUnreadable);
     co_return qMakePair(textOf(o.value(QStringLiteral("title"))),
                         listOf<ChatMessage>(o.value(QStringLiteral("messages")), ChatMessage::fromJson));
 }
 
 QCoro::Task<> AssistantService::deleteConversation(qint64 id)
 {
+    const QString url = recordUrl(QStringLiteral("/ai/conversations/"), id, QStringLiteral("/"));
     net::Response r;
     try {
         auto headerTask = jsonHeaders();
         const net::Headers headers = co_await std::move(headerTask);
-        auto sending = net::del(path(QStringLiteral("/ai/conversations/%1/").arg(id)), headers,
+        auto sending = net::del(url, headers,
                                 std::nullopt, std::chrono::milliseconds(g_limits.readMs));
         net::Response answer = co_await std::move(sending);
         r = std::move(answer);
     } catch (...) {
         throw AssistantError(kReadProblem);
     }
-    if (r.status != 200 && r.status != 204)
+    if (!r.isSuccess())
         throw AssistantError(refusalText(r.status, {}), r.status);
 }
 
 QCoro::Task<> AssistantService::updateConversation(qint64 id, std::optional<QString> title,
                                                    std::optional<bool> pinned)
 {
+    const QString url = recordUrl(QStringLiteral("/ai/conversations/"), id, QStringLiteral("/"));
     QJsonObject body;
     if (title)
         body.insert(QStringLiteral("title"), *title);
@@ -807,7 +847,7 @@ QCoro::Task<> AssistantService::updateConversation(qint64 id, std::optional<QStr
     try {
         auto headerTask = jsonHeaders();
         const net::Headers headers = co_await std::move(headerTask);
-        auto sending = net::patch(path(QStringLiteral("/ai/conversations/%1/").arg(id)),
+        auto sending = net::patch(url,
                                   QJsonDocument(body).toJson(QJsonDocument::Compact), headers,
                                   std::chrono::milliseconds(g_limits.readMs));
         net::Response answer = co_await std::move(sending);
@@ -815,7 +855,7 @@ QCoro::Task<> AssistantService::updateConversation(qint64 id, std::optional<QStr
     } catch (...) {
         throw AssistantError(kReadProblem);
     }
-    if (r.status != 200)
+    if (!r.isSuccess())
         throw AssistantError(refusalText(r.status, {}), r.status);
 }
 
@@ -823,7 +863,8 @@ QCoro::Task<> AssistantService::feedback(qint64 conversationId, int messageIndex
 {
     QJsonObject body{{QStringLiteral("message_index"), messageIndex},
                      {QStringLiteral("rating"), rating.isEmpty() ? QJsonValue() : QJsonValue(rating)}};
-    auto posting = postObject(path(QStringLiteral("/ai/conversations/%1/feedback/").arg(conversationId)),
+    auto posting = postObject(recordUrl(QStringLiteral("/ai/conversations/"), conversationId,
+                                        QStringLiteral("/feedback/")),
                               body, false);
     co_await std::move(posting);
 }
@@ -834,7 +875,7 @@ AssistantService::confirmAction(qint64 actionId, std::optional<QJsonObject> body
     QJsonObject payload;
     if (body)
         payload.insert(QStringLiteral("body"), *body);
-    auto posting = postObject(path(QStringLiteral("/ai/actions/%1/confirm/").arg(actionId)), payload,
+    auto posting = postObject(recordUrl(QStringLiteral("/ai/actions/"), actionId, QStringLiteral("/confirm/")), payload,
                               true);
     const QJsonObject o = co_await std::move(posting);
     if (!o.value(QStringLiteral("action")).isObject())
@@ -845,7 +886,7 @@ AssistantService::confirmAction(qint64 actionId, std::optional<QJsonObject> body
 
 QCoro::Task<AiAction> AssistantService::cancelAction(qint64 actionId)
 {
-    auto posting = postObject(path(QStringLiteral("/ai/actions/%1/cancel/").arg(actionId)),
+    auto posting = postObject(recordUrl(QStringLiteral("/ai/actions/"), actionId, QStringLiteral("/cancel/")),
                               QJsonObject(), true);
     const QJsonObject o = co_await std::move(posting);
     if (!o.value(QStringLiteral("action")).isObject())
@@ -853,11 +894,11 @@ QCoro::Task<AiAction> AssistantService::cancelAction(qint64 actionId)
     co_return AiAction::fromJson(o.value(QStringLiteral("action")).toObject());
 }
 
-QCoro::Task<QList<AiAction>> AssistantService::actionLog()
+QCoro::Task<QList<AiAction>> AssistantService::actionLog(int *skipped)
 {
     auto reading = getObject(path(QStringLiteral("/ai/actions/")));
     const QJsonObject o = co_await std::move(reading);
-    co_return listOf<AiAction>(o.value(QStringLiteral("actions")), AiAction::fromJson);
+    co_return recordsOf<AiAction>(o, QStringLiteral("actions"), AiAction::fromJson, skipped);
 }
 
 QCoro::Task<QString> AssistantService::saveAndOpen(QWidget *context, AiAttachment file)

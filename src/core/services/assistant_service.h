@@ -269,7 +269,9 @@ public:
     static QCoro::Task<AiProfile> profile();
     // Uploads files for the next question, all in one request.
     static QCoro::Task<QList<AiAttachment>> upload(QStringList paths);
-    static QCoro::Task<QList<AiConversationSummary>> conversations(QString search);
+    // The saved chats; an item without a readable id is left out and counted in *skipped.
+    static QCoro::Task<QList<AiConversationSummary>> conversations(QString search,
+                                                                   int *skipped = nullptr);
     static QCoro::Task<QPair<QString, QList<ChatMessage>>> conversation(qint64 id);
     static QCoro::Task<> deleteConversation(qint64 id);
     static QCoro::Task<> updateConversation(qint64 id, std::optional<QString> title,
@@ -279,7 +281,8 @@ public:
     static QCoro::Task<QPair<AiAction, QList<AiAttachment>>>
     confirmAction(qint64 actionId, std::optional<QJsonObject> body);
     static QCoro::Task<AiAction> cancelAction(qint64 actionId);
-    static QCoro::Task<QList<AiAction>> actionLog();
+    // The action log; an item without a readable id is left out and counted in *skipped.
+    static QCoro::Task<QList<AiAction>> actionLog(int *skipped = nullptr);
     // Downloads a file of the assistant into Downloads under a new bare name and opens it when
     // it is a document or an image; the path written.
     static QCoro::Task<QString> saveAndOpen(QWidget *context, AiAttachment file);

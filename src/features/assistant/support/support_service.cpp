@@ -6,6 +6,7 @@
 #include "core/net/multipart_request.h"
 #include "core/net/net.h"
 #include "core/net/query.h"
+#include "core/net/record_path.h"
 #include "core/send/send_guard.h"
 #include "core/session/auth_service.h"
 #include "core/utils/date_utils.h"
@@ -381,7 +382,7 @@ QCoro::Task<SupportMeta> SupportService::meta()
 
 QCoro::Task<SupportTicket> SupportService::detail(qint64 id, bool peek)
 {
-    auto loading = getJson(url(QStringLiteral("tickets/%1/").arg(id)) +
+    auto loading = getJson(url(net::recordPath(QStringLiteral("tickets/"), id, QStringLiteral("/"))) +
                                (peek ? QStringLiteral("?peek=1") : QString()),
                            QStringLiteral("Loading ticket"));
     const QJsonObject o = co_await std::move(loading);
@@ -406,7 +407,7 @@ QCoro::Task<SupportTicket> SupportService::create(QString subject, QString body,
 QCoro::Task<SupportTicket> SupportService::reply(qint64 id, QString body, QList<SupportFile> files,
                                                  QString idempotencyKey)
 {
-    auto sending = sendMultipart(url(QStringLiteral("tickets/%1/reply/").arg(id)),
+    auto sending = sendMultipart(url(net::recordPath(QStringLiteral("tickets/"), id, QStringLiteral("/reply/"))),
                                  {{QStringLiteral("body"), body}}, files, idempotencyKey);
     SupportTicket t = co_await std::move(sending);
     co_return t;
@@ -425,7 +426,7 @@ QCoro::Task<SupportTriage> SupportService::triage(QString subject, QString body,
 
 QCoro::Task<QString> SupportService::ticketAi(qint64 id, QString kind)
 {
-    auto posting = postJson(url(QStringLiteral("tickets/%1/ai/%2/").arg(id).arg(kind)),
+    auto posting = postJson(url(net::recordPath(QStringLiteral("tickets/"), id, QStringLiteral("/ai/%1/").arg(kind))),
                             QJsonObject{{QStringLiteral("hint"), QString()}},
                             QStringLiteral("Asking the assistant"));
     const QJsonObject o = co_await std::move(posting);
@@ -434,7 +435,7 @@ QCoro::Task<QString> SupportService::ticketAi(qint64 id, QString kind)
 
 QCoro::Task<SupportTicket> SupportService::rate(qint64 id, int stars, QString comment)
 {
-    auto posting = postTicket(url(QStringLiteral("tickets/%1/rate/").arg(id)),
+    auto posting = postTicket(url(net::recordPath(QStringLiteral("tickets/"), id, QStringLiteral("/rate/"))),
                               QJsonObject{{QStringLiteral("rating"), stars},
                                           {QStringLiteral("comment"), comment}},
                               QStringLiteral("Saving"));
@@ -444,7 +445,7 @@ QCoro::Task<SupportTicket> SupportService::rate(qint64 id, int stars, QString co
 
 QCoro::Task<SupportTicket> SupportService::react(qint64 messageId, QString emoji)
 {
-    auto posting = postTicket(url(QStringLiteral("messages/%1/react/").arg(messageId)),
+    auto posting = postTicket(url(net::recordPath(QStringLiteral("messages/"), messageId, QStringLiteral("/react/"))),
                               QJsonObject{{QStringLiteral("emoji"), emoji}}, QStringLiteral("Saving"));
     SupportTicket t = co_await std::move(posting);
     co_return t;
@@ -452,7 +453,7 @@ QCoro::Task<SupportTicket> SupportService::react(qint64 messageId, QString emoji
 
 QCoro::Task<SupportTicket> SupportService::setPriority(qint64 id, QString priority)
 {
-    auto posting = postTicket(url(QStringLiteral("tickets/%1/priority/").arg(id)),
+    auto posting = postTicket(url(net::recordPath(QStringLiteral("tickets/"), id, QStringLiteral("/priority/"))),
                               QJsonObject{{QStringLiteral("priority"), priority}},
                               QStringLiteral("Saving"));
     SupportTicket t = co_await std::move(posting);
@@ -461,8 +462,9 @@ QCoro::Task<SupportTicket> SupportService::setPriority(qint64 id, QString priori
 
 QCoro::Task<SupportTicket> SupportService::setStatus(qint64 id, bool resolved)
 {
-    auto posting = postTicket(url(QStringLiteral("tickets/%1/%2/").arg(id).arg(
-                                  resolved ? QStringLiteral("resolve") : QStringLiteral("reopen"))),
+    auto posting = postTicket(url(net::recordPath(QStringLiteral("tickets/"), id,
+                                                  resolved ? QStringLiteral("/resolve/")
+                                                           : QStringLiteral("/reopen/"))),
                               std::nullopt, QStringLiteral("Saving"));
     SupportTicket t = co_await std::move(posting);
     co_return t;

@@ -65,11 +65,11 @@ QCoro::Task<SaveResult> LoginAccessService::save(qint64 id, std::optional<QList<
                                                  std::optional<QList<QPair<QString, QStringList>>> access,
                                                  std::optional<QString> note)
 {
-    net::requireId(id);
+    const QString path = net::recordPath(QStringLiteral("/"), id, QStringLiteral("/"));
     const QByteArray body = login_access::saveBody(rules, canLogin, access, note).toJson();
     const net::Headers headers = co_await AuthService::getAuthHeaders();
     const net::Response r =
-        co_await net::post(address(QStringLiteral("/%1/").arg(id)), headers, body);
+        co_await net::post(address(path), headers, body);
     if (!r.isSuccess())
         throw AppError(errorText(r), r.status);
     const QJsonObject o = objectOf(r);

@@ -57,7 +57,7 @@ QCoro::Task<net::Response> get(QString path, QList<QPair<QString, QString>> quer
     const net::Headers headers = co_await std::move(heading);
     QCoro::Task<net::Response> sending = net::get(url.toString(QUrl::FullyEncoded), headers);
     net::Response r = co_await std::move(sending);
-    if (r.status != 200)
+    if (!r.isSuccess())
         throw AppError(ActivityRecorderService::errorFrom(r.status, r.body), r.status);
     co_return r;
 }

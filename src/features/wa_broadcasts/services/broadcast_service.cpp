@@ -401,8 +401,11 @@ QCoro::Task<QString> BroadcastService::exportReport(QWidget *context, Broadcast 
     headers.remove(QStringLiteral("Content-Type"));
     const QString url = wa_request::url(path);
     const net::Response response = co_await net::get(url, headers);
-    if (response.status != 200)
+    if (!response.isSuccess())
         throw AppError(refusal(response, QStringLiteral("Export failed")), response.status);
+    // A report is a file: an answer without one saves nothing.
+    if (response.body.isEmpty())
+        throw AppError(QStringLiteral("Export failed: the report came back empty."), response.status);
     if (!screen)
         co_return QString();
     auto saver = bytes_file_saver_io::getBytesFileSaver();
