@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 
 using namespace deal_reports_test;
@@ -203,6 +204,50 @@ private slots:
                  (QJsonObject{{"batch", 1}, {"transaction_id", "in300"}, {"remarks", "done"}}));
         QTRY_COMPARE(screen->rows().size(), 1);
         QCOMPARE(screen->rows().first().value("id").toInt(), 2);
+    }
+
+    // The batch id is read from a number or its text; a row without a readable id sends
+    // nothing and says so in the dialog.
+    void batchIdFromTextOrRefused_data()
+    {
+        QTest::addColumn<QJsonValue>("id");
+        QTest::addColumn<qint64>("sent"); // 0: nothing is sent
+        QTest::newRow("number") << QJsonValue(7) << qint64(7);
+        QTest::newRow("text") << QJsonValue("7") << qint64(7);
+        QTest::newRow("text with blanks") << QJsonValue(" 12 ") << qint64(12);
+        QTest::newRow("letters") << QJsonValue("abc") << qint64(0);
+        QTest::newRow("zero text") << QJsonValue("0") << qint64(0);
+        QTest::newRow("fraction") << QJsonValue(7.5) << qint64(0);
+        QTest::newRow("missing") << QJsonValue() << qint64(0);
+    }
+    void batchIdFromTextOrRefused()
+    {
+        QFETCH(QJsonValue, id);
+        QFETCH(qint64, sent);
+        QJsonObject row = deliveryRow(1, "PENDING", "");
+        row.insert("id", id);
+        auto *screen = openDesk(QJsonArray{row});
+        QVERIFY(screen);
+        QCOMPARE(screen->rows().size(), 1);
+        fx.backend->on("POST", kDeliveries, FakeBackend::json(201, QJsonObject{}));
+        QPointer<QDialog> dialog = openEdit(screen, QStringLiteral("IN40"));
+        QVERIFY(dialog);
+        auto *error = dialog->findChild<QLabel *>("txnDialogError");
+        dialog->findChild<QPushButton *>("txnSave")->click();
+        if (sent) {
+            QVERIFY(fx.backend->waitForRequests("POST", kDeliveries, 1));
+            QCOMPARE(fx.backend->requests("POST", kDeliveries).first().json().toObject().value("batch"),
+                     QJsonValue(sent));
+            QTRY_VERIFY(!editDialog());
+            return;
+        }
+        QTRY_VERIFY(!dialog || error->isVisible());
+        QVERIFY(dialog);
+        QCOMPARE(error->text(), QStringLiteral("This row has no valid id; nothing was sent."));
+        QTest::qWait(20);
+        QCOMPARE(fx.backend->pendingReplies(), 0);
+        QCOMPARE(fx.backend->requests("POST", kDeliveries).size(), 0);
+        dialog->reject();
     }
 
     // Clearing a recorded ID asks first; a refusal stays in the dialog with what was typed; a

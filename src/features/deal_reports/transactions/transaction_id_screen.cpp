@@ -1,6 +1,7 @@
 #include "features/deal_reports/transactions/transaction_id_screen.h"
 
 #include "core/async.h"
+#include "core/net/record_path.h"
 #include "core/send/send_guard.h"
 #include "core/session/live_state.h"
 #include "core/theme/icons.h"
@@ -543,6 +544,14 @@ QCoro::Task<> TransactionIdScreen::saveEdit(EditParts parts, QJsonObject row)
     QPointer<QDialog> dialog(parts.dialog);
     if (!dialog || parts.guard->isBusy())
         co_return;
+    // The batch id as the list gave it, a number or its text; without one nothing is sent.
+    const std::optional<qint64> batchId = net::readRecordId(row.value(QLatin1String("id")));
+    if (!batchId) {
+        parts.error->setText(net::InvalidIdError(QStringLiteral("this row")).message());
+        parts.error->show();
+        co_return;
+    }
+    const qint64 batch = *batchId;
     const QString recorded = textOf(row, QStringLiteral("transaction_id")).trimmed();
     const QString txn = parts.idField->text().trimmed();
     const QString notes = parts.remarks->toPlainText().trimmed();
@@ -558,7 +567,6 @@ QCoro::Task<> TransactionIdScreen::saveEdit(EditParts parts, QJsonObject row)
     }
     parts.error->hide();
     parts.save->setText(QStringLiteral("Saving…"));
-    const qint64 batch = qint64(row.value(QLatin1String("id")).toDouble());
     const QJsonObject body{{QStringLiteral("batch"), batch},
                            {QStringLiteral("transaction_id"), txn},
                            {QStringLiteral("remarks"), notes}};
@@ -587,7 +595,7 @@ QCoro::Task<> TransactionIdScreen::saveEdit(EditParts parts, QJsonObject row)
         co_return;
     // The row shows what was saved at once, whatever the quiet reload brings.
     for (qsizetype i = 0; i < m_rows.size(); ++i) {
-        if (qint64(m_rows.at(i).value(QLatin1String("id")).toDouble()) != batch)
+        if (net::readRecordId(m_rows.at(i).value(QLatin1String("id"))) != batch)
             continue;
         const std::optional<QJsonObject> updated = applySaved(m_rows.at(i), txn, notes, m_status);
         if (updated)
