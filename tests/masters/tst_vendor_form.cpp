@@ -84,6 +84,36 @@ private slots:
         QVERIFY(fx.window.waitForSnack("Vendor saved successfully"));
     }
 
+    // The opening figure goes as typed, in paise rounded once: never through a binary double.
+    void openingFigureSentAsTyped_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("sent");
+        QTest::newRow("2.675") << "2.675" << "2.68";
+        QTest::newRow("12.345") << "12.345" << "12.35";
+        QTest::newRow("1.005") << "1.005" << "1.01";
+        QTest::newRow("0.285") << "0.285" << "0.29";
+        QTest::newRow("grouped") << "1,50,000.5" << "150000.50";
+        QTest::newRow("whole") << "9000" << "9000.00";
+        QTest::newRow("dot first") << ".5" << "0.50";
+    }
+    void openingFigureSentAsTyped()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, sent);
+        fx.backend->on("POST", kVendors, FakeBackend::json(201, QJsonObject{{"id", 41}}));
+        VendorFormScreen *form = openNew();
+        QVERIFY(form);
+        typeText(form, "partyName", "Acme");
+        typeText(form, "purchases", typed);
+        QCOMPARE(child<QLineEdit>(form, "purchases")->text(), typed);
+        click(form, "saveButton");
+        QVERIFY(fx.backend->waitForRequests("POST", kVendors, 1));
+        const QJsonObject body = fx.backend->requests("POST", kVendors).first().json().toObject();
+        QCOMPARE(body.value("fy_opening_purchases").toString(), sent);
+        QVERIFY(fx.window.waitForRoute("/home"));
+    }
+
     void checksRefuseBeforeSending_data()
     {
         QTest::addColumn<QString>("field");

@@ -151,7 +151,14 @@ private slots:
         // An unreadable figure is refused, never sent as "0.00".
         v.purchases = "1.2.3";
         QVERIFY_THROWS_EXCEPTION(AppError, vendor_body::build(v, std::nullopt, QDate(2026, 5, 1)));
-        QVERIFY(!vendor_body::purchasesValue("1.2.3"));
+        QVERIFY(!vendor_body::purchasesPaise("1.2.3"));
+        QVERIFY(!vendor_body::purchasesPaise("-5"));
+        QVERIFY(!vendor_body::purchasesPaise("abc"));
+        QCOMPARE(vendor_body::purchasesPaise("1,000"), std::optional<qint64>(100000));
+        QCOMPARE(vendor_body::purchasesPaise(" "), std::optional<qint64>(0));
+        // A loaded figure shows as it was stored.
+        const Vendor current = Vendor::fromJson(vendorJson(1, {{"fy_opening_purchases", 2.675}, {"fy_opening_from", "2026-04-01"}}));
+        QCOMPARE(vendor_body::purchasesText(current, QDate(2026, 5, 1)), QStringLiteral("2.68"));
     }
 
     void b2cSendsNoAssociate()

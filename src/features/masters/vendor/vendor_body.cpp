@@ -1,10 +1,10 @@
 #include "features/masters/vendor/vendor_body.h"
 
 #include "core/app_error.h"
+#include "core/utils/money.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QRegularExpression>
 
 namespace {
 
@@ -71,15 +71,15 @@ QString fyStart(const QDate &day)
     return QStringLiteral("%1-04-01").arg(year);
 }
 
-std::optional<double> purchasesValue(const QString &text)
+std::optional<qint64> purchasesPaise(const QString &text)
 {
     const QString t = text.trimmed();
     if (t.isEmpty())
-        return 0.0;
-    static const QRegularExpression number(QStringLiteral("^[0-9]+(\\.[0-9]*)?$|^\\.[0-9]+$"));
-    if (!number.match(t).hasMatch())
+        return 0;
+    const std::optional<qint64> paise = money::parsePaise(t);
+    if (!paise || *paise < 0 || !money::isDealPaise(*paise))
         return std::nullopt;
-    return t.toDouble();
+    return paise;
 }
 
 QString purchasesText(const Vendor &vendor, const QDate &today)
@@ -87,13 +87,13 @@ QString purchasesText(const Vendor &vendor, const QDate &today)
     if (vendor.fyOpeningFrom.value_or(QString()) != fyStart(today) ||
         vendor.fyOpeningPurchases <= 0)
         return {};
-    return QString::number(vendor.fyOpeningPurchases, 'f', 2);
+    return money::toFixed(vendor.fyOpeningPurchases, 2);
 }
 
 VendorBody build(const VendorFormValues &v, const std::optional<QString> &loadedPurchases,
                  const QDate &today)
 {
-    const std::optional<double> purchases = purchasesValue(v.purchases);
+    const std::optional<qint64> purchases = purchasesPaise(v.purchases);
     if (!purchases)
         throw AppError(QStringLiteral("Enter a valid amount"));
     const bool b2b = v.vendorType == QLatin1String("B2B");
@@ -125,7 +125,7 @@ VendorBody build(const VendorFormValues &v, const std::optional<QString> &loaded
         !loadedPurchases || loadedPurchases->trimmed() != v.purchases.trimmed();
     if (purchasesChanged) {
         f.append({QStringLiteral("fy_opening_purchases"),
-                  QJsonValue(QString::number(*purchases, 'f', 2))});
+                  QJsonValue(money::toFixed(money::fromPaise(*purchases), 2))});
         f.append({QStringLiteral("fy_opening_from"),
                   *purchases > 0 ? QJsonValue(fyStart(today)) : QJsonValue(QJsonValue::Null)});
     }

@@ -40,8 +40,9 @@ namespace vendor_body {
 
 // "yyyy-04-01" of the financial year that holds day.
 QString fyStart(const QDate &day);
-// The purchases text as a number: none for a text that does not read as one; 0 for blank.
-std::optional<double> purchasesValue(const QString &text);
+// The purchases text in paise, rounded once ("1,50,000.50" included): none for a text that
+// does not read as an amount or is below zero; 0 for blank.
+std::optional<qint64> purchasesPaise(const QString &text);
 // The purchases field's text for a loaded vendor: the amount with two decimals when it
 // belongs to the current financial year and is above zero, else empty.
 QString purchasesText(const Vendor &vendor, const QDate &today);

@@ -476,9 +476,9 @@ QWidget *VendorFormScreen::buildBody()
     TextField *purchases = addText(QStringLiteral("purchases"),
                                    QStringLiteral("Purchases this FY before CRM (₹)"));
     purchases->edit->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]*")), this));
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.,]*")), this));
     purchases->validate = [](const QString &t) {
-        return vendor_body::purchasesValue(t) ? QString() : QStringLiteral("Enter a valid amount");
+        return vendor_body::purchasesPaise(t) ? QString() : QStringLiteral("Enter a valid amount");
     };
     DocRow *panDoc = addDoc(kPanFile, QStringLiteral("PAN Card Copy"));
     DocRow *gstDoc = addDoc(kGstFile, QStringLiteral("GST Certificate"));
