@@ -8,6 +8,7 @@
 #include "core/net/net.h"
 #include "core/widgets/date_pick_dialog.h"
 #include "core/widgets/searchable_dropdown.h"
+#include "features/reimbursement/models/claim_rules.h"
 #include "features/reimbursement/screens/claim_form_screen.h"
 
 #include <QCalendarWidget>
@@ -470,6 +471,84 @@ private slots:
         QCOMPARE(items[0].toObject().value("amount").toDouble(), 250.0);
         QCOMPARE(items[0].toObject().value("meeting_id").toInt(), 7);
         QCOMPARE(m_backend->requests("POST", api("/")).first().part("title")->data, QByteArray(""));
+    }
+
+    // A meeting's km, rate and food are read as the money helper reads text ("1,000"
+    // included); a negative or unreadable one is refused, and the total shown is what is sent.
+    void meetingFiguresAsSent_data()
+    {
+        QTest::addColumn<QString>("km");
+        QTest::addColumn<QString>("rate");
+        QTest::addColumn<QString>("food");
+        QTest::addColumn<QString>("refusal"); // empty: saved
+        QTest::addColumn<double>("sentKm");   // -1: no TRAVEL item
+        QTest::addColumn<double>("sentFood"); // -1: no MEALS item
+        QTest::addColumn<QString>("total");
+        const QString km = QStringLiteral("Enter the km for Kapoor Traders -- Review as a number of 0 or more");
+        const QString rate = QStringLiteral("Enter the rate per km for Kapoor Traders -- Review as an amount of 0 or more");
+        const QString food = QStringLiteral("Enter the food for Kapoor Traders -- Review as an amount of 0 or more");
+        QTest::newRow("grouped km") << "1,000" << "3" << "" << "" << 1000.0 << -1.0 << "₹3,000.00";
+        QTest::newRow("grouped food") << "10" << "2.5" << "1,250.50" << "" << 10.0 << 1250.5 << "₹1,275.50";
+        QTest::newRow("food rounded once") << "" << "" << "99.995" << "" << -1.0 << 100.0 << "₹100.00";
+        QTest::newRow("negative km") << "-20" << "5" << "100" << km << -1.0 << -1.0 << "₹100.00";
+        QTest::newRow("negative rate") << "20" << "-5" << "" << rate << -1.0 << -1.0 << "₹0.00";
+        QTest::newRow("negative food") << "20" << "5" << "-50" << food << -1.0 << -1.0 << "₹100.00";
+        QTest::newRow("unreadable km") << "12km" << "5" << "100" << km << -1.0 << -1.0 << "₹100.00";
+        QTest::newRow("unreadable food") << "20" << "5" << "lunch" << food << -1.0 << -1.0 << "₹100.00";
+    }
+    void meetingFiguresAsSent()
+    {
+        QFETCH(QString, km);
+        QFETCH(QString, rate);
+        QFETCH(QString, food);
+        QFETCH(QString, refusal);
+        QFETCH(double, sentKm);
+        QFETCH(double, sentFood);
+        QFETCH(QString, total);
+        const QJsonObject meeting{{"id", 7}, {"source", "LMS"}, {"party", "Kapoor Traders"},
+                                  {"title", "Review"}, {"when", isoMonthDay(3) + "T10:00:00+05:30"},
+                                  {"claimed_by", QJsonValue()}};
+        m_backend->on("GET", api("/meetings/"), FakeBackend::json(200, QJsonArray{meeting}));
+        m_backend->on("POST", api("/"), FakeBackend::json(201, QJsonObject{{"id", 95}}));
+        auto *form = open();
+        QVERIFY(form);
+        choose(form, "lineCategory0", QStringLiteral("CLIENT_MEETING"));
+        QVERIFY(shown(form, "meetingTick0_0"));
+        click(form, "meetingTick0_0");
+        QTRY_COMPARE(form->lines().first().meetings.size(), 1);
+        QVERIFY(shown(form, "meetingKm0_0"));
+        // As pasted: the whole text at once.
+        for (const auto &[name, text] : {std::pair{"meetingKm0_0", km}, std::pair{"meetingRate0_0", rate},
+                                         std::pair{"meetingFood0_0", food}}) {
+            auto *box = form->findChild<QLineEdit *>(name);
+            QVERIFY(box);
+            box->setText(text);
+        }
+        QTRY_COMPARE(labelText(form, "lineAmount0"), total);
+        click(form, "claimSaveDraft");
+        if (!refusal.isEmpty()) {
+            QVERIFY(m_fx.waitForSnack(refusal));
+            QTest::qWait(20);
+            QCOMPARE(m_backend->requests("POST", api("/")).size(), 0);
+            return;
+        }
+        QVERIFY(m_backend->waitForRequests("POST", api("/"), 1));
+        const QJsonArray items = itemsOf(m_backend->requests("POST", api("/")).first());
+        double sent = 0;
+        double travelKm = -1, meals = -1;
+        for (const QJsonValue &v : items) {
+            const QJsonObject item = v.toObject();
+            if (item.value("category") == QLatin1String("TRAVEL")) {
+                travelKm = item.value("distance_km").toDouble();
+                sent += item.value("distance_km").toDouble() * item.value("rate_per_km").toDouble();
+            } else {
+                meals = item.value("amount").toDouble();
+                sent += meals;
+            }
+        }
+        QCOMPARE(travelKm, sentKm);
+        QCOMPARE(meals, sentFood);
+        QCOMPARE(reimb::money(sent), total);
     }
 
     // Editing restores one meeting line for the claim's TRAVEL and MEALS items and lists the

@@ -1,5 +1,6 @@
 #include "features/reimbursement/models/claim_rules.h"
 
+#include "core/json.h"
 #include "core/utils/currency_format.h"
 #include "core/utils/date_utils.h"
 #include "core/utils/money.h"
@@ -32,11 +33,31 @@ double amount(const QJsonValue &value)
     return amountOf(value).value_or(0.0);
 }
 
+std::optional<double> typedFigure(const QString &text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return 0.0;
+    const std::optional<double> v = json::parseNumber(t);
+    if (!v || *v < 0 || !money::isDealAmount(*v))
+        return std::nullopt;
+    return v;
+}
+
+std::optional<double> typedAmount(const QString &text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return 0.0;
+    const std::optional<double> v = amountOf(QJsonValue(t));
+    if (!v || *v < 0)
+        return std::nullopt;
+    return v;
+}
+
 double typed(const QString &text)
 {
-    bool ok = false;
-    const double v = text.trimmed().toDouble(&ok);
-    return ok && std::isfinite(v) ? v : 0.0;
+    return typedFigure(text).value_or(0.0);
 }
 
 QString plain(double value)

@@ -25,7 +25,12 @@ QString str(const QJsonValue &value);
 std::optional<double> amountOf(const QJsonValue &value);
 // amountOf, 0 when it does not read.
 double amount(const QJsonValue &value);
-// A typed number box: blank or unreadable is 0.
+// A typed number box (km, rate per km; grouping allowed, "1,000"): blank is 0; none when it
+// does not read or is below 0.
+std::optional<double> typedFigure(const QString &text);
+// A typed money box: blank is 0; otherwise amountOf, and none below 0.
+std::optional<double> typedAmount(const QString &text);
+// typedFigure, 0 when it gives none.
 double typed(const QString &text);
 // A whole number without decimals ("12"), any other number in its shortest form ("12.5").
 QString plain(double value);

@@ -581,7 +581,11 @@ QString ClaimFormScreen::defaultMonth(int index) const
 
 double ClaimFormScreen::meetingAmount(const MeetingCost &cost)
 {
-    return round2(reimb::typed(cost.km) * reimb::typed(cost.rate)) + reimb::typed(cost.food);
+    // What build() sends: km × rate rounded once to paise, and the food; a value that is
+    // refused counts nothing.
+    const qint64 travel = money::toPaise(reimb::typed(cost.km) * reimb::typed(cost.rate));
+    return money::fromPaise(
+        money::addPaise(travel, money::toPaise(reimb::typedAmount(cost.food).value_or(0.0))));
 }
 
 double ClaimFormScreen::lineAmount(const Line &line)
@@ -622,7 +626,7 @@ bool ClaimFormScreen::needsReceipt() const
             continue;
         if (line.category == u"CLIENT_MEETING") {
             for (const MeetingCost &c : line.meetings)
-                if (reimb::typed(c.food) > 0)
+                if (reimb::typedAmount(c.food).value_or(0.0) > 0)
                     return true;
             continue;
         }
@@ -652,10 +656,19 @@ std::variant<QString, ClaimFormScreen::Built> ClaimFormScreen::build(bool submit
             if (line.meetings.isEmpty())
                 return QStringLiteral("Tick the meetings you are claiming for") + s;
             for (const MeetingCost &c : line.meetings) {
-                const double km = reimb::typed(c.km);
-                const double rate = reimb::typed(c.rate);
-                const double food = moneyText(c.food).value_or(0.0);
                 const QString name = meetingName(c.meeting);
+                const std::optional<double> readKm = reimb::typedFigure(c.km);
+                const std::optional<double> readRate = reimb::typedFigure(c.rate);
+                const std::optional<double> readFood = reimb::typedAmount(c.food);
+                if (!readKm)
+                    return QStringLiteral("Enter the km for %1 as a number of 0 or more").arg(name);
+                if (!readRate)
+                    return QStringLiteral("Enter the rate per km for %1 as an amount of 0 or more").arg(name);
+                if (!readFood)
+                    return QStringLiteral("Enter the food for %1 as an amount of 0 or more").arg(name);
+                const double km = *readKm;
+                const double rate = *readRate;
+                const double food = *readFood;
                 if (km <= 0 && food <= 0)
                     return QStringLiteral("Enter the km or the food for ") + name;
                 if (km > 0 && rate <= 0)
