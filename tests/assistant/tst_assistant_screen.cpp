@@ -773,6 +773,38 @@ private slots:
         await(std::move(again));
     }
 
+    // The sheets show the items that read and say how many did not.
+    void sheetsCountUnreadableItems()
+    {
+        m_backend->on("GET", "/api/ai/actions/",
+                      FakeBackend::json(200, QJsonObject{{"actions", QJsonArray{
+                          QJsonObject{{"id", 1}, {"title", "Apply leave"}, {"status", "DONE"}},
+                          QJsonObject{{"id", "abc"}, {"title", "Ghost"}}}}}));
+        m_backend->on("GET", "/api/ai/conversations/",
+                      FakeBackend::json(200, QJsonObject{{"conversations", QJsonArray{
+                          QJsonObject{{"id", 4}, {"title", "Old"}}, QJsonObject{{"id", "abc"}},
+                          QJsonObject{{"id", 0}}}}}));
+        open();
+        auto opening = m_screen->openActivity();
+        QWidget *content = nullptr;
+        QTRY_VERIFY((content = m_screen->window()->findChild<QWidget *>("activitySheet")));
+        QTRY_COMPARE(content->findChildren<QWidget *>("activityRow").size(), 1);
+        auto *note = content->findChild<QLabel *>("activitySkipped");
+        QVERIFY(note);
+        QCOMPARE(note->text(), QString("1 action could not be read."));
+        SheetHost::of(content)->dismiss();
+        await(std::move(opening));
+
+        auto history = m_screen->openHistory();
+        QTRY_VERIFY((content = m_screen->window()->findChild<QWidget *>("historySheet")));
+        QTRY_COMPARE(content->findChildren<QWidget *>("historyRow").size(), 1);
+        note = content->findChild<QLabel *>("historySkipped");
+        QVERIFY(note);
+        QCOMPARE(note->text(), QString("2 saved chats could not be read."));
+        SheetHost::of(content)->dismiss();
+        await(std::move(history));
+    }
+
     // The history sheet: rows with their own menu; pin reloads, delete asks first, and deleting
     // the open chat closes the sheet and starts a new one.
     void historySheetMenusAndDelete()

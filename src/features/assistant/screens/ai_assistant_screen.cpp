@@ -55,6 +55,19 @@
 
 namespace {
 
+// "2 saved chats could not be read." above a list that left items out.
+QLabel *skippedNote(int skipped, const QString &noun, const QString &name, QWidget *parent)
+{
+    auto *note = new QLabel(QStringLiteral("%1 %2%3 could not be read.")
+                                .arg(skipped)
+                                .arg(noun, skipped == 1 ? QString() : QStringLiteral("s")),
+                            parent);
+    note->setObjectName(name);
+    note->setWordWrap(true);
+    note->setStyleSheet(QStringLiteral("color: #B45309; font-size: 12px; padding: 8px 16px;"));
+    return note;
+}
+
 // Keeps a row at least as tall as its layout needs at the row's own width, so wrapped text is
 // never clipped and rows of one line stand alike.
 class RowHeightKeeper : public QObject
@@ -1572,7 +1585,8 @@ QCoro::Task<> AiAssistantScreen::openHistory()
     auto menuAction = std::make_shared<std::function<void(AiConversationSummary, QString)>>();
     *load = [shown, search, scroll, column, rowsLayout, state, openId, menuAction, changeGuard, deleteGuard]() -> QCoro::Task<> {
         try {
-            auto loading = AssistantService::conversations(search->text().trimmed());
+            int skipped = 0;
+            auto loading = AssistantService::conversations(search->text().trimmed(), &skipped);
             const QList<AiConversationSummary> got = co_await std::move(loading);
             if (!shown)
                 co_return;
@@ -1581,6 +1595,9 @@ QCoro::Task<> AiAssistantScreen::openHistory()
                 delete item->widget();
                 delete item;
             }
+            if (skipped > 0)
+                rowsLayout->insertWidget(0, skippedNote(skipped, QStringLiteral("saved chat"),
+                                                        QStringLiteral("historySkipped"), column));
             for (const AiConversationSummary &c : got) {
                 auto *row = new HistoryRow(c, openId && c.id == *openId, [shown, id = c.id] {
                     if (SheetHost *host = shown ? SheetHost::of(shown) : nullptr)
@@ -1602,9 +1619,10 @@ QCoro::Task<> AiAssistantScreen::openHistory()
                 }
                 rowsLayout->insertWidget(rowsLayout->count() - 1, row);
             }
-            state->setText(got.isEmpty() ? QStringLiteral("No saved chats yet.") : QString());
-            state->setVisible(got.isEmpty());
-            scroll->setVisible(!got.isEmpty());
+            const bool nothing = got.isEmpty() && skipped == 0;
+            state->setText(nothing ? QStringLiteral("No saved chats yet.") : QString());
+            state->setVisible(nothing);
+            scroll->setVisible(!nothing);
         } catch (const AssistantError &e) {
             if (!shown)
                 co_return;
@@ -1753,11 +1771,15 @@ QCoro::Task<> AiAssistantScreen::openActivity()
     QPointer<QWidget> shown(content);
     detach([](QPointer<QWidget> shown, QStackedWidget *stack, QLabel *note, QVBoxLayout *rows) -> QCoro::Task<> {
         try {
-            auto loading = AssistantService::actionLog();
+            int skipped = 0;
+            auto loading = AssistantService::actionLog(&skipped);
             const QList<AiAction> log = co_await std::move(loading);
             if (!shown)
                 co_return;
-            if (log.isEmpty()) {
+            if (skipped > 0)
+                rows->addWidget(skippedNote(skipped, QStringLiteral("action"),
+                                            QStringLiteral("activitySkipped"), rows->parentWidget()));
+            if (log.isEmpty() && skipped == 0) {
                 note->setText(QStringLiteral("Nothing yet."));
                 stack->setCurrentIndex(1);
                 co_return;
