@@ -1,7 +1,9 @@
 #include "assistant_fixture.h"
 #include "support/app_look.h"
-#include "support/fake_file_selector.h"
 #include "support/fake_platform.h"
+#include "support/fake_sharing.h"
+#include "core/widgets/spinner.h"
+#include "support/fake_file_selector.h"
 #include "support/fake_speech_to_text.h"
 #include "support/fake_text_to_speech.h"
 #include "support/fake_url_launcher.h"
@@ -405,6 +407,58 @@ private slots:
         } catch (const AssistantError &e) {
             QCOMPARE(e.message(), QString("That file is no longer available."));
         }
+    }
+
+    // An answer's cards in the bubble: each action's state, a draft's header and kind's Open,
+    // and a file that opens; a confirm in flight shows the spinner.
+    void answerCards()
+    {
+        const QJsonArray actions{
+            QJsonObject{{"id", 1}, {"title", "Remove lead"}, {"method", "DELETE"}, {"body", QJsonObject{{"lead_id", 4}}}},
+            QJsonObject{{"id", 2}, {"title", "Log payment"}, {"body", QJsonObject{{"amount", 10}}}}};
+        const QJsonArray drafts{QJsonObject{{"channel", "sms"}, {"to_name", "Ravi"}, {"phone", "919812345678"}, {"text", "Hi"}}};
+        const QJsonArray files{QJsonObject{{"file_id", "f1"}, {"name", "plan.xlsx"}, {"ext", "xlsx"}, {"size", 512}, {"url", "/ai/files/plan.xlsx"}}};
+        m_backend->on("POST", kStream, stream({{0, done({{"reply", "Ready"}, {"conversation_id", 3}, {"pending_actions", actions},
+                                                          {"drafts", drafts}, {"attachments", files}})}}));
+        m_backend->hold("POST", "/api/ai/actions/2/confirm/");
+        open();
+        await(m_screen->send("Do it"));
+        QStringList states;
+        for (const QLabel *l : m_screen->findChildren<QLabel *>("actionState"))
+            states << l->text();
+        QCOMPARE(states, QStringList({"Sensitive", "Needs your confirm"}));
+        QStringList chips;
+        for (const QLabel *l : m_screen->findChildren<QLabel *>("actionChip"))
+            chips << l->text();
+        QCOMPARE(chips, QStringList({"Lead: 4", "Amount: 10"}));
+        const auto confirms = m_screen->findChildren<QPushButton *>("actionConfirm");
+        QCOMPARE(confirms.size(), 2);
+        QCOMPARE(confirms.at(0)->property("fill").toString(), QString("#b3261e"));
+        QCOMPARE(confirms.at(1)->property("fill").toString(), QString("#004b93"));
+        QCOMPARE(m_screen->findChild<ElidedLabel *>("draftHeader")->fullText(), QString("SMS draft · Ravi · +919812345678"));
+        QCOMPARE(m_screen->findChild<QPushButton *>("draftOpen")->text(), QString("Open SMS"));
+        QCOMPARE(m_screen->findChild<QLabel *>("draftNote")->text(), QString("Not sent yet -- you send it."));
+        QCOMPARE(m_screen->findChild<QLabel *>("attachmentMeta")->text(), QString("XLSX · 512 B · Tap to open"));
+
+        // Share copies on the desktop and says so.
+        auto &sharing = norvane::test::fakeSharing();
+        sharing.texts.clear();
+        m_screen->findChild<QPushButton *>("draftShare")->click();
+        QTRY_COMPARE(sharing.texts.size(), 1);
+        QCOMPARE(sharing.texts.first().text, QString("Hi"));
+
+        confirms.at(1)->click();
+        QVERIFY(m_backend->waitForHeld("POST", "/api/ai/actions/2/confirm/", 1));
+        QTRY_COMPARE(m_screen->findChildren<Spinner *>("actionSpinner").size(), 1);
+        QCOMPARE(m_screen->findChildren<QPushButton *>("actionConfirm").size(), 1);
+        m_backend->on("POST", "/api/ai/actions/2/confirm/", FakeBackend::json(200, QJsonObject{{"action", QJsonObject{{"id", 2}, {"title", "Log payment"}, {"status", "DONE"}, {"result_message", "Logged"}}}}));
+        m_backend->release("POST", "/api/ai/actions/2/confirm/");
+        QTRY_VERIFY(m_screen->findChildren<Spinner *>("actionSpinner").isEmpty());
+        states.clear();
+        for (const QLabel *l : m_screen->findChildren<QLabel *>("actionState"))
+            states << l->text();
+        QCOMPARE(states, QStringList({"Sensitive", "Done"}));
+        QCOMPARE(m_screen->findChild<QLabel *>("actionResult")->text(), QString("Logged"));
     }
 
     void draftAddressesAreRebuilt()

@@ -19,10 +19,15 @@
 #include "features/assistant/widgets/ai_rich_text.h"
 #include "features/assistant/widgets/assistant_pieces.h"
 #include "features/assistant/widgets/assistant_trail.h"
+#include "features/assistant/widgets/action_card.h"
+#include "features/assistant/widgets/attachment_card.h"
 #include "features/assistant/widgets/chart_card.h"
 #include "features/shell/widgets/common_app_bar.h"
 #include "platform/file_selector.h"
+#include "features/assistant/widgets/draft_card.h"
+#include "core/utils/link_helper.h"
 #include "platform/platform.h"
+#include "platform/sharing.h"
 #include "platform/url_launcher.h"
 
 #include <QAbstractScrollArea>
@@ -176,12 +181,7 @@ QString AiAssistantScreen::ago(const QDateTime &at, const QDateTime &now)
 
 QString AiAssistantScreen::humanKey(const QString &key)
 {
-    QString t = key;
-    t.replace(QLatin1Char('_'), QLatin1Char(' '));
-    t = t.trimmed();
-    if (!t.isEmpty())
-        t[0] = t[0].toUpper();
-    return t;
+    return ActionCard::humanKey(key);
 }
 
 QJsonObject AiAssistantScreen::editedBody(const QJsonObject &body, const QMap<QString, QString> &texts)
@@ -577,65 +577,23 @@ void AiAssistantScreen::rebuildList()
         // Step trail, above the bubble.
         if (!m.isUser() && !m.steps.isEmpty())
             static_cast<QVBoxLayout *>(row->layout())->insertWidget(0, new StepTrail(m.steps, row));
-        // Files.
+        // Files: the user's own on the dark bubble, not opened; the others open.
         for (const AiAttachment &a : m.attachments) {
-            auto *b = smallButton(QStringLiteral("📎 ") + a.name +
-                                      (a.sizeLabel().isEmpty() ? QString() : QStringLiteral(" · ") + a.sizeLabel()),
-                                  frame);
-            b->setObjectName(QStringLiteral("attachment"));
-            connect(b, &QPushButton::clicked, this, [this, a] { detach(openAttachment(a)); });
-            inner->addWidget(b, 0, Qt::AlignLeft);
+            std::function<void()> open;
+            if (!m.isUser())
+                open = [this, a] { detach(openAttachment(a)); };
+            inner->addWidget(new AttachmentCard(a, m.isUser(), open, frame), 0, Qt::AlignLeft);
         }
         // Prepared changes.
         int pendingCount = 0;
         for (const AiAction &action : m.actions) {
             if (action.isPending())
                 ++pendingCount;
-            auto *card = new QFrame(frame);
-            card->setObjectName(QStringLiteral("actionCard"));
-            card->setStyleSheet(QStringLiteral("#actionCard { background: #F4F7FB; border: 1px solid %1; border-radius: 10px; }")
-                                    .arg(action.isHighRisk() ? QStringLiteral("#F5C2BE") : QStringLiteral("#D6E4F5")));
-            auto *v = new QVBoxLayout(card);
-            v->setContentsMargins(10, 8, 10, 8);
-            auto *t = new QLabel(QStringLiteral("<b>%1</b>").arg(action.title.toHtmlEscaped()), card);
-            t->setWordWrap(true);
-            v->addWidget(t);
-            if (!action.summary.isEmpty()) {
-                auto *s = new QLabel(action.summary, card);
-                s->setWordWrap(true);
-                v->addWidget(s);
-            }
-            QString state = action.isPending() ? QStringLiteral("Waiting for your confirm")
-                            : action.isDone()  ? QStringLiteral("Done")
-                            : action.isFailed() ? QStringLiteral("Failed")
-                                                : action.status;
-            if (!action.isPending() && !action.resultMessage.isEmpty())
-                state += QStringLiteral(" — ") + action.resultMessage;
-            auto *st = new QLabel(state, card);
-            st->setObjectName(QStringLiteral("actionState"));
-            st->setWordWrap(true);
-            st->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;")
-                                  .arg(action.isFailed() ? QStringLiteral("#B3261E") : QStringLiteral("#5F6B7A")));
-            v->addWidget(st);
-            if (action.isPending()) {
-                const bool busy = m_busyActions.contains(action.id);
-                auto *buttons = new QHBoxLayout;
-                auto *ok = smallButton(QStringLiteral("Confirm"), card,
-                                       QStringLiteral("QPushButton { padding: 4px 12px; border-radius: 6px; background: #004B93; color: white; } QPushButton:disabled { background: #9AA5B1; }"));
-                auto *ed = smallButton(QStringLiteral("Edit"), card);
-                auto *no = smallButton(QStringLiteral("Cancel"), card);
-                for (QPushButton *b : {ok, ed, no})
-                    b->setEnabled(!busy);
-                connect(ok, &QPushButton::clicked, this, [this, i, action] { detach(confirm(i, action)); });
-                connect(ed, &QPushButton::clicked, this, [this, i, action] { detach(edit(i, action)); });
-                connect(no, &QPushButton::clicked, this, [this, i, action] { detach(cancelAction(i, action)); });
-                buttons->addWidget(ok);
-                buttons->addWidget(ed);
-                buttons->addWidget(no);
-                buttons->addStretch(1);
-                v->addLayout(buttons);
-            }
-            inner->addWidget(card);
+            ActionCard::Callbacks calls;
+            calls.onConfirm = [this, i, action] { detach(confirm(i, action)); };
+            calls.onEdit = [this, i, action] { detach(edit(i, action)); };
+            calls.onCancel = [this, i, action] { detach(cancelAction(i, action)); };
+            inner->addWidget(new ActionCard(action, m_busyActions.contains(action.id), calls, frame));
         }
         if (pendingCount > 1) {
             auto *all = smallButton(QStringLiteral("Confirm all %1").arg(pendingCount), frame);
@@ -645,26 +603,6 @@ void AiAssistantScreen::rebuildList()
         }
         // Drafts.
         for (const AiDraft &d : m.drafts) {
-            auto *card = new QFrame(frame);
-            card->setObjectName(QStringLiteral("draftCard"));
-            card->setStyleSheet(QStringLiteral("#draftCard { background: #F1FAF4; border: 1px solid #CDEBD6; border-radius: 10px; }"));
-            auto *v = new QVBoxLayout(card);
-            v->setContentsMargins(10, 8, 10, 8);
-            auto *head = new QLabel(QStringLiteral("<b>%1</b>%2").arg(d.channel.toUpper().toHtmlEscaped(),
-                                                                      d.toName.isEmpty() ? QString() : QStringLiteral(" · ") + d.toName.toHtmlEscaped()),
-                                    card);
-            v->addWidget(head);
-            auto *body = new QLabel(d.text, card);
-            body->setWordWrap(true);
-            body->setTextInteractionFlags(Qt::TextSelectableByMouse);
-            v->addWidget(body);
-            auto *buttons = new QHBoxLayout;
-            auto *copy = smallButton(QStringLiteral("Copy"), card);
-            connect(copy, &QPushButton::clicked, this, [this, text = d.text] {
-                QApplication::clipboard()->setText(text);
-                toast(QStringLiteral("Copied"));
-            });
-            buttons->addWidget(copy);
             QString address;
             bool rebuilt = true;
             if (d.channel == QLatin1String("email") && !d.email.isEmpty())
@@ -681,15 +619,14 @@ void AiAssistantScreen::rebuildList()
                 address = d.openUrl;
                 rebuilt = false;
             }
-            if (!address.isEmpty()) {
-                auto *open = smallButton(QStringLiteral("Open"), card);
-                open->setObjectName(QStringLiteral("draftOpen"));
-                connect(open, &QPushButton::clicked, this, [this, address, rebuilt] { openUrl(address, rebuilt); });
-                buttons->addWidget(open);
-            }
-            buttons->addStretch(1);
-            v->addLayout(buttons);
-            inner->addWidget(card);
+            DraftCard::Callbacks calls;
+            calls.onCopy = [this, text = d.text] {
+                QApplication::clipboard()->setText(text);
+                toast(QStringLiteral("Copied"));
+            };
+            calls.onOpen = [this, address, rebuilt] { openUrl(address, rebuilt); };
+            calls.onShare = [this, d] { detach(shareDraft(d)); };
+            inner->addWidget(new DraftCard(d, address, calls, frame));
         }
         // Charts, drawn.
         for (const AiChart &c : m.charts) {
@@ -1123,6 +1060,19 @@ void AiAssistantScreen::replaceAction(int index, const AiAction &action, const Q
     }
     m.attachments.append(files);
     rebuildList();
+}
+
+QCoro::Task<> AiAssistantScreen::shareDraft(AiDraft draft)
+{
+    QPointer<AiAssistantScreen> self(this);
+    auto sharing = platform::sharing().shareText(draft.text, draft.subject);
+    const platform::Sharing::Result result = co_await std::move(sharing);
+    if (!self)
+        co_return;
+    if (!result.ok)
+        toast(result.error.isEmpty() ? QStringLiteral("Couldn't share this.") : result.error);
+    else if (result.method == platform::Sharing::Method::CopiedToClipboard)
+        toast(QStringLiteral("Copied -- paste it where you want to share it."));
 }
 
 QCoro::Task<> AiAssistantScreen::reloadAction(int index, qint64 actionId)

@@ -106,6 +106,8 @@ private:
     QCoro::Task<> reloadAction(int index, qint64 actionId);
     QCoro::Task<> openAttachment(AiAttachment file);
     void openUrl(const QString &address, bool rebuilt = false);
+    // A draft's text (and subject) to the system's share; the desktop copies it.
+    QCoro::Task<> shareDraft(AiDraft draft);
 
     QList<ChatMessage> m_messages;
     QList<AiAttachment> m_pending;

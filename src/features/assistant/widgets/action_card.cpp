@@ -1,0 +1,236 @@
+#include "features/assistant/widgets/action_card.h"
+
+#include "core/theme/icons.h"
+#include "core/widgets/flow_layout.h"
+#include "core/widgets/spinner.h"
+
+#include <QHBoxLayout>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QColor kActionGreen(0x00, 0xB8, 0x53);
+const QColor kActionRed(0xB3, 0x26, 0x1E);
+const QColor kActionAmber(0xB4, 0x53, 0x09);
+const QColor kActionBlue(0x00, 0x4B, 0x93);
+const QColor kActionSlate(0x64, 0x74, 0x8B);
+constexpr int kMaxChips = 8;
+constexpr int kShortLength = 60;
+
+QString actionValueText(const QJsonValue &v)
+{
+    if (v.isString())
+        return v.toString();
+    if (v.isDouble()) {
+        const double d = v.toDouble();
+        return d == qint64(d) ? QString::number(qint64(d)) : QString::number(d);
+    }
+    if (v.isBool())
+        return v.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    if (v.isObject())
+        return QString::fromUtf8(QJsonDocument(v.toObject()).toJson(QJsonDocument::Compact));
+    return {};
+}
+
+QString actionRgba(const QColor &c, double opacity)
+{
+    return QStringLiteral("actionRgba(%1, %2, %3, %4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(opacity);
+}
+
+QLabel *actionIconLabel(const QString &name, const QColor &color, int size, QWidget *parent)
+{
+    auto *l = new QLabel(parent);
+    l->setPixmap(icons::icon(name, color, size).pixmap(size, size));
+    l->setFixedSize(size, size);
+    l->setProperty("icon", name);
+    return l;
+}
+
+QPushButton *actionTextButton(const QString &text, const QString &icon, const QColor &ink, QWidget *parent)
+{
+    auto *b = new QPushButton(text, parent);
+    b->setCursor(Qt::PointingHandCursor);
+    if (!icon.isEmpty())
+        b->setIcon(icons::icon(icon, ink, 15));
+    b->setStyleSheet(QStringLiteral("QPushButton { padding: 4px 8px; border: none; background: transparent; "
+                                    "color: %1; font-size: 12px; font-weight: 600; }"
+                                    "QPushButton:hover { background: #F1F5F9; border-radius: 6px; }")
+                         .arg(ink.name()));
+    return b;
+}
+
+} // namespace
+
+ActionCard::State ActionCard::stateOf(const AiAction &action)
+{
+    const QString &s = action.status;
+    if (s == QLatin1String("DONE"))
+        return {kActionGreen, QStringLiteral("check_circle"), QStringLiteral("Done")};
+    if (s == QLatin1String("FAILED"))
+        return {kActionRed, QStringLiteral("error"), QStringLiteral("Failed")};
+    if (s == QLatin1String("CANCELLED"))
+        return {kActionSlate, QStringLiteral("block"), QStringLiteral("Cancelled")};
+    if (s == QLatin1String("EXPIRED"))
+        return {kActionSlate, QStringLiteral("timer_off"), QStringLiteral("Expired")};
+    if (s == QLatin1String("RUNNING"))
+        return {kActionBlue, QStringLiteral("sync"), QStringLiteral("Running")};
+    if (action.isHighRisk())
+        return {kActionRed, QStringLiteral("warning"), QStringLiteral("Sensitive")};
+    return {kActionAmber, QStringLiteral("pending_actions"), QStringLiteral("Needs your confirm")};
+}
+
+QString ActionCard::humanKey(const QString &key)
+{
+    QString t = key;
+    if (t.endsWith(QLatin1String("_id")))
+        t.chop(3);
+    QStringList words = t.split(QLatin1Char('_'), Qt::SkipEmptyParts);
+    if (words.isEmpty())
+        return key;
+    QString out = words.join(QLatin1Char(' '));
+    out[0] = out[0].toUpper();
+    return out;
+}
+
+QString ActionCard::shortValue(const QJsonValue &value)
+{
+    QString text;
+    if (value.isArray()) {
+        QStringList items;
+        for (const QJsonValue &v : value.toArray())
+            items << actionValueText(v);
+        text = items.join(QStringLiteral(", "));
+    } else {
+        text = actionValueText(value);
+    }
+    if (text.size() > kShortLength)
+        text = text.left(kShortLength) + QStringLiteral("…");
+    return text;
+}
+
+QStringList ActionCard::chips(const QJsonObject &body)
+{
+    QStringList out;
+    for (auto it = body.constBegin(); it != body.constEnd() && out.size() < kMaxChips; ++it) {
+        const QJsonValue v = it.value();
+        if (v.isNull() || v.isUndefined())
+            continue;
+        const QString shown = shortValue(v);
+        if (shown.isEmpty())
+            continue;
+        out << humanKey(it.key()) + QStringLiteral(": ") + shown;
+    }
+    return out;
+}
+
+ActionCard::ActionCard(const AiAction &action, bool busy, Callbacks callbacks, QWidget *parent)
+    : QFrame(parent)
+{
+    setObjectName(QStringLiteral("actionCard"));
+    const State state = stateOf(action);
+    const bool pending = action.isPending();
+    setProperty("state", state.label);
+    setStyleSheet(QStringLiteral("#actionCard { background: white; border: %1px solid %2; border-radius: 12px; }")
+                      .arg(pending ? QStringLiteral("1.2") : QStringLiteral("1"),
+                           pending ? actionRgba(state.color, 0.55) : QStringLiteral("#E2E8F0")));
+    auto *v = new QVBoxLayout(this);
+    v->setContentsMargins(12, 10, 12, 0);
+    v->setSpacing(0);
+
+    auto *head = new QHBoxLayout;
+    head->setSpacing(8);
+    QLabel *icon = actionIconLabel(state.icon, state.color, 18, this);
+    icon->setObjectName(QStringLiteral("actionStateIcon"));
+    head->addWidget(icon, 0, Qt::AlignTop);
+    auto *titles = new QVBoxLayout;
+    titles->setSpacing(2);
+    auto *title = new QLabel(action.title, this);
+    title->setObjectName(QStringLiteral("actionTitle"));
+    title->setTextFormat(Qt::PlainText);
+    title->setWordWrap(true);
+    title->setStyleSheet(QStringLiteral("color: #1E293B; font-size: 13.5px; font-weight: 700;"));
+    titles->addWidget(title);
+    auto *label = new QLabel(state.label, this);
+    label->setObjectName(QStringLiteral("actionState"));
+    label->setStyleSheet(QStringLiteral("color: %1; font-size: 10.5px; font-weight: 700;").arg(state.color.name()));
+    titles->addWidget(label);
+    head->addLayout(titles, 1);
+    v->addLayout(head);
+
+    // The parts under the header stand 38 in, the header icon's width and its space.
+    const auto indented = [v](QWidget *w, int above) {
+        auto *row = new QHBoxLayout;
+        row->setContentsMargins(26, above, 0, 0);
+        row->addWidget(w, 1);
+        v->addLayout(row);
+    };
+    if (!action.summary.isEmpty()) {
+        auto *summary = new QLabel(action.summary, this);
+        summary->setObjectName(QStringLiteral("actionSummary"));
+        summary->setTextFormat(Qt::PlainText);
+        summary->setWordWrap(true);
+        summary->setStyleSheet(QStringLiteral("color: #1E293B; font-size: 12.5px;"));
+        indented(summary, 6);
+    }
+    const QStringList chipTexts = chips(action.body);
+    if (!chipTexts.isEmpty()) {
+        auto *holder = new QWidget(this);
+        auto *flow = new FlowLayout(holder, 6, 4);
+        flow->setContentsMargins(0, 0, 0, 0);
+        for (const QString &text : chipTexts) {
+            auto *chip = new QLabel(text, holder);
+            chip->setObjectName(QStringLiteral("actionChip"));
+            chip->setTextFormat(Qt::PlainText);
+            chip->setStyleSheet(QStringLiteral("color: #1E293B; font-size: 11px; background: #F8F9FA; "
+                                               "border: 1px solid #E2E8F0; border-radius: 6px; padding: 3px 7px;"));
+            flow->addWidget(chip);
+        }
+        indented(holder, 8);
+    }
+    if (!pending && !action.resultMessage.isEmpty()) {
+        auto *result = new QLabel(action.resultMessage, this);
+        result->setObjectName(QStringLiteral("actionResult"));
+        result->setTextFormat(Qt::PlainText);
+        result->setWordWrap(true);
+        result->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;")
+                                  .arg((action.isFailed() ? kActionRed : kActionSlate).name()));
+        indented(result, 8);
+    }
+    v->addSpacing(8);
+    if (pending) {
+        auto *controls = new QHBoxLayout;
+        controls->setContentsMargins(18, 0, 0, 8);
+        controls->setSpacing(4);
+        if (busy) {
+            auto *spinner = new Spinner(18, 2, kActionBlue, this);
+            spinner->setObjectName(QStringLiteral("actionSpinner"));
+            controls->addWidget(spinner);
+        } else {
+            const QColor fill = action.isHighRisk() ? kActionRed : kActionBlue;
+            auto *ok = new QPushButton(QStringLiteral("Confirm"), this);
+            ok->setObjectName(QStringLiteral("actionConfirm"));
+            ok->setCursor(Qt::PointingHandCursor);
+            ok->setIcon(icons::icon(QStringLiteral("check"), Qt::white, 15));
+            ok->setProperty("fill", fill.name());
+            ok->setStyleSheet(QStringLiteral("QPushButton { padding: 4px 12px; border: none; border-radius: 6px; "
+                                             "background: %1; color: white; font-size: 12px; font-weight: 600; }")
+                                  .arg(fill.name()));
+            QPushButton *edit = actionTextButton(QStringLiteral("Edit"), QStringLiteral("edit"), kActionBlue, this);
+            edit->setObjectName(QStringLiteral("actionEdit"));
+            QPushButton *cancel = actionTextButton(QStringLiteral("Cancel"), {}, kActionSlate, this);
+            cancel->setObjectName(QStringLiteral("actionCancel"));
+            connect(ok, &QPushButton::clicked, this, [f = callbacks.onConfirm] { if (f) f(); });
+            connect(edit, &QPushButton::clicked, this, [f = callbacks.onEdit] { if (f) f(); });
+            connect(cancel, &QPushButton::clicked, this, [f = callbacks.onCancel] { if (f) f(); });
+            controls->addWidget(ok);
+            controls->addWidget(edit);
+            controls->addWidget(cancel);
+        }
+        controls->addStretch(1);
+        v->addLayout(controls);
+    }
+}
