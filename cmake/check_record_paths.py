@@ -2,8 +2,8 @@
 """Fails when a request path is built with a record id outside the path helper
 (net::recordPath in src/core/net/record_path.h), which sends nothing for an id that is not a
 whole number above 0. It finds a path literal (one starting with "/", holding "/api/", or with
-"%N" beside a "/") followed by .arg() of an argument named ...id / ...Id / ..._id, and a path
-literal glued to QString::number(...id...) with "+".
+"%N" beside a "/") followed by .arg() of an argument named ...id / ...Id / ..._id or read under
+an id key (value("id")), and a path literal glued to QString::number(...id...) with "+".
 
 Usage: check_record_paths.py ALLOW_FILE ROOT...
 ALLOW_FILE lines: <file relative to its root's parent> | <literal> | <reason>; '#' starts a
@@ -69,10 +69,14 @@ def call_args(text, start):
     return args, i
 
 
+# A value read under an id key: value("id"), value(QStringLiteral("lead_id")).
+ID_KEY = re.compile(r'"(?:[A-Za-z0-9_]*_)?id"', re.I)
+
+
 def names_an_id(expression):
     e = expression.strip()
     e = re.sub(r'^QString::number\((.*)\)$', r'\1', e, flags=re.S).strip()
-    return bool(ID_NAME.search(e))
+    return bool(ID_NAME.search(e) or ID_KEY.search(e))
 
 
 def is_path(literal):
