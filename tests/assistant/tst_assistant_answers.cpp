@@ -4,7 +4,9 @@
 #include "core/app_error.h"
 #include "features/assistant/support/support_service.h"
 
+#include <QFile>
 #include <QJsonArray>
+#include <QTemporaryDir>
 #include <QTest>
 #include <functional>
 
@@ -194,7 +196,7 @@ private slots:
         QCOMPARE(m_backend->requestCount(), before);
     }
 
-    // A change of a chat takes any 2xx.
+    // A change of a chat and an upload take any 2xx.
     void changesTakeAny2xx_data()
     {
         QTest::addColumn<int>("status");
@@ -212,6 +214,18 @@ private slots:
         await(AssistantService::updateConversation(3, QString("New"), std::nullopt));
         await(AssistantService::deleteConversation(3));
         await(AssistantService::feedback(3, 1, "down"));
+        if (status != 204) {
+            QTemporaryDir dir;
+            QFile f(dir.filePath("scan.pdf"));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("%PDF-1.4");
+            f.close();
+            m_backend->on("POST", "/api/ai/upload/",
+                          FakeBackend::json(status, QJsonObject{{"files", QJsonArray{QJsonObject{{"file_id", "f9"}, {"name", "scan.pdf"}}}}}));
+            const QList<AiAttachment> up = await(AssistantService::upload({f.fileName()}));
+            QCOMPARE(up.size(), 1);
+            QCOMPARE(up.first().fileId, QString("f9"));
+        }
         QCOMPARE(m_backend->requests("PATCH", "/api/ai/conversations/3/").last().json().toObject(),
                  QJsonObject({{"title", "New"}}));
     }

@@ -959,7 +959,7 @@ QCoro::Task<QList<AiAttachment>> AssistantService::upload(QStringList paths)
             QStringLiteral("Couldn't upload the file. Please check your connection and try again."));
     }
     const std::optional<QJsonObject> o = decodeBody(r.body);
-    if (r.status != 200) {
+    if (!r.isSuccess()) {
         const QJsonValue error = o ? o->value(QStringLiteral("error")) : QJsonValue();
         if (error.isString() && !error.toString().isEmpty())
             throw AssistantError(error.toString(), r.status);
