@@ -176,6 +176,10 @@ private slots:
         QCOMPARE(q.toString(), QStringLiteral("category=VIEW&errors=1&limit=100&since=1234"));
         await(ActivityRecorderService::feed({}, 0));
         QVERIFY(!m_backend->requests("GET", "/api/auth/activity/feed/").last().query.hasQueryItem("since"));
+        // Any 2xx with a body reads (a proxy's 203 included).
+        m_backend->on("GET", "/api/auth/activity/feed/",
+                      FakeBackend::json(203, QJsonObject{{"rows", QJsonArray{}}, {"latest_id", 7}}));
+        QCOMPARE(await(ActivityRecorderService::feed({}, 0)).latestId, 7);
         QCOMPARE(ActivityRecorderService::errorFrom(418, R"({"detail":"Nope"})"), QStringLiteral("Nope"));
         QCOMPARE(ActivityRecorderService::errorFrom(403, ""), QStringLiteral("Root access required."));
         QCOMPARE(ActivityRecorderService::errorFrom(502, "<html></html>"), QStringLiteral("Request failed (502)"));
