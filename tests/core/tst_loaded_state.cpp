@@ -5,6 +5,7 @@
 
 #include <QLabel>
 #include <QPixmap>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
@@ -16,12 +17,16 @@ class TstLoadedState : public QObject
 {
     Q_OBJECT
 
-    // "rowsN" / "emptyN" / "failN" answer the N-th begin (the newest without N); "rowsNsK" and
-    // "emptyNsK" carry K unreadable items.
+    // "begin" loads another view, "reload" the same one; "rowsN" / "emptyN" / "failN" answer
+    // the N-th load (the newest without N); "rowsNsK" and "emptyNsK" carry K unreadable items.
     static void step(LoadedStateView &view, const QString &what, QList<int> &loads)
     {
         if (what == QLatin1String("begin")) {
             loads << view.begin();
+            return;
+        }
+        if (what == QLatin1String("reload")) {
+            loads << view.beginReload();
             return;
         }
         const QString kind = what.section(QRegularExpression(QStringLiteral("\\d")), 0, 0);
@@ -52,7 +57,7 @@ private slots:
         QTest::newRow("failed") << QStringList{"begin", "fail1"} << int(Phase::Failed) << false
                                 << QString();
         // A failed next page or filter never shows the earlier answer's rows as its own.
-        QTest::newRow("rows, then a failed reload")
+        QTest::newRow("rows, then another view fails")
             << QStringList{"begin", "rows1", "begin", "fail2"} << int(Phase::Failed) << false
             << QString();
         QTest::newRow("failed, then retried") << QStringList{"begin", "fail1", "begin", "rows2"}
@@ -164,6 +169,118 @@ private slots:
                  noteVisible);
         QCOMPARE(view.findChild<ErrorRetryBlock *>(QStringLiteral("loadedStateError"))->isVisible(),
                  phase == int(Phase::Failed));
+    }
+
+    // A reload of the same view keeps its rows on show; when it fails they stay under the
+    // notice with Try again. A first load, a load of another view, or a reload over no rows
+    // that fails shows the failure alone. The newest load wins here too.
+    void sameViewReloads_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<int>("phase");
+        QTest::addColumn<bool>("rowsVisible");
+        QTest::addColumn<bool>("noticeVisible");
+        const QStringList good{"begin", "rows1"};
+        const QStringList stale = good + QStringList{"reload", "fail2"};
+        QTest::newRow("first load fails") << QStringList{"begin", "fail1"} << int(Phase::Failed)
+                                          << false << false;
+        QTest::newRow("first load as a reload fails")
+            << QStringList{"reload", "fail1"} << int(Phase::Failed) << false << false;
+        QTest::newRow("reload running over rows")
+            << good + QStringList{"reload"} << int(Phase::Loading) << true << false;
+        QTest::newRow("reload fails: rows kept, not current")
+            << stale << int(Phase::Stale) << true << true;
+        QTest::newRow("another view fails") << good + QStringList{"begin", "fail2"}
+                                            << int(Phase::Failed) << false << false;
+        QTest::newRow("not current, retry running")
+            << stale + QStringList{"reload"} << int(Phase::Loading) << true << true;
+        QTest::newRow("not current, then success")
+            << stale + QStringList{"reload", "rows3"} << int(Phase::Rows) << true << false;
+        QTest::newRow("not current, then an empty answer")
+            << stale + QStringList{"reload", "empty3"} << int(Phase::Empty) << false << false;
+        QTest::newRow("not current, retry fails again")
+            << stale + QStringList{"reload", "fail3"} << int(Phase::Stale) << true << true;
+        QTest::newRow("not current, then another view loads")
+            << stale + QStringList{"begin"} << int(Phase::Loading) << false << false;
+        QTest::newRow("not current, then another view fails")
+            << stale + QStringList{"begin", "fail3"} << int(Phase::Failed) << false << false;
+        QTest::newRow("reload over an empty answer fails")
+            << QStringList{"begin", "empty1", "reload", "fail2"} << int(Phase::Failed) << false
+            << false;
+        QTest::newRow("reload after a failure fails")
+            << QStringList{"begin", "fail1", "reload", "fail2"} << int(Phase::Failed) << false
+            << false;
+        QTest::newRow("two reloads, the older fails late")
+            << good + QStringList{"reload", "reload", "rows3", "fail2"} << int(Phase::Rows) << true
+            << false;
+        QTest::newRow("two reloads, the older fails first")
+            << good + QStringList{"reload", "reload", "fail2"} << int(Phase::Loading) << true
+            << false;
+        QTest::newRow("a reload's failure after another view began")
+            << good + QStringList{"reload", "begin", "fail2"} << int(Phase::Loading) << false
+            << false;
+        QTest::newRow("an older answer over rows not current")
+            << good + QStringList{"reload", "reload", "fail3", "rows2"} << int(Phase::Stale)
+            << true << true;
+    }
+    void sameViewReloads()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(int, phase);
+        QFETCH(bool, rowsVisible);
+        QFETCH(bool, noticeVisible);
+        auto *rows = new QLabel(QStringLiteral("rows"));
+        LoadedStateView view(rows);
+        view.resize(300, 200);
+        view.show();
+        QList<int> loads;
+        for (const QString &s : steps)
+            step(view, s, loads);
+        QCOMPARE(int(view.phase()), phase);
+        QCOMPARE(rows->isVisible(), rowsVisible);
+        auto *notice = view.findChild<QWidget *>(QStringLiteral("loadedStateStale"));
+        QCOMPARE(notice->isVisible(), noticeVisible);
+        QCOMPARE(view.findChild<ErrorRetryBlock *>(QStringLiteral("loadedStateError"))->isVisible(),
+                 phase == int(Phase::Failed));
+        QCOMPARE(view.findChild<QWidget *>(QStringLiteral("loadedStateLoading"))->isVisible(),
+                 phase == int(Phase::Loading) && !rowsVisible);
+        if (noticeVisible) {
+            QCOMPARE(view.findChild<QLabel *>(QStringLiteral("loadedStateStaleTitle"))->text(),
+                     QStringLiteral("Not current: the last load failed"));
+            QCOMPARE(view.findChild<QLabel *>(QStringLiteral("loadedStateStaleMessage"))->text(),
+                     QStringLiteral("Server error (500)"));
+            // Try again waits while its load runs.
+            QCOMPARE(view.findChild<QPushButton *>(QStringLiteral("loadedStateStaleRetry"))
+                         ->isEnabled(),
+                     phase == int(Phase::Stale));
+        }
+    }
+
+    // The notice's Try again asks for the load; the count of unreadable items of the kept rows
+    // stays; a filter in memory leaves the rows not current; a reload that never answers
+    // keeps the rows too.
+    void rowsNotCurrent()
+    {
+        auto *rows = new QLabel(QStringLiteral("rows"));
+        LoadedStateView view(rows);
+        view.setLoadLimit(std::chrono::milliseconds(50));
+        view.resize(300, 200);
+        view.show();
+        QSignalSpy retry(&view, &LoadedStateView::retryRequested);
+        view.succeed(view.begin(), 4, 1);
+        const int load = view.beginReload();
+        QTRY_COMPARE(view.phase(), Phase::Stale);
+        QCOMPARE(view.message(), LoadedStateView::timeoutText());
+        QVERIFY(rows->isVisible());
+        QVERIFY(view.findChild<QLabel *>(QStringLiteral("loadedStateSkipped"))->isVisible());
+        view.succeed(load, 5); // too late: it had failed
+        QCOMPARE(view.phase(), Phase::Stale);
+        view.setRowCount(0);
+        QCOMPARE(view.phase(), Phase::Stale);
+        QVERIFY(rows->isVisible());
+        QTest::mouseClick(view.findChild<QPushButton *>(QStringLiteral("loadedStateStaleRetry")),
+                          Qt::LeftButton);
+        QCOMPARE(retry.count(), 1);
     }
 
     // Nothing spins forever: a load that never answers fails with Retry.

@@ -1,10 +1,15 @@
 #include "core/widgets/loaded_state.h"
 
+#include "core/theme/core_tokens.h"
+#include "core/theme/theme_css.h"
 #include "core/widgets/app_loader.h"
 #include "core/widgets/app_messages.h"
 #include "core/widgets/error_retry_block.h"
 
+#include <QFrame>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QStackedLayout>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -18,6 +23,39 @@ LoadedStateView::LoadedStateView(QWidget *content, QWidget *parent)
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
+    // Rows not current: the notice over them, with the failure's message and Try again.
+    m_staleNotice = new QFrame(this);
+    m_staleNotice->setObjectName(QStringLiteral("loadedStateStale"));
+    m_staleNotice->setStyleSheet(
+        QStringLiteral("#loadedStateStale { background: %1; border-radius: 8px; }"
+                       "#loadedStateStale QLabel { color: %2; }")
+            .arg(theme::css(tokens::snackWarning), theme::css(tokens::textOnWarning)));
+    auto *notice = new QHBoxLayout(m_staleNotice);
+    notice->setContentsMargins(tokens::spacingM, tokens::spacingS, tokens::spacingS,
+                               tokens::spacingS);
+    notice->setSpacing(tokens::spacingM);
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    auto *staleTitle = new QLabel(staleText(), m_staleNotice);
+    staleTitle->setObjectName(QStringLiteral("loadedStateStaleTitle"));
+    staleTitle->setTextFormat(Qt::PlainText);
+    QFont bold = staleTitle->font();
+    bold.setBold(true);
+    staleTitle->setFont(bold);
+    m_staleMessage = new QLabel(m_staleNotice);
+    m_staleMessage->setObjectName(QStringLiteral("loadedStateStaleMessage"));
+    m_staleMessage->setTextFormat(Qt::PlainText);
+    m_staleMessage->setWordWrap(true);
+    texts->addWidget(staleTitle);
+    texts->addWidget(m_staleMessage);
+    notice->addLayout(texts, 1);
+    m_staleRetry = new QPushButton(QStringLiteral("Try again"), m_staleNotice);
+    m_staleRetry->setObjectName(QStringLiteral("loadedStateStaleRetry"));
+    m_staleRetry->setCursor(Qt::PointingHandCursor);
+    connect(m_staleRetry, &QPushButton::clicked, this, &LoadedStateView::retryRequested);
+    notice->addWidget(m_staleRetry, 0, Qt::AlignVCenter);
+    m_staleNotice->hide();
+    outer->addWidget(m_staleNotice);
     m_skippedNote = new QLabel(this);
     m_skippedNote->setObjectName(QStringLiteral("loadedStateSkipped"));
     m_skippedNote->setTextFormat(Qt::PlainText);
@@ -116,6 +154,15 @@ void LoadedStateView::setLoadingWidget(QWidget *loading)
 
 int LoadedStateView::begin()
 {
+    return begin(LoadKind::OtherView);
+}
+
+int LoadedStateView::begin(LoadKind kind)
+{
+    // Rows on show: fresh, not current, or kept by a reload still running.
+    const bool rowsShown = m_phase == Phase::Rows || m_phase == Phase::Stale ||
+                           (m_phase == Phase::Loading && m_stack->currentWidget() == m_rowsPage);
+    m_reloadKeeps = kind == LoadKind::SameView && rowsShown;
     ++m_load;
     m_message.clear();
     m_limit->start();
@@ -204,7 +251,8 @@ void LoadedStateView::fail(int load, const QString &message)
     m_message = message.trimmed().isEmpty() ? QStringLiteral("The list could not be loaded.")
                                             : message.trimmed();
     m_error->setMessage(m_message);
-    setPhase(Phase::Failed);
+    m_staleMessage->setText(m_message);
+    setPhase(m_reloadKeeps ? Phase::Stale : Phase::Failed);
 }
 
 void LoadedStateView::fail(int load, const std::exception &error)
@@ -214,13 +262,14 @@ void LoadedStateView::fail(int load, const std::exception &error)
 
 void LoadedStateView::setRowCount(qsizetype rowCount)
 {
+    // Rows not current stay under their notice, however many a filter leaves.
     if (m_phase == Phase::Rows || m_phase == Phase::Empty)
         setPhase(rowCount > 0 ? Phase::Rows : Phase::Empty);
 }
 
 void LoadedStateView::setSkipped(int skipped)
 {
-    if (m_phase != Phase::Rows && m_phase != Phase::Empty)
+    if (m_phase != Phase::Rows && m_phase != Phase::Empty && m_phase != Phase::Stale)
         return;
     m_skipped = std::max(0, skipped);
     m_skippedNote->setText(skippedText(m_skipped));
@@ -241,17 +290,26 @@ QString LoadedStateView::timeoutText()
     return QStringLiteral("The list did not load in time. Try again.");
 }
 
+QString LoadedStateView::staleText()
+{
+    return QStringLiteral("Not current: the last load failed");
+}
+
 void LoadedStateView::setPhase(Phase phase)
 {
     const bool changed = phase != m_phase;
     // Rows on show stay while a reload runs, when asked.
     const bool rowsShown = m_phase == Phase::Rows ||
                            (m_phase == Phase::Loading && m_stack->currentWidget() == m_rowsPage);
-    const bool keepRows = phase == Phase::Loading && m_keepsRows && rowsShown;
+    const bool keepRows =
+        phase == Phase::Loading && ((m_keepsRows && rowsShown) || m_reloadKeeps);
+    // The notice stays while a reload of rows not current runs; Try again waits for it.
+    m_staleShown = phase == Phase::Stale || (keepRows && m_staleShown);
     m_phase = phase;
     switch (phase) {
     case Phase::Idle:
     case Phase::Rows:
+    case Phase::Stale:
         m_stack->setCurrentWidget(m_rowsPage);
         break;
     case Phase::Loading:
@@ -266,8 +324,10 @@ void LoadedStateView::setPhase(Phase phase)
         m_stack->setCurrentWidget(m_emptyWidget ? m_emptyWidget : static_cast<QWidget *>(m_empty));
         break;
     }
-    m_skippedNote->setVisible(m_skipped > 0 &&
-                              (phase == Phase::Rows || phase == Phase::Empty || keepRows));
+    m_staleNotice->setVisible(m_staleShown);
+    m_staleRetry->setEnabled(phase == Phase::Stale);
+    m_skippedNote->setVisible(m_skipped > 0 && (phase == Phase::Rows || phase == Phase::Empty ||
+                                                phase == Phase::Stale || keepRows));
     fitShownPage();
     // A page changed while hidden told no one its new size: the layouts around ask again.
     if (changed)

@@ -1,9 +1,12 @@
 #pragma once
 
-// The one loaded-state block of every list and detail: loading, failed with Retry, empty, or
-// the rows. Its rules:
-// - a load that fails (a page, a filter or a period included) never shows the rows of an
-//   earlier answer as its own: they are hidden behind the failure until a load succeeds;
+// The one loaded-state block of every list and detail: loading, failed with Retry, empty, the
+// rows, or the rows not current. Its rules:
+// - a load of another view (a first load, another page, filter, period or person) that fails
+//   never shows the rows of an earlier answer as its own: they are hidden behind the failure
+//   until a load succeeds;
+// - a reload of the view on show (a refresh, Try again) keeps its rows on show while it runs;
+//   when it fails they stay under a notice that they are not current, with Try again;
 // - nothing spins forever: a load that neither succeeds nor fails within the limit fails;
 // - the newest load wins: an answer to an older begin() is dropped;
 // - items of an answer that could not be read are counted and the count is shown.
@@ -15,7 +18,8 @@
 //     m_model->setRows(rows.items);
 //     m_state->succeed(load, rows.items.size(), rows.skipped);
 //
-// Connect retryRequested() to the load.
+// A refresh of the same view starts with beginReload() instead of begin().
+// Connect retryRequested() to the load (it is the same view again).
 
 #include <QString>
 #include <QWidget>
@@ -24,8 +28,10 @@
 
 class AppLoader;
 class ErrorRetryBlock;
+class QFrame;
 class QLabel;
 class QPixmap;
+class QPushButton;
 class QStackedLayout;
 class QTimer;
 
@@ -33,8 +39,12 @@ class LoadedStateView : public QWidget
 {
     Q_OBJECT
 public:
-    enum class Phase { Idle, Loading, Failed, Empty, Rows };
+    // Stale: the last good rows on show under the notice that the reload of them failed.
+    enum class Phase { Idle, Loading, Failed, Empty, Rows, Stale };
     Q_ENUM(Phase)
+    // What a load asks for: another view than the one on show, or the same one again.
+    enum class LoadKind { OtherView, SameView };
+    Q_ENUM(LoadKind)
 
     // content shows the rows; the view takes it over.
     explicit LoadedStateView(QWidget *content, QWidget *parent = nullptr);
@@ -67,15 +77,22 @@ public:
     // The workforce screens' failure: a cloud-off icon, "Could not load this" and "Try again".
     void setCloudFailureLook();
 
-    // Starts a load and returns its number; every earlier load becomes stale.
+    // Starts a load of another view (or a first load) and returns its number; every earlier
+    // load is dropped.
     int begin();
+    // A load of the given kind. SameView over rows on show (fresh or not current) keeps them on
+    // show; its failure keeps them under the notice. Over no rows it is a plain begin().
+    int begin(LoadKind kind);
+    int beginReload() { return begin(LoadKind::SameView); }
     bool isCurrent(int load) const { return load == m_load && m_phase == Phase::Loading; }
     // The load's answer: rows (or empty when rowCount is 0); skipped items are counted aloud.
     void succeed(int load, qsizetype rowCount, int skipped = 0);
-    // The load failed: the message and Retry, never the earlier rows.
+    // The load failed: the message and Retry, never the earlier rows; a failed reload of the
+    // same view keeps them, not current (Stale).
     void fail(int load, const QString &message);
     void fail(int load, const std::exception &error);
-    // A change of the shown rows without a load (a filter applied in memory).
+    // A change of the shown rows without a load (a filter applied in memory); rows not current
+    // stay so.
     void setRowCount(qsizetype rowCount);
     // A further page of the shown answer changed the count of unreadable items.
     void setSkipped(int skipped);
@@ -88,6 +105,8 @@ public:
     // "1 item could not be read and is not shown." / "3 items ...".
     static QString skippedText(int skipped);
     static QString timeoutText();
+    // The notice over rows not current: "Not current: the last load failed".
+    static QString staleText();
 
 signals:
     void phaseChanged(LoadedStateView::Phase phase);
@@ -108,6 +127,9 @@ private:
     QWidget *m_loadingWidget = nullptr;
     QWidget *m_rowsPage = nullptr;
     QLabel *m_skippedNote = nullptr;
+    QFrame *m_staleNotice = nullptr;
+    QLabel *m_staleMessage = nullptr;
+    QPushButton *m_staleRetry = nullptr;
     QTimer *m_limit = nullptr;
     Phase m_phase = Phase::Idle;
     QString m_message;
@@ -115,4 +137,6 @@ private:
     int m_skipped = 0;
     bool m_sizedToShown = false;
     bool m_keepsRows = false;
+    bool m_reloadKeeps = false; // the running load is a reload over rows on show
+    bool m_staleShown = false;
 };

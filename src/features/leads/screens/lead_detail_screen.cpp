@@ -94,6 +94,7 @@ LeadDetailScreen::Page LeadDetailScreen::page() const
     case LoadedStateView::Phase::Empty:
         return EmptyPage;
     case LoadedStateView::Phase::Rows:
+    case LoadedStateView::Phase::Stale:
         return ListPage;
     case LoadedStateView::Phase::Failed:
         break;

@@ -308,6 +308,7 @@ int PaymentListScreen::body() const
     case LoadedStateView::Phase::Empty:
         return EmptyBody;
     case LoadedStateView::Phase::Rows:
+    case LoadedStateView::Phase::Stale:
         break;
     }
     return TableBody;

@@ -448,6 +448,7 @@ int StampSettlementScreen::page() const
         return ErrorPage;
     case LoadedStateView::Phase::Empty:
     case LoadedStateView::Phase::Rows:
+    case LoadedStateView::Phase::Stale:
         break;
     }
     return ContentPage;

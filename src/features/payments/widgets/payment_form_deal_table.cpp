@@ -168,6 +168,7 @@ PaymentFormDealTable::Page PaymentFormDealTable::page() const
     case LoadedStateView::Phase::Empty:
         return EmptyPage;
     case LoadedStateView::Phase::Rows:
+    case LoadedStateView::Phase::Stale:
         break;
     }
     return TablePage;

@@ -197,6 +197,7 @@ int PendingReceivablesScreen::page() const
         return ErrorPage;
     case LoadedStateView::Phase::Empty:
     case LoadedStateView::Phase::Rows:
+    case LoadedStateView::Phase::Stale:
         return ContentPage;
     }
     return LoadingPage;

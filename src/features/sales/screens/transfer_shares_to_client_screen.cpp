@@ -267,6 +267,7 @@ int TransferSharesToClientScreen::page() const
     case LoadedStateView::Phase::Empty:
         return EmptyPage;
     case LoadedStateView::Phase::Rows:
+    case LoadedStateView::Phase::Stale:
         return ContentPage;
     }
     return LoadingPage;

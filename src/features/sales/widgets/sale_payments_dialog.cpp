@@ -97,6 +97,7 @@ int SalePaymentsDialog::page() const
     case LoadedStateView::Phase::Empty:
         return EmptyPage;
     case LoadedStateView::Phase::Rows:
+    case LoadedStateView::Phase::Stale:
         return TablePage;
     }
     return LoadingPage;

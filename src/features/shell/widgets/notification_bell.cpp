@@ -154,6 +154,7 @@ int BellDropdownCard::bodyHeight(int width) const
     const int note = skipped && !skipped->isHidden() ? skipped->heightForWidth(width) : 0;
     switch (m_state->phase()) {
     case Phase::Rows:
+    case Phase::Stale:
         return note + list()->contentHeightForWidth(width);
     case Phase::Empty:
         return note + kEmptyHeight;

@@ -191,6 +191,7 @@ int StockDashboard::page() const
         return ErrorPage;
     case LoadedStateView::Phase::Empty:
     case LoadedStateView::Phase::Rows:
+    case LoadedStateView::Phase::Stale:
         break;
     }
     return StockPage;
