@@ -238,6 +238,7 @@ private slots:
             step(view, s, loads);
         QCOMPARE(int(view.phase()), phase);
         QCOMPARE(rows->isVisible(), rowsVisible);
+        QCOMPARE(view.showsRows(), rowsVisible);
         auto *notice = view.findChild<QWidget *>(QStringLiteral("loadedStateStale"));
         QCOMPARE(notice->isVisible(), noticeVisible);
         QCOMPARE(view.findChild<ErrorRetryBlock *>(QStringLiteral("loadedStateError"))->isVisible(),

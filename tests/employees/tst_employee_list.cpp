@@ -206,7 +206,7 @@ private slots:
         QCOMPARE(detail->employeeId(), 1);
     }
 
-    void newerReloadWinsAndAFailedOneHidesTheCards()
+    void newerReloadWinsAndAFailedOneKeepsTheCards()
     {
         m_backend = employees_test::backendWith({"hrms_employees_edit"});
         const QString path = hrms("/employees/");
@@ -231,8 +231,8 @@ private slots:
         QTest::qWait(50);
         QCOMPARE(screen->rows().size(), 2);
         QCOMPARE(screen->rows().first().value("full_name").toString(), QStringLiteral("New Answer"));
-        // A failed reload says why and shows the failure with Try again, never the earlier
-        // cards nor their counts; Try again brings the cards back.
+        // A failed reload says why and keeps the cards and their counts under the notice that
+        // they are not current; its Try again keeps them while it runs, then shows the answer.
         m_backend->on("GET", path, FakeBackend::json(500, QJsonObject{{"detail", "Directory is down"}}));
         QSignalSpy failed(screen, &EmployeeListScreen::loadFinished);
         detach(screen->load());
@@ -240,16 +240,33 @@ private slots:
         QCOMPARE(screen->error(), std::optional<QString>("Directory is down"));
         QVERIFY(m_fx->waitForSnack("Directory is down"));
         auto *state = child<LoadedStateView>(screen, "employeeState");
-        QCOMPARE(state->phase(), LoadedStateView::Phase::Failed);
-        QVERIFY(waitUntil([&] { return !child(screen, "employeeRoster")->isVisible(); }));
-        QVERIFY(!screen->cardView()->isVisible());
-        m_backend->on("GET", path, FakeBackend::json(200, newRows));
-        click(screen, "errorRetryButton");
-        QVERIFY(waitUntil([&] { return child(screen, "employeeRoster")->isVisible(); }));
+        QCOMPARE(state->phase(), LoadedStateView::Phase::Stale);
+        QVERIFY(waitUntil([&] { return child(screen, "loadedStateStale")->isVisible(); }));
+        QCOMPARE(child<QLabel>(screen, "loadedStateStaleTitle")->text(),
+                 QStringLiteral("Not current: the last load failed"));
+        QCOMPARE(child<QLabel>(screen, "loadedStateStaleMessage")->text(),
+                 QStringLiteral("Directory is down"));
+        QVERIFY(screen->cardView()->isVisible());
+        QCOMPARE(screen->cardView()->count(), 2);
+        QCOMPARE(screen->cardView()->cardTexts(0).first(), QStringLiteral("New Answer"));
+        QVERIFY(showsText(screen, "ON RECORD"));
+        QVERIFY(!child(screen, "loadedStateError")->isVisible());
+        const qsizetype asked = m_backend->requests("GET", path).size();
+        m_backend->on("GET", path, FakeBackend::json(200, QJsonArray{row(1, "Fresh Answer", "f@x.in", "ACTIVE")}));
+        m_backend->hold("GET", path);
+        click(screen, "loadedStateStaleRetry");
+        QVERIFY(m_backend->waitForHeld("GET", path, 1));
+        QCOMPARE(m_backend->requests("GET", path).size(), asked + 1);
+        QVERIFY(screen->cardView()->isVisible());
+        QVERIFY(child(screen, "loadedStateStale")->isVisible());
+        m_backend->release("GET", path);
         QVERIFY(waitUntil([&] {
             EmployeeCardView *view = screen->cardView();
-            return view->isVisible() && view->count() == 2 && view->cardTexts(0).first() == u"New Answer";
+            return view->isVisible() && view->count() == 1 && view->cardTexts(0).first() == u"Fresh Answer";
         }));
+        QCOMPARE(state->phase(), LoadedStateView::Phase::Rows);
+        QVERIFY(!child(screen, "loadedStateStale")->isVisible());
+        QCOMPARE(screen->error(), std::nullopt);
     }
 
     // The rows are read on a worker: an older load whose read ends after a newer load's answer
@@ -293,7 +310,7 @@ private slots:
     }
 
     // Items of the answer that are not objects are counted aloud; the rows and stats are the
-    // objects'. A failure after it keeps those rows in memory behind the error.
+    // objects'. A failed reload after it keeps those rows, their count and stats on show.
     void partialAnswerCountsWhatItSkipped()
     {
         m_backend = employees_test::backendWith({"hrms_employees_edit"});
@@ -315,10 +332,13 @@ private slots:
         QSignalSpy finished(screen, &EmployeeListScreen::loadFinished);
         detach(screen->load());
         QVERIFY(finished.wait(10000));
-        QCOMPARE(state->phase(), LoadedStateView::Phase::Failed);
+        QCOMPARE(state->phase(), LoadedStateView::Phase::Stale);
         QCOMPARE(screen->error(), std::optional<QString>("Gateway down"));
         QCOMPARE(screen->rows().size(), 2);
-        QVERIFY(!showsText(screen, "ON RECORD"));
+        QVERIFY(waitForText(screen, "ON RECORD"));
+        QVERIFY(showsText(screen, LoadedStateView::skippedText(2)));
+        QCOMPARE(child<QLabel>(screen, "loadedStateStaleMessage")->text(), QStringLiteral("Gateway down"));
+        QCOMPARE(screen->cardView()->count(), 2);
     }
 
     void firstFailureShowsTheErrorPanel()
@@ -335,6 +355,9 @@ private slots:
         QVERIFY(waitForText(screen, "Not allowed"));
         QVERIFY(!showsText(screen, "Exception"));
         QVERIFY(showsText(screen, "Try again"));
+        QVERIFY(!screen->cardView()->isVisible());
+        QVERIFY(!child(screen, "loadedStateStale")->isVisible());
+        QVERIFY(!showsText(screen, "ON RECORD"));
     }
 
     void emptyFilterOffersShowEveryone()

@@ -290,6 +290,11 @@ QString LoadedStateView::timeoutText()
     return QStringLiteral("The list did not load in time. Try again.");
 }
 
+bool LoadedStateView::showsRows() const
+{
+    return m_phase != Phase::Idle && m_stack->currentWidget() == m_rowsPage;
+}
+
 QString LoadedStateView::staleText()
 {
     return QStringLiteral("Not current: the last load failed");

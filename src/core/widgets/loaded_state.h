@@ -98,6 +98,8 @@ public:
     void setSkipped(int skipped);
 
     Phase phase() const { return m_phase; }
+    // The rows are on show: an answer's, ones not current, or ones a reload keeps while it runs.
+    bool showsRows() const;
     QString message() const { return m_message; }
     int skipped() const { return m_skipped; }
     QWidget *content() const { return m_content; }

@@ -110,8 +110,8 @@ EmployeeListScreen::EmployeeListScreen(QWidget *parent)
         if (!m_loading)
             detach(load());
     });
-    // The roster's load: the skeleton, the failure with Try again (never the rows of an
-    // earlier answer), or the cards.
+    // The roster's load: the skeleton, the failure with Try again, or the cards; a failed
+    // reload keeps the cards under the notice that they are not current.
     m_state = new LoadedStateView(new WfContent(m_roster, false));
     m_state->setObjectName(QStringLiteral("employeeState"));
     auto *skeleton = new WfSkeletonList(6, 96, QMargins(0, 4, 0, 16));
@@ -121,7 +121,8 @@ EmployeeListScreen::EmployeeListScreen(QWidget *parent)
     connect(m_state, &LoadedStateView::retryRequested, this, [this] { detach(load()); });
     // A load past the time limit has failed: the screen says so as for any failure.
     connect(m_state, &LoadedStateView::phaseChanged, this, [this](LoadedStateView::Phase phase) {
-        if (phase == LoadedStateView::Phase::Failed && m_loading) {
+        if ((phase == LoadedStateView::Phase::Failed || phase == LoadedStateView::Phase::Stale) &&
+            m_loading) {
             m_loading = false;
             m_error = m_state->message();
             render();
@@ -217,7 +218,8 @@ void EmployeeListScreen::clearFilters()
 QCoro::Task<> EmployeeListScreen::load()
 {
     QPointer<EmployeeListScreen> self(this);
-    const int gen = m_state->begin();
+    // Every load asks for the same roster: the cards on show stay while it runs.
+    const int gen = m_state->beginReload();
     m_loading = true;
     render();
     std::optional<QString> failure;
@@ -252,7 +254,7 @@ QCoro::Task<> EmployeeListScreen::load()
     m_download->setVisible(editor);
     m_username = username;
     if (failure) {
-        // The rows of the last good load stay in memory, hidden behind the failure.
+        // The cards of the last good load stay, not current (a first load shows the failure).
         m_error = failure;
         m_state->fail(gen, *failure);
         if (m_live->isLive())
@@ -292,7 +294,7 @@ QCoro::Task<> EmployeeListScreen::load()
 void EmployeeListScreen::renderStats()
 {
     QList<WfStat> stats;
-    if (!m_loading && !m_error) {
+    if (m_state->showsRows()) {
         const QString total = QString::number(m_rows.size());
         if (m_editor) {
             int inService = 0;
@@ -371,7 +373,7 @@ void EmployeeListScreen::renderRoster()
     m_view->hide();
     clearLayout(m_rosterBox);
     m_columns = columnsFor(m_roster->width());
-    if (isLoading() || m_error)
+    if (!m_state->showsRows())
         return; // the loaded-state block shows the skeleton or the failure
     const QList<int> shown = shownRows();
     const bool filtering = !m_query.trimmed().isEmpty() || m_slice != Slice::All;
