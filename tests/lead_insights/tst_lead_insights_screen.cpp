@@ -154,10 +154,66 @@ private slots:
         QVERIFY(!norvane::test::showsText(m_screen.get(), LeadInsightsScreen::kFailedText));
     }
 
-    // A failed reload (another filter) shows the failure with Retry under the filters, never
+    // A failed refresh of the figures on show keeps them under the notice that they are not
+    // current, with Try again; Try again keeps them while it runs and then shows its answer. A
+    // filter changed from there that fails shows the failure alone.
+    void aLaterFailureKeepsTheEarlierFigures()
+    {
+        open();
+        SETTLE();
+        QCOMPARE(m_screen->insights()->leads.size(), 3);
+        m_backend->on("GET", kInsightsApi, FakeBackend::json(503, QJsonObject{}));
+        await(m_screen->load()); // Refresh, F5 and the wheel past the top
+        SETTLE();
+        QCOMPARE(m_screen->error(), std::optional<QString>(LeadInsightsScreen::kFailedText));
+        QCOMPARE(lastQuery(), QStringLiteral("range=MONTH"));
+        QTRY_VERIFY(anyShown(m_screen.get(), "insightsDashboard"));
+        QVERIFY(anyShown(m_screen.get(), "insightsLeadsCard"));
+        QVERIFY(anyShown(m_screen.get(), "loadedStateStale"));
+        QVERIFY(norvane::test::showsText(m_screen.get(), "Not current: the last load failed"));
+        QVERIFY(norvane::test::showsText(m_screen.get(), LeadInsightsScreen::kFailedText));
+        QVERIFY(!anyShown(m_screen.get(), "errorRetryButton"));
+        QCOMPARE(m_screen->insights()->leads.size(), 3);
+
+        m_backend->on("GET", kInsightsApi, FakeBackend::json(200, answer(leads(1, 40))));
+        m_backend->hold("GET", kInsightsApi);
+        const int asked = sentCount();
+        norvane::test::click(m_screen.get(), "loadedStateStaleRetry");
+        QVERIFY(m_backend->waitForHeld("GET", kInsightsApi, 1));
+        QCOMPARE(sentCount(), asked + 1);
+        QTest::qWait(20);
+        QVERIFY(anyShown(m_screen.get(), "insightsDashboard"));
+        QVERIFY(!anyShown(m_screen.get(), "insightsLoader"));
+        m_backend->release("GET", kInsightsApi);
+        SETTLE();
+        QCOMPARE(m_screen->insights()->leads.first().id, 40);
+        QVERIFY(!m_screen->error());
+        QTRY_VERIFY(anyShown(m_screen.get(), "insightsLeadsCard"));
+        QVERIFY(!anyShown(m_screen.get(), "loadedStateStale"));
+
+        // Not current again, then another filter that fails: the failure alone.
+        m_backend->on("GET", kInsightsApi, FakeBackend::json(503, QJsonObject{}));
+        await(m_screen->load());
+        SETTLE();
+        QTRY_VERIFY(anyShown(m_screen.get(), "loadedStateStale"));
+        m_screen->toggleSource("WEBSITE");
+        SETTLE();
+        QTRY_VERIFY(anyShown(m_screen.get(), "errorRetryButton"));
+        QVERIFY(!anyShown(m_screen.get(), "insightsDashboard"));
+        QVERIFY(!anyShown(m_screen.get(), "insightsLeadsCard"));
+        QVERIFY(!anyShown(m_screen.get(), "loadedStateStale"));
+        // A refresh of the failed filter that fails again still shows no figures.
+        await(m_screen->load());
+        SETTLE();
+        QTRY_VERIFY(anyShown(m_screen.get(), "errorRetryButton"));
+        QVERIFY(!anyShown(m_screen.get(), "insightsDashboard"));
+        QVERIFY(!anyShown(m_screen.get(), "loadedStateStale"));
+    }
+
+    // A failed reload of another filter shows the failure with Retry under the filters, never
     // the figures of the earlier filters; Retry spins, then the new figures come out from
     // under the veil.
-    void aLaterFailureHidesTheEarlierFigures()
+    void aFailedFilterChangeHidesTheEarlierFigures()
     {
         open();
         SETTLE();

@@ -251,8 +251,6 @@ QCoro::Task<> LeadInsightsScreen::load()
 {
     QPointer<LeadInsightsScreen> self(this);
     const int seq = ++m_loadSeq;
-    m_loading = true;
-    emit changed();
     InsightsQuery q;
     q.range = m_range;
     if (m_range == QLatin1String("CUSTOM")) {
@@ -266,6 +264,14 @@ QCoro::Task<> LeadInsightsScreen::load()
     q.users = m_users;
     q.focus = m_focus;
     q.sort = m_sort;
+    // The figures on show, asked for again, stay when the load fails.
+    const bool onShow = m_insights && (!m_failedLast || m_stale);
+    m_loadOverFigures = onShow;
+    m_loadKeeps = onShow && m_shownQuery && *m_shownQuery == q;
+    if (!m_loadKeeps)
+        m_stale = false;
+    m_loading = true;
+    emit changed();
     bool failed = false;
     try {
         auto task = LeadInsightsService::fetch(q);
@@ -280,8 +286,11 @@ QCoro::Task<> LeadInsightsScreen::load()
         m_leadsModel->setOwnerColumn(m_users.size() != 1);
         m_leadsModel->setPage(answer);
         m_insights = std::move(answer);
+        q.page = m_page;
+        m_shownQuery = q;
         m_error.reset();
         m_failedLast = false;
+        m_stale = false;
         m_loading = false;
     } catch (const std::exception &) {
         failed = true;
@@ -293,6 +302,7 @@ QCoro::Task<> LeadInsightsScreen::load()
             co_return;
         m_error = kFailedText;
         m_failedLast = true;
+        m_stale = m_loadKeeps;
         m_loading = false;
         // Retry asks for the page that failed.
     }
@@ -546,10 +556,11 @@ void LeadInsightsScreen::rebuild()
     const bool wide = m_wide;
     col->addWidget(buildFilterBar(wide));
     // Under the filters: a first load (or one after a failure) spins; a failure shows with
-    // Retry, never the figures of the earlier filters; a reload draws the figures under the
-    // veil until its answer comes.
-    const bool spinning = m_loading && (!m_insights || m_failedLast);
-    const bool failed = m_error.has_value() && !m_loading;
+    // Retry, never the figures of the earlier filters; a load over figures draws them under
+    // the veil until its answer comes; a failed refresh keeps them under the notice that they
+    // are not current.
+    const bool spinning = m_loading && !m_loadOverFigures;
+    const bool failed = m_error.has_value() && !m_loading && !m_stale;
     QWidget *rows = nullptr;
     QScrollArea *scroll = nullptr;
     if (spinning || failed || !m_insights) {
@@ -579,11 +590,18 @@ void LeadInsightsScreen::rebuild()
     state->setFailureIcon(QStringLiteral("wifi_off"));
     state->setEmptyText(QStringLiteral("No data."));
     connect(state, &LoadedStateView::retryRequested, this, [this] { startLoad(); });
+    state->setKeepsRowsWhileLoading(true);
     const int shown = state->begin();
-    if (failed)
+    if (failed) {
         state->fail(shown, *m_error);
-    else if (!spinning)
+    } else if (!spinning) {
         state->succeed(shown, m_insights ? 1 : 0);
+        if (m_stale && m_error)
+            state->fail(state->beginReload(), *m_error);
+        if (m_loading)
+            state->begin(m_loadKeeps ? LoadedStateView::LoadKind::SameView
+                                     : LoadedStateView::LoadKind::OtherView);
+    }
     col->addWidget(state, 1);
     m_scroll = scroll;
     if (scroll)

@@ -5,6 +5,7 @@
 // a failed reload keeps the last figures behind a notice that says so, with Retry.
 
 #include "features/lead_insights/models/lead_insights.h"
+#include "features/lead_insights/services/lead_insights_service.h"
 #include "features/lead_insights/widgets/insights_charts.h"
 
 #include <QDate>
@@ -125,7 +126,13 @@ private:
     QList<DonutSector> m_donutShown;
     std::optional<InsightsTrend> m_trendShown;
     std::optional<QString> m_error;
-    bool m_failedLast = false; // the last finished load failed: the next one spins
+    bool m_failedLast = false; // the last finished load failed
+    // The query the figures held answer; whether the running load began over figures on show,
+    // and whether it asks for them again (a refresh); a failed refresh leaves them not current.
+    std::optional<InsightsQuery> m_shownQuery;
+    bool m_loadOverFigures = false;
+    bool m_loadKeeps = false;
+    bool m_stale = false;
     QList<InsightsOption> m_sourceOptions;
     QList<InsightsOption> m_statusOptions;
     QList<InsightsOption> m_stageOptions;

@@ -22,6 +22,8 @@ struct InsightsQuery
     QStringList users;
     QString focus;
     QString sort = QStringLiteral("NEWEST");
+
+    bool operator==(const InsightsQuery &) const = default;
 };
 
 class LeadInsightsService
