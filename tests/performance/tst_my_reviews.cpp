@@ -158,30 +158,66 @@ private slots:
         QVERIFY(!showsText(screen, "Exception: "));
     }
 
-    // A failed reload shows its failure with Try again and none of the earlier reviews, nor
-    // their counts in the header; Try again brings the reviews of its answer.
-    void failedReloadHidesTheReviews()
+    // A reload keeps the reviews on show while it runs; a failed one keeps them and their
+    // counts under the notice that they are not current, with Try again, which brings the
+    // reviews of its answer and takes the notice away.
+    void failedReloadKeepsTheReviews()
     {
         m_backend = perf_test::backend();
+        const QString path = hrms("/performance-reviews/me/");
         m_backend->onSequence(
-            "GET", hrms("/performance-reviews/me/"),
+            "GET", path,
             {FakeBackend::json(200, QJsonArray{review(1, "SUBMITTED")}),
              FakeBackend::json(500, QJsonObject{{"detail", "Reviews are offline."}}),
              FakeBackend::json(200, QJsonArray{review(2, "ACKNOWLEDGED")})});
         m_fx = perf_test::window();
         auto *screen = m_fx->push<MyReviewsScreen>(performance_routes::myReviews());
         QVERIFY(waitForText(screen, "FY 1"));
+        m_backend->hold("GET", path);
         click(screen, "myReviewsReload");
+        QVERIFY(m_backend->waitForHeld("GET", path, 1));
+        QTest::qWait(20);
+        QVERIFY(showsText(screen, "FY 1"));
+        m_backend->releaseAll();
+        QVERIFY(waitForText(screen, "Reviews are offline."));
+        QCOMPARE(child<LoadedStateView>(screen, "myReviewsState")->phase(),
+                 LoadedStateView::Phase::Stale);
+        QVERIFY(showsText(screen, "Not current: the last load failed"));
+        QVERIFY(showsText(screen, "FY 1"));
+        QVERIFY(showsText(screen, "One review is waiting for you to read and acknowledge."));
+        const auto statsShown = [screen] {
+            for (QWidget *w : screen->findChildren<QWidget *>(QStringLiteral("wfStatStrip")))
+                if (w->isVisible())
+                    return true;
+            return false;
+        };
+        QVERIFY(statsShown());
+        QCOMPARE(screen->reviews().size(), 1);
+        QVERIFY(!findChildWidget(screen, "errorRetryButton") ||
+                !findChildWidget(screen, "errorRetryButton")->isVisible());
+        click(screen, "loadedStateStaleRetry");
+        QVERIFY(waitForText(screen, "FY 2"));
+        QVERIFY(!showsText(screen, "Reviews are offline."));
+        QVERIFY(!showsText(screen, "Not current: the last load failed"));
+        QVERIFY(!showsText(screen, "FY 1"));
+    }
+
+    // A failed first load shows the failure alone; Try again loads.
+    void failedFirstLoadShowsTheFailureAlone()
+    {
+        m_backend = perf_test::backend();
+        m_backend->onSequence(
+            "GET", hrms("/performance-reviews/me/"),
+            {FakeBackend::json(500, QJsonObject{{"detail", "Reviews are offline."}}),
+             FakeBackend::json(200, QJsonArray{review(2, "ACKNOWLEDGED")})});
+        m_fx = perf_test::window();
+        auto *screen = m_fx->push<MyReviewsScreen>(performance_routes::myReviews());
         QVERIFY(waitForText(screen, "Reviews are offline."));
         QCOMPARE(child<LoadedStateView>(screen, "myReviewsState")->phase(),
                  LoadedStateView::Phase::Failed);
-        QVERIFY(!showsText(screen, "FY 1"));
-        QVERIFY(!showsText(screen, "One review is waiting for you to read and acknowledge."));
-        QVERIFY(!showsText(screen, "to acknowledge"));
-        QVERIFY(screen->reviews().isEmpty());
+        QVERIFY(!showsText(screen, "Not current: the last load failed"));
         click(screen, "errorRetryButton");
         QVERIFY(waitForText(screen, "FY 2"));
-        QVERIFY(!showsText(screen, "Reviews are offline."));
     }
 
     void newestLoadWins()

@@ -110,12 +110,16 @@ QCoro::Task<> MyReviewsScreen::load()
     if (!self || run != m_run)
         co_return;
     if (failure) {
-        // A failed load never shows the reviews of an earlier one.
+        // The reviews on show stay, not current; a failed first load shows none.
         m_error = failure;
-        m_reviews = {};
+        m_stale = m_shown;
+        if (!m_stale)
+            m_reviews = {};
     } else {
         m_reviews = answer;
         m_error.reset();
+        m_stale = false;
+        m_shown = !m_reviews.isEmpty();
     }
     if (!m_live->isLive())
         co_return;
@@ -172,7 +176,7 @@ void MyReviewsScreen::render()
         waiting += field(v.toObject(), "status") == u"SUBMITTED" ? 1 : 0;
 
     QWidget *body = nullptr;
-    if (m_loading || m_error) {
+    if (!m_shown && (m_loading || m_error)) {
         body = new QWidget;
     } else if (m_reviews.isEmpty()) {
         auto *scroll = new QScrollArea;
@@ -218,7 +222,8 @@ void MyReviewsScreen::render()
         });
     }
 
-    // Loading (the skeleton), the failure with Try again, or the reviews.
+    // Loading (the skeleton), the failure with Try again, or the reviews; a reload keeps them
+    // on show, and a failed one keeps them under the notice that they are not current.
     auto *state = new LoadedStateView(body);
     state->setObjectName(QStringLiteral("myReviewsState"));
     state->setLoadingWidget(new WfSkeletonList(3, 150));
@@ -228,7 +233,13 @@ void MyReviewsScreen::render()
             detach(self->load());
     });
     const int shown = state->begin();
-    if (!m_loading) {
+    if (m_shown) {
+        state->succeed(shown, 1);
+        if (m_stale && m_error)
+            state->fail(state->beginReload(), *m_error);
+        if (m_loading)
+            state->beginReload();
+    } else if (!m_loading) {
         if (m_error)
             state->fail(shown, *m_error);
         else
@@ -247,7 +258,7 @@ void MyReviewsScreen::render()
             detach(self->load());
     });
     o.actions << reload;
-    if (!m_loading && !m_reviews.isEmpty()) {
+    if (m_shown) {
         const int n = int(m_reviews.size());
         o.stats << WfStat{QString::number(n), n == 1 ? QStringLiteral("review") : QStringLiteral("reviews"), {}};
         if (waiting > 0)

@@ -46,6 +46,10 @@ private:
     QJsonArray m_reviews;
     bool m_loading = true;
     std::optional<QString> m_error;
+    // Reviews of an answer are on show (fresh, kept by a reload, or not current after a
+    // failed one).
+    bool m_shown = false;
+    bool m_stale = false;
     std::optional<qint64> m_acknowledging;
     int m_run = 0;
 };
