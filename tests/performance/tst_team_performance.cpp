@@ -190,6 +190,66 @@ private slots:
         QVERIFY(!screen->isBusy());
     }
 
+    // A failed reload of the person's page keeps the goals, the review and the tiles under the
+    // notice that they are not current; its Try again reloads them and takes the notice away.
+    void failedReloadKeepsThePersonsPage()
+    {
+        auto *screen = open(QJsonArray{goal(11, "Mandates", 100, 4)});
+        pick(screen, 7);
+        QVERIFY(waitForText(screen, "Mandates"));
+        m_backend->on("GET", hrms("/goals/team/"),
+                      FakeBackend::json(500, QJsonObject{{"detail", "Goals are offline."}}));
+        QSignalSpy done(screen, &TeamPerformanceScreen::selectionLoaded);
+        perf_test::pullDown(child<QScrollArea>(screen, "teamPersonScroll"));
+        QVERIFY(done.wait());
+        QTest::qWait(30);
+        QCOMPARE(screen->selectionError(), std::optional<QString>("Goals are offline."));
+        QCOMPARE(selectionPhase(screen), LoadedStateView::Phase::Stale);
+        QVERIFY(showsText(screen, "Mandates"));
+        QVERIFY(showsText(screen, "Not current: the last load failed"));
+        QVERIFY(showsText(screen, "Goals are offline."));
+        QCOMPARE(screen->goals().size(), 1);
+        QCOMPARE(screen->tiles().size(), 4);
+        m_backend->on("GET", hrms("/goals/team/"),
+                      FakeBackend::json(200, QJsonArray{goal(12, "Renewals", 100)}));
+        const qsizetype asked = m_backend->requests("GET", hrms("/goals/team/")).size();
+        click(visible(screen, "loadedStateStaleRetry"));
+        QVERIFY(done.wait());
+        QTest::qWait(30);
+        QCOMPARE(m_backend->requests("GET", hrms("/goals/team/")).size(), asked + 1);
+        QVERIFY(waitForText(screen, "Renewals"));
+        QVERIFY(!showsText(screen, "Mandates"));
+        QVERIFY(!showsText(screen, "Not current: the last load failed"));
+        QCOMPARE(selectionPhase(screen), LoadedStateView::Phase::Rows);
+    }
+
+    // Another person whose page fails to load shows the failure with Try again, never the
+    // goals or the tiles of the person shown before.
+    void failedOtherPersonShowsTheFailureAlone()
+    {
+        auto *screen = open(QJsonArray{goal(11, "Mandates", 100, 4)});
+        pick(screen, 7);
+        QVERIFY(waitForText(screen, "Mandates"));
+        m_backend->on("GET", hrms("/goals/team/"),
+                      FakeBackend::json(500, QJsonObject{{"detail", "Goals are offline."}}));
+        pick(screen, 8);
+        QCOMPARE(screen->chosenPerson(), std::optional<qint64>(8));
+        QCOMPARE(selectionPhase(screen), LoadedStateView::Phase::Failed);
+        QVERIFY(showsText(screen, "Goals are offline."));
+        QVERIFY(!showsText(screen, "Mandates"));
+        QVERIFY(!showsText(screen, "Not current: the last load failed"));
+        QVERIFY(screen->goals().isEmpty());
+        QVERIFY(screen->tiles().isEmpty());
+        m_backend->on("GET", hrms("/goals/team/"),
+                      FakeBackend::json(200, QJsonArray{goal(12, "Renewals", 100)}));
+        QSignalSpy done(screen, &TeamPerformanceScreen::selectionLoaded);
+        click(visible(screen, "errorRetryButton"));
+        QVERIFY(done.wait());
+        QVERIFY(waitForText(screen, "Renewals"));
+        QCOMPARE(m_backend->requests("GET", hrms("/goals/team/")).last().query.queryItemValue("employee"),
+                 QStringLiteral("8"));
+    }
+
     void failedUpdateThenSaveUpdatesTheSameReview()
     {
         auto *screen = open(QJsonArray{goal(11, "Mandates", 100, 4)});
@@ -268,6 +328,21 @@ private:
         if (screen->isLoading())
             loaded.wait();
         return screen;
+    }
+
+    // The shown one of the widgets of that name (a redrawn page leaves its old ones behind).
+    static QWidget *visible(QWidget *root, const char *name)
+    {
+        for (QWidget *w : root->findChildren<QWidget *>(QLatin1String(name)))
+            if (w->isVisible())
+                return w;
+        return nullptr;
+    }
+    // The phase of the person's page on show; Idle when none is.
+    static LoadedStateView::Phase selectionPhase(QWidget *root)
+    {
+        auto *state = qobject_cast<LoadedStateView *>(visible(root, "teamSelectionState"));
+        return state ? state->phase() : LoadedStateView::Phase::Idle;
     }
 
     void pick(TeamPerformanceScreen *screen, qint64 id)

@@ -247,7 +247,7 @@ QString TeamPerformanceScreen::personName() const
 
 QList<TeamPerformanceScreen::Tile> TeamPerformanceScreen::tiles() const
 {
-    if (m_loading || m_error || !m_person)
+    if (m_loading || m_error || !m_person || !m_selectionShown)
         return {};
     QList<Tile> out;
     const int count = int(m_goals.size());
@@ -321,6 +321,7 @@ QCoro::Task<> TeamPerformanceScreen::init()
         if (!m_cycleId && !m_cycles.isEmpty())
             m_cycleId = idOf(m_cycles.first().toObject().value(QStringLiteral("id")));
         m_person.reset();
+        m_selectionShown = false;
     }
     m_loading = false;
     if (!failure)
@@ -340,6 +341,7 @@ QCoro::Task<> TeamPerformanceScreen::init()
 QCoro::Task<> TeamPerformanceScreen::choosePerson(qint64 id)
 {
     m_person = id;
+    m_selectionShown = false; // another choice: the goals held are not its
     m_createdReview.reset();
     co_await loadForSelection();
 }
@@ -347,6 +349,7 @@ QCoro::Task<> TeamPerformanceScreen::choosePerson(qint64 id)
 QCoro::Task<> TeamPerformanceScreen::chooseCycle(qint64 id)
 {
     m_cycleId = id;
+    m_selectionShown = false;
     m_createdReview.reset();
     co_await loadForSelection();
 }
@@ -362,27 +365,49 @@ QCoro::Task<> TeamPerformanceScreen::loadForSelection()
     const qint64 person = *m_person;
     const std::optional<qint64> cycleId = m_cycleId;
     m_busy = true;
+    if (!m_selectionShown) {
+        m_selectionStale = false;
+        m_selectionError.reset();
+    }
     render();
+    std::optional<QString> failure;
+    QJsonArray goals;
+    QJsonArray reviews;
     try {
         auto goalsTask = HrmsService::fetchTeamGoals(person, cycleId);
-        const QJsonArray goals = co_await std::move(goalsTask);
+        const QJsonArray g = co_await std::move(goalsTask);
         // A later choice owns the page.
         if (!self || load != m_selectionLoad)
             co_return;
-        if (m_live->isLive())
-            m_goals = goals;
+        goals = g;
         auto reviewsTask = HrmsService::fetchReviewsFor(person);
-        const QJsonArray reviews = co_await std::move(reviewsTask);
+        const QJsonArray r = co_await std::move(reviewsTask);
         if (!self || load != m_selectionLoad)
             co_return;
-        if (m_live->isLive())
-            m_reviews = reviews;
+        reviews = r;
     } catch (const std::exception &e) {
-        if (self && load == m_selectionLoad && m_live->isLive())
-            workforce_ui::wfSnack(this, failureText(e), true);
+        failure = failureText(e);
     }
     if (!self || load != m_selectionLoad)
         co_return;
+    if (m_live->isLive()) {
+        if (failure) {
+            // The goals and reviews on show stay, not current; those of another choice go.
+            workforce_ui::wfSnack(this, *failure, true);
+            m_selectionError = failure;
+            m_selectionStale = m_selectionShown;
+            if (!m_selectionStale) {
+                m_goals = {};
+                m_reviews = {};
+            }
+        } else {
+            m_goals = goals;
+            m_reviews = reviews;
+            m_selectionShown = true;
+            m_selectionStale = false;
+            m_selectionError.reset();
+        }
+    }
     m_busy = false;
     if (m_live->isLive())
         render();
@@ -822,8 +847,26 @@ QWidget *TeamPerformanceScreen::personArea()
         return new WfEmpty(QStringLiteral("person_search"), QStringLiteral("Pick a team member"),
                            QStringLiteral("Their goals for the cycle, the ratings against each and "
                                           "the review that closes it all appear here."));
-    if (m_busy)
+    if (m_busy && !m_selectionShown)
         return new WfSkeletonList(4, 100);
+    // The person's page: the failure with Try again, or the goals and reviews (kept while a
+    // reload runs, and under the not-current notice after a failed one).
+    QPointer<TeamPerformanceScreen> self(this);
+    const auto inState = [self](QWidget *content) {
+        auto *state = new LoadedStateView(content);
+        state->setObjectName(QStringLiteral("teamSelectionState"));
+        state->setCloudFailureLook();
+        QObject::connect(state, &LoadedStateView::retryRequested, state, [self] {
+            if (self && !self->m_busy)
+                detach(self->loadForSelection());
+        });
+        return state;
+    };
+    if (m_selectionError && !m_selectionStale) {
+        auto *state = inState(new QWidget);
+        state->fail(state->begin(), *m_selectionError);
+        return state;
+    }
 
     auto *list = new QWidget;
     auto *column = new QVBoxLayout(list);
@@ -838,7 +881,6 @@ QWidget *TeamPerformanceScreen::personArea()
         set->setObjectName(QStringLiteral("setGoal"));
         set->setFlat(true);
         set->setStyleSheet(controls::textColorSheet(c(kTeamBlue)));
-        QPointer<TeamPerformanceScreen> self(this);
         connect(set, &QPushButton::clicked, this, [self] {
             if (self)
                 detach(self->addGoal());
@@ -873,12 +915,18 @@ QWidget *TeamPerformanceScreen::personArea()
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidget(list);
-    QPointer<TeamPerformanceScreen> self(this);
     pull_to_refresh::attach(scroll, [self] {
         if (self && !self->m_busy)
             detach(self->loadForSelection());
     });
-    return scroll;
+    auto *state = inState(scroll);
+    const int shown = state->begin();
+    state->succeed(shown, 1);
+    if (m_selectionStale && m_selectionError)
+        state->fail(state->beginReload(), *m_selectionError);
+    if (m_busy)
+        state->beginReload();
+    return state;
 }
 
 QWidget *TeamPerformanceScreen::personCard(const QJsonObject &person)

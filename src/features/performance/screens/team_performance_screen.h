@@ -44,6 +44,8 @@ public:
     bool isLoading() const { return m_loading; }
     bool isBusy() const { return m_busy; }
     std::optional<QString> error() const { return m_error; }
+    // The failure of the newest load of the chosen person's goals and reviews.
+    std::optional<QString> selectionError() const { return m_selectionError; }
     LoadedStateView *state() const { return m_state; }
     std::optional<qint64> chosenPerson() const { return m_person; }
     std::optional<qint64> chosenCycle() const { return m_cycleId; }
@@ -96,6 +98,11 @@ private:
     bool m_busy = false;
     std::optional<QString> m_error;
     int m_selectionLoad = 0; // the newest reload of goals and reviews
+    // The goals and reviews on show answer the chosen person and cycle; a failed reload of them
+    // leaves them not current, a failed load of another choice shows the failure alone.
+    bool m_selectionShown = false;
+    bool m_selectionStale = false;
+    std::optional<QString> m_selectionError;
     // A review created by a save whose update failed: the next save updates it.
     std::optional<QJsonObject> m_createdReview;
     send::SendGuard *m_send = nullptr;
