@@ -239,6 +239,50 @@ private slots:
                  QStringLiteral("You do not have access to this report."));
     }
 
+    // A failed refresh of the filters on show keeps their rows under the notice, with the
+    // exports off and the summary marked; Try again keeps them while it runs and brings the
+    // new answer. A filter changed from there that fails shows the failure, not those rows.
+    void failedRefreshKeepsTheRows()
+    {
+        auto *screen = openReport(QJsonArray{marginRow(1, "SL-1")});
+        QVERIFY(screen);
+        auto *state = screen->findChild<LoadedStateView *>();
+        fx.backend->on("GET", kNetMargin,
+                       FakeBackend::json(500, QJsonObject{{"detail", "Reports are busy"}}));
+        norvane::test::await(screen->load());
+        QCOMPARE(state->phase(), LoadedStateView::Phase::Stale);
+        QCOMPARE(screen->rowsInView().first().value("sale_code").toString(), QStringLiteral("SL-1"));
+        QVERIFY(screen->findChild<ResizableDataTable *>("reportTable")->isVisible());
+        QVERIFY(screen->findChild<QWidget *>("loadedStateStale")->isVisible());
+        QCOMPARE(labelText(screen, "loadedStateStaleMessage"), QStringLiteral("Reports are busy"));
+        QVERIFY(!norvane::test::showsText(screen, QStringLiteral("Couldn't load report")));
+        QCOMPARE(labelText(screen, "reportSummaryStale"),
+                 QStringLiteral("Not current: the last load failed"));
+        QVERIFY(!button(screen, "reportExportExcel")->isEnabled());
+        QVERIFY(!screen->rowsAreCurrent());
+
+        fx.backend->on("GET", kNetMargin, FakeBackend::json(200, QJsonArray{marginRow(1, "SL-5")}));
+        fx.backend->hold("GET", kNetMargin);
+        norvane::test::click(screen, QStringLiteral("loadedStateStaleRetry"));
+        QVERIFY(fx.backend->waitForHeld("GET", kNetMargin, 1));
+        QVERIFY(screen->findChild<ResizableDataTable *>("reportTable")->isVisible());
+        fx.backend->release("GET", kNetMargin);
+        QTRY_COMPARE(state->phase(), LoadedStateView::Phase::Rows);
+        QCOMPARE(screen->rowsInView().first().value("sale_code").toString(), QStringLiteral("SL-5"));
+        QVERIFY(!screen->findChild<QWidget *>("loadedStateStale")->isVisible());
+        QVERIFY(labelText(screen, "reportSummaryStale").isEmpty());
+        QVERIFY(button(screen, "reportExportExcel")->isEnabled());
+
+        fx.backend->on("GET", kNetMargin, FakeBackend::json(500, QJsonObject{}));
+        norvane::test::await(screen->load());
+        QCOMPARE(state->phase(), LoadedStateView::Phase::Stale);
+        emit screen->findChild<SearchableDropdown *>("reportProduct")->changed(QStringLiteral("7"));
+        QTRY_COMPARE(state->phase(), LoadedStateView::Phase::Failed);
+        QVERIFY(!screen->findChild<ResizableDataTable *>("reportTable")->isVisible());
+        QVERIFY(!screen->findChild<QWidget *>("loadedStateStale")->isVisible());
+        QVERIFY(norvane::test::showsText(screen, QStringLiteral("Couldn't load report")));
+    }
+
     // The workbook holds the rows in view in the order shown: "S.No" empty without sr_no, the
     // codes as text, money as numbers.
     void workbookHoldsTheRowsShown()

@@ -474,10 +474,6 @@ QCoro::Task<> FilteredReportScreen::loadFilters()
 QCoro::Task<> FilteredReportScreen::load()
 {
     QPointer<FilteredReportScreen> self(this);
-    const int token = m_state->begin();
-    m_current = false;
-    refreshExports();
-    refreshSummary();
     CRMService::ReportFilters f;
     f.productId = m_filters.productId;
     if (isMargin()) {
@@ -488,6 +484,18 @@ QCoro::Task<> FilteredReportScreen::load()
     }
     f.dateFrom = isoDate(m_filters.from);
     f.dateTo = isoDate(m_filters.to);
+    const auto same = [](const CRMService::ReportFilters &a, const CRMService::ReportFilters &b) {
+        return a.search == b.search && a.productId == b.productId &&
+               a.salesPersonId == b.salesPersonId && a.baStatus == b.baStatus &&
+               a.deliveryStatus == b.deliveryStatus && a.dateFrom == b.dateFrom &&
+               a.dateTo == b.dateTo;
+    };
+    const bool again = m_shownFilters && same(*m_shownFilters, f);
+    const int token = m_state->begin(again ? LoadedStateView::LoadKind::SameView
+                                           : LoadedStateView::LoadKind::OtherView);
+    m_current = false;
+    refreshExports();
+    refreshSummary();
     auto task = m_config.fetch(f);
     const CrmList reply = co_await std::move(task);
     if (!self || !m_live->isLive() || !m_state->isCurrent(token))
@@ -513,6 +521,7 @@ QCoro::Task<> FilteredReportScreen::load()
         if (!self || !m_live->isLive() || !m_state->isCurrent(token))
             co_return;
         m_current = true;
+        m_shownFilters = f;
         m_allRows = loaded;
         m_searchTexts = texts;
         m_lastQuery.clear();
@@ -520,6 +529,7 @@ QCoro::Task<> FilteredReportScreen::load()
         showRows(matching(m_search->text().trimmed().toLower()));
     } else {
         m_current = true;
+        m_shownFilters = f;
         showRows(reply.value);
     }
     m_state->succeed(token, m_model->rowCount(), reply.skipped);
@@ -612,8 +622,9 @@ void FilteredReportScreen::refreshSummary()
     m_summary->setSummary(countText(rows.size(), m_config.summaryNoun), m_config.summary(rows));
     QString stale;
     if (!m_current) {
-        stale = m_state->phase() == LoadedStateView::Phase::Failed
-                    ? QStringLiteral("Not current: the last load failed")
+        const LoadedStateView::Phase phase = m_state->phase();
+        stale = phase == LoadedStateView::Phase::Failed || phase == LoadedStateView::Phase::Stale
+                    ? LoadedStateView::staleText()
                     : QStringLiteral("Updating…");
     }
     m_summary->setStale(stale);

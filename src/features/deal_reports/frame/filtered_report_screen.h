@@ -9,7 +9,8 @@
 // - share list: the search is sent with every load (Enter or the arrow), "Product" only.
 // The newest load wins. While a load runs, or after it failed, the exports are off and the
 // summary is marked as not current: neither passes off earlier rows as the answer to the
-// filters shown.
+// filters shown. A failed load of other filters shows the failure; a failed reload of the
+// filters on show keeps their rows under the notice that they are not current.
 
 #include "features/crm_client/services/crm_result.h"
 #include "features/crm_client/services/crm_service.h"
@@ -179,6 +180,9 @@ private:
     std::optional<int> m_sortColumn;
     bool m_sortAscending = true;
     bool m_current = false;
+    // The filters the rows on show were loaded with: a load asking for them again keeps the
+    // rows, and its failure leaves them on show as not current.
+    std::optional<CRMService::ReportFilters> m_shownFilters;
     bool m_narrow = false;
     bool m_laidOut = false;
 };
