@@ -98,9 +98,9 @@ private slots:
         backend->releaseAll();
     }
 
-    // A failed reload shows the failure with Retry, never the cards, figures or upload button
-    // of the earlier answer; Retry loads again.
-    void failedReloadHidesTheEarlierPolicies()
+    // A failed reload keeps the cards, figures and upload button under the notice that they
+    // are not current; its Try again loads again and takes the notice away.
+    void failedReloadKeepsTheEarlierPolicies()
     {
         auto backend = asset_test::backendWith({asset_test::kEdit});
         const QJsonArray two{QJsonObject{{"id", 1}, {"title", "Laptop usage policy"}},
@@ -115,21 +115,40 @@ private slots:
         QVERIFY(waitUntil([&] { return findChildWidget(screen, "policyUpload")->isVisible(); }));
 
         detach(screen->reload());
+        QVERIFY(waitUntil([&] { return screen->state()->phase() == LoadedStateView::Phase::Stale; }));
+        QVERIFY(waitForText(screen, QStringLiteral("Policies are down")));
+        QVERIFY(showsText(screen, QStringLiteral("Not current: the last load failed")));
+        QVERIFY(!findChildWidget(screen->state(), "errorRetryButton")->isVisible());
+        QVERIFY(showsText(screen, QStringLiteral("Phones")));
+        QCOMPARE(screen->statTexts().first(), QStringLiteral("2 policies"));
+        QCOMPARE(screen->visible().size(), 2);
+        QVERIFY(findChildWidget(screen, "policyUpload")->isVisible());
+        QVERIFY(findChildWidget(screen, "policyReload")->isEnabled());
+
+        click(screen->state(), QStringLiteral("loadedStateStaleRetry"));
+        QVERIFY(waitForText(screen, QStringLiteral("Desk rules")));
+        QVERIFY(!showsText(screen, QStringLiteral("Phones")));
+        QVERIFY(!showsText(screen, QStringLiteral("Not current: the last load failed")));
+        QCOMPARE(screen->state()->skipped(), 1);
+        QCOMPARE(screen->statTexts().first(), QStringLiteral("1 policy"));
+        QCOMPARE(backend->requests("GET", api("/asset-policies/")).size(), 3);
+    }
+
+    // A failed first load shows the failure with Try again alone.
+    void failedFirstLoadShowsTheFailure()
+    {
+        auto backend = asset_test::backendWith({asset_test::kEdit});
+        backend->on("GET", api("/asset-policies/"),
+                    FakeBackend::json(500, QJsonObject{{"detail", "Policies are down"}}));
+        QVERIFY(asset_test::openWindow(m_fx));
+        auto *screen = m_fx.push<AssetPolicyScreen>(asset_policies::route());
+        QVERIFY(screen);
         QVERIFY(waitUntil([&] { return screen->state()->phase() == LoadedStateView::Phase::Failed; }));
         QVERIFY(waitForText(screen, QStringLiteral("Policies are down")));
         QVERIFY(showsText(screen, QStringLiteral("Could not load this")));
         QCOMPARE(findChildWidget<QPushButton>(screen->state(), "errorRetryButton")->text(), QStringLiteral("Try again"));
-        QVERIFY(!showsText(screen, QStringLiteral("Phones")));
+        QVERIFY(!showsText(screen, QStringLiteral("Not current: the last load failed")));
         QVERIFY(screen->statTexts().isEmpty());
-        QVERIFY(screen->visible().isEmpty());
-        QVERIFY(!findChildWidget(screen, "policyUpload")->isVisible());
-        QVERIFY(findChildWidget(screen, "policyReload")->isEnabled());
-
-        click(screen->state(), QStringLiteral("errorRetryButton"));
-        QVERIFY(waitForText(screen, QStringLiteral("Desk rules")));
-        QCOMPARE(screen->state()->skipped(), 1);
-        QCOMPARE(screen->statTexts().first(), QStringLiteral("1 policy"));
-        QCOMPARE(backend->requests("GET", api("/asset-policies/")).size(), 3);
     }
 
     void newestLoadWins()

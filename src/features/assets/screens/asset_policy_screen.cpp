@@ -85,7 +85,7 @@ AssetPolicyScreen::AssetPolicyScreen(QWidget *parent) : QWidget(parent)
     m_state->setObjectName(QStringLiteral("policyState"));
     m_state->setLoadingWidget(new WfSkeletonList(4, 150));
     m_state->setCloudFailureLook();
-    // A reload keeps the cards on show until it ends; a failure hides them.
+    // A reload keeps the cards on show until it ends; a failed one keeps them, not current.
     m_state->setKeepsRowsWhileLoading(true);
     auto *first = new QPushButton(QStringLiteral("Upload the first policy"));
     first->setObjectName(QStringLiteral("policyUploadFirst"));
@@ -97,7 +97,7 @@ AssetPolicyScreen::AssetPolicyScreen(QWidget *parent) : QWidget(parent)
     connect(m_state, &LoadedStateView::retryRequested, this, [this] { detach(load()); });
     connect(m_state, &LoadedStateView::phaseChanged, this, [this](LoadedStateView::Phase phase) {
         if (phase == LoadedStateView::Phase::Failed)
-            m_policies.clear(); // a failure (the time limit included) shows nothing of an earlier answer
+            m_policies.clear(); // a failed first load (the time limit included) shows nothing
         rebuild();
     });
     auto *page = new QWidget;
@@ -135,7 +135,8 @@ QCoro::Task<> AssetPolicyScreen::resolvePermissions()
 QCoro::Task<> AssetPolicyScreen::load()
 {
     QPointer<AssetPolicyScreen> self(this);
-    const int ticket = m_state->begin();
+    // Every load asks for the same list.
+    const int ticket = m_state->beginReload();
     QString error;
     QList<QJsonObject> rows;
     int skipped = 0;
