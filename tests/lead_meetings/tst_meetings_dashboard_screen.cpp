@@ -150,8 +150,6 @@ private slots:
         QVERIFY(label(screen, "meetingsHeaderSubtitle").startsWith("December 2024 ·"));
     }
 
-    // The first load: the block's loading while the answer is held, then the rows; a failed
-    // reload hides them behind the failure with Retry.
     // A refresh of the month on show keeps its figures under the progress line; another month
     // shows the block's loading instead of the old month's figures.
     void aRefreshKeepsTheFiguresUnderAProgressLine()
@@ -188,6 +186,49 @@ private slots:
         QCOMPARE(label(screen, "meetingsHeaderSubtitle"), QStringLiteral("February 2025"));
         fx.backend->releaseAll();
         QVERIFY(waitUntil([&] { return !screen->isLoading(); }));
+    }
+
+    // A failed refresh of the month on show keeps its figures and counts under the notice
+    // that they are not current; its Try again brings the answer and takes the notice away.
+    void aFailedRefreshKeepsTheFigures()
+    {
+        MeetingsFixture fx;
+        fixClock(ist(2025, 1, 15, 12, 0));
+        fx.backend->on("GET", kApi, [](const RecordedRequest &r) { return answerFor(r); });
+        auto *screen = fx.window.push<MeetingsDashboardScreen>(lead_meetings_routes::dashboard);
+        QVERIFY(screen);
+        QVERIFY(waitVisible(screen, "kpiTile_upcoming"));
+        const QString loaded = label(screen, "meetingsHeaderSubtitle");
+        QVERIFY(loaded.startsWith("January 2025 · "));
+
+        fx.backend->on("GET", kApi, FakeBackend::json(500, QJsonObject{{"error", "Report server down"}}));
+        detach(screen->load());
+        QVERIFY(waitUntil([&] { return screen->state()->phase() == LoadedStateView::Phase::Stale; }));
+        QVERIFY(waitVisible(screen, "loadedStateStale"));
+        QVERIFY(visibleChild(screen, "kpiTile_upcoming"));
+        QVERIFY(!visibleChild(screen, "errorRetryButton"));
+        QVERIFY(!visibleChild(screen, "meetingsProgressLine"));
+        QVERIFY(showsText(screen, "Not current: the last load failed"));
+        QVERIFY(showsText(screen, "Report server down"));
+        QCOMPARE(label(screen, "meetingsHeaderSubtitle"), loaded);
+
+        fx.backend->on("GET", kApi, [](const RecordedRequest &r) { return answerFor(r); });
+        const qsizetype asked = fx.backend->requests("GET", kApi).size();
+        click(waitVisible(screen, "loadedStateStaleRetry"));
+        QVERIFY(waitUntil([&] { return screen->state()->phase() == LoadedStateView::Phase::Rows; }));
+        QCOMPARE(fx.backend->requests("GET", kApi).size(), asked + 1);
+        QVERIFY(waitUntil([&] { return !visibleChild(screen, "loadedStateStale"); }));
+        QVERIFY(waitVisible(screen, "kpiTile_upcoming"));
+
+        // Not current, then another month that fails: the failure alone.
+        fx.backend->on("GET", kApi, FakeBackend::json(500, QJsonObject{{"error", "Report server down"}}));
+        detach(screen->load());
+        QVERIFY(waitUntil([&] { return screen->state()->phase() == LoadedStateView::Phase::Stale; }));
+        click(waitVisible(screen, "nextMonthButton"));
+        QVERIFY(waitUntil([&] { return screen->state()->phase() == LoadedStateView::Phase::Failed; }));
+        QVERIFY(waitUntil([&] { return !visibleChild(screen, "kpiTile_upcoming"); }));
+        QVERIFY(!visibleChild(screen, "loadedStateStale"));
+        QCOMPARE(label(screen, "meetingsHeaderSubtitle"), QStringLiteral("February 2025"));
     }
 
     // A failure for one chosen person offers "Show everyone", which loads the whole scope.
@@ -231,7 +272,8 @@ private slots:
         QVERIFY(fx.backend->waitForHeld("GET", kApi, 1));
         QVERIFY(waitVisible(screen, "loadedStateLoading"));
         walkLoadedStatePhases(*fx.backend, "GET", kApi, screen->state(), screen->state()->content(),
-                              FakeBackend::Handler(answerFor), [screen] { detach(screen->load()); });
+                              FakeBackend::Handler(answerFor), [screen] { detach(screen->load()); },
+                              FailedReload::KeepsRows);
     }
 
     // The frame's add-lead panel closing (its return hook) reloads the month shown.

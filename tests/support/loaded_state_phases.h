@@ -3,7 +3,8 @@
 // Walks a screen's loaded-state block through its phases against the fake backend. The caller
 // has held method + path and opened the screen; the held answer is the rows' answer:
 //   loading while the answer is held, the rows once it comes; a failed reload shows the
-//   failure with Retry and never the earlier rows; Retry brings the rows back.
+//   failure with Retry and never the earlier rows (or, for a reload of the same view, keeps
+//   them under the not-current notice with Try again); Retry brings the rows back.
 // Failures are reported through QTest (check QTest::currentTestFailed() afterwards).
 
 #include "core/widgets/loaded_state.h"
@@ -16,11 +17,15 @@
 
 namespace norvane::test {
 
+// What the reload's failure shows: the failure alone, or the rows kept, not current.
+enum class FailedReload { ShowsFailure, KeepsRows };
+
 // rowsAnswer: a FakeBackend::Response or a FakeBackend::Handler, put back before Retry.
 template <typename Answer>
 void walkLoadedStatePhases(FakeBackend &backend, const QByteArray &method, const QString &path,
                            LoadedStateView *state, QWidget *rows, const Answer &rowsAnswer,
-                           const std::function<void()> &reload)
+                           const std::function<void()> &reload,
+                           FailedReload failedReload = FailedReload::ShowsFailure)
 {
     QVERIFY(state);
     QVERIFY(backend.waitForHeld(method, path, 1));
@@ -33,6 +38,20 @@ void walkLoadedStatePhases(FakeBackend &backend, const QByteArray &method, const
 
     backend.on(method, path, FakeBackend::json(500, QJsonObject{{"detail", "Server down"}}));
     reload();
+    if (failedReload == FailedReload::KeepsRows) {
+        QVERIFY(waitUntil([&] { return state->phase() == LoadedStateView::Phase::Stale; }));
+        QVERIFY(waitUntil([&] { return rows->isVisible(); })); // a rebuilt page shows on the next pass
+        QWidget *notice = findChildWidget(state, QStringLiteral("loadedStateStale"));
+        QVERIFY(notice);
+        QVERIFY(waitUntil([&] { return notice->isVisible(); }));
+        QVERIFY(!findChildWidget(state, QStringLiteral("loadedStateError"))->isVisible());
+        QVERIFY(!state->message().isEmpty());
+        backend.on(method, path, rowsAnswer);
+        click(notice, QStringLiteral("loadedStateStaleRetry"));
+        QVERIFY(waitUntil([&] { return state->phase() == LoadedStateView::Phase::Rows; }));
+        QVERIFY(waitUntil([&] { return rows->isVisible() && !notice->isVisible(); }));
+        return;
+    }
     QVERIFY(waitUntil([&] { return state->phase() == LoadedStateView::Phase::Failed; }));
     QVERIFY(!rows->isVisible());
     QWidget *error = findChildWidget(state, QStringLiteral("loadedStateError"));

@@ -280,14 +280,13 @@ int MeetingsDashboardScreen::kpiColumns(int width)
 QCoro::Task<> MeetingsDashboardScreen::load()
 {
     // A reload of the month and people on show keeps their figures under a thin progress
-    // line; another month or person shows the block's loading in their place.
-    const LoadedStateView::Phase was = m_state->phase();
-    m_reloadingShown = m_dashboard && m_year == m_loadedYear && m_month == m_loadedMonth &&
-                       m_tl == m_loadedTl && m_user == m_loadedUser &&
-                       (was == LoadedStateView::Phase::Rows ||
-                        (was == LoadedStateView::Phase::Loading && m_reloadingShown));
-    m_state->setKeepsRowsWhileLoading(m_reloadingShown);
-    const int request = m_state->begin();
+    // line, and under the not-current notice when it fails; another month or person shows the
+    // block's loading in their place.
+    const bool sameView = m_dashboard && m_year == m_loadedYear && m_month == m_loadedMonth &&
+                          m_tl == m_loadedTl && m_user == m_loadedUser;
+    const int request = m_state->begin(sameView ? LoadedStateView::LoadKind::SameView
+                                                : LoadedStateView::LoadKind::OtherView);
+    m_reloadingShown = m_state->showsRows();
     m_error.clear();
     rebuild();
     QPointer<MeetingsDashboardScreen> self(this);
@@ -665,7 +664,7 @@ QWidget *MeetingsDashboardScreen::header()
             d.canFilterTl ? QStringLiteral("Everyone's Meetings") : QStringLiteral("Team Meetings");
     const int total = d.summary.total;
     // Counts only for the answer shown; a load that runs or failed names the month asked for.
-    const QString subtitle = m_state->phase() != LoadedStateView::Phase::Rows && !showsReloadLine()
+    const QString subtitle = !m_state->showsRows()
         ? monthLabel(m_year, m_month)
         : monthLabel(m_loadedYear, m_loadedMonth) + QStringLiteral(" · ") +
               QString::number(total) + QStringLiteral(" meeting") +
