@@ -220,10 +220,9 @@ private slots:
         QCOMPARE(approvalEmptyText(screen), "No matches for \"\".");
     }
 
-    // A failed reload keeps the rows it had and says why.
-    // A failed reload shows its error with Retry and never the earlier rows; Retry brings the
-    // rows of its answer.
-    void failedLoadHidesRows()
+    // A failed reload keeps the cards under the notice that they are not current, with Try
+    // again, which brings the rows of its answer.
+    void failedReloadKeepsRows()
     {
         auto *screen = openDesk({FakeBackend::json(200, QJsonArray{pending("CLIENT", 1)}),
                                  FakeBackend::json(500, QJsonObject{{"detail", "boom"}}),
@@ -231,13 +230,32 @@ private slots:
         QVERIFY(screen);
         await(screen->load());
         auto *state = child<LoadedStateView>(screen, "loadedState");
-        QCOMPARE(state->phase(), LoadedStateView::Phase::Failed);
+        QCOMPARE(state->phase(), LoadedStateView::Phase::Stale);
         QCOMPARE(state->message(), "Error: Failed to load pending onboarding approvals");
+        QVERIFY(child<QListView>(screen, "deskCards")->isVisibleTo(screen));
+        QCOMPARE(approvalNames(screen), QStringList{"Lead 1"});
+        QVERIFY(child<QWidget>(screen, "loadedStateStale")->isVisibleTo(screen));
+        QVERIFY(!child<QWidget>(screen, "errorRetryButton")->isVisibleTo(screen));
+        QVERIFY(!child<QWidget>(screen, "loadVeil")->isVisible());
+        click(screen, "loadedStateStaleRetry");
+        QTRY_COMPARE(approvalNames(screen), QStringList{"Lead 2"});
+        QCOMPARE(state->phase(), LoadedStateView::Phase::Rows);
+        QVERIFY(!child<QWidget>(screen, "loadedStateStale")->isVisibleTo(screen));
+    }
+
+    // A failed first load shows its error with Retry and no rows; Retry brings the rows.
+    void failedFirstLoadShowsTheError()
+    {
+        auto *screen = openDesk({FakeBackend::json(500, QJsonObject{{"detail", "boom"}}),
+                                 FakeBackend::json(200, QJsonArray{pending("CLIENT", 2)})});
+        QVERIFY(screen);
+        auto *state = child<LoadedStateView>(screen, "loadedState");
+        QTRY_COMPARE(state->phase(), LoadedStateView::Phase::Failed);
         QVERIFY(!child<QListView>(screen, "deskCards")->isVisibleTo(screen));
+        QVERIFY(!child<QWidget>(screen, "loadedStateStale")->isVisibleTo(screen));
         QVERIFY(approvalNames(screen).isEmpty());
         click(screen, "errorRetryButton");
         QTRY_COMPARE(approvalNames(screen), QStringList{"Lead 2"});
-        QVERIFY(state->phase() != LoadedStateView::Phase::Failed);
     }
 
     // While a reload runs the cards stay on show under a blurred white veil with a spinner on a
@@ -278,8 +296,9 @@ private slots:
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
     }
 
-    // A load past the time limit fails; Retry then loads again at once (the stuck load does
-    // not block it), and the stuck answer, arriving last, changes nothing.
+    // A reload past the time limit fails, keeping the cards not current; Try again then loads
+    // again at once (the stuck load does not block it), and the stuck answer, arriving last,
+    // changes nothing.
     void retryAfterTheLimit()
     {
         auto *screen = openDesk({FakeBackend::json(200, QJsonArray{pending("CLIENT", 1)})});
@@ -297,11 +316,12 @@ private slots:
         });
         detach(screen->load());
         QVERIFY(fx.backend->waitForHeld("GET", kApprovalsPath, 1));
-        QTRY_COMPARE(state->phase(), LoadedStateView::Phase::Failed);
+        QTRY_COMPARE(state->phase(), LoadedStateView::Phase::Stale);
         QCOMPARE(state->message(), LoadedStateView::timeoutText());
-        QVERIFY(!child<QListView>(screen, "deskCards")->isVisibleTo(screen));
+        QCOMPARE(approvalNames(screen), QStringList{"Lead 1"});
+        QVERIFY(!child<QWidget>(screen, "loadVeil")->isVisible());
 
-        click(screen, "errorRetryButton");
+        click(screen, "loadedStateStaleRetry");
         QTRY_COMPARE(approvalNames(screen), QStringList{"Lead 3"});
         QCOMPARE(state->phase(), LoadedStateView::Phase::Rows);
 

@@ -138,7 +138,8 @@ OnboardingApprovalScreen::OnboardingApprovalScreen(std::optional<QString> onboar
     connect(m_state, &LoadedStateView::retryRequested, this, [this] { detach(load()); });
     // A load past the time limit has failed: the refresh button works again.
     connect(m_state, &LoadedStateView::phaseChanged, this, [this](LoadedStateView::Phase phase) {
-        if (phase == LoadedStateView::Phase::Failed && m_loading)
+        if ((phase == LoadedStateView::Phase::Failed || phase == LoadedStateView::Phase::Stale) &&
+            m_loading)
             setLoading(false);
     });
 
@@ -195,7 +196,9 @@ QCoro::Task<> OnboardingApprovalScreen::load()
     // A load started while one runs (Retry after the time limit, a reload after a decision)
     // takes over: the earlier answer is dropped.
     QPointer<OnboardingApprovalScreen> self(this);
-    const int shown = m_state->begin();
+    // Every load asks for the same list: the cards on show stay, and a failure keeps them
+    // under the not-current notice.
+    const int shown = m_state->beginReload();
     setLoading(true);
     auto task = CRMService::fetchOnboardingApprovals();
     const CrmList answer = co_await std::move(task);
@@ -211,15 +214,16 @@ QCoro::Task<> OnboardingApprovalScreen::load()
             else
                 ++skipped;
         }
+    }
+    if (answer.ok) { // the body shows its own empty and no-match lines
+        m_state->succeed(shown, 1, skipped);
     } else {
-        // A failed load never shows the earlier rows as its answer.
-        m_rows.clear();
+        m_state->fail(shown, QStringLiteral("Error: ") + answer.error);
+        // A failed first load shows no rows of an earlier answer.
+        if (m_state->phase() == LoadedStateView::Phase::Failed)
+            m_rows.clear();
     }
     setLoading(false);
-    if (answer.ok) // the body shows its own empty and no-match lines
-        m_state->succeed(shown, 1, skipped);
-    else
-        m_state->fail(shown, QStringLiteral("Error: ") + answer.error);
     emit loadFinished();
 }
 
