@@ -252,7 +252,7 @@ private slots:
         auto *state = child<LoadedStateView>(screen, "loadedState");
         QTRY_COMPARE(state->phase(), LoadedStateView::Phase::Failed);
         QVERIFY(!child<QListView>(screen, "deskCards")->isVisibleTo(screen));
-        QVERIFY(!child<QWidget>(screen, "loadedStateStale")->isVisibleTo(screen));
+        QVERIFY(!norvane::test::findChildWidget(screen, "loadedStateStale")); // never made: nothing not current
         QVERIFY(approvalNames(screen).isEmpty());
         click(screen, "errorRetryButton");
         QTRY_COMPARE(approvalNames(screen), QStringList{"Lead 2"});

@@ -239,8 +239,9 @@ private slots:
         QCOMPARE(int(view.phase()), phase);
         QCOMPARE(rows->isVisible(), rowsVisible);
         QCOMPARE(view.showsRows(), rowsVisible);
+        // The notice is made the first time rows are not current.
         auto *notice = view.findChild<QWidget *>(QStringLiteral("loadedStateStale"));
-        QCOMPARE(notice->isVisible(), noticeVisible);
+        QCOMPARE(notice && notice->isVisible(), noticeVisible);
         QCOMPARE(view.findChild<ErrorRetryBlock *>(QStringLiteral("loadedStateError"))->isVisible(),
                  phase == int(Phase::Failed));
         QCOMPARE(view.findChild<QWidget *>(QStringLiteral("loadedStateLoading"))->isVisible(),

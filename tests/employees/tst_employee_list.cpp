@@ -356,7 +356,7 @@ private slots:
         QVERIFY(!showsText(screen, "Exception"));
         QVERIFY(showsText(screen, "Try again"));
         QVERIFY(!screen->cardView()->isVisible());
-        QVERIFY(!child(screen, "loadedStateStale")->isVisible());
+        QVERIFY(!findChildWidget(screen, "loadedStateStale")); // never made: nothing not current
         QVERIFY(!showsText(screen, "ON RECORD"));
     }
 

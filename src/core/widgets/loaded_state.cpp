@@ -23,39 +23,6 @@ LoadedStateView::LoadedStateView(QWidget *content, QWidget *parent)
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
-    // Rows not current: the notice over them, with the failure's message and Try again.
-    m_staleNotice = new QFrame(this);
-    m_staleNotice->setObjectName(QStringLiteral("loadedStateStale"));
-    m_staleNotice->setStyleSheet(
-        QStringLiteral("#loadedStateStale { background: %1; border-radius: 8px; }"
-                       "#loadedStateStale QLabel { color: %2; }")
-            .arg(theme::css(tokens::snackWarning), theme::css(tokens::textOnWarning)));
-    auto *notice = new QHBoxLayout(m_staleNotice);
-    notice->setContentsMargins(tokens::spacingM, tokens::spacingS, tokens::spacingS,
-                               tokens::spacingS);
-    notice->setSpacing(tokens::spacingM);
-    auto *texts = new QVBoxLayout;
-    texts->setSpacing(2);
-    auto *staleTitle = new QLabel(staleText(), m_staleNotice);
-    staleTitle->setObjectName(QStringLiteral("loadedStateStaleTitle"));
-    staleTitle->setTextFormat(Qt::PlainText);
-    QFont bold = staleTitle->font();
-    bold.setBold(true);
-    staleTitle->setFont(bold);
-    m_staleMessage = new QLabel(m_staleNotice);
-    m_staleMessage->setObjectName(QStringLiteral("loadedStateStaleMessage"));
-    m_staleMessage->setTextFormat(Qt::PlainText);
-    m_staleMessage->setWordWrap(true);
-    texts->addWidget(staleTitle);
-    texts->addWidget(m_staleMessage);
-    notice->addLayout(texts, 1);
-    m_staleRetry = new QPushButton(QStringLiteral("Try again"), m_staleNotice);
-    m_staleRetry->setObjectName(QStringLiteral("loadedStateStaleRetry"));
-    m_staleRetry->setCursor(Qt::PointingHandCursor);
-    connect(m_staleRetry, &QPushButton::clicked, this, &LoadedStateView::retryRequested);
-    notice->addWidget(m_staleRetry, 0, Qt::AlignVCenter);
-    m_staleNotice->hide();
-    outer->addWidget(m_staleNotice);
     m_skippedNote = new QLabel(this);
     m_skippedNote->setObjectName(QStringLiteral("loadedStateSkipped"));
     m_skippedNote->setTextFormat(Qt::PlainText);
@@ -105,7 +72,47 @@ LoadedStateView::LoadedStateView(QWidget *content, QWidget *parent)
     m_limit->setSingleShot(true);
     m_limit->setInterval(std::chrono::duration_cast<std::chrono::milliseconds>(kLoadLimit));
     connect(m_limit, &QTimer::timeout, this, [this] { fail(m_load, timeoutText()); });
+
     setPhase(Phase::Idle);
+}
+
+void LoadedStateView::makeStaleNotice()
+{
+    // Made when first needed: a view that never keeps rows not current holds none of it.
+    if (m_staleNotice)
+        return;
+    m_staleNotice = new QFrame(this);
+    m_staleNotice->setObjectName(QStringLiteral("loadedStateStale"));
+    m_staleNotice->setStyleSheet(
+        QStringLiteral("#loadedStateStale { background: %1; border-radius: 8px; }"
+                       "#loadedStateStale QLabel { color: %2; }")
+            .arg(theme::css(tokens::snackWarning), theme::css(tokens::textOnWarning)));
+    auto *notice = new QHBoxLayout(m_staleNotice);
+    notice->setContentsMargins(tokens::spacingM, tokens::spacingS, tokens::spacingS,
+                               tokens::spacingS);
+    notice->setSpacing(tokens::spacingM);
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    auto *staleTitle = new QLabel(staleText(), m_staleNotice);
+    staleTitle->setObjectName(QStringLiteral("loadedStateStaleTitle"));
+    staleTitle->setTextFormat(Qt::PlainText);
+    QFont bold = staleTitle->font();
+    bold.setBold(true);
+    staleTitle->setFont(bold);
+    m_staleMessage = new QLabel(m_staleNotice);
+    m_staleMessage->setObjectName(QStringLiteral("loadedStateStaleMessage"));
+    m_staleMessage->setTextFormat(Qt::PlainText);
+    m_staleMessage->setWordWrap(true);
+    texts->addWidget(staleTitle);
+    texts->addWidget(m_staleMessage);
+    notice->addLayout(texts, 1);
+    m_staleRetry = new QPushButton(QStringLiteral("Try again"), m_staleNotice);
+    m_staleRetry->setObjectName(QStringLiteral("loadedStateStaleRetry"));
+    m_staleRetry->setCursor(Qt::PointingHandCursor);
+    connect(m_staleRetry, &QPushButton::clicked, this, &LoadedStateView::retryRequested);
+    notice->addWidget(m_staleRetry, 0, Qt::AlignVCenter);
+    m_staleNotice->hide();
+    static_cast<QVBoxLayout *>(layout())->insertWidget(0, m_staleNotice);
 }
 
 void LoadedStateView::setLoadLimit(std::chrono::milliseconds limit)
@@ -251,7 +258,10 @@ void LoadedStateView::fail(int load, const QString &message)
     m_message = message.trimmed().isEmpty() ? QStringLiteral("The list could not be loaded.")
                                             : message.trimmed();
     m_error->setMessage(m_message);
-    m_staleMessage->setText(m_message);
+    if (m_reloadKeeps) {
+        makeStaleNotice();
+        m_staleMessage->setText(m_message);
+    }
     setPhase(m_reloadKeeps ? Phase::Stale : Phase::Failed);
 }
 
@@ -329,8 +339,10 @@ void LoadedStateView::setPhase(Phase phase)
         m_stack->setCurrentWidget(m_emptyWidget ? m_emptyWidget : static_cast<QWidget *>(m_empty));
         break;
     }
-    m_staleNotice->setVisible(m_staleShown);
-    m_staleRetry->setEnabled(phase == Phase::Stale);
+    if (m_staleNotice) {
+        m_staleNotice->setVisible(m_staleShown);
+        m_staleRetry->setEnabled(phase == Phase::Stale);
+    }
     m_skippedNote->setVisible(m_skipped > 0 && (phase == Phase::Rows || phase == Phase::Empty ||
                                                 phase == Phase::Stale || keepRows));
     fitShownPage();

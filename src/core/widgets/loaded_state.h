@@ -117,6 +117,7 @@ signals:
 private:
     void setPhase(Phase phase);
     void fitShownPage();
+    void makeStaleNotice();
 
     QWidget *m_content = nullptr;
     QStackedLayout *m_stack = nullptr;
