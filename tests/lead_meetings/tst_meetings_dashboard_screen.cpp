@@ -473,6 +473,35 @@ private slots:
         QVERIFY(card->findChildren<DashboardMeetingCard *>().isEmpty());
     }
 
+    // A failed reload in the month on show keeps its figures under the not-current notice;
+    // Try again brings the answer and takes the notice away.
+    void aFailedReloadOfTheMonthKeepsTheFigures()
+    {
+        MeetingsFixture fx;
+        fixClock(ist(2025, 3, 10, 9, 0));
+        fx.backend->on("GET", kApi,
+                       FakeBackend::json(200, dashboardAnswer({{"total", 12}, {"upcoming", 1}},
+                                                              QJsonArray{dashboardMeeting(1)})));
+        auto *card = fx.show(new MeetingsSummaryCard);
+        QVERIFY(waitUntil([&] { return !card->isLoading(); }));
+        QVERIFY(waitUntil([&] { return label(card, "summaryScope").contains("12 in all"); }));
+        fx.backend->on("GET", kApi, FakeBackend::json(500, QJsonObject{{"error", "down"}}));
+        QCoro::connect(card->load(), card, [] {});
+        QVERIFY(waitUntil([&] { return card->state()->phase() == LoadedStateView::Phase::Stale; }));
+        QVERIFY(waitVisible(card, "loadedStateStale"));
+        QVERIFY(visibleChild(card, "summaryScope"));
+        QVERIFY(label(card, "summaryScope").contains("12 in all"));
+        QCOMPARE(card->findChildren<DashboardMeetingCard *>().size(), 1);
+        QVERIFY(!visibleChild(card, "loadedStateError"));
+        QVERIFY(showsText(card, "Not current: the last load failed"));
+        fx.backend->on("GET", kApi,
+                       FakeBackend::json(200, dashboardAnswer({{"total", 14}, {"upcoming", 0}})));
+        click(waitVisible(card, "loadedStateStaleRetry"));
+        QVERIFY(waitUntil([&] { return label(card, "summaryScope").contains("14 in all"); }));
+        QCOMPARE(card->state()->phase(), LoadedStateView::Phase::Rows);
+        QVERIFY(waitUntil([&] { return !visibleChild(card, "loadedStateStale"); }));
+    }
+
     void aFailedFirstLoadOffersRetry()
     {
         MeetingsFixture fx;

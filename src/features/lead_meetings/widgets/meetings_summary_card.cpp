@@ -33,7 +33,8 @@ MeetingsSummaryCard::MeetingsSummaryCard(QWidget *parent) : QWidget(parent)
     m_state->setObjectName(QStringLiteral("summaryState"));
     m_state->setMinimumHeight(120);
     m_state->setFailureTitle(QStringLiteral("Could not load meetings"));
-    // A reload keeps the figures on show, without a spinner, until it ends.
+    // A reload keeps the figures on show, without a spinner, until it ends; a failed reload of
+    // the month on show keeps them under the not-current notice.
     m_state->setKeepsRowsWhileLoading(true);
     connect(m_state, &LoadedStateView::retryRequested, this, [this] { detach(load()); });
     root->addWidget(new LmsSectionCard(QStringLiteral("Meetings This Month"),
@@ -53,9 +54,12 @@ QString MeetingsSummaryCard::scopeLine(const MeetingsDashboard &d, int month)
 
 QCoro::Task<> MeetingsSummaryCard::load()
 {
-    const int request = m_state->begin();
     QPointer<MeetingsSummaryCard> self(this);
     const QDate today = date_utils::todayIst();
+    const bool sameMonth =
+        m_dashboard && m_loadedYear == today.year() && m_loadedMonth == today.month();
+    const int request = m_state->begin(sameMonth ? LoadedStateView::LoadKind::SameView
+                                                 : LoadedStateView::LoadKind::OtherView);
     std::optional<MeetingsDashboard> answer;
     QString failure;
     try {
@@ -73,13 +77,16 @@ QCoro::Task<> MeetingsSummaryCard::load()
     if (answer) {
         m_dashboard = std::move(answer);
         m_loadedMonth = today.month();
+        m_loadedYear = today.year();
         rebuild();
         // The counts always show, with their own "no upcoming" line.
         m_state->succeed(request, 1);
     } else {
-        m_dashboard.reset();
-        rebuild();
         m_state->fail(request, failure.isEmpty() ? QStringLiteral("Could not load meetings") : failure);
+        if (m_state->phase() == LoadedStateView::Phase::Failed) {
+            m_dashboard.reset();
+            rebuild();
+        }
     }
     emit loaded();
 }

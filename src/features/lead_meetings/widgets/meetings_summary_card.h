@@ -41,4 +41,5 @@ private:
     QVBoxLayout *m_content = nullptr;
     std::optional<MeetingsDashboard> m_dashboard;
     int m_loadedMonth = 0;
+    int m_loadedYear = 0;
 };
