@@ -1,6 +1,7 @@
 #include "core/json.h"
 
 #include "core/app_error.h"
+#include "core/utils/date_utils.h"
 
 #include <QJsonDocument>
 #include <QRegularExpression>
@@ -133,28 +134,11 @@ QDateTime dateTime(const QJsonValue &v)
         // Values beyond year 5138 in seconds are taken as milliseconds.
         const qint64 ms =
             std::fabs(d) > 1e11 ? static_cast<qint64>(d) : static_cast<qint64>(d * 1000.0);
-        return QDateTime::fromMSecsSinceEpoch(ms, QTimeZone::utc());
+        return date_utils::fromEpochMs(ms);
     }
     if (!v.isString())
         return {};
-    QString s = v.toString().trimmed();
-    if (s.isEmpty())
-        return {};
-    if (s.size() == 10) {
-        const QDate d = QDate::fromString(s, Qt::ISODate);
-        return d.isValid() ? QDateTime(d, QTime(0, 0), QTimeZone::utc()) : QDateTime();
-    }
-    if (s.size() > 10 && s.at(10) == QLatin1Char(' '))
-        s[10] = QLatin1Char('T');
-    // Trim fractions beyond milliseconds ("2024-01-02T03:04:05.123456Z").
-    static const QRegularExpression frac(QStringLiteral("(\\.\\d{3})\\d+"));
-    s.replace(frac, QStringLiteral("\\1"));
-    QDateTime dt = QDateTime::fromString(s, Qt::ISODateWithMs);
-    if (!dt.isValid())
-        return {};
-    if (dt.timeSpec() == Qt::LocalTime)
-        dt = QDateTime(dt.date(), dt.time(), QTimeZone::utc());
-    return dt;
+    return date_utils::parseMoment(v.toString());
 }
 
 QDateTime dateTime(const QJsonObject &o, const QString &key)

@@ -36,8 +36,8 @@ std::optional<double> parsePlainNumber(const QString &text);
 std::optional<bool> optBoolean(const QJsonValue &v);
 bool boolean(const QJsonObject &o, const QString &key, bool fallback = false);
 
-// ISO 8601 text (with or without offset, a naive time is taken as UTC) or epoch seconds /
-// milliseconds. Invalid when missing or unreadable.
+// ISO 8601 text (with or without offset; a naive time is India wall-clock time, a date alone
+// India midnight) or epoch seconds / milliseconds. Invalid when missing or unreadable.
 QDateTime dateTime(const QJsonValue &v);
 QDateTime dateTime(const QJsonObject &o, const QString &key);
 // "yyyy-MM-dd" or the date part of a date-time text; an impossible date is invalid, never

@@ -1,4 +1,6 @@
 #include "core/widgets/backdrop_blur.h"
+#include "support/machine_zone.h"
+#include <QTimeZone>
 #include "support/await.h"
 #include "support/fake_backend.h"
 #include "support/norvane_test.h"
@@ -132,6 +134,19 @@ private slots:
         QCOMPARE(names(approved), (QStringList{"7 May", "5 May", "neither"}));
     }
 
+    // A time without a zone is India's on a machine far from India, read fast or not.
+    void zonelessMomentIsIndiaTime()
+    {
+        norvane::test::MachineZone zone;
+        const qint64 want =
+            QDateTime(QDate(2025, 3, 10), QTime(2, 30), QTimeZone::utc()).toMSecsSinceEpoch();
+        for (const char *text : {"2025-03-10T08:00:00", "2025-03-10 08:00:00", "2025-03-10T08:00"})
+            QCOMPARE(queue_rules::momentMs(QJsonObject{{"requested_at", text}},
+                                           {QStringLiteral("requested_at")})
+                         .value_or(-1),
+                     want);
+    }
+
     // The sort reads the server's usual shapes itself: each must give date_utils' moment, and
     // other texts (or none) fall back to it.
     void sortMoment_data()
@@ -157,6 +172,7 @@ private slots:
     void sortMoment()
     {
         QFETCH(QString, value);
+        norvane::test::MachineZone zone;
         const QJsonObject row{{"requested_at", value}};
         const QDateTime expected = date_utils::timestampOf(row, {QStringLiteral("requested_at")});
         const std::optional<qint64> got = queue_rules::momentMs(row, {QStringLiteral("requested_at")});

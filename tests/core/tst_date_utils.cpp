@@ -150,22 +150,81 @@ private slots:
         QCOMPARE(date_utils::formatIst(QJsonValue(QJsonObject{})), QString());
     }
 
-    // Text without a zone is the machine's wall-clock time, then shown in India time.
-    void formatIstOfLocalText()
+    // Text without a zone is India wall-clock time on any machine.
+    void formatIstOfZonelessText_data()
     {
+        QTest::addColumn<QByteArray>("zone");
+        QTest::newRow("New York") << QByteArray("EST5EDT,M3.2.0,M11.1.0");
+        QTest::newRow("Tokyo") << QByteArray("JST-9");
+        QTest::newRow("UTC") << QByteArray("UTC0");
+        QTest::newRow("India") << QByteArray("IST-5:30");
+    }
+    void formatIstOfZonelessText()
+    {
+        QFETCH(QByteArray, zone);
+        MachineZone machine(zone.constData());
         const QString hm = QStringLiteral("d MMM HH:mm");
         QCOMPARE(date_utils::formatIst(QStringLiteral("2024-01-01T10:00:00"), hm),
-                 QStringLiteral("1 Jan 20:30"));
-        QCOMPARE(date_utils::formatIst(QStringLiteral("2024-07-01T10:00:00"), hm),
-                 QStringLiteral("1 Jul 19:30"));
-        // A date alone is that India day, not the machine's midnight.
+                 QStringLiteral("1 Jan 10:00"));
+        QCOMPARE(date_utils::formatIst(QStringLiteral("2024-07-01 23:45"), hm),
+                 QStringLiteral("1 Jul 23:45"));
+        // The hour New York skips when its clocks go forward is an ordinary India time.
+        QCOMPARE(date_utils::formatIst(QStringLiteral("2024-03-10T02:30:00"), hm),
+                 QStringLiteral("10 Mar 02:30"));
         QCOMPARE(date_utils::formatIst(QStringLiteral("2024-01-01"), hm),
                  QStringLiteral("1 Jan 00:00"));
-        {
-            MachineZone india("IST-5:30");
-            QCOMPARE(date_utils::formatIst(QStringLiteral("2024-01-01T10:00:00"), hm),
-                     QStringLiteral("1 Jan 10:00"));
+    }
+
+    // A moment read from text: zoned text in UTC, zone-less text and a date alone in India.
+    void parseMoment_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QDateTime>("expectedUtc"); // invalid: unreadable
+        QTest::addColumn<int>("offset");
+        QTest::newRow("zulu") << "2024-03-05T10:20:30Z" << utc(2024, 3, 5, 10, 20, 30) << 0;
+        QTest::newRow("offset") << "2024-03-05T22:00:00-02:00" << utc(2024, 3, 6, 0, 0) << 0;
+        QTest::newRow("zone-less is India")
+            << "2024-03-05T10:20:30" << utc(2024, 3, 5, 4, 50, 30) << date_utils::kIstOffsetSeconds;
+        QTest::newRow("blank separator, microseconds")
+            << " 2024-03-05 10:20:30.123456 " << utc(2024, 3, 5, 4, 50, 30).addMSecs(123)
+            << date_utils::kIstOffsetSeconds;
+        QTest::newRow("date alone is India midnight")
+            << "2024-03-05" << utc(2024, 3, 4, 18, 30) << date_utils::kIstOffsetSeconds;
+        QTest::newRow("impossible day") << "2024-02-30T10:00:00" << QDateTime() << 0;
+        QTest::newRow("garbage") << "soon" << QDateTime() << 0;
+        QTest::newRow("blank") << "  " << QDateTime() << 0;
+    }
+    void parseMoment()
+    {
+        QFETCH(QString, text);
+        QFETCH(QDateTime, expectedUtc);
+        QFETCH(int, offset);
+        for (const QByteArray &zone : {QByteArray("JST-9"), QByteArray("EST5EDT,M3.2.0,M11.1.0")}) {
+            MachineZone machine(zone.constData());
+            const QDateTime read = date_utils::parseMoment(text);
+            QCOMPARE(read.isValid(), expectedUtc.isValid());
+            QCOMPARE(date_utils::parseMoment(QJsonValue(text)), read);
+            if (!read.isValid())
+                continue;
+            QCOMPARE(read.toUTC(), expectedUtc);
+            QCOMPARE(read.offsetFromUtc(), offset);
+            QVERIFY(read.timeSpec() != Qt::LocalTime);
         }
+        QVERIFY(!date_utils::parseMoment(QJsonValue(QJsonValue::Null)).isValid());
+    }
+
+    // Now in India follows the helper's clock, not the machine's zone.
+    void nowIstFollowsTheClock()
+    {
+        MachineZone machine("JST-9");
+        date_utils::setClockForTesting([] { return utc(2026, 12, 27, 20, 0); });
+        QCOMPARE(date_utils::nowIst().toUTC(), utc(2026, 12, 27, 20, 0));
+        QCOMPARE(date_utils::nowIst().offsetFromUtc(), date_utils::kIstOffsetSeconds);
+        QCOMPARE(date_utils::nowIst().date(), QDate(2026, 12, 28));
+        QCOMPARE(date_utils::istTimeNow(), QTime(1, 30));
+        date_utils::setClockForTesting({});
+        QVERIFY(qAbs(date_utils::nowIst().secsTo(QDateTime::currentDateTimeUtc())) < 5);
+        QCOMPARE(date_utils::fromEpochMs(1709634030123), utc(2024, 3, 5, 10, 20, 30).addMSecs(123));
     }
 
     // Under the class's machine zone (UTC-5 in March); every moment shows its India day.
@@ -175,8 +234,8 @@ private slots:
         QTest::addColumn<QString>("expected");
         QTest::newRow("date with blanks") << "  2024-03-05  "
                                           << "05-03-24";
-        QTest::newRow("local evening is the next India day") << "2024-03-05T23:30:00"
-                                                             << "06-03-24";
+        QTest::newRow("zone-less evening keeps its India day") << "2024-03-05T23:30:00"
+                                                               << "05-03-24";
         QTest::newRow("utc evening is the next India day") << "2024-03-04T20:00:00Z"
                                                            << "05-03-24";
         QTest::newRow("utc before 18:30 is the same day") << "2024-03-04T18:29:00Z"
@@ -213,7 +272,7 @@ private slots:
     }
 
     // The same India day whatever the machine's zone, also east of India where a date's local
-    // midnight is still the day before in India; a local time shows the day formatIst shows.
+    // midnight is still the day before in India; a zone-less time keeps its own day.
     void reportDateInOtherMachineZones_data()
     {
         QTest::addColumn<QByteArray>("zone");
@@ -233,9 +292,10 @@ private slots:
         QCOMPARE(date_utils::reportDate(QStringLiteral("2024-03-05T23:00:00+05:30")),
                  QStringLiteral("05-03-24"));
         QCOMPARE(date_utils::reportDate(utc(2024, 3, 4, 18, 0)), QStringLiteral("04-03-24"));
-        const QString local = QStringLiteral("2024-03-05T23:30:00");
-        QCOMPARE(date_utils::reportDate(local),
-                 date_utils::formatIst(local, QStringLiteral("dd-MM-yy")));
+        QCOMPARE(date_utils::reportDate(QStringLiteral("2024-03-05T23:30:00")),
+                 QStringLiteral("05-03-24"));
+        QCOMPARE(date_utils::reportDate(QStringLiteral("2024-03-05T00:30:00")),
+                 QStringLiteral("05-03-24"));
     }
 
     // A date-only text is that India calendar day on a machine east of India, in India and

@@ -214,17 +214,18 @@ private slots:
             << "\"2024-03-05T10:20:30+05:30\"" << utc(2024, 3, 5, 4, 50, 30);
         QTest::newRow("negative offset")
             << "\"2024-03-05T22:00:00-02:00\"" << utc(2024, 3, 6, 0, 0, 0);
-        QTest::newRow("no offset is utc")
-            << "\"2024-03-05T10:20:30\"" << utc(2024, 3, 5, 10, 20, 30);
+        QTest::newRow("no offset is india time")
+            << "\"2024-03-05T10:20:30\"" << utc(2024, 3, 5, 4, 50, 30);
         QTest::newRow("blank separator")
-            << "\"2024-03-05 10:20:30\"" << utc(2024, 3, 5, 10, 20, 30);
+            << "\"2024-03-05 10:20:30\"" << utc(2024, 3, 5, 4, 50, 30);
         QTest::newRow("microseconds")
             << "\"2024-03-05T10:20:30.123456Z\"" << utc(2024, 3, 5, 10, 20, 30, 123);
         QTest::newRow("tenths") << "\"2024-03-05T10:20:30.5Z\"" << utc(2024, 3, 5, 10, 20, 30, 500);
         QTest::newRow("micro with offset")
             << "\"2024-03-05T10:20:30.123456+05:30\"" << utc(2024, 3, 5, 4, 50, 30, 123);
         QTest::newRow("no seconds") << "\"2024-03-05T10:20Z\"" << utc(2024, 3, 5, 10, 20, 0);
-        QTest::newRow("date only") << "\"2024-03-05\"" << utc(2024, 3, 5, 0, 0, 0);
+        QTest::newRow("date only is india midnight")
+            << "\"2024-03-05\"" << utc(2024, 3, 4, 18, 30, 0);
         QTest::newRow("epoch seconds") << "1709634030" << utc(2024, 3, 5, 10, 20, 30);
         QTest::newRow("epoch milliseconds") << "1709634030123" << utc(2024, 3, 5, 10, 20, 30, 123);
         QTest::newRow("impossible day") << "\"2024-02-30T10:00:00Z\"" << QDateTime();

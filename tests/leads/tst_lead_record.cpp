@@ -87,7 +87,7 @@ private slots:
         QVERIFY(l.prospectItems.isEmpty());
         QCOMPARE(l.lostDetail, QStringLiteral("NOT_INTERESTED"));
 
-        // Offset kept as sent; fractions beyond milliseconds read.
+        // India time; fractions beyond milliseconds read.
         const QDateTime created = l.createdAtTime();
         QVERIFY(created.isValid());
         QCOMPARE(created.offsetFromUtc(), 5 * 3600 + 30 * 60);

@@ -133,7 +133,7 @@ private slots:
         QCOMPARE(e.referenceId, 9);
         QCOMPARE(e.byName, QStringLiteral("Meera Iyer"));
         QCOMPARE(e.createdAt.toUTC(), QDateTime(QDate(2024, 3, 14), QTime(10, 15), Qt::UTC));
-        QCOMPARE(e.createdAt.timeSpec(), Qt::LocalTime);
+        QCOMPARE(e.createdAt.offsetFromUtc(), 19800); // India time, never the machine's
 
         const auto byName = [](const QJsonValue &createdBy) {
             return LeadTimelineEntry::fromJson(

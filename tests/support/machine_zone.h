@@ -1,6 +1,6 @@
 #pragma once
 
-// Sets the machine's time zone (TZ) for a scope and puts the previous one back after it.
+// Sets the machine's time zone (a POSIX rule, so no zone database is needed) for one scope.
 
 #include <QByteArray>
 #include <QtGlobal>
@@ -11,8 +11,12 @@ namespace norvane::test {
 class MachineZone
 {
 public:
-    explicit MachineZone(const char *tz)
-        : m_before(qgetenv("TZ")), m_had(qEnvironmentVariableIsSet("TZ"))
+    // New York with its daylight saving: far from India on either side of the year.
+    static constexpr const char *newYork = "EST5EDT,M3.2.0,M11.1.0";
+    static constexpr const char *tokyo = "JST-9";
+
+    explicit MachineZone(const QByteArray &tz = newYork)
+        : m_old(qgetenv("TZ")), m_had(qEnvironmentVariableIsSet("TZ"))
     {
         qputenv("TZ", tz);
         tzset();
@@ -20,7 +24,7 @@ public:
     ~MachineZone()
     {
         if (m_had)
-            qputenv("TZ", m_before);
+            qputenv("TZ", m_old);
         else
             qunsetenv("TZ");
         tzset();
@@ -29,7 +33,7 @@ public:
     MachineZone &operator=(const MachineZone &) = delete;
 
 private:
-    QByteArray m_before;
+    QByteArray m_old;
     bool m_had;
 };
 

@@ -8,6 +8,7 @@
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QTimeZone>
 #include <algorithm>
 #include <vector>
@@ -28,22 +29,31 @@ bool hasZone(const QString &text)
     });
 }
 
-// ISO 8601 text to a moment: with a zone it comes back in UTC, without one it is read as the
-// machine's local wall-clock time, and a date alone is India midnight of that day whatever the
-// machine's zone. Invalid for blank or unreadable text.
+// ISO 8601 text to a moment: with a zone it comes back in UTC; without one it is India
+// wall-clock time, and a date alone India midnight of that day. Invalid for blank or
+// unreadable text.
 QDateTime parseText(const QString &raw)
 {
-    const QString text = raw.trimmed();
+    QString text = raw.trimmed();
     if (text.isEmpty())
         return {};
-    const QDateTime read = json::dateTime(QJsonValue(text));
+    const QTimeZone india(kIstOffsetSeconds);
+    if (text.size() == 10) {
+        const QDate day = QDate::fromString(text, Qt::ISODate);
+        return day.isValid() ? QDateTime(day, QTime(0, 0), india) : QDateTime();
+    }
+    if (text.size() > 10 && text.at(10) == QLatin1Char(' '))
+        text[10] = QLatin1Char('T');
+    // Fractions beyond milliseconds ("2024-01-02T03:04:05.123456Z") are cut.
+    static const QRegularExpression frac(QStringLiteral("(\\.\\d{3})\\d+"));
+    text.replace(frac, QStringLiteral("\\1"));
+    // Read with its India offset spelled out, never through the machine's zone.
+    const bool zoned = hasZone(text);
+    const QDateTime read =
+        QDateTime::fromString(zoned ? text : text + QStringLiteral("+05:30"), Qt::ISODateWithMs);
     if (!read.isValid())
         return {};
-    if (hasZone(text))
-        return read.toUTC();
-    if (!text.contains(QLatin1Char('T')) && !text.contains(QLatin1Char(' ')))
-        return QDateTime(read.date(), QTime(0, 0), QTimeZone(kIstOffsetSeconds));
-    return QDateTime(read.date(), read.time());
+    return zoned ? read.toUTC() : read.toTimeZone(india);
 }
 
 // Text form of a JSON value; empty for null, objects and arrays.
@@ -229,6 +239,21 @@ QDateTime reportDateValue(const QJsonValue &value)
     return parseText(valueText(value));
 }
 
+QDateTime parseMoment(const QString &text)
+{
+    return parseText(text);
+}
+
+QDateTime parseMoment(const QJsonValue &value)
+{
+    return parseText(valueText(value));
+}
+
+QDateTime fromEpochMs(qint64 ms)
+{
+    return QDateTime::fromMSecsSinceEpoch(ms, QTimeZone::utc());
+}
+
 QString istIsoAt(const QDate &date, int hour, int minute)
 {
     if (!date.isValid())
@@ -292,6 +317,13 @@ QDate istDate(const QDateTime &moment)
     return toIst(moment).date();
 }
 
+QDateTime istWallClock(const QDateTime &value)
+{
+    if (!value.isValid())
+        return {};
+    return value.timeSpec() == Qt::LocalTime ? value : toIst(value);
+}
+
 QDate calendarDay(const QDateTime &value)
 {
     if (!value.isValid())
@@ -316,6 +348,16 @@ QDateTime nowUtc()
 void setClockForTesting(std::function<QDateTime()> clock)
 {
     testClock() = std::move(clock);
+}
+
+QDateTime nowIst()
+{
+    return toIst(nowUtc());
+}
+
+QTime istTimeNow()
+{
+    return nowIst().time();
 }
 
 QDate todayIst()

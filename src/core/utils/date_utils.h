@@ -5,9 +5,9 @@
 // Days are counted as calendar days, never as multiples of 86,400 s; dates travel as yyyy-MM-dd.
 //
 // Text is read as ISO 8601: a date, or a date and time with optional fraction and optional "Z"
-// or offset. Text without a zone is the machine's local time, but a date alone ("2026-12-02")
-// is that India calendar day on any machine. An invalid QDateTime stands for
-// "no date" throughout.
+// or offset. Text without a zone is India wall-clock time, and a date alone ("2026-12-02") is
+// India midnight of that day, on any machine. An invalid QDateTime stands for "no date"
+// throughout.
 //
 // Patterns use the common CLDR letters: y, M, d, E (weekday), h, H, m, s, a (AM/PM), 'text'.
 
@@ -19,6 +19,7 @@
 
 class QDate;
 class QDateTime;
+class QTime;
 class QJsonArray;
 class QJsonObject;
 class QJsonValue;
@@ -46,6 +47,13 @@ QString reportDate(const QJsonValue &value);
 QDateTime reportDateValue(const QString &text);
 QDateTime reportDateValue(const QJsonValue &value);
 
+// The trimmed text read as a moment: with a zone in UTC, without one as India wall-clock time
+// (offset +05:30), a date alone as India midnight. Invalid for null, blank or unreadable input.
+QDateTime parseMoment(const QString &text);
+QDateTime parseMoment(const QJsonValue &value);
+// Milliseconds since the epoch as a UTC moment.
+QDateTime fromEpochMs(qint64 ms);
+
 // "2024-03-05T09:05:00+05:30": the date's own year, month and day with the hour and minute in
 // India time. Empty for an invalid date.
 QString istIsoAt(const QDate &date, int hour, int minute);
@@ -69,10 +77,17 @@ QDateTime toIst(const QDateTime &moment);
 // The calendar date in India of a moment; invalid for an invalid moment.
 QDate istDate(const QDateTime &moment);
 QDate todayIst();
-// The clock behind todayIst() and istDayOffset(moment): the system's unless a test fixed it.
+// The clock behind todayIst(), nowIst() and istDayOffset(moment): the system's unless a test
+// fixed it.
 QDateTime nowUtc();
+// Now as India wall-clock time (offset +05:30), and its time of day.
+QDateTime nowIst();
+QTime istTimeNow();
 // Tests: a fixed clock; an empty function puts the system clock back.
 void setClockForTesting(std::function<QDateTime()> clock);
+// The India wall-clock fields of a value: a moment as India time, a value built from fields
+// without a zone as it stands. Invalid stays invalid.
+QDateTime istWallClock(const QDateTime &value);
 // The business day of a value read by this helper: a wall-clock time without a zone is on its
 // own date, a moment with a zone on its India date. For filters by whole days.
 QDate calendarDay(const QDateTime &value);

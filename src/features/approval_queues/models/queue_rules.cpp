@@ -63,7 +63,7 @@ int digits(const QString &s, qsizetype from, int count)
 
 // The server's usual shapes read without Qt's general parser (which reads each text through a
 // regular expression and QDateTime::fromString): "YYYY-MM-DD" (India midnight) and
-// "YYYY-MM-DD[T ]HH:MM:SS[.fff][Z|+HH:MM|+HHMM|+HH]" (local time without a zone). Anything else
+// "YYYY-MM-DD[T ]HH:MM:SS[.fff][Z|+HH:MM|+HHMM|+HH]" (India time without a zone). Anything else
 // is left to date_utils, which gives the same moment for these shapes.
 class MomentReader
 {
@@ -129,7 +129,7 @@ private:
         }
         const qint64 wall = day * kDayMs + ((h * 60 + mi) * 60 + sec) * 1000LL + ms;
         if (i == t.size())
-            return {Shape::Read, wall - localOffsetMs(day, h, mi, sec)};
+            return {Shape::Read, wall - qint64(date_utils::kIstOffsetSeconds) * 1000};
         const QChar z = t.at(i);
         if (z == QLatin1Char('Z') && i + 1 == t.size())
             return {Shape::Read, wall};
@@ -152,22 +152,8 @@ private:
         return {Shape::Read, z == QLatin1Char('+') ? wall - offset : wall + offset};
     }
 
-    // The machine zone's offset for a wall-clock hour, asked once per hour seen.
-    qint64 localOffsetMs(qint64 day, int h, int mi, int sec)
-    {
-        const qint64 hourKey = day * 24 + h;
-        auto found = m_offsets.constFind(hourKey);
-        if (found == m_offsets.constEnd()) {
-            const QDateTime local(QDate::fromJulianDay(day + kEpochJulianDay), QTime(h, mi, sec));
-            const qint64 wall = day * kDayMs + ((h * 60 + mi) * 60 + sec) * 1000LL;
-            found = m_offsets.insert(hourKey, wall - local.toMSecsSinceEpoch());
-        }
-        return *found;
-    }
-
     static constexpr qint64 kEpochJulianDay = 2440588;
     static constexpr qint64 kDayMs = 86400000;
-    QHash<qint64, qint64> m_offsets;
 };
 
 // Each row's moment is read once and kept as milliseconds since the epoch: comparing QDateTimes

@@ -1,5 +1,7 @@
 #include "features/lead_followups/services/call_recording_service.h"
 
+#include "core/utils/date_utils.h"
+
 #include "core/send/send_guard.h"
 
 #include "core/api_config.h"
@@ -43,7 +45,7 @@ CallRecording CallRecording::fromJson(const QJsonObject &o)
     r.phoneNumber = required(o, "phone_number");
     r.callType = required(o, "call_type");
     r.callDateText = required(o, "call_datetime");
-    r.callDateTime = QDateTime::fromString(r.callDateText, Qt::ISODateWithMs);
+    r.callDateTime = date_utils::parseMoment(r.callDateText);
     if (!r.callDateTime.isValid())
         throw unreadable();
     r.audioUrl = required(o, "audio_url");
@@ -58,9 +60,8 @@ CallRecording CallRecording::fromJson(const QJsonObject &o)
 
 QString CallRecording::dateText() const
 {
-    const QDateTime shown =
-        callDateTime.timeSpec() == Qt::LocalTime ? callDateTime : callDateTime.toUTC();
-    return QLocale::c().toString(shown, QStringLiteral("dd MMM yyyy, hh:mm AP"));
+    // Its own fields: a zoned time in UTC, a zone-less one as written.
+    return QLocale::c().toString(callDateTime, QStringLiteral("dd MMM yyyy, hh:mm AP"));
 }
 
 QCoro::Task<QList<CallRecording>> CallRecordingService::fetchRecordings()

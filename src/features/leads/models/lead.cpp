@@ -1,5 +1,7 @@
 #include "features/leads/models/lead.h"
 
+#include "core/utils/date_utils.h"
+
 #include "core/app_error.h"
 #include "core/json.h"
 
@@ -415,11 +417,7 @@ QDateTime Lead::createdAtTime() const
     if (!m_parsed || m_parsedFrom != createdAt) {
         m_parsedFrom = createdAt;
         m_parsed = true;
-        const QString text = createdAt.trimmed();
-        m_createdAtTime =
-            text.isEmpty() ? QDateTime() : QDateTime::fromString(text, Qt::ISODateWithMs);
-        if (!text.isEmpty() && !m_createdAtTime.isValid())
-            m_createdAtTime = QDateTime::fromString(text, Qt::ISODate);
+        m_createdAtTime = date_utils::toIst(date_utils::parseMoment(createdAt));
     }
     return m_createdAtTime;
 }

@@ -1,5 +1,7 @@
 #include "features/leads/models/lead_timeline_entry.h"
 
+#include "core/utils/date_utils.h"
+
 #include <QJsonValue>
 #include <QRegularExpression>
 #include <cmath>
@@ -80,15 +82,10 @@ LeadTimelineEntry LeadTimelineEntry::fromJson(const QJsonObject &o)
     }
 
     const std::optional<QString> created = timelineOptText(o, QStringLiteral("created_at"));
-    QDateTime at;
-    if (created) {
-        at = QDateTime::fromString(created->trimmed(), Qt::ISODateWithMs);
-        if (!at.isValid())
-            at = QDateTime::fromString(created->trimmed(), Qt::ISODate);
-    }
+    const QDateTime at = created ? date_utils::parseMoment(*created) : QDateTime();
     if (!at.isValid())
         timelineMalformed(QStringLiteral("created_at"));
-    entry.createdAt = at.toLocalTime();
+    entry.createdAt = date_utils::toIst(at);
     return entry;
 }
 
