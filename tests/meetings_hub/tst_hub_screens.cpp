@@ -1,4 +1,5 @@
 #include "support/crm_service_fixture.h"
+#include "support/machine_zone.h"
 #include "support/norvane_test.h"
 #include "support/widget_helpers.h"
 #include "support/window_fixture.h"
@@ -24,6 +25,7 @@
 #include "features/meetings_hub/widgets/party_list_body.h"
 #include "features/meetings_hub/widgets/party_rows.h"
 
+#include <QLabel>
 #include <QScopeGuard>
 #include <QPushButton>
 #include <QTimeZone>
@@ -303,6 +305,39 @@ private slots:
         const QDate tenth(2026, 3, 10);
         QCOMPARE(crmDateGroupLabel(QDateTime(QDate(2026, 3, 9), QTime(19, 0), Qt::UTC), tenth), QStringLiteral("Today"));
         QCOMPARE(crmDateGroupLabel(QDateTime(QDate(2026, 3, 9), QTime(18, 0), Qt::UTC), tenth), QStringLiteral("Yesterday"));
+    }
+
+    // Meeting and entry times are India's on a machine far from India: 05:00 UTC is 10:30 am.
+    void timesShowInIndiaTime()
+    {
+        norvane::test::MachineZone zone;
+        QJsonObject running = meeting(7, "IN_PROGRESS");
+        running.insert("started_at", "2026-03-05T05:10:00Z");
+        m_backend->on("GET", kMeetings,
+                      FakeBackend::json(200, QJsonObject{{"results", QJsonArray{meeting(6, "SCHEDULED"), running}},
+                                                         {"count", 2}}));
+        // A zone-less time is India's wall clock too.
+        QJsonObject local = entry(2, QDateTime());
+        local.insert("created_at", "2026-03-05T22:15:00");
+        m_backend->onRegex("GET", QRegularExpression("^/api/crm/parties/client/42/timeline/$"),
+                           FakeBackend::json(200, QJsonArray{entry(1, QDateTime(QDate(2026, 3, 5), QTime(5, 0), QTimeZone::utc())),
+                                                             local}));
+        openAt(1000);
+        auto *page = fx->push<CrmPartyTimelineScreen>(meetings_hub_routes::partyTimeline(),
+                                                      {{"partyType", "client"}, {"partyId", 42}, {"partyName", "Asha Rao"}, {"mayWork", true}});
+        QVERIFY(page);
+        QList<QLabel *> whens;
+        QVERIFY(waitUntil([&] {
+            whens = page->findChildren<QLabel *>("meetingWhen");
+            return whens.size() == 2;
+        }));
+        QStringList texts;
+        for (const QLabel *l : std::as_const(whens))
+            texts << l->text();
+        texts.sort();
+        QCOMPARE(texts, (QStringList{"5 Mar, 10:30 am · started 10:40 am", "Thu, 5 Mar 2026, 10:30 am"}));
+        QVERIFY(showsText(page, "5 Mar 2026, 10:30 am"));
+        QVERIFY(showsText(page, "5 Mar 2026, 10:15 pm"));
     }
 
     // Deleting a note: a second delete while one runs sends nothing; a time-out is told as

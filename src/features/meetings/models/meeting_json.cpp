@@ -1,5 +1,7 @@
 #include "features/meetings/models/meeting_json.h"
 
+#include "core/utils/date_utils.h"
+
 #include "core/app_error.h"
 #include "core/net/record_path.h"
 
@@ -133,19 +135,10 @@ bool notFalse(const QJsonObject &o, const QString &key)
 
 namespace {
 
+// India wall-clock time of the moment the text names.
 QDateTime parseIso(const QString &text)
 {
-    QDateTime t = QDateTime::fromString(text, Qt::ISODateWithMs);
-    if (!t.isValid())
-        t = QDateTime::fromString(text, Qt::ISODate);
-    if (!t.isValid()) {
-        const QDate d = QDate::fromString(text, Qt::ISODate);
-        if (d.isValid())
-            t = d.startOfDay();
-    }
-    if (t.isValid() && t.timeSpec() != Qt::LocalTime)
-        t = t.toLocalTime();
-    return t;
+    return date_utils::toIst(date_utils::parseMoment(text));
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 // timeline, one page of the meetings list and the answer to a new follow-up. Built by fromJson;
 // a missing required member or a value of the wrong type throws AppError.
 
+#include "core/utils/date_utils.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QMap>
@@ -67,9 +69,9 @@ struct CrmMeeting
     bool isOnline() const { return meetingType == QLatin1String("ONLINE"); }
     bool isOpen() const;
     // Local time of the device; now defaults to the clock.
-    bool isScheduledToday(const QDateTime &now = QDateTime::currentDateTime()) const;
+    bool isScheduledToday(const QDateTime &now = date_utils::nowUtc()) const;
     // Still scheduled and its local day has passed (earlier today is not overdue).
-    bool isOverdue(const QDateTime &now = QDateTime::currentDateTime()) const;
+    bool isOverdue(const QDateTime &now = date_utils::nowUtc()) const;
     // Seconds from start to end when both are known.
     std::optional<qint64> durationSecs() const;
     // client_name, else associate_name, else "Unknown".

@@ -309,7 +309,7 @@ QCoro::Task<> CrmMeetingFormSheet::pickTime()
     QPointer<CrmMeetingFormSheet> self(this);
     const QTime initial = m_timeChosen && m_scheduled
                               ? m_scheduled->time()
-                              : date_utils::toIst(QDateTime::currentDateTime()).time();
+                              : date_utils::istTimeNow();
     const auto picked = co_await time_picker::pickTime(this, initial);
     if (!self || !m_live->isLive() || !picked)
         co_return;
@@ -465,7 +465,7 @@ QCoro::Task<> CrmMeetingFormSheet::save()
         crm_meetings_ui::snack(this, QStringLiteral("Location required"), kFormSnackMs);
         co_return;
     }
-    if (*m_scheduled < QDateTime::currentDateTime()) {
+    if (*m_scheduled < date_utils::nowUtc()) {
         crm_meetings_ui::snack(this, kPast, kFormSnackMs);
         co_return;
     }

@@ -6,6 +6,8 @@
 #include "features/meetings/models/meeting_records.h"
 #include "features/meetings/widgets/meetings_list_rows.h"
 
+#include "core/utils/date_utils.h"
+
 #include <QAbstractListModel>
 #include <QSet>
 #include <optional>
@@ -33,7 +35,7 @@ public:
 
     // canAct: Start and Complete can be run here (the row actions are set).
     void setMeetings(const QList<CrmMeeting> &meetings, bool canFilter, bool inCampaign,
-                     bool canAct, const QDateTime &now = QDateTime::currentDateTime());
+                     bool canAct, const QDateTime &now = date_utils::nowUtc());
     void setHighlight(std::optional<qint64> selectedId, const QSet<qint64> &busy);
 
     const Item &item(int row) const { return m_items.at(row); }

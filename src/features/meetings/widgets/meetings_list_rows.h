@@ -5,6 +5,8 @@
 
 #include "features/meetings/models/meeting_records.h"
 
+#include "core/utils/date_utils.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -18,9 +20,9 @@ struct CrmMeetingGroup
 
 // Groups in the order their first meeting stands in; an overdue meeting goes to "Overdue".
 QList<CrmMeetingGroup> crmMeetingGroups(const QList<CrmMeeting> &meetings,
-                                        const QDateTime &now = QDateTime::currentDateTime());
+                                        const QDateTime &now = date_utils::nowUtc());
 QString crmMeetingGroupLabel(const CrmMeeting &meeting,
-                             const QDateTime &now = QDateTime::currentDateTime());
+                             const QDateTime &now = date_utils::nowUtc());
 
 // "under a minute", "45m", "1h 05m"; empty without a duration.
 QString crmMeetingDurationText(std::optional<qint64> seconds);
@@ -33,7 +35,7 @@ struct CrmMeetingStatusLook
 };
 // The status chip of a meeting; an overdue one shows as "Overdue".
 CrmMeetingStatusLook crmMeetingStatusLook(const CrmMeeting &meeting,
-                                          const QDateTime &now = QDateTime::currentDateTime());
+                                          const QDateTime &now = date_utils::nowUtc());
 
 // The colour of a campaign priority: HIGH red, LOW blue, anything else amber.
 quint32 crmCampaignPriorityColor(const std::optional<QString> &priority);
@@ -62,4 +64,4 @@ bool crmMeetingButtonsBelow(int contentWidth, bool canJoin, bool hasAction);
 // canFilter: the list's user may look at other people's meetings (owner shown);
 // inCampaign: the list belongs to one campaign (no campaign chip).
 CrmMeetingRowFacts crmMeetingRowFacts(const CrmMeeting &meeting, bool canFilter, bool inCampaign,
-                                      const QDateTime &now = QDateTime::currentDateTime());
+                                      const QDateTime &now = date_utils::nowUtc());

@@ -246,11 +246,11 @@ QWidget *CrmPartyActivity::meetingCard(const CrmMeeting &m)
     top->addWidget(mtg_kit::pill(st.label, st.color));
     col->addLayout(top);
     const QLocale en(QLocale::English);
-    const QDateTime at = m.scheduledDatetime.toLocalTime();
+    const QDateTime at = date_utils::toIst(m.scheduledDatetime);
     QString when;
     if (m.startedAt)
         when = en.toString(at, QStringLiteral("d MMM, hh:mm a")) + QStringLiteral(" · started ") +
-               en.toString(m.startedAt->toLocalTime(), QStringLiteral("hh:mm a"));
+               en.toString(date_utils::toIst(*m.startedAt), QStringLiteral("hh:mm a"));
     else
         when = en.toString(at, QStringLiteral("ddd, d MMM yyyy, hh:mm a"));
     col->addWidget(crm_meetings_ui::plainLabel(when, QStringLiteral("font-size:11.5px;color:#64748B;"),
@@ -321,7 +321,7 @@ QWidget *CrmPartyActivity::entryTile(const CrmTimelineEntry &e, bool last)
                                                QStringLiteral("entryTitle")),
                    1);
     top->addWidget(crm_meetings_ui::plainLabel(
-        QLocale(QLocale::English).toString(e.createdAt.toLocalTime(), QStringLiteral("d MMM yyyy, hh:mm a")),
+        QLocale(QLocale::English).toString(date_utils::toIst(e.createdAt), QStringLiteral("d MMM yyyy, hh:mm a")),
         QStringLiteral("font-size:11px;color:#64748B;"), {}, false));
     if (e.canEdit) {
         auto *menuButton = new QToolButton(tile);

@@ -45,7 +45,7 @@ QString crmPartyDateText(const QJsonValue &value)
     if (!present(value))
         return {};
     const QString t = value.toString();
-    return QDateTime::fromString(t, Qt::ISODateWithMs).isValid() ? t : QString();
+    return date_utils::parseMoment(t).isValid() ? t : QString();
 }
 
 } // namespace
@@ -54,11 +54,11 @@ QString crmPartyDate(const QJsonValue &value)
 {
     if (!present(value))
         return {};
-    const QDateTime t = QDateTime::fromString(value.toString(), Qt::ISODateWithMs);
+    const QDateTime t = date_utils::parseMoment(value.toString());
     if (!t.isValid())
         return {};
-    const QDate day = date_utils::calendarDay(t);
-    const QDate today = date_utils::calendarDay(QDateTime::currentDateTimeUtc());
+    const QDate day = date_utils::istDate(t);
+    const QDate today = date_utils::todayIst();
     return date_utils::formatIst(t, day.year() == today.year() ? QStringLiteral("d MMM")
                                                                  : QStringLiteral("d MMM y"));
 }
