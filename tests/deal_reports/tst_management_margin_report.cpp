@@ -1,8 +1,10 @@
 #include "support/norvane_test.h"
+#include "support/machine_zone.h"
 #include "support/fake_file_saver.h"
 #include "support/xlsx_reader.h"
 #include "tst_deal_reports_support.h"
 
+#include "core/widgets/fit_label.h"
 #include "core/widgets/loaded_state.h"
 #include "features/deal_reports/frame/report_card_list.h"
 #include "features/deal_reports/frame/report_cell_delegate.h"
@@ -195,6 +197,69 @@ private slots:
         QVERIFY(screen);
         QCOMPARE(screen->findChild<LoadedStateView *>()->message(),
                  QStringLiteral("Failed to load: Database busy"));
+    }
+
+    // On a machine far from India the table, the card and the workbook show the India day
+    // the filter keeps: 20:00 UTC on 3 April is 4 April; a zone-less time is India's own.
+    void shownCardAndExportedDatesAreIndiaDays()
+    {
+        norvane::test::MachineZone zone;
+        const QJsonArray rows{marginRow("S1", 10, "2026-04-03T20:00:00Z"),
+                              marginRow("S2", 20, "2026-04-03T23:30:00"),
+                              marginRow("S3", 30, "2026-04-02")};
+        const QStringList days{"04-04-2026", "03-04-2026", "02-04-2026"};
+        auto *screen = openReport(QJsonObject{{"rows", rows}});
+        QVERIFY(screen);
+        Screen::Filters f;
+        f.from = QDate(2026, 4, 4);
+        screen->setFilters(f);
+        QCOMPARE(screen->shownRows().size(), 1);
+        screen->setFilters(Screen::Filters{});
+        auto *model = screen->findChild<ReportRowsModel *>();
+        QCOMPARE(model->rowCount(), 3);
+        for (int r = 0; r < 3; ++r)
+            QCOMPARE(model->index(r, 1).data().toString(), days.at(r));
+
+        norvane::test::click(screen, QStringLiteral("marginExport"));
+        QTRY_COMPARE(fakeFileSaver().saves.size(), 1);
+        const auto book = norvane::test::readXlsx(fakeFileSaver().saves.first().bytes);
+        QVERIFY(book);
+        const QDate excelEpoch(1899, 12, 30);
+        for (int r = 0; r < 3; ++r)
+            QCOMPARE(book->sheets.first().cell(r + 2, 2).number,
+                     double(excelEpoch.daysTo(QDate::fromString(days.at(r), "dd-MM-yyyy"))));
+
+        fx.tearDown();
+        screen = openReport(QJsonObject{{"rows", rows}}, 200, QSize(899, 900));
+        QVERIFY(screen);
+        ReportCardList *list = screen->cardList();
+        QTRY_COMPARE(list->count(), 3);
+        for (int r = 0; r < 3; ++r)
+            QCOMPARE(list->card(r).lines.at(0).text, days.at(r) + QStringLiteral("  •  Asha Rao"));
+    }
+
+    // Money shows two decimals, rounded once to paise: tiles, cells and card badges.
+    void moneyShowsTwoDecimals()
+    {
+        auto *screen = openReport(QJsonObject{
+            {"rows", QJsonArray{marginRow("S1", 100.005, "2026-04-01", {{"quantity", 3}}),
+                                marginRow("S2", -20.456789, "2026-04-02", {{"quantity", 4}})}}},
+            200, QSize(1400, 900));
+        QVERIFY(screen);
+        QStringList tiles;
+        for (const FitLabel *w : screen->findChildren<FitLabel *>("marginTileValue"))
+            tiles << w->text();
+        QVERIFY2(tiles.contains(QStringLiteral("₹79.55")), qPrintable(tiles.join(" | ")));
+        QVERIFY2(tiles.contains(QStringLiteral("₹11.36")), qPrintable(tiles.join(" | ")));
+        auto *model = screen->findChild<ReportRowsModel *>();
+        QCOMPARE(model->index(0, 8).data().toString(), QStringLiteral("-₹20.46"));
+        QCOMPARE(model->index(1, 8).data().toString(), QStringLiteral("₹100.01"));
+        fx.tearDown();
+        screen = openReport(QJsonObject{{"rows", QJsonArray{marginRow("S1", 58.291707, "2026-04-01")}}},
+                            200, QSize(899, 900));
+        QVERIFY(screen);
+        QTRY_COMPARE(screen->cardList()->count(), 1);
+        QCOMPARE(screen->cardList()->card(0).badge, QStringLiteral("₹58.29"));
     }
 
     // The workbook holds the rows shown with a total of Qty and Margin.

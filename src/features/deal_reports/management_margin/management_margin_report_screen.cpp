@@ -7,6 +7,7 @@
 #include "core/theme/icons.h"
 #include "core/utils/currency_format.h"
 #include "core/utils/date_utils.h"
+#include "core/utils/money.h"
 #include "core/widgets/copyable_code.h"
 #include "core/widgets/date_pick_dialog.h"
 #include "core/widgets/elided_label.h"
@@ -38,6 +39,7 @@
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <QStackedWidget>
+#include <QTimeZone>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -76,16 +78,23 @@ QDateTime saleMoment(const QJsonObject &row)
     return date_utils::reportDateValue(row.value(QLatin1String("sale_date")));
 }
 
-QString money(const std::optional<double> &v)
+// The India day of the sale: the day it is filtered by, shown and exported.
+QDate saleDay(const QJsonObject &row)
 {
-    return v ? currency_format::formatInrSymbol(*v).replace(QStringLiteral("₹-"),
-                                                            QStringLiteral("-₹"))
+    return date_utils::istDate(saleMoment(row));
+}
+
+QString moneyText(const std::optional<double> &v)
+{
+    // Rounded once to paise: two decimals.
+    return v ? currency_format::formatPaiseSymbol(money::toPaise(*v))
+                   .replace(QStringLiteral("₹-"), QStringLiteral("-₹"))
              : QStringLiteral("-");
 }
 
 QString moneyOf(double v)
 {
-    return money(std::optional<double>(v));
+    return moneyText(std::optional<double>(v));
 }
 
 QString qtyText(const std::optional<double> &v)
@@ -385,8 +394,8 @@ ManagementMarginReportScreen::ManagementMarginReportScreen(QWidget *parent)
             Column serial = col("Sno.", "", Cell::Serial, 58);
             Column date = col("Date", "sale_date", Cell::Text, 104);
             date.derive = [](const QJsonObject &row) {
-                const QDateTime at = saleMoment(row);
-                return QJsonValue(at.isValid() ? at.date().toString(kDateFormat) : QString());
+                const QDate day = saleDay(row);
+                return QJsonValue(day.isValid() ? day.toString(kDateFormat) : QString());
             };
             Column buy = col("Buy Code", "buy_code", Cell::Code, 150);
             buy.copyLabel = QStringLiteral("Buy code");
@@ -401,7 +410,7 @@ ManagementMarginReportScreen::ManagementMarginReportScreen(QWidget *parent)
             const auto rate = [col](const char *header, const char *key, int width) {
                 Column c = col(header, key, Cell::Text, width);
                 const QString k = QString::fromLatin1(key);
-                c.derive = [k](const QJsonObject &row) { return QJsonValue(money(num(row.value(k)))); };
+                c.derive = [k](const QJsonObject &row) { return QJsonValue(moneyText(num(row.value(k)))); };
                 return c;
             };
             Column cost = rate("Cost to Brevanta", "cost_to_brevanta", 150);
@@ -420,7 +429,7 @@ ManagementMarginReportScreen::ManagementMarginReportScreen(QWidget *parent)
             };
             Column margin = col("Margin", "margin", Cell::Badge, 140);
             margin.derive = [](const QJsonObject &row) {
-                return QJsonValue(money(num(row.value(QLatin1String("margin")))));
+                return QJsonValue(moneyText(num(row.value(QLatin1String("margin")))));
             };
             return QList<Column>{serial, date, buy, sale, product,
                                  rate("Buy Price", "buy_price", 120), cost, qty, margin,
@@ -555,8 +564,7 @@ QList<QJsonObject> ManagementMarginReportScreen::rowsInView(const QList<QJsonObj
             continue;
         if (f.from.isValid() || f.to.isValid()) {
             // Whole India days at both ends.
-            const QDateTime at = saleMoment(row);
-            const QDate day = at.isValid() ? date_utils::calendarDay(at) : QDate();
+            const QDate day = saleDay(row);
             if (!day.isValid() || (f.from.isValid() && day < f.from) ||
                 (f.to.isValid() && day > f.to))
                 continue;
@@ -726,12 +734,12 @@ QList<XlCell> ManagementMarginReportScreen::excelRow(const QJsonObject &row, int
         const std::optional<double> v = num(row.value(QLatin1String(key)));
         return v ? XlCell::fromNumber(*v, format) : XlCell::fromText(QString());
     };
-    const QDateTime at = saleMoment(row);
+    const QDate day = saleDay(row);
     const QString money = QStringLiteral("0.00####");
     return {XlCell::fromNumber(serial, QStringLiteral("0")),
-            at.isValid() ? XlCell::fromDate(QDateTime(at.date(), QTime(0, 0)),
-                                            QStringLiteral("dd-mm-yyyy"))
-                         : XlCell::fromText(QString()),
+            day.isValid() ? XlCell::fromDate(QDateTime(day, QTime(0, 0), QTimeZone::utc()),
+                                             QStringLiteral("dd-mm-yyyy"))
+                          : XlCell::fromText(QString()),
             XlCell::fromText(textOf(row, QStringLiteral("buy_code"))),
             XlCell::fromText(textOf(row, QStringLiteral("sale_code"))),
             XlCell::fromText(textOf(row, QStringLiteral("product"))),
@@ -762,11 +770,11 @@ ReportCard ManagementMarginReportScreen::card(const QJsonObject &row) const
     ReportCard c;
     c.title = textOf(row, QStringLiteral("product"));
     const std::optional<double> margin = num(row.value(QLatin1String("margin")));
-    c.badge = margin ? money(margin) : QStringLiteral("-");
+    c.badge = margin ? moneyText(margin) : QStringLiteral("-");
     if (margin)
         c.badgeColour = *margin < 0 ? report_look::loss : *margin > 0 ? report_look::profit : report_look::muted;
-    const QDateTime at = saleMoment(row);
-    c.lines << ReportCard::Line{(at.isValid() ? at.date().toString(kDateFormat) : QString()) +
+    const QDate day = saleDay(row);
+    c.lines << ReportCard::Line{(day.isValid() ? day.toString(kDateFormat) : QString()) +
                                     QStringLiteral("  •  ") + textOf(row, QStringLiteral("sales_person")),
                                 report_look::muted};
     const auto code = [&](const char *key, const QString &caption, const QString &label) {
@@ -779,8 +787,8 @@ ReportCard ManagementMarginReportScreen::card(const QJsonObject &row) const
                  code("sale_code", QStringLiteral("Sale Code"), QStringLiteral("Sale code"))};
     c.arrange = ReportCard::Arrange::Columns;
     const QString qty = qtyText(num(row.value("quantity")));
-    c.figuresBelow = {{QStringLiteral("Buy Price"), money(num(row.value("buy_price")))},
-                      {QStringLiteral("Cost to Brevanta"), money(num(row.value("cost_to_brevanta")))},
+    c.figuresBelow = {{QStringLiteral("Buy Price"), moneyText(num(row.value("buy_price")))},
+                      {QStringLiteral("Cost to Brevanta"), moneyText(num(row.value("cost_to_brevanta")))},
                       {QStringLiteral("Qty"), qty.isEmpty() ? QStringLiteral("-") : qty}};
     if (textOf(row, QStringLiteral("cost_source")) == QLatin1String("BUY_DEFAULT"))
         c.tail << ReportCard::Line{kCostNote, 0xFFC2410C, true};
