@@ -3,6 +3,7 @@
 #include "core/net/net.h"
 #include "support/fake_location.h"
 #include "support/norvane_test.h"
+#include "core/utils/date_utils.h"
 #include "support/widget_helpers.h"
 
 #include "features/lead_list/widgets/active_meeting_card.h"
@@ -11,6 +12,8 @@
 #include <QDialog>
 #include <QLabel>
 #include <QPointer>
+#include <QScopeGuard>
+#include <QTimeZone>
 #include <QJsonArray>
 #include <QSignalSpy>
 #include "features/lead_list/widgets/lead_action_button.h"
@@ -160,6 +163,29 @@ private slots:
         QVERIFY(rows.at(3)->property("lastOfDay").toBool());
         QVERIFY(!rows.at(0)->property("lastOfDay").toBool());
         QVERIFY(rows.at(4)->property("lastOfDay").toBool());
+    }
+
+    // A zone-less time is India's wall clock, and today is India's by the helper's clock, on a
+    // machine west of India: its own day, not the machine's.
+    void zonelessTimesAreIndiaTimes()
+    {
+        lead_list_test::MachineZone zone("PST8PDT");
+        date_utils::setClockForTesting(
+            [] { return QDateTime(QDate(2025, 6, 5), QTime(20, 0), QTimeZone::utc()); });
+        const auto restore = qScopeGuard([] { date_utils::setClockForTesting({}); });
+        PaneFixture fx;
+        auto *view = fx.show(new LeadTimelineView);
+        view->setLead(lead_list_test::lead(41, "NEW", "2025-06-05T23:45:00",
+                                           {{"assigned_to", QJsonObject{{"id", 9}, {"username", "ravi"}}}}));
+        view->setContent({entry("CALL", "Called", "2025-06-06T09:15:00")}, {});
+        const QList<QWidget *> rows = view->findChildren<QWidget *>("timelineEntry");
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(texts(rows.at(0), "entryTime"), QStringList{"6 Jun, 09:15 AM"});
+        QCOMPARE(texts(rows.at(1), "entryTime"), QStringList{"5 Jun, 11:45 PM"});
+        QStringList days;
+        for (const QWidget *day : view->findChildren<QWidget *>("timelineDayCaption"))
+            days << texts(day, "captionText");
+        QCOMPARE(days, (QStringList{"TODAY", "YESTERDAY"}));
     }
 
     void meetingCardsShowWhenActionableAndNotLoading()

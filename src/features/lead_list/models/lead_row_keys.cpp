@@ -117,13 +117,9 @@ std::optional<qint64> momentOf(const QString &text)
         return std::nullopt;
     if (const auto ms = readIso(trimmed))
         return ms;
-    QDateTime moment = QDateTime::fromString(trimmed, Qt::ISODateWithMs);
-    if (!moment.isValid())
-        moment = QDateTime::fromString(trimmed, Qt::ISODate);
+    const QDateTime moment = date_utils::parseMoment(trimmed);
     if (!moment.isValid())
         return std::nullopt;
-    if (moment.timeSpec() == Qt::LocalTime)
-        moment = QDateTime(moment.date(), moment.time(), QTimeZone(kIst));
     return moment.toMSecsSinceEpoch();
 }
 

@@ -139,7 +139,7 @@ void LeadTimelineView::setLead(const Lead &lead)
     m_hasLead = true;
     if (m_loading)
         return;
-    if (sameEntry && m_builtOn == date_utils::istDate(QDateTime::currentDateTime()))
+    if (sameEntry && m_builtOn == date_utils::todayIst())
         return;
     rebuild();
 }
@@ -220,7 +220,7 @@ QList<LeadTimelineView::DayGroup> LeadTimelineView::groups(const QList<LeadTimel
         made.title = QStringLiteral("Lead created");
         made.byName = lead.assignedUserName;
         const QDateTime created = lead.createdAtTime();
-        made.createdAt = created.isValid() ? created.toLocalTime() : now;
+        made.createdAt = created.isValid() ? created : now;
         entries.append(made);
     }
     std::stable_sort(entries.begin(), entries.end(),
@@ -303,7 +303,7 @@ void LeadTimelineView::rebuild()
         layout->addWidget(spinner, 0, Qt::AlignHCenter);
         layout->addSpacing(look::spinnerGap);
     } else {
-        const QDateTime now = QDateTime::currentDateTime();
+        const QDateTime now = date_utils::nowUtc();
         m_builtOn = date_utils::istDate(now);
         const QList<DayGroup> days = groups(m_timeline, m_lead, now);
         for (const DayGroup &day : days) {
