@@ -3,6 +3,7 @@
 #include "support/fake_platform.h"
 #include "support/fake_printing.h"
 #include "support/norvane_test.h"
+#include "support/machine_zone.h"
 #include "support/test_failure.h"
 #include "support/xlsx_reader.h"
 
@@ -77,10 +78,14 @@ private slots:
                                   << "dd-mm-yyyy";
         QTest::newRow("day value") << QVariant(QDate(2024, 3, 5)) << "date" << local(2024, 3, 5)
                                    << "dd-mm-yyyy";
-        QTest::newRow("iso stamp utc")
-            << QVariant("2024-03-05T14:30:00Z") << "date"
-            << QVariant(QDateTime(QDate(2024, 3, 5), QTime(14, 30), QTimeZone::utc()).toLocalTime())
-            << "dd-mm-yyyy hh:mm AM/PM";
+        // Moments are written as India wall-clock time, whatever the machine's zone.
+        QTest::newRow("iso stamp utc") << QVariant("2024-03-05T14:30:00Z") << "date"
+                                       << local(2024, 3, 5, 20, 0) << "dd-mm-yyyy hh:mm AM/PM";
+        QTest::newRow("iso stamp without zone") << QVariant("2024-03-05T22:30:00") << "date"
+                                                << local(2024, 3, 5, 22, 30) << "dd-mm-yyyy hh:mm AM/PM";
+        QTest::newRow("moment value")
+            << QVariant(QDateTime(QDate(2024, 3, 5), QTime(20, 0), QTimeZone::utc())) << "date"
+            << local(2024, 3, 6, 1, 30) << "dd-mm-yyyy hh:mm AM/PM";
         QTest::newRow("iso with junk")
             << QVariant("2024-03-05 10:30 xyz") << "text" << QVariant("2024-03-05 10:30 xyz") << "";
         QTest::newRow("impossible iso date stays text")
@@ -126,6 +131,7 @@ private slots:
         QFETCH(QString, kind);
         QFETCH(QVariant, expected);
         QFETCH(QString, format);
+        norvane::test::MachineZone zone;
         const XlCell cell = ReportExportHelper::cellFor(value);
         QCOMPARE(kindOf(cell), kind);
         QCOMPARE(cell.numberFormat, format);
@@ -210,6 +216,7 @@ private slots:
 
     void excelExportTypesEveryValue()
     {
+        norvane::test::MachineZone zone;
         const QStringList headers = {"Code", "Amount", "Due", "Approved At"};
         const QList<QVariantList> rows = {
             {"0012", "1,50,000", "05-03-24", "2024-03-05T14:30:00Z"},
@@ -233,8 +240,8 @@ private slots:
         QCOMPARE(s.cell("B3").numberFormat, QStringLiteral("0.00####"));
         QCOMPARE(s.cell("C2").numberFormat, QStringLiteral("dd-mm-yyyy"));
         QCOMPARE(s.cell("C3").text, QStringLiteral("2024-02-30"));
-        const QDateTime approved =
-            QDateTime(QDate(2024, 3, 5), QTime(14, 30), QTimeZone::utc()).toLocalTime();
+        // 14:30 UTC is 20:00 in India.
+        const QDateTime approved(QDate(2024, 3, 5), QTime(20, 0));
         QCOMPARE(s.cell("D2").number, double(QDate(1899, 12, 30).daysTo(approved.date())));
         QVERIFY(qAbs(s.cell("E2").number - approved.time().msecsSinceStartOfDay() / 86400000.0) <
                 1e-9);

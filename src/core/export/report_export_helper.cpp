@@ -176,10 +176,10 @@ std::optional<QDateTime> ReportExportHelper::parseDate(const QString &s)
 
 XlCell ReportExportHelper::dateCell(const QDateTime &value)
 {
-    const QDateTime local = value.timeSpec() == Qt::LocalTime ? value : value.toLocalTime();
-    const QTime t = local.time();
+    const QDateTime wall = date_utils::istWallClock(value);
+    const QTime t = wall.time();
     const bool clock = t.hour() || t.minute() || t.second();
-    return XlCell::fromDate(local, clock ? QStringLiteral("dd-mm-yyyy hh:mm AM/PM")
+    return XlCell::fromDate(wall, clock ? QStringLiteral("dd-mm-yyyy hh:mm AM/PM")
                                          : QStringLiteral("dd-mm-yyyy"));
 }
 

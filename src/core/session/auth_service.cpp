@@ -1,5 +1,7 @@
 #include "core/session/auth_service.h"
 
+#include "core/utils/date_utils.h"
+
 #include "core/api_config.h"
 #include "core/json.h"
 #include "core/navigator.h"
@@ -149,7 +151,7 @@ std::optional<QDateTime> AuthService::tokenExpiry(const QString &token)
     const auto exp = expClaim(token);
     if (!exp)
         return std::nullopt;
-    return QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(*exp * 1000.0)).toLocalTime();
+    return date_utils::fromEpochMs(static_cast<qint64>(*exp * 1000.0));
 }
 
 QCoro::Task<QString> AuthService::resolveDisplayName()

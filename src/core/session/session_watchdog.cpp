@@ -1,5 +1,7 @@
 #include "core/session/session_watchdog.h"
 
+#include "core/utils/date_utils.h"
+
 #include "core/async.h"
 #include "core/navigator.h"
 #include "core/session/api_client.h"
@@ -39,7 +41,7 @@ WatchdogState &state()
 QDateTime currentTime()
 {
     const auto &clock = state().clock;
-    return clock ? clock() : QDateTime::currentDateTime();
+    return clock ? clock() : date_utils::nowUtc();
 }
 
 QCoro::Task<> runCheck(std::optional<QDateTime> given)
