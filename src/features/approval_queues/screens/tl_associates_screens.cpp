@@ -354,7 +354,7 @@ QStringList TlAssociatesScreen::cardTexts(Mode mode, const QJsonObject &r)
         QStringList parts;
         if (!r.value(QStringLiteral("onboarded_by")).toString().isEmpty())
             parts << r.value(QStringLiteral("onboarded_by")).toString();
-        const QDateTime at = QDateTime::fromString(r.value(QStringLiteral("onboarded_at")).toString(), Qt::ISODate);
+        const QDateTime at = date_utils::parseMoment(r.value(QStringLiteral("onboarded_at")));
         if (at.isValid())
             parts << date_utils::istDate(at).toString(QStringLiteral("dd MMM yyyy")); // the India day
         sub = parts.isEmpty() ? QStringLiteral("Onboarded") : parts.join(QStringLiteral("  •  "));

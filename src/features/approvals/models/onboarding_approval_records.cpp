@@ -19,9 +19,7 @@ const QString kIntroducerType = QStringLiteral("INTRODUCER");
 // The moment in India wall-clock time, or invalid for text that is not a date-time.
 QDateTime istMoment(const QString &text)
 {
-    QDateTime moment = QDateTime::fromString(text, Qt::ISODateWithMs);
-    if (!moment.isValid())
-        moment = QDateTime::fromString(text, Qt::ISODate);
+    const QDateTime moment = date_utils::parseMoment(text);
     if (!moment.isValid())
         return {};
     return moment.toUTC().addSecs(date_utils::kIstOffsetSeconds);

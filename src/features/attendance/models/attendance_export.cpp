@@ -142,11 +142,10 @@ QString AttendanceExport::shiftStartText(const QJsonValue &value)
     const QString text = person_name::text(value);
     if (text.isEmpty())
         return text;
-    const QDateTime at =
-        QDateTime::fromString(QStringLiteral("2000-01-01T") + text, Qt::ISODateWithMs);
+    const QTime at = QTime::fromString(text, Qt::ISODateWithMs);
     if (!at.isValid())
         return text;
-    return QLocale::c().toString(at.time(), QStringLiteral("h:mm AP"));
+    return QLocale::c().toString(at, QStringLiteral("h:mm AP"));
 }
 
 QString AttendanceExport::leaveLabel(const QJsonValue &leave)

@@ -162,7 +162,7 @@ QString MissedCheckoutDialog::checkOutStamp(const QJsonObject &day, const QTime 
         QDate::fromString(day.value(QStringLiteral("date")).toString().left(10), Qt::ISODate);
     const QString sameDay = date_utils::istIsoAt(date, time.hour(), time.minute());
     const QDateTime in = date_utils::reportDateValue(day.value(QStringLiteral("check_in")));
-    const QDateTime out = QDateTime::fromString(sameDay, Qt::ISODate);
+    const QDateTime out = date_utils::parseMoment(sameDay);
     if (in.isValid() && out.isValid() && out < in)
         return date_utils::istIsoAt(date.addDays(1), time.hour(), time.minute());
     return sameDay;

@@ -1,5 +1,7 @@
 #include "features/deals/screens/buy_share_screen.h"
 
+#include "core/utils/date_utils.h"
+
 #include "core/async.h"
 #include "core/json.h"
 #include "core/navigator.h"
@@ -82,7 +84,7 @@ bool isSameDeal(const QJsonObject &purchase, const QJsonObject &body, const QDat
         money::paiseFromJson(purchase.value(total)) != money::paiseFromJson(body.value(total)))
         return false;
     const QDateTime created =
-        QDateTime::fromString(json::text(purchase, QStringLiteral("created_at")), Qt::ISODate);
+        date_utils::parseMoment(purchase.value(QStringLiteral("created_at")));
     return !created.isValid() || created >= sentAt.addSecs(-10 * 60);
 }
 

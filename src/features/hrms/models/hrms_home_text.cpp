@@ -68,7 +68,7 @@ QString noticeDate(const QJsonValue &value)
     const QString text = value.toString();
     QDate date = QDate::fromString(text, Qt::ISODate);
     if (!date.isValid())
-        date = QDateTime::fromString(text, Qt::ISODate).date();
+        date = date_utils::istDate(date_utils::parseMoment(text));
     if (!date.isValid())
         return text;
     return QLocale::c().toString(date, QStringLiteral("d MMM yyyy"));

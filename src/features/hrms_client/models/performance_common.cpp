@@ -15,12 +15,8 @@ QDateTime readDateTime(const QString &raw)
     const QDate day = text.size() == 10 ? QDate::fromString(text, Qt::ISODate) : QDate();
     if (day.isValid())
         return QDateTime(day, QTime(0, 0));
-    QDateTime dt = QDateTime::fromString(text, Qt::ISODateWithMs);
-    if (!dt.isValid())
-        dt = QDateTime::fromString(QString(text).replace(QLatin1Char(' '), QLatin1Char('T')),
-                                   Qt::ISODateWithMs);
-    // Kept in its own zone: a moment with one falls on its India date (calendarDay).
-    return dt.isValid() ? dt : QDateTime();
+    // A time without a zone is India's; a moment falls on its India date (calendarDay).
+    return date_utils::parseMoment(text);
 }
 
 namespace {

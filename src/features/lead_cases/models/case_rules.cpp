@@ -1,5 +1,7 @@
 #include "features/lead_cases/models/case_rules.h"
 
+#include "core/utils/date_utils.h"
+
 #include "core/app_error.h"
 #include "core/json.h"
 #include "core/theme/palette.h"
@@ -96,10 +98,7 @@ namespace {
 
 QDateTime instantOf(const QString &text)
 {
-    QDateTime t = QDateTime::fromString(text.trimmed(), Qt::ISODateWithMs);
-    if (!t.isValid())
-        t = QDateTime::fromString(text.trimmed(), Qt::ISODate);
-    return t;
+    return date_utils::parseMoment(text);
 }
 
 // Whether a was uploaded after b.

@@ -234,7 +234,7 @@ QString mailTime(const QJsonValue &value)
 {
     if (!value.isString())
         return {};
-    const QDateTime moment = QDateTime::fromString(value.toString().trimmed(), Qt::ISODateWithMs);
+    const QDateTime moment = date_utils::parseMoment(value.toString());
     if (!moment.isValid())
         return {};
     const QDateTime shown = date_utils::toIst(moment);

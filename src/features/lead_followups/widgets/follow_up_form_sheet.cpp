@@ -146,7 +146,7 @@ QCoro::Task<> FollowUpFormSheet::pickDate()
 QCoro::Task<> FollowUpFormSheet::pickTime()
 {
     QPointer<FollowUpFormSheet> self(this);
-    auto picking = time_picker::pickTime(this, m_time.value_or(QTime::currentTime()), {}, false);
+    auto picking = time_picker::pickTime(this, m_time.value_or(date_utils::istTimeNow()), {}, false);
     const std::optional<QTime> picked = co_await std::move(picking);
     if (self && picked)
         setTime(*picked);

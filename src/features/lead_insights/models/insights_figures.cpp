@@ -1,5 +1,7 @@
 #include "features/lead_insights/models/insights_figures.h"
 
+#include "core/utils/date_utils.h"
+
 #include "features/lead_insights/models/lead_insights.h"
 
 #include <QLocale>
@@ -143,9 +145,7 @@ QString grainText(const QString &grain)
 QString bucketLabel(const QDateTime &bucket, const QString &grain)
 {
     // A bucket is the day it starts on as the server wrote it.
-    const QDate day = bucket.timeSpec() == Qt::LocalTime
-                          ? bucket.date()
-                          : bucket.toTimeZone(QTimeZone(19800)).date();
+    const QDate day = date_utils::calendarDay(bucket);
     const QLocale en(QLocale::English, QLocale::India);
     return en.toString(day, grain == QLatin1String("month") ? QStringLiteral("MMM yy")
                                                             : QStringLiteral("d MMM"));

@@ -1,5 +1,7 @@
 #include "features/masters/products/export_helper.h"
 
+#include "core/utils/date_utils.h"
+
 #include "core/export/bytes_file_saver.h"
 #include "core/export/pdf_table_document.h"
 #include "core/export/pro_excel_export.h"
@@ -22,14 +24,11 @@ QString text(const QVariantMap &p, const char *key)
 std::optional<QDate> ExportHelper::createdOn(const QVariantMap &product)
 {
     const QString raw = text(product, "created_at").trimmed();
-    QDateTime moment = QDateTime::fromString(raw, Qt::ISODateWithMs);
-    if (!moment.isValid())
-        moment = QDateTime::fromString(raw, Qt::ISODate);
+    const QDateTime moment = date_utils::parseMoment(raw);
     if (!moment.isValid())
         return std::nullopt;
-    if (moment.timeSpec() == Qt::LocalTime)
-        return moment.date();
-    return moment.toUTC().addSecs(5 * 3600 + 30 * 60).date();
+    // A time without a zone is India's, so it keeps the date written.
+    return date_utils::istDate(moment);
 }
 
 QStringList ExportHelper::pdfRow(const QVariantMap &p)

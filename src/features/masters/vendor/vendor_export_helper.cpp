@@ -25,9 +25,7 @@ QDateTime createdIst(const Vendor &v)
     const QString text = t(v.createdAt).trimmed();
     if (text.isEmpty())
         return {};
-    QDateTime moment = QDateTime::fromString(text, Qt::ISODateWithMs);
-    if (!moment.isValid())
-        moment = QDateTime::fromString(text, Qt::ISODate);
+    const QDateTime moment = date_utils::parseMoment(text);
     if (!moment.isValid())
         return {};
     const QDateTime ist = moment.toUTC().addSecs(5 * 3600 + 30 * 60);

@@ -1,5 +1,7 @@
 #include "features/payroll/models/salary_structure_text.h"
 
+#include "core/utils/date_utils.h"
+
 #include "core/app_error.h"
 #include "features/hrms_client/models/payroll_common.h"
 
@@ -27,15 +29,11 @@ QString prettyDate(const QJsonValue &value)
     // A bare date is exactly yyyy-MM-dd; anything longer is read as a date and time.
     QDate date = text.size() == 10 ? QDate::fromString(text, Qt::ISODate) : QDate();
     if (!date.isValid()) {
-        QDateTime at = QDateTime::fromString(text, Qt::ISODateWithMs);
-        if (!at.isValid())
-            at = QDateTime::fromString(text, Qt::ISODate);
+        const QDateTime at = date_utils::parseMoment(text);
         if (!at.isValid())
             return text;
-        // A time with a zone is read in UTC; one without is taken as written.
-        if (at.timeSpec() != Qt::LocalTime)
-            at = at.toUTC();
-        date = at.date();
+        // The India day of the moment; a time without a zone keeps the day written.
+        date = date_utils::istDate(at);
     }
     static const char *const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                          "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};

@@ -120,10 +120,8 @@ const QStringList kPersonKeys{QStringLiteral("name"), QStringLiteral("relation")
 QDate readContractDate(const QString &text)
 {
     QDate date = QDate::fromString(text, Qt::ISODate);
-    if (!date.isValid()) {
-        const QDateTime dt = QDateTime::fromString(text, Qt::ISODateWithMs);
-        date = dt.isValid() ? dt.date() : QDateTime::fromString(text, Qt::ISODate).date();
-    }
+    if (!date.isValid())
+        date = date_utils::istDate(date_utils::parseMoment(text));
     return date;
 }
 

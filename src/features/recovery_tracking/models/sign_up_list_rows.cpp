@@ -1,5 +1,7 @@
 #include "features/recovery_tracking/models/sign_up_list_rows.h"
 
+#include "core/utils/date_utils.h"
+
 #include "core/export/xl_sheet.h"
 #include "core/json.h"
 #include "features/sheet_kit/widgets/recovery_approval_widgets.h"
@@ -50,9 +52,9 @@ std::optional<QDate> contractDate(const QJsonObject &row)
     const QString text = v.toString().trimmed();
     QDate d = QDate::fromString(text, Qt::ISODate);
     if (!d.isValid()) {
-        const QDateTime dt = QDateTime::fromString(text, Qt::ISODate);
+        const QDateTime dt = date_utils::parseMoment(text);
         if (dt.isValid())
-            d = dt.date();
+            d = date_utils::istDate(dt);
     }
     return d.isValid() ? std::optional<QDate>(d) : std::nullopt;
 }

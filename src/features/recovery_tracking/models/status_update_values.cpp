@@ -30,8 +30,7 @@ QDate date(const QJsonValue &value)
     const QDate plain = QDate::fromString(t.left(10), Qt::ISODate);
     if (plain.isValid())
         return plain;
-    const QDateTime moment = QDateTime::fromString(t, Qt::ISODateWithMs);
-    return moment.isValid() ? moment.date() : QDate();
+    return date_utils::istDate(date_utils::parseMoment(t));
 }
 
 QString shownDate(const QDate &d)

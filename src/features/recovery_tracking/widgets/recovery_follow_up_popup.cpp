@@ -1,5 +1,7 @@
 #include "features/recovery_tracking/widgets/recovery_follow_up_popup.h"
 
+#include "core/utils/date_utils.h"
+
 #include "core/session/shown_once_ids.h"
 #include "features/recovery/widgets/recovery_rejection_popup.h"
 #include "features/recovery_tracking/widgets/recovery_tracking_look.h"
@@ -39,10 +41,7 @@ QDateTime followUpCreatedAt(const QJsonValue &value)
     if (!value.isString())
         return {};
     const QString text = value.toString().trimmed();
-    QDateTime at = QDateTime::fromString(text, Qt::ISODateWithMs);
-    if (!at.isValid())
-        at = QDateTime::fromString(text, Qt::ISODate);
-    return at;
+    return date_utils::parseMoment(text);
 }
 
 } // namespace

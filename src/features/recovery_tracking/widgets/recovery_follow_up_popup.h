@@ -6,6 +6,8 @@
 // shown (per user, in the preferences) and then listed in one dialog. "Later" leaves them unread
 // in the notifications; a picked one opens through the notification router.
 
+#include "core/utils/date_utils.h"
+
 #include <QDateTime>
 #include <QDialog>
 #include <QJsonObject>
@@ -33,7 +35,7 @@ public:
     // The due reminders, in the order given.
     static QList<QJsonObject> due(const QList<QJsonObject> &notifications,
                                   const QList<qint64> &popped,
-                                  const QDateTime &now = QDateTime::currentDateTime());
+                                  const QDateTime &now = date_utils::nowUtc());
     // The ids already shown to the signed-in user (read once per user key).
     static QCoro::Task<QList<qint64>> loadPopped();
     static QCoro::Task<> markPopped(QList<qint64> ids);

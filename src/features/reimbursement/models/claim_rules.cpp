@@ -307,8 +307,7 @@ QString spentOn(const QJsonValue &value)
     if (t.isEmpty())
         return t;
     QDate d = QDate::fromString(t.left(10), Qt::ISODate);
-    if (!d.isValid() || (t.size() > 10 && !QDateTime::fromString(t, Qt::ISODate).isValid() &&
-                         !QDateTime::fromString(t, Qt::ISODateWithMs).isValid()))
+    if (!d.isValid() || (t.size() > 10 && !date_utils::parseMoment(t).isValid()))
         return t;
     return QLocale(QLocale::English).toString(d, QStringLiteral("d MMM yyyy"));
 }

@@ -115,8 +115,7 @@ bool isSameSale(const QJsonObject &sale, const QJsonObject &body, const QDateTim
     const QString product = QStringLiteral("product");
     if (sale.value(product).isDouble() && body.value(product).isDouble() && !sameText(product))
         return false;
-    const QDateTime created =
-        QDateTime::fromString(json::text(sale, QStringLiteral("created_at")), Qt::ISODate);
+    const QDateTime created = date_utils::parseMoment(sale.value(QStringLiteral("created_at")));
     return !created.isValid() || created >= sentAt.addSecs(-10 * 60);
 }
 

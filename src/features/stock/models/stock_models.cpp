@@ -68,14 +68,7 @@ QDateTime parseStockDateText(const QString &raw)
     const QString text = raw.trimmed();
     if (text.isEmpty())
         return {};
-    QDateTime when = QDateTime::fromString(text, Qt::ISODateWithMs);
-    if (!when.isValid()) {
-        const QDate day = QDate::fromString(text, Qt::ISODate);
-        if (!day.isValid())
-            return {};
-        when = day.startOfDay();
-    }
-    return date_utils::toIst(when);
+    return date_utils::toIst(date_utils::parseMoment(text));
 }
 
 QDateTime parseStockDate(const QJsonValue &value)

@@ -1,5 +1,7 @@
 #include "features/stock/services/stock_export_helper.h"
 
+#include "core/utils/date_utils.h"
+
 #include "core/app_error.h"
 #include "core/export/export_files.h"
 #include "core/export/pro_excel_export.h"
@@ -169,7 +171,7 @@ QDateTime StockExportHelper::lastAllocated(const QJsonArray &users)
         const QJsonValue on = u.toObject().value(QStringLiteral("allocated_on"));
         if (on.isNull() || on.isUndefined())
             continue;
-        const QDateTime when = QDateTime::fromString(textOf(on), Qt::ISODateWithMs);
+        const QDateTime when = date_utils::parseMoment(textOf(on));
         if (!when.isValid())
             continue;
         if (!latest.isValid() || when > latest)
@@ -633,7 +635,7 @@ QByteArray StockExportHelper::buildStockWorkbookFromJson(const QList<StockJsonSp
 QCoro::Task<> StockExportHelper::exportBatches(QWidget *context, QList<QJsonObject> batches,
                                                QString searchText)
 {
-    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime now = date_utils::nowIst();
     std::function<QByteArray()> build = [batches, searchText, now] {
         return buildStockWorkbook(batches, searchText, now);
     };
@@ -643,7 +645,7 @@ QCoro::Task<> StockExportHelper::exportBatches(QWidget *context, QList<QJsonObje
 QCoro::Task<> StockExportHelper::exportBatches(QWidget *context, QList<StockJsonSpan> batches,
                                                QString searchText)
 {
-    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime now = date_utils::nowIst();
     std::function<QByteArray()> build = [batches, searchText, now] {
         return buildStockWorkbookFromJson(batches, searchText, now);
     };

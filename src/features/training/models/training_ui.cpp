@@ -76,9 +76,7 @@ std::optional<QDateTime> instant(const QJsonValue &value)
     const QString t = asText(value).trimmed();
     if (t.isEmpty())
         return std::nullopt;
-    QDateTime dt = QDateTime::fromString(t, Qt::ISODateWithMs);
-    if (!dt.isValid())
-        dt = QDateTime::fromString(t, Qt::ISODate);
+    const QDateTime dt = date_utils::parseMoment(t);
     if (!dt.isValid())
         return std::nullopt;
     return dt.toUTC();

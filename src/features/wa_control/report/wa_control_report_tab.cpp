@@ -200,14 +200,10 @@ QString WaControlReportTab::when(const QJsonValue &value)
 {
     if (!value.isString() || value.toString().trimmed().isEmpty())
         return {};
-    const QDateTime at = QDateTime::fromString(value.toString().trimmed(), Qt::ISODateWithMs);
+    const QDateTime at = date_utils::parseMoment(value.toString());
     if (!at.isValid())
         return {};
-    // A naive time is the server's UTC; shown, like every business time, in India time.
-    const QDateTime utc = at.timeSpec() == Qt::LocalTime
-                              ? QDateTime(at.date(), at.time(), Qt::UTC)
-                              : at;
-    const QDateTime ist = date_utils::toIst(utc);
+    const QDateTime ist = date_utils::toIst(at);
     static const char *months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                    "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
     const int h = ist.time().hour();
