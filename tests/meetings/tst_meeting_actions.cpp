@@ -35,7 +35,7 @@ CrmMeeting actionMeeting(const QJsonObject &overrides = {})
 
 QString actionScheduledIn(int days)
 {
-    return QDateTime::currentDateTime().addDays(days).toString(Qt::ISODate);
+    return date_utils::nowIst().addDays(days).toString(Qt::ISODate);
 }
 
 const QString kActionStart = QStringLiteral("/api/crm/meetings/41/start/");

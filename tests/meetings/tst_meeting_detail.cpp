@@ -1,3 +1,4 @@
+#include "core/utils/date_utils.h"
 #include "support/norvane_test.h"
 #include "support/newest_load.h"
 
@@ -105,7 +106,7 @@ private slots:
     void overdueMeetingStillOffersStartWhichRefuses()
     {
         auto *screen = open(meetingJson(
-            {{"scheduled_datetime", QDateTime::currentDateTime().addDays(-1).toString(Qt::ISODate)},
+            {{"scheduled_datetime", date_utils::nowIst().addDays(-1).toString(Qt::ISODate)},
              {"meeting_type", "OFFLINE"},
              {"location", "Pune"}}));
         QCOMPARE(child<PillLabel>(screen, "detailStatus")->text(), QStringLiteral("Overdue"));

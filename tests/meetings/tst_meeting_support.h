@@ -3,6 +3,8 @@
 // Shared pieces of the meeting screen tests: a meeting as the server sends it, and running a
 // task in the background while the test drives the dialogs it opens.
 
+#include "core/utils/date_utils.h"
+
 #include <QDateTime>
 #include <QJsonObject>
 #include <QTimeZone>
@@ -15,7 +17,7 @@ namespace meeting_test {
 // A valid meeting object; the fields given replace the defaults.
 inline QJsonObject meetingJson(const QJsonObject &overrides = {})
 {
-    const QDateTime soon = QDateTime::currentDateTime().addSecs(60);
+    const QDateTime soon = date_utils::nowIst().addSecs(60);
     QJsonObject o{{"id", 41},
                   {"client", 5},
                   {"client_name", "Asha Rao"},

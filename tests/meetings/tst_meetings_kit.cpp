@@ -1,3 +1,4 @@
+#include "core/utils/date_utils.h"
 #include "support/await.h"
 #include "support/norvane_test.h"
 #include "support/widget_helpers.h"
@@ -64,7 +65,7 @@ private slots:
         const CrmMeeting m = CrmMeeting::fromJson(meeting_test::meetingJson(
             {{"status", status},
              {"scheduled_datetime",
-              QDateTime::currentDateTime().addDays(days).toString(Qt::ISODate)}}));
+              date_utils::nowIst().addDays(days).toString(Qt::ISODate)}}));
         QTEST(meetingStatusStyle(m).label, "label");
     }
 
