@@ -1,4 +1,5 @@
 #include "followups_fixture.h"
+#include "support/machine_zone.h"
 #include "support/fake_platform.h"
 #include "support/fake_url_launcher.h"
 #include "support/newest_load.h"
@@ -170,6 +171,11 @@ private slots:
         QCOMPARE(mail_text::mailTime("2025-03-05T03:35:00Z"), QString("5 Mar"));
         QCOMPARE(mail_text::mailTime("2024-03-05T03:35:00Z"), QString("5 Mar 2024"));
         QCOMPARE(mail_text::mailTime(QJsonValue()), QString());
+        {
+            // A zone-less time is India's, not the machine's.
+            norvane::test::MachineZone zone;
+            QCOMPARE(mail_text::mailTime("2025-06-12T09:05:00"), QString("9:05 AM"));
+        }
         QCOMPARE(mail_text::replyAddress({{"direction", "SENT"}, {"to_email", "a@x.in"}, {"from_email", "me@x.in"}}),
                  QString("a@x.in"));
         QCOMPARE(mail_text::replyAddress({{"from_email", "b@x.in"}, {"to_email", "me@x.in"}}), QString("b@x.in"));

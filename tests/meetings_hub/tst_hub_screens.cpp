@@ -1,4 +1,5 @@
 #include "support/crm_service_fixture.h"
+#include "core/utils/date_utils.h"
 #include "support/machine_zone.h"
 #include "support/norvane_test.h"
 #include "support/widget_helpers.h"
@@ -338,6 +339,20 @@ private slots:
         QCOMPARE(texts, (QStringList{"5 Mar, 10:30 am · started 10:40 am", "Thu, 5 Mar 2026, 10:30 am"}));
         QVERIFY(showsText(page, "5 Mar 2026, 10:30 am"));
         QVERIFY(showsText(page, "5 Mar 2026, 10:15 pm"));
+    }
+
+    // A directory row's date is the India day of the moment; a zone-less time is India's.
+    void partyDatesAreIndiaDays()
+    {
+        norvane::test::MachineZone zone(norvane::test::MachineZone::tokyo);
+        date_utils::setClockForTesting(
+            [] { return QDateTime(QDate(2026, 6, 1), QTime(6, 0), QTimeZone::utc()); });
+        const auto restore = qScopeGuard([] { date_utils::setClockForTesting({}); });
+        QCOMPARE(crmPartyDate(QJsonValue("2026-03-05T20:00:00Z")), QStringLiteral("6 Mar"));
+        QCOMPARE(crmPartyDate(QJsonValue("2026-03-05T02:00:00")), QStringLiteral("5 Mar"));
+        QCOMPARE(crmPartyDate(QJsonValue("2025-12-31T23:30:00")), QStringLiteral("31 Dec 2025"));
+        QCOMPARE(crmPartyDate(QJsonValue("2026-03-05")), QStringLiteral("5 Mar"));
+        QCOMPARE(crmPartyDate(QJsonValue("soon")), QString());
     }
 
     // Deleting a note: a second delete while one runs sends nothing; a time-out is told as

@@ -1,4 +1,6 @@
 #include "support/norvane_test.h"
+#include "core/utils/date_utils.h"
+#include "support/machine_zone.h"
 #include "support/signed_in_backend.h"
 #include "support/widget_helpers.h"
 #include "support/window_fixture.h"
@@ -86,6 +88,19 @@ private slots:
         QFETCH(QJsonObject, item);
         QFETCH(bool, due);
         QCOMPARE(RecoveryFollowUpPopup::due({item}, {5}).size(), due ? 1 : 0);
+    }
+
+    // A zone-less created_at is India time: 73 hours old in India is past the window on a
+    // machine in New York too.
+    void zonelessAgeIsIndiaTime()
+    {
+        norvane::test::MachineZone zone;
+        const auto at = [](double hoursAgo) {
+            const QDateTime india = date_utils::nowIst().addSecs(qint64(-hoursAgo * 3600));
+            return QJsonObject{{"created_at", india.toString("yyyy-MM-ddTHH:mm:ss")}};
+        };
+        QCOMPARE(RecoveryFollowUpPopup::due({reminder(1, 0, at(73))}, {}).size(), 0);
+        QCOMPARE(RecoveryFollowUpPopup::due({reminder(1, 0, at(71))}, {}).size(), 1);
     }
 
     void recordsAtMostThreeHundredAndDropsJunk()

@@ -1,4 +1,5 @@
 #include "support/norvane_test.h"
+#include "support/machine_zone.h"
 
 #include "core/register/row_reader.h"
 #include "features/stock/models/allocation_list_model.h"
@@ -116,6 +117,25 @@ private slots:
         QVERIFY(!none.allocatedOn().isValid());
         QVERIFY(!parseStockDate(QJsonValue("31/03/2024")).isValid());
         QVERIFY(!parseStockDate(QJsonValue::Null).isValid());
+    }
+
+    // A date alone is that India day and a zone-less time India's, east or west of India.
+    void datesReadAsIndiaTime_data()
+    {
+        QTest::addColumn<QByteArray>("zone");
+        QTest::newRow("Tokyo") << QByteArray(norvane::test::MachineZone::tokyo);
+        QTest::newRow("New York") << QByteArray(norvane::test::MachineZone::newYork);
+    }
+    void datesReadAsIndiaTime()
+    {
+        QFETCH(QByteArray, zone);
+        norvane::test::MachineZone machine(zone);
+        const QDateTime day = parseStockDateText(QStringLiteral("2024-03-31"));
+        QCOMPARE(day.date(), QDate(2024, 3, 31));
+        QCOMPARE(day.time(), QTime(0, 0));
+        const QDateTime wall = parseStockDateText(QStringLiteral("2024-03-31T23:30:00"));
+        QCOMPARE(wall.date(), QDate(2024, 3, 31));
+        QCOMPARE(wall.time(), QTime(23, 30));
     }
 
     void filters_data()

@@ -10,6 +10,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTest>
+#include <QTimeZone>
 
 #include <ctime>
 
@@ -66,6 +67,19 @@ private slots:
         QCOMPARE(w.toJson().value("start_at").toString(), QStringLiteral("2025-06-04T10:00:00+05:30"));
         QCOMPARE(w.toJson().value("end_at").toString(), QStringLiteral("2025-06-04T13:00:00+05:30"));
         QCOMPARE(tu::trainingWhen(r), QStringLiteral("4 Jun 2025 · 10:00 AM – 1:00 PM"));
+    }
+
+    // A stored time without a zone is India's wall clock, not the machine's.
+    void zonelessInstantIsIndiaWallClock()
+    {
+        setZone("America/New_York");
+        const QJsonObject r = rec("2025-06-04T10:00:00", "2025-06-04T13:00:00");
+        const TrainingWhen w = TrainingWhen::of(r);
+        QCOMPARE(w.startDay, QDate(2025, 6, 4));
+        QCOMPARE(w.startTime, QTime(10, 0));
+        QCOMPARE(w.endTime, QTime(13, 0));
+        QCOMPARE(tu::instant(QJsonValue("2025-06-04T10:00:00")),
+                 std::optional<QDateTime>(QDateTime(QDate(2025, 6, 4), QTime(4, 30), QTimeZone::utc())));
     }
 
     void perDaySlotsSeededFromCommonTimes_data()

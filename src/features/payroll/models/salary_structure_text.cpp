@@ -32,8 +32,8 @@ QString prettyDate(const QJsonValue &value)
         const QDateTime at = date_utils::parseMoment(text);
         if (!at.isValid())
             return text;
-        // The India day of the moment; a time without a zone keeps the day written.
-        date = date_utils::istDate(at);
+        // A time with a zone is read in UTC; one without is taken as written.
+        date = at.date();
     }
     static const char *const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                          "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
