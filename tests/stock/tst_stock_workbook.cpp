@@ -1,3 +1,4 @@
+#include "support/machine_zone.h"
 #include "support/newest_load.h"
 #include "support/norvane_test.h"
 #include "support/window_fixture.h"
@@ -6,6 +7,7 @@
 
 #include "core/app_error.h"
 #include "core/async.h"
+#include "core/utils/date_utils.h"
 #include "core/widgets/loaded_state.h"
 #include "features/stock/screens/allocation_list_screen.h"
 #include "features/stock/screens/available_stock_report_screen.h"
@@ -16,6 +18,8 @@
 #include "core/theme/palette.h"
 
 #include <QDir>
+#include <QTimeZone>
+#include <QScopeGuard>
 #include <QFont>
 #include <QHeaderView>
 #include <QImage>
@@ -263,6 +267,22 @@ private slots:
                                QJsonObject{{"allocated_on", "bad"}}};
         QCOMPARE(StockExportHelper::lastAllocated(users).date(), QDate(2024, 4, 1));
         QVERIFY(!StockExportHelper::lastAllocated({}).isValid());
+    }
+
+    // The file's stamp is India time on a machine in New York: 05:00 UTC is 10:30 there.
+    void fileStampIsIndiaTime()
+    {
+        norvane::test::MachineZone zone;
+        date_utils::setClockForTesting(
+            [] { return QDateTime(QDate(2026, 12, 28), QTime(5, 0), QTimeZone::utc()); });
+        const auto restore = qScopeGuard([] { date_utils::setClockForTesting({}); });
+        m_session.start(QStringLiteral("ADMIN"));
+        QVERIFY(m_fx.open());
+        await(StockExportHelper::exportBatches(m_fx.window.get(), workbookBatches(), {}));
+        const QDir folder(norvane::test::fakeFileSaver().documentsFolder());
+        const QStringList files = folder.entryList({"ERP_Stock_Report_*.xlsx"}, QDir::Files);
+        QCOMPARE(files.size(), 1);
+        QVERIFY2(files.first().startsWith("ERP_Stock_Report_28_12_2026_10_30_"), qPrintable(files.first()));
     }
 
     void secondExportInTheSameMinuteKeepsTheFirst()
