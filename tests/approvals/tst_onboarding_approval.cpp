@@ -1,4 +1,5 @@
 #include "support/await.h"
+#include "support/machine_zone.h"
 #include "support/newest_load.h"
 #include "support/norvane_test.h"
 #include "tst_onboarding_support.h"
@@ -126,6 +127,12 @@ private slots:
         QCOMPARE(istShortDate(QJsonValue("2024-05-01T10:00:00Z")), "01-05-24");
         QCOMPARE(istDateTime(QJsonValue("2024-05-01T23:00:00+05:30")), "01 May 2024, 11:00 PM IST");
         QCOMPARE(istDateTime(QJsonValue("soon")), "soon");
+        {
+            // A zone-less time is India's, on a machine in New York too.
+            norvane::test::MachineZone zone;
+            QCOMPARE(istDateTime(QJsonValue("2024-05-01T23:00:00")), "01 May 2024, 11:00 PM IST");
+            QCOMPARE(istShortDate(QJsonValue("2024-05-01T23:00:00")), "01-05-24");
+        }
         QCOMPARE(istShortDate(QJsonValue("soon")), "");
         QCOMPARE(istDateTime(QJsonValue()), "—");
         QCOMPARE(istDateTime(QJsonValue("")), "—");
