@@ -1,5 +1,6 @@
 #include "followups_fixture.h"
 #include "support/fake_platform.h"
+#include "support/machine_zone.h"
 #include "support/fake_url_launcher.h"
 #include "support/norvane_test.h"
 #include "support/widget_helpers.h"
@@ -8,6 +9,7 @@
 #include "core/app_error.h"
 #include "core/async.h"
 #include "core/net/net.h"
+#include "core/widgets/time_picker_dialog.h"
 #include "features/lead_followups/lead_followups_routes.h"
 #include "features/lead_followups/screens/followup_screen.h"
 #include "features/lead_followups/widgets/follow_up_form_sheet.h"
@@ -250,6 +252,21 @@ private slots:
         m_backend->releaseAll();
         QTRY_VERIFY(!screen->controller()->isSavingLead(5));
         QCOMPARE(m_backend->requests("POST", "/api/lead-followups/5/").size(), 1);
+    }
+
+    // With no time chosen the picker opens on India's time now, not the machine's.
+    void timePickerOpensOnIndiaTime()
+    {
+        norvane::test::MachineZone zone;
+        FollowUpScreen *screen = openScreen();
+        QVERIFY(screen);
+        FollowUpFormSheet *sheet = openForm(screen, 5);
+        QVERIFY(sheet);
+        detach(sheet->pickTime());
+        auto *dialog = qobject_cast<TimePickerDialog *>(norvane::test::waitForDialog("timePickerDialog"));
+        QVERIFY(dialog);
+        QCOMPARE(dialog->time(), QTime(10, 0)); // 04:30 UTC
+        dialog->reject();
     }
 
     void refusedSaveKeepsTheForm()
