@@ -1,4 +1,5 @@
 #include "wa_control_fixture.h"
+#include "support/machine_zone.h"
 #include "support/fake_backend.h"
 #include "support/newest_load.h"
 #include "support/await.h"
@@ -74,6 +75,12 @@ private slots:
         QCOMPARE(WaControlReportTab::when(QStringLiteral("2026-03-04T18:35:00Z")), QStringLiteral("5 Mar, 12:05 AM"));
         QCOMPARE(WaControlReportTab::when(QStringLiteral("2026-03-04T07:00:00Z")), QStringLiteral("4 Mar, 12:30 PM"));
         QCOMPARE(WaControlReportTab::when(QStringLiteral("soon")), QString());
+        {
+            // A zone-less time is India's wall clock, on a machine in Tokyo too.
+            norvane::test::MachineZone zone(norvane::test::MachineZone::tokyo);
+            QCOMPARE(WaControlReportTab::when(QStringLiteral("2026-03-04T23:40:00")),
+                     QStringLiteral("4 Mar, 11:40 PM"));
+        }
         QVERIFY(WaControlReportTab::failedIsRed(10));
         QVERIFY(!WaControlReportTab::failedIsRed(9.9));
     }
