@@ -103,6 +103,9 @@ private slots:
         QCOMPARE(noticeDate(QJsonValue("2026-01-31")), QStringLiteral("31 Jan 2026"));
         QCOMPARE(noticeDate(QJsonValue("")), QString());
         QCOMPARE(noticeDate(QJsonValue("soon")), QStringLiteral("soon"));
+        // A moment is dated by its India day: 20:00 UTC is already the next day there.
+        QCOMPARE(noticeDate(QJsonValue("2026-01-31T20:00:00Z")), QStringLiteral("1 Feb 2026"));
+        QCOMPARE(noticeDate(QJsonValue("2026-01-31T23:30:00")), QStringLiteral("31 Jan 2026"));
         QCOMPARE(fmtNum(2.5), QStringLiteral("2.5"));
         QCOMPARE(fmtNum(3.0), QStringLiteral("3"));
         QCOMPARE(num(QJsonValue("7")), 0.0);

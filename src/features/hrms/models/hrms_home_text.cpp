@@ -66,7 +66,8 @@ QString daysLeft(int days)
 QString noticeDate(const QJsonValue &value)
 {
     const QString text = value.toString();
-    QDate date = QDate::fromString(text, Qt::ISODate);
+    // A date alone is that day; a moment is dated by its India day.
+    QDate date = text.size() == 10 ? QDate::fromString(text, Qt::ISODate) : QDate();
     if (!date.isValid())
         date = date_utils::istDate(date_utils::parseMoment(text));
     if (!date.isValid())
