@@ -113,9 +113,9 @@ private slots:
         QVERIFY(!Recruit::started(at10, tenIstOn12.addSecs(-1)));
         QCOMPARE(istDateOf({{"scheduled_at", "2025-03-12T23:00:00"}}), QDate(2025, 3, 12));
         QCOMPARE(istDateOf({{"scheduled_at", "2025-03-12T23:00:00Z"}}), QDate(2025, 3, 13));
-        QCOMPARE(parseIstMoment("2025-03-12T10:00:00.250"),
+        QCOMPARE(date_utils::parseMoment(QStringLiteral("2025-03-12T10:00:00.250")),
                  QDateTime(QDate(2025, 3, 12), QTime(10, 0, 0, 250), QTimeZone(19800)));
-        QVERIFY(!parseIstMoment("soon").isValid() && !parseIstMoment("").isValid());
+        QVERIFY(!date_utils::parseMoment(QStringLiteral("soon")).isValid() && !date_utils::parseMoment(QStringLiteral("")).isValid());
     }
 
     void postings()

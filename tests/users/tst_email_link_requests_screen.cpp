@@ -138,7 +138,11 @@ private slots:
         const QDateTime now(QDate(2026, 3, 4), QTime(4, 0), Qt::UTC);
         QCOMPARE(EmailLinkRequestsScreen::waitingDays("2026-03-03T03:00:00Z", now), 1);
         QCOMPARE(EmailLinkRequestsScreen::waitingDays("2026-03-01T04:00:00Z", now), 3);
-        QCOMPARE(EmailLinkRequestsScreen::waitingDays("2026-03-03T05:00:00Z", now), 0);
+        // Calendar days in India: yesterday is a day ago however few hours it was.
+        QCOMPARE(EmailLinkRequestsScreen::waitingDays("2026-03-03T05:00:00Z", now), 1);
+        QCOMPARE(EmailLinkRequestsScreen::waitingDays("2026-03-03T18:29:00Z", now), 1);
+        QCOMPARE(EmailLinkRequestsScreen::waitingDays("2026-03-03T18:31:00Z", now), 0);
+        QCOMPARE(EmailLinkRequestsScreen::waitingDays("2026-03-04T09:00:00", now), 0);
         QVERIFY(!EmailLinkRequestsScreen::waitingDays("soon", now));
     }
 

@@ -1,4 +1,5 @@
 #include "core/services/assistant_service.h"
+#include "core/utils/date_utils.h"
 
 #include "core/api_config.h"
 #include "core/net/net.h"
@@ -318,8 +319,7 @@ AiConversationSummary AiConversationSummary::fromJson(const QJsonObject &o)
     c.portal = textOf(o.value(QStringLiteral("portal")));
     c.pinned = o.value(QStringLiteral("pinned")).isBool() &&
                o.value(QStringLiteral("pinned")).toBool();
-    const QDateTime at =
-        QDateTime::fromString(textOf(o.value(QStringLiteral("updated_at"))), Qt::ISODateWithMs);
+    const QDateTime at = date_utils::parseMoment(textOf(o.value(QStringLiteral("updated_at"))));
     if (at.isValid())
         c.updatedAt = at;
     c.preview = textOf(o.value(QStringLiteral("preview")));

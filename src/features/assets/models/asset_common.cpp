@@ -142,25 +142,10 @@ QString assetDate(const QJsonValue &value)
     return QLocale(QLocale::English).toString(d, QStringLiteral("d MMM yyyy"));
 }
 
-QDateTime parseIstMoment(const QString &raw)
-{
-    const QString s = raw.trimmed();
-    const QDateTime read = json::dateTime(QJsonValue(s));
-    if (!read.isValid())
-        return {};
-    const QStringView time = QStringView(s).mid(qMin<qsizetype>(11, s.size()));
-    const bool zoned = std::any_of(time.begin(), time.end(), [](QChar c) {
-        return c == QLatin1Char('Z') || c == QLatin1Char('z') || c == QLatin1Char('+') ||
-               c == QLatin1Char('-');
-    });
-    if (zoned)
-        return read.toUTC();
-    return QDateTime(read.date(), read.time(), QTimeZone(date_utils::kIstOffsetSeconds));
-}
 
 std::optional<int> assetWaitingDays(const QJsonValue &value)
 {
-    const auto offset = date_utils::istDayOffset(parseIstMoment(text(value)));
+    const auto offset = date_utils::istDayOffset(date_utils::parseMoment(text(value)));
     if (!offset)
         return std::nullopt;
     return -*offset;

@@ -34,9 +34,6 @@ QColor assetStatusTint(const QString &code);
 bool assetHasNoPhoto(const QJsonObject &asset);
 // The date part (before "T") as "d MMM yyyy"; an unreadable part unchanged; none gives "".
 QString assetDate(const QJsonValue &value);
-// Server text as a moment: with "Z" or an offset as written; a wall-clock time without one, or a
-// date alone (its midnight), is India time. Invalid for blank or unreadable text.
-QDateTime parseIstMoment(const QString &text);
 // India calendar days from the moment's day to today (0 today, negative ahead); none when
 // unreadable.
 std::optional<int> assetWaitingDays(const QJsonValue &value);

@@ -66,26 +66,11 @@ bool flag(const QJsonObject &o, const char *key)
 
 // Server text as a moment: with "Z" or an offset as written; a wall-clock time without one, or a
 // date alone (its midnight), is India time. Invalid for blank or unreadable text.
-QDateTime parseIstMoment(const QString &raw)
-{
-    const QString s = raw.trimmed();
-    const QDateTime read = json::dateTime(QJsonValue(s));
-    if (!read.isValid())
-        return {};
-    const QStringView clock = QStringView(s).mid(qMin<qsizetype>(11, s.size()));
-    const bool zoned = std::any_of(clock.begin(), clock.end(), [](QChar c) {
-        return c == QLatin1Char('Z') || c == QLatin1Char('z') || c == QLatin1Char('+') ||
-               c == QLatin1Char('-');
-    });
-    if (zoned)
-        return read.toUTC();
-    return QDateTime(read.date(), read.time(), QTimeZone(date_utils::kIstOffsetSeconds));
-}
 
 // The moment in India time; none when blank or unreadable.
 std::optional<QDateTime> time(const QJsonObject &o, const char *key)
 {
-    const QDateTime at = parseIstMoment(text(o, key));
+    const QDateTime at = date_utils::parseMoment(text(o, key));
     if (!at.isValid())
         return std::nullopt;
     return date_utils::toIst(at);

@@ -67,7 +67,7 @@ const Look &lookOf(const QString &code)
 
 QDateTime uploadedAt(const QJsonObject &doc)
 {
-    return employee_rules::parseIstMoment(text(doc.value(QStringLiteral("uploaded_at"))));
+    return date_utils::parseMoment(text(doc.value(QStringLiteral("uploaded_at"))));
 }
 
 } // namespace

@@ -22,8 +22,7 @@ std::optional<QDate> EmployeeExport::dateOf(const QJsonObject &row, const QStrin
     if (day.isValid())
         return day;
     // A date-time: the calendar date written in the text, not shifted to any zone.
-    const QDateTime moment = QDateTime::fromString(text, Qt::ISODateWithMs);
-    if (moment.isValid())
+    if (date_utils::parseMoment(text).isValid())
         return QDate::fromString(text.left(10), Qt::ISODate);
     return std::nullopt;
 }
@@ -50,21 +49,6 @@ bool EmployeeExport::inService(const QJsonObject &row)
 
 namespace employee_rules {
 
-QDateTime parseIstMoment(const QString &raw)
-{
-    const QString s = raw.trimmed();
-    const QDateTime read = json::dateTime(QJsonValue(s));
-    if (!read.isValid())
-        return {};
-    const QStringView clock = QStringView(s).mid(qMin<qsizetype>(11, s.size()));
-    const bool zoned = std::any_of(clock.begin(), clock.end(), [](QChar c) {
-        return c == QLatin1Char('Z') || c == QLatin1Char('z') || c == QLatin1Char('+') ||
-               c == QLatin1Char('-');
-    });
-    if (zoned)
-        return read.toUTC();
-    return QDateTime(read.date(), read.time(), QTimeZone(date_utils::kIstOffsetSeconds));
-}
 
 bool onNotice(const QJsonObject &row, QDate today)
 {

@@ -29,9 +29,6 @@ public:
 
 namespace employee_rules {
 
-// Server text as a moment: with "Z" or an offset as written; a wall-clock time without one, or a
-// date alone (its midnight), is India time. Invalid for blank or unreadable text.
-QDateTime parseIstMoment(const QString &text);
 
 enum class Slice { All, InService, OnNotice, Left };
 

@@ -117,7 +117,7 @@ KnownMachine KnownMachine::fromJson(const QJsonObject &o)
     m.device = text(o, "device");
     const QString seen = text(o, "last_seen").trimmed();
     if (!seen.isEmpty()) {
-        const QDateTime t = employee_rules::parseIstMoment(seen);
+        const QDateTime t = date_utils::parseMoment(seen);
         if (t.isValid())
             m.lastSeen = date_utils::toIst(t);
     }

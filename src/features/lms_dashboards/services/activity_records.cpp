@@ -7,7 +7,6 @@
 #include "core/net/net.h"
 #include "core/session/auth_service.h"
 #include "core/utils/date_utils.h"
-#include "features/lms_dashboards/models/lms_time.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -76,7 +75,7 @@ QDateTime ActivityRow::date(const QJsonValue &value)
 {
     if (value.isUndefined() || value.isNull())
         return {};
-    const QDateTime t = lms_time::parseIstMoment(json::text(value));
+    const QDateTime t = date_utils::parseMoment(json::text(value));
     return t.isValid() ? date_utils::toIst(t) : QDateTime();
 }
 

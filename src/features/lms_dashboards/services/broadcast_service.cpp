@@ -1,4 +1,5 @@
 #include "features/lms_dashboards/services/broadcast_service.h"
+#include "core/utils/date_utils.h"
 
 #include "core/api_config.h"
 #include "core/app_error.h"
@@ -6,7 +7,6 @@
 #include "core/net/net.h"
 #include "core/net/record_path.h"
 #include "core/session/auth_service.h"
-#include "features/lms_dashboards/models/lms_time.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -53,7 +53,7 @@ Broadcast Broadcast::fromJson(const QJsonObject &o)
         b.priority = priority;
     const QJsonValue created = o.value(QStringLiteral("created_at"));
     b.createdAt = created.isDouble() ? json::dateTime(created)
-                                     : lms_time::parseIstMoment(json::text(created));
+                                     : date_utils::parseMoment(json::text(created));
     b.recipients = bcast_svc::number(o, QStringLiteral("recipients"));
     b.readCount = bcast_svc::number(o, QStringLiteral("read_count"));
     return b;

@@ -62,7 +62,7 @@ QString Recruit::stageIcon(const QString &stage)
 
 bool Recruit::started(const QJsonObject &interview, const QDateTime &now)
 {
-    const QDateTime at = recruitment_ui::parseIstMoment(str(interview, "scheduled_at"));
+    const QDateTime at = date_utils::parseMoment(str(interview, "scheduled_at"));
     return at.isValid() && at.toUTC() <= now.toUTC();
 }
 
@@ -173,21 +173,6 @@ QString Recruit::interviewStatusLabel(const QString &status)
 
 namespace recruitment_ui {
 
-QDateTime parseIstMoment(const QString &raw)
-{
-    const QString text = raw.trimmed();
-    const QDateTime read = json::dateTime(QJsonValue(text));
-    if (!read.isValid())
-        return {};
-    const QStringView time = QStringView(text).mid(qMin<qsizetype>(11, text.size()));
-    const bool zoned = std::any_of(time.begin(), time.end(), [](QChar c) {
-        return c == QLatin1Char('Z') || c == QLatin1Char('z') || c == QLatin1Char('+') ||
-               c == QLatin1Char('-');
-    });
-    if (zoned)
-        return read.toUTC();
-    return QDateTime(read.date(), read.time(), QTimeZone(date_utils::kIstOffsetSeconds));
-}
 
 QString interviewMailNote(const QJsonValue &answer)
 {
@@ -248,7 +233,7 @@ std::optional<int> openingsFrom(const QString &typed)
 bool isNewPosting(const QJsonObject &posting, const QDateTime &nowUtc)
 {
     const QString text = str(posting, "posted_on").trimmed();
-    const QDateTime at = parseIstMoment(text);
+    const QDateTime at = date_utils::parseMoment(text);
     if (!at.isValid())
         return false;
     const qint64 secs = at.toUTC().secsTo(nowUtc.toUTC());
@@ -289,7 +274,7 @@ QString deletePostingMessage(const QJsonObject &posting)
 
 QDate istDateOf(const QJsonObject &interview)
 {
-    const QDateTime at = recruitment_ui::parseIstMoment(str(interview, "scheduled_at"));
+    const QDateTime at = date_utils::parseMoment(str(interview, "scheduled_at"));
     if (!at.isValid())
         return {};
     return at.toUTC().addSecs(date_utils::kIstOffsetSeconds).date();

@@ -45,9 +45,6 @@ public:
 
 namespace recruitment_ui {
 
-// Server text as a moment: with "Z" or an offset as written; a wall-clock time without one, or a
-// date alone (its midnight), is India time. Invalid for blank or unreadable text.
-QDateTime parseIstMoment(const QString &text);
 
 // " · emailed to a, b" when the change answer lists mailed_to addresses, else empty.
 QString interviewMailNote(const QJsonValue &answer);

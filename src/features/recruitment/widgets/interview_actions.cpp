@@ -110,8 +110,8 @@ send::CheckStep statusCheck(const QJsonObject &interview, const QString &status,
         return findInterview(candidate, [id, status, at](const QJsonObject &i) {
             if (intOf(i.value(QStringLiteral("id"))) != id || str(i, "status") != status)
                 return false;
-            return at.isEmpty() || recruitment_ui::parseIstMoment(str(i, "scheduled_at")) ==
-                                       recruitment_ui::parseIstMoment(at);
+            return at.isEmpty() || date_utils::parseMoment(str(i, "scheduled_at")) ==
+                                       date_utils::parseMoment(at);
         });
     };
 }
@@ -644,8 +644,8 @@ QCoro::Task<bool> bookInterview(QWidget *context, qint64 candidateId, QJsonArray
         send::CheckStep check = [candidateId, at]() {
             return findInterview(candidateId, [at](const QJsonObject &i) {
                 return str(i, "status") == QStringLiteral("SCHEDULED") &&
-                       recruitment_ui::parseIstMoment(str(i, "scheduled_at")) ==
-                           recruitment_ui::parseIstMoment(at);
+                       date_utils::parseMoment(str(i, "scheduled_at")) ==
+                           date_utils::parseMoment(at);
             });
         };
         detach(sendFrom(s, [=](bool allowClash, QString key) -> Call {

@@ -75,26 +75,7 @@ bool task_read::flag(const QJsonValue &value)
 
 QDateTime task_read::moment(const QString &raw)
 {
-    const QString t = raw.trimmed();
-    if (t.isEmpty())
-        return {};
-    const qsizetype cut = t.indexOf(QRegularExpression(QStringLiteral("[T ]")));
-    const QString dayPart = cut < 0 ? t : t.left(cut);
-    const QString timePart = cut < 0 ? QString() : t.mid(cut + 1);
-    const QDate day = QDate::fromString(dayPart, Qt::ISODate);
-    if (!day.isValid())
-        return {};
-    const QTimeZone india(date_utils::kIstOffsetSeconds);
-    if (timePart.isEmpty())
-        return QDateTime(day, QTime(0, 0), india);
-    // With "Z" or an offset the text names its instant; without, it is India wall-clock time.
-    const bool zoned = timePart.contains(QRegularExpression(QStringLiteral("[Zz+-]")));
-    if (zoned) {
-        const QDateTime at = QDateTime::fromString(dayPart + u'T' + timePart, Qt::ISODateWithMs);
-        return at.isValid() ? date_utils::toIst(at) : QDateTime();
-    }
-    const QTime time = QTime::fromString(timePart, Qt::ISODateWithMs);
-    return time.isValid() ? QDateTime(day, time, india) : QDateTime();
+    return date_utils::toIst(date_utils::parseMoment(raw));
 }
 
 QDateTime task_read::dateTime(const QJsonValue &value)

@@ -27,7 +27,7 @@ std::optional<QDateTime> impersonationMoment(const QJsonValue &v)
     const std::optional<QString> text = impersonationOptText(v);
     if (!text)
         return std::nullopt;
-    const QDateTime at = QDateTime::fromString(text->trimmed(), Qt::ISODateWithMs);
+    const QDateTime at = date_utils::parseMoment(*text);
     if (!at.isValid())
         return std::nullopt;
     return date_utils::toIst(at);

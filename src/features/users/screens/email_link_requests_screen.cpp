@@ -161,10 +161,11 @@ bool EmailLinkRequestsScreen::matches(const QJsonObject &account, const QString 
 
 std::optional<int> EmailLinkRequestsScreen::waitingDays(const QString &text, const QDateTime &now)
 {
-    QDateTime at = QDateTime::fromString(text.trimmed(), Qt::ISODateWithMs);
-    if (!at.isValid())
+    // India calendar days, as the asset requests count them; a time without a zone is India's.
+    const std::optional<int> offset = date_utils::istDayOffset(date_utils::parseMoment(text), now);
+    if (!offset)
         return std::nullopt;
-    return int(at.toUTC().secsTo(now.toUTC()) / 86400);
+    return -*offset;
 }
 
 bool EmailLinkRequestsScreen::maySave(const QJsonObject &account, const QString &typed)

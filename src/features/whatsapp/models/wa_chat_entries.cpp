@@ -1,7 +1,6 @@
 #include "features/whatsapp/models/wa_chat_entries.h"
 
 #include "core/utils/date_utils.h"
-#include "features/whatsapp/models/wa_time.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
@@ -12,7 +11,7 @@ namespace {
 
 std::optional<QDateTime> readTime(const QString &text)
 {
-    const QDateTime dt = wa_time::parseIstMoment(text);
+    const QDateTime dt = date_utils::parseMoment(text);
     if (!dt.isValid())
         return std::nullopt;
     return dt;

@@ -7,7 +7,6 @@
 #include "core/utils/date_utils.h"
 #include "features/whatsapp/models/wa_conversation.h"
 #include "features/whatsapp/models/wa_thread.h"
-#include "features/whatsapp/models/wa_time.h"
 #include "features/whatsapp/services/whatsapp_inbox_service.h"
 #include "features/whatsapp/widgets/wa_dialog_kit.h"
 #include "features/whatsapp/widgets/wa_send.h"
@@ -120,7 +119,7 @@ QString optOutText(const WaOptOut &optOut)
         if (!optOut.by.isEmpty())
             text += QStringLiteral(" by ") + optOut.by;
     }
-    const QDateTime at = wa_time::parseIstMoment(optOut.at);
+    const QDateTime at = date_utils::parseMoment(optOut.at);
     if (at.isValid())
         text +=
             QStringLiteral(" on ") + date_utils::istDate(at).toString(QStringLiteral("d/M/yyyy"));

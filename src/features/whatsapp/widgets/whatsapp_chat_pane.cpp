@@ -1,4 +1,5 @@
 #include "features/whatsapp/widgets/whatsapp_chat_pane.h"
+#include "core/utils/date_utils.h"
 
 #include "core/app_error.h"
 #include "core/async.h"
@@ -14,7 +15,6 @@
 #include "core/widgets/snack_bar.h"
 #include "features/whatsapp/models/wa_chat_entries.h"
 #include "features/whatsapp/models/wa_chat_list_model.h"
-#include "features/whatsapp/models/wa_time.h"
 #include "features/whatsapp/services/wa_automation_service.h"
 #include "features/whatsapp/services/whatsapp_inbox_service.h"
 #include "features/whatsapp/widgets/wa_assignment_bar.h"
@@ -129,7 +129,7 @@ QCoro::Task<send::CheckResult> findScheduled(QString phone, QString text, QDateT
     const WaThread thread = co_await WhatsAppInboxService::fetchThreadFull(phone);
     const qint64 minute = moment.toSecsSinceEpoch() / 60;
     for (const WaScheduled &s : thread.scheduled) {
-        const QDateTime at = wa_time::parseIstMoment(s.sendAt);
+        const QDateTime at = date_utils::parseMoment(s.sendAt);
         QString preview = s.preview.trimmed();
         if (preview.endsWith(QChar(0x2026)))
             preview.chop(1);

@@ -6,7 +6,6 @@
 #include "core/utils/date_utils.h"
 #include "core/widgets/pill.h"
 #include "features/whatsapp/models/wa_conversation.h"
-#include "features/whatsapp/models/wa_time.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -88,7 +87,7 @@ WaLeadStage waLeadStage(bool isLead, const std::optional<QString> &leadStatus)
 
 QString waListTime(const QString &time, const QString &fallback, const QDateTime &now)
 {
-    const QDateTime read = wa_time::parseIstMoment(time);
+    const QDateTime read = date_utils::parseMoment(time);
     if (time.isEmpty() || !read.isValid())
         return fallback;
     const QDateTime ist = date_utils::toIst(read);
@@ -105,7 +104,7 @@ QString waListTime(const QString &time, const QString &fallback, const QDateTime
 QString waDayLabel(const QString &day, const QDateTime &now)
 {
     // The date as written, in its own offset.
-    const QDate date = wa_time::parseIstMoment(day).isValid()
+    const QDate date = date_utils::parseMoment(day).isValid()
                            ? QDate::fromString(day.trimmed().left(10), Qt::ISODate)
                            : QDate();
     if (!date.isValid())
@@ -124,7 +123,7 @@ QString formatWaTime(const QString &time, bool withDate)
 {
     if (time.isEmpty())
         return {};
-    const QDateTime read = wa_time::parseIstMoment(time);
+    const QDateTime read = date_utils::parseMoment(time);
     if (!read.isValid())
         return time;
     const QDateTime ist = date_utils::toIst(read);
