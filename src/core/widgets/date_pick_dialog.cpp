@@ -4,6 +4,7 @@
 #include "core/widgets/dialog_run.h"
 
 #include <QCalendarWidget>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QPointer>
 #include <QPushButton>
@@ -38,6 +39,16 @@ DatePickDialog::DatePickDialog(const QDate &initial, const QDate &first, const Q
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_calendar);
     layout->addLayout(buttons);
+}
+
+void DatePickDialog::changeEvent(QEvent *event)
+{
+    QDialog::changeEvent(event);
+    // A new locale (the dialog moved under a window of another locale) may start the week on
+    // another day: the calendar lays its days out again but leaves its highlight on the old
+    // cell, a day off the selected date. Putting the date back moves the highlight onto it.
+    if (event->type() == QEvent::LocaleChange && m_calendar)
+        m_calendar->setSelectedDate(m_calendar->selectedDate());
 }
 
 QDate DatePickDialog::selectedDate() const

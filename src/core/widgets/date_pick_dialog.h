@@ -22,6 +22,9 @@ public:
     QCalendarWidget *calendar() const { return m_calendar; }
     QDate selectedDate() const;
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
     QCalendarWidget *m_calendar = nullptr;
 };
