@@ -2,7 +2,9 @@
 
 #include "core/widgets/wheel_guard.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QScrollArea>
@@ -36,7 +38,7 @@ private slots:
     {
         QTest::addColumn<QString>("control");
         QTest::addColumn<bool>("focused");
-        for (const char *c : {"combo", "spin", "date"}) {
+        for (const char *c : {"combo", "spin", "date", "calendar"}) {
             QTest::addRow("%s, unfocused", c) << QString::fromLatin1(c) << false;
             QTest::addRow("%s, focused", c) << QString::fromLatin1(c) << true;
         }
@@ -56,10 +58,13 @@ private slots:
         spin->setRange(0, 100);
         spin->setValue(50);
         auto *date = new QDateEdit(QDate(2026, 12, 2));
+        auto *calendar = new QCalendarWidget;
+        calendar->setSelectedDate(QDate(2026, 12, 2));
         auto *other = new QSpinBox;
         layout->addWidget(combo);
         layout->addWidget(spin);
         layout->addWidget(date);
+        layout->addWidget(calendar);
         layout->addWidget(other);
         layout->addSpacing(600);
         page.setWidget(body);
@@ -67,7 +72,8 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&page));
         QWidget *target = control == QLatin1String("combo")  ? static_cast<QWidget *>(combo)
                           : control == QLatin1String("spin") ? static_cast<QWidget *>(spin)
-                                                             : static_cast<QWidget *>(date);
+                          : control == QLatin1String("date") ? static_cast<QWidget *>(date)
+                                                             : static_cast<QWidget *>(calendar);
         page.activateWindow();
         if (focused)
             target->setFocus();
@@ -76,10 +82,14 @@ private slots:
         QTRY_COMPARE(target->hasFocus(), focused);
         const int scrolled = page.verticalScrollBar()->value();
 
-        wheelDown(target);
+        // A calendar's wheel lands on its table of days, which pages the month.
+        auto *days = calendar->findChild<QAbstractItemView *>();
+        QVERIFY(days);
+        wheelDown(target == calendar ? days->viewport() : target);
 
-        const bool changed =
-            combo->currentIndex() != 0 || spin->value() != 50 || date->date() != QDate(2026, 12, 2);
+        const bool changed = combo->currentIndex() != 0 || spin->value() != 50 ||
+                             date->date() != QDate(2026, 12, 2) || calendar->monthShown() != 12 ||
+                             calendar->yearShown() != 2026;
         QCOMPARE(changed, focused);
         QCOMPARE(page.verticalScrollBar()->value() > scrolled, !focused);
         QCOMPARE(target->hasFocus(), focused); // the wheel took no focus

@@ -1,8 +1,10 @@
 #include "core/widgets/wheel_guard.h"
 
+#include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QComboBox>
 #include <QEvent>
 #include <QWheelEvent>
@@ -10,12 +12,20 @@
 
 namespace {
 
-// The value control a widget belongs to (a combo box's or spin box's own line edit included).
+bool takesWheel(const QWidget *w)
+{
+    return qobject_cast<const QComboBox *>(w) || qobject_cast<const QAbstractSpinBox *>(w) ||
+           qobject_cast<const QCalendarWidget *>(w);
+}
+
+// The value control a widget belongs to: a combo box's or spin box's own line edit, or the
+// table of days (and its viewport) of a calendar, which pages the month under the wheel.
 QWidget *valueControl(QObject *object)
 {
     auto *w = qobject_cast<QWidget *>(object);
-    for (int depth = 0; w && depth < 2; ++depth, w = w->parentWidget()) {
-        if (qobject_cast<QComboBox *>(w) || qobject_cast<QAbstractSpinBox *>(w))
+    for (int depth = 0; w && depth < 3; ++depth, w = w->parentWidget()) {
+        if ((depth < 2 && (qobject_cast<QComboBox *>(w) || qobject_cast<QAbstractSpinBox *>(w))) ||
+            qobject_cast<QCalendarWidget *>(w))
             return w;
         if (w->isWindow())
             break;
@@ -31,10 +41,13 @@ public:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (event->type() == QEvent::Polish) {
-            if (auto *w = qobject_cast<QWidget *>(watched);
-                w && (qobject_cast<QComboBox *>(w) || qobject_cast<QAbstractSpinBox *>(w)) &&
+            // The wheel does not take the focus (a calendar's sits on its table of days).
+            auto *w = qobject_cast<QWidget *>(watched);
+            const bool days = qobject_cast<QAbstractItemView *>(w) &&
+                              qobject_cast<QCalendarWidget *>(w->parentWidget());
+            if (w && (takesWheel(w) || days) &&
                 (w->focusPolicy() & Qt::WheelFocus) == Qt::WheelFocus)
-                w->setFocusPolicy(Qt::StrongFocus); // the wheel does not take the focus
+                w->setFocusPolicy(Qt::StrongFocus);
             return false;
         }
         if (event->type() != QEvent::Wheel)

@@ -1,8 +1,8 @@
 #pragma once
 
-// A wheel over a drop-down, spin box or date field that does not have the focus scrolls the
-// page under it and never changes its value (nor takes the focus). Installed once on the
-// application; a focused control takes the wheel as usual.
+// A wheel over a drop-down, spin box, date field or month calendar that does not have the focus
+// scrolls the page under it and never changes its value or month (nor takes the focus).
+// Installed once on the application; a focused control takes the wheel as usual.
 
 class QObject;
 class QWidget;
