@@ -67,6 +67,18 @@ QString answerMessage(const QByteArray &body, const QStringList &keys)
     return {};
 }
 
+QString readableBody(const QByteArray &body, int limit)
+{
+    const QString message = answerMessage(body);
+    if (!message.isEmpty())
+        return message;
+    const QString text = QString::fromUtf8(body).trimmed();
+    if (text.isEmpty() || text.size() > limit || text.contains(QLatin1Char('\n')) ||
+        isServerDump(text) || text.front() == QLatin1Char('{') || text.front() == QLatin1Char('['))
+        return {};
+    return text;
+}
+
 QString errorText(const Response &response, const QString &fallback, const QStringList &keys)
 {
     const QString message = answerMessage(response.body, keys);

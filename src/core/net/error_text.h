@@ -22,6 +22,11 @@ QStringList errorKeys();
 // body is no JSON object, or when the text is markup or a traceback.
 QString answerMessage(const QByteArray &body, const QStringList &keys = errorKeys());
 
+// A refused answer's body as a user may read it: answerMessage for a JSON object, else the body
+// as trimmed text when it is short plain text (at most limit characters, one line); empty for
+// markup, a traceback, other JSON or anything longer.
+QString readableBody(const QByteArray &body, int limit = 200);
+
 // answerMessage of the answer, else fallback, else "Request failed (<status>)".
 QString errorText(const Response &response, const QString &fallback = {},
                   const QStringList &keys = errorKeys());

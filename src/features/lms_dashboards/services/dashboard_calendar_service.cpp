@@ -3,6 +3,7 @@
 #include "core/api_config.h"
 #include "core/app_error.h"
 #include "core/json.h"
+#include "core/net/error_text.h"
 #include "core/net/net.h"
 #include "core/session/auth_service.h"
 
@@ -26,8 +27,12 @@ QCoro::Task<QJsonObject> DashboardCalendarService::fetchCalendar(int month, int 
     QCoro::Task<net::Response> responseTask = net::get(address, headers);
     const net::Response response = co_await std::move(responseTask);
     if (!response.isSuccess()) {
-        const QString fallback = QStringLiteral("Calendar Error %1").arg(response.status);
-        throw AppError(net::errorText(response, fallback), response.status);
+        // "Calendar Error 500: busy": the status and what the body says, when it reads as text.
+        QString message = QStringLiteral("Calendar Error %1").arg(response.status);
+        const QString said = net::readableBody(response.body);
+        if (!said.isEmpty())
+            message += QStringLiteral(": ") + said;
+        throw AppError(message, response.status);
     }
     QJsonParseError error;
     const QJsonDocument doc = QJsonDocument::fromJson(response.body, &error);
