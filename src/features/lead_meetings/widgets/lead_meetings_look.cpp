@@ -1,5 +1,7 @@
 #include "features/lead_meetings/widgets/lead_meetings_look.h"
 
+#include "core/widgets/lms_type.h"
+
 #include "core/navigator.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/icons.h"
@@ -14,20 +16,12 @@ namespace lm_look {
 
 QFont ui(qreal size, int weight)
 {
-    QFont f;
-    f.setFamily(AppTheme::sansFamily());
-    f.setPixelSize(qMax(1, qRound(size)));
-    f.setWeight(QFont::Weight(weight));
-    return f;
+    return LmsType::ui({.size = size, .weight = weight}).font;
 }
 
 QFont display(qreal size, int weight)
 {
-    QFont f;
-    f.setFamily(AppTheme::serifFamily());
-    f.setPixelSize(qMax(1, qRound(size)));
-    f.setWeight(QFont::Weight(weight));
-    return f;
+    return LmsType::display(size, {.weight = weight}).font;
 }
 
 QLabel *label(const QString &text, const QFont &font, QRgb color, QWidget *parent,

@@ -30,9 +30,9 @@ inline constexpr QRgb amber = 0xFFB45309;
 inline constexpr QRgb violet = 0xFF7C3AED;
 inline constexpr QRgb tonal = 0xFFE1EAF3;
 
-// LmsType::ui: Inter, 13 px by default, weight 500, ink.
+// The font of LmsType::ui (core/widgets/lms_type.h): Inter, 13 px by default, weight 500.
 QFont ui(qreal size = 13, int weight = 500);
-// LmsType::display: Lora at size, weight 700.
+// The font of LmsType::display: Lora at size, weight 700 by default.
 QFont display(qreal size, int weight = 700);
 
 // A plain-text label in font and colour.
