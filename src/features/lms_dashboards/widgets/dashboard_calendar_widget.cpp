@@ -99,8 +99,7 @@ DashboardCalendarMonth::DashboardCalendarMonth(QWidget *parent) : QCalendarWidge
     setStyleSheet(QStringLiteral(
         "QCalendarWidget QWidget#qt_calendar_navigationbar{background:white;}"
         "QCalendarWidget QToolButton{color:#1E293B;font-weight:700;background:transparent;}"
-        "QCalendarWidget QAbstractItemView{selection-background-color:#E1EAF3;"
-        "selection-color:#1E293B;}"));
+        "QCalendarWidget QToolButton::menu-indicator{image:none;width:0px;}"));
 }
 
 void DashboardCalendarMonth::setIndex(dashboard_rules::DayIndex index)
@@ -111,7 +110,14 @@ void DashboardCalendarMonth::setIndex(dashboard_rules::DayIndex index)
 
 void DashboardCalendarMonth::paintCell(QPainter *painter, const QRect &rect, QDate date) const
 {
-    QCalendarWidget::paintCell(painter, rect, date);
+    // Every day is drawn alike: no day is marked as selected (nor as the current cell).
+    painter->save();
+    painter->fillRect(rect, Qt::white);
+    const bool inMonth = date.month() == monthShown() && date.year() == yearShown() &&
+                         date >= minimumDate() && date <= maximumDate();
+    painter->setPen(QColor::fromRgba(inMonth ? lm_look::ink : lm_look::faint));
+    painter->drawText(rect, Qt::AlignCenter, QString::number(date.day()));
+    painter->restore();
     const dashboard_rules::DayCounts counts = dashboard_rules::dayCounts(m_index, date);
     QList<QPair<qint64, QRgb>> badges;
     if (counts.followUps > 0)
