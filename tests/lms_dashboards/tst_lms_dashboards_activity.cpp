@@ -29,6 +29,9 @@
 #include <QTest>
 #include <QTimeZone>
 #include <QToolButton>
+#include <QToolTip>
+#include <QHelpEvent>
+#include <QApplication>
 
 using namespace norvane::test;
 
@@ -232,6 +235,44 @@ private slots:
         for (const QRect &r : places)
             QVERIFY(r.left() >= 0 && r.right() < width);
         QVERIFY(activity_monitor::pillPlaces(ActivityRow::fromJson(activityJson(R"({"id":2,"status":302})")), width).isEmpty());
+    }
+
+    // The "As root" pill carries its own tooltip, shown over the pill and nowhere else on the row,
+    // in the wide feed and in the narrow one.
+    void asRootPillTooltip_data()
+    {
+        QTest::addColumn<QSize>("window");
+        QTest::newRow("wide") << QSize(1500, 900);
+        QTest::newRow("narrow") << QSize(700, 900);
+    }
+    void asRootPillTooltip()
+    {
+        QFETCH(QSize, window);
+        m_fx.window->resize(window);
+        m_backend->on("GET", "/api/auth/activity/feed/",
+                      FakeBackend::json(200, activityJson(R"({"rows":[{"id":9,"username":"asha","category":"VIEW",
+                          "action":"Opened a lead","status":200,"acting_for":3,"portal":"lms"}],"latest_id":9})")));
+        auto *s = m_fx.push<ActivityMonitorScreen>(lms_dashboards_routes::activityMonitor);
+        QVERIFY(s);
+        auto *feed = s->findChild<QListView *>("activityFeed");
+        QTRY_VERIFY(feed->isVisible() && feed->model()->rowCount() == 2); // the day's head and the row
+        QWidget *viewport = feed->viewport();
+        const QRect row = feed->visualRect(feed->model()->index(1, 0));
+        QTRY_VERIFY(!viewport->grab(row).isNull());
+        const QString tip = QStringLiteral("root was signed in as this user");
+        int over = 0, elsewhere = 0;
+        for (int y = row.top() + 2; y < row.bottom(); y += 3) {
+            for (int x = row.left() + 2; x < row.right(); x += 3) {
+                const QPoint at(x, y);
+                QHelpEvent help(QEvent::ToolTip, at, viewport->mapToGlobal(at));
+                QApplication::sendEvent(viewport, &help);
+                // Accepted: a tooltip was shown for that point.
+                (help.isAccepted() && QToolTip::text() == tip ? over : elsewhere) += 1;
+            }
+        }
+        QToolTip::hideText();
+        QVERIFY2(over > 0, "no tooltip over the pill");
+        QVERIFY(elsewhere > over * 4); // the rest of the row has none
     }
 
     void pollKeepsTheNewest400()

@@ -35,7 +35,9 @@
 #include <QStackedWidget>
 #include <QStyledItemDelegate>
 #include <QTimer>
+#include <QHelpEvent>
 #include <QToolButton>
+#include <QToolTip>
 #include <QVBoxLayout>
 #include <QHash>
 #include <QSet>
@@ -179,6 +181,7 @@ struct TilePill
 {
     QString text;
     pill::Style style;
+    QString tip;
 };
 
 QList<TilePill> tilePills(const ActivityRow &row)
@@ -196,7 +199,7 @@ QList<TilePill> tilePills(const ActivityRow &row)
         st.background = QColor(0xFE, 0xF3, 0xC7);
         st.foreground = QColor(0xB4, 0x53, 0x09);
         st.height = 18;
-        pills.append({QStringLiteral("🛡 AS ROOT"), st});
+        pills.append({QStringLiteral("🛡 AS ROOT"), st, QStringLiteral("root was signed in as this user")});
     }
     return pills;
 }
@@ -328,6 +331,8 @@ public:
             return;
         }
         const ActivityRow &row = m_model->rowOf(e);
+        QList<QPair<QRect, QString>> &tips = m_pillTips[row.id];
+        tips.clear();
         const ActivityCategory &cat = activityCategoryOf(row.category);
         const int i = index.row();
         const bool first = i == 0 || m_model->entry(i - 1).header;
@@ -402,6 +407,7 @@ public:
                 if (x >= limit)
                     break;
                 const QRect r = pill::paint(p, QRect(x, y, limit - x, 18), pl.text, pl.style, Qt::AlignLeft);
+                tips.append({r, pl.tip});
                 x = r.right() + kPillGap;
             }
             return x;
@@ -466,15 +472,36 @@ public:
             p->setFont(tilePillFont());
             const QList<QRect> places = flowPills(pills, left, y, textRight - left);
             for (int k = 0; k < pills.size(); ++k)
-                pill::paint(p, places.at(k), pills.at(k).text, pills.at(k).style, Qt::AlignLeft);
+                tips.append({pill::paint(p, places.at(k), pills.at(k).text, pills.at(k).style, Qt::AlignLeft),
+                             pills.at(k).tip});
         }
         p->restore();
+    }
+
+    // A pill's own tooltip over the pill where it was last painted.
+    bool helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
+                   const QModelIndex &index) override
+    {
+        if (event->type() == QEvent::ToolTip && index.isValid()) {
+            const ActivityFeedModel::Entry &e = m_model->entry(index.row());
+            if (!e.header) {
+                for (const auto &[rect, tip] : m_pillTips.value(m_model->rowOf(e).id)) {
+                    if (!tip.isEmpty() && rect.contains(event->pos())) {
+                        QToolTip::showText(event->globalPos(), tip, view->viewport(), rect);
+                        event->accept();
+                        return true;
+                    }
+                }
+            }
+        }
+        return QStyledItemDelegate::helpEvent(event, view, option, index);
     }
 
 private:
     ActivityFeedModel *m_model;
     QAbstractItemView *m_view;
     QTimer *m_frames = nullptr;
+    mutable QHash<qint64, QList<QPair<QRect, QString>>> m_pillTips;
     mutable QSet<qint64> m_wasFresh;
     mutable QHash<qint64, QElapsedTimer> m_fading;
 };
