@@ -1,3 +1,4 @@
+#include "support/app_look.h"
 #include "support/await.h"
 #include "support/fake_backend.h"
 #include "support/machine_zone.h"
@@ -16,6 +17,7 @@
 #include <QDialog>
 #include <QJsonArray>
 #include <QLabel>
+#include <QScrollArea>
 #include <QTest>
 #include <QTimeZone>
 
@@ -166,6 +168,48 @@ private slots:
         // Recorded: the same id never pops again, also after a restart.
         LmsReminderPopup::resetForTests();
         QVERIFY(!await(LmsReminderPopup::maybeShow(bell, list)));
+    }
+
+    // Two follow-ups at 1280x720: the dialog stands as tall as its cards, and the second card's
+    // last line is whole and inside the visible part of the list.
+    void reminderDialogFitsItsCards()
+    {
+        const AppLookScope look;
+        m_fx.window->resize(1280, 720);
+        m_backend->on("GET", "/api/followups/reminders/",
+                      FakeBackend::json(200, QJsonArray{
+                          QJsonObject{{"lead_id", 5}, {"name", "Kavita Menon"}, {"phone", "+91 98200 11111"},
+                                      {"note", "Wants the revised quote for the family portfolio before Friday"},
+                                      {"follow_up_date", "2026-03-10"}},
+                          QJsonObject{{"lead_id", 6}, {"name", "Arjun Pillai"}, {"phone", "+91 98200 22222"},
+                                      {"note", "Call after lunch about the nominee form"},
+                                      {"follow_up_date", "2026-03-10"}}}));
+        QWidget *bell = page("/bell");
+        bool shown = false;
+        QCoro::connect(LmsReminderPopup::maybeShow(bell, {}), bell, [&](bool s) { shown = s; });
+        QDialog *dialog = waitForDialog("reminderDialog");
+        QVERIFY(dialog);
+        QVERIFY(QTest::qWaitForWindowExposed(dialog->window()));
+        QTest::qWait(50); // the host places the dialog once its layout has settled
+        const QList<QLabel *> metas = dialog->findChildren<QLabel *>("reminderMeta");
+        QCOMPARE(metas.size(), 2);
+        auto *scroll = dialog->findChild<QScrollArea *>();
+        QVERIFY(scroll);
+        QWidget *viewport = scroll->viewport();
+        for (QLabel *meta : metas) {
+            QCOMPARE(meta->text(), QStringLiteral("Due today"));
+            const QRect inViewport(meta->mapTo(viewport, QPoint(0, 0)), meta->size());
+            QVERIFY2(viewport->rect().contains(inViewport),
+                     qPrintable(QStringLiteral("%1 outside %2").arg(QDebug::toString(inViewport),
+                                                                     QDebug::toString(viewport->rect()))));
+            QVERIFY(meta->height() >= meta->sizeHint().height());
+        }
+        for (QLabel *note : dialog->findChildren<QLabel *>())
+            if (note->isVisibleTo(dialog) && note->wordWrap())
+                QVERIFY2(note->height() >= note->heightForWidth(note->width()), qPrintable(note->text()));
+        QVERIFY(dialog->height() <= int(720 * 0.7));
+        click(dialog, "reminderLater");
+        QVERIFY(waitUntil([&] { return shown; }));
     }
 
     void followUpsOfOneUserNeverShowForTheNext()

@@ -9,10 +9,38 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QStackedWidget>
 
 namespace {
+
+// What the content of the dialog's outermost scroll areas needs beyond what they show now, at
+// the widths they have: a scroll area asks for its own size, not its content's.
+int scrolledExtra(QWidget *dialog)
+{
+    int extra = 0;
+    const QList<QScrollArea *> areas = dialog->findChildren<QScrollArea *>();
+    for (QScrollArea *area : areas) {
+        QWidget *inner = area->widget();
+        if (!inner || !area->widgetResizable() || !area->isVisibleTo(dialog))
+            continue;
+        bool nested = false;
+        for (QWidget *w = area->parentWidget(); w && w != dialog; w = w->parentWidget())
+            nested = nested || qobject_cast<QScrollArea *>(w);
+        if (nested)
+            continue;
+        // The width the content gets once no vertical scroll bar is needed.
+        int width = area->viewport()->width();
+        if (QScrollBar *bar = area->verticalScrollBar(); bar && bar->isVisibleTo(area))
+            width += bar->width();
+        const int needed =
+            inner->hasHeightForWidth() ? inner->heightForWidth(width) : inner->sizeHint().height();
+        extra += std::max(0, needed - area->viewport()->height());
+    }
+    return extra;
+}
 
 const char *const kScrimProp = "norvaneBackdropScrim";
 const char *const kElevatedProp = "norvaneBackdropElevated";
@@ -309,7 +337,26 @@ void DialogBackdrop::place()
     m_placing = true;
     setGeometry(window->rect());
     m_dialog->ensurePolished();
-    m_dialog->setGeometry(dialogGeometry());
+    QRect placed = dialogGeometry();
+    m_dialog->setGeometry(placed);
+    // A dialog fits its content, scroll areas included, up to the window and its own maximum;
+    // beyond that its scroll areas scroll.
+    if (QLayout *layout = m_dialog->layout(); layout && !m_fixedSize.isValid()) {
+        layout->activate();
+        if (const int extra = scrolledExtra(m_dialog); extra > 0) {
+            const QRect area = rect().adjusted(tokens::dialogInsetH, tokens::dialogInsetV,
+                                               -tokens::dialogInsetH, -tokens::dialogInsetV);
+            const int cap = std::min(area.height(), m_dialog->maximumHeight());
+            const int height = std::max(placed.height(), std::min(placed.height() + extra, cap));
+            if (height != placed.height()) {
+                QRect grown(placed.topLeft(), QSize(placed.width(), height));
+                grown.moveCenter(QPoint(placed.center().x(), rect().center().y()));
+                grown.moveTop(std::max(0, grown.top()));
+                m_dialog->setGeometry(grown);
+                layout->activate();
+            }
+        }
+    }
     m_placing = false;
     update();
 }
