@@ -9,6 +9,8 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QSignalSpy>
 #include <QTest>
@@ -252,6 +254,59 @@ private slots:
         QVERIFY(qAbs(dialog->geometry().center().y() - m_window->rect().center().y()) <= 1);
         QVERIFY(dialog->rect().contains(
             dialog->findChild<QPushButton *>(QStringLiteral("ok"))->geometry()));
+        dialog->reject();
+    }
+
+    // A dialog with a scroll area stands as tall as the scroll area's content needs, up to the
+    // window and its own maximum, and grows when a field error inside the scroll area shows.
+    void fitsTheContentOfItsScrollArea_data()
+    {
+        QTest::addColumn<int>("cards");
+        QTest::addColumn<bool>("capped");
+        QTest::newRow("two wrapped cards") << 2 << false;
+        QTest::newRow("twenty wrapped cards") << 20 << true;
+    }
+    void fitsTheContentOfItsScrollArea()
+    {
+        QFETCH(int, cards);
+        QFETCH(bool, capped);
+        auto *dialog = new QDialog(m_page);
+        dialog->setMaximumWidth(440);
+        dialog->setMaximumHeight(490);
+        auto *layout = new QVBoxLayout(dialog);
+        layout->addWidget(new QLabel(QStringLiteral("Reminders"), dialog));
+        auto *scroll = new QScrollArea(dialog);
+        scroll->setWidgetResizable(true);
+        auto *inner = new QWidget;
+        auto *column = new QVBoxLayout(inner);
+        for (int i = 0; i < cards; ++i) {
+            auto *card = new QLabel(QStringLiteral("Follow up with Kavita Menon about the revised "
+                                                   "quote for the family portfolio before Friday"),
+                                    inner);
+            card->setWordWrap(true);
+            column->addWidget(card);
+        }
+        auto *error = new QLabel(QStringLiteral("Pick a time first"), inner);
+        error->hide();
+        column->addWidget(error);
+        scroll->setWidget(inner);
+        layout->addWidget(scroll, 1);
+        layout->addWidget(new QPushButton(QStringLiteral("Later"), dialog));
+        DialogBackdrop::present(dialog);
+        QTRY_VERIFY(dialog->isVisible());
+        QScrollBar *bar = scroll->verticalScrollBar();
+        if (capped) {
+            QTRY_COMPARE(dialog->height(), 490);
+            QVERIFY(bar->maximum() > 0);
+        } else {
+            QTRY_COMPARE(bar->maximum(), 0); // every card shows whole
+            const int height = dialog->height();
+            error->show();
+            QTRY_VERIFY(dialog->height() > height);
+            QTRY_COMPARE(bar->maximum(), 0);
+            const QRect shown(error->mapTo(scroll->viewport(), QPoint(0, 0)), error->size());
+            QVERIFY(scroll->viewport()->rect().contains(shown));
+        }
         dialog->reject();
     }
 

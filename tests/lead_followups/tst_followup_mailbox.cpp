@@ -1,5 +1,6 @@
 #include "followups_fixture.h"
 #include "support/machine_zone.h"
+#include "support/app_look.h"
 #include "support/fake_platform.h"
 #include "support/fake_url_launcher.h"
 #include "support/newest_load.h"
@@ -25,6 +26,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabBar>
+#include <QAbstractScrollArea>
+#include <QLabel>
 #include <QTest>
 #include <QVariantAnimation>
 #include <QScopeGuard>
@@ -379,6 +382,45 @@ private slots:
         QVERIFY(m_backend->waitForReplies("PATCH", "/api/mailbox/5/read/", 1));
         QTest::qWait(100);
         QVERIFY(!openSheetContent<MailDetailSheet>());
+    }
+
+    // The "all required" error of an empty compose sheet shows where the user looks: inside the
+    // visible part of every scroll area around it and inside the window.
+    void composeErrorIsInView_data()
+    {
+        QTest::addColumn<QSize>("window");
+        QTest::newRow("1280x720: the sheet grows to it") << QSize(1280, 720);
+        QTest::newRow("1280x420: the form scrolls to it") << QSize(1280, 420);
+    }
+    void composeErrorIsInView()
+    {
+        QFETCH(QSize, window);
+        const norvane::test::AppLookScope look;
+        QVERIFY(m_fx.open(window));
+        detach([](QWidget *w) -> QCoro::Task<> {
+            auto composing = MailComposeSheet::open(w, "LMS");
+            co_await std::move(composing);
+        }(m_fx.window.get()));
+        auto *compose = openSheetContent<MailComposeSheet>();
+        QVERIFY(compose);
+        QTest::qWait(50);
+        QTest::mouseClick(compose->sendButton(), Qt::LeftButton);
+        QTRY_COMPARE(compose->errorText(), QString("To, subject and message are all required"));
+        auto *error = compose->findChild<QLabel *>("mailComposeError");
+        QVERIFY(error);
+        QTest::qWait(100); // the sheet grows and scrolls once its layout has settled
+        QVERIFY(error->isVisible());
+        for (QWidget *w = error->parentWidget(); w; w = w->parentWidget()) {
+            auto *area = qobject_cast<QAbstractScrollArea *>(w);
+            if (!area)
+                continue;
+            const QRect inViewport(error->mapTo(area->viewport(), QPoint(0, 0)), error->size());
+            QVERIFY2(area->viewport()->rect().contains(inViewport),
+                     qPrintable(QDebug::toString(inViewport) + " outside " + QDebug::toString(area->viewport()->rect())));
+        }
+        const QRect inWindow(error->mapTo(m_fx.window.get(), QPoint(0, 0)), error->size());
+        QVERIFY(m_fx.window->rect().contains(inWindow));
+        compose->closeButton()->click();
     }
 
     void composeSendsOnceAndMovesToSent()

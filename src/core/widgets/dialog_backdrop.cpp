@@ -16,8 +16,8 @@
 
 namespace {
 
-// What the content of the dialog's outermost scroll areas needs beyond what they show now, at
-// the widths they have: a scroll area asks for its own size, not its content's.
+// What the content of the dialog's outermost scroll areas needs beyond what they show, at the
+// widths they have: a scroll area asks for its own size, not its content's.
 int scrolledExtra(QWidget *dialog)
 {
     int extra = 0;
@@ -31,13 +31,12 @@ int scrolledExtra(QWidget *dialog)
             nested = nested || qobject_cast<QScrollArea *>(w);
         if (nested)
             continue;
-        // The width the content gets once no vertical scroll bar is needed.
-        int width = area->viewport()->width();
-        if (QScrollBar *bar = area->verticalScrollBar(); bar && bar->isVisibleTo(area))
-            width += bar->width();
+        // The area's own size (its viewport follows it only once shown), without a scroll bar.
+        const int frame = 2 * area->frameWidth();
+        const int width = std::max(0, area->width() - frame);
         const int needed =
             inner->hasHeightForWidth() ? inner->heightForWidth(width) : inner->sizeHint().height();
-        extra += std::max(0, needed - area->viewport()->height());
+        extra += std::max(0, needed - (area->height() - frame));
     }
     return extra;
 }
@@ -342,7 +341,9 @@ void DialogBackdrop::place()
     // A dialog fits its content, scroll areas included, up to the window and its own maximum;
     // beyond that its scroll areas scroll.
     if (QLayout *layout = m_dialog->layout(); layout && !m_fixedSize.isValid()) {
+        // Laid out at once at the placed size, also while the dialog is still hidden.
         layout->activate();
+        layout->setGeometry(m_dialog->rect());
         if (const int extra = scrolledExtra(m_dialog); extra > 0) {
             const QRect area = rect().adjusted(tokens::dialogInsetH, tokens::dialogInsetV,
                                                -tokens::dialogInsetH, -tokens::dialogInsetV);
@@ -353,7 +354,7 @@ void DialogBackdrop::place()
                 grown.moveCenter(QPoint(placed.center().x(), rect().center().y()));
                 grown.moveTop(std::max(0, grown.top()));
                 m_dialog->setGeometry(grown);
-                layout->activate();
+                layout->setGeometry(m_dialog->rect());
             }
         }
     }
@@ -458,6 +459,16 @@ bool DialogBackdrop::eventFilter(QObject *watched, QEvent *event)
     if (watched == parentWidget()) {
         if (type == QEvent::Resize)
             place();
+        return false;
+    }
+    // The content of a scroll area in the dialog changed its layout (a field error showed):
+    // a scroll area does not pass that on, so the dialog is placed again.
+    if (type == QEvent::LayoutRequest && m_dialog && !isHidden()) {
+        auto *w = qobject_cast<QWidget *>(watched);
+        QWidget *viewport = w ? w->parentWidget() : nullptr;
+        auto *area = viewport ? qobject_cast<QScrollArea *>(viewport->parentWidget()) : nullptr;
+        if (area && area->widget() == w && m_dialog->isAncestorOf(area))
+            QMetaObject::invokeMethod(this, &DialogBackdrop::place, Qt::QueuedConnection);
         return false;
     }
     // Compared as objects: a dialog being destroyed is no longer a QDialog, and reading it

@@ -9,6 +9,7 @@
 #include <QPainterPath>
 #include <QPointer>
 #include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <coroutine>
@@ -102,8 +103,15 @@ SheetHost::SheetHost(QWidget *parent, QWidget *content, const Options &options)
         } else {
             layout->addWidget(content);
         }
-        // A field error or a section that appears grows the sheet.
+        // A field error or a section that appears grows the sheet, inside a scroll area too
+        // (a scroll area takes its content's layout changes without passing them on).
         content->installEventFilter(this);
+        for (QScrollArea *area : std::as_const(areas)) {
+            if (QWidget *inner = area->widget()) {
+                inner->installEventFilter(this);
+                m_scrolledContents.append(inner);
+            }
+        }
     }
 
     parent->installEventFilter(this);
@@ -256,6 +264,24 @@ void SheetHost::place()
     m_panel->setGeometry((w - sheetWidth) / 2, h - sheetHeight, sheetWidth, sheetHeight);
 }
 
+void SheetHost::reveal(QWidget *widget)
+{
+    if (!widget)
+        return;
+    QPointer<QWidget> target(widget);
+    // Twice round the event loop: the layouts settle first, then the sheet grows to them.
+    QTimer::singleShot(0, widget, [target] {
+        QTimer::singleShot(0, target, [target] {
+            if (!target || !target->isVisible())
+                return;
+            for (QWidget *w = target->parentWidget(); w; w = w->parentWidget()) {
+                if (auto *area = qobject_cast<QScrollArea *>(w); area && area->widget())
+                    area->ensureWidgetVisible(target, 0, 8);
+            }
+        });
+    });
+}
+
 void SheetHost::setHeightFactor(qreal factor)
 {
     m_options.heightFactor = qBound<qreal>(0, factor, 1);
@@ -303,7 +329,8 @@ bool SheetHost::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == parentWidget() && event->type() == QEvent::Resize)
         place();
-    else if (watched == m_content && event->type() == QEvent::LayoutRequest)
+    else if (event->type() == QEvent::LayoutRequest &&
+             (watched == m_content || m_scrolledContents.contains(watched)))
         QMetaObject::invokeMethod(this, &SheetHost::place, Qt::QueuedConnection);
     return QWidget::eventFilter(watched, event);
 }

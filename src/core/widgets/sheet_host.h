@@ -58,6 +58,9 @@ public:
     // Bottom sheet: sets its height as a share of the parent's height (a sheet dragged by its
     // handle, see SheetDragHandle).
     void setHeightFactor(qreal factor);
+    // Brings widget (a field error that has just shown) into view once the sheet around it has
+    // grown: every scroll area around it scrolls to it. Serves dialogs' scroll areas alike.
+    static void reveal(QWidget *widget);
     // While locked (a send runs), the scrim and Escape do not close the sheet.
     void setDismissLocked(bool locked) { m_dismissLocked = locked; }
     bool isDismissLocked() const { return m_dismissLocked; }
@@ -91,6 +94,7 @@ private:
     QWidget *m_panel = nullptr;
     QWidget *m_content = nullptr;
     std::shared_ptr<State> m_state;
+    QList<QObject *> m_scrolledContents; // the contents of the scroll areas in the sheet
     bool m_closed = false;
     bool m_dismissLocked = false;
 };

@@ -1,5 +1,6 @@
 #include "features/lead_followups/widgets/mail_fields.h"
 
+#include "core/widgets/sheet_host.h"
 #include "core/widgets/spinner.h"
 
 #include <QHBoxLayout>
@@ -70,6 +71,7 @@ std::optional<MailFields::Texts> MailFields::read()
     if (t.to.isEmpty() || t.subject.isEmpty() || t.message.isEmpty()) {
         m_error->setText(kRequired);
         m_error->show();
+        SheetHost::reveal(m_error);
         return std::nullopt;
     }
     return t;
@@ -87,6 +89,7 @@ void MailFields::showFailure(const QString &message)
     text.remove(QStringLiteral("Exception: "));
     m_error->setText(text.trimmed());
     m_error->show();
+    SheetHost::reveal(m_error);
 }
 
 QString MailFields::errorText() const
