@@ -227,6 +227,17 @@ QPushButton[flat="true"] {
 }
 QPushButton[flat="true"]:hover { background-color: {primaryWash}; }
 QPushButton[flat="true"]:disabled { background-color: transparent; color: {disabledText}; }
+QPushButton[{variant}="{chip}"] {
+    background-color: {primaryWash}; color: {primary}; border: {border}px solid {primaryWash};
+    padding: {textPadV}px {textPadH}px;
+}
+QPushButton[{variant}="{chip}"]:hover { border-color: {primary}; }
+QPushButton[{variant}="{chip}"]:checked {
+    background-color: {primary}; color: {onPrimary}; border-color: {primary};
+}
+QPushButton[{variant}="{chip}"]:disabled {
+    background-color: {disabledFill}; color: {disabledText}; border-color: {disabledFill};
+}
 QScrollBar:vertical { width: {sbThick}px; background: transparent; margin: 0; }
 QScrollBar:horizontal { height: {sbThick}px; background: transparent; margin: 0; }
 QScrollBar::handle { background: {sbThumb}; border-radius: {sbRadius}px; }
@@ -291,6 +302,7 @@ QLabel[{role}="{appBarTitle}"] {
             {QStringLiteral("variant"), QLatin1String(variantProperty)},
             {QStringLiteral("outlined"), QLatin1String(variantOutlined)},
             {QStringLiteral("textVariant"), QLatin1String(variantText)},
+            {QStringLiteral("chip"), QLatin1String(variantChip)},
             {QStringLiteral("role"), QLatin1String(roleProperty)},
             {QStringLiteral("appBar"), QLatin1String(roleAppBar)},
             {QStringLiteral("appBarTitle"), QLatin1String(roleAppBarTitle)},

@@ -102,6 +102,9 @@ inline constexpr int dropArrowSize = 20; // drop-down and spin box arrows
 inline constexpr char variantProperty[] = "variant";
 inline constexpr char variantOutlined[] = "outlined";
 inline constexpr char variantText[] = "text";
+// A checkable choice chip: a light fill with primary text, filled primary with white text
+// while checked, so the chosen one shows.
+inline constexpr char variantChip[] = "chip";
 inline constexpr char roleProperty[] = "themeRole";
 inline constexpr char roleAppBar[] = "appBar";           // the bar's container widget
 inline constexpr char roleAppBarTitle[] = "appBarTitle"; // the QLabel of its title

@@ -484,6 +484,7 @@ void CampaignDetailScreen::rebuild()
             auto *b = new QPushButton(QStringLiteral("%1 (%2)").arg(chip.label).arg(chip.count),
                                       bar);
             b->setObjectName(QString::fromLatin1(chip.name));
+            b->setProperty(theme::variantProperty, QLatin1String(theme::variantChip));
             b->setCheckable(true);
             b->setChecked(m_pool == chip.pool);
             const Pool p = chip.pool;
