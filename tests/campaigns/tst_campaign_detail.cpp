@@ -1,4 +1,5 @@
 #include "campaigns_fixture.h"
+#include "support/app_look.h"
 #include "support/fake_secure_store.h"
 #include "support/newest_load.h"
 #include "support/norvane_test.h"
@@ -16,6 +17,8 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QDialog>
+#include <QImage>
+#include <QPainter>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -70,6 +73,16 @@ QJsonObject poolDetail(bool canAssign = true)
     return d;
 }
 
+// A grab as it shows on a white page (a control's corners are transparent).
+QImage onWhite(const QImage &shot)
+{
+    QImage out(shot.size(), QImage::Format_RGB32);
+    out.fill(Qt::white);
+    QPainter p(&out);
+    p.drawImage(0, 0, shot);
+    return out;
+}
+
 } // namespace
 
 // The campaign detail: pool tabs, ticks, hand-out, back to pool, move and removal.
@@ -117,6 +130,36 @@ private slots:
         click(screen.get(), "poolNotAssigned");
         QCOMPARE(screen->shown().size(), 2);
         QVERIFY(rowOf(screen.get(), 700)->findChild<QWidget *>("notAssignedTag"));
+    }
+
+    // The chosen pool chip is drawn apart from the other two, and every chip's text stands out
+    // from its own fill.
+    void chosenPoolChipShows()
+    {
+        const AppLookScope look;
+        auto screen = open("TL");
+        const char *names[] = {"poolAll", "poolNotAssigned", "poolAssigned"};
+        for (const char *chosen : names) {
+            click(screen.get(), chosen);
+            QMap<QString, QColor> fills;
+            for (const char *name : names) {
+                auto *chip = child<QPushButton>(screen.get(), name);
+                QCOMPARE(chip->isChecked(), qstrcmp(name, chosen) == 0);
+                const QImage shot = onWhite(chip->grab().toImage());
+                const QColor fill = shot.pixelColor(5, shot.height() / 2);
+                fills.insert(QString::fromLatin1(name), fill);
+                int ink = 0;
+                for (int x = 0; x < shot.width(); ++x)
+                    for (int y = shot.height() / 4; y < shot.height() * 3 / 4; ++y)
+                        ink += qAbs(shot.pixelColor(x, y).lightness() - fill.lightness()) > 80;
+                QVERIFY2(ink > 20, name); // the text is drawn in a colour of its own // the text is drawn in a colour of its own
+            }
+            for (const char *name : names) {
+                if (qstrcmp(name, chosen) != 0) {
+                    QVERIFY2(fills.value(QString::fromLatin1(name)) != fills.value(QString::fromLatin1(chosen)), name);
+                }
+            }
+        }
     }
 
     // A long subtitle stays on one line, cut, inside its row.
@@ -252,6 +295,45 @@ private slots:
                      .toInt(),
                  3);
         QVERIFY(waitUntil([&] { return snackOver(screen.get()).contains("1 lead(s) assigned to Ravi"); }));
+    }
+
+    // A person who cannot be picked has the name and the level badge beside it dimmed; a
+    // pickable one of the same level draws both at full strength.
+    void unpickableBadgeIsDimmedBesideTheName()
+    {
+        const AppLookScope look;
+        m_backend->on("GET", kPeopleApi, FakeBackend::json(200, peopleJson(false, QJsonArray{3})));
+        auto screen = open("TL");
+        click(rowOf(screen.get(), 700), "assignLead");
+        QDialog *picker = waitForDialog("pickAssigneeDialog");
+        QVERIFY(picker);
+        QVERIFY(QTest::qWaitForWindowExposed(picker->window()));
+        QMap<qint64, QWidget *> rows;
+        for (QWidget *r : picker->findChildren<QWidget *>("personRow"))
+            rows.insert(r->property("personId").toLongLong(), r);
+        QWidget *ravi = rows.value(3); // USER, pickable
+        QWidget *sita = rows.value(4); // USER, not pickable
+        QVERIFY(ravi && sita);
+        // The darkest pixel of the badge: its text.
+        const auto textLightness = [](QWidget *badge) {
+            const QImage shot = onWhite(badge->grab().toImage());
+            int darkest = 255;
+            for (int x = 0; x < shot.width(); ++x)
+                for (int y = 0; y < shot.height(); ++y)
+                    darkest = std::min(darkest, shot.pixelColor(x, y).lightness());
+            return darkest;
+        };
+        QWidget *full = ravi->findChild<QWidget *>("levelBadge");
+        QWidget *dimmed = sita->findChild<QWidget *>("levelBadge");
+        QVERIFY(full && dimmed);
+        QVERIFY2(textLightness(dimmed) > textLightness(full) + 40,
+                 qPrintable(QStringLiteral("%1 vs %2").arg(textLightness(dimmed)).arg(textLightness(full))));
+        for (QWidget *row : {ravi, sita}) {
+            QWidget *name = row->findChild<QWidget *>("personName");
+            QWidget *badge = row->findChild<QWidget *>("levelBadge");
+            QVERIFY(badge->x() - name->geometry().right() <= 12); // beside the name
+        }
+        click(picker, "pickAssigneeCancel");
     }
 
     void aMovedTickedLeadLeavesTheCount()

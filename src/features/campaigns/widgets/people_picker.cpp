@@ -3,6 +3,7 @@
 #include "core/theme/icons.h"
 #include "core/theme/theme_tokens.h"
 #include "core/widgets/dialog_backdrop.h"
+#include "core/widgets/elided_label.h"
 #include "core/widgets/pill.h"
 
 #include <QAction>
@@ -51,6 +52,9 @@ QColor levelColor(const QString &level)
     return QColor(0x04, 0x78, 0x57);
 }
 
+// A row that cannot be picked draws its name and badge at this opacity.
+constexpr qreal kDimmed = 0.45;
+
 class PersonRow : public QWidget
 {
 public:
@@ -73,20 +77,20 @@ public:
                                  .pixmap(14, 14));
             h->addWidget(arrow);
         }
-        auto *name = new QLabel(row.person.name, this);
+        // The name, cut when it is long, with its level badge just after it; both at 45 %
+        // when the row cannot be picked.
+        auto *name = new ElidedLabel(row.person.name, this);
         name->setObjectName(QStringLiteral("personName"));
         QFont f = name->font();
         f.setWeight(row.person.level == u"TL" ? QFont::Bold : QFont::Medium);
         name->setFont(f);
+        const qreal opacity = pickable ? 1.0 : kDimmed;
         QColor fg = palette().color(QPalette::WindowText);
-        if (!pickable)
-            fg.setAlphaF(0.45);
+        fg.setAlphaF(opacity);
         name->setStyleSheet(QStringLiteral("color:%1;").arg(fg.name(QColor::HexArgb)));
-        h->addWidget(name, 1);
-        QWidget *badge = makeLevelBadge(row.person, this);
-        if (!pickable)
-            badge->setEnabled(false);
-        h->addWidget(badge);
+        h->addWidget(name);
+        h->addWidget(makeLevelBadge(row.person, this, opacity));
+        h->addStretch(1);
         if (trailing)
             h->addWidget(trailing);
     }
@@ -105,13 +109,14 @@ private:
 
 } // namespace
 
-QWidget *makeLevelBadge(const CampaignPerson &person, QWidget *parent)
+QWidget *makeLevelBadge(const CampaignPerson &person, QWidget *parent, qreal opacity)
 {
     pill::Style style;
-    const QColor c = levelColor(person.level);
+    QColor c = levelColor(person.level);
+    c.setAlphaF(opacity);
     style.foreground = c;
     QColor bg = c;
-    bg.setAlphaF(0.10);
+    bg.setAlphaF(0.10 * opacity);
     style.background = bg;
     style.height = 18;
     auto *badge = new PillLabel(person.levelLabel, style, parent);

@@ -27,8 +27,10 @@ QList<PeopleRow> flattenPeople(const QList<CampaignPerson> &people, int depth = 
 // a blank query keeps the whole tree.
 QList<PeopleRow> searchPeople(const QList<CampaignPerson> &people, const QString &query);
 
-// The level pill beside a name: the server's level label in the level's colour.
-QWidget *makeLevelBadge(const CampaignPerson &person, QWidget *parent = nullptr);
+// The level pill beside a name: the server's level label in the level's colour, at opacity
+// (a person who cannot be picked).
+QWidget *makeLevelBadge(const CampaignPerson &person, QWidget *parent = nullptr,
+                        qreal opacity = 1.0);
 
 class CampaignPeopleTree : public QWidget
 {
