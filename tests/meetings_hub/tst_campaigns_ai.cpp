@@ -323,6 +323,41 @@ private slots:
         }
     }
 
+    // Opened by its route name the picker takes the dialog's frame: at most 440 by 560, and
+    // 16 from the window's edges in a smaller window.
+    void moveRouteTakesTheDialogSizing_data()
+    {
+        QTest::addColumn<QSize>("window");
+        QTest::addColumn<QSize>("dialog");
+        QTest::newRow("1280x720") << QSize(1280, 720) << QSize(440, 560);
+        QTest::newRow("600x400") << QSize(600, 400) << QSize(440, 368);
+    }
+    void moveRouteTakesTheDialogSizing()
+    {
+        QFETCH(QSize, window);
+        QFETCH(QSize, dialog);
+        m_backend->on("GET", kCampaigns, FakeBackend::json(200, QJsonArray{QJsonObject{{"id", 5}, {"name", "X"}, {"priority", "LOW"}}}));
+        open();
+        fx->window->resize(window);
+        QTRY_COMPARE(fx->window->size(), window);
+        detach([](Navigator *nav) -> QCoro::Task<> {
+            auto pushing = nav->push(meetings_hub_routes::campaignMove(), {{"meetingIds", QVariantList{11}}});
+            co_await std::move(pushing);
+        }(fx->nav));
+        // The dialog that holds the picker, whatever it is named.
+        QDialog *shown = nullptr;
+        QVERIFY(waitUntil([&] {
+            auto *picker = fx->window->findChild<CrmCampaignPicker *>();
+            for (QWidget *w = picker; w && !shown; w = w->parentWidget())
+                shown = qobject_cast<QDialog *>(w);
+            return shown && shown->isVisible();
+        }));
+        QTRY_COMPARE(shown->size(), dialog);
+        const QRect inWindow(shown->mapTo(fx->window.get(), QPoint(0, 0)), shown->size());
+        QVERIFY(fx->window->rect().adjusted(16, 16, -16, -16).contains(inWindow));
+        fx->nav->pop();
+    }
+
     // End before start is refused without a request; a campaign of years ago keeps its dates
     // inside the picker's range.
     void campaignFormChecks()

@@ -689,7 +689,6 @@ QWidget *moveRouteWidget(const QVariantMap &args)
     if (ids.isEmpty())
         return nullptr;
     auto *picker = new CrmCampaignPicker(current);
-    picker->setMinimumSize(440, 520);
     QObject::connect(picker, &CrmCampaignPicker::cancelled, picker, [picker] {
         if (Navigator *nav = Navigator::of(picker))
             nav->pop(false);
@@ -706,7 +705,8 @@ QWidget *moveRouteWidget(const QVariantMap &args)
         };
         detach(run(self, anchor, current, ids, id, name));
     });
-    return picker;
+    // The same frame as from moveMeetingsToCampaign: at most 440 by 560, 16 from the edges.
+    return framedDialog(picker, 440, 560, nullptr);
 }
 
 QString deleteText(const CrmCampaign &c)
