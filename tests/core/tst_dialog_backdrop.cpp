@@ -3,7 +3,10 @@
 
 #include "core/widgets/dialog_backdrop.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QCalendarWidget>
+#include <QScopeGuard>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -307,6 +310,30 @@ private slots:
             const QRect shown(error->mapTo(scroll->viewport(), QPoint(0, 0)), error->size());
             QVERIFY(scroll->viewport()->rect().contains(shown));
         }
+        dialog->reject();
+    }
+
+    // A dialog built in a locale whose weeks start on Sunday, shown over a window whose weeks
+    // start on Monday (the window was made before the India locale became the default): its
+    // month calendar keeps the highlight on the selected day.
+    void calendarKeepsItsHighlightUnderTheWindowsLocale()
+    {
+        const QLocale before;
+        const auto restore = qScopeGuard([before] { QLocale::setDefault(before); });
+        m_window->setLocale(QLocale::c());
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::India));
+        auto *dialog = new QDialog(m_page);
+        auto *layout = new QVBoxLayout(dialog);
+        auto *calendar = new QCalendarWidget(dialog);
+        calendar->setSelectedDate(QDate(2026, 12, 28));
+        layout->addWidget(calendar);
+        DialogBackdrop::present(dialog);
+        QTRY_VERIFY(dialog->isVisible());
+        QCOMPARE(calendar->firstDayOfWeek(), Qt::Monday);
+        auto *days = calendar->findChild<QAbstractItemView *>(QStringLiteral("qt_calendar_calendarview"));
+        QVERIFY(days);
+        QCOMPARE(days->currentIndex().data().toInt(), 28);
+        QCOMPARE(calendar->selectedDate(), QDate(2026, 12, 28));
         dialog->reject();
     }
 

@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QDialog>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -188,6 +189,11 @@ DialogBackdrop::DialogBackdrop(QWidget *window, QDialog *dialog, QWidget *owner)
     adoptLook(owner);
 
     dialog->setParent(this, Qt::Widget);
+    // Under the window the dialog takes the window's locale, which may start the week on
+    // another day: a month calendar lays its days out again but leaves its highlight on the
+    // old cell, a day off its selected date. Setting the date again puts the highlight back.
+    for (QCalendarWidget *calendar : dialog->findChildren<QCalendarWidget *>())
+        calendar->setSelectedDate(calendar->selectedDate());
     if (m_options.elevated && !dialog->testAttribute(Qt::WA_TranslucentBackground)) {
         // A window paints its background; a child only when asked to.
         dialog->ensurePolished();
