@@ -43,13 +43,15 @@ private slots:
             R"({"summary":{"followups":{"today":2},"meetings":{"today":1}}})");
         QTest::newRow("200") << 200 << calendar << QString();
         QTest::newRow("203") << 203 << calendar << QString();
+        // A refusal names the status and what the body says, when it reads as text.
         QTest::newRow("plain text")
-            << 500 << QByteArray("busy") << QStringLiteral("Calendar Error 500");
+            << 500 << QByteArray("busy") << QStringLiteral("Calendar Error 500: busy");
         QTest::newRow("error page")
             << 502 << QByteArray("<html><body><h1>502 Bad Gateway</h1></body></html>")
             << QStringLiteral("Calendar Error 502");
         QTest::newRow("json refusal") << 403 << QByteArray(R"({"detail":"No LMS access"})")
-                                      << QStringLiteral("No LMS access");
+                                      << QStringLiteral("Calendar Error 403: No LMS access");
+        QTest::newRow("no body") << 503 << QByteArray() << QStringLiteral("Calendar Error 503");
     }
 
     void answers()

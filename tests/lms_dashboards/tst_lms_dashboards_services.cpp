@@ -81,33 +81,6 @@ private slots:
         QCOMPARE(m_backend->requests().last().query.queryItemValue(QStringLiteral("month")), sent);
     }
 
-    void calendarFailureNamesStatusAndBody_data()
-    {
-        QTest::addColumn<int>("status");
-        QTest::addColumn<QByteArray>("body");
-        QTest::addColumn<QByteArray>("type");
-        QTest::addColumn<QString>("message");
-        QTest::newRow("plain text") << 500 << QByteArray("busy") << QByteArray("text/plain")
-                                    << QStringLiteral("Calendar Error 500: busy");
-        QTest::newRow("backend message") << 503 << QByteArray(R"({"detail":"Calendar is paused"})")
-                                         << QByteArray("application/json")
-                                         << QStringLiteral("Calendar Error 503: Calendar is paused");
-        QTest::newRow("error page") << 500
-                                    << QByteArray("<html><body><h1>Server Error</h1>Traceback ...</body></html>")
-                                    << QByteArray("text/html") << QStringLiteral("Calendar Error 500");
-        QTest::newRow("no body") << 502 << QByteArray() << QByteArray("text/plain")
-                                 << QStringLiteral("Calendar Error 502");
-    }
-    void calendarFailureNamesStatusAndBody()
-    {
-        QFETCH(int, status);
-        QFETCH(QByteArray, body);
-        QFETCH(QByteArray, type);
-        QFETCH(QString, message);
-        m_backend->on("GET", QStringLiteral("/api/dashboard/calendar/"), FakeBackend::bytes(status, body, type));
-        QCOMPARE(failureOf([] { await(DashboardCalendarService::fetchCalendar(3, 2025)); }), message);
-    }
-
     void insightsQuery()
     {
         m_backend->on("GET", QStringLiteral("/api/dashboard/lms-insights/"),
