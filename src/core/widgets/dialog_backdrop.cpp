@@ -469,13 +469,15 @@ bool DialogBackdrop::eventFilter(QObject *watched, QEvent *event)
     }
     // The content of a scroll area in the dialog changed its layout (a field error showed):
     // a scroll area does not pass that on, so the dialog is placed again.
-    if (type == QEvent::LayoutRequest && m_dialog && !isHidden()) {
+    if (type == QEvent::LayoutRequest && m_dialog && !isHidden() &&
+        watched != m_dialogObject.data()) {
         auto *w = qobject_cast<QWidget *>(watched);
         QWidget *viewport = w ? w->parentWidget() : nullptr;
         auto *area = viewport ? qobject_cast<QScrollArea *>(viewport->parentWidget()) : nullptr;
-        if (area && area->widget() == w && m_dialog->isAncestorOf(area))
+        if (area && area->widget() == w && m_dialog->isAncestorOf(area)) {
             QMetaObject::invokeMethod(this, &DialogBackdrop::place, Qt::QueuedConnection);
-        return false;
+            return false;
+        }
     }
     // Compared as objects: a dialog being destroyed is no longer a QDialog, and reading it
     // through its QDialog pointer would be undefined.
