@@ -18,9 +18,9 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QImage>
-#include <QPainter>
 #include <QLabel>
 #include <QListWidget>
+#include <QPainter>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -152,11 +152,13 @@ private slots:
                 for (int x = 0; x < shot.width(); ++x)
                     for (int y = shot.height() / 4; y < shot.height() * 3 / 4; ++y)
                         ink += qAbs(shot.pixelColor(x, y).lightness() - fill.lightness()) > 80;
-                QVERIFY2(ink > 20, name); // the text is drawn in a colour of its own // the text is drawn in a colour of its own
+                QVERIFY2(ink > 20, name); // the text is drawn in a colour of its own
             }
             for (const char *name : names) {
                 if (qstrcmp(name, chosen) != 0) {
-                    QVERIFY2(fills.value(QString::fromLatin1(name)) != fills.value(QString::fromLatin1(chosen)), name);
+                    QVERIFY2(fills.value(QString::fromLatin1(name)) !=
+                                 fills.value(QString::fromLatin1(chosen)),
+                             name);
                 }
             }
         }
@@ -326,8 +328,10 @@ private slots:
         QWidget *full = ravi->findChild<QWidget *>("levelBadge");
         QWidget *dimmed = sita->findChild<QWidget *>("levelBadge");
         QVERIFY(full && dimmed);
-        QVERIFY2(textLightness(dimmed) > textLightness(full) + 40,
-                 qPrintable(QStringLiteral("%1 vs %2").arg(textLightness(dimmed)).arg(textLightness(full))));
+        QVERIFY2(
+            textLightness(dimmed) > textLightness(full) + 40,
+            qPrintable(
+                QStringLiteral("%1 vs %2").arg(textLightness(dimmed)).arg(textLightness(full))));
         for (QWidget *row : {ravi, sita}) {
             QWidget *name = row->findChild<QWidget *>("personName");
             QWidget *badge = row->findChild<QWidget *>("levelBadge");

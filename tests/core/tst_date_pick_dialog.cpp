@@ -9,7 +9,6 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
-#include <ctime>
 
 using namespace norvane::test;
 
@@ -51,30 +50,24 @@ private:
 class TstDatePickDialog : public QObject
 {
     Q_OBJECT
-    QByteArray m_zone;
 
 private slots:
-    void initTestCase()
-    {
-        m_zone = qgetenv("TZ");
-    }
-
     void highlightsTheGivenDay_data()
     {
         QTest::addColumn<QDate>("initial");
         QTest::addColumn<QDate>("first");
         QTest::addColumn<QDate>("last");
         QTest::addColumn<QDate>("shown");
-        QTest::newRow("28 December") << QDate(2026, 12, 28) << QDate(2020, 1, 1) << QDate(2030, 12, 31)
-                                     << QDate(2026, 12, 28);
-        QTest::newRow("first of a month") << QDate(2026, 3, 1) << QDate(2020, 1, 1) << QDate(2030, 12, 31)
-                                          << QDate(2026, 3, 1);
-        QTest::newRow("last of a year") << QDate(2026, 12, 31) << QDate(2020, 1, 1) << QDate(2030, 12, 31)
-                                        << QDate(2026, 12, 31);
-        QTest::newRow("before the first day") << QDate(2019, 5, 5) << QDate(2024, 2, 10)
-                                              << QDate(2030, 12, 31) << QDate(2024, 2, 10);
-        QTest::newRow("none given") << QDate() << QDate(2025, 7, 14) << QDate(2030, 12, 31)
-                                    << QDate(2025, 7, 14);
+        QTest::newRow("28 December") << QDate(2026, 12, 28) << QDate(2020, 1, 1)
+                                     << QDate(2030, 12, 31) << QDate(2026, 12, 28);
+        QTest::newRow("first of a month")
+            << QDate(2026, 3, 1) << QDate(2020, 1, 1) << QDate(2030, 12, 31) << QDate(2026, 3, 1);
+        QTest::newRow("last of a year") << QDate(2026, 12, 31) << QDate(2020, 1, 1)
+                                        << QDate(2030, 12, 31) << QDate(2026, 12, 31);
+        QTest::newRow("before the first day")
+            << QDate(2019, 5, 5) << QDate(2024, 2, 10) << QDate(2030, 12, 31) << QDate(2024, 2, 10);
+        QTest::newRow("none given")
+            << QDate() << QDate(2025, 7, 14) << QDate(2030, 12, 31) << QDate(2025, 7, 14);
     }
     void highlightsTheGivenDay()
     {

@@ -6,12 +6,12 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCalendarWidget>
-#include <QScopeGuard>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QShortcut>
@@ -330,7 +330,8 @@ private slots:
         DialogBackdrop::present(dialog);
         QTRY_VERIFY(dialog->isVisible());
         QCOMPARE(calendar->firstDayOfWeek(), Qt::Monday);
-        auto *days = calendar->findChild<QAbstractItemView *>(QStringLiteral("qt_calendar_calendarview"));
+        auto *days =
+            calendar->findChild<QAbstractItemView *>(QStringLiteral("qt_calendar_calendarview"));
         QVERIFY(days);
         QCOMPARE(days->currentIndex().data().toInt(), 28);
         QCOMPARE(calendar->selectedDate(), QDate(2026, 12, 28));

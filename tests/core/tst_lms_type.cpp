@@ -24,7 +24,8 @@ private slots:
         QTest::newRow("ui, no arguments") << LmsType::ui() << "Inter" << 13 << 500 << ink;
         QTest::newRow("ui, size and weight")
             << LmsType::ui({.size = 12, .weight = 600}) << "Inter" << 12 << 600 << ink;
-        QTest::newRow("ui, colour only") << LmsType::ui({.color = blue}) << "Inter" << 13 << 500 << blue;
+        QTest::newRow("ui, colour only")
+            << LmsType::ui({.color = blue}) << "Inter" << 13 << 500 << blue;
         QTest::newRow("display 20") << LmsType::display(20) << "Lora" << 20 << 700 << ink;
         QTest::newRow("display 26, weight 800")
             << LmsType::display(26, {.weight = 800}) << "Lora" << 26 << 800 << ink;

@@ -17,21 +17,21 @@
 #include "features/lead_followups/widgets/mail_compose_sheet.h"
 #include "features/lead_followups/widgets/mail_reading_sheets.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QDialog>
 #include <QJsonDocument>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
-#include <QWheelEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTabBar>
-#include <QAbstractScrollArea>
-#include <QLabel>
-#include <QTest>
-#include <QVariantAnimation>
 #include <QScopeGuard>
+#include <QTabBar>
+#include <QTest>
 #include <QUrlQuery>
+#include <QVariantAnimation>
+#include <QWheelEvent>
 
 using namespace followups_test;
 using norvane::test::await;
@@ -416,7 +416,8 @@ private slots:
                 continue;
             const QRect inViewport(error->mapTo(area->viewport(), QPoint(0, 0)), error->size());
             QVERIFY2(area->viewport()->rect().contains(inViewport),
-                     qPrintable(QDebug::toString(inViewport) + " outside " + QDebug::toString(area->viewport()->rect())));
+                     qPrintable(QDebug::toString(inViewport) + " outside " +
+                                QDebug::toString(area->viewport()->rect())));
         }
         const QRect inWindow(error->mapTo(m_fx.window.get(), QPoint(0, 0)), error->size());
         QVERIFY(m_fx.window->rect().contains(inWindow));

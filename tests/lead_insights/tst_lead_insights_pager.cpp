@@ -63,7 +63,8 @@ private slots:
             buttons.append(pager.button(n));
         for (QPushButton *b : buttons) {
             QVERIFY(b);
-            QVERIFY2(inkPixels(b) > 6, qPrintable(b->text() + (b->isEnabled() ? " enabled" : " disabled")));
+            QVERIFY2(inkPixels(b) > 6,
+                     qPrintable(b->text() + (b->isEnabled() ? " enabled" : " disabled")));
         }
     }
 };

@@ -20,6 +20,7 @@
 #include <QAbstractAnimation>
 #include <QApplication>
 #include <QDialog>
+#include <QHelpEvent>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
@@ -30,8 +31,6 @@
 #include <QTimeZone>
 #include <QToolButton>
 #include <QToolTip>
-#include <QHelpEvent>
-#include <QApplication>
 
 using namespace norvane::test;
 
@@ -250,12 +249,14 @@ private slots:
         QFETCH(QSize, window);
         m_fx.window->resize(window);
         m_backend->on("GET", "/api/auth/activity/feed/",
-                      FakeBackend::json(200, activityJson(R"({"rows":[{"id":9,"username":"asha","category":"VIEW",
+                      FakeBackend::json(
+                          200, activityJson(R"({"rows":[{"id":9,"username":"asha","category":"VIEW",
                           "action":"Opened a lead","status":200,"acting_for":3,"portal":"lms"}],"latest_id":9})")));
         auto *s = m_fx.push<ActivityMonitorScreen>(lms_dashboards_routes::activityMonitor);
         QVERIFY(s);
         auto *feed = s->findChild<QListView *>("activityFeed");
-        QTRY_VERIFY(feed->isVisible() && feed->model()->rowCount() == 2); // the day's head and the row
+        QTRY_VERIFY(feed->isVisible() &&
+                    feed->model()->rowCount() == 2); // the day's head and the row
         QWidget *viewport = feed->viewport();
         const QRect row = feed->visualRect(feed->model()->index(1, 0));
         QTRY_VERIFY(!viewport->grab(row).isNull());

@@ -22,9 +22,11 @@ namespace {
 QJsonObject december()
 {
     return QJsonObject{
-        {"calendar", QJsonArray{QJsonObject{{"date", "2026-12-14"}, {"followups", 2}, {"meetings", 1}}}},
-        {"summary", QJsonObject{{"followups", QJsonObject{{"today", 1}, {"this_week", 2}, {"pending", 3}}},
-                                {"meetings", QJsonObject{{"today", 0}, {"this_week", 1}, {"pending", 0}}}}}};
+        {"calendar",
+         QJsonArray{QJsonObject{{"date", "2026-12-14"}, {"followups", 2}, {"meetings", 1}}}},
+        {"summary",
+         QJsonObject{{"followups", QJsonObject{{"today", 1}, {"this_week", 2}, {"pending", 3}}},
+                     {"meetings", QJsonObject{{"today", 0}, {"this_week", 1}, {"pending", 0}}}}}};
 }
 
 QAbstractItemView *dayTable(QCalendarWidget *calendar)
@@ -65,7 +67,8 @@ private slots:
             const QModelIndex other = selected.siblingAtColumn(column);
             const QRect a = view->visualRect(selected);
             const QRect b = view->visualRect(other);
-            for (const QPoint at : {QPoint(2, 2), QPoint(a.width() - 3, 2), QPoint(2, a.height() / 2)})
+            for (const QPoint at :
+                 {QPoint(2, 2), QPoint(a.width() - 3, 2), QPoint(2, a.height() / 2)})
                 QCOMPARE(shot.pixelColor(a.topLeft() + at), shot.pixelColor(b.topLeft() + at));
         }
     }
@@ -78,12 +81,14 @@ private slots:
         widget.calendar()->setCurrentPage(2026, 12);
         widget.show();
         QVERIFY(QTest::qWaitForWindowExposed(&widget));
-        auto *month = widget.calendar()->findChild<QToolButton *>(QStringLiteral("qt_calendar_monthbutton"));
+        auto *month =
+            widget.calendar()->findChild<QToolButton *>(QStringLiteral("qt_calendar_monthbutton"));
         QVERIFY(month);
         QCOMPARE(month->text(), QStringLiteral("December"));
         // Nothing is drawn after the month's name: no menu arrow beside it.
         const QImage shot = month->grab().toImage();
-        const int textRight = (month->width() + month->fontMetrics().horizontalAdvance(month->text())) / 2;
+        const int textRight =
+            (month->width() + month->fontMetrics().horizontalAdvance(month->text())) / 2;
         const QColor background = shot.pixelColor(1, 1);
         int marks = 0;
         for (int x = textRight + 2; x < shot.width(); ++x)

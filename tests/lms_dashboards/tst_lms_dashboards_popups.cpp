@@ -176,14 +176,22 @@ private slots:
     {
         const AppLookScope look;
         m_fx.window->resize(1280, 720);
-        m_backend->on("GET", "/api/followups/reminders/",
-                      FakeBackend::json(200, QJsonArray{
-                          QJsonObject{{"lead_id", 5}, {"name", "Kavita Menon"}, {"phone", "+91 98200 11111"},
-                                      {"note", "Wants the revised quote for the family portfolio before Friday"},
-                                      {"follow_up_date", "2026-03-10"}},
-                          QJsonObject{{"lead_id", 6}, {"name", "Arjun Pillai"}, {"phone", "+91 98200 22222"},
-                                      {"note", "Call after lunch about the nominee form"},
-                                      {"follow_up_date", "2026-03-10"}}}));
+        m_backend->on(
+            "GET", "/api/followups/reminders/",
+            FakeBackend::json(
+                200,
+                QJsonArray{
+                    QJsonObject{
+                        {"lead_id", 5},
+                        {"name", "Kavita Menon"},
+                        {"phone", "+91 98200 11111"},
+                        {"note", "Wants the revised quote for the family portfolio before Friday"},
+                        {"follow_up_date", "2026-03-10"}},
+                    QJsonObject{{"lead_id", 6},
+                                {"name", "Arjun Pillai"},
+                                {"phone", "+91 98200 22222"},
+                                {"note", "Call after lunch about the nominee form"},
+                                {"follow_up_date", "2026-03-10"}}}));
         QWidget *bell = page("/bell");
         bool shown = false;
         QCoro::connect(LmsReminderPopup::maybeShow(bell, {}), bell, [&](bool s) { shown = s; });
@@ -200,13 +208,15 @@ private slots:
             QCOMPARE(meta->text(), QStringLiteral("Due today"));
             const QRect inViewport(meta->mapTo(viewport, QPoint(0, 0)), meta->size());
             QVERIFY2(viewport->rect().contains(inViewport),
-                     qPrintable(QStringLiteral("%1 outside %2").arg(QDebug::toString(inViewport),
-                                                                     QDebug::toString(viewport->rect()))));
+                     qPrintable(QStringLiteral("%1 outside %2")
+                                    .arg(QDebug::toString(inViewport),
+                                         QDebug::toString(viewport->rect()))));
             QVERIFY(meta->height() >= meta->sizeHint().height());
         }
         for (QLabel *note : dialog->findChildren<QLabel *>())
             if (note->isVisibleTo(dialog) && note->wordWrap())
-                QVERIFY2(note->height() >= note->heightForWidth(note->width()), qPrintable(note->text()));
+                QVERIFY2(note->height() >= note->heightForWidth(note->width()),
+                         qPrintable(note->text()));
         QVERIFY(dialog->height() <= int(720 * 0.7));
         click(dialog, "reminderLater");
         QVERIFY(waitUntil([&] { return shown; }));

@@ -336,12 +336,15 @@ private slots:
     {
         QFETCH(QSize, window);
         QFETCH(QSize, dialog);
-        m_backend->on("GET", kCampaigns, FakeBackend::json(200, QJsonArray{QJsonObject{{"id", 5}, {"name", "X"}, {"priority", "LOW"}}}));
+        m_backend->on("GET", kCampaigns,
+                      FakeBackend::json(200, QJsonArray{QJsonObject{
+                                                 {"id", 5}, {"name", "X"}, {"priority", "LOW"}}}));
         open();
         fx->window->resize(window);
         QTRY_COMPARE(fx->window->size(), window);
         detach([](Navigator *nav) -> QCoro::Task<> {
-            auto pushing = nav->push(meetings_hub_routes::campaignMove(), {{"meetingIds", QVariantList{11}}});
+            auto pushing =
+                nav->push(meetings_hub_routes::campaignMove(), {{"meetingIds", QVariantList{11}}});
             co_await std::move(pushing);
         }(fx->nav));
         // The dialog that holds the picker, whatever it is named.

@@ -292,12 +292,13 @@ InsightsPager::InsightsPager(int page, int pageCount, qint64 first, qint64 last,
         b->setCursor(Qt::PointingHandCursor);
         // Every state names its text colour: the theme's buttons write white, on white here.
         b->setStyleSheet(
-            selected ? QStringLiteral("QPushButton,QPushButton:disabled{background:#004B93;"
-                                      "color:white;font-weight:bold;border:none;border-radius:8px;}")
-                     : QStringLiteral("QPushButton{border:1px solid #E2E8F0;border-radius:8px;"
-                                      "background:white;color:#1E293B;font-weight:600;}"
-                                      "QPushButton:hover{background:#F1F5F9;}"
-                                      "QPushButton:disabled{background:#F8FAFC;color:#94A3B8;}"));
+            selected
+                ? QStringLiteral("QPushButton,QPushButton:disabled{background:#004B93;"
+                                 "color:white;font-weight:bold;border:none;border-radius:8px;}")
+                : QStringLiteral("QPushButton{border:1px solid #E2E8F0;border-radius:8px;"
+                                 "background:white;color:#1E293B;font-weight:600;}"
+                                 "QPushButton:hover{background:#F1F5F9;}"
+                                 "QPushButton:disabled{background:#F8FAFC;color:#94A3B8;}"));
         QObject::connect(b, &QPushButton::clicked, b, [goTo, target] { goTo(target); });
         row->addWidget(b);
         return b;

@@ -22,27 +22,27 @@
 #include "features/shell/widgets/portal_page_shell.h"
 
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QHash>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QListView>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollArea>
+#include <QSet>
 #include <QStackedWidget>
 #include <QStyledItemDelegate>
 #include <QTimer>
-#include <QHelpEvent>
 #include <QToolButton>
 #include <QToolTip>
 #include <QVBoxLayout>
-#include <QHash>
-#include <QSet>
-#include <QElapsedTimer>
-#include <QPainterPath>
 #include <QVariantAnimation>
 
 namespace activity_monitor {
@@ -199,7 +199,8 @@ QList<TilePill> tilePills(const ActivityRow &row)
         st.background = QColor(0xFE, 0xF3, 0xC7);
         st.foreground = QColor(0xB4, 0x53, 0x09);
         st.height = 18;
-        pills.append({QStringLiteral("🛡 AS ROOT"), st, QStringLiteral("root was signed in as this user")});
+        pills.append({QStringLiteral("🛡 AS ROOT"), st,
+                      QStringLiteral("root was signed in as this user")});
     }
     return pills;
 }
@@ -472,7 +473,8 @@ public:
             p->setFont(tilePillFont());
             const QList<QRect> places = flowPills(pills, left, y, textRight - left);
             for (int k = 0; k < pills.size(); ++k)
-                tips.append({pill::paint(p, places.at(k), pills.at(k).text, pills.at(k).style, Qt::AlignLeft),
+                tips.append({pill::paint(p, places.at(k), pills.at(k).text, pills.at(k).style,
+                                         Qt::AlignLeft),
                              pills.at(k).tip});
         }
         p->restore();
