@@ -1,6 +1,6 @@
 #include "core/widgets/lms_kpi_stat.h"
 
-#include "core/theme/app_theme.h"
+#include "core/widgets/lms_type.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -14,11 +14,10 @@ constexpr int kLabelWeight = 600;
 constexpr int kGap = 4;
 const QColor kMuted(0x64, 0x74, 0x8B);
 
-QFont faceOf(const QString &family, int px, int weight)
+// The label's face: the default family at a size and weight.
+QFont faceOf(int px, int weight)
 {
     QFont f;
-    if (!family.isEmpty())
-        f.setFamily(family);
     f.setPixelSize(px);
     f.setWeight(QFont::Weight(weight));
     return f;
@@ -39,7 +38,7 @@ LmsKpiStat::LmsKpiStat(const QString &label, int value, const QColor &color, QWi
     m_valueText->setObjectName(QStringLiteral("lmsKpiValue"));
     m_valueText->setTextFormat(Qt::PlainText);
     m_valueText->setAlignment(Qt::AlignCenter);
-    m_valueText->setFont(kpi::faceOf(AppTheme::serifFamily(), kpi::kValuePx, kpi::kValueWeight));
+    m_valueText->setFont(LmsType::display(kpi::kValuePx, {.weight = kpi::kValueWeight}).font);
     QPalette vp = m_valueText->palette();
     vp.setColor(QPalette::WindowText, color);
     m_valueText->setPalette(vp);
@@ -48,7 +47,7 @@ LmsKpiStat::LmsKpiStat(const QString &label, int value, const QColor &color, QWi
     m_labelText->setObjectName(QStringLiteral("lmsKpiLabel"));
     m_labelText->setTextFormat(Qt::PlainText);
     m_labelText->setAlignment(Qt::AlignCenter);
-    m_labelText->setFont(kpi::faceOf({}, kpi::kLabelPx, kpi::kLabelWeight));
+    m_labelText->setFont(kpi::faceOf(kpi::kLabelPx, kpi::kLabelWeight));
     QPalette lp = m_labelText->palette();
     lp.setColor(QPalette::WindowText, kpi::kMuted);
     m_labelText->setPalette(lp);
