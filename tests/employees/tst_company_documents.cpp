@@ -1,6 +1,7 @@
 #include "employees/employees_test_support.h"
 #include "support/machine_zone.h"
 #include "support/newest_load.h"
+#include "support/kept_place.h"
 #include "support/norvane_test.h"
 #include "support/widget_helpers.h"
 
@@ -10,6 +11,9 @@
 #include "features/employees/library/company_documents_screen.h"
 
 #include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
 #include <QJsonArray>
 #include <QScopeGuard>
 #include <QSignalSpy>
@@ -182,6 +186,36 @@ private slots:
                                     !showsText(screen, "Older policy");
                          }});
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    }
+
+    // Typing in the search keeps the field, its focus and every character; only the cards
+    // under it follow. The card's delete is the red icon, the floating upload has its icon.
+    void searchKeepsTheFieldWhileTyping()
+    {
+        m_backend = employees_test::backendWith({}, "hr@x.in", true);
+        m_backend->on("GET", hrms("/documents/"),
+                      FakeBackend::json(200, QJsonArray{QJsonObject{{"id", 4}, {"title", "Leave policy"}, {"category", "POLICY"}},
+                                                        QJsonObject{{"id", 5}, {"title", "Travel claims"}, {"category", "FORM"}},
+                                                        QJsonObject{{"id", 6}, {"title", "Laptop manual"}, {"category", "MANUAL"}}}));
+        m_fx = employees_test::window(QSize(1300, 900));
+        auto *screen = m_fx->push<CompanyDocumentsScreen>(employees_routes::documents());
+        QVERIFY(screen && waitUntil([&] { return !screen->isLoading() && screen->canEdit() &&
+                                                 screen->findChildren<QWidget *>("libraryCard").size() == 3; }));
+        auto *field = child<QWidget>(screen, "librarySearch")->findChild<QLineEdit *>();
+        QVERIFY(field);
+        const QString fault = typingFault(field, "leave");
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
+        QVERIFY(waitUntil([&] {
+            const auto cards = screen->findChildren<QWidget *>("libraryCard");
+            return std::count_if(cards.cbegin(), cards.cend(), [](QWidget *c) { return c->isVisible(); }) == 1;
+        }));
+        QVERIFY(showsText(screen, "Leave policy"));
+        QVERIFY(!showsText(screen, "Travel claims"));
+
+        auto *del = child<QToolButton>(screen, "libraryDelete");
+        QVERIFY(del->text().isEmpty());
+        QVERIFY(!del->icon().isNull());
+        QVERIFY(!child<QPushButton>(screen, "libraryUpload")->icon().isNull());
     }
 
 private:

@@ -6,6 +6,7 @@
 #include "core/send/send_guard.h"
 #include "core/session/live_state.h"
 #include "core/utils/date_utils.h"
+#include "core/theme/icons.h"
 #include "core/widgets/asset_filter_bar.h"
 #include "core/widgets/asset_search_field.h"
 #include "core/widgets/flow_layout.h"
@@ -145,8 +146,36 @@ CompanyDocumentsScreen::CompanyDocumentsScreen(QWidget *parent) : QWidget(parent
     auto *bodyColumn = new QVBoxLayout(body);
     bodyColumn->setContentsMargins(0, 0, 0, 0);
     auto *rows = new QWidget;
-    m_body = new QVBoxLayout(rows);
-    m_body->setContentsMargins(0, 0, 0, 0);
+    auto *rowsColumn = new QVBoxLayout(rows);
+    rowsColumn->setContentsMargins(0, 0, 0, 0);
+    rowsColumn->setSpacing(0);
+    // The toolbar is built once; a keystroke or a chip redraws only the cards under it.
+    QPointer<CompanyDocumentsScreen> me(this);
+    auto *bar = new QWidget;
+    m_toolbarRow = new QBoxLayout(QBoxLayout::LeftToRight, bar);
+    m_toolbarRow->setContentsMargins(0, 0, 0, 0);
+    m_searchField = new AssetSearchField(QStringLiteral("Search documents"), [me](const QString &t) {
+        if (me)
+            me->setSearch(t);
+    });
+    m_searchField->setObjectName(QStringLiteral("librarySearch"));
+    m_searchField->setFixedWidth(340);
+    m_toolbarRow->addWidget(m_searchField);
+    m_filters = new AssetFilterBar({}, m_category, [me](const QString &k) {
+        if (me)
+            QTimer::singleShot(0, me, [me, k] {
+                if (me)
+                    me->setCategory(k);
+            });
+    });
+    m_filters->setObjectName(QStringLiteral("libraryFilters"));
+    m_toolbarRow->addWidget(m_filters, 1);
+    m_toolbar = new WfToolbar(bar, 16, 10);
+    rowsColumn->addWidget(m_toolbar);
+    auto *list = new QWidget;
+    m_list = new QVBoxLayout(list);
+    m_list->setContentsMargins(0, 0, 0, 0);
+    rowsColumn->addWidget(list, 1);
     auto *empty = new QWidget;
     m_emptyBody = new QVBoxLayout(empty);
     m_emptyBody->setContentsMargins(0, 0, 0, 0);
@@ -178,6 +207,7 @@ CompanyDocumentsScreen::CompanyDocumentsScreen(QWidget *parent) : QWidget(parent
     o.actions = {m_reload};
     m_uploadButton = new QPushButton(QStringLiteral("Upload document"));
     m_uploadButton->setObjectName(QStringLiteral("libraryUpload"));
+    m_uploadButton->setIcon(icons::icon(QStringLiteral("upload_file"), Qt::white, 18));
     workforce_ui::wfPrimaryButton(m_uploadButton, QColor::fromRgba(kBrand));
     m_uploadButton->setVisible(false);
     connect(m_uploadButton, &QPushButton::clicked, this, [this] { detach(upload()); });
@@ -216,8 +246,12 @@ void CompanyDocumentsScreen::setCategory(const QString &c)
 
 void CompanyDocumentsScreen::setSearch(const QString &s)
 {
+    if (s == m_search)
+        return;
     m_search = s;
-    render();
+    if (m_searchField->text() != s)
+        m_searchField->setTextQuietly(s);
+    renderList();
 }
 
 QCoro::Task<> CompanyDocumentsScreen::load()
@@ -322,7 +356,6 @@ void CompanyDocumentsScreen::resizeEvent(QResizeEvent *event)
 
 void CompanyDocumentsScreen::render()
 {
-    clearLayout(m_body);
     clearLayout(m_emptyBody);
     m_reload->setEnabled(!m_loading);
     m_uploadButton->setVisible(m_edit && !m_docs.isEmpty());
@@ -343,6 +376,7 @@ void CompanyDocumentsScreen::render()
     if (m_state->phase() == LoadedStateView::Phase::Failed)
         return;
     if (m_docs.isEmpty()) {
+        clearLayout(m_list);
         auto *empty = new WfEmpty(QStringLiteral("folder_shared"), QStringLiteral("No documents published yet"),
                                   m_edit ? QStringLiteral("Leave rules, the reimbursement process, the F&F policy — publish "
                                                           "them here and everyone in HRMS can open them.")
@@ -352,6 +386,7 @@ void CompanyDocumentsScreen::render()
         if (m_edit) {
             auto *first = new QPushButton(QStringLiteral("Upload the first document"));
             first->setObjectName(QStringLiteral("libraryUploadFirst"));
+            first->setIcon(icons::icon(QStringLiteral("upload_file"), Qt::white, 18));
             workforce_ui::wfPrimaryButton(first, QColor::fromRgba(kBrand));
             connect(first, &QPushButton::clicked, this, [this] { detach(upload()); });
             m_emptyBody->addWidget(empty, 1);
@@ -362,20 +397,15 @@ void CompanyDocumentsScreen::render()
         m_emptyBody->addWidget(empty, 1);
         return;
     }
-    QPointer<CompanyDocumentsScreen> self(this);
     m_shape = company_documents::shapeFor(width());
-    auto *bar = new QWidget;
-    auto *row = new QBoxLayout(m_shape.stacked ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight, bar);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(m_shape.stacked ? 10 : 18);
-    auto *search = new AssetSearchField(QStringLiteral("Search documents"), [self](const QString &t) {
-        if (self)
-            QTimer::singleShot(0, self, [self, t] { self->setSearch(t); });
-    });
-    search->setObjectName(QStringLiteral("librarySearch"));
-    search->setTextQuietly(m_search);
-    search->setFixedWidth(340);
-    row->addWidget(search, 0, m_shape.stacked ? Qt::AlignLeft : Qt::Alignment());
+    const auto direction = m_shape.stacked ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight;
+    if (m_toolbarRow->direction() != direction)
+        m_toolbarRow->setDirection(direction);
+    m_toolbarRow->setSpacing(m_shape.stacked ? 10 : 18);
+    m_toolbarRow->setAlignment(m_searchField, m_shape.stacked ? Qt::AlignLeft : Qt::Alignment());
+    m_toolbar->layout()->setContentsMargins(m_shape.gutter, 10, m_shape.gutter, 11);
+    if (m_searchField->text() != m_search)
+        m_searchField->setTextQuietly(m_search);
     QList<AssetFilter> chips{{QStringLiteral("ALL"), QStringLiteral("All"), int(m_docs.size()), {}, {}}};
     for (const Look &l : looks()) {
         int n = 0;
@@ -384,13 +414,16 @@ void CompanyDocumentsScreen::render()
         if (n > 0)
             chips << AssetFilter{l.code, l.label, n, QColor::fromRgba(l.color), l.icon};
     }
-    auto *filters = new AssetFilterBar(chips, m_category, [self](const QString &k) {
-        if (self)
-            QTimer::singleShot(0, self, [self, k] { self->setCategory(k); });
-    });
-    filters->setObjectName(QStringLiteral("libraryFilters"));
-    row->addWidget(filters, 1);
-    m_body->addWidget(new WfToolbar(bar, m_shape.gutter, 10));
+    m_filters->setFilters(chips, m_category);
+    renderList();
+}
+
+void CompanyDocumentsScreen::renderList()
+{
+    clearLayout(m_list);
+    if (m_docs.isEmpty() || m_state->phase() == LoadedStateView::Phase::Failed)
+        return;
+    QPointer<CompanyDocumentsScreen> self(this);
     const QList<QJsonObject> list = visible(m_docs, m_category, m_search);
     if (list.isEmpty()) {
         const QString q = m_search.trimmed();
@@ -400,7 +433,7 @@ void CompanyDocumentsScreen::render()
                                                     (m_category == u"ALL" ? QString() : QStringLiteral(" in this category")) +
                                                     QLatin1Char('.'));
         empty->setObjectName(QStringLiteral("libraryNoMatch"));
-        m_body->addWidget(empty, 1);
+        m_list->addWidget(empty, 1);
         return;
     }
     auto *grid = new WfCardGrid(int(list.size()), [this, list](int i) { return card(list.at(i)); }, m_shape.columns,
@@ -410,7 +443,7 @@ void CompanyDocumentsScreen::render()
         if (self)
             detach(self->load());
     });
-    m_body->addWidget(grid, 1);
+    m_list->addWidget(grid, 1);
 }
 
 QWidget *CompanyDocumentsScreen::card(const QJsonObject &doc)
@@ -472,7 +505,7 @@ QWidget *CompanyDocumentsScreen::card(const QJsonObject &doc)
         del->setObjectName(QStringLiteral("libraryDelete"));
         del->setToolTip(QStringLiteral("Delete document"));
         del->setAutoRaise(true);
-        del->setText(QStringLiteral("🗑"));
+        del->setIcon(icons::icon(QStringLiteral("delete"), QColor::fromRgba(kRed), 20));
         connect(del, &QToolButton::clicked, this, [this, doc] { detach(remove(doc)); });
         m_delete->addControl(del);
         line->addWidget(del);

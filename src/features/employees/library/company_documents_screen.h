@@ -70,6 +70,8 @@ protected:
 
 private:
     void render();
+    // The cards (or the no-match panel) under the toolbar; the toolbar stays as it is.
+    void renderList();
     QWidget *card(const QJsonObject &doc);
     void message(const QString &text, bool error);
 
@@ -78,7 +80,11 @@ private:
     WorkforceScaffold *m_scaffold = nullptr;
     HeaderIconButton *m_reload = nullptr;
     class QPushButton *m_uploadButton = nullptr;
-    QVBoxLayout *m_body = nullptr;      // the documents, inside m_state
+    QVBoxLayout *m_list = nullptr;      // the cards under the toolbar, inside m_state
+    class QBoxLayout *m_toolbarRow = nullptr;
+    class AssetSearchField *m_searchField = nullptr; // kept across rebuilds: typing keeps its focus
+    class AssetFilterBar *m_filters = nullptr;
+    class WfToolbar *m_toolbar = nullptr;
     QVBoxLayout *m_emptyBody = nullptr; // nothing published yet, inside m_state
     LoadedStateView *m_state = nullptr;
     QList<QJsonObject> m_docs;

@@ -1,0 +1,18 @@
+#pragma once
+
+// Whether a page keeps what the user is doing while it updates: the field being typed in keeps
+// its focus, caret and text; a choice leaves the page's scroll place where it was.
+
+#include <QString>
+
+class QLineEdit;
+
+namespace norvane::test {
+
+// Types text into edit one key at a time as a person does: each key goes to the widget that has
+// the focus at that moment, and the event loop runs between keys (so that any rebuild a key
+// asked for has happened before the next). Empty when edit still exists, holds its text followed
+// by text, has the focus and its caret at the end; otherwise what went wrong.
+QString typingFault(QLineEdit *edit, const QString &text);
+
+} // namespace norvane::test
