@@ -1,5 +1,6 @@
 #include "employees/employees_test_support.h"
 #include "support/newest_load.h"
+#include "support/kept_place.h"
 #include "support/norvane_test.h"
 #include "support/widget_helpers.h"
 
@@ -17,6 +18,7 @@
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolButton>
 
 using namespace norvane::test;
 using employees_test::hrms;
@@ -79,9 +81,10 @@ private slots:
         QFETCH(int, count);
         auto *screen = open(masters_test::departments(count));
         QVERIFY(screen);
+        QVERIFY(waitForText(screen, "Dept 1"));
         auto *search = findChildWidget<QLineEdit>(screen, "masterSearch");
-        QCOMPARE(bool(search), count == 7);
-        if (search)
+        QCOMPARE(search && search->isVisibleTo(screen), count == 7);
+        if (count == 7)
             QCOMPARE(child<QLabel>(search, "fieldLabel")->text(), QStringLiteral("Find a department"));
     }
 
@@ -92,10 +95,10 @@ private slots:
             for (int i = 1; i <= n; ++i)
                 titles.append(QJsonObject{{"id", i}, {"name", QStringLiteral("Title %1").arg(i)}, {"department_name", "Sales"}});
             auto *screen = open(masters_test::departments(1), titles);
-            QVERIFY(screen);
+            QVERIFY(screen && waitForText(screen, "Title 1"));
             auto *search = findChildWidget<QLineEdit>(screen, "masterSearch");
-            QCOMPARE(bool(search), n == 9);
-            if (!search)
+            QCOMPARE(search && search->isVisibleTo(screen), n == 9);
+            if (n != 9)
                 continue;
             QCOMPARE(child<QLabel>(search, "fieldLabel")->text(), QStringLiteral("Find a designation"));
             QCOMPARE(search->placeholderText(), QStringLiteral("Find a designation"));
@@ -314,6 +317,63 @@ private slots:
                     return true;
             return false;
         }));
+    }
+
+    // Typing in either search keeps the field, its focus and every character; only the list
+    // under it follows.
+    void searchKeepsTheFieldWhileTyping_data()
+    {
+        QTest::addColumn<bool>("designations");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("kept");
+        QTest::addColumn<QString>("gone");
+        QTest::newRow("departments") << false << "dept 1" << "Dept 10" << "Dept 9";
+        QTest::newRow("designations") << true << "title 1" << "Title 11" << "Title 9";
+    }
+    void searchKeepsTheFieldWhileTyping()
+    {
+        QFETCH(bool, designations);
+        QFETCH(QString, typed);
+        QFETCH(QString, kept);
+        QFETCH(QString, gone);
+        QJsonArray titles;
+        for (int i = 1; i <= 12; ++i)
+            titles.append(QJsonObject{{"id", i}, {"name", QStringLiteral("Title %1").arg(i)}, {"department_name", "Dept 1"}});
+        auto *screen = designations ? open(masters_test::departments(2), titles) : open(masters_test::departments(12));
+        QVERIFY(screen && waitForText(screen, gone));
+        auto *search = child<QLineEdit>(screen, "masterSearch");
+        QVERIFY(search->isVisible());
+        const QString fault = typingFault(search, typed);
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
+        QVERIFY(waitUntil([&] { return !showsText(screen, gone); }));
+        QVERIFY(showsText(screen, kept));
+    }
+
+    // The add fields carry their label, hint and icon apart; delete is the red delete icon.
+    void addFieldsAndDeleteLook()
+    {
+        for (const bool designations : {false, true}) {
+            auto *screen = designations ? open(masters_test::departments(1),
+                                               QJsonArray{QJsonObject{{"id", 1}, {"name", "Clerk"}, {"department_name", "Dept 1"}}})
+                                        : open(masters_test::departments(1));
+            QVERIFY(screen);
+            QVERIFY(waitUntil([&] { return screen->findChild<QLineEdit *>("masterName"); }));
+            auto *name = child<QLineEdit>(screen, "masterName");
+            QCOMPARE(child<QLabel>(name, "fieldLabel")->text(),
+                     designations ? QStringLiteral("Designation name") : QStringLiteral("Department name"));
+            name->setFocus();
+            QVERIFY(waitUntil([&] { return name->hasFocus(); }));
+            QCOMPARE(name->placeholderText(), designations ? QStringLiteral("Relationship Manager") : QStringLiteral("Operations"));
+            QVERIFY(name->findChild<QWidget *>("prefixIcon"));
+            if (!designations) {
+                auto *code = child<QLineEdit>(screen, "masterCode");
+                QCOMPARE(child<QLabel>(code, "fieldLabel")->text(), QStringLiteral("Code"));
+                QVERIFY(code->findChild<QWidget *>("prefixIcon"));
+            }
+            auto *del = child<QToolButton>(screen, "masterDelete");
+            QVERIFY(del->text().isEmpty());
+            QVERIFY(!del->icon().isNull());
+        }
     }
 
 private:

@@ -4,6 +4,7 @@
 #include "core/net/record_path.h"
 #include "core/send/send_guard.h"
 #include "core/session/live_state.h"
+#include "core/theme/icons.h"
 #include "core/widgets/app_input_decoration.h"
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/pull_to_refresh.h"
@@ -22,6 +23,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QSignalBlocker>
 #include <QScrollArea>
 #include <QTimer>
 #include <QToolButton>
@@ -206,8 +208,14 @@ void MasterScreen::message(const QString &t, bool error)
 
 void MasterScreen::setQuery(const QString &q)
 {
+    if (q == m_query)
+        return;
     m_query = q;
-    render();
+    if (m_search && m_search->text() != q) {
+        const QSignalBlocker quiet(m_search);
+        m_search->setText(q);
+    }
+    renderList();
 }
 
 void MasterScreen::setDepartment(std::optional<qint64> id)
@@ -402,8 +410,6 @@ QCoro::Task<> MasterScreen::remove(QJsonObject row)
 
 void MasterScreen::render()
 {
-    clearLayout(m_body);
-    clearLayout(m_noneBody);
     const bool d = deps(m_kind);
     QList<WfStat> stats;
     if (!m_loading && !m_error) {
@@ -422,28 +428,55 @@ void MasterScreen::render()
     // the empty note) is drawn into the page the view shows.
     if (m_loading || m_error)
         return;
-    QVBoxLayout *box = m_rows.isEmpty() ? m_noneBody : m_body;
-    auto *scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    auto *page = new QWidget;
-    auto *col = new QVBoxLayout(page);
-    col->setContentsMargins(16, 16, 16, 32);
-    col->setSpacing(10);
-    if (m_editor)
-        col->addWidget(addPanel());
-    if (m_rows.size() > (d ? 6 : 8)) {
-        auto *search = new QLineEdit(m_query);
-        search->setObjectName(QStringLiteral("masterSearch"));
+    if (!m_scroll) {
+        // One page for the screen's life: a rebuild keeps its scroll place and the search field.
+        m_scroll = new QScrollArea;
+        m_scroll->setObjectName(QStringLiteral("masterScroll"));
+        m_scroll->setFrameShape(QFrame::NoFrame);
+        m_scroll->setWidgetResizable(true);
+        auto *page = new QWidget;
+        auto *col = new QVBoxLayout(page);
+        col->setContentsMargins(16, 16, 16, 32);
+        col->setSpacing(10);
+        m_addBox = new QVBoxLayout;
+        m_addBox->setContentsMargins(0, 0, 0, 0);
+        col->addLayout(m_addBox);
+        m_search = new QLineEdit(m_query);
+        m_search->setObjectName(QStringLiteral("masterSearch"));
         workforce_ui::wfField(d ? QStringLiteral("Find a department") : QStringLiteral("Find a designation"),
                               d ? QString() : QStringLiteral("Title or department"), QStringLiteral("search"))
-            .apply(search);
-        connect(search, &QLineEdit::textChanged, this, [this](const QString &t) {
-            m_query = t;
-            QTimer::singleShot(0, this, [this] { render(); });
-        });
-        col->addWidget(search);
+            .apply(m_search);
+        connect(m_search, &QLineEdit::textChanged, this, [this](const QString &t) { setQuery(t); });
+        col->addWidget(m_search);
+        m_listBox = new QVBoxLayout;
+        m_listBox->setContentsMargins(0, 0, 0, 0);
+        m_listBox->setSpacing(10);
+        col->addLayout(m_listBox);
+        col->addStretch();
+        m_scroll->setWidget(page);
+        pull_to_refresh::attach(m_scroll, [this] { detach(load()); });
     }
+    // With no entries the view shows its empty page: the same scroll page moves there.
+    QVBoxLayout *box = m_rows.isEmpty() ? m_noneBody : m_body;
+    if (box->indexOf(m_scroll) < 0) {
+        if (QWidget *holder = m_scroll->parentWidget(); holder && holder->layout())
+            holder->layout()->removeWidget(m_scroll);
+        box->addWidget(m_scroll, 1);
+    }
+    clearLayout(m_addBox);
+    if (m_editor)
+        m_addBox->addWidget(addPanel());
+    m_search->setVisible(m_rows.size() > (d ? 6 : 8));
+    renderList();
+}
+
+void MasterScreen::renderList()
+{
+    if (!m_listBox)
+        return;
+    clearLayout(m_listBox);
+    const bool d = deps(m_kind);
+    QVBoxLayout *col = m_listBox;
     const QString q = m_query.trimmed().toLower();
     int shown = 0;
     if (d) {
@@ -488,10 +521,6 @@ void MasterScreen::render()
         empty->setObjectName(QStringLiteral("masterEmpty"));
         col->addWidget(empty);
     }
-    col->addStretch();
-    scroll->setWidget(page);
-    pull_to_refresh::attach(scroll, [this] { detach(load()); });
-    box->addWidget(scroll, 1);
 }
 
 QWidget *MasterScreen::addPanel()
@@ -515,14 +544,16 @@ QWidget *MasterScreen::addPanel()
         QBoxLayout *line = holder->box();
         auto *name = new QLineEdit(m_name);
         name->setObjectName(QStringLiteral("masterName"));
-        name->setPlaceholderText(d ? QStringLiteral("Department name (e.g. Operations)")
-                                   : QStringLiteral("Designation name (e.g. Relationship Manager)"));
+        workforce_ui::wfField(d ? QStringLiteral("Department name") : QStringLiteral("Designation name"),
+                              d ? QStringLiteral("Operations") : QStringLiteral("Relationship Manager"),
+                              d ? QStringLiteral("apartment") : QStringLiteral("work"))
+            .apply(name);
         connect(name, &QLineEdit::textChanged, this, [this](const QString &t) { m_name = t; });
         line->addWidget(name, 3);
         if (d) {
             auto *code = new QLineEdit(m_code);
             code->setObjectName(QStringLiteral("masterCode"));
-            code->setPlaceholderText(QStringLiteral("Code (e.g. OPS)"));
+            workforce_ui::wfField(QStringLiteral("Code"), QStringLiteral("OPS"), QStringLiteral("sell")).apply(code);
             connect(code, &QLineEdit::textChanged, this, [this](const QString &t) { m_code = t; });
             connect(code, &QLineEdit::returnPressed, this, [this] {
                 detach(add());
@@ -533,6 +564,7 @@ QWidget *MasterScreen::addPanel()
             auto *picker = new SearchableDropdown;
             picker->setObjectName(QStringLiteral("masterDepartment"));
             picker->setLabel(QStringLiteral("Department"));
+            picker->setCaption(QStringLiteral("Department"));
             QList<DropdownItem> items;
             for (const QJsonObject &dep : m_departments)
                 items << DropdownItem{QVariant::fromValue(qint64(dep.value(QStringLiteral("id")).toDouble())),
@@ -604,7 +636,7 @@ QWidget *MasterScreen::card(const QJsonObject &r)
         del->setObjectName(QStringLiteral("masterDelete"));
         del->setToolTip(QStringLiteral("Delete ") + name);
         del->setAutoRaise(true);
-        del->setText(QStringLiteral("🗑"));
+        del->setIcon(icons::icon(QStringLiteral("delete"), QColor::fromRgba(kRed), 20));
         connect(del, &QToolButton::clicked, this, [this, r] { detach(remove(r)); });
         m_delete->addControl(del);
         line->addWidget(del);

@@ -62,6 +62,8 @@ signals:
 
 private:
     void render();
+    // The section captions and cards under the search field; the field stays as it is.
+    void renderList();
     QWidget *addPanel();
     QWidget *card(const QJsonObject &row);
     void message(const QString &text, bool error);
@@ -72,6 +74,10 @@ private:
     QVBoxLayout *m_body = nullptr;     // the entries, inside m_state
     QVBoxLayout *m_noneBody = nullptr; // no entries yet, inside m_state
     LoadedStateView *m_state = nullptr;
+    class QScrollArea *m_scroll = nullptr; // the page, kept across rebuilds with its scroll place
+    QVBoxLayout *m_addBox = nullptr;
+    QLineEdit *m_search = nullptr; // kept across rebuilds: typing keeps its focus
+    QVBoxLayout *m_listBox = nullptr;
     QList<QJsonObject> m_rows;
     QList<QJsonObject> m_departments;
     std::optional<QHash<QString, int>> m_counts;
