@@ -1,10 +1,12 @@
 #include "employees/employees_test_support.h"
 #include "support/newest_load.h"
+#include "support/kept_place.h"
 #include "support/norvane_test.h"
 #include "support/widget_helpers.h"
 
 #include "core/async.h"
 #include "core/widgets/loaded_state.h"
+#include "core/widgets/searchable_dropdown.h"
 #include "features/employees/models/employee_record.h"
 #include "features/employees/screens/employee_detail_screen.h"
 
@@ -12,6 +14,8 @@
 #include <QJsonDocument>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -70,7 +74,8 @@ void serve(FakeBackend &backend, const QJsonObject &rec)
                                                  QJsonObject{{"id", 12}, {"name", "Accountant"}, {"department", 2}}}));
     backend.on("GET", hrms("/employees/"),
                FakeBackend::json(200, QJsonArray{QJsonObject{{"id", 7}, {"full_name", "Asha Rao"}},
-                                                 QJsonObject{{"id", 8}, {"full_name", "Ravi Menon"}, {"employee_code", "E008"}}}));
+                                                 QJsonObject{{"id", 8}, {"full_name", "Ravi Menon"}, {"employee_code", "E008"}},
+                                                 QJsonObject{{"id", 9}, {"full_name", "Kiran Das"}}}));
     backend.on("PUT", hrms("/employees/7/"), FakeBackend::json(200, QJsonObject{}));
 }
 
@@ -301,6 +306,37 @@ private slots:
         QVERIFY(!showsText(screen, "Retry"));
         QVERIFY(!screen->canSave());
         QCOMPARE(m_backend->requests("GET", hrms("/employees/0/")).size(), 0);
+    }
+
+    // A choice in any drop-down leaves the page where the user scrolled it.
+    void choiceKeepsTheScrollPlace_data()
+    {
+        QTest::addColumn<QString>("field");
+        for (const char *f : {"gender", "weekOff", "manager", "employmentType", "department"})
+            QTest::newRow(f) << QString::fromLatin1(f);
+    }
+    void choiceKeepsTheScrollPlace()
+    {
+        QFETCH(QString, field);
+        auto *screen = open({"hrms_employees_edit"}, record(), "x@x.in");
+        m_fx->window->resize(1300, 620);
+        const EmployeeForm before = screen->form();
+        auto *dropdown = child<SearchableDropdown>(screen, field);
+        QScrollArea *page = nullptr;
+        QVERIFY(waitUntil([&] { return (page = pageScrollArea(dropdown)) != nullptr; }));
+        // The field near the top of the view, the page scrolled well down.
+        QScrollBar *bar = page->verticalScrollBar();
+        bar->setValue(dropdown->mapTo(page->widget(), QPoint()).y() - 30);
+        const int place = bar->value();
+        QVERIFY(place > 80);
+        QVERIFY(chooseAnother(dropdown));
+        QTest::qWait(100);
+        QVERIFY(screen->form().gender != before.gender || screen->form().weekOff != before.weekOff ||
+                screen->form().manager != before.manager || screen->form().employmentType != before.employmentType ||
+                screen->form().department != before.department);
+        QScrollArea *now = pageScrollArea(child<SearchableDropdown>(screen, field));
+        QVERIFY(now);
+        QCOMPARE(now->verticalScrollBar()->value(), place);
     }
 
 private:

@@ -6,6 +6,8 @@
 #include <QString>
 
 class QLineEdit;
+class QScrollArea;
+class QWidget;
 
 namespace norvane::test {
 
@@ -14,5 +16,14 @@ namespace norvane::test {
 // asked for has happened before the next). Empty when edit still exists, holds its text followed
 // by text, has the focus and its caret at the end; otherwise what went wrong.
 QString typingFault(QLineEdit *edit, const QString &text);
+
+// Makes a choice in a drop-down as a person does: a QComboBox by the Down key (Up at its last
+// item) while it has the focus, a SearchableDropdown by opening its list and clicking an item
+// other than the chosen one. False when there is nothing else to choose or the list did not open.
+bool chooseAnother(QWidget *dropdown);
+
+// The scroll area that scrolls the page around widget: its outermost ancestor scroll area that
+// can scroll vertically; null when none can.
+QScrollArea *pageScrollArea(QWidget *widget);
 
 } // namespace norvane::test

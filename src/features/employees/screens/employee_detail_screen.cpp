@@ -35,7 +35,9 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QApplication>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTime>
 #include <QTimer>
 #include <QToolButton>
@@ -400,7 +402,6 @@ QCoro::Task<> EmployeeDetailScreen::save()
 void EmployeeDetailScreen::render()
 {
     m_bound.clear();
-    clearLayout(m_body);
     clearLayout(m_bottom);
     m_save = nullptr;
     m_reload->setEnabled(!m_loading && !m_saving);
@@ -414,9 +415,21 @@ void EmployeeDetailScreen::render()
     // Loading, failure and no employee are the view's.
     if (m_loading || m_id <= 0 || m_state->phase() != LoadedStateView::Phase::Rows)
         return;
-    auto *scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
+    // One scroll area for the record's life: a rebuild (another department, status or entry)
+    // keeps the place the user scrolled to and the field that had the focus.
+    int place = 0;
+    QString focused;
+    if (!m_scroll) {
+        m_scroll = new QScrollArea;
+        m_scroll->setObjectName(QStringLiteral("employeeScroll"));
+        m_scroll->setFrameShape(QFrame::NoFrame);
+        m_scroll->setWidgetResizable(true);
+        m_body->addWidget(m_scroll);
+    } else {
+        place = m_scroll->verticalScrollBar()->value();
+        if (QWidget *f = QApplication::focusWidget(); f && m_scroll->isAncestorOf(f))
+            focused = f->objectName();
+    }
     auto *page = new QWidget;
     auto *col = new QVBoxLayout(page);
     col->setContentsMargins(16, 16, 16, 24);
@@ -473,10 +486,7 @@ void EmployeeDetailScreen::render()
     posting << pair(
         choice(QStringLiteral("manager"), QStringLiteral("Reporting manager"),
                QStringLiteral("supervisor_account"), managers, idOrNone(m_form.manager),
-               hr ? std::function<void(const QVariant &)>([this, toId](const QVariant &v) {
-                   m_form.manager = toId(v);
-                   render();
-               })
+               hr ? std::function<void(const QVariant &)>([this, toId](const QVariant &v) { m_form.manager = toId(v); })
                   : nullptr,
                hr ? QStringLiteral("Approves their leave and attendance")
                   : QStringLiteral("Approves your leave and attendance. Set by HR")),
@@ -484,7 +494,6 @@ void EmployeeDetailScreen::render()
                QStringLiteral("work_outline"), types, m_form.employmentType,
                ownOnly ? nullptr : std::function<void(const QVariant &)>([this](const QVariant &v) {
                    m_form.employmentType = v.toString();
-                   render();
                })));
     QList<std::pair<QVariant, QString>> statuses;
     for (const rec::Choice &c : rec::statuses())
@@ -515,7 +524,6 @@ void EmployeeDetailScreen::render()
                 days, m_form.weekOff,
                 ownOnly ? nullptr : std::function<void(const QVariant &)>([this](const QVariant &v) {
                     m_form.weekOff = v.toInt();
-                    render();
                 })),
          label(QStringLiteral("Their day off - the rest of the week is working, and the 2nd & 4th "
                               "Saturday stay off for everyone. Not deducted from leave, and shown "
@@ -534,7 +542,6 @@ void EmployeeDetailScreen::render()
                      [this](const QVariant &v) {
                          m_form.gender = v.isValid() ? std::optional<QString>(v.toString())
                                                      : std::nullopt;
-                         render();
                      }),
               dateField(QStringLiteral("dateOfBirth"), QStringLiteral("Date of birth"),
                         &EmployeeForm::birth, true)),
@@ -589,8 +596,20 @@ void EmployeeDetailScreen::render()
                               "blank if the employee doesn't have one."),
                12, QColor::fromRgba(kSlate), 400, true)}));
     col->addStretch();
-    scroll->setWidget(new WfContent(page, false));
-    m_body->addWidget(scroll);
+    if (QWidget *before = m_scroll->takeWidget())
+        before->deleteLater();
+    auto *content = new WfContent(page, false);
+    m_scroll->setWidget(content);
+    content->show();
+    m_scroll->verticalScrollBar()->setValue(place);
+    if (!focused.isEmpty())
+        if (auto *again = content->findChild<QWidget *>(focused))
+            again->setFocus(Qt::OtherFocusReason);
+    // The range follows the new page once its layout has run.
+    QTimer::singleShot(0, m_scroll, [scroll = QPointer<QScrollArea>(m_scroll), place] {
+        if (scroll)
+            scroll->verticalScrollBar()->setValue(place);
+    });
     m_bottom->addWidget(saveBar());
 }
 

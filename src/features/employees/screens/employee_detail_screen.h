@@ -22,6 +22,7 @@ class LoadedStateView;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QScrollArea;
 class QVBoxLayout;
 class SearchableDropdown;
 class WorkforceScaffold;
@@ -88,6 +89,7 @@ private:
     WorkforceScaffold *m_scaffold = nullptr;
     HeaderIconButton *m_reload = nullptr;
     QVBoxLayout *m_body = nullptr; // the record, inside m_state
+    QScrollArea *m_scroll = nullptr; // kept across rebuilds with its scroll place
     LoadedStateView *m_state = nullptr;
     QVBoxLayout *m_bottom = nullptr;
     QPushButton *m_save = nullptr;
