@@ -160,6 +160,7 @@ private slots:
         QVERIFY(screen);
         QVERIFY(waitUntil([&] { return screen->isEditor() && !screen->isLoading(); }));
         auto *button = child<HeaderIconButton>(screen, "employeesDownload");
+        QCOMPARE(button->toolTip(), QStringLiteral("Download the employee master list"));
         QVERIFY(!button->iconWidget());
         QSignalSpy done(screen, &EmployeeListScreen::exportFinished);
         detach(screen->exportShown());

@@ -249,6 +249,26 @@ private slots:
                                        !m_fx->window->findChild<OrgGuideSheet *>()->isVisible(); }));
     }
 
+    // The teams figure counts every team, a nested one included, as the insights do.
+    void teamsFigureIsTheInsightsTeamCount()
+    {
+        const QJsonObject kiran = person(4, "Kiran Das", {}, {"HRMS"}, 2);
+        const QJsonObject joe = person(2, "Joe Dsouza", {kiran}, {"HRMS"}, 1);
+        const QJsonObject ravi = person(3, "Ravi Menon", {}, {"CRM"}, 1);
+        m_backend = employees_test::backendWith({});
+        m_backend->on("GET", hrms("/org-chart/"),
+                      FakeBackend::json(200, QJsonObject{{"headcount", 4}, {"teams", QJsonArray{person(1, "Asha Rao", {joe, ravi})}}}));
+        m_fx = employees_test::window();
+        auto *screen = m_fx->push<OrgChartScreen>(employees_routes::org());
+        QVERIFY(screen && waitUntil([&] { return !screen->isLoading(); }));
+        QCOMPARE(screen->insights().teamCount, 2);
+        auto *figure = child<QWidget>(screen, "orgFigure_teams");
+        QStringList texts;
+        for (QLabel *l : figure->findChildren<QLabel *>())
+            texts << l->text();
+        QVERIFY2(texts.contains("2") && texts.contains("teams"), qPrintable(texts.join(", ")));
+    }
+
     // Under reduced motion the headers stand still at offset 0 (the chart's while it loads,
     // the guide sheet's) and the insight card shows its whole headline without typing.
     void reducedMotionStandsStill()

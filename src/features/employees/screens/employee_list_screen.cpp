@@ -136,7 +136,7 @@ EmployeeListScreen::EmployeeListScreen(QWidget *parent)
     o.body = body;
     m_download = new HeaderIconButton(QStringLiteral("download"), Qt::white);
     m_download->setObjectName(QStringLiteral("employeesDownload"));
-    m_download->setToolTip(QStringLiteral("Download the master list"));
+    m_download->setToolTip(QStringLiteral("Download the employee master list"));
     m_download->setVisible(false);
     connect(m_download, &QAbstractButton::clicked, this, [this] { detach(exportShown()); });
     o.actions = {m_download};

@@ -396,6 +396,7 @@ QCoro::Task<> OrgChartScreen::load()
             for (qint64 uid : m_indexes.userOrder)
                 people << m_indexes.byUser.value(uid);
             m_insights = org_insights::buildOrgInsights(people, int(m_payload.unplaced.size()));
+            m_hasInsights = true;
         }
         if (!m_seeded) {
             m_seeded = true;
@@ -694,9 +695,14 @@ void OrgChartScreen::renderHeader()
     clearLayout(m_figuresBox);
     auto *line = new QHBoxLayout;
     line->setSpacing(7);
+    // The insights count every team, nested ones included; before the first load the top
+    // entries that have reports stand in.
     int teams = 0;
-    for (const QJsonValue &v : m_payload.teams)
-        teams += v.isObject() && !v.toObject().value(QStringLiteral("reports")).toArray().isEmpty() ? 1 : 0;
+    if (m_hasInsights)
+        teams = m_insights.teamCount;
+    else
+        for (const QJsonValue &v : m_payload.teams)
+            teams += v.isObject() && !v.toObject().value(QStringLiteral("reports")).toArray().isEmpty() ? 1 : 0;
     const QList<std::tuple<QString, qint64, QString>> figures{
         {QStringLiteral("groups"), m_payload.headcount, QStringLiteral("people")},
         {QStringLiteral("hub"), teams, QStringLiteral("teams")},

@@ -107,6 +107,7 @@ private:
     send::SendGuard *m_send = nullptr; // one change at a time
     int m_chartEpoch = 0;
     OrgInsights m_insights;
+    bool m_hasInsights = false; // built by a successful load
     bool m_insightsOpen = false;
     OrgHierarchyChart *m_chart = nullptr;
     QWidget *m_bodyWidget = nullptr; // inside m_state
