@@ -11,12 +11,14 @@
 #include "features/employees/org/org_insights.h"
 #include "features/hrms_client/widgets/hrms_header_gradient.h"
 #include "features/employees/models/org_chart_model.h"
+#include "core/widgets/page_back.h"
 #include "features/employees/screens/org_chart_screen.h"
 #include "features/employees/widgets/org_guide_sheet.h"
 
 #include "core/app_error.h"
 
 #include <QJsonArray>
+#include <QApplication>
 #include <QLabel>
 #include <QScopeGuard>
 #include <QTest>
@@ -267,6 +269,35 @@ private slots:
         for (QLabel *l : figure->findChildren<QLabel *>())
             texts << l->text();
         QVERIFY2(texts.contains("2") && texts.contains("teams"), qPrintable(texts.join(", ")));
+    }
+
+    // Opened from the menu, the page has the frame's back control; Escape and Alt+Left go back
+    // as it does, and so does a click on it.
+    void backControlAndKeysGoBack()
+    {
+        m_backend = employees_test::backendWith({});
+        m_backend->on("GET", hrms("/org-chart/"), FakeBackend::json(200, chart()));
+        m_fx = employees_test::window();
+        m_fx->window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_fx->window.get()));
+        struct Way { const char *name; std::function<void(OrgChartScreen *)> go; };
+        const QList<Way> ways{
+            {"escape", [](OrgChartScreen *s) {
+                 QWidget *f = QApplication::focusWidget();
+                 QTest::keyClick(f ? f : s->window(), Qt::Key_Escape);
+             }},
+            {"alt+left", [](OrgChartScreen *s) {
+                 QWidget *f = QApplication::focusWidget();
+                 QTest::keyClick(f ? f : s->window(), Qt::Key_Left, Qt::AltModifier);
+             }},
+            {"click", [](OrgChartScreen *s) { click(s, "orgBack"); }}};
+        for (const Way &way : ways) {
+            auto *screen = m_fx->push<OrgChartScreen>(employees_routes::org());
+            QVERIFY(screen && waitUntil([&] { return !screen->isLoading(); }));
+            QVERIFY2(waitUntil([&] { return page_back::backControl(screen) == child<QWidget>(screen, "orgBack"); }), way.name);
+            way.go(screen);
+            QVERIFY2(m_fx->waitForRoute("/home"), way.name);
+        }
     }
 
     // Under reduced motion the headers stand still at offset 0 (the chart's while it loads,

@@ -4,6 +4,7 @@
 #include "core/theme/icons.h"
 #include "core/theme/theme_tokens.h"
 #include "core/widgets/dialog_run.h"
+#include "core/widgets/page_back.h"
 #include "core/widgets/snack_bar.h"
 #include "core/widgets/spinner.h"
 
@@ -229,6 +230,7 @@ BotPageBar::BotPageBar(const QString &title, QWidget *parent) : QWidget(parent)
         if (Navigator *nav = Navigator::of(this))
             nav->back();
     });
+    page_back::attach(back);
     h->addWidget(back);
     m_title = wa_bots_look::heading(title, this, QStringLiteral("botPageTitle"));
     m_title->setWordWrap(false);

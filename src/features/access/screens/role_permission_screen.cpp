@@ -10,6 +10,7 @@
 #include "core/widgets/app_loader.h"
 #include "core/widgets/elided_label.h"
 #include "core/widgets/header_icon_button.h"
+#include "core/widgets/page_back.h"
 #include "core/widgets/leave_guard.h"
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/sheet_host.h"
@@ -110,6 +111,7 @@ RolePermissionScreen::RolePermissionScreen(qint64 roleId, QString roleName, QStr
         if (Navigator *nav = Navigator::of(this))
             nav->back();
     });
+    page_back::attach(back);
     headerRow->addWidget(back);
     auto *titles = new QVBoxLayout;
     auto *title = new ElidedLabel(m_roleName);

@@ -2,6 +2,8 @@
 
 #include "core/async.h"
 #include "core/navigator.h"
+#include "core/widgets/page_back.h"
+#include "features/shell/widgets/common_app_bar.h"
 #include "core/screen_openers.h"
 #include "core/send/send_guard.h"
 #include "core/theme/icons.h"
@@ -298,6 +300,7 @@ QWidget *AiAssistantScreen::buildBar()
         if (Navigator *nav = Navigator::of(this))
             nav->back();
     });
+    page_back::attach(m_back);
     h->addWidget(m_back);
     auto *spark = new QLabel(bar);
     spark->setPixmap(icons::icon(QStringLiteral("auto_awesome"), Qt::white, 22).pixmap(22, 22));

@@ -7,7 +7,9 @@
 #include "core/theme/icons.h"
 #include "core/widgets/effects.h"
 #include "core/widgets/flow_layout.h"
+#include "core/navigator.h"
 #include "core/widgets/header_icon_button.h"
+#include "core/widgets/page_back.h"
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/pull_to_refresh.h"
 #include "core/widgets/sheet_host.h"
@@ -265,6 +267,16 @@ OrgChartScreen::OrgChartScreen(QWidget *parent) : QWidget(parent), m_live(new Li
     head->setContentsMargins(12, 6, 12, 12);
     head->setSpacing(10);
     auto *bar = new QHBoxLayout;
+    // The frame's back control, shown while the page stands above another.
+    auto *back = new HeaderIconButton(QStringLiteral("arrow_back_rounded"), Qt::white, m_header);
+    back->setObjectName(QStringLiteral("orgBack"));
+    back->setToolTip(QStringLiteral("Back"));
+    connect(back, &QAbstractButton::clicked, this, [this] {
+        if (Navigator *nav = Navigator::of(this))
+            nav->back();
+    });
+    page_back::attach(back, true);
+    bar->addWidget(back);
     auto *title = label(QStringLiteral("Organisation Hierarchy"), 15, Qt::white, 600);
     title->setObjectName(QStringLiteral("orgTitle"));
     bar->addWidget(title, 1);

@@ -7,6 +7,7 @@
 #include "core/theme/theme_css.h"
 #include "core/widgets/elided_label.h"
 #include "core/widgets/header_icon_button.h"
+#include "core/widgets/page_back.h"
 #include "features/hrms_client/widgets/hr_look.h"
 #include "features/hrms_client/widgets/hrms_header_gradient.h"
 #include "features/shell/widgets/common_app_bar.h"
@@ -196,6 +197,7 @@ WorkforceScaffold::WorkforceScaffold(const Options &o, QWidget *parent) : QWidge
             if (Navigator *nav = Navigator::of(this))
                 nav->back();
         });
+        page_back::attach(m_back);
         barRow->addWidget(m_back);
     }
     auto *titles = new QVBoxLayout;

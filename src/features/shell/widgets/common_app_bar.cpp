@@ -5,6 +5,7 @@
 #include "core/session/account_level.h"
 #include "core/widgets/elided_label.h"
 #include "core/widgets/header_icon_button.h"
+#include "core/widgets/page_back.h"
 #include "core/widgets/profile_photo_dialogs.h"
 #include "features/shell/nav_look.h"
 #include "features/shell/widgets/app_bar_account_button.h"
@@ -92,6 +93,7 @@ void CommonAppBar::buildTitleArea(QHBoxLayout *row)
         if (Navigator *nav = Navigator::of(this))
             nav->back();
     });
+    page_back::attach(m_back);
     row->addWidget(m_back);
 
     row->addWidget(new AppBarLogoTile(m_dark, m_accent, m_toolbar));

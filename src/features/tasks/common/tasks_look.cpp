@@ -4,6 +4,7 @@
 #include "core/navigator.h"
 #include "core/theme/icons.h"
 #include "core/widgets/pill.h"
+#include "core/widgets/page_back.h"
 #include "core/widgets/snack_bar.h"
 
 #include <QHBoxLayout>
@@ -212,6 +213,7 @@ TasksPageBar::TasksPageBar(const QString &title, QWidget *parent) : QWidget(pare
         if (Navigator *nav = Navigator::of(this))
             nav->back();
     });
+    page_back::attach(m_back);
     m_row->addWidget(m_back);
     m_title = tasks_look::text(title, 17, true, tasks_look::ink, this);
     m_title->setObjectName(QStringLiteral("pageTitle"));

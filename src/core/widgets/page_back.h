@@ -1,0 +1,25 @@
+#pragma once
+
+// The frame's back control. Whatever button a page's frame shows to go back, it also takes the
+// page's back keys while it shows: Escape, Alt+Left, the keyboard's Back key and the mouse's
+// back button, when they reach the window unused (no field, list, sheet or dialog took them).
+
+class QAbstractButton;
+class QWidget;
+
+namespace page_back {
+
+// back clicks itself on the back keys while it is visible and enabled and its page is the
+// navigator's top route with no sheet open over the window. Marks back as its page's back
+// control. With follow, back also shows only while its page sits above another page of its
+// navigator (frames that place their back button themselves pass false).
+void attach(QAbstractButton *back, bool follow = false);
+
+// Whether the page holding widget sits above another page of its navigator.
+bool canGoBack(const QWidget *widget);
+
+// The page's back control on show: a visible, enabled button under page that takes the back
+// keys; null when none.
+QAbstractButton *backControl(const QWidget *page);
+
+} // namespace page_back
