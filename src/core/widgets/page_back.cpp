@@ -63,9 +63,15 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (!isBackKey(event) || !watched->isWidgetType() || !static_cast<QWidget *>(watched)->isWindow())
+        if (!isBackKey(event) || !watched->isWidgetType())
             return false;
-        auto *window = static_cast<QWidget *>(watched);
+        // A key counts once no widget took it on its way up; no widget uses the mouse's back
+        // button, so it counts wherever it is released.
+        auto *target = static_cast<QWidget *>(watched);
+        const bool mouse = event->type() == QEvent::MouseButtonRelease;
+        if (!mouse && !target->isWindow())
+            return false;
+        QWidget *window = target->window();
         if (QApplication::activePopupWidget())
             return false;
         for (SheetHost *sheet : window->findChildren<SheetHost *>())
