@@ -4,6 +4,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/icons.h"
 #include "core/theme/theme_tokens.h"
+#include "core/widgets/page_back.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -98,6 +99,7 @@ QWidget *topBar(const QString &title, const QString &backObjectName, QToolButton
     auto *back = new QToolButton(bar);
     back->setObjectName(backObjectName);
     back->setIcon(icons::icon(QStringLiteral("arrow_back"), theme::color(theme::onPrimary)));
+    page_back::attach(back);
     back->setIconSize(QSize(theme::iconSize, theme::iconSize));
     back->setAutoRaise(true);
     back->setToolTip(QStringLiteral("Back"));

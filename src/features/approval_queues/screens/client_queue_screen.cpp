@@ -12,6 +12,7 @@
 #include "core/widgets/pull_to_refresh.h"
 #include "core/widgets/sheet_host.h"
 #include "core/widgets/snack_bar.h"
+#include "core/widgets/page_back.h"
 #include "features/lms_dashboards/widgets/list_entrance.h"
 #include "features/approval_queues/approval_queues_routes.h"
 #include "features/approval_queues/models/client_queue_controller.h"
@@ -395,6 +396,7 @@ ClientQueueScreen::ClientQueueScreen(Queue queue, QWidget *parent) : QWidget(par
         back->setObjectName(QStringLiteral("queueBack"));
         back->setToolTip(QStringLiteral("Back"));
         back->setIcon(icons::icon(QStringLiteral("arrow_back"), Qt::white, 22));
+        page_back::attach(back);
         back->setIconSize(QSize(22, 22));
         back->setFlat(true);
         back->setCursor(Qt::PointingHandCursor);
@@ -532,6 +534,7 @@ ClientQueueScreen::ClientQueueScreen(Queue queue, QWidget *parent) : QWidget(par
         back->setObjectName(QStringLiteral("queueEmptyBack"));
         back->setIcon(icons::icon(queue == Queue::Rejected ? QStringLiteral("dashboard") : QStringLiteral("arrow_back"),
                                   QColor(accent(queue)), 18));
+        page_back::attach(back);
         back->setCursor(Qt::PointingHandCursor);
         back->setStyleSheet(QStringLiteral("QPushButton{color:%1;background:white;border:1.5px solid %1;border-radius:10px;"
                                            "padding:8px 16px;font-weight:700;}").arg(accent(queue)));

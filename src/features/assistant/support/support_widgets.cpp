@@ -12,6 +12,7 @@
 #include "core/widgets/pill.h"
 #include "core/widgets/sheet_host.h"
 #include "core/widgets/spinner.h"
+#include "core/widgets/page_back.h"
 #include "features/assistant/support/support_look.h"
 #include "features/assistant/support/support_motion.h"
 
@@ -577,6 +578,7 @@ ImageViewer::ImageViewer(const SupportAttachment &attachment, QWidget *parent)
     auto *h = new QHBoxLayout(bar);
     h->setContentsMargins(12, 8, 12, 8);
     auto *back = new QPushButton(icons::icon(QStringLiteral("arrow_back"), Qt::white, 20), QString(), bar);
+    page_back::attach(back);
     back->setObjectName(QStringLiteral("imageClose"));
     back->setFlat(true);
     back->setToolTip(QStringLiteral("Back"));

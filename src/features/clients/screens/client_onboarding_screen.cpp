@@ -7,6 +7,7 @@
 #include "core/widgets/header_icon_button.h"
 #include "core/widgets/leave_guard.h"
 #include "core/widgets/snack_bar.h"
+#include "core/widgets/page_back.h"
 #include "features/clients/models/client_onboarding_controller.h"
 #include "features/clients/models/pending_clients_queue.h"
 #include "features/clients/widgets/client_onboarding_form.h"
@@ -86,6 +87,7 @@ ClientOnboardingScreen::ClientOnboardingScreen(qint64 leadId, QString product, b
     auto *barRow = new QHBoxLayout(bar);
     auto *back =
         new HeaderIconButton(QStringLiteral("arrow_back_rounded"), QColor::fromRgb(0x0F172A), bar);
+    page_back::attach(back);
     back->setObjectName(QStringLiteral("backButton"));
     back->setToolTip(QStringLiteral("Back"));
     m_title = new QLabel(bar);

@@ -6,6 +6,7 @@
 #include "core/widgets/header_icon_button.h"
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/snack_bar.h"
+#include "core/widgets/page_back.h"
 #include "features/clients/widgets/master_fields.h"
 #include "features/clients/widgets/onboarding_load_state.h"
 
@@ -26,6 +27,7 @@ LmsFormFrame::LmsFormFrame(QWidget *page) : QWidget(page), m_page(page)
     auto *bar = new QHBoxLayout;
     auto *back = new HeaderIconButton(QStringLiteral("arrow_back_rounded"),
                                       QColor::fromRgb(0x0F172A), this);
+    page_back::attach(back);
     back->setObjectName(QStringLiteral("backButton"));
     back->setToolTip(QStringLiteral("Back"));
     connect(back, &QAbstractButton::clicked, this, [this] {

@@ -2,6 +2,7 @@
 
 #include "core/widgets/header_icon_button.h"
 #include "core/widgets/loaded_state.h"
+#include "core/widgets/page_back.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -19,6 +20,7 @@ MasterFormFrame buildMasterFormFrame(QWidget *page, QVBoxLayout *column,
     auto *barRow = new QHBoxLayout(bar);
     auto *back = new HeaderIconButton(QStringLiteral("arrow_back_rounded"),
                                       QColor::fromRgb(0x0F172A), bar);
+    page_back::attach(back);
     back->setObjectName(QStringLiteral("backButton"));
     back->setToolTip(QStringLiteral("Back"));
     auto *title = new QLabel(setup.title, bar);

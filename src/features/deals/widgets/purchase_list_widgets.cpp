@@ -7,6 +7,7 @@
 #include "core/widgets/header_icon_button.h"
 #include "core/widgets/snack_bar.h"
 #include "core/widgets/spinner.h"
+#include "core/widgets/page_back.h"
 #include "features/crm_client/services/crm_result.h"
 #include "features/crm_client/services/crm_send.h"
 #include "features/deals/purchase_list_look.h"
@@ -39,6 +40,7 @@ PurchaseAppBar::PurchaseAppBar(const QString &title, const PurchaseAppBarLook &l
     setStyleSheet(purchase_look::appBarSheet(look.background, look.bottomLine));
 
     auto *back = new HeaderIconButton(QStringLiteral("arrow_back"), look.foreground, this);
+    page_back::attach(back);
     back->setObjectName(QStringLiteral("backButton"));
     back->setToolTip(QStringLiteral("Back"));
     connect(back, &QAbstractButton::clicked, this, [this] {

@@ -8,6 +8,7 @@
 #include "core/widgets/effects.h"
 #include "core/widgets/snack_bar.h"
 #include "core/widgets/spinner.h"
+#include "core/widgets/page_back.h"
 #include "features/iepf/services/iepf_service.h"
 #include "platform/file_selector.h"
 #include "platform/platform.h"
@@ -222,6 +223,7 @@ QWidget *IEPFUploadScreen::buildPremiumHeader()
     auto *back = new QToolButton;
     back->setObjectName(QStringLiteral("iepfUploadBack"));
     back->setIcon(icons::icon(QStringLiteral("arrow_back"), Qt::white));
+    page_back::attach(back);
     back->setAutoRaise(true);
     back->setToolTip(QStringLiteral("Back"));
     connect(back, &QToolButton::clicked, this, [this] {

@@ -16,6 +16,7 @@
 #include "core/utils/date_utils.h"
 #include "core/utils/link_helper.h"
 #include "core/widgets/flow_layout.h"
+#include "core/widgets/page_back.h"
 
 #include <QHBoxLayout>
 #include <QJsonArray>
@@ -172,6 +173,7 @@ CrmMeetingDetailScreen::CrmMeetingDetailScreen(qint64 meetingId, std::optional<C
         close->setToolTip(QStringLiteral("Back"));
         close->setAutoRaise(true);
         close->setIcon(icons::icon(QStringLiteral("arrow_back"), detailColor(mtg::ink), 20));
+        page_back::attach(close);
         connect(close, &QToolButton::clicked, this, [this] {
             if (Navigator *nav = Navigator::of(this))
                 nav->closeRoute(this);

@@ -15,6 +15,7 @@
 #include "core/widgets/sheet_host.h"
 #include "core/widgets/snack_bar.h"
 #include "core/widgets/loaded_state.h"
+#include "core/widgets/page_back.h"
 #include "features/meetings_hub/widgets/hub_load_state.h"
 #include "features/meetings/models/meeting_list_controller.h"
 #include "features/meetings/screens/meeting_detail_screen.h"
@@ -1032,6 +1033,7 @@ void CrmCampaignDetailScreen::rebuild()
     back->setToolTip(QStringLiteral("Back"));
     back->setAutoRaise(true);
     back->setIcon(icons::icon(QStringLiteral("arrow_back"), QColor(mtg::ink), 20));
+    page_back::attach(back);
     connect(back, &QToolButton::clicked, this, [this] {
         if (Navigator *n = Navigator::of(this))
             n->pop();

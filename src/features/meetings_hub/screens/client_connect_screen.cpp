@@ -8,6 +8,7 @@
 #include "core/widgets/pull_to_refresh.h"
 #include "core/widgets/sheet_host.h"
 #include "core/widgets/loaded_state.h"
+#include "core/widgets/page_back.h"
 #include "features/meetings/services/crm_meetings_service.h"
 #include "features/meetings/widgets/follow_up_form_sheet.h"
 #include "features/meetings/widgets/meeting_form_sheet.h"
@@ -146,6 +147,7 @@ CrmClientConnectScreen::CrmClientConnectScreen(QWidget *parent) : QWidget(parent
     back->setToolTip(QStringLiteral("Back"));
     back->setAutoRaise(true);
     back->setIcon(icons::icon(QStringLiteral("arrow_back"), QColor(mtg::ink), 20));
+    page_back::attach(back);
     connect(back, &QToolButton::clicked, this, [this] {
         if (Navigator *n = Navigator::of(this))
             n->pop();
@@ -464,6 +466,7 @@ CrmGapListScreen::CrmGapListScreen(CrmGap gap, QString type, QStringList product
     back->setToolTip(QStringLiteral("Back"));
     back->setAutoRaise(true);
     back->setIcon(icons::icon(QStringLiteral("arrow_back"), QColor(mtg::ink), 20));
+    page_back::attach(back);
     connect(back, &QToolButton::clicked, this, [this] {
         if (Navigator *n = Navigator::of(this))
             n->pop();

@@ -11,6 +11,7 @@
 #include "core/widgets/sheet_host.h"
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/spinner.h"
+#include "core/widgets/page_back.h"
 #include "features/meetings/services/crm_meetings_service.h"
 #include "features/meetings/widgets/meetings_kit.h"
 #include "features/meetings/widgets/meetings_look.h"
@@ -135,6 +136,7 @@ CrmContactViewReportScreen::CrmContactViewReportScreen(QWidget *parent) : QWidge
     back->setToolTip(QStringLiteral("Back"));
     back->setAutoRaise(true);
     back->setIcon(icons::icon(QStringLiteral("arrow_back"), QColor(mtg::ink), 20));
+    page_back::attach(back);
     connect(back, &QToolButton::clicked, this, [this] {
         if (Navigator *n = Navigator::of(this))
             n->pop();

@@ -8,6 +8,7 @@
 #include "core/theme/icons.h"
 #include "core/widgets/pull_to_refresh.h"
 #include "core/widgets/snack_bar.h"
+#include "core/widgets/page_back.h"
 #include "features/meetings_hub/widgets/hub_load_state.h"
 #include "features/meetings/meetings_routes.h"
 #include "features/meetings/models/meeting_ai.h"
@@ -353,6 +354,7 @@ void CrmMeetingsHubScreen::rebuildHeader()
         back->setToolTip(QStringLiteral("Back"));
         back->setAutoRaise(true);
         back->setIcon(icons::icon(QStringLiteral("arrow_back"), QColor(mtg::ink), 20));
+        page_back::attach(back);
         connect(back, &QToolButton::clicked, this, [this] {
             if (Navigator *n = Navigator::of(this))
                 n->pop();

@@ -7,6 +7,7 @@
 #include "core/theme/icons.h"
 #include "core/widgets/pull_to_refresh.h"
 #include "core/widgets/loaded_state.h"
+#include "core/widgets/page_back.h"
 #include "features/meetings/services/crm_meetings_service.h"
 #include "features/meetings/widgets/follow_up_form_sheet.h"
 #include "features/meetings/widgets/meeting_form_sheet.h"
@@ -408,6 +409,7 @@ CrmPartyProfileScreen::CrmPartyProfileScreen(QString partyType, qint64 partyId, 
     back->setToolTip(QStringLiteral("Back"));
     back->setAutoRaise(true);
     back->setIcon(icons::icon(QStringLiteral("arrow_back"), QColor(mtg::ink), 20));
+    page_back::attach(back);
     connect(back, &QToolButton::clicked, this, [this] {
         if (Navigator *n = Navigator::of(this))
             n->pop();

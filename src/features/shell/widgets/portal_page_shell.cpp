@@ -6,6 +6,7 @@
 #include "core/session/token_storage.h"
 #include "core/theme/theme_tokens.h"
 #include "core/widgets/header_icon_button.h"
+#include "core/widgets/page_back.h"
 #include "features/shell/nav_look.h"
 #include "features/shell/widgets/common_app_bar.h"
 #include "features/shell/widgets/portal_shell.h"
@@ -104,6 +105,7 @@ CrmPlainPage::CrmPlainPage(const QString &title, PortalPageShell::BodyBuilder bu
     row->setContentsMargins(8, 0, 8, 0);
 
     auto *back = new HeaderIconButton(QStringLiteral("arrow_back_rounded"), ink, bar);
+    page_back::attach(back);
     back->setObjectName(QStringLiteral("crmPlainBack"));
     back->setToolTip(tr("Back"));
     back->hide();

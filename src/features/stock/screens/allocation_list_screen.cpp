@@ -9,6 +9,7 @@
 #include "core/utils/document_opener.h"
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/snack_bar.h"
+#include "core/widgets/page_back.h"
 #include "features/crm_client/services/crm_service.h"
 #include "features/shell/notification_look.h"
 #include "features/shell/widgets/notification_category_bar.h"
@@ -129,6 +130,7 @@ AllocationListScreen::AllocationListScreen(QWidget *parent) : QWidget(parent)
     auto *back = new QToolButton(this);
     back->setObjectName(QStringLiteral("allocBack"));
     back->setIcon(icons::icon(QStringLiteral("arrow_back")));
+    page_back::attach(back);
     back->setToolTip(QStringLiteral("Back"));
     connect(back, &QToolButton::clicked, this, [this] {
         if (Navigator *nav = Navigator::of(this))

@@ -6,6 +6,7 @@
 #include "core/theme/icons.h"
 #include "core/theme/palette.h"
 #include "core/widgets/snack_bar.h"
+#include "core/widgets/page_back.h"
 #include "features/stock/services/stock_export_helper.h"
 #include "features/stock/stock_theme.h"
 #include "platform/file_saver.h"
@@ -128,6 +129,7 @@ AvailableStockReportScreen::AvailableStockReportScreen(QList<QJsonObject> batche
     auto *bar = new QHBoxLayout;
     auto *back = new QToolButton(this);
     back->setIcon(icons::icon(QStringLiteral("arrow_back")));
+    page_back::attach(back);
     back->setToolTip(QStringLiteral("Back"));
     connect(back, &QToolButton::clicked, this, [this] {
         if (Navigator *nav = Navigator::of(this))

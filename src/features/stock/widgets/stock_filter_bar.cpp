@@ -5,6 +5,7 @@
 #include "core/theme/icons.h"
 #include "core/theme/palette.h"
 #include "core/widgets/compact_filter_bar.h"
+#include "core/widgets/page_back.h"
 #include "features/stock/models/stock_models.h"
 #include "features/stock/stock_theme.h"
 
@@ -44,6 +45,7 @@ StockDashboardHeader::StockDashboardHeader(QWidget *parent) : QWidget(parent)
     row->setSpacing(0);
     QToolButton *back =
         iconButton(QStringLiteral("arrow_back"), QStringLiteral("Back"), this, "stockBack");
+    page_back::attach(back);
     back->setFixedSize(36, 36);
     connect(back, &QToolButton::clicked, this, &StockDashboardHeader::backRequested);
     row->addWidget(back);

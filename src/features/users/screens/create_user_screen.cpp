@@ -19,6 +19,7 @@
 #include "core/widgets/searchable_dropdown.h"
 #include "core/widgets/snack_bar.h"
 #include "core/widgets/spinner.h"
+#include "core/widgets/page_back.h"
 #include "features/attendance/widgets/attendance_pickers.h"
 #include "features/hrms_client/widgets/hr_look.h"
 #include "features/shell/widgets/notification_category_bar.h"
@@ -360,6 +361,7 @@ QWidget *CreateUserScreen::appBar()
     auto *back = new QToolButton;
     back->setObjectName(QStringLiteral("createUserBack"));
     back->setIcon(icons::icon(QStringLiteral("arrow_back"), users_look::color(users_look::ink)));
+    page_back::attach(back);
     back->setToolTip(QStringLiteral("Back"));
     back->setAutoRaise(true);
     connect(back, &QToolButton::clicked, this, [this] { m_leave->leave(); });

@@ -22,6 +22,7 @@
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/sheet_host.h"
+#include "core/widgets/page_back.h"
 #include "features/whatsapp/widgets/wa_dialog_kit.h"
 #include "platform/file_selector.h"
 #include "platform/platform.h"
@@ -145,6 +146,7 @@ BroadcastDetailScreen::BroadcastDetailScreen(qint64 id, QWidget *parent)
     auto *back = new QToolButton(bar);
     back->setObjectName(QStringLiteral("broadcastBack"));
     back->setIcon(icons::icon(QStringLiteral("arrow_back")));
+    page_back::attach(back);
     back->setToolTip(QStringLiteral("Back"));
     back->setAutoRaise(true);
     bh->addWidget(back);

@@ -14,6 +14,7 @@
 #include "core/theme/icons.h"
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/snack_bar.h"
+#include "core/widgets/page_back.h"
 #include "features/whatsapp/services/meta_template_service.h"
 #include "features/whatsapp/widgets/wa_dialog_kit.h"
 #include "platform/file_selector.h"
@@ -141,6 +142,7 @@ MetaTemplateFormScreen::MetaTemplateFormScreen(Languages languages, QWidget *par
     auto *back = new QToolButton(bar);
     back->setObjectName(QStringLiteral("metaFormBack"));
     back->setIcon(icons::icon(QStringLiteral("arrow_back")));
+    page_back::attach(back);
     back->setToolTip(QStringLiteral("Back"));
     back->setAutoRaise(true);
     bh->addWidget(back);
