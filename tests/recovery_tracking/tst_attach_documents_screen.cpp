@@ -1,3 +1,4 @@
+#include "support/kept_place.h"
 #include "support/fake_file_selector.h"
 #include "core/async.h"
 #include "support/newest_load.h"
@@ -26,6 +27,8 @@
 #include "features/sheet_kit/widgets/recovery_sheet_layout.h"
 
 #include <QTest>
+#include <QScrollBar>
+#include <QScrollArea>
 
 using norvane::test::child;
 using norvane::test::click;
@@ -327,6 +330,27 @@ private slots:
         QVERIFY(waitUntil([&] { return !screen->isSaving(); }));
         QCOMPARE(screen->form().holders.first().name, QStringLiteral("Meera"));
         QVERIFY(screen->hasEdits());
+    }
+
+    // A deal chosen lower down the sheet leaves the sheet where it was scrolled.
+    void dealChoiceKeepsTheScrollPlace()
+    {
+        AttachRig rig;
+        AttachDocumentsScreen *screen = rig.open();
+        QVERIFY(screen);
+        rig.fx.window->resize(1400, 520);
+        auto *picker = child<SearchableDropdown>(screen, "dealPicker");
+        QScrollArea *area = nullptr;
+        QVERIFY(waitUntil([&] { return (area = norvane::test::pageScrollArea(picker)) != nullptr; }));
+        area->verticalScrollBar()->setValue(picker->mapTo(area->widget(), QPoint()).y() - 30);
+        const int place = area->verticalScrollBar()->value();
+        QVERIFY(place > 40);
+        QVERIFY(norvane::test::chooseAnother(picker));
+        QVERIFY(waitUntil([&] { return screen->form().deal.has_value(); }));
+        QTest::qWait(100);
+        QScrollArea *now = norvane::test::pageScrollArea(child<SearchableDropdown>(screen, "dealPicker"));
+        QVERIFY(now);
+        QCOMPARE(now->verticalScrollBar()->value(), place);
     }
 
     void dealPickerSearchesMarksDocumentsOnFileAndClears()

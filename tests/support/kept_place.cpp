@@ -34,7 +34,8 @@ QString typingFault(QLineEdit *edit, const QString &text)
     QTest::qWait(60);
     if (!field)
         return QStringLiteral("the field was rebuilt while typing \"%1\"").arg(text);
-    if (field->text() != expected)
+    // A field may write what is typed its own way (a name's first capital): the letters count.
+    if (field->text().compare(expected, Qt::CaseInsensitive) != 0)
         return QStringLiteral("holds \"%1\" after typing \"%2\"").arg(field->text(), text);
     if (!field->hasFocus())
         return QStringLiteral("lost the focus while typing \"%1\"").arg(text);

@@ -1,6 +1,7 @@
 #include "core/widgets/page_back.h"
 
 #include "core/navigator.h"
+#include "core/widgets/header_icon_button.h"
 #include "core/widgets/sheet_host.h"
 
 #include <QAbstractButton>
@@ -168,6 +169,30 @@ bool canGoBack(const QWidget *widget)
     Navigator *nav = Navigator::of(widget);
     QWidget *page = pageOf(widget, nav);
     return page && nav->host()->indexOf(page) > 0;
+}
+
+void setRoot(QWidget *page)
+{
+    page->setProperty("pageRoot", true);
+}
+
+bool isRoot(const QWidget *page)
+{
+    return page && page->property("pageRoot").toBool();
+}
+
+QAbstractButton *button(const QColor &color, QWidget *page)
+{
+    auto *back = new HeaderIconButton(QStringLiteral("arrow_back_rounded"), color);
+    back->setObjectName(QStringLiteral("pageBack"));
+    back->setToolTip(QStringLiteral("Back"));
+    QPointer<QWidget> owner(page);
+    QObject::connect(back, &QAbstractButton::clicked, page, [owner] {
+        if (Navigator *nav = owner ? Navigator::of(owner) : nullptr)
+            nav->back();
+    });
+    attach(back, true);
+    return back;
 }
 
 QAbstractButton *backControl(const QWidget *page)

@@ -5,6 +5,7 @@
 // back button, when they reach the window unused (no field, list, sheet or dialog took them).
 
 class QAbstractButton;
+class QColor;
 class QWidget;
 
 namespace page_back {
@@ -17,6 +18,15 @@ void attach(QAbstractButton *back, bool follow = false);
 
 // Whether the page holding widget sits above another page of its navigator.
 bool canGoBack(const QWidget *widget);
+
+// A page that is a root although it stands above another: a gate the user has to pass (its way
+// out is its own, such as signing out), so it offers no way back.
+void setRoot(QWidget *page);
+bool isRoot(const QWidget *page);
+
+// A back control for a page's own bar: a round header button with the back arrow in color,
+// tooltip "Back", going back through the page's navigator; attached and following.
+QAbstractButton *button(const QColor &color, QWidget *page);
 
 // The page's back control on show: a visible, enabled button under page that takes the back
 // keys; null when none.

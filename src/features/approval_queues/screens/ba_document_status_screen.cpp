@@ -8,6 +8,7 @@
 #include "core/widgets/pill.h"
 #include "core/widgets/pull_to_refresh.h"
 #include "core/widgets/snack_bar.h"
+#include "core/widgets/page_back.h"
 #include "features/approval_queues/screens/notices.h"
 #include "features/approval_queues/approval_queues_routes.h"
 #include "features/approval_queues/models/failure_text.h"
@@ -257,7 +258,8 @@ BaDocumentStatusScreen::BaDocumentStatusScreen(QWidget *parent) : QWidget(parent
     bar->setFixedHeight(48);
     bar->setStyleSheet(QStringLiteral("#baBar{background:#004B93;} QLabel{color:white;font-weight:700;font-size:16px;}"));
     auto *bl = new QHBoxLayout(bar);
-    bl->setContentsMargins(16, 0, 12, 0);
+    bl->setContentsMargins(8, 0, 12, 0);
+    bl->addWidget(page_back::button(Qt::white, this));
     bl->addWidget(new QLabel(QStringLiteral("BA Document Status"), bar), 1);
     m_refresh = new QPushButton(QStringLiteral("Refresh"), bar);
     m_refresh->setObjectName(QStringLiteral("baRefresh"));

@@ -11,6 +11,7 @@
 #include "core/widgets/copyable_code.h"
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/snack_bar.h"
+#include "core/widgets/page_back.h"
 #include "features/approval_queues/screens/notices.h"
 #include "features/approval_queues/approval_queues_routes.h"
 #include "features/approval_queues/models/customer_list_controller.h"
@@ -136,6 +137,7 @@ QWidget *bar(const QString &title, QWidget *page, QWidget *parent, bool light = 
         if (Navigator *nav = Navigator::of(page))
             nav->closeRoute(page);
     });
+    page_back::attach(back);
     l->addWidget(back);
     l->addWidget(new QLabel(title, b), 1);
     return b;

@@ -13,6 +13,7 @@
 #include "core/widgets/snack_bar.h"
 #include "core/widgets/spinner.h"
 #include "core/widgets/tap_area.h"
+#include "core/widgets/page_back.h"
 #include "features/approval_queues/screens/notices.h"
 #include "features/approval_queues/approval_queues_routes.h"
 #include "features/approval_queues/models/customer_rules.h"
@@ -139,10 +140,15 @@ CustomerSearchScreen::CustomerSearchScreen(QWidget *parent) : QWidget(parent)
     auto *col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
-    auto *bar = new QLabel(QStringLiteral("Customer Search"), this);
+    auto *bar = new QWidget(this);
+    bar->setObjectName(QStringLiteral("customerSearchBar"));
+    bar->setAttribute(Qt::WA_StyledBackground);
     bar->setFixedHeight(48);
-    bar->setContentsMargins(16, 0, 16, 0);
-    bar->setStyleSheet(QStringLiteral("background:#004B93;color:white;font-weight:700;font-size:16px;"));
+    bar->setStyleSheet(QStringLiteral("#customerSearchBar{background:#004B93;} QLabel{color:white;font-weight:700;font-size:16px;}"));
+    auto *barRow = new QHBoxLayout(bar);
+    barRow->setContentsMargins(8, 0, 16, 0);
+    barRow->addWidget(page_back::button(Qt::white, this));
+    barRow->addWidget(new QLabel(QStringLiteral("Customer Search"), bar), 1);
     col->addWidget(bar);
     auto *inner = new QVBoxLayout;
     inner->setContentsMargins(16, 12, 16, 12);

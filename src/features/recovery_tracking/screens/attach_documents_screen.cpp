@@ -31,6 +31,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <memory>
 #include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -232,11 +233,16 @@ void AttachDocumentsScreen::rebuild()
     body->show();
     m_leave->watch(body);
     syncLeave();
-    if (scrolled > 0 && m_ui->layout) {
-        QPointer<RecoverySheetLayout> layout = m_ui->layout;
-        QTimer::singleShot(0, this, [layout, scrolled] {
-            if (layout && layout->contentArea())
-                layout->contentArea()->verticalScrollBar()->setValue(scrolled);
+    if (scrolled > 0 && m_ui->layout && m_ui->layout->contentArea()) {
+        // The new sheet's range grows as it lays out: the place is taken back as soon as the
+        // range holds it (set at once, the value was cut to the empty range and stayed at 0).
+        QScrollBar *bar = m_ui->layout->contentArea()->verticalScrollBar();
+        bar->setValue(scrolled);
+        auto taken = std::make_shared<QMetaObject::Connection>();
+        *taken = connect(bar, &QScrollBar::rangeChanged, bar, [bar, scrolled, taken](int, int max) {
+            bar->setValue(std::min(scrolled, max));
+            if (max >= scrolled)
+                QObject::disconnect(*taken);
         });
     }
 }

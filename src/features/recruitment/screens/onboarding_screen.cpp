@@ -14,6 +14,7 @@
 #include "core/widgets/pill.h"
 #include "core/widgets/profile_avatar.h"
 #include "core/widgets/snack_bar.h"
+#include "core/widgets/page_back.h"
 #include "features/hrms_client/models/person_name.h"
 #include "features/hrms_client/services/hrms_service.h"
 #include "features/hrms_client/widgets/workforce_controls.h"
@@ -238,6 +239,8 @@ OnboardingScreen::OnboardingScreen(const QJsonObject &profile, QWidget *parent)
     root->setSpacing(0);
     m_header = header();
     root->addWidget(m_header);
+    // A gate before the portal: its way out is "Sign out", not back to the home it covers.
+    page_back::setRoot(this);
     m_topBar = new QWidget;
     auto *tb = new QHBoxLayout(m_topBar);
     tb->setContentsMargins(20, 12, 20, 12);

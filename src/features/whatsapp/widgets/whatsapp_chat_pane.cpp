@@ -13,6 +13,7 @@
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/sheet_host.h"
 #include "core/widgets/snack_bar.h"
+#include "core/widgets/page_back.h"
 #include "features/whatsapp/models/wa_chat_entries.h"
 #include "features/whatsapp/models/wa_chat_list_model.h"
 #include "features/whatsapp/services/wa_automation_service.h"
@@ -417,6 +418,7 @@ QWidget *WhatsAppChatPane::buildHeader()
         if (m_back)
             m_back();
     });
+    page_back::attach(m_backButton);
     h->addWidget(m_backButton);
 
     // Avatar, title and subtitle: one block that opens the contact details.
