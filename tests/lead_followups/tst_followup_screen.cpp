@@ -2,6 +2,7 @@
 #include "support/fake_platform.h"
 #include "support/machine_zone.h"
 #include "support/fake_url_launcher.h"
+#include "support/kept_place.h"
 #include "support/norvane_test.h"
 #include "support/widget_helpers.h"
 #include "support/window_fixture.h"
@@ -19,6 +20,7 @@
 #include <QApplication>
 #include <QJsonDocument>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -123,6 +125,19 @@ private slots:
         } catch (const std::exception &e) {
             QCOMPARE(QString::fromUtf8(e.what()), QString("Database down"));
         }
+    }
+
+    // Typing in the search keeps the field's focus and every character while the list follows.
+    void searchKeepsTheFocusWhileTyping()
+    {
+        FollowUpScreen *screen = openScreen();
+        QVERIFY(screen);
+        QVERIFY(card(screen, 5));
+        auto *search = screen->findChild<QLineEdit *>("followUpSearch");
+        QVERIFY(search);
+        const QString fault = norvane::test::typingFault(search, "zzq");
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
+        QCOMPARE(screen->controller()->filteredLeads().size(), 0);
     }
 
     void screenListsRankedLeads()

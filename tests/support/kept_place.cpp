@@ -18,6 +18,7 @@ namespace norvane::test {
 QString typingFault(QLineEdit *edit, const QString &text)
 {
     QPointer<QLineEdit> field(edit);
+    const QString name = edit->objectName();
     QWidget *window = edit->window();
     window->activateWindow();
     (void)QTest::qWaitForWindowActive(window, 2000);
@@ -32,6 +33,11 @@ QString typingFault(QLineEdit *edit, const QString &text)
         QTest::qWait(40);
     }
     QTest::qWait(60);
+    // A field drawn again in its place counts when it took the focus over with the text.
+    if (!field)
+        if (auto *again = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+            again && !name.isEmpty() && again->objectName() == name)
+            field = again;
     if (!field)
         return QStringLiteral("the field was rebuilt while typing \"%1\"").arg(text);
     // A field may write what is typed its own way (a name's first capital): the letters count.

@@ -13,8 +13,9 @@ namespace norvane::test {
 
 // Types text into edit one key at a time as a person does: each key goes to the widget that has
 // the focus at that moment, and the event loop runs between keys (so that any rebuild a key
-// asked for has happened before the next). Empty when edit still exists, holds its text followed
-// by text, has the focus and its caret at the end; otherwise what went wrong.
+// asked for has happened before the next). Empty when edit (or a field of its name drawn again
+// in its place that took the focus over) holds its text followed by text, has the focus and its
+// caret at the end; otherwise what went wrong.
 QString typingFault(QLineEdit *edit, const QString &text);
 
 // Makes a choice in a drop-down as a person does: a QComboBox by the Down key (Up at its last

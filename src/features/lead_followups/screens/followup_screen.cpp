@@ -273,6 +273,10 @@ void FollowUpScreen::refresh()
     const int shown = m_controller->shownPage(total);
 
     m_keptScroll = m_scroll->verticalScrollBar()->value();
+    // The search is kept across the rebuild; moving it out of the old filter row drops its
+    // focus, which the person typing in it gets back below with the caret where it was.
+    const bool typing = m_search->hasFocus();
+    const int caret = m_search->cursorPosition();
     m_search->setParent(m_body);
     while (QLayoutItem *item = m_sections->takeAt(0))
         delete item;
@@ -340,6 +344,10 @@ void FollowUpScreen::refresh()
         bar->show();
     }
     m_sections->addStretch(0);
+    if (typing) {
+        m_search->setFocus(Qt::OtherFocusReason);
+        m_search->setCursorPosition(caret);
+    }
     if (m_controller->currentPage() != m_lastPage) {
         m_lastPage = m_controller->currentPage();
         scrollToList();
