@@ -18,6 +18,8 @@
 #include "core/session/lms_access.h"
 #include "core/session/token_storage.h"
 #include "core/theme/app_theme.h"
+#include "core/widgets/leave_guard.h"
+#include "core/widgets/page_back.h"
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/sheet_host.h"
 #include "features/shell/services/notification_store.h"
@@ -28,6 +30,7 @@
 #include <QFile>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QPointer>
 #include <QSet>
 #include <QStackedWidget>
 #include <QAbstractAnimation>
@@ -185,6 +188,26 @@ private:
         return routes::crmHome;
     }
 
+    // The portals' roots: every other page is opened from one of them and has a way back.
+    static bool isRoot(const QString &route)
+    {
+        return route == routes::crmHome || route == routes::hrmsHome || route == routes::lmsHome;
+    }
+
+    // The page a menu, link or card opens a page from: a blank one stands for it (the portal's
+    // home would keep loading under every page and slow each picture down).
+    static inline const QString below = QStringLiteral("/walk/below");
+
+    // Only the page below on the stack.
+    static void belowAlone(Navigator *nav)
+    {
+        if (nav->pageRoutes() == QStringList{below})
+            return;
+        LeaveGuard::Bypass quiet;
+        detach(nav->pushAndRemoveAll(below));
+        QTest::qWait(30);
+    }
+
 private slots:
     void initTestCase()
     {
@@ -223,6 +246,7 @@ private slots:
         auto *nav = new Navigator(stack, &window);
         Navigator::setInstance(nav);
         NorvaneApp::registerRoutes(*nav);
+        nav->registerRoute(below, [](const QVariantMap &) { return new QWidget; });
         window.resize(size);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -241,16 +265,21 @@ private slots:
         detach(nav->pushAndRemoveAll(home()));
         settle();
         for (const QString &route : nav->routeNames()) {
-            if (route == routes::splash || route == routes::login)
+            if (route == routes::splash || route == routes::login || route == below)
                 continue;
             capturedWarnings().clear();
             // A message of the screen before is not this screen's.
             SnackBar::hideAll();
             const Navigator::RouteKind kind = nav->routeKind(route);
-            if (kind == Navigator::RouteKind::Page)
+            // A root opens alone; any other page over another, as its menu opens it.
+            if (kind == Navigator::RouteKind::Page && isRoot(route)) {
+                LeaveGuard::Bypass quiet;
                 detach(nav->pushAndRemoveAll(route));
-            else
+            } else {
+                belowAlone(nav);
+                capturedWarnings().clear();
                 detach(nav->push(route));
+            }
             settle();
             const bool opened =
                 kind == Navigator::RouteKind::Page ? nav->currentRoute() == route : nav->canPop();
@@ -303,6 +332,28 @@ private slots:
                             fresh << key + QStringLiteral("   (") + f.detail + QLatin1Char(')');
                     }
                     closeWhatOpened(window, nav);
+                }
+            }
+            // Then what the user does on the page: typing in a search, a choice in a drop-down
+            // and the way back keep what they should.
+            if (opened && kind == Navigator::RouteKind::Page) {
+                // A check may take the page away (a choice that replaces it): the next one
+                // then has no page to look at.
+                QPointer<QWidget> page = nav->currentPage();
+                QList<walk::Finding> kept = walk::typingFindings(page);
+                settle();
+                if (page && nav->currentPage() == page)
+                    kept += walk::choiceFindings(page, nav, settle);
+                if (!isRoot(route) && page && !page_back::isRoot(page) && nav->currentPage() == page)
+                    kept += walk::backFindings(page, nav, settle);
+                for (const walk::Finding &f : std::as_const(kept)) {
+                    const QString key = user() + QLatin1Char('|') + sizeName + QLatin1Char('|') +
+                                        route + QLatin1Char('|') + f.key();
+                    if (seen.contains(key))
+                        continue;
+                    seen.insert(key);
+                    if (!known.contains(key))
+                        fresh << key + QStringLiteral("   (") + f.detail + QLatin1Char(')');
                 }
             }
             // Dialogs and pop-ups close before the next route.

@@ -2,13 +2,21 @@
 
 #include "features/shell/widgets/assistant_button.h"
 
+#include "core/navigator.h"
 #include "core/widgets/dialog_backdrop.h"
 #include "core/widgets/elided_label.h"
+#include "core/widgets/page_back.h"
+#include "core/widgets/searchable_dropdown.h"
+#include "support/kept_place.h"
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTest>
 #include <QHash>
 #include <QImage>
 #include <QLabel>
@@ -336,6 +344,135 @@ QList<Finding> inspect(QWidget *window)
         if (!painted)
             out.append({QStringLiteral("unpainted"), pathOf(top), QString()});
     }
+    return out;
+}
+
+QList<QLineEdit *> searchFields(QWidget *page)
+{
+    QList<QLineEdit *> out;
+    if (!page)
+        return out;
+    for (QLineEdit *edit : page->findChildren<QLineEdit *>()) {
+        // A field that takes no focus is a button to a picker, not a place to type.
+        if (!edit->isVisible() || !edit->isEnabled() || edit->isReadOnly() || !(edit->focusPolicy() & Qt::ClickFocus))
+            continue;
+        // Inside a drop-down's own list (its sheet) the search is the list's, not the page's.
+        if (qobject_cast<QComboBox *>(edit->parentWidget()))
+            continue;
+        const auto *floating = edit->findChild<QLabel *>(QStringLiteral("fieldLabel"), Qt::FindDirectChildrenOnly);
+        const QString label = floating ? floating->text() : QString();
+        const QString hint = edit->placeholderText();
+        const bool says = edit->objectName().contains(QLatin1String("search"), Qt::CaseInsensitive) ||
+                          hint.contains(QLatin1String("search"), Qt::CaseInsensitive) ||
+                          label.contains(QLatin1String("search"), Qt::CaseInsensitive) ||
+                          hint.startsWith(QLatin1String("Find "), Qt::CaseInsensitive) ||
+                          label.startsWith(QLatin1String("Find "), Qt::CaseInsensitive);
+        if (says)
+            out << edit;
+    }
+    return out;
+}
+
+QList<Finding> typingFindings(QWidget *page)
+{
+    QList<Finding> out;
+    const QList<QLineEdit *> fields = searchFields(page);
+    QList<QPointer<QLineEdit>> kept(fields.cbegin(), fields.cend());
+    for (const QPointer<QLineEdit> &edit : kept) {
+        if (!edit || !edit->isVisible())
+            continue;
+        const QString where = pathOf(edit);
+        const QString fault = norvane::test::typingFault(edit, QStringLiteral("ram"));
+        // One that will not take the focus (a picker's face, or hidden behind the page's own
+        // cover) is not typed in by anyone.
+        if (!fault.isEmpty() && fault != QLatin1String("the field takes no focus"))
+            out.append({QStringLiteral("lost typing"), where, fault});
+    }
+    return out;
+}
+
+QList<Finding> choiceFindings(QWidget *page, Navigator *nav, const std::function<void()> &settle)
+{
+    QList<Finding> out;
+    if (!page)
+        return out;
+    const QString route = nav->currentRoute();
+    QList<QPointer<QWidget>> dropdowns;
+    for (QWidget *w : page->findChildren<QWidget *>()) {
+        if (!qobject_cast<QComboBox *>(w) && !qobject_cast<SearchableDropdown *>(w))
+            continue;
+        if (w->isVisible() && w->isEnabled() && norvane::test::pageScrollArea(w))
+            dropdowns << w;
+    }
+    int tried = 0;
+    for (const QPointer<QWidget> &dropdown : std::as_const(dropdowns)) {
+        if (tried >= 2)
+            break;
+        if (!dropdown || !dropdown->isVisible() || nav->currentPage() != page)
+            continue;
+        QScrollArea *area = norvane::test::pageScrollArea(dropdown);
+        if (!area)
+            continue;
+        // The field near the top of the view, the page scrolled down to it.
+        QScrollBar *bar = area->verticalScrollBar();
+        bar->setValue(dropdown->mapTo(area->widget(), QPoint()).y() - 30);
+        const int place = bar->value();
+        if (place <= 0)
+            continue;
+        ++tried;
+        const QString where = pathOf(dropdown);
+        const QString name = dropdown->objectName();
+        QPointer<QScrollArea> before(area);
+        if (!norvane::test::chooseAnother(dropdown))
+            continue;
+        settle();
+        if (nav->currentRoute() != route || !nav->isTopRoute(page)) {
+            // The choice opened something (a confirmation, another page): not a place to keep.
+            while (nav->currentPage() != page && nav->canPop() && nav->pop()) {
+            }
+            while (!nav->isTopRoute(page) && nav->pop()) {
+            }
+            settle();
+            continue;
+        }
+        // The page's scroll area now: the same one, or the one around the field drawn again.
+        QScrollArea *now = before;
+        if (!now && !name.isEmpty())
+            if (QWidget *again = page->findChild<QWidget *>(name))
+                now = norvane::test::pageScrollArea(again);
+        if (!now) {
+            out.append({QStringLiteral("scroll jump"), where, QStringLiteral("the page was built anew")});
+            continue;
+        }
+        const int reachable = std::min(place, now->verticalScrollBar()->maximum());
+        if (now->verticalScrollBar()->value() < reachable - 2)
+            out.append({QStringLiteral("scroll jump"), where,
+                        QStringLiteral("scrolled to %1, at %2 after a choice").arg(place).arg(now->verticalScrollBar()->value())});
+    }
+    return out;
+}
+
+QList<Finding> backFindings(QWidget *page, Navigator *nav, const std::function<void()> &settle)
+{
+    QList<Finding> out;
+    if (!page || nav->currentPage() != page || !nav->isTopRoute(page))
+        return out;
+    const QString route = nav->currentRoute();
+    if (!page_back::backControl(page)) {
+        out.append({QStringLiteral("no way back"), route, QStringLiteral("no back control on show")});
+        return out;
+    }
+    QWidget *window = page->window();
+    window->activateWindow();
+    (void)QTest::qWaitForWindowActive(window, 1000);
+    // With no field holding the focus (a search may take a first Escape to clear itself).
+    if (QWidget *focus = QApplication::focusWidget())
+        focus->clearFocus();
+    QTest::keyClick(window, Qt::Key_Escape);
+    settle();
+    // Gone back, or asking first about typed input: either way Escape went for the way back.
+    if (nav->currentRoute() == route && nav->currentPage() == page && nav->isTopRoute(page))
+        out.append({QStringLiteral("back keys"), route, QStringLiteral("Escape did not go back")});
     return out;
 }
 

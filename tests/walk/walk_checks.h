@@ -8,6 +8,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
+class Navigator;
+class QLineEdit;
 class QWidget;
 
 namespace walk {
@@ -15,12 +19,31 @@ namespace walk {
 struct Finding
 {
     QString kind;  // "clipped", "outside", "unpainted", "cut sheet", "low contrast", "covered",
-                   // "warning", "not opened"
+                   // "warning", "not opened", "lost typing", "scroll jump", "no way back",
+                   // "back keys"
     QString where; // object path or text
     QString detail;
     QString key() const { return kind + QLatin1Char('|') + where; }
 };
 
 QList<Finding> inspect(QWidget *window);
+
+// The search fields of page as a person finds them: shown, enabled, editable line edits whose
+// object name, hint or floating label says "search", or whose hint or label starts with "Find".
+QList<QLineEdit *> searchFields(QWidget *page);
+
+// Types a few characters key by key into each search field of page; a field that does not hold
+// them all with its focus and caret kept is a finding.
+QList<Finding> typingFindings(QWidget *page);
+
+// Makes a choice in the first drop-downs (QComboBox or SearchableDropdown) of page that stand
+// in its scrolled page, the page scrolled down to each first; a page that has moved from that
+// place after the choice, though it could still hold it, is a finding. settle runs after each
+// choice; a choice that opens another route is closed again through nav.
+QList<Finding> choiceFindings(QWidget *page, Navigator *nav, const std::function<void()> &settle);
+
+// A page that is not a portal's root (it stands above another page) without the frame's
+// back control on show is a finding; with it, Escape must go back. The page is left.
+QList<Finding> backFindings(QWidget *page, Navigator *nav, const std::function<void()> &settle);
 
 } // namespace walk
