@@ -1,4 +1,5 @@
 #include "meetings_fixture.h"
+#include "support/kept_place.h"
 #include "support/norvane_test.h"
 #include "support/loaded_state_phases.h"
 
@@ -10,6 +11,7 @@
 
 #include "features/shell/widgets/portal_page_shell.h"
 
+#include <QComboBox>
 #include <QLabel>
 #include <QScopeGuard>
 #include <QVBoxLayout>
@@ -359,6 +361,34 @@ private slots:
         QVERIFY(
             waitUntil([&] { return screen->findChildren<DashboardMeetingCard *>().size() == 1; }));
         QCOMPARE(screen->findChild<DashboardMeetingCard *>()->meeting().id, 100);
+    }
+
+    // A person chosen with the page scrolled down reloads it and leaves it where it was.
+    void aPersonChosenKeepsTheScrollPlace()
+    {
+        MeetingsFixture fx;
+        fixClock(ist(2025, 1, 10, 9, 0));
+        QJsonArray upcoming;
+        for (int i = 1; i <= 30; ++i)
+            upcoming.append(dashboardMeeting(i, {{"title", QStringLiteral("Review %1").arg(i)}}));
+        const QJsonObject extra{{"can_filter_users", true},
+                                {"members", QJsonArray{QJsonObject{{"id", 4}, {"name", "Asha Rao"}},
+                                                       QJsonObject{{"id", 5}, {"name", "Ravi Menon"}}}}};
+        fx.backend->on("GET", kApi, FakeBackend::json(200, dashboardAnswer({{"total", 30}}, upcoming, {}, extra)));
+        fx.window.window->resize(1200, 700);
+        auto *screen = fx.window.push<MeetingsDashboardScreen>(lead_meetings_routes::dashboard);
+        QVERIFY(screen);
+        auto *picker = qobject_cast<QComboBox *>(waitVisible(screen, "personPicker"));
+        QVERIFY(picker);
+        auto *scroll = screen->findChild<QScrollArea *>("meetingsScroll");
+        QVERIFY(waitUntil([&] { return scroll->verticalScrollBar()->maximum() > 300; }));
+        scroll->verticalScrollBar()->setValue(250);
+        QVERIFY(chooseAnother(picker));
+        QVERIFY(waitUntil([&] { return fx.backend->requests("GET", kApi).size() == 2; }));
+        QTest::qWait(150);
+        auto *now = screen->findChild<QScrollArea *>("meetingsScroll");
+        QVERIFY(now);
+        QCOMPARE(now->verticalScrollBar()->value(), 250);
     }
 
     void kpiTileColumns_data()

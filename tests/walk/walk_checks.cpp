@@ -6,6 +6,7 @@
 #include "core/widgets/dialog_backdrop.h"
 #include "core/widgets/elided_label.h"
 #include "core/widgets/page_back.h"
+#include "core/widgets/sheet_host.h"
 #include "core/widgets/searchable_dropdown.h"
 #include "support/kept_place.h"
 
@@ -14,6 +15,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTest>
@@ -438,8 +440,13 @@ QList<Finding> choiceFindings(QWidget *page, Navigator *nav, const std::function
         // The page's scroll area now: the same one, or the one around the field drawn again.
         QScrollArea *now = before;
         if (!now && !name.isEmpty())
-            if (QWidget *again = page->findChild<QWidget *>(name))
+            if (QWidget *again = page->findChild<QWidget *>(name)) {
                 now = norvane::test::pageScrollArea(again);
+                // One that cannot scroll yet (or at all) holds no place to keep.
+                for (QWidget *w = again->parentWidget(); !now && w; w = w->parentWidget())
+                    if (auto *a = qobject_cast<QScrollArea *>(w))
+                        now = a;
+            }
         if (!now) {
             out.append({QStringLiteral("scroll jump"), where, QStringLiteral("the page was built anew")});
             continue;
@@ -463,6 +470,15 @@ QList<Finding> backFindings(QWidget *page, Navigator *nav, const std::function<v
         return out;
     }
     QWidget *window = page->window();
+    // What the earlier checks left open (a suggestion list, a sheet) takes an Escape first.
+    for (int i = 0; i < 10 && QApplication::activePopupWidget(); ++i)
+        QApplication::activePopupWidget()->close();
+    for (SheetHost *sheet : window->findChildren<SheetHost *>())
+        if (sheet->isOpen())
+            sheet->done();
+    settle();
+    if (nav->currentPage() != page || !nav->isTopRoute(page))
+        return out;
     window->activateWindow();
     (void)QTest::qWaitForWindowActive(window, 1000);
     // With no field holding the focus (a search may take a first Escape to clear itself).
@@ -470,8 +486,14 @@ QList<Finding> backFindings(QWidget *page, Navigator *nav, const std::function<v
         focus->clearFocus();
     QTest::keyClick(window, Qt::Key_Escape);
     settle();
-    // Gone back, or asking first about typed input: either way Escape went for the way back.
-    if (nav->currentRoute() == route && nav->currentPage() == page && nav->isTopRoute(page))
+    // Gone back, or asking first about typed input (a question over the page): either way
+    // Escape went for the way back.
+    bool asking = QApplication::activePopupWidget() != nullptr;
+    for (SheetHost *sheet : window->findChildren<SheetHost *>())
+        asking = asking || sheet->isOpen();
+    for (QDialog *dialog : window->findChildren<QDialog *>())
+        asking = asking || dialog->isVisible();
+    if (!asking && nav->currentRoute() == route && nav->currentPage() == page && nav->isTopRoute(page))
         out.append({QStringLiteral("back keys"), route, QStringLiteral("Escape did not go back")});
     return out;
 }

@@ -17,6 +17,7 @@
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/searchable_dropdown.h"
 #include "core/widgets/time_picker_dialog.h"
+#include "core/widgets/scroll_place.h"
 #include "features/employees/widgets/employee_ui.h"
 #include "features/hrms_client/models/hrms_permissions.h"
 #include "features/hrms_client/models/person_name.h"
@@ -601,15 +602,10 @@ void EmployeeDetailScreen::render()
     auto *content = new WfContent(page, false);
     m_scroll->setWidget(content);
     content->show();
-    m_scroll->verticalScrollBar()->setValue(place);
+    scroll_place::restore(m_scroll->verticalScrollBar(), place);
     if (!focused.isEmpty())
         if (auto *again = content->findChild<QWidget *>(focused))
             again->setFocus(Qt::OtherFocusReason);
-    // The range follows the new page once its layout has run.
-    QTimer::singleShot(0, m_scroll, [scroll = QPointer<QScrollArea>(m_scroll), place] {
-        if (scroll)
-            scroll->verticalScrollBar()->setValue(place);
-    });
     m_bottom->addWidget(saveBar());
 }
 

@@ -11,6 +11,7 @@
 #include "core/widgets/app_messages.h"
 #include "core/widgets/error_retry_block.h"
 #include "core/widgets/leave_guard.h"
+#include "core/widgets/scroll_place.h"
 #include "features/recovery/services/physical_share_sale_service.h"
 #include "features/recovery/services/recovery_send.h"
 #include "features/recovery/widgets/recovery_sheet_dialogs.h"
@@ -31,7 +32,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
-#include <memory>
 #include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -233,18 +233,9 @@ void AttachDocumentsScreen::rebuild()
     body->show();
     m_leave->watch(body);
     syncLeave();
-    if (scrolled > 0 && m_ui->layout && m_ui->layout->contentArea()) {
-        // The new sheet's range grows as it lays out: the place is taken back as soon as the
-        // range holds it (set at once, the value was cut to the empty range and stayed at 0).
-        QScrollBar *bar = m_ui->layout->contentArea()->verticalScrollBar();
-        bar->setValue(scrolled);
-        auto taken = std::make_shared<QMetaObject::Connection>();
-        *taken = connect(bar, &QScrollBar::rangeChanged, bar, [bar, scrolled, taken](int, int max) {
-            bar->setValue(std::min(scrolled, max));
-            if (max >= scrolled)
-                QObject::disconnect(*taken);
-        });
-    }
+    // The new sheet keeps the place the old one was scrolled to.
+    if (scrolled > 0 && m_ui->layout && m_ui->layout->contentArea())
+        scroll_place::restore(m_ui->layout->contentArea()->verticalScrollBar(), scrolled);
 }
 
 void AttachDocumentsScreen::refreshMarks()
