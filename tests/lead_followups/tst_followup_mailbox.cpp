@@ -4,6 +4,7 @@
 #include "support/fake_platform.h"
 #include "support/fake_url_launcher.h"
 #include "support/newest_load.h"
+#include "support/kept_place.h"
 #include "support/norvane_test.h"
 #include "support/window_fixture.h"
 
@@ -191,6 +192,18 @@ private slots:
         QVERIFY(text.openLink("www.x.in"));
         QVERIFY(!text.openLink("file:///etc/passwd"));
         QCOMPARE(norvane::test::fakeUrlLauncher().opened, QList<QUrl>{QUrl("https://www.x.in")});
+    }
+
+    // Typing in the search keeps the field, its focus and every character.
+    void searchKeepsTheFocusWhileTyping()
+    {
+        m_backend->on("GET", kInbox, FakeBackend::json(200, QJsonObject{{"results", QJsonArray{}}}));
+        MailboxScreen *screen = openMailbox();
+        QVERIFY(screen);
+        MailListPage *page = screen->currentPage();
+        QTRY_COMPARE(page->state()->phase(), LoadedStateView::Phase::Empty);
+        const QString fault = norvane::test::typingFault(page->searchField(), "ram");
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
     }
 
     void inboxLoadsAndFilters()
