@@ -24,7 +24,6 @@
 #include "features/assistant/widgets/action_card.h"
 #include "features/assistant/widgets/attachment_card.h"
 #include "features/assistant/widgets/chart_card.h"
-#include "features/shell/widgets/common_app_bar.h"
 #include "platform/file_selector.h"
 #include "features/assistant/widgets/draft_card.h"
 #include "core/utils/link_helper.h"
