@@ -181,6 +181,103 @@ qint64 nextRowId(const ViewContext &c)
     return top + 1;
 }
 
+// A plan as every plan view answers it: an active plan carries its whole days to the end date.
+QJsonObject withDaysLeft(const RecordStore &store, QJsonObject plan)
+{
+    const QDate end = QDate::fromString(plan.value(QLatin1String("end_date")).toString().left(10), Qt::ISODate);
+    if (plan.value(QLatin1String("status")).toString() == u"ACTIVE" && end.isValid())
+        plan.insert(QStringLiteral("days_left"), store.today().daysTo(end));
+    return plan;
+}
+
+std::optional<QJsonObject> planOf(const ViewContext &c)
+{
+    return c.ids.isEmpty() ? std::nullopt : c.store.find(kPlans, c.ids.first());
+}
+
+// The reviewer is a user account; the people table names it.
+QJsonObject reviewerFields(const ViewContext &c, qint64 reviewer)
+{
+    QJsonObject out{{QStringLiteral("reviewer"), reviewer > 0 ? QJsonValue(reviewer) : QJsonValue()},
+                    {QStringLiteral("reviewer_name"), QJsonValue()},
+                    {QStringLiteral("reviewer_username"), QJsonValue()}};
+    if (reviewer <= 0)
+        return out;
+    if (const auto p = c.store.find(QStringLiteral("people"), reviewer)) {
+        out.insert(QStringLiteral("reviewer_name"), p->value(QLatin1String("full_name")));
+        out.insert(QStringLiteral("reviewer_username"), p->value(QLatin1String("username")));
+    }
+    return out;
+}
+
+const QString kOwnReviewer = QStringLiteral("The reviewer cannot be the plan's own employee.");
+
+// A plan's items as stored: each with an id and, new, in progress.
+QJsonArray planItems(const QJsonArray &sent, qint64 planId)
+{
+    QJsonArray out;
+    qint64 n = 0;
+    for (const QJsonValue &v : sent) {
+        QJsonObject item = v.toObject();
+        item.insert(QStringLiteral("id"), planId * 100 + (++n));
+        if (!item.contains(QLatin1String("status")))
+            item.insert(QStringLiteral("status"), QStringLiteral("OPEN"));
+        out.append(item);
+    }
+    return out;
+}
+
+// A template's fields from a save: who it is for (named from the departments and designations)
+// and its KRAs with their total weight. An empty text when it is sound, else why not.
+QString templateFields(const ViewContext &c, const QJsonObject &b, QJsonObject *out)
+{
+    const QString scope = b.value(QLatin1String("scope")).toString();
+    if (scope != u"DEPARTMENT" && scope != u"DESIGNATION")
+        return QStringLiteral("A template is for a department or a designation.");
+    const bool byDepartment = scope == u"DEPARTMENT";
+    const qint64 target = idOf(b.value(QLatin1String(byDepartment ? "department" : "designation")));
+    const auto found = target > 0 ? c.store.find(QLatin1String(byDepartment ? "hr_departments" : "hr_designations"), target)
+                                  : std::nullopt;
+    if (!found)
+        return byDepartment ? QStringLiteral("Pick the department this template is for.")
+                            : QStringLiteral("Pick the designation this template is for.");
+    const QJsonArray kras = b.value(QLatin1String("kras")).toArray();
+    if (kras.isEmpty())
+        return QStringLiteral("Add at least one KRA.");
+    int total = 0;
+    for (const QJsonValue &k : kras) {
+        const QJsonObject kra = k.toObject();
+        const int w = kra.value(QLatin1String("weight")).toInt(-1);
+        if (kra.value(QLatin1String("title")).toString().trimmed().isEmpty())
+            return QStringLiteral("Every KRA needs a title.");
+        if (w < 0 || w > 100)
+            return QStringLiteral("A KRA weight is a whole number from 0 to 100.");
+        total += w;
+    }
+    if (total != 100)
+        return QStringLiteral("The weights must total exactly 100%.");
+    for (const QJsonValue &v : c.store.all(kTemplates)) {
+        const QJsonObject t = v.toObject();
+        if (t.value(QLatin1String("scope")).toString() == scope &&
+            idOf(t.value(QLatin1String(byDepartment ? "department" : "designation"))) == target &&
+            (c.ids.isEmpty() || t.value(QLatin1String("id")).toInteger() != c.ids.first()))
+            return QStringLiteral("%1 already has a template.").arg(found->value(QLatin1String("name")).toString());
+    }
+    const QString name = found->value(QLatin1String("name")).toString();
+    *out = {{QStringLiteral("scope"), scope},
+            {QStringLiteral("department"), byDepartment ? QJsonValue(target) : QJsonValue()},
+            {QStringLiteral("department_name"), byDepartment ? QJsonValue(name) : QJsonValue()},
+            {QStringLiteral("designation"), byDepartment ? QJsonValue() : QJsonValue(target)},
+            {QStringLiteral("designation_name"), byDepartment ? QJsonValue() : QJsonValue(name)},
+            {QStringLiteral("name"), b.value(QLatin1String("name")).toString().trimmed()},
+            {QStringLiteral("kras"), kras},
+            {QStringLiteral("target_name"), name},
+            {QStringLiteral("total_weight"), total}};
+    return {};
+}
+
+const QString kTemplatesHr = QStringLiteral("Only HR writes KRA templates.");
+
 } // namespace
 
 stub::Response teamMembers(const ViewContext &c)
@@ -452,16 +549,11 @@ stub::Response pipList(const ViewContext &c)
         return refuse(403, QStringLiteral("Only HR sees every improvement plan."));
     QJsonArray results;
     int active = 0, drafts = 0, closed = 0, overdue = 0;
-    const QDate today = c.store.today();
     for (const QJsonValue &v : c.store.all(kPlans)) {
-        QJsonObject p = v.toObject();
+        const QJsonObject p = withDaysLeft(c.store, v.toObject());
         const QString status = p.value(QLatin1String("status")).toString();
-        const QDate end = QDate::fromString(p.value(QLatin1String("end_date")).toString().left(10), Qt::ISODate);
-        if (status == u"ACTIVE" && end.isValid()) {
-            const qint64 left = today.daysTo(end);
-            p.insert(QStringLiteral("days_left"), left);
-            overdue += left < 0 ? 1 : 0;
-        }
+        if (p.contains(QLatin1String("days_left")))
+            overdue += p.value(QLatin1String("days_left")).toInteger() < 0 ? 1 : 0;
         active += status == u"ACTIVE";
         drafts += status == u"DRAFT";
         closed += status == u"CLOSED";
@@ -479,14 +571,10 @@ stub::Response pipList(const ViewContext &c)
 stub::Response pipMine(const ViewContext &c)
 {
     QJsonArray mine, reviewing;
-    const QDate today = c.store.today();
     for (const QJsonValue &v : c.store.all(kPlans)) {
-        QJsonObject p = v.toObject();
-        if (p.value(QLatin1String("status")).toString() == u"DRAFT")
+        if (v.toObject().value(QLatin1String("status")).toString() == u"DRAFT")
             continue;
-        const QDate end = QDate::fromString(p.value(QLatin1String("end_date")).toString().left(10), Qt::ISODate);
-        if (p.value(QLatin1String("status")).toString() == u"ACTIVE" && end.isValid())
-            p.insert(QStringLiteral("days_left"), today.daysTo(end));
+        const QJsonObject p = withDaysLeft(c.store, v.toObject());
         if (!c.creator.isEmpty() && p.value(QLatin1String("employee_username")).toString() == c.creator)
             mine.append(p);
         else if (!c.creator.isEmpty() && p.value(QLatin1String("reviewer_username")).toString() == c.creator)
@@ -509,14 +597,124 @@ stub::Response pipCreate(const ViewContext &c)
         return refuse(400, QStringLiteral("Pick the employee this plan is for."));
     // The reviewer is a user account: never the employee's own.
     if (reviewer > 0 && reviewer == userOf(c, *person))
-        return refuse(400, QStringLiteral("The reviewer cannot be the plan's own employee."));
+        return refuse(400, kOwnReviewer);
     const bool issue = b.value(QLatin1String("issue")).toBool();
     b.remove(QStringLiteral("issue"));
     b.insert(QStringLiteral("status"), issue ? QStringLiteral("ACTIVE") : QStringLiteral("DRAFT"));
     b.insert(QStringLiteral("employee_name"), person->value(QLatin1String("full_name")));
     b.insert(QStringLiteral("employee_code"), person->value(QLatin1String("employee_code")));
     b.insert(QStringLiteral("employee_username"), person->value(QLatin1String("username")));
-    return stub::Response::json(201, c.store.create(kPlans, b, c.request.header("Idempotency-Key")));
+    b.insert(QStringLiteral("department_name"), person->value(QLatin1String("department_name")));
+    b.insert(QStringLiteral("designation_name"), person->value(QLatin1String("designation_name")));
+    const QJsonObject named = reviewerFields(c, reviewer);
+    for (auto it = named.begin(); it != named.end(); ++it)
+        b.insert(it.key(), it.value());
+    if (issue)
+        b.insert(QStringLiteral("issued_on"), c.store.today().toString(Qt::ISODate));
+    const QJsonArray items = b.value(QLatin1String("items")).toArray();
+    QJsonObject made = c.store.create(kPlans, b, c.request.header("Idempotency-Key"));
+    const qint64 id = made.value(QLatin1String("id")).toInteger();
+    if (!items.isEmpty() && !items.first().toObject().contains(QLatin1String("id")))
+        made = *c.store.update(kPlans, id, {{QStringLiteral("items"), planItems(items, id)}});
+    return stub::Response::json(201, withDaysLeft(c.store, made));
+}
+
+stub::Response pipDetail(const ViewContext &c)
+{
+    const auto plan = planOf(c);
+    if (!plan)
+        return refuse(404, QStringLiteral("Not found."));
+    // HR sees every plan; the employee and the reviewer see it once it is issued.
+    const bool issued = plan->value(QLatin1String("status")).toString() != u"DRAFT";
+    const bool party = !c.creator.isEmpty() &&
+                       (plan->value(QLatin1String("employee_username")).toString() == c.creator ||
+                        plan->value(QLatin1String("reviewer_username")).toString() == c.creator);
+    if (!isHr(c) && !(issued && party))
+        return issued ? refuse(403, QStringLiteral("You are not a party to this plan."))
+                      : refuse(404, QStringLiteral("Not found."));
+    return stub::Response::json(200, withDaysLeft(c.store, *plan));
+}
+
+stub::Response pipUpdate(const ViewContext &c)
+{
+    if (!isHr(c))
+        return refuse(403, QStringLiteral("Only HR edits improvement plans."));
+    const auto plan = planOf(c);
+    if (!plan)
+        return refuse(404, QStringLiteral("Not found."));
+    if (plan->value(QLatin1String("status")).toString() != u"DRAFT")
+        return refuse(400, QStringLiteral("An issued plan can no longer be edited; extend or close it instead."));
+    const QJsonObject b = body(c);
+    const auto person = personOf(c.store, idOf(plan->value(QLatin1String("employee"))));
+    const qint64 reviewer = idOf(b.value(QLatin1String("reviewer")));
+    if (reviewer > 0 && person && reviewer == userOf(c, *person))
+        return refuse(400, kOwnReviewer);
+    // The employee is fixed once the plan exists; issuing is its own request.
+    QJsonObject changes = reviewerFields(c, reviewer);
+    for (const char *key : {"reason", "support", "start_date", "end_date", "check_in_every_days"})
+        if (b.contains(QLatin1String(key)))
+            changes.insert(QLatin1String(key), b.value(QLatin1String(key)));
+    const qint64 id = plan->value(QLatin1String("id")).toInteger();
+    if (b.contains(QLatin1String("items")))
+        changes.insert(QStringLiteral("items"), planItems(b.value(QLatin1String("items")).toArray(), id));
+    return stub::Response::json(200, withDaysLeft(c.store, *c.store.update(kPlans, id, changes)));
+}
+
+stub::Response pipIssue(const ViewContext &c)
+{
+    if (!isHr(c))
+        return refuse(403, QStringLiteral("Only HR issues improvement plans."));
+    const auto plan = planOf(c);
+    if (!plan)
+        return refuse(404, QStringLiteral("Not found."));
+    if (plan->value(QLatin1String("status")).toString() != u"DRAFT")
+        return refuse(400, QStringLiteral("This plan has already been issued."));
+    const auto person = personOf(c.store, idOf(plan->value(QLatin1String("employee"))));
+    const qint64 reviewer = idOf(plan->value(QLatin1String("reviewer")));
+    if (reviewer > 0 && person && reviewer == userOf(c, *person))
+        return refuse(400, kOwnReviewer);
+    const QDate start = QDate::fromString(plan->value(QLatin1String("start_date")).toString().left(10), Qt::ISODate);
+    const QDate end = QDate::fromString(plan->value(QLatin1String("end_date")).toString().left(10), Qt::ISODate);
+    if (!start.isValid() || !end.isValid() || end <= start)
+        return refuse(400, QStringLiteral("Set the plan's start and end dates before issuing it."));
+    if (plan->value(QLatin1String("items")).toArray().isEmpty())
+        return refuse(400, QStringLiteral("Add at least one thing the plan asks to improve."));
+    const auto issued = c.store.update(kPlans, plan->value(QLatin1String("id")).toInteger(),
+                                       {{QStringLiteral("status"), QStringLiteral("ACTIVE")},
+                                        {QStringLiteral("issued_on"), c.store.today().toString(Qt::ISODate)}});
+    return stub::Response::json(200, withDaysLeft(c.store, *issued));
+}
+
+stub::Response kraTemplateCreate(const ViewContext &c)
+{
+    if (!isHr(c))
+        return refuse(403, kTemplatesHr);
+    QJsonObject fields;
+    if (const QString why = templateFields(c, body(c), &fields); !why.isEmpty())
+        return refuse(400, why);
+    return stub::Response::json(201, c.store.create(kTemplates, fields, c.request.header("Idempotency-Key")));
+}
+
+stub::Response kraTemplateUpdate(const ViewContext &c)
+{
+    if (!isHr(c))
+        return refuse(403, kTemplatesHr);
+    const auto tmpl = c.ids.isEmpty() ? std::nullopt : c.store.find(kTemplates, c.ids.first());
+    if (!tmpl)
+        return refuse(404, QStringLiteral("Not found."));
+    QJsonObject fields;
+    if (const QString why = templateFields(c, body(c), &fields); !why.isEmpty())
+        return refuse(400, why);
+    return stub::Response::json(200, *c.store.update(kTemplates, c.ids.first(), fields));
+}
+
+stub::Response kraTemplateDelete(const ViewContext &c)
+{
+    if (!isHr(c))
+        return refuse(403, kTemplatesHr);
+    if (c.ids.isEmpty() || !c.store.remove(kTemplates, c.ids.first()))
+        return refuse(404, QStringLiteral("Not found."));
+    return stub::Response::bytes(204, {}, "application/json");
 }
 
 } // namespace norvane::devserver::performance

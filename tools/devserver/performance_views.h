@@ -27,5 +27,14 @@ stub::Response deleteKraAssignment(const ViewContext &c);
 stub::Response pipList(const ViewContext &c);
 stub::Response pipMine(const ViewContext &c);
 stub::Response pipCreate(const ViewContext &c);
+// A plan's detail for HR or, once issued, its employee and reviewer; a draft's update and issue
+// are HR's, and its reviewer is never its employee.
+stub::Response pipDetail(const ViewContext &c);
+stub::Response pipUpdate(const ViewContext &c);
+stub::Response pipIssue(const ViewContext &c);
+// KRA templates, written by HR: one per department or designation, its weights totalling 100.
+stub::Response kraTemplateCreate(const ViewContext &c);
+stub::Response kraTemplateUpdate(const ViewContext &c);
+stub::Response kraTemplateDelete(const ViewContext &c);
 
 } // namespace norvane::devserver::performance

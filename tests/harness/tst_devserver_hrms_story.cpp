@@ -1,0 +1,166 @@
+#include "harness/devserver_process.h"
+#include "support/norvane_test.h"
+
+#include <QDate>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <memory>
+
+using namespace devserver_test;
+
+// HRMS writes of the development backend sent as the application sends them, each read back
+// from the records: a KRA template saved, a plan's draft edited and issued, a claim's road.
+class TstDevServerHrmsStory : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<DevServer> m_server;
+    QNetworkAccessManager m_nam;
+
+    Answer send(const QByteArray &user, const QByteArray &method, const QString &path,
+                const QJsonObject &body = {})
+    {
+        return call(m_nam, *m_server, user, method, path, body);
+    }
+
+    QJsonDocument read(const QByteArray &user, const QString &path)
+    {
+        const Answer a = send(user, "GET", path);
+        return a.status == 200 ? QJsonDocument::fromJson(a.body) : QJsonDocument();
+    }
+
+    static QJsonObject byId(const QJsonArray &rows, qint64 id)
+    {
+        for (const QJsonValue &v : rows)
+            if (v.toObject().value("id").toInteger() == id)
+                return v.toObject();
+        return {};
+    }
+
+    // The KRA list as the template editor sends it: no ids, each KPI with its four keys.
+    static QJsonArray editorKras(int firstWeight, int secondWeight)
+    {
+        const auto kpi = [](const char *name, const char *unit) {
+            return QJsonObject{{"name", name}, {"unit", unit}, {"direction", "HIGHER"}, {"only_designation", false}};
+        };
+        return {QJsonObject{{"title", "Revenue"}, {"description", "New business"}, {"weight", firstWeight},
+                            {"kpis", QJsonArray{kpi("New mandates", "COUNT")}}},
+                QJsonObject{{"title", "Client care"}, {"description", ""}, {"weight", secondWeight},
+                            {"kpis", QJsonArray{kpi("Renewal rate", "PERCENT"), kpi("Complaints closed", "COUNT")}}}};
+    }
+
+private slots:
+    void init()
+    {
+        m_server = std::make_unique<DevServer>();
+        QVERIFY2(m_server->start(QStringLiteral(NORVANE_DEVSERVER_FIXTURES), {QStringLiteral("--no-delays")}),
+                 m_server->err.constData());
+    }
+    void cleanup() { m_server.reset(); }
+
+    // root.admin saves "Sales scorecard", creates a designation template and removes it; the
+    // list reads each change. Someone outside HR and a template whose weights miss 100 change nothing.
+    void kraTemplateSavedCreatedAndRemoved()
+    {
+        const QJsonObject sales = byId(read("root.admin", "/api/hrms/kra-templates/").array(), 9401);
+        QCOMPARE(sales.value("name").toString(), QStringLiteral("Sales scorecard"));
+        const QJsonObject saved{{"scope", "DEPARTMENT"}, {"department", 1}, {"designation", QJsonValue()},
+                                {"name", "Sales FY 26-27"}, {"kras", editorKras(50, 50)}};
+        QCOMPARE(send("lms.officer", "PUT", "/api/hrms/kra-templates/9401/", saved).status, 403);
+        QJsonObject short90 = saved;
+        short90.insert("kras", editorKras(50, 40));
+        QCOMPARE(send("root.admin", "PUT", "/api/hrms/kra-templates/9401/", short90).status, 400);
+        QCOMPARE(send("root.admin", "PUT", "/api/hrms/kra-templates/9401/", saved).status, 200);
+
+        QJsonArray listed = read("root.admin", "/api/hrms/kra-templates/").array();
+        const QJsonObject after = byId(listed, 9401);
+        QCOMPARE(after.value("name").toString(), QStringLiteral("Sales FY 26-27"));
+        QCOMPARE(after.value("target_name").toString(), QStringLiteral("Sales"));
+        QCOMPARE(after.value("total_weight").toInt(), 100);
+        QCOMPARE(after.value("kras").toArray().size(), 2);
+        QCOMPARE(after.value("kras")[1]["kpis"].toArray().size(), 2);
+        // A manager starting a Sales scorecard from it gets the saved KRAs.
+        const QJsonObject draft = read("hrms.user", "/api/hrms/kra/assign/?employee=16&cycle=9001&template=9401").object();
+        QCOMPARE(draft.value("kras")[1]["title"].toString(), QStringLiteral("Client care"));
+
+        const QJsonObject forRole{{"scope", "DESIGNATION"}, {"department", QJsonValue()}, {"designation", 11},
+                                  {"name", ""}, {"kras", editorKras(70, 30)}};
+        const Answer made = send("hrms.user", "POST", "/api/hrms/kra-templates/", forRole);
+        QCOMPARE(made.status, 201);
+        const qint64 id = QJsonDocument::fromJson(made.body).object().value("id").toInteger();
+        listed = read("root.admin", "/api/hrms/kra-templates/").array();
+        QCOMPARE(listed.size(), 4);
+        QCOMPARE(byId(listed, id).value("target_name").toString(), QStringLiteral("Relationship Manager"));
+        QCOMPARE(send("hrms.user", "POST", "/api/hrms/kra-templates/", forRole).status, 400); // one per designation
+        QCOMPARE(send("root.admin", "POST", "/api/hrms/kra-templates/",
+                      {{"scope", "DESIGNATION"}, {"designation", QJsonValue()}, {"kras", editorKras(70, 30)}}).status,
+                 400);
+
+        QCOMPARE(send("lms.officer", "DELETE", QStringLiteral("/api/hrms/kra-templates/%1/").arg(id)).status, 403);
+        QCOMPARE(send("root.admin", "DELETE", QStringLiteral("/api/hrms/kra-templates/%1/").arg(id)).status, 204);
+        QVERIFY(byId(read("root.admin", "/api/hrms/kra-templates/").array(), id).isEmpty());
+        QCOMPARE(send("root.admin", "DELETE", QStringLiteral("/api/hrms/kra-templates/%1/").arg(id)).status, 404);
+    }
+
+    // HR edits Farah Khan's draft as the editor sends it (no employee, no issue) and issues it:
+    // her own account as reviewer is refused on both, the issued plan shows in her My PIP and
+    // its detail carries the days left as the list does.
+    void planDraftEditedAndIssued()
+    {
+        const QJsonObject before = read("hrms.user", "/api/hrms/pips/9703/").object();
+        QCOMPARE(before.value("status").toString(), QStringLiteral("DRAFT"));
+        const QDate start = QDate::fromString(before.value("start_date").toString(), Qt::ISODate);
+        QVERIFY(start.isValid());
+        // A draft is hidden from its employee.
+        QCOMPARE(send("farah.khan@firm.in", "GET", "/api/hrms/pips/9703/").status, 404);
+
+        QJsonObject body{{"reviewer", 2}, {"reason", "Follow-ups slip past a week"}, {"support", "Weekly one-to-one"},
+                         {"start_date", start.toString(Qt::ISODate)}, {"end_date", start.addDays(30).toString(Qt::ISODate)},
+                         {"check_in_every_days", 14},
+                         {"items", QJsonArray{QJsonObject{{"title", "Call back within a day"}, {"target", "95%"},
+                                                          {"due_date", QJsonValue()}}}}};
+        QJsonObject own = body;
+        own.insert("reviewer", 517); // Farah Khan's own account
+        QCOMPARE(send("hrms.user", "PUT", "/api/hrms/pips/9703/", own).status, 400);
+        QCOMPARE(send("lms.officer", "PUT", "/api/hrms/pips/9703/", body).status, 403);
+        const Answer put = send("hrms.user", "PUT", "/api/hrms/pips/9703/", body);
+        QCOMPARE(put.status, 200);
+        QJsonObject plan = QJsonDocument::fromJson(put.body).object();
+        QCOMPARE(plan.value("reviewer_name").toString(), QStringLiteral("Meera Iyer"));
+        QCOMPARE(plan.value("employee_name").toString(), QStringLiteral("Farah Khan"));
+        QCOMPARE(plan.value("items")[0]["status"].toString(), QStringLiteral("OPEN"));
+
+        QCOMPARE(send("lms.officer", "POST", "/api/hrms/pips/9703/issue/").status, 403);
+        QCOMPARE(send("hrms.user", "POST", "/api/hrms/pips/9703/issue/").status, 200);
+        QCOMPARE(send("hrms.user", "POST", "/api/hrms/pips/9703/issue/").status, 400);
+        QCOMPARE(send("hrms.user", "PUT", "/api/hrms/pips/9703/", body).status, 400);
+
+        plan = read("farah.khan@firm.in", "/api/hrms/pips/9703/").object();
+        QCOMPARE(plan.value("status").toString(), QStringLiteral("ACTIVE"));
+        QCOMPARE(plan.value("reason").toString(), QStringLiteral("Follow-ups slip past a week"));
+        QCOMPARE(plan.value("check_in_every_days").toInt(), 14);
+        const QJsonObject listed = byId(read("hrms.user", "/api/hrms/pips/").object().value("results").toArray(), 9703);
+        QCOMPARE(plan.value("days_left"), listed.value("days_left"));
+        QVERIFY(plan.value("days_left").isDouble());
+        QVERIFY(!byId(read("farah.khan@firm.in", "/api/hrms/pips/me/").object().value("mine").toArray(), 9703).isEmpty());
+        QVERIFY(!byId(read("hrms.user", "/api/hrms/pips/me/").object().value("reviewing").toArray(), 9703).isEmpty());
+    }
+
+    // The detail of an overdue plan reads as the list; only HR and the plan's parties open it.
+    void planDetailIsTheParties()
+    {
+        const QJsonObject listed = byId(read("hrms.user", "/api/hrms/pips/").object().value("results").toArray(), 9702);
+        QVERIFY(listed.value("days_left").toInteger() < 0);
+        QCOMPARE(read("hrms.user", "/api/hrms/pips/9702/").object().value("days_left"), listed.value("days_left"));
+        QCOMPARE(read("chitra.iyer@firm.in", "/api/hrms/pips/9702/").object().value("days_left"), listed.value("days_left"));
+        QCOMPARE(send("tarun.shah@firm.in", "GET", "/api/hrms/pips/9702/").status, 403);
+        QCOMPARE(send("lms.officer", "GET", "/api/hrms/pips/9702/").status, 403);
+        QCOMPARE(send("hrms.user", "GET", "/api/hrms/pips/99999/").status, 404);
+        // A closed plan has no days left.
+        QVERIFY(!read("hrms.user", "/api/hrms/pips/9704/").object().contains("days_left"));
+    }
+};
+
+NORVANE_TEST(TstDevServerHrmsStory)
+#include "tst_devserver_hrms_story.moc"
