@@ -2,6 +2,8 @@
 #include "support/norvane_test.h"
 
 #include <QDate>
+#include <QDateTime>
+#include <QSet>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -159,6 +161,101 @@ private slots:
         QCOMPARE(send("hrms.user", "GET", "/api/hrms/pips/99999/").status, 404);
         // A closed plan has no days left.
         QVERIFY(!read("hrms.user", "/api/hrms/pips/9704/").object().contains("days_left"));
+    }
+
+    // Without reimbursement rights and without a team, lms.officer gets empty lists and every
+    // decision, amount and payout is refused; the claim stays where it was.
+    void claimsAnswerFromTheReimbursementRights()
+    {
+        Answer a = send("lms.officer", "GET", "/api/hrms/reimbursements/approval-queue/");
+        QCOMPARE(a.status, 200);
+        QVERIFY(QJsonDocument::fromJson(a.body).array().isEmpty());
+        a = send("lms.officer", "GET", "/api/hrms/reimbursements/all/");
+        QCOMPARE(a.status, 200);
+        QVERIFY(QJsonDocument::fromJson(a.body).array().isEmpty());
+        QCOMPARE(send("lms.officer", "POST", "/api/hrms/reimbursements/21/decide/",
+                      {{"decision", "APPROVED"}, {"remarks", ""}}).status, 403);
+        QCOMPARE(send("lms.officer", "POST", "/api/hrms/reimbursements/24/amount/",
+                      {{"approved_amount", 1}, {"remarks", "typo"}}).status, 403);
+        QCOMPARE(send("lms.officer", "POST", "/api/hrms/reimbursements/24/mark-paid/",
+                      {{"payment_reference", "UTR1"}, {"payment_date", "2026-01-20"}}).status, 403);
+        QCOMPARE(send("lms.officer", "POST", "/api/hrms/reimbursements/mark-paid-bulk/",
+                      {{"claims", QJsonArray{QJsonObject{{"id", 24}, {"payment_reference", "UTR1"}}}},
+                       {"payment_date", "2026-01-20"}}).status, 403);
+        const QJsonArray record = read("root.admin", "/api/hrms/reimbursements/all/").array();
+        QCOMPARE(byId(record, 21).value("stage").toString(), QStringLiteral("MANAGER"));
+        QVERIFY(byId(record, 21).value("first_approver_name").toString().isEmpty());
+        QCOMPARE(byId(record, 24).value("status").toString(), QStringLiteral("APPROVED"));
+
+        // crm.admin (Asha Rao) leads Ravi Menon, Chitra Iyer and Meera Iyer: their claims at the
+        // manager stage and the one she passed on reach her; Kavya Rao's (Ravi's team) do not.
+        const QJsonArray queue = read("crm.admin", "/api/hrms/reimbursements/approval-queue/").array();
+        QSet<qint64> ids;
+        for (const QJsonValue &v : queue)
+            ids.insert(v.toObject().value("id").toInteger());
+        QCOMPARE(ids, (QSet<qint64>{3, 8, 21, 23}));
+        for (const QJsonValue &v : read("crm.admin", "/api/hrms/reimbursements/all/").array())
+            QVERIFY(QSet<QString>({"Ravi Menon", "Chitra Iyer", "Meera Iyer"}).contains(v.toObject().value("full_name").toString()));
+        // The final approval and the payout are not a team leader's.
+        QCOMPARE(send("crm.admin", "POST", "/api/hrms/reimbursements/8/decide/",
+                      {{"decision", "APPROVED"}, {"remarks", ""}}).status, 403);
+        QCOMPARE(send("crm.admin", "POST", "/api/hrms/reimbursements/22/decide/",
+                      {{"decision", "REJECTED"}, {"remarks", "no"}}).status, 403);
+        QCOMPARE(send("crm.admin", "POST", "/api/hrms/reimbursements/24/mark-paid/",
+                      {{"payment_reference", "UTR1"}, {"payment_date", "2026-01-20"}}).status, 403);
+    }
+
+    // Claim 21 walks its road as the approval screens send it: the manager approves, HR gives
+    // the final approval and pays; each step is an event naming who and when, after SUBMITTED.
+    void claimRoadIsItsEvents()
+    {
+        const QString decide = QStringLiteral("/api/hrms/reimbursements/21/decide/");
+        QCOMPARE(send("crm.admin", "POST", decide, {{"decision", "APPROVED"}, {"remarks", ""}}).status, 200);
+        QCOMPARE(send("hrms.user", "POST", decide, {{"decision", "APPROVED"}, {"approved_amount", 1500}, {"remarks", "ok"}}).status, 200);
+        QCOMPARE(send("hrms.user", "POST", "/api/hrms/reimbursements/21/mark-paid/",
+                      {{"payment_reference", "UTR77"}, {"payment_date", "2026-01-20"}}).status, 200);
+        const QJsonObject claim = byId(read("hrms.user", "/api/hrms/reimbursements/all/").array(), 21);
+        QCOMPARE(claim.value("status").toString(), QStringLiteral("PAID"));
+        const QJsonArray events = claim.value("events").toArray();
+        const QList<QPair<QString, QString>> expected{{"SUBMITTED", "Ravi Menon"}, {"MANAGER_APPROVED", "Asha Rao"},
+                                                      {"ADMIN_APPROVED", "Meera Iyer"}, {"PAID", "Meera Iyer"}};
+        QCOMPARE(events.size(), expected.size());
+        for (qsizetype i = 0; i < events.size(); ++i) {
+            const QJsonObject e = events[i].toObject();
+            QCOMPARE(e.value("action").toString(), expected[i].first);
+            QCOMPARE(e.value("actor_name").toString(), expected[i].second);
+            QVERIFY2(QDateTime::fromString(e.value("at").toString(), Qt::ISODate).isValid(), qPrintable(e.value("at").toString()));
+        }
+        QCOMPARE(claim.value("first_approver_name").toString(), QStringLiteral("Asha Rao"));
+        QCOMPARE(claim.value("paid_by_name").toString(), QStringLiteral("Meera Iyer"));
+    }
+
+    // Every claim on record carries the events its fields tell: submitted once out of draft, the
+    // manager's approval under the first approver's name, the final one under the approver's,
+    // the payment under the payer's.
+    void recordedClaimsCarryTheirEvents()
+    {
+        QJsonArray claims = read("root.admin", "/api/hrms/reimbursements/all/").array();
+        QVERIFY(claims.size() >= 16);
+        const auto last = [](const QJsonObject &claim, const QString &action) {
+            QJsonObject found;
+            for (const QJsonValue &v : claim.value("events").toArray())
+                if (v.toObject().value("action").toString() == action)
+                    found = v.toObject();
+            return found;
+        };
+        for (const QJsonValue &v : claims) {
+            const QJsonObject c = v.toObject();
+            const QByteArray what = c.value("claim_number").toString().toUtf8();
+            const QString status = c.value("status").toString();
+            QVERIFY2(last(c, "SUBMITTED").value("actor_name") == c.value("full_name"), what.constData());
+            if (!c.value("first_approver_name").toString().isEmpty())
+                QVERIFY2(last(c, "MANAGER_APPROVED").value("actor_name") == c.value("first_approver_name"), what.constData());
+            if (status == u"APPROVED" || status == u"PAID")
+                QVERIFY2(last(c, "ADMIN_APPROVED").value("actor_name") == c.value("approver_name"), what.constData());
+            if (status == u"PAID")
+                QVERIFY2(last(c, "PAID").value("actor_name") == c.value("paid_by_name"), what.constData());
+        }
     }
 };
 

@@ -195,18 +195,19 @@ private slots:
         QCOMPARE(made.value("employee_code"), meera.value("employee_code"));
         QCOMPARE(made.value("full_name"), people.value("hrms.user").value("full_name"));
 
+        // Meera Iyer's reporting manager is Asha Rao (crm.admin).
         const QString decide = QStringLiteral("/api/hrms/reimbursements/%1/decide/").arg(id);
-        QCOMPARE(call("priya.manager", "POST", decide, {{"decision", "APPROVED"}, {"remarks", ""}}).status, 200);
+        QCOMPARE(call("crm.admin", "POST", decide, {{"decision", "APPROVED"}, {"remarks", ""}}).status, 200);
         QJsonObject claim = byId(list("root.super", "/api/hrms/reimbursements/all/"), id);
-        QCOMPARE(claim.value("first_approver"), people.value("priya.manager").value("id"));
-        QCOMPARE(claim.value("first_approver_name"), people.value("priya.manager").value("full_name"));
+        QCOMPARE(claim.value("first_approver"), people.value("crm.admin").value("id"));
+        QCOMPARE(claim.value("first_approver_name"), people.value("crm.admin").value("full_name"));
         QCOMPARE(call("root.super", "POST", decide, {{"decision", "APPROVED"}, {"remarks", "ok"}}).status, 200);
         QCOMPARE(call("root.super", "POST", QStringLiteral("/api/hrms/reimbursements/%1/mark-paid/").arg(id),
                       {{"payment_reference", "UTR9"}, {"payment_date", "2026-01-20"}}).status, 200);
         claim = byId(list("hrms.user", "/api/hrms/reimbursements/"), id);
         QCOMPARE(claim.value("approver_name"), people.value("root.super").value("full_name"));
         QCOMPARE(claim.value("paid_by_name"), people.value("root.super").value("full_name"));
-        QCOMPARE(claim.value("first_approver"), people.value("priya.manager").value("id"));
+        QCOMPARE(claim.value("first_approver"), people.value("crm.admin").value("id"));
     }
 
     void policySaves()

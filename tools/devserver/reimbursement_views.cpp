@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QSet>
 #include <cmath>
 
 namespace norvane::devserver::reimbursement {
@@ -150,6 +151,73 @@ stub::Response changed(const ViewContext &c, const QJsonObject &changes)
     return stub::Response::json(200, withFigures(*updated));
 }
 
+// What the signed-in person may do with other people's claims: their sign-in's permissions (the
+// route's data file named by their username) or a super user's, and the team they lead in the
+// employee master (the people whose reporting manager they are), whose claims reach them at the
+// manager stage without a permission.
+struct Rights
+{
+    bool approveAll = false; // final approvals, amounts, the policy
+    bool pay = false;        // payouts
+    bool viewAll = false;    // the whole record
+    QSet<qint64> team;       // employee ids of the people reporting to them
+    bool teamApprover() const { return !team.isEmpty(); }
+    bool seesAll() const { return approveAll || pay || viewAll; }
+};
+
+Rights rightsOf(const ViewContext &c)
+{
+    Rights r;
+    if (c.creator.isEmpty())
+        return r;
+    bool super = false;
+    for (const QJsonValue &v : c.store.all(QStringLiteral("people")))
+        if (v.toObject().value(QLatin1String("username")).toString() == c.creator)
+            super = v.toObject().value(QLatin1String("is_superuser")).toBool();
+    const QJsonArray granted = c.data ? c.data->value(c.creator).toObject().value(QLatin1String("user")).toObject()
+                                            .value(QLatin1String("permissions")).toArray()
+                                      : QJsonArray();
+    r.approveAll = super || granted.contains(QStringLiteral("hrms_reimbursements_approve"));
+    r.pay = super || granted.contains(QStringLiteral("hrms_reimbursements_edit"));
+    r.viewAll = super || granted.contains(QStringLiteral("hrms_reimbursements_view"));
+    const QJsonArray staff = c.store.all(QStringLiteral("hr_employee_records"));
+    qint64 me = 0;
+    for (const QJsonValue &v : staff)
+        if (v.toObject().value(QLatin1String("username")).toString() == c.creator)
+            me = v.toObject().value(QLatin1String("id")).toInteger();
+    if (me > 0)
+        for (const QJsonValue &v : staff)
+            if (v.toObject().value(QLatin1String("reporting_manager")).toInteger() == me)
+                r.team.insert(v.toObject().value(QLatin1String("id")).toInteger());
+    return r;
+}
+
+bool firstApproved(const QJsonObject &claim)
+{
+    const QJsonValue first = claim.value(QLatin1String("first_approver"));
+    return !first.isNull() && !first.isUndefined();
+}
+
+bool inTeam(const Rights &r, const QJsonObject &claim)
+{
+    return r.team.contains(claim.value(QLatin1String("employee")).toInteger());
+}
+
+stub::Response noRight()
+{
+    return error(403, QStringLiteral("You do not have permission to act on this claim."));
+}
+
+// A claim's history with one more step, by the signed-in person now.
+QJsonArray withEvent(const ViewContext &c, const QJsonObject &claim, const QString &action)
+{
+    QJsonArray events = claim.value(QLatin1String("events")).toArray();
+    events.append(QJsonObject{{QStringLiteral("action"), action},
+                              {QStringLiteral("actor_name"), signedInName(c.store, c.creator)},
+                              {QStringLiteral("at"), now()}});
+    return events;
+}
+
 } // namespace
 
 QJsonObject withFigures(QJsonObject claim)
@@ -193,25 +261,33 @@ stub::Response mine(const ViewContext &c)
     return stub::Response::json(200, decorated(rows));
 }
 
-// Claims waiting on a decision and approved claims awaiting payout, of everyone else.
+// Claims waiting on the person's decision and approved claims they may pay out, of everyone
+// else: every pending claim for an approver of all, the team's at the manager stage (and those
+// they approved, awaiting the final approval) for a team leader; nothing for anyone else.
 stub::Response queue(const ViewContext &c)
 {
+    const Rights r = rightsOf(c);
+    const QJsonValue me = signedInId(c);
     QJsonArray rows;
     for (const QJsonValue &v : c.store.all(c.collection)) {
-        const QJsonObject r = v.toObject();
-        const QString status = r.value(QLatin1String("status")).toString();
-        if ((status == u"PENDING" || status == u"APPROVED") &&
-            r.value(QLatin1String("username")).toString() != c.creator)
-            rows.append(r);
+        const QJsonObject claim = v.toObject();
+        if (claim.value(QLatin1String("username")).toString() == c.creator)
+            continue;
+        const QString status = claim.value(QLatin1String("status")).toString();
+        const bool mine = inTeam(r, claim) && (!firstApproved(claim) || claim.value(QLatin1String("first_approver")) == me);
+        if ((status == u"PENDING" && (r.approveAll || mine)) || (status == u"APPROVED" && (r.pay || r.approveAll)))
+            rows.append(claim);
     }
     return stub::Response::json(200, decorated(rows));
 }
 
+// Every claim past its draft for those who see the whole record, the team's for a team leader.
 stub::Response all(const ViewContext &c)
 {
+    const Rights r = rightsOf(c);
     QJsonArray rows;
     for (const QJsonValue &v : c.store.all(c.collection))
-        if (v.toObject().value(QLatin1String("status")).toString() != u"DRAFT")
+        if (v.toObject().value(QLatin1String("status")).toString() != u"DRAFT" && (r.seesAll() || inTeam(r, v.toObject())))
             rows.append(v);
     return stub::Response::json(200, decorated(rows));
 }
@@ -238,7 +314,8 @@ stub::Response create(const ViewContext &c)
     if (!made.contains(QLatin1String("claim_number"))) {
         QJsonObject more{{QStringLiteral("claim_number"), QStringLiteral("RC-%1").arg(id, 4, 10, QChar('0'))},
                          {QStringLiteral("items"), withMeetings(c, made.value(QLatin1String("items")).toArray(), id)},
-                         {QStringLiteral("receipts"), receiptsOf(c.request, id, {})}};
+                         {QStringLiteral("receipts"), receiptsOf(c.request, id, {})},
+                         {QStringLiteral("events"), submit ? withEvent(c, made, QStringLiteral("SUBMITTED")) : QJsonArray()}};
         made = *c.store.update(c.collection, id, more);
     }
     return stub::Response::json(201, withFigures(made));
@@ -268,6 +345,8 @@ stub::Response edit(const ViewContext &c)
         fields.insert(QStringLiteral("stage"), QStringLiteral("MANAGER"));
         fields.insert(QStringLiteral("first_approver"), QJsonValue());
         fields.insert(QStringLiteral("applied_on"), now());
+        fields.insert(QStringLiteral("events"),
+                      withEvent(c, *claim, status == u"RETURNED" ? QStringLiteral("RESUBMITTED") : QStringLiteral("SUBMITTED")));
     }
     return changed(c, fields);
 }
@@ -281,7 +360,8 @@ stub::Response submit(const ViewContext &c)
         return error(400, QStringLiteral("Only a draft can be submitted"));
     return changed(c, {{QStringLiteral("status"), QStringLiteral("PENDING")},
                        {QStringLiteral("stage"), QStringLiteral("MANAGER")},
-                       {QStringLiteral("applied_on"), now()}});
+                       {QStringLiteral("applied_on"), now()},
+                       {QStringLiteral("events"), withEvent(c, *claim, QStringLiteral("SUBMITTED"))}});
 }
 
 stub::Response cancel(const ViewContext &c)
@@ -306,8 +386,12 @@ stub::Response decide(const ViewContext &c)
     const QString decision = body.value(QLatin1String("decision")).toString();
     const QString remarks = body.value(QLatin1String("remarks")).toString();
     const QString by = signedInName(c.store, c.creator);
-    const bool first = !claim->value(QLatin1String("first_approver")).isNull() &&
-                       !claim->value(QLatin1String("first_approver")).isUndefined();
+    const bool first = firstApproved(*claim);
+    // The manager stage is the claimant's manager's or an approver of all's; the final approval
+    // and a return to the manager are an approver of all's alone.
+    const Rights r = rightsOf(c);
+    if (!r.approveAll && (first || decision == u"RETURN_TO_MANAGER" || !inTeam(r, *claim)))
+        return noRight();
     if (decision == u"APPROVED") {
         const double amount = body.contains(QLatin1String("approved_amount"))
                                   ? number(body.value(QLatin1String("approved_amount")))
@@ -319,23 +403,27 @@ stub::Response decide(const ViewContext &c)
                                {QStringLiteral("first_approved_amount"), amount},
                                {QStringLiteral("first_approved_on"), now()},
                                {QStringLiteral("first_approver_remarks"), remarks},
-                               {QStringLiteral("stage"), QStringLiteral("ADMIN")}});
+                               {QStringLiteral("stage"), QStringLiteral("ADMIN")},
+                               {QStringLiteral("events"), withEvent(c, *claim, QStringLiteral("MANAGER_APPROVED"))}});
         return changed(c, {{QStringLiteral("status"), QStringLiteral("APPROVED")},
                            {QStringLiteral("stage"), QStringLiteral("FINANCE")},
                            {QStringLiteral("approved_amount"), amount},
                            {QStringLiteral("approver_name"), by},
                            {QStringLiteral("approver_remarks"), remarks},
-                           {QStringLiteral("decided_on"), now()}});
+                           {QStringLiteral("decided_on"), now()},
+                           {QStringLiteral("events"), withEvent(c, *claim, QStringLiteral("ADMIN_APPROVED"))}});
     }
     if (decision == u"RETURN_TO_MANAGER")
         return changed(c, {{QStringLiteral("first_approver"), QJsonValue()},
                            {QStringLiteral("stage"), QStringLiteral("MANAGER")},
-                           {QStringLiteral("approver_remarks"), remarks}});
+                           {QStringLiteral("approver_remarks"), remarks},
+                           {QStringLiteral("events"), withEvent(c, *claim, QStringLiteral("RETURNED_TO_MANAGER"))}});
     if (decision == u"REJECTED" || decision == u"RETURNED")
         return changed(c, {{QStringLiteral("status"), decision},
                            {QStringLiteral("approver_name"), by},
                            {QStringLiteral("approver_remarks"), remarks},
-                           {QStringLiteral("decided_on"), now()}});
+                           {QStringLiteral("decided_on"), now()},
+                           {QStringLiteral("events"), withEvent(c, *claim, decision)}});
     return error(400, QStringLiteral("Unknown decision"));
 }
 
@@ -344,6 +432,8 @@ stub::Response amount(const ViewContext &c)
     const auto claim = claimOf(c);
     if (!claim)
         return error(404, QStringLiteral("No such claim"));
+    if (!rightsOf(c).approveAll)
+        return noRight();
     if (claim->value(QLatin1String("status")).toString() != u"APPROVED")
         return error(400, QStringLiteral("Only an approved claim's amount can be changed"));
     const QJsonObject body = c.request.json().toObject();
@@ -367,11 +457,14 @@ stub::Response markPaid(const ViewContext &c)
     const auto claim = claimOf(c);
     if (!claim)
         return error(404, QStringLiteral("No such claim"));
+    if (!rightsOf(c).pay)
+        return noRight();
     if (claim->value(QLatin1String("status")).toString() != u"APPROVED")
         return error(400, QStringLiteral("Only an approved claim can be paid"));
     const QJsonObject body = c.request.json().toObject();
     QJsonObject changes = paidChanges(signedInName(c.store, c.creator), body.value(QLatin1String("payment_reference")),
                                       body.value(QLatin1String("payment_date")));
+    changes.insert(QStringLiteral("events"), withEvent(c, *claim, QStringLiteral("PAID")));
     if (body.contains(QLatin1String("payment_mode")))
         changes.insert(QStringLiteral("payment_mode"), body.value(QLatin1String("payment_mode")));
     return changed(c, changes);
@@ -379,6 +472,8 @@ stub::Response markPaid(const ViewContext &c)
 
 stub::Response markPaidBulk(const ViewContext &c)
 {
+    if (!rightsOf(c).pay)
+        return noRight();
     const QJsonObject body = c.request.json().toObject();
     const QJsonArray claims = body.value(QLatin1String("claims")).toArray();
     for (const QJsonValue &v : claims) {
@@ -388,15 +483,19 @@ stub::Response markPaidBulk(const ViewContext &c)
     }
     for (const QJsonValue &v : claims) {
         const QJsonObject item = v.toObject();
-        c.store.update(c.collection, item.value(QLatin1String("id")).toInteger(),
-                       paidChanges(signedInName(c.store, c.creator), item.value(QLatin1String("payment_reference")),
-                                   body.value(QLatin1String("payment_date"))));
+        const qint64 id = item.value(QLatin1String("id")).toInteger();
+        QJsonObject changes = paidChanges(signedInName(c.store, c.creator), item.value(QLatin1String("payment_reference")),
+                                          body.value(QLatin1String("payment_date")));
+        changes.insert(QStringLiteral("events"), withEvent(c, *c.store.find(c.collection, id), QStringLiteral("PAID")));
+        c.store.update(c.collection, id, changes);
     }
     return stub::Response::json(200, QJsonObject{{QStringLiteral("paid"), claims.size()}});
 }
 
 stub::Response savePolicy(const ViewContext &c)
 {
+    if (!rightsOf(c).approveAll)
+        return noRight();
     const QJsonArray policies = c.request.json().toObject().value(QLatin1String("policies")).toArray();
     for (const QJsonValue &v : policies) {
         const QJsonObject p = v.toObject();
