@@ -26,12 +26,26 @@ double rupees(double v)
     return std::round(v * 100) / 100;
 }
 
+// The desk's rights of the signed-in person: their journal user, else, for a super user of the
+// people table, both rights under their table id and name.
 std::optional<QJsonObject> userOf(const ViewContext &c)
 {
+    if (c.creator.isEmpty())
+        return std::nullopt;
     for (const QJsonValue &v : c.store.all(kUsers)) {
         const QJsonObject u = v.toObject();
         if (u.value(QLatin1String("username")).toString() == c.creator)
             return u;
+    }
+    for (const QJsonValue &v : c.store.all(QStringLiteral("people"))) {
+        const QJsonObject p = v.toObject();
+        if (p.value(QLatin1String("username")).toString() == c.creator && p.value(QLatin1String("is_superuser")).toBool() &&
+            p.value(QLatin1String("is_active")).toBool())
+            return QJsonObject{{QStringLiteral("username"), c.creator},
+                               {QStringLiteral("user_id"), p.value(QLatin1String("id"))},
+                               {QStringLiteral("name"), p.value(QLatin1String("full_name"))},
+                               {QStringLiteral("can_approve"), true},
+                               {QStringLiteral("can_create"), true}};
     }
     return std::nullopt;
 }
