@@ -3,6 +3,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
 #include <QSet>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -256,6 +257,60 @@ private slots:
             if (status == u"PAID")
                 QVERIFY2(last(c, "PAID").value("actor_name") == c.value("paid_by_name"), what.constData());
         }
+    }
+
+    // Job postings are posted by people of the table, and a panel names its members as the
+    // employee master does, on record and when the panel dialog sets them.
+    void recruitmentNamesThePeopleOfTheMaster()
+    {
+        const QHash<QString, QJsonObject> people = peopleTable(QStringLiteral(NORVANE_DEVSERVER_FIXTURES));
+        QHash<qint64, QJsonObject> staff;
+        for (const QJsonValue &v : read("hrms.user", "/api/hrms/employees/").array())
+            staff.insert(v.toObject().value("id").toInteger(), v.toObject());
+        for (const QJsonValue &v : read("hrms.user", "/api/hrms/job-postings/").array()) {
+            const QJsonObject p = v.toObject();
+            const QString by = p.value("posted_by_username").toString();
+            QVERIFY2(people.contains(by), qPrintable(by));
+            if (!p.value("posted_by_name").isNull())
+                QCOMPARE(p.value("posted_by_name"), people.value(by).value("full_name"));
+        }
+        const auto sameAsMaster = [&](const QJsonArray &panel) {
+            for (const QJsonValue &m : panel) {
+                const QJsonObject member = m.toObject();
+                const QJsonObject e = staff.value(member.value("employee").toInteger());
+                QVERIFY2(!e.isEmpty(), qPrintable(member.value("name").toString()));
+                QCOMPARE(member.value("name"), e.value("full_name"));
+                QCOMPARE(member.value("code"), e.value("employee_code"));
+                QCOMPARE(member.value("username"), e.value("username"));
+                QCOMPARE(member.value("email"), e.value("email"));
+            }
+        };
+        int members = 0;
+        for (const QJsonValue &v : read("hrms.user", "/api/hrms/interviews/").array()) {
+            sameAsMaster(v.toObject().value("panel_members").toArray());
+            if (QTest::currentTestFailed())
+                return;
+            members += int(v.toObject().value("panel_members").toArray().size());
+        }
+        QVERIFY(members >= 8);
+
+        // The panel dialog sends employee ids; the answer and the list name them from the master.
+        const Answer set = send("hrms.user", "PUT", "/api/hrms/interviews/203/",
+                                {{"panel", QJsonArray{142, 11}}, {"lead", 11}, {"mode", "IN_PERSON"}, {"meeting_link", ""},
+                                 {"venue", "Mumbai office, room 2"}, {"round_type", "HR"}, {"duration_minutes", 30}});
+        QCOMPARE(set.status, 200);
+        const QJsonArray panel = QJsonDocument::fromJson(set.body).object().value("panel_members").toArray();
+        QCOMPARE(panel.size(), 2);
+        sameAsMaster(panel);
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(panel[1]["name"].toString(), QStringLiteral("Asha Rao"));
+        // A new posting names who posted it.
+        const Answer posted = send("hrms.user", "POST", "/api/hrms/job-postings/",
+                                   {{"title", "Data Analyst"}, {"department", QJsonValue()}, {"description", ""},
+                                    {"requirements", ""}, {"openings", 1}});
+        QCOMPARE(posted.status, 201);
+        QCOMPARE(QJsonDocument::fromJson(posted.body).object().value("posted_by_name").toString(), QStringLiteral("Meera Iyer"));
     }
 };
 

@@ -93,8 +93,31 @@ QJsonObject withPosting(const ViewContext &c, QJsonObject candidate)
     return candidate;
 }
 
+// A panel member as the interview names them: the employee master's name, code, login and
+// e-mail for the employee id.
+QJsonObject panelMember(const ViewContext &c, QJsonObject m)
+{
+    const auto e = c.store.find(QStringLiteral("hr_employee_records"), idOf(m.value(QLatin1String("employee"))));
+    if (!e)
+        return m;
+    m.insert(QStringLiteral("name"), e->value(QLatin1String("full_name")));
+    m.insert(QStringLiteral("code"), e->value(QLatin1String("employee_code")));
+    m.insert(QStringLiteral("username"), e->value(QLatin1String("username")));
+    m.insert(QStringLiteral("email"), e->value(QLatin1String("email")));
+    return m;
+}
+
+QJsonArray panelOf(const ViewContext &c, const QJsonArray &members)
+{
+    QJsonArray out;
+    for (const QJsonValue &m : members)
+        out.append(panelMember(c, m.toObject()));
+    return out;
+}
+
 QJsonObject decorated(const ViewContext &c, QJsonObject i)
 {
+    i.insert(QStringLiteral("panel_members"), panelOf(c, i.value(QLatin1String("panel_members")).toArray()));
     const auto candidate = c.store.find(kCandidates, idOf(i.value(QLatin1String("candidate"))));
     i.insert(QStringLiteral("candidate_name"), candidate ? candidate->value(QLatin1String("name")) : QJsonValue());
     i.insert(QStringLiteral("candidate_resume"), candidate ? candidate->value(QLatin1String("resume")) : QJsonValue());
@@ -175,7 +198,7 @@ stub::Response postingCreate(const ViewContext &c)
     b.insert(QStringLiteral("status"), QStringLiteral("OPEN"));
     b.insert(QStringLiteral("posted_on"), nowText());
     b.insert(QStringLiteral("posted_by_username"), c.creator);
-    b.insert(QStringLiteral("posted_by_name"), QJsonValue());
+    b.insert(QStringLiteral("posted_by_name"), signedInName(c.store, c.creator));
     b.insert(QStringLiteral("department_name"), QJsonValue());
     const QJsonObject made = c.store.create(kPostings, b, c.request.header("Idempotency-Key"));
     return stub::Response::json(201, withCount(c, made));
@@ -323,8 +346,7 @@ stub::Response interviewCreate(const ViewContext &c)
                     return stub::Response::json(409, QJsonObject{{"error", QStringLiteral("%1 already has an interview then").arg(text(m.toObject(), "name"))},
                                                                  {"clashes", QJsonArray{QJsonObject{{"interview", i.value(QLatin1String("id"))}}}}});
         }
-        members.append(QJsonObject{{"employee", e}, {"name", QStringLiteral("Employee %1").arg(idOf(e))},
-                                   {"is_lead", idOf(e) == lead}, {"has_scorecard", false}});
+        members.append(panelMember(c, QJsonObject{{"employee", e}, {"is_lead", idOf(e) == lead}, {"has_scorecard", false}}));
     }
     int round = 1;
     for (const QJsonValue &v : c.store.all(kInterviews))
@@ -371,8 +393,7 @@ stub::Response interviewUpdate(const ViewContext &c)
         QJsonArray members;
         const qint64 lead = idOf(b.value(QLatin1String("lead")));
         for (const QJsonValue &e : b.value(QLatin1String("panel")).toArray())
-            members.append(QJsonObject{{"employee", e}, {"name", QStringLiteral("Employee %1").arg(idOf(e))},
-                                       {"is_lead", idOf(e) == lead}, {"has_scorecard", false}});
+            members.append(panelMember(c, QJsonObject{{"employee", e}, {"is_lead", idOf(e) == lead}, {"has_scorecard", false}}));
         changes = {{"panel_members", members}, {"mode", b.value(QLatin1String("mode"))},
                    {"meeting_link", b.value(QLatin1String("meeting_link"))}, {"venue", b.value(QLatin1String("venue"))},
                    {"round_type", b.value(QLatin1String("round_type"))},
