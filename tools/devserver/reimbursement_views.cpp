@@ -380,8 +380,6 @@ stub::Response decide(const ViewContext &c)
     const auto claim = claimOf(c);
     if (!claim)
         return error(404, QStringLiteral("No such claim"));
-    if (claim->value(QLatin1String("status")).toString() != u"PENDING")
-        return error(400, QStringLiteral("This claim has already been decided"));
     const QJsonObject body = c.request.json().toObject();
     const QString decision = body.value(QLatin1String("decision")).toString();
     const QString remarks = body.value(QLatin1String("remarks")).toString();
@@ -392,6 +390,8 @@ stub::Response decide(const ViewContext &c)
     const Rights r = rightsOf(c);
     if (!r.approveAll && (first || decision == u"RETURN_TO_MANAGER" || !inTeam(r, *claim)))
         return noRight();
+    if (claim->value(QLatin1String("status")).toString() != u"PENDING")
+        return error(400, QStringLiteral("This claim has already been decided"));
     if (decision == u"APPROVED") {
         const double amount = body.contains(QLatin1String("approved_amount"))
                                   ? number(body.value(QLatin1String("approved_amount")))
