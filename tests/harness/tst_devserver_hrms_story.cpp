@@ -133,6 +133,7 @@ private slots:
         QCOMPARE(plan.value("reviewer_name").toString(), QStringLiteral("Meera Iyer"));
         QCOMPARE(plan.value("employee_name").toString(), QStringLiteral("Farah Khan"));
         QCOMPARE(plan.value("items")[0]["status"].toString(), QStringLiteral("OPEN"));
+        QCOMPARE(plan.value("items")[0]["status_display"].toString(), QStringLiteral("In progress"));
 
         QCOMPARE(send("lms.officer", "POST", "/api/hrms/pips/9703/issue/").status, 403);
         QCOMPARE(send("hrms.user", "POST", "/api/hrms/pips/9703/issue/").status, 200);

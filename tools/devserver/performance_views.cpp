@@ -181,12 +181,26 @@ qint64 nextRowId(const ViewContext &c)
     return top + 1;
 }
 
-// A plan as every plan view answers it: an active plan carries its whole days to the end date.
+// A plan as every plan view answers it: an active plan carries its whole days to the end date,
+// and each item the label of its status.
 QJsonObject withDaysLeft(const RecordStore &store, QJsonObject plan)
 {
     const QDate end = QDate::fromString(plan.value(QLatin1String("end_date")).toString().left(10), Qt::ISODate);
     if (plan.value(QLatin1String("status")).toString() == u"ACTIVE" && end.isValid())
         plan.insert(QStringLiteral("days_left"), store.today().daysTo(end));
+    static const QHash<QString, QString> labels{{QStringLiteral("OPEN"), QStringLiteral("In progress")},
+                                                {QStringLiteral("MET"), QStringLiteral("Met")},
+                                                {QStringLiteral("NOT_MET"), QStringLiteral("Not met")}};
+    QJsonArray items = plan.value(QLatin1String("items")).toArray();
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        QJsonObject item = items[i].toObject();
+        const QString status = item.value(QLatin1String("status")).toString();
+        if (labels.contains(status))
+            item.insert(QStringLiteral("status_display"), labels.value(status));
+        items[i] = item;
+    }
+    if (plan.contains(QLatin1String("items")))
+        plan.insert(QStringLiteral("items"), items);
     return plan;
 }
 
