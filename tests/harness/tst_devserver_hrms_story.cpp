@@ -27,6 +27,15 @@ class TstDevServerHrmsStory : public QObject
         return call(m_nam, *m_server, user, method, path, body);
     }
 
+    Answer sendKeyed(const QByteArray &user, const QString &path, const QJsonObject &body, const QByteArray &key)
+    {
+        QNetworkRequest request(m_server->url(path));
+        request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+        request.setRawHeader("Authorization", bearerFor(user));
+        request.setRawHeader("Idempotency-Key", key);
+        return QCoro::waitFor(devserver_test::send(m_nam, request, "POST", QJsonDocument(body).toJson(QJsonDocument::Compact)));
+    }
+
     QJsonDocument read(const QByteArray &user, const QString &path)
     {
         const Answer a = send(user, "GET", path);
@@ -89,9 +98,13 @@ private slots:
 
         const QJsonObject forRole{{"scope", "DESIGNATION"}, {"department", QJsonValue()}, {"designation", 11},
                                   {"name", ""}, {"kras", editorKras(70, 30)}};
-        const Answer made = send("hrms.user", "POST", "/api/hrms/kra-templates/", forRole);
+        const Answer made = sendKeyed("hrms.user", "/api/hrms/kra-templates/", forRole, "tmpl-1");
         QCOMPARE(made.status, 201);
         const qint64 id = QJsonDocument::fromJson(made.body).object().value("id").toInteger();
+        // The editor's resend under the same key answers the same template.
+        const Answer again = sendKeyed("hrms.user", "/api/hrms/kra-templates/", forRole, "tmpl-1");
+        QCOMPARE(again.status, 201);
+        QCOMPARE(QJsonDocument::fromJson(again.body).object().value("id").toInteger(), id);
         listed = read("root.admin", "/api/hrms/kra-templates/").array();
         QCOMPARE(listed.size(), 4);
         QCOMPARE(byId(listed, id).value("target_name").toString(), QStringLiteral("Relationship Manager"));

@@ -243,7 +243,7 @@ QJsonArray planItems(const QJsonArray &sent, qint64 planId)
 
 // A template's fields from a save: who it is for (named from the departments and designations)
 // and its KRAs with their total weight. An empty text when it is sound, else why not.
-QString templateFields(const ViewContext &c, const QJsonObject &b, QJsonObject *out)
+QString templateFields(const ViewContext &c, const QJsonObject &b, QJsonObject *out, bool resent = false)
 {
     const QString scope = b.value(QLatin1String("scope")).toString();
     if (scope != u"DEPARTMENT" && scope != u"DESIGNATION")
@@ -270,7 +270,7 @@ QString templateFields(const ViewContext &c, const QJsonObject &b, QJsonObject *
     }
     if (total != 100)
         return QStringLiteral("The weights must total exactly 100%.");
-    for (const QJsonValue &v : c.store.all(kTemplates)) {
+    for (const QJsonValue &v : resent ? QJsonArray() : c.store.all(kTemplates)) {
         const QJsonObject t = v.toObject();
         if (t.value(QLatin1String("scope")).toString() == scope &&
             idOf(t.value(QLatin1String(byDepartment ? "department" : "designation"))) == target &&
@@ -703,10 +703,14 @@ stub::Response kraTemplateCreate(const ViewContext &c)
 {
     if (!isHr(c))
         return refuse(403, kTemplatesHr);
+    // A save sent again under its key answers the template the first one made.
+    const QByteArray key = c.request.header("Idempotency-Key");
     QJsonObject fields;
-    if (const QString why = templateFields(c, body(c), &fields); !why.isEmpty())
+    if (const QString why = templateFields(c, body(c), &fields, c.store.keyUsed(kTemplates, key)); !why.isEmpty())
         return refuse(400, why);
-    return stub::Response::json(201, c.store.create(kTemplates, fields, c.request.header("Idempotency-Key")));
+    const QJsonObject made = c.store.create(kTemplates, fields, key);
+    c.store.useKey(kTemplates, key);
+    return stub::Response::json(201, made);
 }
 
 stub::Response kraTemplateUpdate(const ViewContext &c)
