@@ -161,7 +161,6 @@ struct Rights
     bool pay = false;        // payouts
     bool viewAll = false;    // the whole record
     QSet<qint64> team;       // employee ids of the people reporting to them
-    bool teamApprover() const { return !team.isEmpty(); }
     bool seesAll() const { return approveAll || pay || viewAll; }
 };
 

@@ -7,6 +7,10 @@
 // amount, what is still payable) are worked out from its lines:
 //   amount      = the sum of the lines (a fuel line: km × rate, to the paisa);
 //   net_payable = (the approved amount, else the amount) − the advance, never below 0.
+// Other people's claims answer the signed-in person's reimbursement rights: approving at every
+// stage, paying out and reading the whole record come from their sign-in's permissions (a super
+// user holds them all); a manager gets their reports' claims at the manager stage. Every step of
+// the road is an entry of the claim's "events", naming who and when.
 
 #include "store_views.h"
 
