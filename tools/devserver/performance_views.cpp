@@ -183,7 +183,7 @@ qint64 nextRowId(const ViewContext &c)
 
 // A plan as every plan view answers it: an active plan carries its whole days to the end date,
 // and each item the label of its status.
-QJsonObject withDaysLeft(const RecordStore &store, QJsonObject plan)
+QJsonObject shownPlan(const RecordStore &store, QJsonObject plan)
 {
     const QDate end = QDate::fromString(plan.value(QLatin1String("end_date")).toString().left(10), Qt::ISODate);
     if (plan.value(QLatin1String("status")).toString() == u"ACTIVE" && end.isValid())
@@ -564,7 +564,7 @@ stub::Response pipList(const ViewContext &c)
     QJsonArray results;
     int active = 0, drafts = 0, closed = 0, overdue = 0;
     for (const QJsonValue &v : c.store.all(kPlans)) {
-        const QJsonObject p = withDaysLeft(c.store, v.toObject());
+        const QJsonObject p = shownPlan(c.store, v.toObject());
         const QString status = p.value(QLatin1String("status")).toString();
         if (p.contains(QLatin1String("days_left")))
             overdue += p.value(QLatin1String("days_left")).toInteger() < 0 ? 1 : 0;
@@ -588,7 +588,7 @@ stub::Response pipMine(const ViewContext &c)
     for (const QJsonValue &v : c.store.all(kPlans)) {
         if (v.toObject().value(QLatin1String("status")).toString() == u"DRAFT")
             continue;
-        const QJsonObject p = withDaysLeft(c.store, v.toObject());
+        const QJsonObject p = shownPlan(c.store, v.toObject());
         if (!c.creator.isEmpty() && p.value(QLatin1String("employee_username")).toString() == c.creator)
             mine.append(p);
         else if (!c.creator.isEmpty() && p.value(QLatin1String("reviewer_username")).toString() == c.creator)
@@ -628,9 +628,9 @@ stub::Response pipCreate(const ViewContext &c)
     const QJsonArray items = b.value(QLatin1String("items")).toArray();
     QJsonObject made = c.store.create(kPlans, b, c.request.header("Idempotency-Key"));
     const qint64 id = made.value(QLatin1String("id")).toInteger();
-    if (!items.isEmpty() && !items.first().toObject().contains(QLatin1String("id")))
+    if (!items.isEmpty())
         made = *c.store.update(kPlans, id, {{QStringLiteral("items"), planItems(items, id)}});
-    return stub::Response::json(201, withDaysLeft(c.store, made));
+    return stub::Response::json(201, shownPlan(c.store, made));
 }
 
 stub::Response pipDetail(const ViewContext &c)
@@ -646,7 +646,7 @@ stub::Response pipDetail(const ViewContext &c)
     if (!isHr(c) && !(issued && party))
         return issued ? refuse(403, QStringLiteral("You are not a party to this plan."))
                       : refuse(404, QStringLiteral("Not found."));
-    return stub::Response::json(200, withDaysLeft(c.store, *plan));
+    return stub::Response::json(200, shownPlan(c.store, *plan));
 }
 
 stub::Response pipUpdate(const ViewContext &c)
@@ -671,7 +671,7 @@ stub::Response pipUpdate(const ViewContext &c)
     const qint64 id = plan->value(QLatin1String("id")).toInteger();
     if (b.contains(QLatin1String("items")))
         changes.insert(QStringLiteral("items"), planItems(b.value(QLatin1String("items")).toArray(), id));
-    return stub::Response::json(200, withDaysLeft(c.store, *c.store.update(kPlans, id, changes)));
+    return stub::Response::json(200, shownPlan(c.store, *c.store.update(kPlans, id, changes)));
 }
 
 stub::Response pipIssue(const ViewContext &c)
@@ -696,7 +696,7 @@ stub::Response pipIssue(const ViewContext &c)
     const auto issued = c.store.update(kPlans, plan->value(QLatin1String("id")).toInteger(),
                                        {{QStringLiteral("status"), QStringLiteral("ACTIVE")},
                                         {QStringLiteral("issued_on"), c.store.today().toString(Qt::ISODate)}});
-    return stub::Response::json(200, withDaysLeft(c.store, *issued));
+    return stub::Response::json(200, shownPlan(c.store, *issued));
 }
 
 stub::Response kraTemplateCreate(const ViewContext &c)
