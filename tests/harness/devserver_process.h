@@ -131,10 +131,34 @@ inline QCoro::Task<Answer> send(QNetworkAccessManager &nam, QNetworkRequest requ
 {
     QNetworkReply *reply = nam.sendCustomRequest(request, method, body);
     co_await reply;
+    // A request the backend has no route for fails the test that sent it (a test that asks for
+    // one on purpose expects this warning).
+    if (reply->hasRawHeader("X-Norvane-No-Route"))
+        qWarning().noquote() << "devserver: no route for" << method << request.url().path();
     Answer a{reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), reply->readAll(),
              reply->rawHeader("Content-Type")};
     reply->deleteLater();
     co_return a;
+}
+
+// The requests the running backend answered "no route" since it started, as "METHOD path".
+inline QCoro::Task<QStringList> noRouteRequestsTask(QNetworkAccessManager &nam, QUrl url)
+{
+    QNetworkReply *reply = nam.get(QNetworkRequest(url));
+    co_await reply;
+    QStringList out;
+    const QJsonObject answer = QJsonDocument::fromJson(reply->readAll()).object();
+    for (const QJsonValue &v : answer.value(QLatin1String("requests")).toArray())
+        out << v.toString();
+    if (reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() != 200)
+        out << QStringLiteral("(the backend did not answer its no-route list)");
+    reply->deleteLater();
+    co_return out;
+}
+
+inline QStringList noRouteRequests(QNetworkAccessManager &nam, const DevServer &server)
+{
+    return QCoro::waitFor(noRouteRequestsTask(nam, server.url(QStringLiteral("/__devserver/no-route"))));
 }
 
 // An unsigned token of the shape the backend issues, naming the user in its payload.

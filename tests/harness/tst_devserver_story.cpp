@@ -131,6 +131,7 @@ private slots:
             QCOMPARE(at.toTimeZone(QTimeZone(19800)).date(), storyToday());
         }
         QCOMPARE(fetch("GET", QStringLiteral("/api/crm/meetings/999999/")).status, 404);
+        QTest::ignoreMessage(QtWarningMsg, "devserver: no route for GET /api/crm/meetings/abc/");
         QCOMPARE(fetch("GET", QStringLiteral("/api/crm/meetings/abc/")).status, 404);
         QCOMPARE(fetch("POST", QStringLiteral("/api/crm/meetings/999999/start/")).status, 404);
     }

@@ -178,6 +178,17 @@ protected:
 
 private:
     devserver_test::DevServer m_server;
+    QNetworkAccessManager m_nam;
+    qsizetype m_noRouteSeen = 0;
+
+    // The requests answered "no route" since the last look, named by the screen that sent them.
+    void takeNoRoutes(const QString &screen, QStringList *into)
+    {
+        const QStringList all = devserver_test::noRouteRequests(m_nam, m_server);
+        for (qsizetype i = m_noRouteSeen; i < all.size(); ++i)
+            into->append(screen + QStringLiteral(": ") + all.at(i));
+        m_noRouteSeen = all.size();
+    }
 
     QString home() const
     {
@@ -260,6 +271,7 @@ private slots:
         QStringList fresh;
         QSet<QString> seen;
         QStringList unopened;
+        QStringList noRoute;
         const QString sizeName = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
 
         detach(nav->pushAndRemoveAll(home()));
@@ -331,6 +343,7 @@ private slots:
                         if (!known.contains(key))
                             fresh << key + QStringLiteral("   (") + f.detail + QLatin1Char(')');
                     }
+                    takeNoRoutes(route + QStringLiteral(" > ") + name, &noRoute);
                     closeWhatOpened(window, nav);
                 }
             }
@@ -356,6 +369,7 @@ private slots:
                         fresh << key + QStringLiteral("   (") + f.detail + QLatin1Char(')');
                 }
             }
+            takeNoRoutes(route, &noRoute);
             // Dialogs and pop-ups close before the next route.
             while (!nav->isTopRoute(nav->currentPage()) && nav->pop()) {
             }
@@ -380,11 +394,16 @@ private slots:
             report.write(("Not opened with the fixtures:\n  " +
                           unopened.join(QStringLiteral("\n  ")) + "\n\nNew findings:\n" +
                           fresh.join(QLatin1Char('\n')) + "\n\nListed findings that are gone:\n" +
-                          gone.join(QLatin1Char('\n')) + "\n")
+                          gone.join(QLatin1Char('\n')) +
+                          "\n\nRequests the backend has no route for:\n" +
+                          noRoute.join(QLatin1Char('\n')) + "\n")
                              .toUtf8());
         }
         qInfo().noquote() << "Routes not opened with the fixtures for" << user() << sizeName << ":"
                           << unopened.join(QStringLiteral(", "));
+        QVERIFY2(noRoute.isEmpty(),
+                 qPrintable(QStringLiteral("requests the development backend has no route for:\n") +
+                            noRoute.join(QLatin1Char('\n'))));
         QVERIFY2(fresh.isEmpty(),
                  qPrintable(QStringLiteral("new findings (pictures in %1):\n").arg(out) +
                             fresh.join(QLatin1Char('\n'))));

@@ -6,6 +6,8 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QJsonArray>
+#include <QJsonObject>
 
 #include <cstdio>
 #include <mutex>
@@ -65,11 +67,21 @@ int main(int argc, char **argv)
 
     const bool noDelays = parser.isSet(noDelaysOption);
     std::mutex logMutex;
+    // Every request answered "no route" since the start, as "METHOD path": the screen walk and
+    // the harness tests read them from GET /__devserver/no-route and fail on any.
+    QJsonArray noRoute;
     norvane::stub::Server server([&](const norvane::stub::Request &request) {
+        if (request.method == "GET" && request.path == QLatin1String("/__devserver/no-route")) {
+            std::lock_guard lock(logMutex);
+            return norvane::stub::Response::json(
+                200, QJsonObject{{QStringLiteral("count"), noRoute.size()},
+                                 {QStringLiteral("requests"), noRoute}});
+        }
         const auto *route = routes.match(request);
         norvane::stub::Response response =
             route ? routes.answer(*route, request)
-                  : norvane::devserver::RouteTable::notFound();
+                  : norvane::devserver::RouteTable::notFound().withHeader("X-Norvane-No-Route",
+                                                                          "1");
         if (noDelays)
             response.delayMs = 0;
         const QByteArray method = printable(request.method);
@@ -78,6 +90,7 @@ int main(int argc, char **argv)
         std::fprintf(stdout, "%s %s %d\n", method.constData(), path.constData(), response.status);
         std::fflush(stdout);
         if (!route) {
+            noRoute.append(QString::fromUtf8(method + ' ' + path));
             std::fprintf(stderr, "norvane-devserver: no route for %s %s (add it to routes.json)\n",
                          method.constData(), path.constData());
             std::fflush(stderr);
