@@ -151,6 +151,36 @@ private slots:
         QCOMPARE(fetch(QStringLiteral("/api/brevanta-partner/export/?company=")).status, 403);
     }
 
+    // A folio filter or an order by a column only root sees changes nothing for anyone else;
+    // root gets it.
+    void restrictedKeysOnlyWorkForRoot_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("folio") << "folio" << "ZNTH100037";
+        QTest::newRow("by symbol") << "sort_by" << "symbol";
+        QTest::newRow("by transfer date") << "sort_by" << "transfer_date";
+    }
+    void restrictedKeysOnlyWorkForRoot()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        const auto ids = [this](const QList<QPair<QString, QString>> &extra) {
+            const QJsonObject p = page(extra + QList<QPair<QString, QString>>{{"page_size", "100"}});
+            QList<qint64> out;
+            for (const QJsonValue &r : p.value("results").toArray())
+                out << r.toObject().value("id").toInteger();
+            return qMakePair(p.value("count").toInt(), out);
+        };
+        const auto plain = ids({});
+        QVERIFY(!plain.second.isEmpty());
+        const auto asRoot = ids({{key, value}});
+        QVERIFY(asRoot != plain);
+        m_user = "crm.admin";
+        QCOMPARE(ids({}), plain);
+        QCOMPARE(ids({{key, value}}), plain);
+    }
+
     void theExportIsAWorkbookOfTheFilteredRecords()
     {
         const Answer a = fetch(QStringLiteral("/api/brevanta-partner/export/?company=Orbit&"

@@ -45,15 +45,17 @@ stub::Response refused(int status, const QString &message)
     return stub::Response::json(status, QJsonObject{{QStringLiteral("error"), message}});
 }
 
-// The filtered, ordered records; a message when the value filter is not numeric.
+// The filtered, ordered records; a message when the value filter is not numeric. The folio
+// filter and the orders by a restricted column count for root only; anyone else's are ignored.
 QList<QJsonObject> matching(const ViewContext &c, QString *problem)
 {
+    const bool root = isRoot(c);
     const QString company = query(c, "company");
     const QString investor = query(c, "investor");
     const QString fh = query(c, "fh_name");
     const QString address = query(c, "address");
     const QString pincode = query(c, "pincode");
-    const QString folio = query(c, "folio");
+    const QString folio = root ? query(c, "folio") : QString();
     const QString op = query(c, "value_op");
     bool okValue = true, okMin = true, okMax = true;
     const double value = query(c, "value").toDouble(&okValue);
@@ -94,7 +96,9 @@ QList<QJsonObject> matching(const ViewContext &c, QString *problem)
         {"investor", "investor_first_name"},          {"pincode", "pin_code"},
         {"shares", "shares"}, {"value", "value"},     {"transfer_date", "transfer_date"},
     };
-    const QString key = keys.value(query(c, "sort_by"), QStringLiteral("id"));
+    QString key = keys.value(query(c, "sort_by"), QStringLiteral("id"));
+    if (!root && restrictedFields().contains(key))
+        key = QStringLiteral("id");
     const bool desc = query(c, "sort_order") != u"asc";
     std::stable_sort(rows.begin(), rows.end(), [&](const QJsonObject &a, const QJsonObject &b) {
         const QJsonValue x = a.value(key), y = b.value(key);
