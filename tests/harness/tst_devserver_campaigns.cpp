@@ -86,6 +86,39 @@ private slots:
                  403);
     }
 
+    // The list carries each campaign's description and its owners named by the people table,
+    // so a rename sent from the list's row (as the management screen sends it) keeps the
+    // description, and the owners read the same as the ids Manage owners ticks.
+    void theListCarriesDescriptionAndOwners()
+    {
+        const auto listed = [this](qint64 id) {
+            return recordWithId(QJsonDocument::fromJson(fetch("GET", "/api/leads/campaigns/").body).array(), id);
+        };
+        QHash<qint64, QString> names;
+        for (const QJsonObject &p : peopleTable(kCampaignFixtures))
+            names.insert(p.value("id").toInteger(), p.value("full_name").toString());
+        const QJsonObject row = listed(31);
+        QCOMPARE(row.value("description").toString(), QStringLiteral("Pre-IPO outreach for the festive season"));
+        const QJsonArray ids = row.value("assigned_user_ids").toArray();
+        const QJsonArray owners = row.value("assigned_user_names").toArray();
+        QCOMPARE(ids.size(), 2);
+        QCOMPARE(owners.size(), ids.size());
+        for (qsizetype i = 0; i < ids.size(); ++i)
+            QCOMPARE(owners.at(i).toString(), names.value(ids.at(i).toInteger()));
+
+        QCOMPARE(fetch("PATCH", "/api/leads/campaigns/31/",
+                       {{"name", "Diwali Pre-IPO 2"}, {"description", row.value("description")}})
+                     .status,
+                 200);
+        const QJsonObject after = listed(31);
+        QCOMPARE(after.value("name").toString(), QStringLiteral("Diwali Pre-IPO 2"));
+        QCOMPARE(after.value("description"), row.value("description"));
+        QCOMPARE(objectOf(fetch("GET", "/api/leads/campaigns/31/")).value("description"), row.value("description"));
+        // An owner added is listed by name at once.
+        QCOMPARE(fetch("POST", "/api/leads/campaigns/31/assign-user/", {{"user_id", 8}}).status, 200);
+        QVERIFY(listed(31).value("assigned_user_names").toArray().contains(QStringLiteral("Omar Officer")));
+    }
+
     void removalNeedsTheEditRight()
     {
         QCOMPARE(fetch("PATCH", "/api/leads/9101/", {{"campaign", 30}}).status, 200);

@@ -39,6 +39,22 @@ QJsonObject counted(const RecordStore &store, QJsonObject campaign)
     return campaign;
 }
 
+// The owners' names, in the order of their ids, from the people table (the stored name of an
+// id the table does not hold).
+QJsonArray ownerNames(const RecordStore &store, const QJsonObject &campaign)
+{
+    QHash<qint64, QString> names;
+    for (const QJsonValue &v : store.all(QStringLiteral("people")))
+        names.insert(v.toObject().value(QLatin1String("id")).toInteger(),
+                     v.toObject().value(QLatin1String("full_name")).toString());
+    const QJsonArray ids = campaign.value(QLatin1String("assigned_user_ids")).toArray();
+    const QJsonArray stored = campaign.value(QLatin1String("assigned_user_names")).toArray();
+    QJsonArray out;
+    for (qsizetype i = 0; i < ids.size(); ++i)
+        out.append(names.value(ids.at(i).toInteger(), stored.at(i).toString()));
+    return out;
+}
+
 stub::Response notFound()
 {
     return stub::Response::json(404, QJsonObject{{QStringLiteral("detail"), QStringLiteral("Not found")}});
@@ -84,7 +100,10 @@ stub::Response list(const ViewContext &c)
     QJsonArray rows;
     for (const QJsonValue &v : c.store.all(c.collection)) {
         QJsonObject row = counted(c.store, v.toObject());
-        for (const char *key : {"description", "assigned_user_names", "created_by_name", "created_at"})
+        row.insert(QStringLiteral("assigned_user_names"), ownerNames(c.store, row));
+        if (!row.contains(QLatin1String("description")))
+            row.insert(QStringLiteral("description"), QJsonValue::Null);
+        for (const char *key : {"created_by_name", "created_at"})
             row.remove(QLatin1String(key));
         rows.append(row);
     }
