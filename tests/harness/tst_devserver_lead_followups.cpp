@@ -183,10 +183,12 @@ private slots:
     // holding the desk's leads between them.
     void briefingIsTheDesks()
     {
-        for (const QByteArray user : {"lms.officer", "lms.tl"}) {
+        // Its scope is the viewer's LMS standing, never their username.
+        const QList<QPair<QByteArray, QString>> viewers{{"lms.officer", "USER"}, {"lms.tl", "TL"}};
+        for (const auto &[user, scope] : viewers) {
             const QJsonObject d = dashboard({}, user);
             const QJsonObject b = QJsonDocument::fromJson(call("GET", "/api/leads/ai/insights/", {}, user).body).object();
-            QCOMPARE(b.value("scope").toString(), QString::fromLatin1(user));
+            QCOMPARE(b.value("scope").toString(), scope);
             QHash<QString, int> counted; // by the signal's title, less its number
             for (const QJsonValue &v : b.value("signals").toArray()) {
                 const QString title = v.toObject().value("title").toString();
@@ -210,6 +212,8 @@ private slots:
                 held += v.toObject().value("open").toInt();
             QCOMPARE(held, user == "lms.tl" ? d.value("total").toInt() : 0);
         }
+        const QJsonObject admin = QJsonDocument::fromJson(call("GET", "/api/leads/ai/insights/", {}, "crm.admin").body).object();
+        QCOMPARE(admin.value("scope").toString(), QStringLiteral("ADMIN"));
     }
 
     void oneLeadWithItsMeetings()

@@ -252,7 +252,9 @@ stub::Response briefing(const ViewContext &c)
                           .arg(dueToday > 0 ? QStringLiteral(", %1 due today").arg(dueToday) : QString())
         : dueToday > 0 ? QStringLiteral("%1 today.").arg(plural(dueToday, "follow-up is due", "follow-ups are due"))
                        : QStringLiteral("No follow-up is waiting.");
-    return stub::Response::json(200, QJsonObject{{"scope", c.creator}, {"engine", "rules"}, {"headline", headline},
+    // The brief's scope is the reader's LMS standing: ADMIN, TL, or USER for everyone else.
+    const QString scope = role == u"ADMIN" || role == u"TL" ? role : QStringLiteral("USER");
+    return stub::Response::json(200, QJsonObject{{"scope", scope}, {"engine", "rules"}, {"headline", headline},
                                                  {"signals", signalRows}, {"focus", focus}, {"team", team}});
 }
 
