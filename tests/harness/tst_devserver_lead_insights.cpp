@@ -109,16 +109,22 @@ private slots:
             const QJsonObject summary = a.value("summary").toObject();
             QCOMPARE(summary.value("total").toInteger(), leads.size());
             QCOMPARE(a.value("leads_total").toInteger(), leads.size());
-            qint64 byStatus = 0, bySource = 0, converted = 0;
+            qint64 byStatus = 0, bySource = 0, converted = 0, open = 0;
             for (const QJsonValue &v : a.value("by_status").toArray())
                 byStatus += v.toObject().value("count").toInteger();
             for (const QJsonValue &v : a.value("by_source").toArray())
                 bySource += v.toObject().value("count").toInteger();
-            for (const QJsonObject &l : leads)
-                converted += l.value("status").toString() == "CONVERTED";
+            // Won and converted leads are closed and count as converted, as the lead views
+            // count them.
+            for (const QJsonObject &l : leads) {
+                const QString status = l.value("status").toString();
+                converted += status == "CONVERTED" || status == "WON";
+                open += status != "CONVERTED" && status != "WON" && status != "LOST";
+            }
             QCOMPARE(byStatus, leads.size());
             QCOMPARE(bySource, leads.size());
             QCOMPARE(summary.value("converted").toInteger(), converted);
+            QCOMPARE(summary.value("open").toInteger(), open);
             qint64 matrix = 0;
             const QJsonObject m = a.value("matrix").toObject();
             for (auto it = m.begin(); it != m.end(); ++it)

@@ -61,9 +61,15 @@ QString sourceOf(const QJsonObject &lead)
     return s.isEmpty() ? QStringLiteral("UNKNOWN") : s;
 }
 
+// Won or converted: counted as converted, and closed, as the lead views count them.
+bool isWon(const QString &status)
+{
+    return status == QLatin1String("CONVERTED") || status == QLatin1String("WON");
+}
+
 bool isClosed(const QString &status)
 {
-    return status == QLatin1String("CONVERTED") || status == QLatin1String("LOST");
+    return isWon(status) || status == QLatin1String("LOST");
 }
 
 QString labelIn(const QJsonArray &options, const QString &value)
@@ -203,7 +209,7 @@ QJsonObject answerOf(const QJsonArray &records, const QJsonArray &events, const 
     for (const QJsonObject &lead : rows) {
         const QString status = lead.value(QLatin1String("status")).toString();
         const QString source = sourceOf(lead);
-        converted += status == QLatin1String("CONVERTED");
+        converted += isWon(status);
         lost += status == QLatin1String("LOST");
         byStatus[status] += 1;
         matrix[source][status] += 1;
@@ -212,7 +218,7 @@ QJsonObject answerOf(const QJsonArray &records, const QJsonArray &events, const 
         QJsonObject s = sourceRows.value(source);
         s.insert(QStringLiteral("count"), s.value(QLatin1String("count")).toInteger() + 1);
         s.insert(QStringLiteral("converted"), s.value(QLatin1String("converted")).toInteger()
-                                                  + (status == QLatin1String("CONVERTED")));
+                                                  + isWon(status));
         s.insert(QStringLiteral("lost"),
                  s.value(QLatin1String("lost")).toInteger() + (status == QLatin1String("LOST")));
         sourceRows.insert(source, s);
@@ -293,8 +299,8 @@ QJsonObject answerOf(const QJsonArray &records, const QJsonArray &events, const 
             {"open", n.value("open")}, {"new", n.value("NEW")}, {"onboarding", onboarding},
             {"attempted", n.value("NOT_CONNECTED")}, {"engaged", n.value("INTERESTED")},
             {"prospect", n.value("FOLLOW_UP")}, {"lost", n.value("LOST")},
-            {"converted", n.value("CONVERTED")},
-            {"conversion_rate", rate(n.value("CONVERTED"), n.value("total"))},
+            {"converted", n.value("CONVERTED") + n.value("WON")},
+            {"conversion_rate", rate(n.value("CONVERTED") + n.value("WON"), n.value("total"))},
             {"overdue", n.value("overdue")}, {"idle", n.value("idle")},
             {"last_active_at", lastActive.isValid() ? QJsonValue(lastActive.toString(Qt::ISODate))
                                                     : QJsonValue()}});
@@ -314,7 +320,7 @@ QJsonObject answerOf(const QJsonArray &records, const QJsonArray &events, const 
             d = QDate(d.year(), d.month(), 1);
         auto &b = buckets[d];
         b.first += 1;
-        b.second += lead.value(QLatin1String("status")).toString() == QLatin1String("CONVERTED");
+        b.second += isWon(lead.value(QLatin1String("status")).toString());
     }
     QJsonArray points;
     for (auto it = buckets.begin(); it != buckets.end(); ++it)
