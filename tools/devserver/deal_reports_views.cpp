@@ -20,6 +20,47 @@ QDate dayOf(const QJsonValue &v)
     return QDate::fromString(v.toString().left(10), Qt::ISODate);
 }
 
+// The share sale of each sale code.
+QHash<QString, QJsonObject> salesByCode(const RecordStore &store)
+{
+    QHash<QString, QJsonObject> out;
+    for (const QJsonValue &v : store.all(QStringLiteral("share_sales")))
+        out.insert(v.toObject().value(QLatin1String("sale_code")).toString(), v.toObject());
+    return out;
+}
+
+QString associateOf(const QJsonObject &sale)
+{
+    const QString name = sale.value(QLatin1String("ba_name")).toString();
+    return name.compare(QLatin1String("UNKNOWN BA"), Qt::CaseInsensitive) == 0 ? QString() : name;
+}
+
+// A delivery batch as the desks show it: the delivery's own facts with the client, associate,
+// product and buy code of its sale.
+QJsonObject deliveryRow(QJsonObject batch, const QHash<QString, QJsonObject> &sales)
+{
+    const QJsonObject sale = sales.value(batch.value(QLatin1String("sale_code")).toString());
+    batch.insert(QStringLiteral("client_name"), sale.value(QLatin1String("client_name")));
+    batch.insert(QStringLiteral("ba_name"), associateOf(sale));
+    batch.insert(QStringLiteral("product_short_name"),
+                 sale.value(QLatin1String("product_short_name")).toString().isEmpty()
+                     ? sale.value(QLatin1String("product_name"))
+                     : sale.value(QLatin1String("product_short_name")));
+    batch.insert(QStringLiteral("product_long_name"), sale.value(QLatin1String("product_long_name")).toString());
+    batch.insert(QStringLiteral("buy_code"), sale.value(QLatin1String("buy_code")).toString());
+    return batch;
+}
+
+// The day the sale's shares were delivered: its delivery batch's, else (delivered without a
+// batch) the sale's own day.
+QJsonValue deliveryDayOf(const RecordStore &store, const QJsonObject &sale)
+{
+    for (const QJsonValue &v : store.all(QStringLiteral("delivery_batches")))
+        if (v.toObject().value(QLatin1String("sale_code")) == sale.value(QLatin1String("sale_code")))
+            return v.toObject().value(QLatin1String("delivery_date")).toString().left(10);
+    return sale.value(QLatin1String("sale_date")).toString().left(10);
+}
+
 } // namespace
 
 QJsonObject netMarginRow(const QJsonObject &sale, int serial)
@@ -126,9 +167,8 @@ stub::Response managementMargin(const ViewContext &c)
         if (!person.isEmpty() && !people.contains(person))
             people.insert(person, 100 + int(people.size()));
         rows.append(QJsonObject{
-            {QStringLiteral("sale_date"), sale.value(QLatin1String("created_at"))},
-            {QStringLiteral("buy_code"),
-             QStringLiteral("BUY-%1").arg(sale.value(QLatin1String("id")).toInteger())},
+            {QStringLiteral("sale_date"), margin.value(QLatin1String("sale_date"))},
+            {QStringLiteral("buy_code"), sale.value(QLatin1String("buy_code")).toString()},
             {QStringLiteral("sale_code"), sale.value(QLatin1String("sale_code"))},
             {QStringLiteral("product"), margin.value(QLatin1String("product_short_name"))},
             {QStringLiteral("product_long_name"), sale.value(QLatin1String("product_long_name"))},
@@ -150,6 +190,11 @@ stub::Response managementMargin(const ViewContext &c)
 stub::Response saleTransferList(const ViewContext &c)
 {
     const QString search = c.request.query.queryItemValue(QStringLiteral("search")).toLower();
+    // The vendor of the buy each sale was delivered from.
+    QHash<QString, QString> vendors;
+    for (const QJsonValue &v : c.store.all(QStringLiteral("receipt_batches")))
+        vendors.insert(v.toObject().value(QLatin1String("buy_code")).toString(),
+                       v.toObject().value(QLatin1String("vendor_name")).toString());
     QJsonArray rows;
     int serial = 0;
     for (const auto &[sale, margin] : marginSales(c)) {
@@ -159,13 +204,12 @@ stub::Response saleTransferList(const ViewContext &c)
         QJsonObject row{
             {QStringLiteral("id"), sale.value(QLatin1String("id"))},
             {QStringLiteral("sr_no"), serial + 1},
-            {QStringLiteral("buy_code"),
-             QStringLiteral("BUY-%1").arg(sale.value(QLatin1String("id")).toInteger())},
+            {QStringLiteral("buy_code"), sale.value(QLatin1String("buy_code")).toString()},
             {QStringLiteral("sale_code"), sale.value(QLatin1String("sale_code"))},
             {QStringLiteral("product_short_name"), margin.value(QLatin1String("product_short_name"))},
             {QStringLiteral("product_long_name"), sale.value(QLatin1String("product_long_name"))},
             {QStringLiteral("buy_delivery_status"), QStringLiteral("RECEIVED")},
-            {QStringLiteral("vendor_name"), QStringLiteral("Kiran Traders")},
+            {QStringLiteral("vendor_name"), vendors.value(sale.value(QLatin1String("buy_code")).toString())},
             {QStringLiteral("client_name"), sale.value(QLatin1String("client_name"))},
             {QStringLiteral("ba_name"), margin.value(QLatin1String("ba_name"))},
             {QStringLiteral("pan_no"), sale.value(QLatin1String("client_pan"))},
@@ -174,7 +218,7 @@ stub::Response saleTransferList(const ViewContext &c)
             {QStringLiteral("balance"), rupees(due)},
             {QStringLiteral("delivery_status"), status},
             {QStringLiteral("delivery_date"),
-             status == QLatin1String("DELIVERED") ? sale.value(QLatin1String("sale_date")) : QJsonValue()},
+             status == QLatin1String("DELIVERED") ? deliveryDayOf(c.store, sale) : QJsonValue()},
             {QStringLiteral("verification_send_to"), sale.value(QLatin1String("rm_name"))},
             {QStringLiteral("time"), margin.value(QLatin1String("sale_time"))},
             {QStringLiteral("transaction_id"), status == QLatin1String("DELIVERED")
@@ -204,10 +248,12 @@ stub::Response transactionList(const ViewContext &c)
     const QString search = q.queryItemValue(QStringLiteral("search")).trimmed().toLower();
     const QDate from = QDate::fromString(q.queryItemValue(QStringLiteral("date_from")), Qt::ISODate);
     const QDate to = QDate::fromString(q.queryItemValue(QStringLiteral("date_to")), Qt::ISODate);
+    const bool deliveries = c.collection == QLatin1String("delivery_batches");
+    const QHash<QString, QJsonObject> sales = deliveries ? salesByCode(c.store) : QHash<QString, QJsonObject>();
     QJsonArray rows;
     int serial = 0;
     for (const QJsonValue &v : c.store.all(c.collection)) {
-        QJsonObject row = v.toObject();
+        QJsonObject row = deliveries ? deliveryRow(v.toObject(), sales) : v.toObject();
         if (!status.isEmpty() && row.value(QLatin1String("status")).toString() != status)
             continue;
         const QDate day = dayOf(row.contains(QLatin1String("delivery_date"))
@@ -279,6 +325,7 @@ stub::Response buyReceivedList(const ViewContext &c)
         const QDate d = dayOf(v);
         return d.isValid() ? d.toString(QStringLiteral("dd-MM-yyyy")) : QString();
     };
+    const QHash<QString, QJsonObject> sales = salesByCode(c.store);
     QJsonArray rows;
     int serial = 0;
     for (const QJsonValue &v : c.store.all(QStringLiteral("receipt_batches"))) {
@@ -292,7 +339,7 @@ stub::Response buyReceivedList(const ViewContext &c)
             continue;
         QJsonArray saleCodes, clients, associates, deliveries;
         for (const QJsonValue &dv : c.store.all(QStringLiteral("delivery_batches"))) {
-            const QJsonObject d = dv.toObject();
+            const QJsonObject d = deliveryRow(dv.toObject(), sales);
             if (d.value(QLatin1String("buy_code")).toString() != code)
                 continue;
             saleCodes.append(d.value(QLatin1String("sale_code")));

@@ -454,6 +454,7 @@ stub::Response assignees(const ViewContext &c)
         if (m.role != QLatin1String("ADMIN"))
             rows.append(QJsonObject{{QStringLiteral("id"), m.id}, {QStringLiteral("name"), m.name},
                                     {QStringLiteral("username"), m.username},
+                                    {QStringLiteral("login"), m.username},
                                     {QStringLiteral("team_leader_id"), m.leader},
                                     {QStringLiteral("lms_role"), m.role}});
     return stub::Response::json(200, rows);

@@ -1,0 +1,134 @@
+#include "harness/devserver_process.h"
+#include "support/norvane_test.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <memory>
+
+using namespace devserver_test;
+
+namespace {
+
+const QString kOneStoryFixtures = QStringLiteral(NORVANE_DEVSERVER_FIXTURES);
+
+// The row of rows whose key holds value; empty when none does.
+QJsonObject storyRowWith(const QJsonArray &rows, const char *key, const QString &value)
+{
+    for (const QJsonValue &v : rows)
+        if (v.toObject().value(QLatin1String(key)).toString() == value)
+            return v.toObject();
+    return {};
+}
+
+QDate storyDayOf(const QJsonValue &v)
+{
+    return QDate::fromString(v.toString().left(10), Qt::ISODate);
+}
+
+} // namespace
+
+// Answers that tell one story: a sale reads the same in every report and desk, and the LMS
+// people lists carry what the screens match the signed-in person by.
+class TstDevServerOneStory : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<DevServer> m_server;
+    QNetworkAccessManager m_nam;
+
+    QJsonDocument get(const QByteArray &user, const QString &path)
+    {
+        return getJson(m_nam, *m_server, user, path);
+    }
+
+private slots:
+    void init()
+    {
+        m_server = std::make_unique<DevServer>();
+        QVERIFY2(m_server->start(kOneStoryFixtures, {QStringLiteral("--no-delays")}),
+                 m_server->err.constData());
+    }
+    void cleanup() { m_server.reset(); }
+
+    // Each assignee carries its sign-in name, so the departed-leads dialog finds the signed-in
+    // officer among them ("Me (keep them)") instead of listing him under his own name.
+    void assigneesCarryTheirLogin()
+    {
+        const QHash<QString, QJsonObject> people = peopleTable(kOneStoryFixtures);
+        const QJsonArray rows = get("lms.officer", QStringLiteral("/api/lms-assignees/")).array();
+        QVERIFY(!rows.isEmpty());
+        bool me = false;
+        for (const QJsonValue &v : rows) {
+            const QJsonObject a = v.toObject();
+            const QString login = a.value("login").toString();
+            QCOMPARE(login, a.value("username").toString());
+            QCOMPARE(people.value(login).value("id").toInteger(), a.value("id").toInteger());
+            me = me || login == QLatin1String("lms.officer");
+        }
+        QVERIFY(me);
+    }
+
+    // A sale reads the same day, associate and buy code in the margin reports, the receivables,
+    // the sale transfer list and the delivery desks; its delivery follows its sale.
+    void oneSaleTheSameInEveryReport_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::newRow("without associate") << "SL-2025-0001";
+        QTest::newRow("Leela Pillai's") << "SL-2025-0013";
+        QTest::newRow("Imran Qureshi's") << "SL-2025-0015";
+    }
+    void oneSaleTheSameInEveryReport()
+    {
+        QFETCH(QString, code);
+        const QByteArray user = "crm.admin";
+        const QJsonObject net =
+            storyRowWith(get(user, QStringLiteral("/api/crm/reports/net-margin/")).array(), "sale_code", code);
+        QVERIFY2(!net.isEmpty(), qPrintable(code));
+        const QDate day = storyDayOf(net.value("sale_date"));
+        const QString associate = net.value("ba_name").toString();
+        QVERIFY(day.isValid());
+
+        const QJsonObject receivable = storyRowWith(
+            get(user, QStringLiteral("/api/crm/reports/pending-receivable/detail/")).array(), "deal_code", code);
+        if (!receivable.isEmpty()) {
+            QCOMPARE(storyDayOf(receivable.value("date")), day);
+            QCOMPARE(receivable.value("ba_name").toString(), associate);
+        }
+
+        const QJsonObject management = storyRowWith(
+            get(user, QStringLiteral("/api/crm/reports/management-margin/")).object().value("rows").toArray(),
+            "sale_code", code);
+        QCOMPARE(storyDayOf(management.value("sale_date")), day);
+        const QString buyCode = management.value("buy_code").toString();
+        QVERIFY(!buyCode.isEmpty());
+
+        const QJsonObject transfer = storyRowWith(
+            get(user, QStringLiteral("/api/crm/reports/sale-transfer-share-list/")).array(), "sale_code", code);
+        QCOMPARE(transfer.value("buy_code").toString(), buyCode);
+        QCOMPARE(transfer.value("ba_name").toString(), associate);
+
+        const QJsonObject delivery = storyRowWith(
+            get(user, QStringLiteral("/api/crm/delivery-transactions/")).array(), "sale_code", code);
+        QVERIFY2(!delivery.isEmpty(), qPrintable(code));
+        QCOMPARE(delivery.value("buy_code").toString(), buyCode);
+        QCOMPARE(delivery.value("ba_name").toString(), associate);
+        QCOMPARE(delivery.value("client_name"), net.value("client_name"));
+        const QDate delivered = storyDayOf(delivery.value("delivery_date"));
+        QVERIFY2(delivered >= day && day.daysTo(delivered) <= 31,
+                 qPrintable(delivered.toString(Qt::ISODate) + " after " + day.toString(Qt::ISODate)));
+        QCOMPARE(storyDayOf(transfer.value("delivery_date")), delivered);
+
+        // A received buy it was delivered from names the sale and its associate.
+        const QJsonObject buy = storyRowWith(
+            get(user, QStringLiteral("/api/crm/reports/buy-received-share-list/")).array(), "buy_code", buyCode);
+        if (!buy.isEmpty()) {
+            QVERIFY(buy.value("sale_codes").toArray().contains(code));
+            QVERIFY(buy.value("ba_names").toArray().contains(associate));
+            QCOMPARE(transfer.value("vendor_name"), buy.value("vendor_name"));
+        }
+    }
+};
+
+NORVANE_TEST(TstDevServerOneStory)
+#include "tst_devserver_one_story.moc"
