@@ -51,6 +51,27 @@ private slots:
     }
     void cleanup() { m_server.reset(); }
 
+    // Requests the screen walk sends as these users are answered by a route.
+    void walkRequestsHaveRoutes_data()
+    {
+        QTest::addColumn<QByteArray>("user");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("status");
+        for (const char *user : {"crm.multi", "root.admin"})
+            QTest::addRow("payments, %s", user) << QByteArray(user) << "/api/crm/payments/?status=APPROVED" << 200;
+        for (const char *user : {"crm.admin", "crm.multi", "hrms.user"})
+            QTest::addRow("features, %s", user) << QByteArray(user) << "/api/whatsapp/features/mine/" << 200;
+        QTest::newRow("support image without one") << QByteArray("crm.admin") << "/" << 404;
+    }
+    void walkRequestsHaveRoutes()
+    {
+        QFETCH(QByteArray, user);
+        QFETCH(QString, path);
+        QFETCH(int, status);
+        QCOMPARE(call(m_nam, *m_server, user, "GET", path).status, status);
+        QCOMPARE(noRouteRequests(m_nam, *m_server), QStringList());
+    }
+
     // Each assignee carries its sign-in name, so the departed-leads dialog finds the signed-in
     // officer among them ("Me (keep them)") instead of listing him under his own name.
     void assigneesCarryTheirLogin()
