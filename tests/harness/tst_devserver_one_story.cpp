@@ -72,6 +72,28 @@ private slots:
         QCOMPARE(noRouteRequests(m_nam, *m_server), QStringList());
     }
 
+    // The assistant names the signed-in person as the people table does, and its answer to a
+    // leave request is about the leave.
+    void assistantNamesThePersonAndFitsTheTopic()
+    {
+        const QHash<QString, QJsonObject> people = peopleTable(kOneStoryFixtures);
+        const QJsonObject profile = get("crm.admin", QStringLiteral("/api/ai/profile/")).object();
+        QCOMPARE(profile.value("profile").toObject().value("name").toString(),
+                 people.value("crm.admin").value("full_name").toString());
+        const Answer a = call(m_nam, *m_server, "hrms.user", "POST", QStringLiteral("/api/ai/assistant/stream/"),
+                              {{"message", "Apply leave for tomorrow"}, {"portal", "HRMS"}});
+        QCOMPARE(a.status, 200);
+        QString reply;
+        for (const QByteArray &line : a.body.split('\n')) {
+            const QJsonObject event = QJsonDocument::fromJson(line).object();
+            if (event.value("type").toString() == QLatin1String("done"))
+                reply = event.value("reply").toString();
+        }
+        QVERIFY(reply.contains("leave", Qt::CaseInsensitive));
+        QVERIFY2(!reply.contains("follow-up", Qt::CaseInsensitive) && !reply.contains("meeting", Qt::CaseInsensitive),
+                 qPrintable(reply));
+    }
+
     // Each assignee carries its sign-in name, so the departed-leads dialog finds the signed-in
     // officer among them ("Me (keep them)") instead of listing him under his own name.
     void assigneesCarryTheirLogin()

@@ -214,9 +214,10 @@ stub::Response profile(const ViewContext &c)
                            QJsonObject{{"text", "Show my overdue follow-ups"}, {"icon", "alarm"}, {"group", "Leads"}},
                            QJsonObject{{"text", "Chart my leads by status"}, {"icon", "bar_chart"}, {"group", "Leads"}},
                            QJsonObject{{"text", "Apply leave for tomorrow"}, {"icon", "event"}, {"group", "HR"}}};
-    const QString name = c.creator.section(QLatin1Char('.'), 0, 0);
+    // The signed-in person as the people table names them, as the home greets them.
+    const QString name = signedInName(c.store, c.creator);
     return stub::Response::json(200, QJsonObject{
-        {"profile", QJsonObject{{"name", name.isEmpty() ? c.creator : name.left(1).toUpper() + name.mid(1)},
+        {"profile", QJsonObject{{"name", name},
                                 {"is_root", c.creator == QLatin1String("root.admin")}, {"is_admin", staff},
                                 {"crm_role", staff ? "ADMIN" : "SALES"}, {"hrms_role", "EMPLOYEE"}}},
         {"permission_count", staff ? 120 : 24}, {"pending_actions", pending}, {"suggestions", suggestions}});
@@ -239,8 +240,14 @@ stub::Response stream(const ViewContext &c)
                                                           {"portal", body.value(QLatin1String("portal")).toString().toLower()},
                                                           {"pinned", false}, {"messages", QJsonArray{}}});
     const qint64 convId = conv.value(QLatin1String("id")).toInteger();
-    const QString reply = QStringLiteral("## Here is what I found\n\nFor **%1**:\n\n- 3 follow-ups are due today\n- 1 meeting at 4:00 pm\n- 2 approvals wait for you\n\n| Item | Count |\n|---|---|\n| Follow-ups | 3 |\n| Meetings | 1 |")
-                              .arg(question.isEmpty() ? QStringLiteral("your files") : question);
+    // The canned answer fits the question's topic: a leave request is answered about the leave.
+    const bool leave = question.contains(QLatin1String("leave"), Qt::CaseInsensitive);
+    const QString reply =
+        leave ? QStringLiteral("## Leave request ready\n\nFor **%1**: I have prepared 1 day of casual leave for tomorrow "
+                               "(reason: Personal work). Confirm it below to send it to your manager.")
+                    .arg(question)
+              : QStringLiteral("## Here is what I found\n\nFor **%1**:\n\n- 3 follow-ups are due today\n- 1 meeting at 4:00 pm\n- 2 approvals wait for you\n\n| Item | Count |\n|---|---|\n| Follow-ups | 3 |\n| Meetings | 1 |")
+                    .arg(question.isEmpty() ? QStringLiteral("your files") : question);
     QJsonArray pending;
     if (const auto proposal = proposalFor(question)) {
         QJsonObject a = *proposal;
@@ -261,12 +268,12 @@ stub::Response stream(const ViewContext &c)
 
     stub::Response r = stub::Response::bytes(200, {}, "application/x-ndjson");
     r.withChunk(250, line({{"type", "tool"}, {"name", "read_data"}}));
-    r.withChunk(350, line({{"type", "step"}, {"label", "Checking your follow-ups"}}));
+    r.withChunk(350, line({{"type", "step"}, {"label", leave ? "Checking your leave balance" : "Checking your follow-ups"}}));
     for (qsizetype at = 0; at < reply.size(); at += 24)
         r.withChunk(at == 0 ? 400 : 60, line({{"type", "delta"}, {"text", reply.mid(at, 24)}}));
     r.withChunk(100, line({{"type", "done"}, {"reply", reply}, {"conversation_id", convId},
                            {"title", conv.value(QLatin1String("title"))}, {"pending_actions", pending},
-                           {"steps", QJsonArray{QJsonObject{{"kind", "read"}, {"label", "Read your follow-ups"}, {"ok", true}}}}}));
+                           {"steps", QJsonArray{QJsonObject{{"kind", "read"}, {"label", leave ? "Read your leave balance" : "Read your follow-ups"}, {"ok", true}}}}}));
     return r;
 }
 
