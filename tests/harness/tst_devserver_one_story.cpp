@@ -4,6 +4,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
+#include <QSet>
 #include <memory>
 
 using namespace devserver_test;
@@ -92,6 +94,34 @@ private slots:
         QVERIFY(reply.contains("leave", Qt::CaseInsensitive));
         QVERIFY2(!reply.contains("follow-up", Qt::CaseInsensitive) && !reply.contains("meeting", Qt::CaseInsensitive),
                  qPrintable(reply));
+    }
+
+    // The follow-ups' AI day plan names the reader's own desk leads, the longest overdue first;
+    // a lead's brief is about the lead it names.
+    void dayPlanNamesTheReadersOwnLeads()
+    {
+        for (const QByteArray user : {QByteArray("lms.officer"), QByteArray("lms.tl")}) {
+            QSet<QString> desk;
+            for (const QJsonValue &v : get(user, QStringLiteral("/api/followups/dashboard/")).object().value("leads").toArray())
+                desk.insert(v.toObject().value("name").toString());
+            QVERIFY(!desk.isEmpty());
+            const Answer a = call(m_nam, *m_server, user, "POST", QStringLiteral("/api/ai/assistant/"),
+                                  {{"message", "Make my plan for today in short markdown:\n## Do first\n## Meetings\n## Can wait"}});
+            QCOMPARE(a.status, 200);
+            const QString plan = QJsonDocument::fromJson(a.body).object().value("reply").toString();
+            static const QRegularExpression bold(QStringLiteral("\\*\\*([^*]+)\\*\\*"));
+            int named = 0;
+            for (auto it = bold.globalMatch(plan); it.hasNext(); ++named) {
+                const QString name = it.next().captured(1);
+                QVERIFY2(desk.contains(name), qPrintable(user + ": " + name + " is not on the desk"));
+            }
+            QVERIFY2(named > 0, qPrintable(plan));
+        }
+        const QJsonArray leads = get("lms.officer", QStringLiteral("/api/followups/dashboard/")).object().value("leads").toArray();
+        const QString name = leads.first().toObject().value("name").toString();
+        const Answer brief = call(m_nam, *m_server, "lms.officer", "POST", QStringLiteral("/api/ai/assistant/"),
+                                  {{"message", "Reply in short markdown with these sections:\n## Summary\nLead: " + name}});
+        QVERIFY(QJsonDocument::fromJson(brief.body).object().value("reply").toString().contains("**" + name + "**"));
     }
 
     // Each assignee carries its sign-in name, so the departed-leads dialog finds the signed-in

@@ -17,6 +17,9 @@ stub::Response reminders(const ViewContext &c);
 // today's follow-ups, the leads not opened yet, the leads to work first and, for a team leader
 // or an administrator, each holder's open, overdue and won leads.
 stub::Response briefing(const ViewContext &c);
+// POST ai/assistant/ (the follow-ups' AI day plan and lead brief): worked out from the
+// reader's own desk leads; a brief names the desk lead the question names.
+stub::Response assistantAsk(const ViewContext &c);
 stub::Response addFollowUp(const ViewContext &c);
 // GET lead-followups/{id}/: the lead's follow-ups, newest first.
 stub::Response followUpsOf(const ViewContext &c);

@@ -1911,6 +1911,7 @@ const QHash<QString, StoreView> &views()
         {QStringLiteral("lead_followups_dashboard"), lead_followups::dashboard},
         {QStringLiteral("lead_followups_reminders"), lead_followups::reminders},
         {QStringLiteral("lead_followups_briefing"), lead_followups::briefing},
+        {QStringLiteral("lead_followups_ask"), lead_followups::assistantAsk},
         {QStringLiteral("lead_followups_add"), lead_followups::addFollowUp},
         {QStringLiteral("lead_followups_of"), lead_followups::followUpsOf},
         {QStringLiteral("lead_import_excel"), lead_import::importExcel},
