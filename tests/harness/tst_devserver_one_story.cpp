@@ -1,6 +1,7 @@
 #include "harness/devserver_process.h"
 #include "support/norvane_test.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -64,6 +65,7 @@ private slots:
         for (const char *user : {"crm.admin", "crm.multi", "hrms.user"})
             QTest::addRow("features, %s", user) << QByteArray(user) << "/api/whatsapp/features/mine/" << 200;
         QTest::newRow("support image without one") << QByteArray("crm.admin") << "/" << 404;
+        QTest::newRow("customer products") << QByteArray("root.admin") << "/api/customer-products/" << 200;
     }
     void walkRequestsHaveRoutes()
     {
@@ -122,6 +124,30 @@ private slots:
         const Answer brief = call(m_nam, *m_server, "lms.officer", "POST", QStringLiteral("/api/ai/assistant/"),
                                   {{"message", "Reply in short markdown with these sections:\n## Summary\nLead: " + name}});
         QVERIFY(QJsonDocument::fromJson(brief.body).object().value("reply").toString().contains("**" + name + "**"));
+    }
+
+    // The export's product choice counts the products the customers' kept facts hold, named
+    // as the product catalogue names them.
+    void customerProductsCountTheCustomers()
+    {
+        QFile file(kOneStoryFixtures + QStringLiteral("/data/approval_queues.json"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QHash<QString, int> clients, associates;
+        for (const QJsonValue &v : QJsonDocument::fromJson(file.readAll()).object().value("collections").toObject()
+                                       .value("aq_customer_facts").toArray())
+            for (const QJsonValue &p : v.toObject().value("products").toArray())
+                (v.toObject().value("kind").toString() == QLatin1String("ASSOCIATE") ? associates : clients)[p.toString()] += 1;
+        QVERIFY(!clients.isEmpty());
+        const QJsonArray products = get("root.admin", QStringLiteral("/api/customer-products/")).object().value("products").toArray();
+        QCOMPARE(products.size(), QSet<QString>(clients.keyBegin(), clients.keyEnd()).unite(
+                                      QSet<QString>(associates.keyBegin(), associates.keyEnd())).size());
+        for (const QJsonValue &v : products) {
+            const QJsonObject p = v.toObject();
+            const QString code = p.value("code").toString();
+            QCOMPARE(p.value("clients").toInt(), clients.value(code));
+            QCOMPARE(p.value("associates").toInt(), associates.value(code));
+            QVERIFY2(!p.value("label").toString().isEmpty() && p.value("label").toString() != code, qPrintable(code));
+        }
     }
 
     // Each assignee carries its sign-in name, so the departed-leads dialog finds the signed-in

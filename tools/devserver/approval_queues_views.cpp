@@ -336,4 +336,37 @@ stub::Response baDocumentStatusUpdate(const ViewContext &c)
     return stub::Response::json(200, ds);
 }
 
+stub::Response customerProducts(const ViewContext &c)
+{
+    // Labels from the product catalogue: categories, their platforms, their products.
+    QHash<QString, QString> labels;
+    for (const QJsonValue &cat : c.store.all(QStringLiteral("product_catalog")))
+        for (const QJsonValue &category : cat.toObject().value(QLatin1String("categories")).toArray())
+            for (const QJsonValue &platform : category.toObject().value(QLatin1String("platforms")).toArray())
+                for (const QJsonValue &product : platform.toObject().value(QLatin1String("products")).toArray())
+                    labels.insert(product.toObject().value(QLatin1String("code")).toString(),
+                                  product.toObject().value(QLatin1String("label")).toString());
+    QStringList order;
+    QHash<QString, std::pair<int, int>> counts; // clients, associates
+    for (const QJsonValue &v : c.store.all(kFacts)) {
+        const QJsonObject f = v.toObject();
+        const bool associate = f.value(QLatin1String("kind")).toString() == u"ASSOCIATE";
+        for (const QJsonValue &p : f.value(QLatin1String("products")).toArray()) {
+            const QString code = p.toString();
+            if (code.isEmpty())
+                continue;
+            if (!counts.contains(code))
+                order << code;
+            (associate ? counts[code].second : counts[code].first) += 1;
+        }
+    }
+    QJsonArray products;
+    for (const QString &code : std::as_const(order))
+        products.append(QJsonObject{{QStringLiteral("code"), code},
+                                    {QStringLiteral("label"), labels.value(code, code)},
+                                    {QStringLiteral("clients"), counts.value(code).first},
+                                    {QStringLiteral("associates"), counts.value(code).second}});
+    return stub::Response::json(200, QJsonObject{{QStringLiteral("products"), products}});
+}
+
 } // namespace norvane::devserver::approval_queues

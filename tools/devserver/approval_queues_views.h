@@ -11,6 +11,9 @@ namespace norvane::devserver::approval_queues {
 
 // GET admin-products/?status=: the requests of that status as client-product rows.
 stub::Response adminProducts(const ViewContext &c);
+// GET customer-products/: {"products": each product the customers hold (their kept facts), with
+// its catalogue label and how many clients and associates hold it}.
+stub::Response customerProducts(const ViewContext &c);
 // GET admin/clients/<id>/product/<code>/: the review record of one request.
 stub::Response productDetail(const ViewContext &c);
 

@@ -2005,6 +2005,7 @@ const QHash<QString, StoreView> &views()
         {QStringLiteral("recruit_onboarding_submit"), recruitment::onboardingSubmit},
         {QStringLiteral("lmsd_kpis"), lms_dashboards::kpis},
         {QStringLiteral("aq_admin_products"), approval_queues::adminProducts},
+        {QStringLiteral("aq_customer_products"), approval_queues::customerProducts},
         {QStringLiteral("aq_product_detail"), approval_queues::productDetail},
         {QStringLiteral("aq_clients"), approval_queues::clients},
         {QStringLiteral("aq_associate_clients"), approval_queues::associateClients},
