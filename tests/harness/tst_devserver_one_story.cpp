@@ -96,6 +96,19 @@ private slots:
         QVERIFY(reply.contains("leave", Qt::CaseInsensitive));
         QVERIFY2(!reply.contains("follow-up", Qt::CaseInsensitive) && !reply.contains("meeting", Qt::CaseInsensitive),
                  qPrintable(reply));
+
+        // Anything else is answered with the asker's own follow-ups, as their desk counts them.
+        const QJsonObject desk = get("lms.officer", QStringLiteral("/api/followups/dashboard/")).object();
+        const Answer day = call(m_nam, *m_server, "lms.officer", "POST", QStringLiteral("/api/ai/assistant/stream/"),
+                                {{"message", "What's on my plate today?"}, {"portal", "LMS"}});
+        QString plate;
+        for (const QByteArray &line : day.body.split('\n')) {
+            const QJsonObject event = QJsonDocument::fromJson(line).object();
+            if (event.value("type").toString() == QLatin1String("done"))
+                plate = event.value("reply").toString();
+        }
+        QVERIFY2(plate.contains(QStringLiteral("| Follow-ups due today | %1 |").arg(desk.value("today").toInt())), qPrintable(plate));
+        QVERIFY2(plate.contains(QStringLiteral("| Overdue follow-ups | %1 |").arg(desk.value("overdue").toInt())), qPrintable(plate));
     }
 
     // The follow-ups' AI day plan names the reader's own desk leads, the longest overdue first;

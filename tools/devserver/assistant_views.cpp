@@ -1,5 +1,7 @@
 #include "assistant_views.h"
 
+#include "lead_followups_views.h"
+
 #include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -240,14 +242,24 @@ stub::Response stream(const ViewContext &c)
                                                           {"portal", body.value(QLatin1String("portal")).toString().toLower()},
                                                           {"pinned", false}, {"messages", QJsonArray{}}});
     const qint64 convId = conv.value(QLatin1String("id")).toInteger();
-    // The canned answer fits the question's topic: a leave request is answered about the leave.
+    // The canned answer fits the question's topic: a leave request is answered about the leave,
+    // anything else with the asker's own follow-ups and meetings.
+    const lead_followups::DayCounts day = lead_followups::dayCounts(c.store, c.creator);
+    const auto plural = [](int n, const char *one, const char *many) {
+        return QStringLiteral("%1 %2").arg(n).arg(QLatin1String(n == 1 ? one : many));
+    };
     const bool leave = question.contains(QLatin1String("leave"), Qt::CaseInsensitive);
     const QString reply =
         leave ? QStringLiteral("## Leave request ready\n\nFor **%1**: I have prepared 1 day of casual leave for tomorrow "
                                "(reason: Personal work). Confirm it below to send it to your manager.")
                     .arg(question)
-              : QStringLiteral("## Here is what I found\n\nFor **%1**:\n\n- 3 follow-ups are due today\n- 1 meeting at 4:00 pm\n- 2 approvals wait for you\n\n| Item | Count |\n|---|---|\n| Follow-ups | 3 |\n| Meetings | 1 |")
-                    .arg(question.isEmpty() ? QStringLiteral("your files") : question);
+              : QStringLiteral("## Here is what I found\n\nFor **%1**:\n\n- %2 due today\n- %3 overdue\n- %4 today\n\n| Item | Count |\n|---|---|\n| Follow-ups due today | %5 |\n| Overdue follow-ups | %6 |\n| Meetings today | %7 |")
+                    .arg(question.isEmpty() ? QStringLiteral("your files") : question)
+                    .arg(plural(day.dueToday, "follow-up is", "follow-ups are"), plural(day.overdue, "follow-up is", "follow-ups are"),
+                         plural(day.meetingsToday, "meeting is", "meetings are"))
+                    .arg(day.dueToday)
+                    .arg(day.overdue)
+                    .arg(day.meetingsToday);
     QJsonArray pending;
     if (const auto proposal = proposalFor(question)) {
         QJsonObject a = *proposal;

@@ -258,6 +258,27 @@ stub::Response briefing(const ViewContext &c)
                                                  {"signals", signalRows}, {"focus", focus}, {"team", team}});
 }
 
+DayCounts dayCounts(const RecordStore &store, const QString &viewer)
+{
+    const QDate today = store.today();
+    DayCounts out;
+    QSet<qint64> mine;
+    for (const QJsonValue &v : deskLeads(store, viewer)) {
+        const QDate next = dueOf(v.toObject());
+        out.dueToday += next.isValid() && next == today;
+        out.overdue += next.isValid() && next < today;
+        mine.insert(v.toObject().value(QLatin1String("id")).toInteger());
+    }
+    for (const QJsonValue &v : store.all(kMeetings)) {
+        const QJsonObject m = v.toObject();
+        const QDateTime at = QDateTime::fromString(m.value(QLatin1String("scheduled_datetime")).toString(), Qt::ISODate);
+        out.meetingsToday += mine.contains(m.value(QLatin1String("lead_id")).toInteger()) &&
+                             m.value(QLatin1String("status")).toString() == u"SCHEDULED" && at.isValid() &&
+                             at.toTimeZone(QTimeZone(19800)).date() == today;
+    }
+    return out;
+}
+
 stub::Response assistantAsk(const ViewContext &c)
 {
     const QString question = c.request.json().toObject().value(QLatin1String("message")).toString();

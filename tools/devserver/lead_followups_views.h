@@ -17,6 +17,13 @@ stub::Response reminders(const ViewContext &c);
 // today's follow-ups, the leads not opened yet, the leads to work first and, for a team leader
 // or an administrator, each holder's open, overdue and won leads.
 stub::Response briefing(const ViewContext &c);
+// The reader's own day on the desk: follow-ups due today and overdue, and meetings scheduled
+// today on those leads.
+struct DayCounts
+{
+    int dueToday = 0, overdue = 0, meetingsToday = 0;
+};
+DayCounts dayCounts(const RecordStore &store, const QString &viewer);
 // POST ai/assistant/ (the follow-ups' AI day plan and lead brief): worked out from the
 // reader's own desk leads; a brief names the desk lead the question names.
 stub::Response assistantAsk(const ViewContext &c);
