@@ -158,7 +158,8 @@ inline QCoro::Task<QStringList> noRouteRequestsTask(QNetworkAccessManager &nam, 
 
 inline QStringList noRouteRequests(QNetworkAccessManager &nam, const DevServer &server)
 {
-    return QCoro::waitFor(noRouteRequestsTask(nam, server.url(QStringLiteral("/__devserver/no-route"))));
+    return QCoro::waitFor(
+        noRouteRequestsTask(nam, server.url(QStringLiteral("/__devserver/no-route"))));
 }
 
 // An unsigned token of the shape the backend issues, naming the user in its payload.

@@ -138,7 +138,8 @@ private slots:
         QFETCH(QByteArray, answer);
         QFETCH(QByteArray, contentType);
         if (status == 404)
-            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^devserver: no route for ")));
+            QTest::ignoreMessage(QtWarningMsg,
+                                 QRegularExpression(QStringLiteral("^devserver: no route for ")));
         const Answer a = fetch(method, path, body);
         QCOMPARE(a.status, status);
         QCOMPARE(a.body, answer);
@@ -350,11 +351,12 @@ private slots:
         QCOMPARE(noRouteRequests(m_nam, server), QStringList());
         QTest::ignoreMessage(QtWarningMsg, "devserver: no route for GET /api/nowhere/");
         QTest::ignoreMessage(QtWarningMsg, "devserver: no route for PUT /api/health/");
-        QCOMPARE(call(m_nam, server, "ann", "GET", QStringLiteral("/api/nowhere/?page=2")).status, 404);
+        QCOMPARE(call(m_nam, server, "ann", "GET", QStringLiteral("/api/nowhere/?page=2")).status,
+                 404);
         QCOMPARE(call(m_nam, server, "ann", "GET", QStringLiteral("/api/health/")).status, 200);
         QCOMPARE(call(m_nam, server, "ann", "PUT", QStringLiteral("/api/health/")).status, 404);
-        QCOMPARE(noRouteRequests(m_nam, server),
-                 QStringList({QStringLiteral("GET /api/nowhere/"), QStringLiteral("PUT /api/health/")}));
+        QCOMPARE(noRouteRequests(m_nam, server), QStringList({QStringLiteral("GET /api/nowhere/"),
+                                                              QStringLiteral("PUT /api/health/")}));
         const QJsonObject list =
             getJson(m_nam, server, "ann", QStringLiteral("/__devserver/no-route")).object();
         QCOMPARE(list.value(QLatin1String("count")).toInt(), 2);
@@ -362,8 +364,10 @@ private slots:
 
     void logsRequestsWithoutSecrets()
     {
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^devserver: no route for ")));
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^devserver: no route for ")));
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(QStringLiteral("^devserver: no route for ")));
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(QStringLiteral("^devserver: no route for ")));
         fetch("POST", QStringLiteral("/api/auth/login/"),
               R"({"username": "demo", "password": "pw-secret-1"})", "Bearer tok-secret-2");
         fetch("GET", QStringLiteral("/api/not-there/?token=q-secret-3"), {}, "Bearer tok-secret-2");

@@ -92,13 +92,15 @@ private slots:
     void theListCarriesDescriptionAndOwners()
     {
         const auto listed = [this](qint64 id) {
-            return recordWithId(QJsonDocument::fromJson(fetch("GET", "/api/leads/campaigns/").body).array(), id);
+            return recordWithId(
+                QJsonDocument::fromJson(fetch("GET", "/api/leads/campaigns/").body).array(), id);
         };
         QHash<qint64, QString> names;
         for (const QJsonObject &p : peopleTable(kCampaignFixtures))
             names.insert(p.value("id").toInteger(), p.value("full_name").toString());
         const QJsonObject row = listed(31);
-        QCOMPARE(row.value("description").toString(), QStringLiteral("Pre-IPO outreach for the festive season"));
+        QCOMPARE(row.value("description").toString(),
+                 QStringLiteral("Pre-IPO outreach for the festive season"));
         const QJsonArray ids = row.value("assigned_user_ids").toArray();
         const QJsonArray owners = row.value("assigned_user_names").toArray();
         QCOMPARE(ids.size(), 2);
@@ -113,10 +115,15 @@ private slots:
         const QJsonObject after = listed(31);
         QCOMPARE(after.value("name").toString(), QStringLiteral("Diwali Pre-IPO 2"));
         QCOMPARE(after.value("description"), row.value("description"));
-        QCOMPARE(objectOf(fetch("GET", "/api/leads/campaigns/31/")).value("description"), row.value("description"));
+        QCOMPARE(objectOf(fetch("GET", "/api/leads/campaigns/31/")).value("description"),
+                 row.value("description"));
         // An owner added is listed by name at once.
-        QCOMPARE(fetch("POST", "/api/leads/campaigns/31/assign-user/", {{"user_id", 8}}).status, 200);
-        QVERIFY(listed(31).value("assigned_user_names").toArray().contains(QStringLiteral("Omar Officer")));
+        QCOMPARE(fetch("POST", "/api/leads/campaigns/31/assign-user/", {{"user_id", 8}}).status,
+                 200);
+        QVERIFY(listed(31)
+                    .value("assigned_user_names")
+                    .toArray()
+                    .contains(QStringLiteral("Omar Officer")));
     }
 
     void removalNeedsTheEditRight()

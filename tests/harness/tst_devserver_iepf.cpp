@@ -157,16 +157,20 @@ private slots:
     {
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("value");
-        QTest::newRow("folio") << "folio" << "ZNTH100037";
-        QTest::newRow("by symbol") << "sort_by" << "symbol";
-        QTest::newRow("by transfer date") << "sort_by" << "transfer_date";
+        QTest::newRow("folio") << "folio"
+                               << "ZNTH100037";
+        QTest::newRow("by symbol") << "sort_by"
+                                   << "symbol";
+        QTest::newRow("by transfer date") << "sort_by"
+                                          << "transfer_date";
     }
     void restrictedKeysOnlyWorkForRoot()
     {
         QFETCH(QString, key);
         QFETCH(QString, value);
         const auto ids = [this](const QList<QPair<QString, QString>> &extra) {
-            const QJsonObject p = page(extra + QList<QPair<QString, QString>>{{"page_size", "100"}});
+            const QJsonObject p =
+                page(extra + QList<QPair<QString, QString>>{{"page_size", "100"}});
             QList<qint64> out;
             for (const QJsonValue &r : p.value("results").toArray())
                 out << r.toObject().value("id").toInteger();

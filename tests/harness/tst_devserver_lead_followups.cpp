@@ -212,7 +212,9 @@ private slots:
                 held += v.toObject().value("open").toInt();
             QCOMPARE(held, user == "lms.tl" ? d.value("total").toInt() : 0);
         }
-        const QJsonObject admin = QJsonDocument::fromJson(call("GET", "/api/leads/ai/insights/", {}, "crm.admin").body).object();
+        const QJsonObject admin =
+            QJsonDocument::fromJson(call("GET", "/api/leads/ai/insights/", {}, "crm.admin").body)
+                .object();
         QCOMPARE(admin.value("scope").toString(), QStringLiteral("ADMIN"));
     }
 

@@ -61,11 +61,14 @@ private slots:
         QTest::addColumn<QString>("path");
         QTest::addColumn<int>("status");
         for (const char *user : {"crm.multi", "root.admin"})
-            QTest::addRow("payments, %s", user) << QByteArray(user) << "/api/crm/payments/?status=APPROVED" << 200;
+            QTest::addRow("payments, %s", user)
+                << QByteArray(user) << "/api/crm/payments/?status=APPROVED" << 200;
         for (const char *user : {"crm.admin", "crm.multi", "hrms.user"})
-            QTest::addRow("features, %s", user) << QByteArray(user) << "/api/whatsapp/features/mine/" << 200;
+            QTest::addRow("features, %s", user)
+                << QByteArray(user) << "/api/whatsapp/features/mine/" << 200;
         QTest::newRow("support image without one") << QByteArray("crm.admin") << "/" << 404;
-        QTest::newRow("customer products") << QByteArray("root.admin") << "/api/customer-products/" << 200;
+        QTest::newRow("customer products")
+            << QByteArray("root.admin") << "/api/customer-products/" << 200;
     }
     void walkRequestsHaveRoutes()
     {
@@ -84,8 +87,9 @@ private slots:
         const QJsonObject profile = get("crm.admin", QStringLiteral("/api/ai/profile/")).object();
         QCOMPARE(profile.value("profile").toObject().value("name").toString(),
                  people.value("crm.admin").value("full_name").toString());
-        const Answer a = call(m_nam, *m_server, "hrms.user", "POST", QStringLiteral("/api/ai/assistant/stream/"),
-                              {{"message", "Apply leave for tomorrow"}, {"portal", "HRMS"}});
+        const Answer a =
+            call(m_nam, *m_server, "hrms.user", "POST", QStringLiteral("/api/ai/assistant/stream/"),
+                 {{"message", "Apply leave for tomorrow"}, {"portal", "HRMS"}});
         QCOMPARE(a.status, 200);
         QString reply;
         for (const QByteArray &line : a.body.split('\n')) {
@@ -94,12 +98,15 @@ private slots:
                 reply = event.value("reply").toString();
         }
         QVERIFY(reply.contains("leave", Qt::CaseInsensitive));
-        QVERIFY2(!reply.contains("follow-up", Qt::CaseInsensitive) && !reply.contains("meeting", Qt::CaseInsensitive),
+        QVERIFY2(!reply.contains("follow-up", Qt::CaseInsensitive) &&
+                     !reply.contains("meeting", Qt::CaseInsensitive),
                  qPrintable(reply));
 
         // Anything else is answered with the asker's own follow-ups, as their desk counts them.
-        const QJsonObject desk = get("lms.officer", QStringLiteral("/api/followups/dashboard/")).object();
-        const Answer day = call(m_nam, *m_server, "lms.officer", "POST", QStringLiteral("/api/ai/assistant/stream/"),
+        const QJsonObject desk =
+            get("lms.officer", QStringLiteral("/api/followups/dashboard/")).object();
+        const Answer day = call(m_nam, *m_server, "lms.officer", "POST",
+                                QStringLiteral("/api/ai/assistant/stream/"),
                                 {{"message", "What's on my plate today?"}, {"portal", "LMS"}});
         QString plate;
         for (const QByteArray &line : day.body.split('\n')) {
@@ -107,8 +114,14 @@ private slots:
             if (event.value("type").toString() == QLatin1String("done"))
                 plate = event.value("reply").toString();
         }
-        QVERIFY2(plate.contains(QStringLiteral("| Follow-ups due today | %1 |").arg(desk.value("today").toInt())), qPrintable(plate));
-        QVERIFY2(plate.contains(QStringLiteral("| Overdue follow-ups | %1 |").arg(desk.value("overdue").toInt())), qPrintable(plate));
+        QVERIFY2(
+            plate.contains(
+                QStringLiteral("| Follow-ups due today | %1 |").arg(desk.value("today").toInt())),
+            qPrintable(plate));
+        QVERIFY2(
+            plate.contains(
+                QStringLiteral("| Overdue follow-ups | %1 |").arg(desk.value("overdue").toInt())),
+            qPrintable(plate));
     }
 
     // The follow-ups' AI day plan names the reader's own desk leads, the longest overdue first;
@@ -117,26 +130,41 @@ private slots:
     {
         for (const QByteArray user : {QByteArray("lms.officer"), QByteArray("lms.tl")}) {
             QSet<QString> desk;
-            for (const QJsonValue &v : get(user, QStringLiteral("/api/followups/dashboard/")).object().value("leads").toArray())
+            for (const QJsonValue &v : get(user, QStringLiteral("/api/followups/dashboard/"))
+                                           .object()
+                                           .value("leads")
+                                           .toArray())
                 desk.insert(v.toObject().value("name").toString());
             QVERIFY(!desk.isEmpty());
-            const Answer a = call(m_nam, *m_server, user, "POST", QStringLiteral("/api/ai/assistant/"),
-                                  {{"message", "Make my plan for today in short markdown:\n## Do first\n## Meetings\n## Can wait"}});
+            const Answer a =
+                call(m_nam, *m_server, user, "POST", QStringLiteral("/api/ai/assistant/"),
+                     {{"message", "Make my plan for today in short markdown:\n## Do first\n## "
+                                  "Meetings\n## Can wait"}});
             QCOMPARE(a.status, 200);
             const QString plan = QJsonDocument::fromJson(a.body).object().value("reply").toString();
             static const QRegularExpression bold(QStringLiteral("\\*\\*([^*]+)\\*\\*"));
             int named = 0;
             for (auto it = bold.globalMatch(plan); it.hasNext(); ++named) {
                 const QString name = it.next().captured(1);
-                QVERIFY2(desk.contains(name), qPrintable(user + ": " + name + " is not on the desk"));
+                QVERIFY2(desk.contains(name),
+                         qPrintable(user + ": " + name + " is not on the desk"));
             }
             QVERIFY2(named > 0, qPrintable(plan));
         }
-        const QJsonArray leads = get("lms.officer", QStringLiteral("/api/followups/dashboard/")).object().value("leads").toArray();
+        const QJsonArray leads = get("lms.officer", QStringLiteral("/api/followups/dashboard/"))
+                                     .object()
+                                     .value("leads")
+                                     .toArray();
         const QString name = leads.first().toObject().value("name").toString();
-        const Answer brief = call(m_nam, *m_server, "lms.officer", "POST", QStringLiteral("/api/ai/assistant/"),
-                                  {{"message", "Reply in short markdown with these sections:\n## Summary\nLead: " + name}});
-        QVERIFY(QJsonDocument::fromJson(brief.body).object().value("reply").toString().contains("**" + name + "**"));
+        const Answer brief =
+            call(m_nam, *m_server, "lms.officer", "POST", QStringLiteral("/api/ai/assistant/"),
+                 {{"message",
+                   "Reply in short markdown with these sections:\n## Summary\nLead: " + name}});
+        QVERIFY(QJsonDocument::fromJson(brief.body)
+                    .object()
+                    .value("reply")
+                    .toString()
+                    .contains("**" + name + "**"));
     }
 
     // The export's product choice counts the products the customers' kept facts hold, named
@@ -146,20 +174,32 @@ private slots:
         QFile file(kOneStoryFixtures + QStringLiteral("/data/approval_queues.json"));
         QVERIFY(file.open(QIODevice::ReadOnly));
         QHash<QString, int> clients, associates;
-        for (const QJsonValue &v : QJsonDocument::fromJson(file.readAll()).object().value("collections").toObject()
-                                       .value("aq_customer_facts").toArray())
+        for (const QJsonValue &v : QJsonDocument::fromJson(file.readAll())
+                                       .object()
+                                       .value("collections")
+                                       .toObject()
+                                       .value("aq_customer_facts")
+                                       .toArray())
             for (const QJsonValue &p : v.toObject().value("products").toArray())
-                (v.toObject().value("kind").toString() == QLatin1String("ASSOCIATE") ? associates : clients)[p.toString()] += 1;
+                (v.toObject().value("kind").toString() == QLatin1String("ASSOCIATE")
+                     ? associates
+                     : clients)[p.toString()] += 1;
         QVERIFY(!clients.isEmpty());
-        const QJsonArray products = get("root.admin", QStringLiteral("/api/customer-products/")).object().value("products").toArray();
-        QCOMPARE(products.size(), QSet<QString>(clients.keyBegin(), clients.keyEnd()).unite(
-                                      QSet<QString>(associates.keyBegin(), associates.keyEnd())).size());
+        const QJsonArray products = get("root.admin", QStringLiteral("/api/customer-products/"))
+                                        .object()
+                                        .value("products")
+                                        .toArray();
+        QCOMPARE(products.size(),
+                 QSet<QString>(clients.keyBegin(), clients.keyEnd())
+                     .unite(QSet<QString>(associates.keyBegin(), associates.keyEnd()))
+                     .size());
         for (const QJsonValue &v : products) {
             const QJsonObject p = v.toObject();
             const QString code = p.value("code").toString();
             QCOMPARE(p.value("clients").toInt(), clients.value(code));
             QCOMPARE(p.value("associates").toInt(), associates.value(code));
-            QVERIFY2(!p.value("label").toString().isEmpty() && p.value("label").toString() != code, qPrintable(code));
+            QVERIFY2(!p.value("label").toString().isEmpty() && p.value("label").toString() != code,
+                     qPrintable(code));
         }
     }
 
@@ -194,46 +234,54 @@ private slots:
     {
         QFETCH(QString, code);
         const QByteArray user = "crm.admin";
-        const QJsonObject net =
-            storyRowWith(get(user, QStringLiteral("/api/crm/reports/net-margin/")).array(), "sale_code", code);
+        const QJsonObject net = storyRowWith(
+            get(user, QStringLiteral("/api/crm/reports/net-margin/")).array(), "sale_code", code);
         QVERIFY2(!net.isEmpty(), qPrintable(code));
         const QDate day = storyDayOf(net.value("sale_date"));
         const QString associate = net.value("ba_name").toString();
         QVERIFY(day.isValid());
 
         const QJsonObject receivable = storyRowWith(
-            get(user, QStringLiteral("/api/crm/reports/pending-receivable/detail/")).array(), "deal_code", code);
+            get(user, QStringLiteral("/api/crm/reports/pending-receivable/detail/")).array(),
+            "deal_code", code);
         if (!receivable.isEmpty()) {
             QCOMPARE(storyDayOf(receivable.value("date")), day);
             QCOMPARE(receivable.value("ba_name").toString(), associate);
         }
 
-        const QJsonObject management = storyRowWith(
-            get(user, QStringLiteral("/api/crm/reports/management-margin/")).object().value("rows").toArray(),
-            "sale_code", code);
+        const QJsonObject management =
+            storyRowWith(get(user, QStringLiteral("/api/crm/reports/management-margin/"))
+                             .object()
+                             .value("rows")
+                             .toArray(),
+                         "sale_code", code);
         QCOMPARE(storyDayOf(management.value("sale_date")), day);
         const QString buyCode = management.value("buy_code").toString();
         QVERIFY(!buyCode.isEmpty());
 
         const QJsonObject transfer = storyRowWith(
-            get(user, QStringLiteral("/api/crm/reports/sale-transfer-share-list/")).array(), "sale_code", code);
+            get(user, QStringLiteral("/api/crm/reports/sale-transfer-share-list/")).array(),
+            "sale_code", code);
         QCOMPARE(transfer.value("buy_code").toString(), buyCode);
         QCOMPARE(transfer.value("ba_name").toString(), associate);
 
-        const QJsonObject delivery = storyRowWith(
-            get(user, QStringLiteral("/api/crm/delivery-transactions/")).array(), "sale_code", code);
+        const QJsonObject delivery =
+            storyRowWith(get(user, QStringLiteral("/api/crm/delivery-transactions/")).array(),
+                         "sale_code", code);
         QVERIFY2(!delivery.isEmpty(), qPrintable(code));
         QCOMPARE(delivery.value("buy_code").toString(), buyCode);
         QCOMPARE(delivery.value("ba_name").toString(), associate);
         QCOMPARE(delivery.value("client_name"), net.value("client_name"));
         const QDate delivered = storyDayOf(delivery.value("delivery_date"));
-        QVERIFY2(delivered >= day && day.daysTo(delivered) <= 31,
-                 qPrintable(delivered.toString(Qt::ISODate) + " after " + day.toString(Qt::ISODate)));
+        QVERIFY2(
+            delivered >= day && day.daysTo(delivered) <= 31,
+            qPrintable(delivered.toString(Qt::ISODate) + " after " + day.toString(Qt::ISODate)));
         QCOMPARE(storyDayOf(transfer.value("delivery_date")), delivered);
 
         // A received buy it was delivered from names the sale and its associate.
         const QJsonObject buy = storyRowWith(
-            get(user, QStringLiteral("/api/crm/reports/buy-received-share-list/")).array(), "buy_code", buyCode);
+            get(user, QStringLiteral("/api/crm/reports/buy-received-share-list/")).array(),
+            "buy_code", buyCode);
         if (!buy.isEmpty()) {
             QVERIFY(buy.value("sale_codes").toArray().contains(code));
             QVERIFY(buy.value("ba_names").toArray().contains(associate));

@@ -341,9 +341,12 @@ stub::Response customerProducts(const ViewContext &c)
     // Labels from the product catalogue: categories, their platforms, their products.
     QHash<QString, QString> labels;
     for (const QJsonValue &cat : c.store.all(QStringLiteral("product_catalog")))
-        for (const QJsonValue &category : cat.toObject().value(QLatin1String("categories")).toArray())
-            for (const QJsonValue &platform : category.toObject().value(QLatin1String("platforms")).toArray())
-                for (const QJsonValue &product : platform.toObject().value(QLatin1String("products")).toArray())
+        for (const QJsonValue &category :
+             cat.toObject().value(QLatin1String("categories")).toArray())
+            for (const QJsonValue &platform :
+                 category.toObject().value(QLatin1String("platforms")).toArray())
+                for (const QJsonValue &product :
+                     platform.toObject().value(QLatin1String("products")).toArray())
                     labels.insert(product.toObject().value(QLatin1String("code")).toString(),
                                   product.toObject().value(QLatin1String("label")).toString());
     QStringList order;

@@ -218,11 +218,16 @@ stub::Response profile(const ViewContext &c)
                            QJsonObject{{"text", "Apply leave for tomorrow"}, {"icon", "event"}, {"group", "HR"}}};
     // The signed-in person as the people table names them, as the home greets them.
     const QString name = signedInName(c.store, c.creator);
-    return stub::Response::json(200, QJsonObject{
-        {"profile", QJsonObject{{"name", name},
-                                {"is_root", c.creator == QLatin1String("root.admin")}, {"is_admin", staff},
-                                {"crm_role", staff ? "ADMIN" : "SALES"}, {"hrms_role", "EMPLOYEE"}}},
-        {"permission_count", staff ? 120 : 24}, {"pending_actions", pending}, {"suggestions", suggestions}});
+    return stub::Response::json(
+        200,
+        QJsonObject{{"profile", QJsonObject{{"name", name},
+                                            {"is_root", c.creator == QLatin1String("root.admin")},
+                                            {"is_admin", staff},
+                                            {"crm_role", staff ? "ADMIN" : "SALES"},
+                                            {"hrms_role", "EMPLOYEE"}}},
+                    {"permission_count", staff ? 120 : 24},
+                    {"pending_actions", pending},
+                    {"suggestions", suggestions}});
 }
 
 stub::Response stream(const ViewContext &c)
@@ -250,16 +255,22 @@ stub::Response stream(const ViewContext &c)
     };
     const bool leave = question.contains(QLatin1String("leave"), Qt::CaseInsensitive);
     const QString reply =
-        leave ? QStringLiteral("## Leave request ready\n\nFor **%1**: I have prepared 1 day of casual leave for tomorrow "
-                               "(reason: Personal work). Confirm it below to send it to your manager.")
-                    .arg(question)
-              : QStringLiteral("## Here is what I found\n\nFor **%1**:\n\n- %2 due today\n- %3 overdue\n- %4 today\n\n| Item | Count |\n|---|---|\n| Follow-ups due today | %5 |\n| Overdue follow-ups | %6 |\n| Meetings today | %7 |")
-                    .arg(question.isEmpty() ? QStringLiteral("your files") : question)
-                    .arg(plural(day.dueToday, "follow-up is", "follow-ups are"), plural(day.overdue, "follow-up is", "follow-ups are"),
-                         plural(day.meetingsToday, "meeting is", "meetings are"))
-                    .arg(day.dueToday)
-                    .arg(day.overdue)
-                    .arg(day.meetingsToday);
+        leave
+            ? QStringLiteral(
+                  "## Leave request ready\n\nFor **%1**: I have prepared 1 day of casual leave for "
+                  "tomorrow "
+                  "(reason: Personal work). Confirm it below to send it to your manager.")
+                  .arg(question)
+            : QStringLiteral("## Here is what I found\n\nFor **%1**:\n\n- %2 due today\n- %3 "
+                             "overdue\n- %4 today\n\n| Item | Count |\n|---|---|\n| Follow-ups due "
+                             "today | %5 |\n| Overdue follow-ups | %6 |\n| Meetings today | %7 |")
+                  .arg(question.isEmpty() ? QStringLiteral("your files") : question)
+                  .arg(plural(day.dueToday, "follow-up is", "follow-ups are"),
+                       plural(day.overdue, "follow-up is", "follow-ups are"),
+                       plural(day.meetingsToday, "meeting is", "meetings are"))
+                  .arg(day.dueToday)
+                  .arg(day.overdue)
+                  .arg(day.meetingsToday);
     QJsonArray pending;
     if (const auto proposal = proposalFor(question)) {
         QJsonObject a = *proposal;
@@ -280,12 +291,21 @@ stub::Response stream(const ViewContext &c)
 
     stub::Response r = stub::Response::bytes(200, {}, "application/x-ndjson");
     r.withChunk(250, line({{"type", "tool"}, {"name", "read_data"}}));
-    r.withChunk(350, line({{"type", "step"}, {"label", leave ? "Checking your leave balance" : "Checking your follow-ups"}}));
+    r.withChunk(
+        350, line({{"type", "step"},
+                   {"label", leave ? "Checking your leave balance" : "Checking your follow-ups"}}));
     for (qsizetype at = 0; at < reply.size(); at += 24)
         r.withChunk(at == 0 ? 400 : 60, line({{"type", "delta"}, {"text", reply.mid(at, 24)}}));
-    r.withChunk(100, line({{"type", "done"}, {"reply", reply}, {"conversation_id", convId},
-                           {"title", conv.value(QLatin1String("title"))}, {"pending_actions", pending},
-                           {"steps", QJsonArray{QJsonObject{{"kind", "read"}, {"label", leave ? "Read your leave balance" : "Read your follow-ups"}, {"ok", true}}}}}));
+    r.withChunk(100,
+                line({{"type", "done"},
+                      {"reply", reply},
+                      {"conversation_id", convId},
+                      {"title", conv.value(QLatin1String("title"))},
+                      {"pending_actions", pending},
+                      {"steps", QJsonArray{QJsonObject{{"kind", "read"},
+                                                       {"label", leave ? "Read your leave balance"
+                                                                       : "Read your follow-ups"},
+                                                       {"ok", true}}}}}));
     return r;
 }
 

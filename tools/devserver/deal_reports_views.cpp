@@ -46,7 +46,8 @@ QJsonObject deliveryRow(QJsonObject batch, const QHash<QString, QJsonObject> &sa
                  sale.value(QLatin1String("product_short_name")).toString().isEmpty()
                      ? sale.value(QLatin1String("product_name"))
                      : sale.value(QLatin1String("product_short_name")));
-    batch.insert(QStringLiteral("product_long_name"), sale.value(QLatin1String("product_long_name")).toString());
+    batch.insert(QStringLiteral("product_long_name"),
+                 sale.value(QLatin1String("product_long_name")).toString());
     batch.insert(QStringLiteral("buy_code"), sale.value(QLatin1String("buy_code")).toString());
     return batch;
 }
@@ -56,7 +57,8 @@ QJsonObject deliveryRow(QJsonObject batch, const QHash<QString, QJsonObject> &sa
 QJsonValue deliveryDayOf(const RecordStore &store, const QJsonObject &sale)
 {
     for (const QJsonValue &v : store.all(QStringLiteral("delivery_batches")))
-        if (v.toObject().value(QLatin1String("sale_code")) == sale.value(QLatin1String("sale_code")))
+        if (v.toObject().value(QLatin1String("sale_code")) ==
+            sale.value(QLatin1String("sale_code")))
             return v.toObject().value(QLatin1String("delivery_date")).toString().left(10);
     return sale.value(QLatin1String("sale_date")).toString().left(10);
 }
@@ -206,10 +208,12 @@ stub::Response saleTransferList(const ViewContext &c)
             {QStringLiteral("sr_no"), serial + 1},
             {QStringLiteral("buy_code"), sale.value(QLatin1String("buy_code")).toString()},
             {QStringLiteral("sale_code"), sale.value(QLatin1String("sale_code"))},
-            {QStringLiteral("product_short_name"), margin.value(QLatin1String("product_short_name"))},
+            {QStringLiteral("product_short_name"),
+             margin.value(QLatin1String("product_short_name"))},
             {QStringLiteral("product_long_name"), sale.value(QLatin1String("product_long_name"))},
             {QStringLiteral("buy_delivery_status"), QStringLiteral("RECEIVED")},
-            {QStringLiteral("vendor_name"), vendors.value(sale.value(QLatin1String("buy_code")).toString())},
+            {QStringLiteral("vendor_name"),
+             vendors.value(sale.value(QLatin1String("buy_code")).toString())},
             {QStringLiteral("client_name"), sale.value(QLatin1String("client_name"))},
             {QStringLiteral("ba_name"), margin.value(QLatin1String("ba_name"))},
             {QStringLiteral("pan_no"), sale.value(QLatin1String("client_pan"))},
@@ -221,10 +225,11 @@ stub::Response saleTransferList(const ViewContext &c)
              status == QLatin1String("DELIVERED") ? deliveryDayOf(c.store, sale) : QJsonValue()},
             {QStringLiteral("verification_send_to"), sale.value(QLatin1String("rm_name"))},
             {QStringLiteral("time"), margin.value(QLatin1String("sale_time"))},
-            {QStringLiteral("transaction_id"), status == QLatin1String("DELIVERED")
-                                                   ? QJsonValue(QStringLiteral("IN30%1").arg(
-                                                         sale.value(QLatin1String("id")).toInteger()))
-                                                   : QJsonValue()},
+            {QStringLiteral("transaction_id"),
+             status == QLatin1String("DELIVERED")
+                 ? QJsonValue(
+                       QStringLiteral("IN30%1").arg(sale.value(QLatin1String("id")).toInteger()))
+                 : QJsonValue()},
             {QStringLiteral("cml_file_url"), QJsonValue()},
         };
         if (!search.isEmpty()) {
@@ -249,7 +254,8 @@ stub::Response transactionList(const ViewContext &c)
     const QDate from = QDate::fromString(q.queryItemValue(QStringLiteral("date_from")), Qt::ISODate);
     const QDate to = QDate::fromString(q.queryItemValue(QStringLiteral("date_to")), Qt::ISODate);
     const bool deliveries = c.collection == QLatin1String("delivery_batches");
-    const QHash<QString, QJsonObject> sales = deliveries ? salesByCode(c.store) : QHash<QString, QJsonObject>();
+    const QHash<QString, QJsonObject> sales =
+        deliveries ? salesByCode(c.store) : QHash<QString, QJsonObject>();
     QJsonArray rows;
     int serial = 0;
     for (const QJsonValue &v : c.store.all(c.collection)) {

@@ -254,8 +254,12 @@ stub::Response briefing(const ViewContext &c)
                        : QStringLiteral("No follow-up is waiting.");
     // The brief's scope is the reader's LMS standing: ADMIN, TL, or USER for everyone else.
     const QString scope = role == u"ADMIN" || role == u"TL" ? role : QStringLiteral("USER");
-    return stub::Response::json(200, QJsonObject{{"scope", scope}, {"engine", "rules"}, {"headline", headline},
-                                                 {"signals", signalRows}, {"focus", focus}, {"team", team}});
+    return stub::Response::json(200, QJsonObject{{"scope", scope},
+                                                 {"engine", "rules"},
+                                                 {"headline", headline},
+                                                 {"signals", signalRows},
+                                                 {"focus", focus},
+                                                 {"team", team}});
 }
 
 DayCounts dayCounts(const RecordStore &store, const QString &viewer)
@@ -271,10 +275,11 @@ DayCounts dayCounts(const RecordStore &store, const QString &viewer)
     }
     for (const QJsonValue &v : store.all(kMeetings)) {
         const QJsonObject m = v.toObject();
-        const QDateTime at = QDateTime::fromString(m.value(QLatin1String("scheduled_datetime")).toString(), Qt::ISODate);
+        const QDateTime at = QDateTime::fromString(
+            m.value(QLatin1String("scheduled_datetime")).toString(), Qt::ISODate);
         out.meetingsToday += mine.contains(m.value(QLatin1String("lead_id")).toInteger()) &&
-                             m.value(QLatin1String("status")).toString() == u"SCHEDULED" && at.isValid() &&
-                             at.toTimeZone(QTimeZone(19800)).date() == today;
+                             m.value(QLatin1String("status")).toString() == u"SCHEDULED" &&
+                             at.isValid() && at.toTimeZone(QTimeZone(19800)).date() == today;
     }
     return out;
 }
@@ -301,19 +306,26 @@ stub::Response assistantAsk(const ViewContext &c)
         const QString name = named.value(QLatin1String("name")).toString();
         const QDate due = dueOf(named);
         const QString when = !due.isValid() ? QStringLiteral("has no follow-up date yet")
-                             : due < today ? QStringLiteral("is %1 past its follow-up").arg(plural(due.daysTo(today), "day", "days"))
+                             : due < today  ? QStringLiteral("is %1 past its follow-up")
+                                                 .arg(plural(due.daysTo(today), "day", "days"))
                              : due == today ? QStringLiteral("is due for a follow-up today")
-                                            : QStringLiteral("is due for a follow-up in %1").arg(plural(today.daysTo(due), "day", "days"));
+                                            : QStringLiteral("is due for a follow-up in %1")
+                                                  .arg(plural(today.daysTo(due), "day", "days"));
         const QString note = named.value(QLatin1String("last_note")).toString();
-        reply = QStringLiteral("## Summary\n**%1** (%2) %3.%4\n\n## Next best action\nCall %1 %5 and agree the next date.\n\n"
-                               "## Talking points\n- What changed since the last call\n- The products of interest\n- The documents still needed\n\n"
-                               "## WhatsApp draft\nHello %1, this is a quick follow-up on our last conversation. When would be a good time to talk?")
+        reply = QStringLiteral("## Summary\n**%1** (%2) %3.%4\n\n## Next best action\nCall %1 %5 "
+                               "and agree the next date.\n\n"
+                               "## Talking points\n- What changed since the last call\n- The "
+                               "products of interest\n- The documents still needed\n\n"
+                               "## WhatsApp draft\nHello %1, this is a quick follow-up on our last "
+                               "conversation. When would be a good time to talk?")
                     .arg(name, named.value(QLatin1String("status")).toString(), when,
                          note.isEmpty() ? QString() : QStringLiteral(" Last note: %1.").arg(note),
-                         due.isValid() && due <= today ? QStringLiteral("today") : QStringLiteral("before the follow-up"));
+                         due.isValid() && due <= today ? QStringLiteral("today")
+                                                       : QStringLiteral("before the follow-up"));
     } else if (question.contains(QLatin1String("leave"), Qt::CaseInsensitive) &&
                !question.contains(QLatin1String("## Do first"))) {
-        reply = QStringLiteral("## Leave\nAsk for leave from the leave screen of the HR portal; this desk only plans follow-ups.");
+        reply = QStringLiteral("## Leave\nAsk for leave from the leave screen of the HR portal; "
+                               "this desk only plans follow-ups.");
     } else {
         // The day plan of the reader's own desk: the longest overdue first, then today's.
         QList<std::pair<qint64, QJsonObject>> due, later;
@@ -326,18 +338,22 @@ stub::Response assistantAsk(const ViewContext &c)
         std::stable_sort(due.begin(), due.end(), [](const auto &a, const auto &b) {
             if (a.first != b.first)
                 return a.first > b.first;
-            return a.second.value(QLatin1String("score")).toInt() > b.second.value(QLatin1String("score")).toInt();
+            return a.second.value(QLatin1String("score")).toInt() >
+                   b.second.value(QLatin1String("score")).toInt();
         });
-        std::stable_sort(later.begin(), later.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
+        std::stable_sort(later.begin(), later.end(),
+                         [](const auto &a, const auto &b) { return a.first > b.first; });
         QStringList lines{QStringLiteral("## Do first")};
         int n = 0;
         for (const auto &[late, lead] : due.mid(0, 8))
             lines << QStringLiteral("%1. **%2** — %3 — %4.")
                          .arg(++n)
                          .arg(lead.value(QLatin1String("name")).toString(),
-                              late > 0 ? QStringLiteral("call again and fix a new date") : QStringLiteral("call as planned"),
-                              late > 0 ? QStringLiteral("%1 overdue").arg(plural(late, "day", "days"))
-                                       : QStringLiteral("follow-up due today"));
+                              late > 0 ? QStringLiteral("call again and fix a new date")
+                                       : QStringLiteral("call as planned"),
+                              late > 0
+                                  ? QStringLiteral("%1 overdue").arg(plural(late, "day", "days"))
+                                  : QStringLiteral("follow-up due today"));
         if (n == 0)
             lines << QStringLiteral("Nothing is due today.");
         lines << QString() << QStringLiteral("## Meetings");
@@ -346,7 +362,8 @@ stub::Response assistantAsk(const ViewContext &c)
             mine.insert(v.toObject().value(QLatin1String("id")).toInteger());
         QHash<qint64, QString> names;
         for (const QJsonValue &v : desk)
-            names.insert(v.toObject().value(QLatin1String("id")).toInteger(), v.toObject().value(QLatin1String("name")).toString());
+            names.insert(v.toObject().value(QLatin1String("id")).toInteger(),
+                         v.toObject().value(QLatin1String("name")).toString());
         int meetings = 0;
         for (const QJsonValue &v : c.store.all(kMeetings)) {
             const QJsonObject m = v.toObject();
@@ -356,8 +373,9 @@ stub::Response assistantAsk(const ViewContext &c)
                 continue;
             lines << QStringLiteral("- %1: %2 (%3).")
                          .arg(names.value(lead), m.value(QLatin1String("title")).toString(),
-                              status == u"IN_PROGRESS" ? QStringLiteral("in progress: log the outcome")
-                                                       : QStringLiteral("prepare for it"));
+                              status == u"IN_PROGRESS"
+                                  ? QStringLiteral("in progress: log the outcome")
+                                  : QStringLiteral("prepare for it"));
             ++meetings;
         }
         if (meetings == 0)
@@ -369,11 +387,13 @@ stub::Response assistantAsk(const ViewContext &c)
             lines << QStringLiteral("%1's follow-up is %2 away.")
                          .arg(later.first().second.value(QLatin1String("name")).toString(),
                               plural(-later.first().first, "day", "days"));
-        lines << QString() << QStringLiteral("## Tips") << QStringLiteral("- Send the factsheet before each call.")
+        lines << QString() << QStringLiteral("## Tips")
+              << QStringLiteral("- Send the factsheet before each call.")
               << QStringLiteral("- Log a next date after every call.");
         reply = lines.join(QLatin1Char('\n'));
     }
-    return stub::Response::json(200, QJsonObject{{"reply", reply}, {"conversation_id", QJsonValue()}});
+    return stub::Response::json(200,
+                                QJsonObject{{"reply", reply}, {"conversation_id", QJsonValue()}});
 }
 
 stub::Response addFollowUp(const ViewContext &c)

@@ -217,8 +217,8 @@ QJsonObject answerOf(const QJsonArray &records, const QJsonArray &events, const 
             sourceOrder.append(source);
         QJsonObject s = sourceRows.value(source);
         s.insert(QStringLiteral("count"), s.value(QLatin1String("count")).toInteger() + 1);
-        s.insert(QStringLiteral("converted"), s.value(QLatin1String("converted")).toInteger()
-                                                  + isWon(status));
+        s.insert(QStringLiteral("converted"),
+                 s.value(QLatin1String("converted")).toInteger() + isWon(status));
         s.insert(QStringLiteral("lost"),
                  s.value(QLatin1String("lost")).toInteger() + (status == QLatin1String("LOST")));
         sourceRows.insert(source, s);
@@ -295,15 +295,22 @@ QJsonObject answerOf(const QJsonArray &records, const QJsonArray &events, const 
         const qint64 onboarding = n.value("PENDING_ONBOARDING") + n.value("PENDING_APPROVAL")
                                   + n.value("LMS_ONBOARDING");
         byOwner.append(QJsonObject{
-            {"value", it.key()}, {"label", it.value()}, {"total", n.value("total")},
-            {"open", n.value("open")}, {"new", n.value("NEW")}, {"onboarding", onboarding},
-            {"attempted", n.value("NOT_CONNECTED")}, {"engaged", n.value("INTERESTED")},
-            {"prospect", n.value("FOLLOW_UP")}, {"lost", n.value("LOST")},
+            {"value", it.key()},
+            {"label", it.value()},
+            {"total", n.value("total")},
+            {"open", n.value("open")},
+            {"new", n.value("NEW")},
+            {"onboarding", onboarding},
+            {"attempted", n.value("NOT_CONNECTED")},
+            {"engaged", n.value("INTERESTED")},
+            {"prospect", n.value("FOLLOW_UP")},
+            {"lost", n.value("LOST")},
             {"converted", n.value("CONVERTED") + n.value("WON")},
             {"conversion_rate", rate(n.value("CONVERTED") + n.value("WON"), n.value("total"))},
-            {"overdue", n.value("overdue")}, {"idle", n.value("idle")},
-            {"last_active_at", lastActive.isValid() ? QJsonValue(lastActive.toString(Qt::ISODate))
-                                                    : QJsonValue()}});
+            {"overdue", n.value("overdue")},
+            {"idle", n.value("idle")},
+            {"last_active_at",
+             lastActive.isValid() ? QJsonValue(lastActive.toString(Qt::ISODate)) : QJsonValue()}});
     }
 
     // Trend: leads created per India day of the range (per month for all time).

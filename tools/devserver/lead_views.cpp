@@ -452,7 +452,8 @@ stub::Response assignees(const ViewContext &c)
     QJsonArray rows;
     for (const TeamMember &m : lmsTeam(c.store))
         if (m.role != QLatin1String("ADMIN"))
-            rows.append(QJsonObject{{QStringLiteral("id"), m.id}, {QStringLiteral("name"), m.name},
+            rows.append(QJsonObject{{QStringLiteral("id"), m.id},
+                                    {QStringLiteral("name"), m.name},
                                     {QStringLiteral("username"), m.username},
                                     {QStringLiteral("login"), m.username},
                                     {QStringLiteral("team_leader_id"), m.leader},

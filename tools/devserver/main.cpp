@@ -79,9 +79,9 @@ int main(int argc, char **argv)
         }
         const auto *route = routes.match(request);
         norvane::stub::Response response =
-            route ? routes.answer(*route, request)
-                  : norvane::devserver::RouteTable::notFound().withHeader("X-Norvane-No-Route",
-                                                                          "1");
+            route
+                ? routes.answer(*route, request)
+                : norvane::devserver::RouteTable::notFound().withHeader("X-Norvane-No-Route", "1");
         if (noDelays)
             response.delayMs = 0;
         const QByteArray method = printable(request.method);
