@@ -46,6 +46,19 @@ private slots:
     }
     void cleanup() { m_server.reset(); }
 
+    // Everyone reaches My KRA: a person without a scorecard has an empty one, not a missing route.
+    void myScorecardAnswersEveryone()
+    {
+        const QJsonObject mine = get("hrms.user", "/api/hrms/kra/me/").object();
+        QCOMPARE(mine.value("kras").toArray().size(), 2);
+        for (const char *user : {"crm.admin", "root.admin", "lms.officer"}) {
+            const auto r = call(user, "GET", "/api/hrms/kra/me/");
+            QCOMPARE(r.status, 200);
+            const QJsonObject none = QJsonDocument::fromJson(r.body).object();
+            QVERIFY2(none.value("kras").isArray() && none.value("kras").toArray().isEmpty(), user);
+        }
+    }
+
     void managerSeesOnlyTheTeam()
     {
         const QJsonArray team = get("hrms.user", "/api/hrms/employees/team/").array();
