@@ -350,26 +350,33 @@ private slots:
         QVERIFY(!home->findChild<QWidget *>("quoteCard"));
     }
 
-    // The close button marks the announcement read and the banner goes whatever the server
-    // answered; while the mark runs the button is disabled and a second press sends nothing.
-    void bannerGoesWhateverTheDismissalAnswered_data()
+    // The close button marks the announcement read; the banner goes only once a 2xx took the
+    // mark. A refused mark keeps it with the reason and the close button live again. While
+    // the mark runs the button is disabled and a second press sends nothing.
+    void bannerGoesOnlyAfterATakenDismissal_data()
     {
         QTest::addColumn<int>("status");
-        QTest::newRow("taken") << 200;
-        QTest::newRow("not found") << 404;
-        QTest::newRow("server error") << 500;
+        QTest::addColumn<QJsonObject>("body");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("taken") << 200 << QJsonObject{} << QString();
+        QTest::newRow("taken, no content") << 204 << QJsonObject{} << QString();
+        QTest::newRow("not found") << 404 << jsonOf(R"({"detail":"Not found."})") << QStringLiteral("Not found.");
+        QTest::newRow("server error") << 500 << QJsonObject{}
+                                      << QStringLiteral("Could not dismiss the announcement (500)");
     }
-    void bannerGoesWhateverTheDismissalAnswered()
+    void bannerGoesOnlyAfterATakenDismissal()
     {
         QFETCH(int, status);
+        QFETCH(QJsonObject, body);
+        QFETCH(QString, error);
         m_backend->on("GET", "/api/crm/broadcast/active/",
                       FakeBackend::json(200, jsonOf(R"({"broadcast":{"id":12,"title":"Office closed","message":"Friday","priority":"HIGH"}})")));
-        m_backend->on("POST", "/api/crm/notifications/12/read/", FakeBackend::json(status, QJsonObject{}));
+        m_backend->on("POST", "/api/crm/notifications/12/read/",
+                      status == 204 ? FakeBackend::empty(204) : FakeBackend::json(status, body));
         BroadcastBanner banner;
         QSignalSpy loaded(&banner, &BroadcastBanner::loaded);
         QVERIFY(loaded.wait());
         QVERIFY(banner.active());
-        QCOMPARE(BroadcastBanner::skinFor("HIGH").accent, QRgb(0xFFB91C1C));
         m_backend->hold("POST", "/api/crm/notifications/12/read/");
         QSignalSpy dismissed(&banner, &BroadcastBanner::dismissed);
         detach(banner.dismiss());
@@ -377,11 +384,28 @@ private slots:
         QVERIFY(!banner.closeButton()->isEnabled());
         detach(banner.dismiss());
         m_backend->release("POST", "/api/crm/notifications/12/read/");
+        QVERIFY(waitUntil([&] { return !banner.isDismissing(); }));
+        QCOMPARE(m_backend->requests("POST", "/api/crm/notifications/12/read/").size(), 1);
+        if (error.isEmpty()) {
+            QCOMPARE(dismissed.size(), 1);
+            QVERIFY(!banner.active());
+            QCOMPARE(banner.height(), 0);
+            return;
+        }
+        QVERIFY(dismissed.isEmpty());
+        QVERIFY(banner.active());
+        QCOMPARE(banner.active()->id, 12);
+        QVERIFY(waitUntil([&] { return labelText(&banner, "broadcastDismissError") == error; }));
+        QCOMPARE(labelText(&banner, "broadcastTitle"), QStringLiteral("Office closed"));
+        QVERIFY(banner.closeButton() && banner.closeButton()->isEnabled());
+
+        // Pressed again once the server takes it, the banner goes and the reason with it.
+        m_backend->on("POST", "/api/crm/notifications/12/read/", FakeBackend::json(200, QJsonObject{}));
+        banner.closeButton()->click();
         QVERIFY(dismissed.wait());
         QVERIFY(!banner.active());
-        QVERIFY(!banner.isDismissing());
-        QCOMPARE(banner.height(), 0);
-        QCOMPARE(m_backend->requests("POST", "/api/crm/notifications/12/read/").size(), 1);
+        QVERIFY(labelText(&banner, "broadcastDismissError").isEmpty());
+        QCOMPARE(m_backend->requests("POST", "/api/crm/notifications/12/read/").size(), 2);
     }
 
     // A sent broadcast the screen cannot read is left out and counted; the others show.

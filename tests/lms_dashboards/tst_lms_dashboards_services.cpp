@@ -186,8 +186,8 @@ private slots:
         QVERIFY(active);
         QCOMPARE(active->id, 12);
         m_backend->on("POST", QStringLiteral("/api/crm/notifications/12/read/"), FakeBackend::json(200, QJsonObject{}));
-        QVERIFY(await(BroadcastService::dismiss(12)));
-        QVERIFY(!await(BroadcastService::dismiss(13))); // 404
+        QVERIFY(failureOf([] { await(BroadcastService::dismiss(12)); }).isEmpty());
+        QCOMPARE(failureOf([] { await(BroadcastService::dismiss(13)); }), QStringLiteral("Not found"));
         m_backend->on("DELETE", QStringLiteral("/api/crm/broadcast/12/"), FakeBackend::empty(204));
         await(BroadcastService::remove(12));
         QCOMPARE(failureOf([] { await(BroadcastService::remove(44)); }), QStringLiteral("Not found"));

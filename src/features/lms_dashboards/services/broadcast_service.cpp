@@ -145,17 +145,15 @@ QCoro::Task<std::optional<Broadcast>> BroadcastService::active()
     }
 }
 
-QCoro::Task<bool> BroadcastService::dismiss(qint64 id)
+QCoro::Task<> BroadcastService::dismiss(qint64 id)
 {
-    try {
-        const QString address = ApiConfig::api(
-            net::recordPath(QStringLiteral("/crm/notifications/"), id, QStringLiteral("/read/")));
-        QCoro::Task<net::Headers> hTask = bcast_svc::headers();
-        const net::Headers h = co_await std::move(hTask);
-        QCoro::Task<net::Response> rTask = net::post(address, h);
-        const net::Response r = co_await std::move(rTask);
-        co_return r.isSuccess();
-    } catch (...) {
-        co_return false;
-    }
+    const QString address = ApiConfig::api(
+        net::recordPath(QStringLiteral("/crm/notifications/"), id, QStringLiteral("/read/")));
+    QCoro::Task<net::Headers> hTask = bcast_svc::headers();
+    const net::Headers h = co_await std::move(hTask);
+    QCoro::Task<net::Response> rTask = net::post(address, h);
+    const net::Response r = co_await std::move(rTask);
+    if (!r.isSuccess())
+        throw AppError(net::errorText(r, QStringLiteral("Could not dismiss the announcement (%1)").arg(r.status)),
+                       r.status);
 }

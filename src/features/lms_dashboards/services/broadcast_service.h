@@ -48,6 +48,7 @@ public:
     static QCoro::Task<> remove(qint64 id);
     // GET active/: the user's active announcement, none for anything else. Never throws.
     static QCoro::Task<std::optional<Broadcast>> active();
-    // POST /api/crm/notifications/<id>/read/: true for a 2xx. Never throws.
-    static QCoro::Task<bool> dismiss(qint64 id);
+    // POST /api/crm/notifications/<id>/read/; any 2xx marks it read. Refused: the answer's
+    // message, else "Could not dismiss the announcement (<status>)".
+    static QCoro::Task<> dismiss(qint64 id);
 };

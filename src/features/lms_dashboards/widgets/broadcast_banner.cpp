@@ -1,5 +1,6 @@
 #include "features/lms_dashboards/widgets/broadcast_banner.h"
 
+#include "core/app_error.h"
 #include "core/async.h"
 #include "core/session/live_state.h"
 #include "features/lead_meetings/widgets/lead_meetings_look.h"
@@ -48,15 +49,28 @@ QCoro::Task<> BroadcastBanner::dismiss()
         co_return;
     QPointer<BroadcastBanner> self(this);
     m_dismissing = true;
+    m_error.clear();
     if (m_close)
         m_close->setEnabled(false);
-    QCoro::Task<bool> marking = BroadcastService::dismiss(m_active->id);
-    co_await std::move(marking);
+    QString failure;
+    try {
+        QCoro::Task<> marking = BroadcastService::dismiss(m_active->id);
+        co_await std::move(marking);
+    } catch (const AppError &e) {
+        failure = AppError::userText(e.message());
+    } catch (...) {
+        failure = QStringLiteral("Could not dismiss the announcement.");
+    }
     if (!self || !m_live->isLive())
         co_return;
-    // The banner goes whatever the server answered; whether it shows again is the active
-    // endpoint's answer at the next load.
     m_dismissing = false;
+    if (!failure.isEmpty()) {
+        // Only a marked announcement goes; a refused mark keeps it with the reason and the
+        // close button live again.
+        m_error = failure;
+        rebuild();
+        co_return;
+    }
     m_active.reset();
     rebuild();
     emit dismissed();
@@ -107,6 +121,13 @@ void BroadcastBanner::rebuild()
     message->setStyleSheet(QStringLiteral("border:none;background:transparent;"));
     texts->addWidget(title);
     texts->addWidget(message);
+    if (!m_error.isEmpty()) {
+        auto *error = lm_look::label(m_error, lm_look::ui(12, 600), 0xFFB91C1C, card,
+                                     QStringLiteral("broadcastDismissError"));
+        error->setWordWrap(true);
+        error->setStyleSheet(QStringLiteral("border:none;background:transparent;"));
+        texts->addWidget(error);
+    }
     row->addLayout(texts, 1);
     m_close = new QToolButton(card);
     m_close->setObjectName(QStringLiteral("broadcastDismiss"));

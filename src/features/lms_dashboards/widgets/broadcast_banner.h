@@ -1,7 +1,8 @@
 #pragma once
 
 // The home screens' banner of the user's active company announcement: nothing when there is
-// none; the close button marks it read and the banner goes, whatever the server answered.
+// none; the close button marks it read and the banner goes once the server took the mark; a
+// refused mark keeps the banner with the reason under its message.
 
 #include "features/lms_dashboards/services/broadcast_service.h"
 
@@ -43,5 +44,6 @@ private:
     LiveState *m_live = nullptr;
     std::optional<Broadcast> m_active;
     bool m_dismissing = false;
+    QString m_error;
     QToolButton *m_close = nullptr;
 };
