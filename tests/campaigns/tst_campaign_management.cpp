@@ -158,6 +158,7 @@ private slots:
         QVERIFY(waitUntil([&] { return !open || !open->isVisible(); })); // a 200 is a creation
 
         const QString rename = detailPath(3);
+        m_backend->on("GET", rename, FakeBackend::json(200, detailJson(3, {})));
         m_backend->on("PATCH", rename, FakeBackend::json(200, campaignJson(3, "Holi 2", 2)));
         m_backend->hold("PATCH", rename);
         QVERIFY(waitUntil([&] {
@@ -174,6 +175,41 @@ private slots:
         QTest::qWait(50);
         QCOMPARE(m_backend->requests("PATCH", rename).size(), 1);
         m_backend->release("PATCH", rename);
+    }
+
+    // The list record carries no description: the dialog shows the detail's and a rename
+    // keeps it; a detail that cannot be read opens no dialog and sends nothing.
+    void renameKeepsTheDetailsDescription()
+    {
+        auto screen = open("ADMIN", true);
+        const QString path = detailPath(3);
+        QJsonObject detail = detailJson(3, {});
+        detail.insert("name", "holi");
+        detail.insert("description", "Festival leads");
+        m_backend->on("GET", path, FakeBackend::json(200, detail));
+        m_backend->on("PATCH", path, FakeBackend::json(200, campaignJson(3, "Holi 2", 2)));
+        click(cardOf(screen.get(), 3), "renameCampaign");
+        QPointer<QDialog> renaming = waitForDialog("renameCampaignDialog");
+        QVERIFY(renaming);
+        auto *description = renaming->findChild<QLineEdit *>("campaignDescriptionField");
+        QCOMPARE(description->text(), QStringLiteral("Festival leads"));
+        renaming->findChild<QLineEdit *>("campaignNameField")->setText("Holi 2");
+        renaming->findChild<QPushButton *>("saveCampaignButton")->click();
+        QVERIFY(m_backend->waitForRequests("PATCH", path, 1));
+        const QJsonObject sent = m_backend->requests("PATCH", path).first().json().toObject();
+        QCOMPARE(sent.value("name").toString(), QStringLiteral("Holi 2"));
+        QCOMPARE(sent.value("description").toString(), QStringLiteral("Festival leads"));
+        QVERIFY(waitUntil([&] { return !renaming || !renaming->isVisible(); }));
+
+        m_backend->on("GET", path, FakeBackend::json(500, QJsonObject{{"detail", "Database busy"}}));
+        QVERIFY(waitUntil([&] {
+            QWidget *card = cardOf(screen.get(), 3);
+            return card && card->isVisible();
+        }));
+        click(cardOf(screen.get(), 3), "renameCampaign");
+        QVERIFY(waitUntil([&] { return snackOver(screen.get()).contains("Failed to rename: Failed to load campaign"); }));
+        QVERIFY(!openDialog("renameCampaignDialog"));
+        QCOMPARE(m_backend->requests("PATCH", path).size(), 1);
     }
 
     // Of two loads, only the newer answer shows, whatever order they come back in.

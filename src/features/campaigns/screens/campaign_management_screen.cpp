@@ -431,9 +431,29 @@ QCoro::Task<> CampaignManagementScreen::createCampaign()
 
 QCoro::Task<> CampaignManagementScreen::renameCampaign(Campaign campaign)
 {
-    if (campaign.isNoCampaignBucket)
+    if (campaign.isNoCampaignBucket || m_renameReading)
         co_return;
     QPointer<CampaignManagementScreen> self(this);
+    // The list record need not carry the description: the dialog opens on the detail's, so a
+    // rename never clears one it was not shown.
+    m_renameReading = true;
+    QString readFailure;
+    try {
+        auto reading = CampaignService::fetchCampaignDetail(campaign.id);
+        const CampaignDetail detail = co_await std::move(reading);
+        campaign.description = detail.campaign.description;
+        if (!detail.campaign.name.isEmpty())
+            campaign.name = detail.campaign.name;
+    } catch (const std::exception &e) {
+        readFailure = campaign_errors::text(e);
+    }
+    if (!self)
+        co_return;
+    m_renameReading = false;
+    if (!readFailure.isEmpty()) {
+        redSnack(this, QStringLiteral("Failed to rename: ") + readFailure);
+        co_return;
+    }
     QPointer<GuardedDialog<QDialog>> dialog = new GuardedDialog<QDialog>(this);
     dialog->setObjectName(QStringLiteral("renameCampaignDialog"));
     dialog->setWindowTitle(QStringLiteral("Rename Campaign"));

@@ -48,6 +48,7 @@ private:
     CampaignPeople m_people;
     std::optional<QString> m_role;
     bool m_loading = true;
+    bool m_renameReading = false; // a rename is reading the campaign's detail
 
     QPointer<QWidget> m_body;
     CampaignSearchBar *m_search = nullptr;
