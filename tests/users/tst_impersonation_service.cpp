@@ -139,18 +139,47 @@ private slots:
         QCOMPARE(m_backend->requests("POST", kStartPath).size(), refusal.isEmpty() ? 1 : 0);
     }
 
-    // A session write that fails takes the badge away again: no badge over the
-    // administrator's own session.
-    void failedSessionWriteLeavesNoBadge()
+    // A write that fails part-way through the switch puts the administrator's own login back
+    // whole, key for key, then takes the badge away; the server is told, with the person's
+    // token, that the impersonation it opened ends.
+    void failedSwitchKeepsTheAdministratorsSession_data()
     {
+        QTest::addColumn<QString>("failingKey");
+        QTest::newRow("refresh token") << TokenStorage::kRefreshToken;
+        QTest::newRow("access token") << TokenStorage::kAccessToken;
+        QTest::newRow("last login key") << TokenStorage::kIsSuperuser;
+        QTest::newRow("portal") << TokenStorage::kCurrentPortal;
+        QTest::newRow("badge") << TokenStorage::kImpersonatorUsername;
+    }
+    void failedSwitchKeepsTheAdministratorsSession()
+    {
+        QFETCH(QString, failingKey);
         signInAsAdmin();
-        m_backend->on("POST", kStartPath, FakeBackend::json(200, impersonationSession("asha")));
-        fakeSecureStore().failWriteKeys = {TokenStorage::kAccessToken};
+        auto &values = fakeSecureStore().values;
+        values.insert(TokenStorage::kRefreshToken, "refresh-root");
+        values.insert(TokenStorage::kDisplayName, "Root Admin");
+        values.insert(TokenStorage::kLmsRole, "ADMIN");
+        values.insert(TokenStorage::kPermissions, R"(["crm_all"])");
+        values.insert(TokenStorage::kAllowedPortals, R"(["CRM","LMS"])");
+        const QMap<QString, QString> own = values;
+        const QString ownToken = values.value(TokenStorage::kAccessToken);
+        QVERIFY(!ownToken.isEmpty());
+        const QJsonObject session = impersonationSession("asha");
+        m_backend->on("POST", kStartPath, FakeBackend::json(200, session));
+        m_backend->on("POST", kStopPath, FakeBackend::json(200, impersonationSession("root.admin")));
+        fakeSecureStore().failWriteKeys = {failingKey};
         const QString error = startError(impersonationPerson(), "HRMS", "Audit");
         fakeSecureStore().failWriteKeys.clear();
-        QVERIFY(!error.isEmpty());
+        QCOMPARE(error, fakeSecureStore().failureText);
+        QCOMPARE(values, own);
+        QCOMPARE(TokenStorage::cachedAccessToken.value_or(QString()), ownToken);
+        QCOMPARE(await(TokenStorage::getAccessToken()).value_or(QString()), ownToken);
+        QCOMPARE(CrmRoleState::active(), QStringLiteral("ADMIN"));
         QVERIFY(!Impersonation::active());
-        QVERIFY(!fakeSecureStore().values.contains(TokenStorage::kImpersonating));
+        const QList<RecordedRequest> ends = m_backend->requests("POST", kStopPath);
+        QCOMPARE(ends.size(), 1);
+        QCOMPARE(ends.first().header("Authorization"),
+                 ("Bearer " + session.value("access").toString()).toUtf8());
     }
 
     void startSwapsTheWholeSession()

@@ -9,6 +9,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <exception>
 
 const QString TokenStorage::kAccessToken = QStringLiteral("access_token");
 const QString TokenStorage::kRefreshToken = QStringLiteral("refresh_token");
@@ -273,6 +274,61 @@ QCoro::Task<> TokenStorage::clear()
     for (const QString &k : profileKeys)
         co_await remove(k);
     co_await clearImpersonation();
+}
+
+QStringList TokenStorage::loginKeys()
+{
+    return {kAccessToken, kRefreshToken,      kUsername,       kDisplayName, kEmail,
+            kEmailLinked, kProfilePhoto,      kLevel,          kDesignation, kCrmRole,
+            kHrmsRole,    kAvailableCrmRoles, kLmsRole,        kAllowedPortals,
+            kPermissions, kCurrentPortal,     kIsSuperuser};
+}
+
+QCoro::Task<TokenStorage::StoredLogin> TokenStorage::readLogin()
+{
+    StoredLogin saved;
+    for (const QString &key : loginKeys())
+        saved.append({key, co_await strictRead(key)});
+    co_return saved;
+}
+
+QCoro::Task<> TokenStorage::restoreLogin(StoredLogin saved)
+{
+    // Work begun for the session that failed to arrive writes nothing.
+    net::sessionEnded();
+    std::exception_ptr failure;
+    std::optional<QString> access;
+    QString crmRole;
+    for (const auto &[key, value] : saved) {
+        if (key == kAccessToken)
+            access = value;
+        else if (key == kCrmRole)
+            crmRole = value.value_or(QString());
+        try {
+            // A key that still holds its value is left alone: the write that failed is often
+            // the one that never changed it.
+            std::optional<QString> now;
+            bool known = true;
+            try {
+                now = co_await strictRead(key);
+            } catch (...) {
+                known = false;
+            }
+            if (known && now == value)
+                continue;
+            if (value)
+                co_await write(key, *value);
+            else
+                co_await remove(key);
+        } catch (...) {
+            if (!failure)
+                failure = std::current_exception();
+        }
+    }
+    cachedAccessToken = access;
+    CrmRoleState::setActive(crmRole);
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 QCoro::Task<std::optional<QString>> TokenStorage::getUsername()

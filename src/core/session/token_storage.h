@@ -6,6 +6,7 @@
 
 #include <QJsonObject>
 #include <QList>
+#include <QPair>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -59,6 +60,17 @@ public:
     static QCoro::Task<> saveRefreshToken(QString token);
     static QCoro::Task<> saveLogin(LoginRecord login);
     static QCoro::Task<> clear();
+
+    // The stored login key by key (none: the key is absent), held in memory while a switch to
+    // another account writes its own, so that a write failing half-way can put it back whole.
+    using StoredLogin = QList<QPair<QString, std::optional<QString>>>;
+    // Every key saveLogin and saveCurrentPortal write or remove.
+    static QStringList loginKeys();
+    // Throws when a key cannot be read: nothing may be written over a login not held whole.
+    static QCoro::Task<StoredLogin> readLogin();
+    // Writes back every key that differs (removes the absent ones) and begins a new session
+    // generation; tries each key and then throws the first failure.
+    static QCoro::Task<> restoreLogin(StoredLogin saved);
     // saveLogin and clear begin a new session generation (net::sessionGeneration).
 
     static QCoro::Task<std::optional<QString>> getUsername();

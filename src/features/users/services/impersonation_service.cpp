@@ -121,6 +121,25 @@ QCoro::Task<> applySession(SessionAnswer answer)
     co_await AccountLevel::load();
 }
 
+// Tells the server, with the impersonated person's token, that the impersonation ends. Sent
+// once, without the refresh rule: a rejected token ends nothing more here. The answer is not
+// used.
+QCoro::Task<> endOnServer(QString token)
+{
+    if (token.isEmpty())
+        co_return;
+    const net::Headers headers{
+        {QStringLiteral("Authorization"), QStringLiteral("Bearer ") + token},
+        {QStringLiteral("Content-Type"), QStringLiteral("application/json")}};
+    try {
+        const QByteArray method("POST");
+        const QString url = ApiConfig::api(kImpersonateStopPath);
+        const std::optional<QByteArray> body = QByteArray("{}");
+        co_await net::sendRaw(method, url, headers, body, std::chrono::seconds(10));
+    } catch (...) {
+    }
+}
+
 } // namespace
 
 QCoro::Task<ImpersonationDirectory> ImpersonationService::fetchUsers()
@@ -194,6 +213,11 @@ QCoro::Task<QString> ImpersonationService::start(ImpersonationUser person, QStri
     if (reason.trimmed().isEmpty())
         throw AppError(QStringLiteral("Give a reason."));
 
+    // The administrator's login, held whole in memory until the person's is written: a write
+    // that fails half-way puts it back. Read before anything is asked of the server.
+    QCoro::Task<TokenStorage::StoredLogin> reading = TokenStorage::readLogin();
+    const TokenStorage::StoredLogin own = co_await std::move(reading);
+
     const net::Headers headers = co_await AuthService::getAuthHeaders();
     const QByteArray body = QJsonDocument(QJsonObject{{QStringLiteral("portal"), portal},
                                                       {QStringLiteral("reason"), reason}})
@@ -211,24 +235,47 @@ QCoro::Task<QString> ImpersonationService::start(ImpersonationUser person, QStri
                            ? json::text(answer.impersonation.value(QLatin1String("target")))
                            : person.displayName;
     const QString newPortal = answer.portal;
-    // The badge and the session go together. The badge first: a session stored without it
-    // would hide the way back after a restart; a session write that fails takes the badge
-    // away again, so no badge ever stands over the administrator's own session.
-    co_await TokenStorage::setImpersonation(by, as, root);
+    const QString personToken = answer.login.accessToken;
+    // The badge first: a session stored without it would hide the way back after a restart.
     std::exception_ptr failure;
     try {
+        co_await TokenStorage::setImpersonation(by, as, root);
         co_await applySession(std::move(answer));
     } catch (...) {
         failure = std::current_exception();
     }
-    if (failure) {
+    if (!failure)
+        co_return newPortal;
+    // On any failure the administrator's own login goes back, then the badge goes, and the
+    // server is told the impersonation it opened ends.
+    bool restored = true;
+    try {
+        co_await TokenStorage::restoreLogin(own);
+    } catch (...) {
+        restored = false;
+    }
+    try {
+        co_await TokenStorage::clearImpersonation();
+    } catch (...) {
+    }
+    Impersonation::setActive(std::nullopt);
+    ApiClient::runSessionClearers();
+    try {
+        co_await AccountPhoto::load();
+        co_await AccountLevel::load();
+    } catch (...) {
+    }
+    co_await endOnServer(personToken);
+    if (!restored) {
+        // Neither session is whole: nothing of either is kept, the user signs in again.
         try {
-            co_await TokenStorage::clearImpersonation();
+            co_await TokenStorage::clear();
         } catch (...) {
         }
-        std::rethrow_exception(failure);
+        throw AppError(QStringLiteral("The other account could not be opened and your own "
+                                      "session could not be kept. Sign in again."));
     }
-    co_return newPortal;
+    std::rethrow_exception(failure);
 }
 
 QCoro::Task<QString> ImpersonationService::stop()
@@ -272,17 +319,7 @@ QCoro::Task<> ImpersonationService::endForSignOut()
     const std::optional<QString> token = co_await TokenStorage::getAccessToken();
     if (!token || token->isEmpty())
         co_return;
-    // Sent once, without the refresh rule: a rejected token ends nothing more here.
-    const net::Headers headers{
-        {QStringLiteral("Authorization"), QStringLiteral("Bearer ") + *token},
-        {QStringLiteral("Content-Type"), QStringLiteral("application/json")}};
-    try {
-        const QByteArray method("POST");
-        const QString url = ApiConfig::api(kImpersonateStopPath);
-        const std::optional<QByteArray> body = QByteArray("{}");
-        co_await net::sendRaw(method, url, headers, body, std::chrono::seconds(10));
-    } catch (...) {
-    }
+    co_await endOnServer(*token);
 }
 
 QString ImpersonationService::homeFor(const QString &portal)

@@ -35,7 +35,9 @@ public:
     // signed-in user is no super user or already impersonates, the server does not allow the
     // person, the person is oneself, or portal or reason is blank. The answer is checked in full
     // before anything is written; then the badge (holding the administrator's user name) and the
-    // person's whole session replace the stored one. Returns the new session's portal.
+    // person's whole session replace the stored one. A write that fails puts the administrator's
+    // own login back, then takes the badge away, and tells the server the impersonation ends.
+    // Returns the new session's portal.
     static QCoro::Task<QString> start(ImpersonationUser person, QString portal, QString reason);
 
     // Ends the impersonation. Only an answer whose user is the administrator in the badge is
