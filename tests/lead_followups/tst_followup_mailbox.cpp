@@ -9,6 +9,7 @@
 #include "support/window_fixture.h"
 
 #include "core/async.h"
+#include "core/session/session_state.h"
 #include "core/widgets/effects.h"
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/sheet_host.h"
@@ -435,6 +436,29 @@ private slots:
         const QRect inWindow(error->mapTo(m_fx.window.get(), QPoint(0, 0)), error->size());
         QVERIFY(m_fx.window->rect().contains(inWindow));
         compose->closeButton()->click();
+    // While another person's account is open, an unread mail opens and stays unread: no read
+    // mark is sent for them.
+    void noReadMarkWhileImpersonating()
+    {
+        m_backend->on("GET", kSpam, FakeBackend::json(200, QJsonArray{
+            QJsonObject{{"id", 5}, {"subject", "Quote"}, {"from_email", "x@client.in"}}}));
+        m_backend->on("PATCH", "/api/mailbox/5/read/", FakeBackend::json(200, QJsonObject{}));
+        Impersonation::setActive(ImpersonationBadge{"Root", "Asha Rao", "root.admin"});
+        const auto back = qScopeGuard([] { Impersonation::setActive(std::nullopt); });
+        MailboxScreen *screen = openMailbox();
+        QVERIFY(screen);
+        screen->tabs()->setCurrentIndex(2);
+        MailListPage *page = screen->page(2);
+        QVERIFY(page);
+        QTRY_VERIFY(!page->isLoading() && page->model()->rowCount() == 1);
+        detach(page->openRow(0));
+        auto *detail = openSheetContent<MailDetailSheet>();
+        QVERIFY(detail);
+        QCOMPARE(detail->title(), QString("Quote"));
+        QTest::qWait(50);
+        QVERIFY(m_backend->requests("PATCH", "/api/mailbox/5/read/").isEmpty());
+        QVERIFY(page->model()->rows().at(0).value("is_read") != QJsonValue(true));
+        SheetHost::of(detail)->done();
     }
 
     void composeSendsOnceAndMovesToSent()

@@ -7,6 +7,7 @@
 #include "core/net/query.h"
 #include "core/net/record_path.h"
 #include "core/session/auth_service.h"
+#include "core/session/session_state.h"
 
 #include "core/utils/date_utils.h"
 
@@ -161,6 +162,8 @@ QCoro::Task<bool> MailService::markRead(qint64 mailId, QString portal)
 {
     const QString url =
         ApiConfig::api(net::recordPath(QStringLiteral("/mailbox/"), mailId, QStringLiteral("/read/")));
+    if (Impersonation::active())
+        co_return false;
     const QByteArray body =
         QJsonDocument(QJsonObject{{QStringLiteral("is_read"), true}, {QStringLiteral("portal"), portal}})
             .toJson(QJsonDocument::Compact);

@@ -66,6 +66,8 @@ public:
     static QCoro::Task<QList<QJsonObject>> fetchThread(QString threadKey, QString portal,
                                                        int *skipped = nullptr);
     // PATCH "/api/mailbox/<id>/read/" {"is_read": true, portal}: true only for a 2xx answer.
+    // While another person's account is open nothing is sent (false): the administrator's look
+    // marks nothing read for them.
     static QCoro::Task<bool> markRead(qint64 mailId, QString portal);
     // POST "/api/mailbox/send/" {to_email, subject, message, portal}; any 2xx is success.
     static QCoro::Task<> sendMail(QString to, QString subject, QString message, QString portal);
