@@ -10,6 +10,7 @@
 #include "core/async.h"
 #include "core/navigator.h"
 #include "core/session/access_right.h"
+#include "core/session/session_state.h"
 #include "core/session/token_storage.h"
 #include "core/theme/palette.h"
 #include "core/widgets/snack_bar.h"
@@ -23,6 +24,7 @@
 
 #include <QJsonArray>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QStackedWidget>
 #include <QSignalSpy>
 #include <QTest>
@@ -310,20 +312,28 @@ private slots:
     {
         QTest::addColumn<QJsonObject>("item");
         QTest::addColumn<int>("calls");
-        QTest::newRow("unread") << QJsonObject{{"id", 9}, {"type", "LEAVE_APPROVED"}} << 1;
+        QTest::addColumn<bool>("impersonating");
+        QTest::newRow("unread") << QJsonObject{{"id", 9}, {"type", "LEAVE_APPROVED"}} << 1 << false;
         QTest::newRow("is_read false")
-            << QJsonObject{{"id", 9}, {"type", "LEAVE_APPROVED"}, {"is_read", false}} << 1;
+            << QJsonObject{{"id", 9}, {"type", "LEAVE_APPROVED"}, {"is_read", false}} << 1 << false;
         QTest::newRow("read") << QJsonObject{{"id", 9},
                                              {"type", "LEAVE_APPROVED"},
                                              {"is_read", true}}
-                              << 0;
-        QTest::newRow("no id") << QJsonObject{{"type", "LEAVE_APPROVED"}} << 0;
-        QTest::newRow("text id") << QJsonObject{{"id", "9"}, {"type", "LEAVE_APPROVED"}} << 0;
+                              << 0 << false;
+        QTest::newRow("no id") << QJsonObject{{"type", "LEAVE_APPROVED"}} << 0 << false;
+        QTest::newRow("text id") << QJsonObject{{"id", "9"}, {"type", "LEAVE_APPROVED"}} << 0 << false;
+        // An administrator in another person's account marks nothing read for them.
+        QTest::newRow("unread, another account open")
+            << QJsonObject{{"id", 9}, {"type", "LEAVE_APPROVED"}} << 0 << true;
     }
     void readMark()
     {
         QFETCH(QJsonObject, item);
         QFETCH(int, calls);
+        QFETCH(bool, impersonating);
+        if (impersonating)
+            Impersonation::setActive(ImpersonationBadge{"Root", "Asha Rao", "root.admin"});
+        const auto back = qScopeGuard([] { Impersonation::setActive(std::nullopt); });
         registerTargetRoutes();
         m_backend->on(
             "GET", "/api/crm/notifications/",

@@ -5,6 +5,7 @@
 
 #include "core/async.h"
 #include "core/net/net.h"
+#include "core/session/session_state.h"
 #include "core/widgets/error_retry_block.h"
 #include "features/shell/models/notification_list_model.h"
 #include "features/shell/notification_ui_routes.h"
@@ -18,6 +19,7 @@
 #include "features/shell/widgets/notification_list_view.h"
 
 #include <QAbstractItemModelTester>
+#include <QScopeGuard>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimeZone>
@@ -308,6 +310,25 @@ private slots:
         detach(screen->openNotification(read));
         QVERIFY(waitUntil([&] { return m_f.w->nav->currentRoute() == QStringLiteral("/tasks"); }));
         QCOMPARE(m_f.backend->requests("POST", markReadPath(2)).size(), 0);
+    }
+
+    // With another person's account open, an unread notification opens and stays unread: no
+    // mark from the screen nor from the router.
+    void openMarksNothingWhileImpersonating()
+    {
+        m_f.w->registerPage(QStringLiteral("/tasks"));
+        m_f.backend->onPrefix("POST", QStringLiteral("/api/crm/notifications/"),
+                              FakeBackend::json(200, QJsonObject{{"ok", true}}));
+        NotificationScreen *screen = openScreen();
+        QVERIFY(screen);
+        Impersonation::setActive(ImpersonationBadge{"Root", "Asha Rao", "root.admin"});
+        const auto back = qScopeGuard([] { Impersonation::setActive(std::nullopt); });
+        NotificationListView *list = screen->list();
+        const int row = list->notificationModel()->rowOfId(1);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->rowRect(row).center());
+        QVERIFY(waitUntil([&] { return m_f.w->nav->currentRoute() == QStringLiteral("/tasks"); }));
+        QCOMPARE(m_f.backend->requests("POST", markReadPath(1)).size(), 0);
+        QVERIFY(!NotificationStore::instance()->readIds().contains(1));
     }
 
     // An older load answering after a newer one leaves the newer notifications.

@@ -2,6 +2,7 @@
 
 #include "core/async.h"
 #include "core/send/send_guard.h"
+#include "core/session/session_state.h"
 #include "core/theme/icons.h"
 #include "core/widgets/app_messages.h"
 #include "core/widgets/error_retry_block.h"
@@ -184,7 +185,8 @@ QCoro::Task<bool> NotificationScreen::markRead(qint64 id)
 QCoro::Task<> NotificationScreen::openNotification(QJsonObject item)
 {
     QPointer<NotificationScreen> self(this);
-    if (!NotificationStore::isRead(item)) {
+    // An administrator in another person's account opens it without marking it read for them.
+    if (!NotificationStore::isRead(item) && !Impersonation::active()) {
         if (const auto id = NotificationStore::idOf(item)) {
             const bool marked = co_await markRead(*id);
             if (marked)

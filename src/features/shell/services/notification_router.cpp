@@ -1,6 +1,7 @@
 #include "features/shell/services/notification_router.h"
 
 #include "core/navigator.h"
+#include "core/session/session_state.h"
 #include "features/crm_client/services/crm_service.h"
 #include "features/shell/models/crm_nav.h"
 #include "features/shell/models/notification_gates.h"
@@ -76,9 +77,10 @@ QCoro::Task<> openNotificationTarget(QWidget *context, QJsonObject item)
     const auto mounted = [&] { return !hadContext || !guard.isNull(); };
 
     // 1. Read mark: the device first, so badges follow at once, then the server. Its answer
-    // does not matter here: the store keeps the mark across refreshes.
+    // does not matter here: the store keeps the mark across refreshes. Nothing is marked read
+    // for a person whose account an administrator has open.
     const std::optional<qint64> id = NotificationStore::idOf(item);
-    if (id && !NotificationStore::isRead(item)) {
+    if (id && !NotificationStore::isRead(item) && !Impersonation::active()) {
         item.insert(QStringLiteral("is_read"), true);
         NotificationStore::instance()->applyReadLocal(*id);
         co_await CRMService::markNotificationRead(*id);
