@@ -371,6 +371,45 @@ private slots:
         QVERIFY(!dialog.findChild<QCheckBox *>("pick_2")); // the manager is not shown
     }
 
+    // Shares that come to one lead more than there are leave Assign disabled with the reason,
+    // and a submit sends nothing; one lead less makes it ready.
+    void oneLeadTooManyIsRefused()
+    {
+        AutoAssignInputs in;
+        in.campaign.id = 7;
+        in.people = CampaignPeople::fromJson(peopleJson());
+        for (int i = 0; i < 4; ++i) {
+            Lead l;
+            l.id = 100 + i;
+            in.waitingLeads.append(l);
+        }
+        AutoAssignDialog dialog(std::move(in));
+        dialog.show();
+        CampaignPerson ravi, sita;
+        ravi.id = 3;
+        ravi.name = QStringLiteral("Ravi");
+        sita.id = 4;
+        sita.name = QStringLiteral("Sita");
+        dialog.toggle(ravi);
+        dialog.toggle(sita);
+        dialog.setMode(AutoAssignSplit::Mode::Number);
+        dialog.split().shares[3] = QStringLiteral("3");
+        dialog.split().shares[4] = QStringLiteral("2");
+        dialog.rebuild();
+        auto *assign = dialog.findChild<QPushButton *>("autoAssignSubmit");
+        QVERIFY(!assign->isEnabled());
+        QCOMPARE(dialog.findChild<QLabel *>("autoAssignStatus")->text(),
+                 QStringLiteral("That makes 5 leads, but only 4 are here"));
+        QCOMPARE(dialog.findChild<QLabel *>("shareTotal")->text(), QStringLiteral("5 of 4 leads"));
+        await(dialog.submit());
+        QVERIFY(m_backend->requests("POST", kAutoApi).isEmpty());
+
+        dialog.split().shares[4] = QStringLiteral("1");
+        dialog.rebuild();
+        QVERIFY(assign->isEnabled());
+        QCOMPARE(assign->text(), QStringLiteral("Assign 4 leads"));
+    }
+
     void refusalShowsTheServerText()
     {
         openDetail();

@@ -149,6 +149,19 @@ private slots:
         QTest::newRow("number too many") << int(M::Number) << 12 << QStringList{"8", "6"} << ""
                                          << "That makes 14 leads, but only 12 are here";
         QTest::newRow("number fits") << int(M::Number) << 12 << QStringList{"8", "4"} << "" << "";
+        // One lead more than are here is refused in every mode; exactly all of them is not.
+        QTest::newRow("number one too many") << int(M::Number) << 12 << QStringList{"7", "6"} << ""
+                                             << "That makes 13 leads, but only 12 are here";
+        QTest::newRow("number halves one too many")
+            << int(M::Number) << 12 << QStringList{"6.5", "6.5"} << ""
+            << "That makes 13 leads, but only 12 are here";
+        QTest::newRow("number all of them") << int(M::Number) << 12 << QStringList{"7", "5"} << "" << "";
+        QTest::newRow("equal one too many") << int(M::Equal) << 10 << QStringList{"", ""} << "11"
+                                            << "There are only 10 leads to share";
+        QTest::newRow("percent one too many")
+            << int(M::Percent) << 10 << QStringList{"50", "50"} << "11"
+            << "There are only 10 leads to share";
+        QTest::newRow("equal all of them") << int(M::Equal) << 10 << QStringList{"", ""} << "10" << "";
     }
     void problems()
     {
