@@ -27,6 +27,8 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimeZone>
 #include <QToolButton>
@@ -360,6 +362,68 @@ private slots:
                     return false;
             return true;
         }));
+    }
+
+    // Every category chip and the "Failed only" toggle show whole, with no sideways scroll bar:
+    // beside the search when they all fit there, on a line of their own otherwise. The title
+    // bar's download action reads "Download the report".
+    void chipsShowWholeAtEveryWidth_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("oneLine");
+        QTest::newRow("1100") << 1100 << false;
+        QTest::newRow("1280") << 1280 << false;
+        QTest::newRow("1600") << 1600 << true;
+    }
+    void chipsShowWholeAtEveryWidth()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, oneLine);
+        m_fx.close();
+        QVERIFY(m_fx.open(QSize(width, 720), [](Navigator &n) { registerLmsDashboardsRoutes(n); }));
+        m_backend->on("GET", "/api/auth/activity/feed/", FakeBackend::json(200, QJsonObject{{"rows", rowsFrom(100, 2, false)}, {"latest_id", 100}}));
+        auto *s = m_fx.push<ActivityMonitorScreen>(lms_dashboards_routes::activityMonitor);
+        QVERIFY(s);
+        QVERIFY(waitUntil([&] { return s->summary().has_value() && !s->isLoading(); }));
+        auto *toolbar = s->findChild<QWidget *>("activityToolbar");
+        QVERIFY(waitUntil([&] { return toolbar->isVisible(); }));
+        QTest::qWait(50);
+        const QStringList codes{"ALL", "AUTH", "VIEW", "OTHER"};
+        QWidget *search = s->findChild<QWidget *>("activitySearch");
+        QVERIFY(search);
+        QList<QWidget *> chips;
+        for (const QString &code : codes) {
+            QWidget *chip = nullptr;
+            for (QWidget *w : s->findChildren<QWidget *>("assetFilter_" + code))
+                if (w->isVisible())
+                    chip = w;
+            QVERIFY2(chip, qPrintable(code));
+            // The chip lies whole inside its scroll area's viewport and inside the toolbar.
+            auto *viewport = chip->parentWidget()->parentWidget();
+            const QRect inViewport(chip->mapTo(viewport, QPoint(0, 0)), chip->size());
+            QVERIFY2(viewport->rect().contains(inViewport), qPrintable(code));
+            const QRect inToolbar(chip->mapTo(toolbar, QPoint(0, 0)), chip->size());
+            QVERIFY2(toolbar->rect().contains(inToolbar), qPrintable(code));
+            chips << chip;
+        }
+        const int searchY = search->mapTo(toolbar, QPoint(0, 0)).y();
+        for (QWidget *chip : chips) {
+            const int chipY = chip->mapTo(toolbar, QPoint(0, 0)).y();
+            QCOMPARE(chipY < searchY + search->height() && chipY + chip->height() > searchY, oneLine);
+        }
+        for (QScrollArea *area : toolbar->findChildren<QScrollArea *>())
+            if (area->isVisible())
+                QVERIFY(!area->horizontalScrollBar()->isVisible());
+        QPushButton *failed = nullptr;
+        for (QPushButton *b : s->findChildren<QPushButton *>("activityFailedOnly"))
+            if (b->isVisible())
+                failed = b;
+        QVERIFY(failed);
+        QVERIFY(toolbar->rect().contains(QRect(failed->mapTo(toolbar, QPoint(0, 0)), failed->size())));
+        auto *download = s->findChild<QToolButton *>("activityDownload");
+        QVERIFY(download && download->isVisible());
+        QVERIFY(download->text().endsWith(QStringLiteral("Download the report")));
+        QCOMPARE(download->toolTip(), QStringLiteral("Download the report"));
     }
 
     // Until the first summary: seven pulsing placeholder rows. A row's detail is a dialog from a

@@ -949,7 +949,7 @@ ActivityMonitorScreen::ActivityMonitorScreen(QWidget *parent) : QWidget(parent)
     connect(m_liveButton, &QToolButton::clicked, this, &ActivityMonitorScreen::toggleLive);
     m_reload = action(QStringLiteral("↻ Reload"), QStringLiteral("Reload"), QStringLiteral("activityReload"), bar);
     connect(m_reload, &QToolButton::clicked, this, [this] { detach(load()); });
-    m_download = action(QStringLiteral("⬇ Report"), QStringLiteral("Download the report"), QStringLiteral("activityDownload"), bar);
+    m_download = action(QStringLiteral("⬇ Download the report"), QStringLiteral("Download the report"), QStringLiteral("activityDownload"), bar);
     connect(m_download, &QToolButton::clicked, this, [this] { detach(download()); });
     bh->addWidget(m_liveButton);
     bh->addWidget(m_reload);
@@ -1529,7 +1529,7 @@ void ActivityMonitorScreen::render()
     m_liveButton->setToolTip(m_liveFeed ? QStringLiteral("Pause the feed") : QStringLiteral("Go live"));
     m_reload->setEnabled(!m_loading);
     m_download->setEnabled(!m_downloading);
-    m_download->setText(m_downloading ? QStringLiteral("…") : QStringLiteral("⬇ Report"));
+    m_download->setText(m_downloading ? QStringLiteral("… Download the report") : QStringLiteral("⬇ Download the report"));
     // Chips.
     layout_clear::clear(m_chips);
     auto *chipRow = new QHBoxLayout;
@@ -1579,6 +1579,11 @@ void ActivityMonitorScreen::render()
     });
     chipRow->addWidget(failedOnly);
     m_chips->addLayout(chipRow);
+    // The width the chips and the toggle take when none is hidden behind a scroll bar.
+    const QScrollArea *chipScroll = bar->findChild<QScrollArea *>();
+    const int chipsWidth = (chipScroll && chipScroll->widget() ? chipScroll->widget()->sizeHint().width()
+                                                               : bar->sizeHint().width())
+                           + chipRow->spacing() + failedOnly->sizeHint().width();
     layout_clear::clear(m_person);
     if (!m_filters.username.isEmpty()) {
         // A capsule with the person's avatar, "Only <name>" and a close mark that shows everyone.
@@ -1683,9 +1688,11 @@ void ActivityMonitorScreen::render()
     const int w = width() > 0 ? width() : 1280;
     const int gutter = w > 1472 ? (w - 1440) / 2 : 16;
     m_main->setContentsMargins(gutter, 12, gutter, 12);
-    // The search and the chips share one line from a content width of 1000, else two lines;
-    // the figures of the title bar wrap only then.
-    const bool oneLine = w - 2 * gutter >= 1000;
+    // The search and the chips share one line from a content width of 1000 when every chip
+    // fits beside the search, else two lines; the figures of the title bar wrap only then.
+    const QMargins toolMargins = m_toolbar->layout()->contentsMargins();
+    const int toolWidth = w - toolMargins.left() - toolMargins.right();
+    const bool oneLine = w - 2 * gutter >= 1000 && 380 + m_toolLine->spacing() + chipsWidth <= toolWidth;
     m_stats->setWordWrap(!oneLine);
     m_toolLine->setDirection(oneLine ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
     if (oneLine)
