@@ -420,6 +420,8 @@ private slots:
                 failed = b;
         QVERIFY(failed);
         QVERIFY(toolbar->rect().contains(QRect(failed->mapTo(toolbar, QPoint(0, 0)), failed->size())));
+        // The title bar's figures keep one line at these widths, whichever line the chips take.
+        QVERIFY(!s->findChild<QLabel *>("activityStats")->wordWrap());
         auto *download = s->findChild<QToolButton *>("activityDownload");
         QVERIFY(download && download->isVisible());
         QVERIFY(download->text().endsWith(QStringLiteral("Download the report")));

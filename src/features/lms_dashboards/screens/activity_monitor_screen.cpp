@@ -1689,11 +1689,12 @@ void ActivityMonitorScreen::render()
     const int gutter = w > 1472 ? (w - 1440) / 2 : 16;
     m_main->setContentsMargins(gutter, 12, gutter, 12);
     // The search and the chips share one line from a content width of 1000 when every chip
-    // fits beside the search, else two lines; the figures of the title bar wrap only then.
+    // fits beside the search, else two lines; the figures of the title bar wrap only below 1000.
+    const bool wideContent = w - 2 * gutter >= 1000;
     const QMargins toolMargins = m_toolbar->layout()->contentsMargins();
     const int toolWidth = w - toolMargins.left() - toolMargins.right();
-    const bool oneLine = w - 2 * gutter >= 1000 && 380 + m_toolLine->spacing() + chipsWidth <= toolWidth;
-    m_stats->setWordWrap(!oneLine);
+    const bool oneLine = wideContent && 380 + m_toolLine->spacing() + chipsWidth <= toolWidth;
+    m_stats->setWordWrap(!wideContent);
     m_toolLine->setDirection(oneLine ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
     if (oneLine)
         m_search->setFixedWidth(380);
