@@ -3,6 +3,7 @@
 #include "support/norvane_test.h"
 #include "support/signed_in_backend.h"
 
+#include "core/session/api_client.h"
 #include "core/session/session_state.h"
 #include "core/session/token_storage.h"
 #include "features/auth/auth_routes.h"
@@ -81,6 +82,7 @@ private slots:
     void cleanup()
     {
         Impersonation::setActive(std::nullopt);
+        crmShellActive = false;
         m_backend.reset();
     }
 
@@ -167,6 +169,7 @@ private slots:
         const QJsonObject session = impersonationSession("asha");
         m_backend->on("POST", kStartPath, FakeBackend::json(200, session));
         m_backend->on("POST", kStopPath, FakeBackend::json(200, impersonationSession("root.admin")));
+        crmShellActive = true;
         fakeSecureStore().failWriteKeys = {failingKey};
         const QString error = startError(impersonationPerson(), "HRMS", "Audit");
         fakeSecureStore().failWriteKeys.clear();
@@ -175,6 +178,7 @@ private slots:
         QCOMPARE(TokenStorage::cachedAccessToken.value_or(QString()), ownToken);
         QCOMPARE(await(TokenStorage::getAccessToken()).value_or(QString()), ownToken);
         QCOMPARE(CrmRoleState::active(), QStringLiteral("ADMIN"));
+        QVERIFY(crmShellActive); // the administrator's CRM pages keep their bar
         QVERIFY(!Impersonation::active());
         const QList<RecordedRequest> ends = m_backend->requests("POST", kStopPath);
         QCOMPARE(ends.size(), 1);

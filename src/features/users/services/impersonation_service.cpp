@@ -236,6 +236,7 @@ QCoro::Task<QString> ImpersonationService::start(ImpersonationUser person, QStri
                            : person.displayName;
     const QString newPortal = answer.portal;
     const QString personToken = answer.login.accessToken;
+    const bool inCrmShell = crmShellActive;
     // The badge first: a session stored without it would hide the way back after a restart.
     std::exception_ptr failure;
     try {
@@ -260,6 +261,7 @@ QCoro::Task<QString> ImpersonationService::start(ImpersonationUser person, QStri
     }
     Impersonation::setActive(std::nullopt);
     ApiClient::runSessionClearers();
+    crmShellActive = inCrmShell;
     try {
         co_await AccountPhoto::load();
         co_await AccountLevel::load();
