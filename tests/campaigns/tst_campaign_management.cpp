@@ -188,7 +188,13 @@ private slots:
         detail.insert("description", "Festival leads");
         m_backend->on("GET", path, FakeBackend::json(200, detail));
         m_backend->on("PATCH", path, FakeBackend::json(200, campaignJson(3, "Holi 2", 2)));
+        // A second press while the detail is read asks nothing more.
+        m_backend->hold("GET", path);
         click(cardOf(screen.get(), 3), "renameCampaign");
+        QVERIFY(m_backend->waitForHeld("GET", path, 1));
+        click(cardOf(screen.get(), 3), "renameCampaign");
+        QTest::qWait(50);
+        m_backend->release("GET", path);
         QPointer<QDialog> renaming = waitForDialog("renameCampaignDialog");
         QVERIFY(renaming);
         auto *description = renaming->findChild<QLineEdit *>("campaignDescriptionField");
@@ -200,6 +206,7 @@ private slots:
         QCOMPARE(sent.value("name").toString(), QStringLiteral("Holi 2"));
         QCOMPARE(sent.value("description").toString(), QStringLiteral("Festival leads"));
         QVERIFY(waitUntil([&] { return !renaming || !renaming->isVisible(); }));
+        QCOMPARE(m_backend->requests("GET", path).size(), 1);
 
         m_backend->on("GET", path, FakeBackend::json(500, QJsonObject{{"detail", "Database busy"}}));
         QVERIFY(waitUntil([&] {
