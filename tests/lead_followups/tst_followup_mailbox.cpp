@@ -436,6 +436,8 @@ private slots:
         const QRect inWindow(error->mapTo(m_fx.window.get(), QPoint(0, 0)), error->size());
         QVERIFY(m_fx.window->rect().contains(inWindow));
         compose->closeButton()->click();
+    }
+
     // While another person's account is open, an unread mail opens and stays unread: no read
     // mark is sent for them.
     void noReadMarkWhileImpersonating()
