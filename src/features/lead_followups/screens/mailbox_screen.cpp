@@ -19,6 +19,8 @@
 #include "features/shell/widgets/notification_category_bar.h"
 #include "features/shell/widgets/portal_page_shell.h"
 
+#include <QEventLoop>
+#include <QTimer>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -744,22 +746,21 @@ MailboxScreen::MailboxScreen(const QString &portal, QWidget *parent)
         MailListPage *spam = page(2);
         if (!spam)
             return;
-        const auto openFirst = [spam] {
-            if (spam->model()->rowCount() > 0)
-                detach(spam->openRow(0));
-        };
-        if (!spam->isLoading()) {
-            openFirst();
-            return;
+        // The folder's first load ends before the opener returns: a mail opened later would
+        // land on whatever is done next.
+        QPointer<MailListPage> guard(spam);
+        if (spam->isLoading()) {
+            QEventLoop wait;
+            QTimer::singleShot(10000, &wait, &QEventLoop::quit);
+            connect(spam->state(), &LoadedStateView::phaseChanged, &wait,
+                    [&wait](LoadedStateView::Phase phase) {
+                        if (phase != LoadedStateView::Phase::Loading)
+                            wait.quit();
+                    });
+            wait.exec();
         }
-        auto *once = new QObject(spam);
-        connect(spam->state(), &LoadedStateView::phaseChanged, once,
-                [once, openFirst](LoadedStateView::Phase phase) {
-                    if (phase == LoadedStateView::Phase::Loading)
-                        return;
-                    once->deleteLater();
-                    openFirst();
-                });
+        if (guard && guard->model()->rowCount() > 0)
+            detach(guard->openRow(0));
     });
     showTab(0);
     placeCompose();
