@@ -204,6 +204,41 @@ private slots:
         QVERIFY(button(screen, "reportExportExcel")->isEnabled());
     }
 
+    // The product and sales-person lists load apart: one failing leaves the other's choices.
+    void filterListsLoadApart_data()
+    {
+        QTest::addColumn<bool>("productsFail");
+        QTest::addColumn<bool>("personsFail");
+        QTest::newRow("products fail") << true << false;
+        QTest::newRow("persons fail") << false << true;
+    }
+
+    void filterListsLoadApart()
+    {
+        QFETCH(bool, productsFail);
+        QFETCH(bool, personsFail);
+        fx.setUp();
+        const auto busy = FakeBackend::json(500, QJsonObject{{"detail", "busy"}});
+        if (productsFail)
+            fx.backend->on("GET", kProducts, busy);
+        if (personsFail)
+            fx.backend->on("GET", kPersons, busy);
+        fx.backend->on("GET", kNetMargin, FakeBackend::json(200, QJsonArray{marginRow(1, "SL-1")}));
+        auto *screen = fx.openReport<NetMarginReportScreen>(deal_reports_routes::netMargin());
+        QVERIFY(screen);
+        QVERIFY(fx.backend->waitForRequests("GET", kProducts, 1));
+        QVERIFY(fx.backend->waitForRequests("GET", kPersons, 1));
+        auto *product = screen->findChild<SearchableDropdown *>("reportProduct");
+        auto *person = screen->findChild<SearchableDropdown *>("reportSalesPerson");
+        QTRY_COMPARE(product->items().size(), productsFail ? 1 : 3);
+        QTRY_COMPARE(person->items().size(), personsFail ? 1 : 2);
+        if (!personsFail)
+            QCOMPARE(person->items().at(1).text, QStringLiteral("asha"));
+        QTest::qWait(50);
+        QCOMPARE(product->items().size(), productsFail ? 1 : 3);
+        QCOMPARE(person->items().size(), personsFail ? 1 : 2);
+    }
+
     // A failed reload shows a short readable text (never the HTML page), keeps the exports off
     // and the summary marked; Retry loads again. A 403 says so.
     void failureAndRetry()

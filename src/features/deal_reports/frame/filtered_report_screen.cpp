@@ -403,7 +403,7 @@ FilteredReportScreen::FilteredReportScreen(ReportFrameConfig config, QWidget *pa
     refreshDateButtons();
     refreshSummary();
     refreshExports();
-    detach(loadFilters());
+    loadFilters();
     detach(load());
 }
 
@@ -432,43 +432,51 @@ QString FilteredReportScreen::countText(qsizetype count, const QString &noun)
     return QString::number(count) + noun + (count == 1 ? QString() : QStringLiteral("s"));
 }
 
-QCoro::Task<> FilteredReportScreen::loadFilters()
+namespace {
+
+QList<DropdownItem> optionItems(const QList<QJsonObject> &records, const char *nameKey)
+{
+    QList<DropdownItem> items{{QString(), QStringLiteral("All"), {}, {}}};
+    for (const QJsonObject &o : records) {
+        const QString id = textOf(o, QStringLiteral("id"));
+        if (id.isEmpty())
+            continue;
+        QString name = o.value(QLatin1String(nameKey)).toString();
+        if (name.isEmpty())
+            name = o.value(QLatin1String("name")).toString();
+        items.append({id, name, {}, {}});
+    }
+    return items;
+}
+
+} // namespace
+
+void FilteredReportScreen::loadFilters()
+{
+    // Each list loads on its own: one failing leaves the other's choices in place.
+    detach(loadProducts());
+    if (m_salesPerson)
+        detach(loadSalesPersons());
+}
+
+QCoro::Task<> FilteredReportScreen::loadProducts()
 {
     QPointer<FilteredReportScreen> self(this);
-    auto productsTask = CRMService::fetchSaleProducts();
-    const CrmList products = co_await std::move(productsTask);
-    if (!self || !products.ok)
+    auto task = CRMService::fetchSaleProducts();
+    const CrmList products = co_await std::move(task);
+    if (!self || !products.ok || !m_live->isLive())
+        co_return; // the drop-down keeps "All" alone
+    m_product->setItems(optionItems(products.value, "short_name"));
+}
+
+QCoro::Task<> FilteredReportScreen::loadSalesPersons()
+{
+    QPointer<FilteredReportScreen> self(this);
+    auto task = CRMService::fetchSalesPersons();
+    const CrmList persons = co_await std::move(task);
+    if (!self || !persons.ok || !m_live->isLive() || !m_salesPerson)
         co_return;
-    CrmList persons;
-    if (isMargin()) {
-        auto personsTask = CRMService::fetchSalesPersons();
-        persons = co_await std::move(personsTask);
-        if (!self || !persons.ok)
-            co_return;
-    }
-    if (!m_live->isLive())
-        co_return;
-    const auto firstText = [](const QJsonObject &o, const char *a, const char *b) {
-        const QString first = o.value(QLatin1String(a)).toString();
-        return first.isEmpty() ? o.value(QLatin1String(b)).toString() : first;
-    };
-    const auto idText = [](const QJsonObject &o) {
-        return textOf(o, QStringLiteral("id"));
-    };
-    QList<DropdownItem> productItems{{QString(), QStringLiteral("All"), {}, {}}};
-    for (const QJsonObject &p : products.value) {
-        if (!idText(p).isEmpty())
-            productItems.append({idText(p), firstText(p, "short_name", "name"), {}, {}});
-    }
-    m_product->setItems(productItems);
-    if (m_salesPerson) {
-        QList<DropdownItem> personItems{{QString(), QStringLiteral("All"), {}, {}}};
-        for (const QJsonObject &p : persons.value) {
-            if (!idText(p).isEmpty())
-                personItems.append({idText(p), firstText(p, "username", "name"), {}, {}});
-        }
-        m_salesPerson->setItems(personItems);
-    }
+    m_salesPerson->setItems(optionItems(persons.value, "username"));
 }
 
 QCoro::Task<> FilteredReportScreen::load()

@@ -125,7 +125,9 @@ protected:
 
 private:
     bool isMargin() const { return m_config.variant == ReportFrameConfig::Variant::Margin; }
-    QCoro::Task<> loadFilters();
+    void loadFilters();
+    QCoro::Task<> loadProducts();
+    QCoro::Task<> loadSalesPersons();
     void runSearch();
     QList<QJsonObject> matching(const QString &query);
     void showRows(QList<QJsonObject> rows);
