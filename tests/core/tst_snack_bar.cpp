@@ -111,6 +111,36 @@ private slots:
         QVERIFY(SnackBar::current(m_anchor) == nullptr);
     }
 
+    // A message that holds the next keeps its place: the newest later one waits, unseen by
+    // name, and shows when it closes, for its own full time.
+    void heldMessageShowsTheNextAfterIt()
+    {
+        SnackBar::Options held;
+        held.holdsNext = true;
+        held.durationMs = 60;
+        QPointer<SnackBar> first = SnackBar::show(m_anchor, QStringLiteral("Mailed"), held);
+        QPointer<SnackBar> dropped = SnackBar::show(m_anchor, QStringLiteral("Dropped"));
+        SnackBar *next = SnackBar::show(m_anchor, QStringLiteral("Status"), SnackBar::Kind::Error);
+        QCOMPARE(SnackBar::current(m_anchor), first.data());
+        QCOMPARE(shownText(), QStringLiteral("Mailed"));
+        QCOMPARE(m_window->findChildren<QLabel *>(QStringLiteral("snackBarText")).size(), 1);
+        QVERIFY(!next->isVisible());
+        QTRY_VERIFY(dropped.isNull());
+
+        QTRY_COMPARE(SnackBar::current(m_anchor), next);
+        QVERIFY(next->isVisible());
+        QCOMPARE(shownText(), QStringLiteral("Status"));
+        QCOMPARE(next->findChild<QTimer *>()->interval(), 4000);
+        QTRY_VERIFY(first.isNull());
+
+        // Closing everything leaves nothing waiting to show.
+        SnackBar::show(m_anchor, QStringLiteral("Held"), held);
+        QPointer<SnackBar> waiting = SnackBar::show(m_anchor, QStringLiteral("Waiting"));
+        SnackBar::hideAll();
+        QVERIFY(SnackBar::current(m_anchor) == nullptr);
+        QTRY_VERIFY(waiting.isNull());
+    }
+
     void hideAllClosesEveryWindowsBar()
     {
         QWidget other;

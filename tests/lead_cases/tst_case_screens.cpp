@@ -97,6 +97,7 @@ struct Section
     int activity = 0;
     int pending = 0;
     int shared = 0;
+    QString sharedMessage; // what the lead's status change shows, as the lead detail does
     QStringList emails;
 
     explicit Section(const Lead &lead)
@@ -106,7 +107,11 @@ struct Section
         RecoverySharesSection::Callbacks c;
         c.onActivity = [this] { ++activity; };
         c.onQuotePending = [this] { return count(&pending); };
-        c.onQuoteShared = [this] { return count(&shared); };
+        c.onQuoteShared = [this] {
+            if (!sharedMessage.isEmpty())
+                SnackBar::show(section, sharedMessage, SnackBar::Kind::Success);
+            return count(&shared);
+        };
         c.onEmailSaved = [this](const QString &e) { emails << e; };
         section = new RecoverySharesSection(lead, c, window.get());
         section->resize(860, 1400);
@@ -855,6 +860,7 @@ private slots:
                       FakeBackend::json(200, QJsonObject{{"to_email", "asha@example.in"},
                                                          {"cc", QJsonArray{"tl@x.in"}}}));
         Section s(caseLead());
+        s.sharedMessage = QStringLiteral("Engaged \u00B7 IEPF \u00B7 Quote Shared");
         QVERIFY(s.loaded());
         fakeFileSelector().nextFiles = {picked("sheet.xlsx", "PK")};
         entry(s.find<LedgerDropdown>("quotationMenu"), "Upload Sheet")->trigger();
@@ -868,8 +874,12 @@ private slots:
                      .json()
                      .toObject(),
                  (QJsonObject{{"kind", "QUOTATION"}}));
-        QCOMPARE(snackText(s.section), QStringLiteral("Quotation emailed to asha@example.in \u00B7 cc tl@x.in"));
+        // The lead's status message follows the emailed one instead of replacing it.
+        QCOMPARE(snackText(s.section),
+                 QStringLiteral("Quotation emailed to asha@example.in \u00B7 cc tl@x.in"));
         QCOMPARE(s.activity, 1);
+        SnackBar::current(s.section)->dismiss();
+        QCOMPARE(snackText(s.section), QStringLiteral("Engaged \u00B7 IEPF \u00B7 Quote Shared"));
     }
 };
 NORVANE_TEST(TstRecoverySection)

@@ -14,6 +14,7 @@
 
 namespace {
 const QString kObjectName = QStringLiteral("snackBar");
+const QString kWaitingName = QStringLiteral("snackBarWaiting");
 } // namespace
 
 SnackBar::SnackBar(QWidget *window, const QString &text, const Options &options)
@@ -110,14 +111,47 @@ SnackBar *SnackBar::show(QWidget *anchor, const QString &text, const Options &op
     if (!anchor)
         return nullptr;
     QWidget *window = anchor->window();
-    hideCurrent(window);
+    SnackBar *shown = current(window);
     auto *bar = new SnackBar(window, text, options);
-    bar->place();
-    bar->raise();
-    bar->QWidget::show();
-    if (options.durationMs > 0)
-        bar->m_timer->start(options.durationMs);
+    if (shown && shown->m_options.holdsNext) {
+        if (shown->m_next)
+            shown->m_next->dismiss();
+        bar->setObjectName(kWaitingName);
+        bar->setPartNamesFound(false);
+        bar->hide();
+        shown->m_next = bar;
+        return bar;
+    }
+    if (shown)
+        shown->dismiss();
+    bar->appear();
     return bar;
+}
+
+void SnackBar::setPartNamesFound(bool found)
+{
+    // A waiting message's parts are not found by name until it shows.
+    const char *kept = "snackBarPartName";
+    for (QWidget *part : findChildren<QWidget *>()) {
+        if (found) {
+            if (part->property(kept).isValid())
+                part->setObjectName(part->property(kept).toString());
+        } else if (!part->objectName().isEmpty()) {
+            part->setProperty(kept, part->objectName());
+            part->setObjectName(QString());
+        }
+    }
+}
+
+void SnackBar::appear()
+{
+    setObjectName(kObjectName);
+    setPartNamesFound(true);
+    place();
+    raise();
+    QWidget::show();
+    if (m_options.durationMs > 0)
+        m_timer->start(m_options.durationMs);
 }
 
 SnackBar *SnackBar::current(const QWidget *anchor)
@@ -137,9 +171,12 @@ void SnackBar::hideAll()
 {
     const QWidgetList windows = QApplication::topLevelWidgets();
     for (QWidget *w : windows) {
-        const auto bars = w->findChildren<SnackBar *>(kObjectName, Qt::FindDirectChildrenOnly);
-        for (SnackBar *bar : bars)
-            bar->dismiss();
+        // Waiting ones first, so that none shows when the one before it closes.
+        for (const QString &name : {kWaitingName, kObjectName}) {
+            const auto bars = w->findChildren<SnackBar *>(name, Qt::FindDirectChildrenOnly);
+            for (SnackBar *bar : bars)
+                bar->dismiss();
+        }
     }
 }
 
@@ -162,6 +199,8 @@ void SnackBar::dismiss()
     hide();
     emit dismissed();
     deleteLater();
+    if (m_next && !m_next->m_dismissed)
+        m_next->appear();
 }
 
 QColor SnackBar::backgroundColor() const

@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QIcon>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -14,7 +15,8 @@ class QPushButton;
 class QTimer;
 
 // A floating message over the anchor's window: one per window, a new one replaces the one
-// shown. It closes by itself after its duration. Texts are shown as plain text.
+// shown unless that one holds the next (it then waits its turn). It closes by itself after its
+// duration. Texts are shown as plain text.
 // Tests find it by objectName "snackBar" and read the label "snackBarText".
 class SnackBar : public QWidget
 {
@@ -39,6 +41,7 @@ public:
         Position position = Position::Bottom;
         int maxWidth = 0; // 0: the theme's width
         int margin = -1;  // distance from the window's edges; -1: the theme's margin
+        bool holdsNext = false; // a later message waits until this one has closed
     };
 
     static SnackBar *show(QWidget *anchor, const QString &text,
@@ -46,7 +49,8 @@ public:
                           std::function<void()> onAction = {});
     static SnackBar *show(QWidget *anchor, const QString &text, Kind kind,
                           int durationMs = tokens::snackDefaultMs);
-    // Shows text over anchor's window; nothing (null) without an anchor.
+    // Shows text over anchor's window; nothing (null) without an anchor. Over a message that
+    // holds the next, the new one shows once that has closed (the newest waiting one wins).
     static SnackBar *show(QWidget *anchor, const QString &text, const Options &options);
 
     // The snack bar shown over anchor's window, or null.
@@ -71,6 +75,8 @@ protected:
 
 private:
     SnackBar(QWidget *window, const QString &text, const Options &options);
+    void appear();
+    void setPartNamesFound(bool found);
     void place();
     QColor backgroundColor() const;
     QColor foregroundColor() const;
@@ -80,4 +86,5 @@ private:
     QPushButton *m_action = nullptr;
     QTimer *m_timer = nullptr;
     bool m_dismissed = false;
+    QPointer<SnackBar> m_next; // waiting for this one to close
 };

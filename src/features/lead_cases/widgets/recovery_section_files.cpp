@@ -12,6 +12,7 @@
 #include "core/widgets/dialog_run.h"
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/loaded_state.h"
+#include "core/widgets/snack_bar.h"
 #include "features/lead_cases/widgets/client_email_dialog.h"
 #include "features/lead_cases/widgets/ledger_widgets.h"
 #include "features/leads/services/recovery_service.h"
@@ -666,7 +667,11 @@ QCoro::Task<> RecoverySharesSection::mailDocument(MailKind kind, bool confirm)
         QString text = label + (to->to.isEmpty() ? QStringLiteral(" emailed") : QStringLiteral(" emailed to ") + to->to);
         if (!to->cc.isEmpty())
             text += QStringLiteral(" \u00B7 cc ") + to->cc.join(QStringLiteral(", "));
-        snack(text);
+        // Who got the mail stays readable: the lead's status message that follows waits for it.
+        SnackBar::Options options;
+        options.kind = SnackBar::Kind::Success;
+        options.holdsNext = true;
+        SnackBar::show(this, text, options);
     }
     if (sent || result.timedOut) {
         if (m_callbacks.onActivity)
