@@ -7,7 +7,10 @@
 
 #include "core/app_error.h"
 #include "core/export/payment_export_helper.h"
+#include "core/utils/date_utils.h"
 
+#include <QDir>
+#include <QFile>
 #include <QPdfDocument>
 #include <QPdfSelection>
 #include <QRegularExpression>
@@ -210,11 +213,33 @@ private slots:
         QCOMPARE(saves.size(), 2);
         for (const FakeFileSaver::Save &save : saves) {
             QCOMPARE(save.kind, FakeFileSaver::Save::Kind::Downloads);
-            QCOMPARE(save.ifExists, platform::FileSaver::IfExists::Replace);
+            QCOMPARE(save.ifExists, platform::FileSaver::IfExists::KeepBoth);
         }
         QCOMPARE(saves.at(0).fileName, xlsx);
         QVERIFY(saves.at(1).bytes.startsWith("%PDF"));
         QVERIFY(fakeFileSaver().openedFiles.isEmpty());
+    }
+
+    // Two exports in the same India minute share a name: the second is kept beside the first
+    // and its own name is returned.
+    void secondExportInTheMinuteKeepsTheFirst()
+    {
+        date_utils::setClockForTesting(
+            [] { return QDateTime(QDate(2026, 3, 10), QTime(9, 0, 30), Qt::UTC); });
+        const QString first = await(PaymentExportHelper::exportExcel({payment(5)}, {}));
+        const QString second = await(PaymentExportHelper::exportExcel({payment(6)}, {}));
+        date_utils::setClockForTesting({});
+        QCOMPARE(first, QStringLiteral("payment_report_20260310_1430.xlsx"));
+        QCOMPARE(second, QStringLiteral("payment_report_20260310_1430 (1).xlsx"));
+        const QDir downloads(fakeFileSaver().downloadsFolder());
+        QStringList files = downloads.entryList(QDir::Files);
+        files.sort();
+        QStringList want{first, second};
+        want.sort();
+        QCOMPARE(files, want);
+        QFile kept(downloads.filePath(first));
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), fakeFileSaver().saves.first().bytes);
     }
 
     void saveFailureReachesTheCaller()

@@ -488,7 +488,7 @@ private slots:
         QCOMPARE(saver.saves.size(), 1);
         const FakeFileSaver::Save &save = saver.saves.first();
         QCOMPARE(save.kind, FakeFileSaver::Save::Kind::Downloads);
-        QCOMPARE(save.ifExists, platform::FileSaver::IfExists::Replace);
+        QCOMPARE(save.ifExists, platform::FileSaver::IfExists::KeepBoth);
         QVERIFY2(QRegularExpression("^buy_report_\\d{13}\\.xlsx$").match(save.fileName).hasMatch(),
                  qPrintable(save.fileName));
         QVERIFY(save.result.ok);

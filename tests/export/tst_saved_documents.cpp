@@ -59,7 +59,7 @@ private slots:
         QCOMPARE(fakeFileSaver().saves.size(), 1);
         const auto &save = fakeFileSaver().saves.first();
         QCOMPARE(save.kind, norvane::test::FakeFileSaver::Save::Kind::Downloads);
-        QCOMPARE(save.ifExists, platform::FileSaver::IfExists::Replace);
+        QCOMPARE(save.ifExists, platform::FileSaver::IfExists::KeepBoth);
         QCOMPARE(QFileInfo(path).fileName(), saved);
         QCOMPARE(QFileInfo(path).absolutePath(),
                  QDir(fakeFileSaver().downloadsFolder()).absolutePath());
@@ -67,6 +67,29 @@ private slots:
         SnackBar *snack = SnackBar::current(m_screen.get());
         QVERIFY(snack);
         QCOMPARE(snack->text(), QStringLiteral("Downloaded: ") + path);
+    }
+
+    // A second save under a name already in Downloads keeps both files: the new one takes the
+    // next free " (n)" name, whichever of the two savers writes it.
+    void sameNameTwiceKeepsBoth()
+    {
+        const QString first = norvane::test::await(
+            export_files::saveDownloadAndOpen(m_screen.get(), "note.pdf", "%PDF-one"));
+        const QString second = norvane::test::await(
+            export_files::saveDownloadAndOpen(m_screen.get(), "note.pdf", "%PDF-two"));
+        const QString third =
+            norvane::test::await(export_files::saveToDownloads("note.pdf", "%PDF-three")).path;
+        const auto contents = [](const QString &path) {
+            QFile file(path);
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+        };
+        QCOMPARE(QFileInfo(first).fileName(), QStringLiteral("note.pdf"));
+        QCOMPARE(QFileInfo(second).fileName(), QStringLiteral("note (1).pdf"));
+        QCOMPARE(QFileInfo(third).fileName(), QStringLiteral("note (2).pdf"));
+        QCOMPARE(contents(first), QByteArray("%PDF-one"));
+        QCOMPARE(contents(second), QByteArray("%PDF-two"));
+        QCOMPARE(contents(third), QByteArray("%PDF-three"));
+        QCOMPARE(SnackBar::current(m_screen.get())->text(), QStringLiteral("Downloaded: ") + second);
     }
 
     // A failed write is thrown to the caller; nothing is opened or told.

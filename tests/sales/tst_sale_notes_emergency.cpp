@@ -93,7 +93,7 @@ private slots:
         QCOMPARE(saver.saves.size(), qsizetype(1));
         const Save &save = saver.saves.first();
         QCOMPARE(save.kind, Save::Kind::Downloads);
-        QCOMPARE(save.ifExists, platform::FileSaver::IfExists::Replace);
+        QCOMPARE(save.ifExists, platform::FileSaver::IfExists::KeepBoth);
         QCOMPARE(save.bytes, kDraftPdf);
         const QRegularExpressionMatch name =
             QRegularExpression("^draft_deal_note_(\\d+)\\.pdf$").match(save.fileName);

@@ -37,29 +37,20 @@ QCoro::Task<QByteArray> buildOffThread(std::function<QByteArray()> build)
 
 QCoro::Task<platform::FileSaver::SaveResult> saveToDownloads(QString fileName, QByteArray bytes)
 {
-    const auto replace = platform::FileSaver::IfExists::Replace;
+    const auto keepBoth = platform::FileSaver::IfExists::KeepBoth;
     platform::FileSaver::SaveResult saved =
-        co_await platform::fileSaver().saveToDownloads(fileName, bytes, replace);
+        co_await platform::fileSaver().saveToDownloads(fileName, bytes, keepBoth);
     if (!saved.ok)
         throw AppError(saved.error.isEmpty() ? QStringLiteral("Could not save the file")
                                              : saved.error);
     co_return saved;
 }
 
-QCoro::Task<QString> saveDownloadAndOpen(QWidget *context, QString fileName, QByteArray bytes,
-                                         platform::FileSaver::IfExists ifExists)
+QCoro::Task<QString> saveDownloadAndOpen(QWidget *context, QString fileName, QByteArray bytes)
 {
     const QPointer<QWidget> screen(context);
-    platform::FileSaver::SaveResult saved;
-    if (ifExists == platform::FileSaver::IfExists::Replace) {
-        saved = co_await saveToDownloads(platform::plainFileName(fileName), bytes);
-    } else {
-        saved = co_await platform::fileSaver().saveToDownloads(platform::plainFileName(fileName),
-                                                               bytes, ifExists);
-        if (!saved.ok)
-            throw AppError(saved.error.isEmpty() ? QStringLiteral("Could not save the file")
-                                                 : saved.error);
-    }
+    const platform::FileSaver::SaveResult saved =
+        co_await saveToDownloads(platform::plainFileName(fileName), bytes);
     document_opener::openSavedDocument(saved.path);
     if (screen)
         SnackBar::show(screen, QStringLiteral("Downloaded: ") + saved.path);

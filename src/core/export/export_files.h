@@ -17,17 +17,16 @@ namespace export_files {
 // Runs build on a worker thread; an error thrown there is thrown again here.
 QCoro::Task<QByteArray> buildOffThread(std::function<QByteArray()> build);
 
-// Saves bytes into Downloads under fileName, replacing a file of that name. Throws AppError
-// with the saver's message ("Could not save the file" when it gives none) on failure.
+// Saves bytes into Downloads under fileName; a file of that name already there is kept and the
+// new one takes a free name beside it ("name (1).ext"). Throws AppError with the saver's
+// message ("Could not save the file" when it gives none) on failure.
 QCoro::Task<platform::FileSaver::SaveResult> saveToDownloads(QString fileName, QByteArray bytes);
 
 // A generated document handed to the user: saved into Downloads under the plain form of
-// fileName (replacing a file of that name, or beside it under a free name with KeepBoth),
-// opened through the document opener (allowed types only; whether it opened is not checked)
-// and, while context still exists, told by the notice "Downloaded: <path>". Returns the path
+// fileName (beside a file of that name under a free name, as saveToDownloads does), opened
+// through the document opener (allowed types only; whether it opened is not checked) and,
+// while context still exists, told by the notice "Downloaded: <path>". Returns the path
 // written; a failure to write throws AppError.
-QCoro::Task<QString> saveDownloadAndOpen(
-    QWidget *context, QString fileName, QByteArray bytes,
-    platform::FileSaver::IfExists ifExists = platform::FileSaver::IfExists::Replace);
+QCoro::Task<QString> saveDownloadAndOpen(QWidget *context, QString fileName, QByteArray bytes);
 
 } // namespace export_files

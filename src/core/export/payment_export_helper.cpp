@@ -9,6 +9,7 @@
 #include "core/utils/money.h"
 
 #include <QDate>
+#include <QFileInfo>
 #include <QTime>
 
 namespace {
@@ -31,7 +32,7 @@ bool isMoneyColumn(int column)
 
 QDateTime PaymentExportHelper::nowIst()
 {
-    return date_utils::toIst(QDateTime::currentDateTimeUtc());
+    return date_utils::toIst(date_utils::nowUtc());
 }
 
 QString PaymentExportHelper::generatedAt()
@@ -236,8 +237,9 @@ QCoro::Task<QString> PaymentExportHelper::save(QByteArray bytes, QString extensi
     const QString name =
         QStringLiteral("payment_report_") + nowIst().toString(QStringLiteral("yyyyMMdd_HHmm"));
     const QString fileName = name + QLatin1Char('.') + extension;
-    co_await export_files::saveToDownloads(fileName, bytes);
-    co_return fileName;
+    const platform::FileSaver::SaveResult saved =
+        co_await export_files::saveToDownloads(fileName, bytes);
+    co_return QFileInfo(saved.path).fileName(); // a second one in the minute is "name (1)"
 }
 
 QCoro::Task<QString> PaymentExportHelper::exportExcel(QList<PaymentExportRow> payments,

@@ -45,7 +45,7 @@ struct PaymentExportRow
 
 // The payment register: the payments the list shows, as an Excel workbook or a PDF saved
 // into Downloads as payment_report_<India yyyyMMdd_HHmm>.<xlsx|pdf> (a second export in the
-// same minute replaces the first). Both return the file name written.
+// same minute is kept beside the first, as "... (1)"). Both return the file name written.
 class PaymentExportHelper
 {
 public:

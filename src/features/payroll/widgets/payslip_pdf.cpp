@@ -700,8 +700,7 @@ QCoro::Task<QString> PayslipPdf::download(QWidget *context, QJsonObject record)
         co_return QString();
     const QString name = payslip_pdf_text::fileName(record);
     // Never over another slip of the same name: the new one gets a free name beside it.
-    co_return co_await export_files::saveDownloadAndOpen(
-        screen, name, bytes, platform::FileSaver::IfExists::KeepBoth);
+    co_return co_await export_files::saveDownloadAndOpen(screen, name, bytes);
 }
 
 QCoro::Task<bool> PayslipPdf::downloadOrReport(QWidget *context, QJsonObject record)
