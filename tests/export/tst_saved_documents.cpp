@@ -89,7 +89,8 @@ private slots:
         QCOMPARE(contents(first), QByteArray("%PDF-one"));
         QCOMPARE(contents(second), QByteArray("%PDF-two"));
         QCOMPARE(contents(third), QByteArray("%PDF-three"));
-        QCOMPARE(SnackBar::current(m_screen.get())->text(), QStringLiteral("Downloaded: ") + second);
+        QCOMPARE(SnackBar::current(m_screen.get())->text(),
+                 QStringLiteral("Downloaded: ") + second);
     }
 
     // A failed write is thrown to the caller; nothing is opened or told.

@@ -502,6 +502,56 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(net::TimeoutError, norvane::test::await(std::move(slow)));
     }
 
+    // A large answer that keeps coming in for longer than the idle limit, each pause shorter
+    // than it, is read whole, into the body or a sink: only silence ends it, as on the
+    // ordinary path. A pause beyond the limit does end it.
+    void slowLargeAnswerOutlivesIdleLimit_data()
+    {
+        QTest::addColumn<bool>("sunk");
+        QTest::addColumn<bool>("stalls");
+        QTest::newRow("into the body") << false << false;
+        QTest::newRow("to a sink") << true << false;
+        QTest::newRow("silent beyond the limit") << false << true;
+    }
+    void slowLargeAnswerOutlivesIdleLimit()
+    {
+        QFETCH(bool, sunk);
+        QFETCH(bool, stalls);
+        net::setIdleLimit(std::chrono::milliseconds(200));
+        // Not a type the backend compresses: a compressor would hold the small pieces back.
+        FakeBackend::Response answer = FakeBackend::bytes(200, {}, "application/octet-stream");
+        QByteArray whole;
+        for (int i = 0; i < 12; ++i) {
+            const QByteArray piece = QByteArray(i == 0 ? "[" : ",") + QByteArray::number(i);
+            answer.withChunk(stalls && i == 6 ? 700 : 80, piece); // about 1 s in all
+            whole += piece;
+        }
+        answer.withChunk(80, "]");
+        whole += ']';
+        m_backend->on("GET", QStringLiteral("/api/trickle/"), answer);
+        auto taken = std::make_shared<QByteArray>();
+        net::BodySink sink;
+        if (sunk)
+            sink = [taken](QByteArrayView bytes) { taken->append(bytes); };
+        const QString address = url(QStringLiteral("/api/trickle/"));
+        if (stalls) {
+            QVERIFY_THROWS_EXCEPTION(net::TimeoutError,
+                                     norvane::test::await(net::getLarge(address, {}, sink)));
+            return;
+        }
+        QElapsedTimer clock;
+        clock.start();
+        net::Response r;
+        try {
+            r = norvane::test::await(net::getLarge(address, {}, sink));
+        } catch (const net::TimeoutError &) {
+            QFAIL("timed out while the answer kept coming in");
+        }
+        QCOMPARE(r.status, 200);
+        QCOMPARE(sunk ? *taken : r.body, whole);
+        QVERIFY2(clock.elapsed() > 600, "the answer did not outlast the idle limit");
+    }
+
     // Only a 2xx answer goes to the sink: a refused one keeps its body, and a 401 that is sent
     // again with the renewed token gives the sink the second answer alone.
     void refusedLargeAnswerKeepsItsBody()
