@@ -1,3 +1,4 @@
+#include "support/app_look.h"
 #include "support/newest_load.h"
 #include "support/norvane_test.h"
 
@@ -583,6 +584,56 @@ private slots:
         QVERIFY(!shown("bankBookProduct"));
         QVERIFY(!shown("bankBookEnteredBy"));
         QVERIFY(shown("bankBookMode"));
+    }
+
+    // The filter boxes stand in one line: "Entered by" as high and as tall as "Mode", "Min ₹"
+    // and "Max ₹" beside it, at both window sizes.
+    void filterBoxesShareTheirHeight_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("1280x720") << QSize(1280, 720);
+        QTest::newRow("1600x1000") << QSize(1600, 1000);
+    }
+    void filterBoxesShareTheirHeight()
+    {
+        QFETCH(QSize, size);
+        const norvane::test::AppLookScope look; // the field heights come from the app's sheet
+        fx.setUp(3, size);
+        QJsonObject reply = bankBookReply(3);
+        const QJsonArray people{QJsonObject{{"id", 7}, {"name", "Neha"}}};
+        reply.insert("filter_options", QJsonObject{{"modes", QJsonArray{"NEFT", "IMPS"}},
+                                                   {"created_by", people}});
+        fx.backend->on("GET", kBook, FakeBackend::json(200, reply));
+        BankBookDetailScreen *detail = fx.openDetail();
+        QVERIFY(detail);
+        QVERIFY(fx.settle(detail, 1));
+        auto *bar = detail->findChild<QWidget *>(QStringLiteral("bankBookFilterCard"));
+        const auto box = [&](const char *name) {
+            QWidget *w = detail->findChild<QWidget *>(QString::fromLatin1(name));
+            return w && w->isVisible() ? QRect(w->mapTo(bar, QPoint()), w->size()) : QRect();
+        };
+        QTRY_VERIFY(box("bankBookEnteredBy").isValid() && box("bankBookMode").isValid());
+        const QRect entered = box("bankBookEnteredBy");
+        const QRect mode = box("bankBookMode");
+        QCOMPARE(entered.height(), mode.height());
+        for (const char *name : {"bankBookMin", "bankBookMax", "bankBookStatus"})
+            QCOMPARE(box(name).height(), mode.height());
+        // Level with the boxes of its line.
+        int beside = 0;
+        for (const char *name : {"bankBookMode", "bankBookMin", "bankBookMax"}) {
+            const QRect other = box(name);
+            if (other.top() < entered.bottom() && entered.top() < other.bottom()) {
+                QCOMPARE(entered.top(), other.top());
+                ++beside;
+            }
+        }
+        QVERIFY(beside > 0);
+        const auto captionOf = [&](const char *name) {
+            QWidget *w = detail->findChild<QWidget *>(QString::fromLatin1(name));
+            QWidget *caption = w->parentWidget()->findChild<QWidget *>(QStringLiteral("caption"));
+            return caption->mapTo(bar, QPoint()).y() - w->mapTo(bar, QPoint()).y();
+        };
+        QCOMPARE(captionOf("bankBookEnteredBy"), captionOf("bankBookMode"));
     }
 
     void overviewCardsTellTheirState()

@@ -1,3 +1,4 @@
+#include "support/app_look.h"
 #include "support/fake_file_saver.h"
 #include "support/fake_platform.h"
 #include "support/newest_load.h"
@@ -177,6 +178,31 @@ private slots:
                  QStringLiteral("Search a Client above to open its statement"));
         QVERIFY(!screen->exportsShown());
         QVERIFY(!child<QWidget>(screen.get(), QStringLiteral("statementPdfAction"))->isVisible());
+    }
+
+    // The Type box and the party box stand level and equally tall, at both window widths.
+    void typeAndPartyBoxesLineUp_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("1280") << 1280;
+        QTest::newRow("1600") << 1600;
+    }
+    void typeAndPartyBoxesLineUp()
+    {
+        QFETCH(int, width);
+        const AppLookScope look; // the field heights come from the app's sheet
+        auto screen = open();
+        QVERIFY(screen);
+        screen->resize(width, 760);
+        QTest::qWait(20);
+        auto *filters = child<QWidget>(screen.get(), QStringLiteral("statementFilters"));
+        const auto box = [filters](QWidget *w) {
+            return QRect(w->mapTo(filters, QPoint()), w->size());
+        };
+        const QRect kind = box(child<QWidget>(screen.get(), QStringLiteral("statementKind")));
+        const QRect party = box(screen->partyField());
+        QCOMPARE(kind.height(), party.height());
+        QCOMPARE(kind.top(), party.top());
     }
 
     // A failed party list says so (a refusal with the server's words); its picker never

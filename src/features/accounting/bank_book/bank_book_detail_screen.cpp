@@ -433,6 +433,11 @@ QWidget *BankBookDetailScreen::buildFilterBar()
     m_clear->setIcon(icons::icon(QStringLiteral("close"), QColor::fromRgba(look::muted), 16));
     connect(m_clear, &QPushButton::clicked, this, &BankBookDetailScreen::clearFilters);
 
+    // The choice fields take the height of the typed and drop-down boxes beside them, so that
+    // every box of a line stands level under its caption.
+    m_min->ensurePolished();
+    for (SearchableDropdown *drop : {m_partyDrop, m_enteredDrop})
+        drop->setFixedHeight(m_min->sizeHint().height());
     m_partyBox = captioned(QStringLiteral("Party"), m_partyDrop, card);
     m_productWrap = captioned(QStringLiteral("Product"), m_productBox, card);
     m_modeWrap = captioned(QStringLiteral("Mode"), m_modeBox, card);

@@ -152,10 +152,15 @@ AccountStatementScreen::AccountStatementScreen(QWidget *parent)
     kindCaption->setStyleSheet(QStringLiteral("color: #616161; font-size: 12px;"));
     kindLayout->addWidget(kindCaption);
     kindLayout->addWidget(m_kindPicker);
+    // The two boxes stand level: the Type box as tall as the party box, both on the line's foot.
+    m_partyField->ensurePolished();
+    m_kindPicker->setFixedHeight(m_partyField->sizeHint().height());
+    m_kindPicker->setStyleSheet(
+        QStringLiteral("QComboBox { padding-top: 0px; padding-bottom: 0px; }"));
     auto *firstLine = new QHBoxLayout;
     firstLine->setSpacing(12);
-    firstLine->addWidget(kindBox, 1);
-    firstLine->addWidget(m_partyField, 2);
+    firstLine->addWidget(kindBox, 1, Qt::AlignBottom);
+    firstLine->addWidget(m_partyField, 2, Qt::AlignBottom);
     auto *errorLine = new QHBoxLayout;
     errorLine->addWidget(m_partyFailure, 1);
     errorLine->addWidget(m_partySkippedLabel, 1);
