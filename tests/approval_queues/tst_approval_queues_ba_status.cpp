@@ -16,6 +16,7 @@
 #include <QJsonArray>
 #include <QAbstractScrollArea>
 #include <QListView>
+#include <QScrollBar>
 #include <QWheelEvent>
 #include <QJsonDocument>
 #include <QLabel>
@@ -164,6 +165,47 @@ private slots:
         const QRect card = rows->visualRect(rows->model()->index(0, 0));
         QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, card.topLeft() + QPoint(30, 20));
         QVERIFY(m_fx.waitForRoute(approval_queues_routes::customerDetail));
+    }
+
+    // A list longer than the page scrolls down only: every card ends inside the viewport, left
+    // of the vertical scroll bar, at both window sizes.
+    void cardsStayClearOfTheScrollBar_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("1280x720") << QSize(1280, 720);
+        QTest::newRow("1600x1000") << QSize(1600, 1000);
+    }
+    void cardsStayClearOfTheScrollBar()
+    {
+        QFETCH(QSize, size);
+        QJsonArray rows;
+        for (int i = 0; i < 12; ++i)
+            rows.append(QJsonObject{{"id", 10 + i},
+                                    {"name", QStringLiteral("Associate %1").arg(i)},
+                                    {"ba_code", QStringLiteral("BA%1").arg(i)},
+                                    {"document_status", "PARTIALLY_COMPLETE"},
+                                    {"missing_documents", QJsonArray{"COI"}}});
+        m_backend->on("GET", "/api/crm/ba-document-status/",
+                      FakeBackend::json(200, QJsonObject{{"can_edit", true},
+                                                         {"options", QJsonArray{"COI"}},
+                                                         {"rows", rows}}));
+        QVERIFY(m_fx.open(size, [](Navigator &n) { registerApprovalQueuesRoutes(n); }));
+        auto *s = m_fx.push<BaDocumentStatusScreen>(approval_queues_routes::baDocumentStatus);
+        QVERIFY(s);
+        auto *list = child<QListView>(s, "baRows");
+        QTRY_VERIFY(list->isVisible() && list->model()->rowCount() == 12);
+        QTRY_VERIFY(list->verticalScrollBar()->isVisible());
+        QTest::qWait(20);
+        QCOMPARE(list->horizontalScrollBar()->maximum(), 0);
+        const int room = list->viewport()->width();
+        for (int row = 0; row < 12; row += 11) {
+            const QRect card = list->visualRect(list->model()->index(row, 0));
+            QVERIFY2(card.right() < room, qPrintable(QStringLiteral("card %1 ends at %2 of %3")
+                                                         .arg(row)
+                                                         .arg(card.right())
+                                                         .arg(room)));
+        }
+        QVERIFY(s->editButtonRect(0).right() < room);
     }
 
     void failedLoadShowsTheServersMessage()

@@ -193,8 +193,11 @@ public:
 
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
-        const Parts p = layout(m_model->rowAt(index.row()), m_model->mayEdit(), QPoint(0, 0), option.rect.width());
-        return {option.rect.width(), p.card.height() + kGap};
+        // As wide as the room the list leaves beside its scroll bar, never wider.
+        const auto *view = qobject_cast<const QAbstractItemView *>(parent());
+        const int width = view ? view->viewport()->width() : option.rect.width();
+        const Parts p = layout(m_model->rowAt(index.row()), m_model->mayEdit(), QPoint(0, 0), width);
+        return {width, p.card.height() + kGap};
     }
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
@@ -305,6 +308,7 @@ BaDocumentStatusScreen::BaDocumentStatusScreen(QWidget *parent) : QWidget(parent
     m_list->setCursor(Qt::PointingHandCursor);
     m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_list->setResizeMode(QListView::Adjust);
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_list->setStyleSheet(QStringLiteral("QListView{background:transparent;}"));
     m_list->viewport()->installEventFilter(this);
     pull_to_refresh::attach(m_list, [this] { detach(load()); });
