@@ -11,6 +11,9 @@
 #include "features/deal_reports/transactions/transaction_id_screen.h"
 
 #include <QDialog>
+#include <QStyleOptionViewItem>
+#include <QPainter>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -57,9 +60,9 @@ class TstTransactionDesks : public QObject
 
     DealReportsFixture fx;
 
-    DeliveryTransactionScreen *openDesk(const QJsonArray &rows)
+    DeliveryTransactionScreen *openDesk(const QJsonArray &rows, QSize size = QSize(1400, 900))
     {
-        fx.setUp();
+        fx.setUp(size);
         fx.backend->on("GET", kDeliveries, FakeBackend::json(200, rows));
         auto *screen =
             fx.openReport<DeliveryTransactionScreen>(deal_reports_routes::deliveryTransactions());
@@ -109,6 +112,98 @@ private slots:
     }
 
     void cleanup() { fx.tearDown(); }
+
+    // The row's action stays in view at the table's right edge, however wide the columns are,
+    // level with its row; its button is a single action (an edit icon, no menu arrow) and opens
+    // the row's dialog.
+    void actionStaysInView_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("1280x720") << QSize(1280, 720);
+        QTest::newRow("1600x1000") << QSize(1600, 1000);
+    }
+    void actionStaysInView()
+    {
+        QFETCH(QSize, size);
+        QJsonArray rows;
+        for (int i = 1; i <= 30; ++i)
+            rows.append(deliveryRow(i, "PENDING", i == 2 ? "IN30" : "", {{"buy_code", "B-1"}}));
+        auto *screen = openDesk(rows, size);
+        QVERIFY(screen);
+        auto *table = screen->findChild<QTableView *>(QStringLiteral("resizableDataTableView"));
+        QVERIFY(table);
+        QTRY_VERIFY(table->horizontalScrollBar()->maximum() > 0); // wider than the window
+        auto *pinned = screen->findChild<QTableView *>(QStringLiteral("txnPinnedAction"));
+        QVERIFY(pinned);
+        QTRY_VERIFY(pinned->isVisible());
+        auto *model = screen->findChild<ReportRowsModel *>();
+        const int action = model->columnCount() - 1;
+        QCOMPARE(model->headerData(action, Qt::Horizontal).toString(), QStringLiteral("Action"));
+        QCOMPARE(model->index(0, action).data(report_cells::ActionIconRole).toString(),
+                 QStringLiteral("edit"));
+        const QRect room(table->viewport()->mapTo(screen, QPoint()), table->viewport()->size());
+        for (int scroll : {0, table->horizontalScrollBar()->maximum() / 2}) {
+            table->horizontalScrollBar()->setValue(scroll);
+            const QRect cell = pinned->visualRect(model->index(1, action));
+            const QRect shown(pinned->viewport()->mapTo(screen, cell.topLeft()), cell.size());
+            QVERIFY2(room.contains(shown), qPrintable(QStringLiteral("%1,%2 %3x%4 outside")
+                                                          .arg(shown.x())
+                                                          .arg(shown.y())
+                                                          .arg(shown.width())
+                                                          .arg(shown.height())));
+            const QRect row = table->visualRect(model->index(1, 0));
+            QCOMPARE(shown.top(), table->viewport()->mapTo(screen, row.topLeft()).y());
+        }
+        // Scrolled down, the pinned column follows the rows.
+        table->verticalScrollBar()->setValue(table->verticalScrollBar()->maximum());
+        QCOMPARE(pinned->verticalScrollBar()->value(), table->verticalScrollBar()->value());
+        table->verticalScrollBar()->setValue(0);
+        const QRect button = ReportCellDelegate::buttonRect(
+            pinned->visualRect(model->index(0, action)));
+        QTest::mouseClick(pinned->viewport(), Qt::LeftButton, {}, button.center());
+        QTRY_VERIFY(editDialog());
+        editDialog()->reject();
+    }
+
+    // A single action's button carries its icon and no menu arrow; an action menu's keeps
+    // the arrow.
+    void singleActionHasNoMenuArrow()
+    {
+        report_columns::Column menu{"Action", {}, report_columns::Cell::Action};
+        menu.derive = [](const QJsonObject &) { return QJsonValue(QStringLiteral("Enter")); };
+        ReportRowsModel menuModel({menu});
+        menuModel.setRows({QJsonObject{}});
+        report_columns::Column single = menu;
+        single.extra = [](const QJsonObject &, int role) -> QVariant {
+            return role == report_cells::ActionIconRole ? QVariant(QStringLiteral("edit"))
+                                                        : QVariant();
+        };
+        ReportRowsModel singleModel({single});
+        singleModel.setRows({QJsonObject{}});
+        ReportCellDelegate delegate(nullptr);
+        const QRect cell(0, 0, 110, 46);
+        const QRect button = ReportCellDelegate::buttonRect(cell);
+        const auto inkAt = [&](ReportRowsModel &model, const QRect &area) {
+            QImage image(cell.size(), QImage::Format_ARGB32);
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            QStyleOptionViewItem option;
+            option.rect = cell;
+            delegate.paint(&painter, option, model.index(0, 0));
+            painter.end();
+            int ink = 0;
+            for (int y = area.top(); y <= area.bottom(); ++y)
+                for (int x = area.left(); x <= area.right(); ++x)
+                    ink += qGray(image.pixel(x, y)) < 200;
+            return ink;
+        };
+        const QRect arrowArea(button.right() - 20, button.center().y() - 8, 16, 16);
+        const QRect iconArea(button.left() + 9, button.center().y() - 8, 16, 16);
+        QVERIFY(inkAt(menuModel, arrowArea) > 0);
+        QCOMPARE(inkAt(singleModel, arrowArea), 0);
+        QVERIFY(inkAt(singleModel, iconArea) > 0);
+    }
+
 
     // Pending first; "All" sends no status; the pending count and the empty text.
     void filtersAndEmptyText()

@@ -191,14 +191,22 @@ void ReportCellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
     painter->setBrush(Qt::NoBrush);
     painter->drawPath(path);
     painter->setFont(report_look::font(report_look::cellText, theme::weightSemiBold));
-    const QRect textRect = button.adjusted(10, 0, -24, 0);
+    // A menu of actions ends in an arrow; a single action starts with its icon instead.
+    const QString icon = index.data(report_cells::ActionIconRole).toString();
+    const QRect textRect = icon.isEmpty() ? button.adjusted(10, 0, -24, 0)
+                                          : button.adjusted(30, 0, -8, 0);
     QString label = index.data(report_cells::ActionTextRole).toString();
     if (label.isEmpty())
         label = QStringLiteral("Select Action");
     painter->drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                       painter->fontMetrics().elidedText(label, Qt::ElideRight, textRect.width()));
-    const QRect arrow(button.right() - 20, button.center().y() - 8, 16, 16);
-    icons::icon(QStringLiteral("arrow_drop_down"), ink, 16).paint(painter, arrow);
+    if (icon.isEmpty()) {
+        const QRect arrow(button.right() - 20, button.center().y() - 8, 16, 16);
+        icons::icon(QStringLiteral("arrow_drop_down"), ink, 16).paint(painter, arrow);
+    } else {
+        const QRect lead(button.left() + 9, button.center().y() - 8, 16, 16);
+        icons::icon(icon, ink, 16).paint(painter, lead);
+    }
     painter->restore();
     paintDivider(painter, opt.rect);
 }

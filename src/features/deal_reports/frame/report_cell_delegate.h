@@ -20,6 +20,7 @@ enum Role {
     CopyLabelRole,                   // the lines' copy label
     WrapRole,                        // true: the text wraps over at most two lines, 240 px wide
     ToneRole,                        // badge cells: -1 below zero, 0 at zero, 1 above; none: "-"
+    ActionIconRole, // a single action: its icon before the text, and no menu arrow
 };
 } // namespace report_cells
 

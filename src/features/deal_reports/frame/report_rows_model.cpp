@@ -39,7 +39,7 @@ QVariant ReportRowsModel::data(const QModelIndex &index, int role) const
                                             : QStringLiteral("Select Action");
         if (role == report_cells::ActionTextRole || role == Qt::ToolTipRole)
             return label;
-        return {};
+        return column.extra ? column.extra(row, role) : QVariant();
     }
     if (column.extra) {
         const QVariant other = column.extra(row, role);

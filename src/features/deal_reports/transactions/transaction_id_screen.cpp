@@ -30,6 +30,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -48,6 +49,108 @@ QString dateText(const QJsonObject &row, const char *key)
     const QString d = date_utils::reportDate(row.value(QLatin1String(key)));
     return d.isEmpty() ? QStringLiteral("-") : d;
 }
+
+// The table's last column (the row's action) kept in view at the viewport's right edge while
+// the columns before it scroll under it: a second view over the same model showing only that
+// column, level with the table's rows. It shows only while the table is wider than its view.
+class PinnedLastColumn : public QObject
+{
+public:
+    PinnedLastColumn(ResizableDataTable *table, int rowHeight)
+        : QObject(table), m_table(table), m_view(new QTableView(table->view()))
+    {
+        QTableView *main = table->view();
+        m_view->setObjectName(QStringLiteral("txnPinnedAction"));
+        m_view->setModel(main->model());
+        m_view->setSelectionModel(main->selectionModel());
+        m_view->setFrameShape(QFrame::NoFrame);
+        m_view->setShowGrid(false);
+        m_view->setFocusPolicy(Qt::NoFocus);
+        m_view->setAlternatingRowColors(main->alternatingRowColors());
+        m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
+        m_view->setVerticalScrollMode(main->verticalScrollMode());
+        m_view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        m_view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        m_view->verticalHeader()->hide();
+        m_view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+        m_view->verticalHeader()->setDefaultSectionSize(rowHeight);
+        TableDensity::applySelectionLook(m_view);
+        m_header = new ResizableHeaderRow(table->sizes(), m_view);
+        m_view->setHorizontalHeader(m_header);
+        cells = new ReportCellDelegate(table->sizes(), m_view);
+        m_view->setItemDelegate(cells);
+        m_view->hide();
+
+        connect(table, &ResizableDataTable::sizesReplaced, this, [this](TableColumnSizes *sizes) {
+            m_header->setSizes(sizes);
+            cells->setSizes(sizes);
+            connectSizes(sizes);
+            place();
+        });
+        connectSizes(table->sizes());
+        QAbstractItemModel *model = main->model();
+        connect(model, &QAbstractItemModel::modelReset, this, [this] { place(); },
+                Qt::QueuedConnection);
+        connect(model, &QAbstractItemModel::columnsInserted, this, [this] { place(); },
+                Qt::QueuedConnection);
+        connect(model, &QAbstractItemModel::columnsRemoved, this, [this] { place(); },
+                Qt::QueuedConnection);
+        connect(main->horizontalScrollBar(), &QScrollBar::rangeChanged, this, [this] { place(); });
+        connect(main->verticalScrollBar(), &QScrollBar::valueChanged, m_view->verticalScrollBar(),
+                &QScrollBar::setValue);
+        connect(m_view->verticalScrollBar(), &QScrollBar::valueChanged, main->verticalScrollBar(),
+                &QScrollBar::setValue);
+        main->installEventFilter(this);
+        main->viewport()->installEventFilter(this);
+        place();
+    }
+
+    QTableView *view() const { return m_view; }
+    ReportCellDelegate *cells = nullptr;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Resize || event->type() == QEvent::Show)
+            place();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void connectSizes(TableColumnSizes *sizes)
+    {
+        disconnect(m_sizesChanged);
+        if (sizes)
+            m_sizesChanged = connect(sizes, &TableColumnSizes::changed, this, [this] { place(); });
+    }
+
+    void place()
+    {
+        QTableView *main = m_table->view();
+        const int columns = main->model() ? main->model()->columnCount() : 0;
+        const bool scrolls = main->horizontalScrollBar()->maximum() > 0;
+        if (columns == 0 || !scrolls) {
+            m_view->hide();
+            return;
+        }
+        const int last = columns - 1;
+        for (int c = 0; c < columns; ++c)
+            m_view->setColumnHidden(c, c != last);
+        const int width = main->columnWidth(last);
+        m_view->setColumnWidth(last, width);
+        const QRect viewport = main->viewport()->geometry();
+        const int top = main->horizontalHeader()->geometry().top();
+        m_view->setGeometry(viewport.right() + 1 - width, top, width, viewport.bottom() + 1 - top);
+        m_view->verticalScrollBar()->setValue(main->verticalScrollBar()->value());
+        m_view->show();
+        m_view->raise();
+    }
+
+    ResizableDataTable *m_table;
+    QTableView *m_view;
+    ResizableHeaderRow *m_header = nullptr;
+    QMetaObject::Connection m_sizesChanged;
+};
 
 Column tableColumn(const TxnColumn &t)
 {
@@ -196,6 +299,10 @@ TransactionIdScreen::TransactionIdScreen(TxnDeskConfig config, QWidget *parent)
             detach(editTransactionId(m_model->rows().at(index.row())));
     };
     connect(cells, &ReportCellDelegate::actionClicked, this,
+            [editAt](const QModelIndex &index, const QRect &) { editAt(index); });
+    // The action stays in view however far the columns are scrolled.
+    auto *pinned = new PinnedLastColumn(m_table, kRowHeight);
+    connect(pinned->cells, &ReportCellDelegate::actionClicked, this,
             [editAt](const QModelIndex &index, const QRect &) { editAt(index); });
     connect(m_table->view(), &QTableView::clicked, this, [this, editAt](const QModelIndex &index) {
         if (!index.data(report_cells::ActionRole).toBool() &&
@@ -406,6 +513,9 @@ void TransactionIdScreen::syncColumns()
         return QJsonValue(textOf(row, QStringLiteral("transaction_id")).isEmpty()
                               ? QStringLiteral("Enter")
                               : QStringLiteral("Edit"));
+    };
+    action.extra = [](const QJsonObject &, int role) -> QVariant {
+        return role == report_cells::ActionIconRole ? QVariant(QStringLiteral("edit")) : QVariant();
     };
     columns << action;
     m_model->setColumns(columns);
