@@ -1,3 +1,4 @@
+#include "support/app_look.h"
 #include "support/fake_file_saver.h"
 #include "support/fake_platform.h"
 #include "support/newest_load.h"
@@ -187,6 +188,32 @@ private slots:
             QCOMPARE(sheet->cell(QString::fromLatin1(address)).numberFormat,
                      ledger_export::kAmountFormat);
         QVERIFY(sheet->cell("B10").bold);
+    }
+
+    // At 1280x720 the summary ends inside the screen: the Closing Balance line is whole,
+    // every cell of it as tall as its text needs.
+    void closingLineFitsAt720()
+    {
+        const AppLookScope look;
+        m_backend->on("GET", kPath,
+                      FakeBackend::json(200, answer({group("Vendor", "Kiran Papers",
+                                                           {line("01-04-24", 0, 1000, -1000),
+                                                            line("03-04-24", 400, 0, -600)})})));
+        auto screen = std::make_unique<LedgerScreen>();
+        screen->resize(1280, 720);
+        screen->show();
+        QSignalSpy done(screen.get(), &LedgerScreen::loadFinished);
+        QVERIFY(done.wait(5000));
+        QTest::qWait(20);
+        auto *summary = child<QWidget>(screen.get(), QStringLiteral("ledgerSummary"));
+        const QRect shown(summary->mapTo(screen.get(), QPoint()), summary->size());
+        QVERIFY(screen->rect().contains(shown));
+        for (const char *name : {"ledgerClosingDebit", "ledgerClosingCredit"}) {
+            auto *cell = child<QLabel>(screen.get(), QString::fromLatin1(name));
+            const QRect r(cell->mapTo(screen.get(), QPoint()), cell->size());
+            QVERIFY(r.height() >= cell->sizeHint().height());
+            QVERIFY(r.bottom() <= shown.bottom());
+        }
     }
 
     // A credit closing balance shows without its sign under Credit; a negative debit keeps
