@@ -196,7 +196,8 @@ public:
         // As wide as the room the list leaves beside its scroll bar, never wider.
         const auto *view = qobject_cast<const QAbstractItemView *>(parent());
         const int width = view ? view->viewport()->width() : option.rect.width();
-        const Parts p = layout(m_model->rowAt(index.row()), m_model->mayEdit(), QPoint(0, 0), width);
+        const Parts p =
+            layout(m_model->rowAt(index.row()), m_model->mayEdit(), QPoint(0, 0), width);
         return {width, p.card.height() + kGap};
     }
 
