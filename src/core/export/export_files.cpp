@@ -35,22 +35,32 @@ QCoro::Task<QByteArray> buildOffThread(std::function<QByteArray()> build)
     co_return built.bytes;
 }
 
-QCoro::Task<platform::FileSaver::SaveResult> saveToDownloads(QString fileName, QByteArray bytes)
+namespace {
+
+QCoro::Task<platform::FileSaver::SaveResult>
+saveInto(QString fileName, QByteArray bytes, platform::FileSaver::IfExists ifExists)
 {
-    const auto keepBoth = platform::FileSaver::IfExists::KeepBoth;
     platform::FileSaver::SaveResult saved =
-        co_await platform::fileSaver().saveToDownloads(fileName, bytes, keepBoth);
+        co_await platform::fileSaver().saveToDownloads(fileName, bytes, ifExists);
     if (!saved.ok)
         throw AppError(saved.error.isEmpty() ? QStringLiteral("Could not save the file")
                                              : saved.error);
     co_return saved;
 }
 
-QCoro::Task<QString> saveDownloadAndOpen(QWidget *context, QString fileName, QByteArray bytes)
+} // namespace
+
+QCoro::Task<platform::FileSaver::SaveResult> saveToDownloads(QString fileName, QByteArray bytes)
+{
+    co_return co_await saveInto(fileName, bytes, platform::FileSaver::IfExists::KeepBoth);
+}
+
+QCoro::Task<QString> saveDownloadAndOpen(QWidget *context, QString fileName, QByteArray bytes,
+                                         platform::FileSaver::IfExists ifExists)
 {
     const QPointer<QWidget> screen(context);
     const platform::FileSaver::SaveResult saved =
-        co_await saveToDownloads(platform::plainFileName(fileName), bytes);
+        co_await saveInto(platform::plainFileName(fileName), bytes, ifExists);
     document_opener::openSavedDocument(saved.path);
     if (screen)
         SnackBar::show(screen, QStringLiteral("Downloaded: ") + saved.path);

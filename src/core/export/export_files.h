@@ -23,10 +23,12 @@ QCoro::Task<QByteArray> buildOffThread(std::function<QByteArray()> build);
 QCoro::Task<platform::FileSaver::SaveResult> saveToDownloads(QString fileName, QByteArray bytes);
 
 // A generated document handed to the user: saved into Downloads under the plain form of
-// fileName (beside a file of that name under a free name, as saveToDownloads does), opened
-// through the document opener (allowed types only; whether it opened is not checked) and,
-// while context still exists, told by the notice "Downloaded: <path>". Returns the path
-// written; a failure to write throws AppError.
-QCoro::Task<QString> saveDownloadAndOpen(QWidget *context, QString fileName, QByteArray bytes);
+// fileName (by default beside a file of that name under a free name, as saveToDownloads
+// does), opened through the document opener (allowed types only; whether it opened is not
+// checked) and, while context still exists, told by the notice "Downloaded: <path>". Returns
+// the path written; a failure to write throws AppError.
+QCoro::Task<QString> saveDownloadAndOpen(
+    QWidget *context, QString fileName, QByteArray bytes,
+    platform::FileSaver::IfExists ifExists = platform::FileSaver::IfExists::KeepBoth);
 
 } // namespace export_files
