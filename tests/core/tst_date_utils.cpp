@@ -1,4 +1,5 @@
 #include "support/norvane_test.h"
+#include "support/machine_zone.h"
 
 #include "core/utils/date_utils.h"
 
@@ -16,29 +17,7 @@ QDateTime utc(int y, int mo, int d, int h, int mi, int s = 0)
     return QDateTime(QDate(y, mo, d), QTime(h, mi, s), QTimeZone::utc());
 }
 
-// Sets the process time zone (a POSIX rule, so no zone database is needed) for one scope.
-class MachineZone
-{
-public:
-    explicit MachineZone(const char *tz)
-        : m_old(qgetenv("TZ")), m_had(qEnvironmentVariableIsSet("TZ"))
-    {
-        qputenv("TZ", tz);
-        tzset();
-    }
-    ~MachineZone()
-    {
-        if (m_had)
-            qputenv("TZ", m_old);
-        else
-            qunsetenv("TZ");
-        tzset();
-    }
-
-private:
-    QByteArray m_old;
-    bool m_had;
-};
+using MachineZone = norvane::test::MachineZone;
 
 QStringList ids(const QList<QJsonObject> &records)
 {

@@ -3,6 +3,7 @@
 // Leads as the backend sends them, for the lead list tests.
 
 #include "features/leads/models/lead.h"
+#include "support/machine_zone.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -44,30 +45,6 @@ inline QList<qint64> idsOf(const QList<Lead> &leads)
     return ids;
 }
 
-// Sets the machine's time zone (a POSIX rule) for one scope.
-class MachineZone
-{
-public:
-    explicit MachineZone(const QByteArray &tz)
-        : m_old(qgetenv("TZ")), m_had(qEnvironmentVariableIsSet("TZ"))
-    {
-        qputenv("TZ", tz);
-        tzset();
-    }
-    ~MachineZone()
-    {
-        if (m_had)
-            qputenv("TZ", m_old);
-        else
-            qunsetenv("TZ");
-        tzset();
-    }
-    MachineZone(const MachineZone &) = delete;
-    MachineZone &operator=(const MachineZone &) = delete;
-
-private:
-    QByteArray m_old;
-    bool m_had;
-};
+using MachineZone = norvane::test::MachineZone;
 
 } // namespace lead_list_test

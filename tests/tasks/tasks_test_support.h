@@ -3,6 +3,7 @@
 // Shared steps of the task and forms tests.
 
 #include "support/widget_helpers.h"
+#include "support/machine_zone.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -36,30 +37,6 @@ inline bool drawsMoreThanItsIcon(QToolButton *button)
     return plain.grab().toImage() != button->grab().toImage();
 }
 
-// The machine's zone set for the life of the object, then put back.
-class MachineZone
-{
-public:
-    explicit MachineZone(const QByteArray &zone)
-        : m_had(qEnvironmentVariableIsSet("TZ")), m_old(qgetenv("TZ"))
-    {
-        qputenv("TZ", zone);
-        tzset();
-    }
-    ~MachineZone()
-    {
-        if (m_had)
-            qputenv("TZ", m_old);
-        else
-            qunsetenv("TZ");
-        tzset();
-    }
-    MachineZone(const MachineZone &) = delete;
-    MachineZone &operator=(const MachineZone &) = delete;
-
-private:
-    bool m_had;
-    QByteArray m_old;
-};
+using MachineZone = norvane::test::MachineZone;
 
 } // namespace tasks_test
