@@ -44,7 +44,7 @@ private slots:
     {
         await(TokenStorage::saveAccessToken(norvane::test::makeJwt(3600)));
         m_backend->on("POST", kEvent, FakeBackend::json(201, QJsonObject{}));
-        await(ActivityService::reportExport(QStringLiteral("day_book Excel"), 5));
+        await(ActivityService::reportEvent(QStringLiteral("day_book Excel"), 5));
         const QList<RecordedRequest> sent = m_backend->requests("POST", kEvent);
         QCOMPARE(sent.size(), 1);
         QCOMPARE(sent[0].json().toObject(),
@@ -56,7 +56,7 @@ private slots:
     void nothingWithoutASession()
     {
         m_backend->on("POST", kEvent, FakeBackend::json(201, QJsonObject{}));
-        await(ActivityService::reportExport(QStringLiteral("x Excel"), 1));
+        await(ActivityService::reportEvent(QStringLiteral("x Excel"), 1));
         QVERIFY(m_backend->requests().isEmpty());
     }
 
@@ -65,7 +65,7 @@ private slots:
     {
         await(TokenStorage::saveAccessToken(norvane::test::makeJwt(3600)));
         m_backend->on("POST", kEvent, FakeBackend::json(500, QJsonObject{}));
-        await(ActivityService::reportExport(QStringLiteral("x Excel"), 1));
+        await(ActivityService::reportEvent(QStringLiteral("x Excel"), 1));
         QCOMPARE(m_backend->requests("POST", kEvent).size(), 1);
 
         QTcpServer closed;
@@ -73,7 +73,7 @@ private slots:
         const quint16 port = closed.serverPort();
         closed.close();
         ApiConfig::setBaseUrl(QStringLiteral("http://127.0.0.1:%1").arg(port));
-        await(ActivityService::reportExport(QStringLiteral("x Excel"), 1));
+        await(ActivityService::reportEvent(QStringLiteral("x Excel"), 1));
     }
 };
 

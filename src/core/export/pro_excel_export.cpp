@@ -792,5 +792,5 @@ QCoro::Task<> ProExcelExport::saveWorkbook(QWidget *context, QString fileBase, Q
     if (screen)
         SnackBar::show(screen, QStringLiteral("Downloaded: ") + saved.path);
 
-    detach(ActivityService::reportExport(fileBase + QStringLiteral(" Excel"), int(rowCount)));
+    detach(ActivityService::reportEvent(fileBase + QStringLiteral(" Excel"), int(rowCount)));
 }

@@ -7,7 +7,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-QCoro::Task<> ActivityService::reportExport(QString label, int count)
+QCoro::Task<> ActivityService::reportEvent(QString label, int count)
 {
     try {
         const net::Headers headers = co_await AuthService::getAuthHeaders();

@@ -2,7 +2,7 @@
 
 // The backend's activity recorder as the monitor reads it: one recorded action, one person
 // active lately, the 24-hour summary, a feed page, the monitor's filters and the categories.
-// The event posted after every Excel export is ActivityService::reportExport (core).
+// The event posted after every Excel export is ActivityService::reportEvent (core).
 
 #include <QColor>
 #include <QDateTime>
