@@ -208,6 +208,22 @@ private slots:
         QCOMPARE(escaped, 0);
     }
 
+    // A product reads its label, two spaces, then its clients and BAs.
+    void productChoiceCountsClientsAndBas()
+    {
+        m_backend->on("GET", "/api/customer-products/", FakeBackend::json(200, QJsonObject{{"products", QJsonArray{
+            QJsonObject{{"code", "UL_PRE_IPO"}, {"label", "Pre-IPO"}, {"clients", 12}, {"associates", 3.9}},
+            QJsonObject{{"code", "DEMAT"}, {"clients", 1}}}}}));
+        auto *s = open(true);
+        QVERIFY(s);
+        QTRY_VERIFY(s->exportAllowed());
+        auto *product = child<QComboBox>(s, "exportProduct");
+        QTRY_COMPARE(product->count(), 3);
+        QCOMPARE(product->itemText(1), QStringLiteral("Pre-IPO  (12 clients, 3 BAs)"));
+        QCOMPARE(product->itemText(2), QStringLiteral("DEMAT  (1 clients, 0 BAs)"));
+        QCOMPARE(product->itemData(1).toString(), QStringLiteral("UL_PRE_IPO"));
+    }
+
     void associateTypeEnablesOnlyTheAssociatesButtons()
     {
         auto *s = open(true);

@@ -277,7 +277,7 @@ QCoro::Task<> CustomerSearchScreen::loadPermissions()
         co_return;
     for (const QVariantMap &p : *products.value) {
         const QString label = p.value(QStringLiteral("label")).toString();
-        m_product->addItem(QStringLiteral("%1 (%2 clients, %3 associates)")
+        m_product->addItem(QStringLiteral("%1  (%2 clients, %3 BAs)")
                                .arg(label.isEmpty() ? p.value(QStringLiteral("code")).toString() : label)
                                .arg(qint64(p.value(QStringLiteral("clients")).toDouble()))
                                .arg(qint64(p.value(QStringLiteral("associates")).toDouble())),
