@@ -126,6 +126,38 @@ private slots:
         QCOMPARE(find->placeholderText(), QStringLiteral("Search in list"));
     }
 
+    // The floating label sits in a gap of the outline: along the outline's row, the label's
+    // width shows the fill between its letters and in its padding, never the outline.
+    void inputDecorationLabelBreaksTheOutline()
+    {
+        AppInputDecoration d = app_input_decoration::appInputDecoration(
+            QStringLiteral("Given to"), QStringLiteral("Search a person"), QStringLiteral("person"));
+        d.floatAlways = true;
+        auto *edit = new QLineEdit(m_page);
+        m_page->layout()->addWidget(edit);
+        edit->setMinimumWidth(320);
+        d.apply(edit);
+        m_fx.stack->setCurrentWidget(m_page);
+        QTRY_VERIFY(edit->isVisible());
+        auto *label = edit->findChild<QLabel *>(QStringLiteral("fieldLabel"));
+        QVERIFY(label && label->isVisible());
+
+        const QImage shot = edit->grab().toImage();
+        const qreal dpr = shot.devicePixelRatio();
+        const int outlineRow = QFontMetrics(d.floatingLabelFont()).height() / 2;
+        // The outline's own row, well right of the label: the outline colour is there.
+        const QColor outline = shot.pixelColor(int((edit->width() - 40) * dpr), int(outlineRow * dpr));
+        QCOMPARE(outline.rgb(), d.enabledBorderColor.rgb());
+        int fill = 0;
+        for (int x = label->x() + 1; x < label->geometry().right(); ++x) {
+            const QColor c = shot.pixelColor(int(x * dpr), int(outlineRow * dpr));
+            QVERIFY2(c.rgb() != outline.rgb(), qPrintable(QStringLiteral("outline at x=%1").arg(x)));
+            if (c.rgb() == d.fillColor.rgb())
+                ++fill;
+        }
+        QVERIFY(fill > 0);
+    }
+
     void inputDecorationAppliedAgainOnAShownFieldKeepsItsIcon()
     {
         auto *edit = new QLineEdit(m_page);

@@ -46,13 +46,17 @@ public:
         m_label->setText(d.label);
         m_label->setAttribute(Qt::WA_TransparentForMouseEvents);
         m_label->setContentsMargins(kLabelInset, 0, kLabelInset, 0);
-        m_label->setAutoFillBackground(true);
         m_label->setFont(d.floatingLabelFont());
+        // Under a style sheet the palette's window fill is not painted: the sheet paints the
+        // label's ground, which hides the outline behind it.
+        const QColor ground = d.filled ? d.fillColor : QColor(Qt::white);
         QPalette pal = m_label->palette();
-        pal.setColor(QPalette::Window, d.filled ? d.fillColor : QColor(Qt::white));
+        pal.setColor(QPalette::Window, ground);
         pal.setColor(QPalette::WindowText, d.floatingLabelColor);
         m_label->setPalette(pal);
-        m_label->setStyleSheet(controls::unpaddedSheet());
+        m_label->setStyleSheet(QStringLiteral("QLabel { background-color: %1; color: %2; %3 }")
+                                   .arg(css(ground), css(d.floatingLabelColor),
+                                        controls::unpaddedSheet()));
         m_label->adjustSize();
         m_label->setVisible(false);
 
