@@ -143,6 +143,26 @@ private slots:
         QCOMPARE(fx.backend->requests("POST", kVendors).size(), 0);
     }
 
+    // An error under PAN leaves GST beside it in line: both boxes keep their top.
+    void anErrorKeepsTheRowInLine()
+    {
+        VendorFormScreen *form = openNew();
+        QVERIFY(form);
+        typeText(form, "partyName", "Acme");
+        typeText(form, "pan", "abcde1234");
+        auto *pan = child<QLineEdit>(form, "pan");
+        auto *gst = child<QLineEdit>(form, "gst");
+        const auto top = [form](QWidget *w) { return w->mapTo(form, QPoint(0, 0)).y(); };
+        QCOMPARE(top(pan), top(gst));
+        QVERIFY(pan->mapTo(form, QPoint(0, 0)).x() != gst->mapTo(form, QPoint(0, 0)).x());
+        click(form, "saveButton");
+        QTRY_VERIFY(child<QLabel>(form, "panError")->isVisible());
+        // Once the layout has settled, the fields stand the same height and top.
+        QTRY_COMPARE(pan->height(), gst->height());
+        QCOMPARE(top(gst), top(pan));
+        QVERIFY(!child<QLabel>(form, "gstError")->isVisible());
+    }
+
     // States A then B quickly: the districts of B show, whichever answer arrives last.
     void laterStateWins()
     {

@@ -606,7 +606,8 @@ void VendorFormScreen::layoutSection(SectionCard *card)
             f->hide();
             continue;
         }
-        grid->addWidget(f, row, col);
+        // Top-aligned: an error under one field leaves its neighbours where they stand.
+        grid->addWidget(f, row, col, Qt::AlignTop);
         f->show();
         if (++col == perRow) {
             col = 0;
