@@ -107,6 +107,23 @@ private slots:
         QVERIFY(norvane::test::showsText(card, LoadedStateView::skippedText(2)));
     }
 
+    // The "+" is a square as tall as the input and level with it, an icon on the accent.
+    void addButtonMatchesTheInput()
+    {
+        m_b.backend->on("GET", api("/todos/"), FakeBackend::json(200, QJsonArray{}));
+        DashboardTodoCard *card = loaded(kToday, true);
+        QVERIFY(card);
+        auto *add = card->findChild<QToolButton *>(QStringLiteral("todoAdd"));
+        QVERIFY(add);
+        QTRY_VERIFY(add->isVisible());
+        QLineEdit *input = card->input();
+        QCOMPARE(add->height(), input->height());
+        QVERIFY(input->height() >= 40);
+        QCOMPARE(add->width(), add->height());
+        QCOMPARE(add->mapTo(card, QPoint(0, 0)).y(), input->mapTo(card, QPoint(0, 0)).y());
+        QVERIFY(!add->icon().isNull());
+    }
+
     void addOnceAndReload()
     {
         m_b.backend->onSequence("GET", api("/todos/"),

@@ -75,6 +75,22 @@ DashboardTodoCard::DashboardTodoCard(const QString &day, bool editable, QWidget 
     m_addButton = new QToolButton(m_inputRow);
     m_addButton->setObjectName(QStringLiteral("todoAdd"));
     m_addButton->setText(QStringLiteral("+"));
+    m_addButton->setToolTip(QStringLiteral("Add"));
+    // A square as tall as the input beside it, filled with the card's accent.
+    m_input->ensurePolished();
+    const int side = std::max(m_input->sizeHint().height(), 40);
+    m_input->setFixedHeight(side);
+    m_addButton->setFixedSize(side, side);
+    m_addButton->setIcon(icons::icon(QStringLiteral("add"), Qt::white, 24));
+    m_addButton->setIconSize(QSize(24, 24));
+    m_addButton->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    m_addButton->setCursor(Qt::PointingHandCursor);
+    m_addButton->setStyleSheet(
+        QStringLiteral("QToolButton { background: %1; border: none; border-radius: 12px; }"
+                       "QToolButton:hover { background: %2; }"
+                       "QToolButton:disabled { background: %3; }")
+            .arg(Dash::cssColor(QColor(Dash::accent)), Dash::cssColor(QColor(Dash::accent).lighter(115)),
+                 Dash::cssColor(QColor(Dash::muted))));
     connect(m_addButton, &QToolButton::clicked, this, &DashboardTodoCard::add);
     inputLine->addWidget(m_addButton);
     column->addWidget(m_inputRow);
