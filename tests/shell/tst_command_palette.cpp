@@ -156,6 +156,12 @@ private slots:
         QCOMPARE(child<QLineEdit>(palette, "paletteSearch")->text(), QStringLiteral("Sales"));
         QCOMPARE(rows(palette, "paletteResults"), QStringList({"Sale List", "Buy Shares"}));
         QVERIFY(!captionShown(palette, "paletteCaptionRecent"));
+        // What the user types replaces the group's name rather than running on from it.
+        auto *search = child<QLineEdit>(palette, "paletteSearch");
+        QVERIFY(waitUntil([&] { return search->hasFocus(); }));
+        QTest::keyClicks(search, "Led");
+        QCOMPARE(search->text(), QStringLiteral("Led"));
+        QCOMPARE(rows(palette, "paletteResults"), QStringList({"Ledger"}));
     }
 
     void emptyStates_data()

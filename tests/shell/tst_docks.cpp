@@ -407,21 +407,44 @@ private slots:
         QVERIFY(SnackBar::current(m_w->window.get()));
         QVERIFY(child<RailItem>(dock, "railItem:Sales")->isActive()); // a child is active
 
-        // The group opens the palette on its name.
+        // A group opens in place, its entries under it, and closes again; no palette.
+        QVERIFY(!dock->findChild<RailItem *>("railChild:Sale List"));
         click(dock, "railItem:Sales");
+        QVERIFY(waitUntil([&] { return dock->findChild<RailItem *>("railChild:Sale List"); }));
+        QVERIFY(!visibleChild<CrmCommandPalette>(m_w->window.get()));
+        QVERIFY(child<RailItem>(dock, "railChild:Buy Shares")->isActive());
+        QVERIFY(!dock->findChild<RailItem *>("railChild:Blank"));
+        QVERIFY(waitUntil([&] { return child<RailItem>(dock, "railChild:Sale List")->isVisible(); }));
+        click(dock, "railChild:Sale List");
+        QVERIFY(waitUntil([&] { return m_w->nav->currentRoute() == "page/sales"; }));
+        m_w->nav->pop();
+        QVERIFY(waitUntil([&] { return m_w->nav->currentRoute() == "docked"; }));
+        QVERIFY(!visibleChild<CrmCommandPalette>(m_w->window.get()));
+        click(dock, "railItem:Sales");
+        QVERIFY(waitUntil([&] { return !dock->findChild<RailItem *>("railChild:Sale List"); }));
+        QVERIFY(!visibleChild<CrmCommandPalette>(m_w->window.get()));
+
+        // A page chosen in a group from the palette: back on the page, the palette opens on the
+        // group with its name chosen whole, so what is typed replaces it.
+        click(dock, "railSearch");
         auto *palette = visibleChild<CrmCommandPalette>(m_w->window.get());
         QVERIFY(palette);
-        QCOMPARE(child<QLineEdit>(palette, "paletteSearch")->text(), QStringLiteral("Sales"));
+        QCOMPARE(child<QLineEdit>(palette, "paletteSearch")->text(), QString());
+        typeText(palette, "paletteSearch", "sale l");
         auto *results = child<PaletteListView>(palette, "paletteResults");
         QTest::mouseClick(results->viewport(), Qt::LeftButton, {},
                           results->visualRect(results->model()->index(0, 0)).center()); // Sale List
         QVERIFY(waitUntil([&] { return m_w->nav->currentRoute() == "page/sales"; }));
-        QVERIFY(!palette->isVisible());
         QVERIFY(!visibleChild<CrmCommandPalette>(m_w->window.get()));
         m_w->nav->pop();
         QVERIFY(waitUntil([&] { return visibleChild<CrmCommandPalette>(m_w->window.get()); }));
         auto *again = visibleChild<CrmCommandPalette>(m_w->window.get());
-        QCOMPARE(child<QLineEdit>(again, "paletteSearch")->text(), QStringLiteral("Sales"));
+        auto *search = child<QLineEdit>(again, "paletteSearch");
+        QCOMPARE(search->text(), QStringLiteral("Sales"));
+        QVERIFY(waitUntil([&] { return search->hasFocus(); }));
+        QCOMPARE(search->selectedText(), QStringLiteral("Sales"));
+        QTest::keyClicks(search, "Buy");
+        QCOMPARE(search->text(), QStringLiteral("Buy"));
         click(again, "paletteEsc");
         QVERIFY(waitUntil([&] { return !visibleChild<CrmCommandPalette>(m_w->window.get()); }));
     }

@@ -152,6 +152,8 @@ CrmCommandPalette::CrmCommandPalette(QWidget *context, Setup setup)
 
     const QString initial = m_setup.initialQuery.value_or(QString());
     m_field->setText(initial);
+    // A query the palette opened with is chosen whole: the first key typed replaces it.
+    m_field->selectAll();
     m_query = initial;
     m_filter->setQuery(m_query);
     m_resultsView->rowDelegate()->setQuery(m_query);
@@ -356,8 +358,11 @@ void CrmCommandPalette::showEvent(QShowEvent *event)
     }
     QPointer<CrmCommandPalette> self(this);
     QTimer::singleShot(0, this, [self] {
-        if (self && self->isVisible())
+        if (self && self->isVisible()) {
             self->m_field->setFocus(Qt::OtherFocusReason);
+            if (self->m_field->text() == self->m_setup.initialQuery.value_or(QString()))
+                self->m_field->selectAll();
+        }
     });
 }
 

@@ -311,6 +311,8 @@ void CrmFloatingDock::updateWide()
     m_narrowGap->setVisible(!wide);
     for (RailItem *item : std::as_const(m_items))
         item->setExpanded(wide);
+    for (const auto &child : std::as_const(m_childItems))
+        child.first->setExpanded(wide);
     rebuildFooter();
 }
 
@@ -366,6 +368,7 @@ void CrmFloatingDock::openPalette(const std::optional<QString> &initialQuery)
 void CrmFloatingDock::rebuildMenu()
 {
     m_items.clear(); // retired with the layout's widgets
+    m_childItems.clear();
     retireLayoutItems(m_menuLayout);
     retireLayoutItems(m_menuEmpty->layout());
 
@@ -408,14 +411,37 @@ void CrmFloatingDock::rebuildMenu()
         } else {
             rail->setEnabled(!route.isEmpty() && (!available || available(route)));
         }
+        const bool open = group && m_openGroups.contains(name);
+        // A group opens or closes in place, its entries under it.
         connect(rail, &DockControl::clicked, this, [this, group, name, route] {
-            if (group)
-                openPalette(name);
-            else if (!route.isEmpty())
+            if (group) {
+                if (!m_openGroups.remove(name))
+                    m_openGroups.insert(name);
+                QMetaObject::invokeMethod(this, &CrmFloatingDock::rebuildMenu, Qt::QueuedConnection);
+            } else if (!route.isEmpty()) {
                 detach(m_tracker->trackedNavigate(route));
+            }
         });
         m_menuLayout->addWidget(rail);
         m_items.append(rail);
+        if (!open)
+            continue;
+        auto *entries = new QWidget(list);
+        entries->setObjectName(QStringLiteral("railGroup:") + name);
+        auto *entriesLayout = new QVBoxLayout(entries);
+        entriesLayout->setContentsMargins(8, 0, 0, 0);
+        entriesLayout->setSpacing(0);
+        for (const NavEntry &entry : crm_nav::flattenMenus(crm_nav::childrenOf(itemValue))) {
+            auto *child = new RailItem(entry.icon, entry.label, entries);
+            child->setObjectName(QStringLiteral("railChild:") + entry.label);
+            child->setExpanded(m_wide);
+            child->setEnabled(!available || available(entry.route));
+            connect(child, &DockControl::clicked, this,
+                    [this, r = entry.route] { detach(m_tracker->trackedNavigate(r)); });
+            entriesLayout->addWidget(child);
+            m_childItems.append({child, entry.route});
+        }
+        m_menuLayout->addWidget(entries);
     }
     m_menuLayout->addStretch();
     m_menuStack->setCurrentWidget(m_menuScroll);
@@ -428,6 +454,8 @@ void CrmFloatingDock::refreshActive()
     for (qsizetype i = 0; i < m_items.size() && i < m_config.menus.size(); ++i)
         m_items[i]->setActive(!active.isEmpty() &&
                               crm_nav::menuHoldsRoute(m_config.menus.at(i), active));
+    for (const auto &[item, route] : std::as_const(m_childItems))
+        item->setActive(!active.isEmpty() && route == active);
 }
 
 QString CrmFloatingDock::subtitle() const

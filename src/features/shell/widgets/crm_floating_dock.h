@@ -3,7 +3,9 @@
 #include "features/shell/nav_look.h"
 #include "features/shell/widgets/nav_dock_config.h"
 
+#include <QPair>
 #include <QPointer>
+#include <QSet>
 #include <QWidget>
 
 class ActiveNavTracker;
@@ -81,6 +83,8 @@ private:
     QScrollArea *m_menuScroll = nullptr;
     QVBoxLayout *m_menuLayout = nullptr;
     QList<RailItem *> m_items;
+    QList<QPair<RailItem *, QString>> m_childItems; // the open groups' entries and their routes
+    QSet<QString> m_openGroups;
     QWidget *m_footer = nullptr;
     QVBoxLayout *m_footerLayout = nullptr;
     QLabel *m_subtitle = nullptr;
