@@ -13,6 +13,7 @@
 #include "core/session/token_storage.h"
 #include "core/widgets/snack_bar.h"
 #include "features/shell/models/active_nav.h"
+#include "features/shell/nav_look.h"
 #include "features/shell/models/nav_prefs.h"
 #include "features/shell/models/nav_route_table.h"
 #include "features/shell/widgets/assistant_button.h"
@@ -27,6 +28,8 @@
 #include <QAbstractAnimation>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolTip>
@@ -138,23 +141,58 @@ private slots:
         }
     }
 
-    // A page may lift the floating "Ask AI" clear of a bar along its own bottom edge; the lift
-    // holds through later layouts.
-    void assistantLiftsClearOfThePageBar()
+    // The floating "Ask AI" has a strip of its own below the body: a full-width bar along the
+    // page's bottom edge and a tile in its bottom right stay clear of it, through later layouts.
+    void assistantKeepsClearOfThePage()
     {
         NavDockConfig c = config();
         c.assistantButton = true;
-        NavDockFrame *frame = pushDockedPage("docked", c);
+        m_w->nav->registerRoute("bottomBar", [this, c](const QVariantMap &) {
+            auto *page = new QWidget;
+            auto *l = new QVBoxLayout(page);
+            l->setContentsMargins(0, 0, 0, 0);
+            auto *body = new QWidget;
+            auto *column = new QVBoxLayout(body);
+            column->setContentsMargins(0, 0, 0, 0);
+            column->addStretch();
+            auto *tiles = new QHBoxLayout;
+            tiles->addStretch();
+            auto *tile = new QPushButton(QStringLiteral("Tile"), body);
+            tile->setObjectName(QStringLiteral("cornerTile"));
+            tile->setMinimumSize(160, 80);
+            tiles->addWidget(tile);
+            column->addLayout(tiles);
+            auto *save = new QPushButton(QStringLiteral("Save"), body);
+            save->setObjectName(QStringLiteral("wideSave"));
+            save->setMinimumHeight(48);
+            column->addWidget(save);
+            l->addWidget(new NavDockFrame(c, body, page));
+            return page;
+        });
+        m_w->window->resize(1280, 720);
+        m_w->nav->push("bottomBar");
+        QVERIFY(waitUntil([&] { return m_w->nav->currentRoute() == "bottomBar"; }));
+        auto *frame = m_w->nav->currentPage()->findChild<NavDockFrame *>();
         QVERIFY(frame);
-        m_w->window->resize(1200, 700);
-        QVERIFY(waitUntil(
-            [&] { return frame->width() == 1200 && frame->assistantButton()->isVisible(); }));
-        const int bottom = frame->assistantButton()->geometry().bottom();
-        frame->setAssistantLift(64);
-        QCOMPARE(frame->assistantButton()->geometry().bottom(), bottom - 64);
-        m_w->window->resize(1300, 700);
+        QVERIFY(waitUntil([&] { return frame->isWide() && frame->assistantButton()->isVisible(); }));
+        const auto clear = [frame](const char *name) {
+            auto *w = frame->findChild<QWidget *>(name);
+            const QRect r(w->mapTo(frame, QPoint(0, 0)), w->size());
+            return w->isVisible() && !r.isEmpty() &&
+                   !r.intersects(frame->assistantButton()->geometry());
+        };
+        QVERIFY(clear("wideSave"));
+        QVERIFY(clear("cornerTile"));
+        QCOMPARE(frame->body()->geometry().bottom() < frame->assistantButton()->geometry().top(),
+                 true);
+        // The button keeps its place at the bottom right.
+        QCOMPARE(frame->width() - frame->assistantButton()->geometry().right() - 1 +
+                     AssistantButton::shadowMargins().right(),
+                 nav_look::assistantButtonGap);
+        m_w->window->resize(1300, 720);
         QVERIFY(waitUntil([&] { return frame->width() == 1300; }));
-        QCOMPARE(frame->assistantButton()->geometry().bottom(), bottom - 64);
+        QVERIFY(clear("wideSave"));
+        QVERIFY(clear("cornerTile"));
     }
 
     void mobileFit_data()

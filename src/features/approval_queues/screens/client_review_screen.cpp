@@ -21,7 +21,6 @@
 #include "features/crm_client/services/client_service.h"
 #include "features/leads/models/onboarding_type_options.h"
 #include "features/leads/models/product_options.h"
-#include "features/shell/widgets/nav_dock_frame.h"
 #include "features/shell/widgets/portal_page_shell.h"
 
 #include <QEvent>
@@ -270,12 +269,6 @@ bool ClientReviewScreen::eventFilter(QObject *watched, QEvent *event)
         const int h = m_bar->sizeHint().height();
         m_bar->setGeometry(0, content->height() - h, content->width(), h);
         m_bar->raise();
-    }
-    // The shell's floating "Ask AI" goes above the bar while it shows.
-    if (place || (watched == m_bar && (event->type() == QEvent::Show ||
-                                       event->type() == QEvent::Hide))) {
-        if (auto *frame = findChild<NavDockFrame *>())
-            frame->setAssistantLift(m_bar->isHidden() ? 0 : m_bar->height());
     }
     return QWidget::eventFilter(watched, event);
 }

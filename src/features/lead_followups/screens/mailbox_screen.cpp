@@ -15,7 +15,6 @@
 #include "features/lead_followups/widgets/mail_reading_sheets.h"
 #include "core/theme/palette.h"
 #include "core/widgets/date_range_pick_dialog.h"
-#include "features/shell/widgets/nav_dock_frame.h"
 #include "features/shell/widgets/notification_category_bar.h"
 #include "features/shell/widgets/portal_page_shell.h"
 
@@ -731,9 +730,6 @@ MailboxScreen::MailboxScreen(const QString &portal, QWidget *parent)
         "font-weight:700;font-size:14px;}QPushButton:hover{background:#0A5BAA;}"));
     m_compose->adjustSize();
     connect(m_compose, &QPushButton::clicked, this, [this] { detach(compose()); });
-    // The shell's floating "Ask AI" goes above Compose.
-    if (auto *frame = findChild<NavDockFrame *>())
-        frame->setAssistantLift(m_compose->minimumHeight() + 16);
     screen_openers::declare(this, QStringLiteral("compose"), [this] { m_compose->click(); });
     // The first conversation, and the first mail of Spam.
     screen_openers::declare(this, QStringLiteral("conversation"), [this] {

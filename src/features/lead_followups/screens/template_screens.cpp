@@ -11,7 +11,6 @@
 #include "core/widgets/snack_bar.h"
 #include "features/lead_followups/screens/template_delete.h"
 #include "features/lead_followups/services/email_template_service.h"
-#include "features/shell/widgets/nav_dock_frame.h"
 #include "features/shell/widgets/portal_page_shell.h"
 #include "features/whatsapp/services/whatsapp_template_service.h"
 
@@ -322,9 +321,6 @@ TemplateFormScreen::TemplateFormScreen(const Look &look, const QString &name,
     m_send->setShowsErrors(false);
     m_send->addControl(m_save);
     template_screens::framed(this, heading, body);
-    // The shell's floating "Ask AI" goes above the full-width save button.
-    if (auto *frame = findChild<NavDockFrame *>())
-        frame->setAssistantLift(m_save->minimumHeight() + 16);
 }
 
 void TemplateFormScreen::insertField(const QString &key)

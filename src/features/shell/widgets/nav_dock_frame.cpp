@@ -50,12 +50,6 @@ void NavDockFrame::setPortalSwitcher(const std::optional<PortalSwitcher> &switch
     relayout();
 }
 
-void NavDockFrame::setAssistantLift(int lift)
-{
-    m_assistantLift = std::max(0, lift);
-    relayout();
-}
-
 void NavDockFrame::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
@@ -75,18 +69,22 @@ void NavDockFrame::relayout()
         const int railWidth = m_floating->maximumWidth();
         m_floating->setGeometry(0, 0, railWidth, h);
         m_floating->show();
-        if (m_body)
-            m_body->setGeometry(railWidth, 0, std::max(0, w - railWidth), h);
+        int bodyHeight = h;
         if (m_assistant) {
+            // The floating "Ask AI" keeps a strip of its own along the bottom: nothing of the
+            // page runs under it.
             const QSize size = m_assistant->sizeHint();
             const QMargins shadow = AssistantButton::shadowMargins();
-            m_assistant->setGeometry(w - assistantButtonGap - size.width() + shadow.right(),
-                                     h - assistantButtonGap - m_assistantLift - size.height() +
-                                         shadow.bottom(),
-                                     size.width(), size.height());
+            const QRect button(w - assistantButtonGap - size.width() + shadow.right(),
+                               h - assistantButtonGap - size.height() + shadow.bottom(),
+                               size.width(), size.height());
+            m_assistant->setGeometry(button);
             m_assistant->show();
             m_assistant->raise();
+            bodyHeight = std::max(0, button.top());
         }
+        if (m_body)
+            m_body->setGeometry(railWidth, 0, std::max(0, w - railWidth), bodyHeight);
     } else {
         m_floating->hide();
         if (m_assistant)

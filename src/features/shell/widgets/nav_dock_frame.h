@@ -11,7 +11,7 @@ class CrmMobileDock;
 // A page body framed by the portal's docks: the side rail at its left from an available width
 // of 1000, below that the pill dock floating over the body, centred 10 above the bottom edge,
 // with the bottom 78 of the body kept clear for it. Wide layouts may float the "Ask AI" button
-// at the body's bottom right.
+// at the bottom right, in a strip below the body kept for it.
 class NavDockFrame : public QWidget
 {
     Q_OBJECT
@@ -29,9 +29,6 @@ public:
     void setUserName(const QString &userName);
     void setRoleLabel(const std::optional<QString> &roleLabel);
     void setPortalSwitcher(const std::optional<PortalSwitcher> &switcher);
-    // Lifts the floating "Ask AI" this far above its usual place, clear of a bar that the
-    // page keeps along its own bottom edge (a message composer).
-    void setAssistantLift(int lift);
 
 signals:
     void wideChanged(bool wide);
@@ -46,7 +43,6 @@ private:
     CrmFloatingDock *m_floating = nullptr;
     CrmMobileDock *m_mobile = nullptr;
     AssistantButton *m_assistant = nullptr;
-    int m_assistantLift = 0;
     bool m_wide = false;
     bool m_laidOut = false;
 };

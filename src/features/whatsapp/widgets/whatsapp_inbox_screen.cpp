@@ -8,13 +8,11 @@
 #include "core/theme/icons.h"
 #include "core/widgets/loaded_state.h"
 #include "features/leads/leads_routes.h"
-#include "features/shell/widgets/nav_dock_frame.h"
 #include "features/shell/widgets/portal_page_shell.h"
 #include "features/whatsapp/models/wa_inbox_list_model.h"
 #include "features/whatsapp/services/whatsapp_inbox_service.h"
 #include "features/whatsapp/whatsapp_routes.h"
 #include "features/whatsapp/widgets/wa_chat_link_sheet.h"
-#include "features/whatsapp/widgets/wa_chat_look.h"
 #include "features/whatsapp/widgets/wa_dialog_kit.h"
 #include "features/whatsapp/widgets/wa_inbox_delegate.h"
 #include "features/whatsapp/widgets/whatsapp_chat_pane.h"
@@ -170,13 +168,6 @@ WhatsAppInboxScreen::WhatsAppInboxScreen(const QString &phone, QWidget *parent)
     root->setContentsMargins(0, 0, 0, 0);
     auto *shell = new PortalPageShell(options, this);
     root->addWidget(shell);
-    // The open chat's composer runs along the bottom right: the floating "Ask AI" goes above it.
-    const auto liftAssistant = [shell] {
-        if (auto *frame = shell->findChild<NavDockFrame *>())
-            frame->setAssistantLift(wa_chat_look::composerClearance);
-    };
-    connect(shell, &PortalPageShell::framed, this, liftAssistant);
-    liftAssistant();
 
     m_timer = new QTimer(this);
     m_timer->setInterval(kReloadMs);
