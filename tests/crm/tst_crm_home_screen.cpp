@@ -25,12 +25,16 @@
 #include "features/sales/sales_routes.h"
 #include "features/shell/models/crm_nav.h"
 #include "features/shell/services/notification_store.h"
+#include "features/shell/widgets/assistant_button.h"
 #include "features/shell/widgets/crm_floating_dock.h"
 #include "features/shell/widgets/nav_dock_frame.h"
 #include "features/shell/widgets/portal_shell.h"
 #include "features/shell/widgets/rail_item.h"
 
 #include <QDialog>
+#include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSignalSpy>
@@ -187,6 +191,43 @@ private slots:
             auto *banner = shown<BroadcastBanner>(home, "broadcastBanner");
             return banner && banner->active() && banner->isVisible();
         }));
+    }
+
+    // At 1280x720 the floating "Ask AI" covers no quick tile, at the top of the page or at
+    // its end.
+    void askAiLeavesTheQuickTilesClear()
+    {
+        storeSession(QStringLiteral("ADMIN"), {});
+        m_fx.window->resize(1280, 720);
+        CrmHomeScreen *home = openHome();
+        QVERIFY(home);
+        NavDockFrame *frame = home->frame()->dockFrame();
+        QVERIFY(frame);
+        QWidget *ai = frame->assistantButton();
+        QVERIFY(ai);
+        QVERIFY(waitUntil([&] { return frame->width() >= 1200 && ai->isVisible(); }));
+        auto *grid = shown(home, "quickActions");
+        QVERIFY(grid);
+        const QList<QWidget *> tiles = grid->findChildren<QWidget *>(
+            QRegularExpression(QStringLiteral("^quickAction:")), Qt::FindDirectChildrenOnly);
+        QVERIFY(!tiles.isEmpty());
+        const auto covered = [&] {
+            QStringList names;
+            for (QWidget *tile : tiles) {
+                const QRect shown = tile->visibleRegion().boundingRect();
+                if (tile->isVisible() && !shown.isEmpty() &&
+                    QRect(tile->mapTo(frame, shown.topLeft()), shown.size())
+                        .intersects(ai->geometry()))
+                    names.append(tile->objectName());
+            }
+            return names;
+        };
+        QCOMPARE(covered(), QStringList());
+        auto *scroll = home->findChild<QScrollArea *>(QStringLiteral("crmHomeScroll"));
+        QVERIFY(scroll);
+        scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+        QCoreApplication::processEvents();
+        QCOMPARE(covered(), QStringList());
     }
 
     void adminSeesEveryFigure()
