@@ -600,19 +600,19 @@ private slots:
         bar->show();
         QCOMPARE(QColor(picture.pixel(middle)), QColor(under.pixel(middle)));
         QVERIFY(QColor(under.pixel(middle)) != QColor(0x00, 0xB8, 0x53));
-        // The shell's floating "Ask AI" stands above the bar, off Approve, and goes back down
-        // when the bar goes.
+        // The shell's floating "Ask AI" keeps its strip below the page: clear of the bar and
+        // of Approve, and where it was once the bar goes.
         auto *ask = review->findChild<QWidget *>(QStringLiteral("assistantButton"));
         QVERIFY(ask && ask->isVisible());
         const auto inReview = [review](QWidget *w) {
             return QRect(w->mapTo(review, QPoint(0, 0)), w->size());
         };
-        QTRY_VERIFY(inReview(ask).bottom() < inReview(bar).top());
+        QTRY_VERIFY(inReview(ask).top() > inReview(bar).bottom());
         QVERIFY(!inReview(ask).intersects(inReview(review->approveButton())));
-        const int raised = inReview(ask).top();
+        const QRect placed = inReview(ask);
         bar->hide();
-        QTRY_VERIFY(inReview(ask).top() > raised);
-        QVERIFY(inReview(ask).intersects(QRect(inReview(bar).topLeft(), bar->size())));
+        QCoreApplication::processEvents();
+        QCOMPARE(inReview(ask), placed);
     }
 
     void rejectAsksFirst()
