@@ -134,44 +134,149 @@ QString s(const QJsonObject &r, const char *key)
     return textOf(r.value(QLatin1String(key)));
 }
 
+ExportColumn exFixed(const QString &header, const QString &text)
+{
+    return ex(header, [text](const QJsonObject &) { return QVariant(text); });
+}
+
+QString lastPaymentLine(const QJsonObject &r)
+{
+    return QStringLiteral("Last payment: ") +
+           lastPaymentText(r.value(QStringLiteral("last_payment_at")));
+}
+
+// What a detail card shows under its lines: gross, paid and balance.
+QList<QPair<QString, QString>> dealFigures(const QJsonObject &r)
+{
+    return {{QStringLiteral("Gross"), money(r.value(QStringLiteral("gross_payable")))},
+            {QStringLiteral("Paid"), money(r.value(QStringLiteral("already_paid")))},
+            {QStringLiteral("Balance"), money(r.value(QStringLiteral("balance")))}};
+}
+
+// The texts and flags of one report; a null text stays unset.
+struct SpecRow
+{
+    ReportKind kind;
+    bool detail;
+    bool associate;
+    bool tapOpensDeal;
+    const char *title;
+    const char *searchHint;
+    const char *countWord;
+    const char *emptyText;
+    const char *tableId;
+    const char *exportTitle;
+    const char *icon;
+    QColor accent;
+    const char *partyIdKey;
+    const char *partyNameKey;
+    const char *partyWord;
+    ReportKind detailKind;
+    int cardLines;
+    bool cardFigures;
+};
+
+// One row a report, in the order of ReportKind.
+const SpecRow kRows[] = {
+    {ReportKind::ReceivableSummary, false, false, false, "Pending Receivable",
+     "Search client name/code", " Client", "All receivables are settled",
+     "pending_receivable_summary_screen", "Pending_Receivable", "account_balance_wallet", kRose,
+     "client_id", "client_name", "client", ReportKind::ReceivableDetail, 4, false},
+    {ReportKind::ReceivableDetail, true, false, false, "Pending Receivable Detail",
+     "Search client, deal, product", " Sale", nullptr, "pending_receivable_detail_screen",
+     "Pending_Receivable_Detail", "receipt_long", kRose, "client_id", nullptr, nullptr,
+     ReportKind::ReceivableDetail, 2, true},
+    {ReportKind::PayableSummary, false, false, false, "Pending Payable",
+     "Search vendor name/code", " Vendor", "All payables are settled",
+     "pending_payable_summary_screen", "Pending_Payable", "local_shipping", kIndigo, "vendor_id",
+     "vendor_name", "vendor", ReportKind::PayableDetail, 2, false},
+    {ReportKind::PayableDetail, true, false, false, "Pending Payable Detail",
+     "Search vendor, deal, product", " Purchase", nullptr, "pending_payable_detail_screen",
+     "Pending_Payable_Detail", "receipt", kIndigo, "vendor_id", nullptr, nullptr,
+     ReportKind::ReceivableDetail, 1, true},
+    {ReportKind::AssociateSummary, false, true, false, "Associate Payable",
+     "Search Associate name/code", " Associate", "All Associate payables are settled",
+     "ba_payable_summary_screen", "BA_Payable", "handshake", kGreen, "ba_id", "ba_name",
+     "associate", ReportKind::AssociateDetail, 2, false},
+    {ReportKind::AssociateDetail, true, true, true, "Associate Detail Payable",
+     "Search Associate, deal, product, person", " Deal", nullptr, "ba_payable_detail_screen",
+     "BA_Detail_Payable", "receipt", kGreen, "ba_id", nullptr, nullptr,
+     ReportKind::ReceivableDetail, 2, true},
+};
+
+QString rowText(const char *text)
+{
+    return text ? QString::fromUtf8(text) : QString();
+}
+
+ReportSpec specFromRow(ReportKind kind)
+{
+    const SpecRow &row = kRows[int(kind)];
+    Q_ASSERT(row.kind == kind);
+    ReportSpec spec;
+    spec.kind = row.kind;
+    spec.detail = row.detail;
+    spec.associate = row.associate;
+    spec.tapOpensDeal = row.tapOpensDeal;
+    spec.title = rowText(row.title);
+    spec.searchHint = rowText(row.searchHint);
+    spec.countWord = rowText(row.countWord);
+    spec.emptyText = rowText(row.emptyText);
+    spec.tableId = rowText(row.tableId);
+    spec.exportTitle = rowText(row.exportTitle);
+    spec.icon = rowText(row.icon);
+    spec.accent = row.accent;
+    spec.partyIdKey = rowText(row.partyIdKey);
+    spec.partyNameKey = rowText(row.partyNameKey);
+    spec.partyWord = rowText(row.partyWord);
+    spec.detailKind = row.detailKind;
+    spec.cardLines = row.cardLines;
+    spec.cardFigures = row.cardFigures;
+    return spec;
+}
+
+// A summary's columns: "#", where the balance is from, the party's own columns, the balance and
+// the last payment's date and time.
+QList<Column> summaryColumns(const Column &from, const QList<Column> &party,
+                             const QString &balance, const QString &date, const QString &time)
+{
+    QList<Column> columns{serial(), from};
+    columns << party
+            << number(balance, QStringLiteral("balance"), CellStyle::Balance)
+            << lastPayment(date, QStringLiteral("dd-MM-yy"))
+            << lastPayment(time, QStringLiteral("hh:mm a"));
+    return columns;
+}
+
+QList<ExportColumn> summaryExports(const ExportColumn &from, const QList<ExportColumn> &party,
+                                   const QString &balance, const QString &lastPaymentHeader)
+{
+    QList<ExportColumn> columns{exPlain(QStringLiteral("S.No"), QStringLiteral("sr_no")), from};
+    columns << party << exAmount(balance, QStringLiteral("balance"))
+            << exLastPayment(lastPaymentHeader);
+    return columns;
+}
+
 // ---- Pending receivable
 
 ReportSpec receivableSummary()
 {
-    ReportSpec spec;
-    spec.kind = ReportKind::ReceivableSummary;
-    spec.title = QStringLiteral("Pending Receivable");
-    spec.searchHint = QStringLiteral("Search client name/code");
-    spec.countWord = QStringLiteral(" Client");
-    spec.emptyText = QStringLiteral("All receivables are settled");
-    spec.tableId = QStringLiteral("pending_receivable_summary_screen");
-    spec.exportTitle = QStringLiteral("Pending_Receivable");
-    spec.icon = QStringLiteral("account_balance_wallet");
-    spec.accent = kRose;
-    spec.partyIdKey = QStringLiteral("client_id");
-    spec.partyNameKey = QStringLiteral("client_name");
-    spec.partyWord = QStringLiteral("client");
-    spec.detailKind = ReportKind::ReceivableDetail;
-    Column person = plain(QStringLiteral("Salesperson"), QStringLiteral("sale_person"), 180);
-    spec.columns = {
-        serial(),
+    ReportSpec spec = specFromRow(ReportKind::ReceivableSummary);
+    spec.columns = summaryColumns(
         fixed(QStringLiteral("From"), QStringLiteral("From Sale")),
-        plain(QStringLiteral("Client Code"), QStringLiteral("client_code")),
-        plain(QStringLiteral("Client Name"), QStringLiteral("client_name")),
-        plain(QStringLiteral("Associate"), QStringLiteral("ba_name")),
-        person,
-        number(QStringLiteral("Balance"), QStringLiteral("balance"), CellStyle::Balance),
-        lastPayment(QStringLiteral("Last Payment Date"), QStringLiteral("dd-MM-yy")),
-        lastPayment(QStringLiteral("Last Payment Time"), QStringLiteral("hh:mm a"))};
-    spec.exports = {exPlain(QStringLiteral("S.No"), QStringLiteral("sr_no")),
-                    ex(QStringLiteral("From"),
-                       [](const QJsonObject &) { return QVariant(QStringLiteral("From Sale")); }),
-                    exCode(QStringLiteral("Client Code"), QStringLiteral("client_code")),
-                    exPlain(QStringLiteral("Client Name"), QStringLiteral("client_name")),
-                    exPlain(QStringLiteral("Associate"), QStringLiteral("ba_name")),
-                    exPlain(QStringLiteral("Salesperson Name"), QStringLiteral("sale_person")),
-                    exAmount(QStringLiteral("Balance"), QStringLiteral("balance")),
-                    exLastPayment(QStringLiteral("Last Payment"))};
+        {plain(QStringLiteral("Client Code"), QStringLiteral("client_code")),
+         plain(QStringLiteral("Client Name"), QStringLiteral("client_name")),
+         plain(QStringLiteral("Associate"), QStringLiteral("ba_name")),
+         plain(QStringLiteral("Salesperson"), QStringLiteral("sale_person"), 180)},
+        QStringLiteral("Balance"), QStringLiteral("Last Payment Date"),
+        QStringLiteral("Last Payment Time"));
+    spec.exports = summaryExports(
+        exFixed(QStringLiteral("From"), QStringLiteral("From Sale")),
+        {exCode(QStringLiteral("Client Code"), QStringLiteral("client_code")),
+         exPlain(QStringLiteral("Client Name"), QStringLiteral("client_name")),
+         exPlain(QStringLiteral("Associate"), QStringLiteral("ba_name")),
+         exPlain(QStringLiteral("Salesperson Name"), QStringLiteral("sale_person"))},
+        QStringLiteral("Balance"), QStringLiteral("Last Payment"));
     spec.card = [](const QJsonObject &r) {
         Card card;
         card.title = s(r, "client_name");
@@ -180,12 +285,9 @@ ReportSpec receivableSummary()
             card.lines << QStringLiteral("Associate: ") + s(r, "ba_name");
         if (!s(r, "sale_person").trimmed().isEmpty())
             card.lines << QStringLiteral("Salesperson: ") + s(r, "sale_person");
-        card.lines << QStringLiteral("Last payment: ") +
-                          lastPaymentText(r.value(QStringLiteral("last_payment_at")));
+        card.lines << lastPaymentLine(r);
         return card;
     };
-    spec.cardLines = 4;
-    spec.cardFigures = false;
     return spec;
 }
 
@@ -248,17 +350,7 @@ QList<ExportColumn> dealExports(bool receivable)
 
 ReportSpec receivableDetail()
 {
-    ReportSpec spec;
-    spec.kind = ReportKind::ReceivableDetail;
-    spec.detail = true;
-    spec.title = QStringLiteral("Pending Receivable Detail");
-    spec.searchHint = QStringLiteral("Search client, deal, product");
-    spec.countWord = QStringLiteral(" Sale");
-    spec.tableId = QStringLiteral("pending_receivable_detail_screen");
-    spec.exportTitle = QStringLiteral("Pending_Receivable_Detail");
-    spec.icon = QStringLiteral("receipt_long");
-    spec.accent = kRose;
-    spec.partyIdKey = QStringLiteral("client_id");
+    ReportSpec spec = specFromRow(ReportKind::ReceivableDetail);
     spec.columns = dealColumns(true);
     spec.exports = dealExports(true);
     spec.card = [](const QJsonObject &r) {
@@ -273,13 +365,9 @@ ReportSpec receivableDetail()
         card.lines << line;
         if (!s(r, "sale_person").trimmed().isEmpty())
             card.lines << QStringLiteral("Salesperson: ") + s(r, "sale_person");
-        card.figures = {{QStringLiteral("Gross"), money(r.value(QStringLiteral("gross_payable")))},
-                        {QStringLiteral("Paid"), money(r.value(QStringLiteral("already_paid")))},
-                        {QStringLiteral("Balance"), money(r.value(QStringLiteral("balance")))}};
+        card.figures = dealFigures(r);
         return card;
     };
-    spec.cardLines = 2;
-    spec.cardFigures = true;
     return spec;
 }
 
@@ -287,61 +375,30 @@ ReportSpec receivableDetail()
 
 ReportSpec payableSummary()
 {
-    ReportSpec spec;
-    spec.kind = ReportKind::PayableSummary;
-    spec.title = QStringLiteral("Pending Payable");
-    spec.searchHint = QStringLiteral("Search vendor name/code");
-    spec.countWord = QStringLiteral(" Vendor");
-    spec.emptyText = QStringLiteral("All payables are settled");
-    spec.tableId = QStringLiteral("pending_payable_summary_screen");
-    spec.exportTitle = QStringLiteral("Pending_Payable");
-    spec.icon = QStringLiteral("local_shipping");
-    spec.accent = kIndigo;
-    spec.partyIdKey = QStringLiteral("vendor_id");
-    spec.partyNameKey = QStringLiteral("vendor_name");
-    spec.partyWord = QStringLiteral("vendor");
-    spec.detailKind = ReportKind::PayableDetail;
-    spec.columns = {
-        serial(),
+    ReportSpec spec = specFromRow(ReportKind::PayableSummary);
+    spec.columns = summaryColumns(
         fixed(QStringLiteral("From"), QStringLiteral("From Buy")),
-        plain(QStringLiteral("Vendor Code"), QStringLiteral("vendor_code")),
-        plain(QStringLiteral("Vendor Name"), QStringLiteral("vendor_name")),
-        number(QStringLiteral("Balance"), QStringLiteral("balance"), CellStyle::Balance),
-        lastPayment(QStringLiteral("Last Payment Date"), QStringLiteral("dd-MM-yy")),
-        lastPayment(QStringLiteral("Last Payment Time"), QStringLiteral("hh:mm a"))};
-    spec.exports = {exPlain(QStringLiteral("S.No"), QStringLiteral("sr_no")),
-                    ex(QStringLiteral("From"),
-                       [](const QJsonObject &) { return QVariant(QStringLiteral("From Buy")); }),
-                    exCode(QStringLiteral("Vendor Code"), QStringLiteral("vendor_code")),
-                    exPlain(QStringLiteral("Vendor Name"), QStringLiteral("vendor_name")),
-                    exAmount(QStringLiteral("Balance"), QStringLiteral("balance")),
-                    exLastPayment(QStringLiteral("Last Payment"))};
+        {plain(QStringLiteral("Vendor Code"), QStringLiteral("vendor_code")),
+         plain(QStringLiteral("Vendor Name"), QStringLiteral("vendor_name"))},
+        QStringLiteral("Balance"), QStringLiteral("Last Payment Date"),
+        QStringLiteral("Last Payment Time"));
+    spec.exports = summaryExports(
+        exFixed(QStringLiteral("From"), QStringLiteral("From Buy")),
+        {exCode(QStringLiteral("Vendor Code"), QStringLiteral("vendor_code")),
+         exPlain(QStringLiteral("Vendor Name"), QStringLiteral("vendor_name"))},
+        QStringLiteral("Balance"), QStringLiteral("Last Payment"));
     spec.card = [](const QJsonObject &r) {
         Card card;
         card.title = s(r, "vendor_name");
-        card.lines << s(r, "vendor_code")
-                   << QStringLiteral("Last payment: ") +
-                          lastPaymentText(r.value(QStringLiteral("last_payment_at")));
+        card.lines << s(r, "vendor_code") << lastPaymentLine(r);
         return card;
     };
-    spec.cardLines = 2;
-    spec.cardFigures = false;
     return spec;
 }
 
 ReportSpec payableDetail()
 {
-    ReportSpec spec;
-    spec.kind = ReportKind::PayableDetail;
-    spec.detail = true;
-    spec.title = QStringLiteral("Pending Payable Detail");
-    spec.searchHint = QStringLiteral("Search vendor, deal, product");
-    spec.countWord = QStringLiteral(" Purchase");
-    spec.tableId = QStringLiteral("pending_payable_detail_screen");
-    spec.exportTitle = QStringLiteral("Pending_Payable_Detail");
-    spec.icon = QStringLiteral("receipt");
-    spec.accent = kIndigo;
-    spec.partyIdKey = QStringLiteral("vendor_id");
+    ReportSpec spec = specFromRow(ReportKind::PayableDetail);
     spec.columns = dealColumns(false);
     spec.exports = dealExports(false);
     spec.card = [](const QJsonObject &r) {
@@ -351,14 +408,10 @@ ReportSpec payableDetail()
         card.lines << s(r, "vendor_name") + QStringLiteral(" • Qty ") + s(r, "quantity") +
                           QStringLiteral(" • ") +
                           date_utils::reportDate(r.value(QStringLiteral("date")));
-        card.figures = {{QStringLiteral("Gross"), money(r.value(QStringLiteral("gross_payable")))},
-                        {QStringLiteral("Paid"), money(r.value(QStringLiteral("already_paid")))},
-                        {QStringLiteral("Balance"), money(r.value(QStringLiteral("balance")))},
-                        {QStringLiteral("Days"), s(r, "days_pending")}};
+        card.figures = dealFigures(r);
+        card.figures.append({QStringLiteral("Days"), s(r, "days_pending")});
         return card;
     };
-    spec.cardLines = 1;
-    spec.cardFigures = true;
     return spec;
 }
 
@@ -366,21 +419,7 @@ ReportSpec payableDetail()
 
 ReportSpec associateSummary()
 {
-    ReportSpec spec;
-    spec.kind = ReportKind::AssociateSummary;
-    spec.associate = true;
-    spec.title = QStringLiteral("Associate Payable");
-    spec.searchHint = QStringLiteral("Search Associate name/code");
-    spec.countWord = QStringLiteral(" Associate");
-    spec.emptyText = QStringLiteral("All Associate payables are settled");
-    spec.tableId = QStringLiteral("ba_payable_summary_screen");
-    spec.exportTitle = QStringLiteral("BA_Payable");
-    spec.icon = QStringLiteral("handshake");
-    spec.accent = kGreen;
-    spec.partyIdKey = QStringLiteral("ba_id");
-    spec.partyNameKey = QStringLiteral("ba_name");
-    spec.partyWord = QStringLiteral("associate");
-    spec.detailKind = ReportKind::AssociateDetail;
+    ReportSpec spec = specFromRow(ReportKind::AssociateSummary);
     Column from;
     from.header = QStringLiteral("From");
     from.text = [](const QJsonObject &r) {
@@ -389,24 +428,20 @@ ReportSpec associateSummary()
     from.key = [](const QJsonObject &r) {
         return textKey(fromLabel(r.value(QStringLiteral("from_type"))));
     };
-    spec.columns = {
-        serial(),
+    spec.columns = summaryColumns(
         from,
-        code(QStringLiteral("Ledger ID"), QStringLiteral("ba_code"),
-             QStringLiteral("Associate code")),
-        plain(QStringLiteral("Ledger Name"), QStringLiteral("ba_name")),
-        number(QStringLiteral("Current Balance"), QStringLiteral("balance"), CellStyle::Balance),
-        lastPayment(QStringLiteral("Date"), QStringLiteral("dd-MM-yy")),
-        lastPayment(QStringLiteral("Time"), QStringLiteral("hh:mm a"))};
-    spec.exports = {exPlain(QStringLiteral("S.No"), QStringLiteral("sr_no")),
-                    ex(QStringLiteral("From"),
-                       [](const QJsonObject &r) {
-                           return QVariant(fromLabel(r.value(QStringLiteral("from_type"))));
-                       }),
-                    exCode(QStringLiteral("Ledger ID"), QStringLiteral("ba_code")),
-                    exPlain(QStringLiteral("Ledger Name"), QStringLiteral("ba_name")),
-                    exAmount(QStringLiteral("Current Balance"), QStringLiteral("balance")),
-                    exLastPayment(QStringLiteral("Date & Time"))};
+        {code(QStringLiteral("Ledger ID"), QStringLiteral("ba_code"),
+              QStringLiteral("Associate code")),
+         plain(QStringLiteral("Ledger Name"), QStringLiteral("ba_name"))},
+        QStringLiteral("Current Balance"), QStringLiteral("Date"), QStringLiteral("Time"));
+    spec.exports = summaryExports(
+        ex(QStringLiteral("From"),
+           [](const QJsonObject &r) {
+               return QVariant(fromLabel(r.value(QStringLiteral("from_type"))));
+           }),
+        {exCode(QStringLiteral("Ledger ID"), QStringLiteral("ba_code")),
+         exPlain(QStringLiteral("Ledger Name"), QStringLiteral("ba_name"))},
+        QStringLiteral("Current Balance"), QStringLiteral("Date & Time"));
     spec.card = [](const QJsonObject &r) {
         Card card;
         card.title = s(r, "ba_name");
@@ -414,30 +449,15 @@ ReportSpec associateSummary()
         card.codeLabel = QStringLiteral("Associate code");
         card.lines << s(r, "ba_code") + QStringLiteral(" • ") +
                           fromLabel(r.value(QStringLiteral("from_type")))
-                   << QStringLiteral("Last payment: ") +
-                          lastPaymentText(r.value(QStringLiteral("last_payment_at")));
+                   << lastPaymentLine(r);
         return card;
     };
-    spec.cardLines = 2;
-    spec.cardFigures = false;
     return spec;
 }
 
 ReportSpec associateDetail()
 {
-    ReportSpec spec;
-    spec.kind = ReportKind::AssociateDetail;
-    spec.detail = true;
-    spec.associate = true;
-    spec.tapOpensDeal = true;
-    spec.title = QStringLiteral("Associate Detail Payable");
-    spec.searchHint = QStringLiteral("Search Associate, deal, product, person");
-    spec.countWord = QStringLiteral(" Deal");
-    spec.tableId = QStringLiteral("ba_payable_detail_screen");
-    spec.exportTitle = QStringLiteral("BA_Detail_Payable");
-    spec.icon = QStringLiteral("receipt");
-    spec.accent = kGreen;
-    spec.partyIdKey = QStringLiteral("ba_id");
+    ReportSpec spec = specFromRow(ReportKind::AssociateDetail);
     Column delivery;
     delivery.header = QStringLiteral("Delivery Status");
     delivery.text = [](const QJsonObject &r) {
@@ -491,13 +511,9 @@ ReportSpec associateDetail()
                    << QStringLiteral("Delivery: ") +
                           deliveryLabel(r.value(QStringLiteral("delivery_status"))) +
                           QStringLiteral(" • Qty ") + s(r, "quantity");
-        card.figures = {{QStringLiteral("Gross"), money(r.value(QStringLiteral("gross_payable")))},
-                        {QStringLiteral("Paid"), money(r.value(QStringLiteral("already_paid")))},
-                        {QStringLiteral("Balance"), money(r.value(QStringLiteral("balance")))}};
+        card.figures = dealFigures(r);
         return card;
     };
-    spec.cardLines = 2;
-    spec.cardFigures = true;
     return spec;
 }
 
