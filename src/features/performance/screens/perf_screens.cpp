@@ -89,14 +89,6 @@ QWidget *column(const QList<QWidget *> &items)
     return w;
 }
 
-QString cycleName(const QJsonArray &cycles, std::optional<qint64> chosen)
-{
-    for (const QJsonValue &v : cycles)
-        if (id(v.toObject().value(QStringLiteral("id"))) == chosen)
-            return text(v.toObject(), "name");
-    return {};
-}
-
 QString goalStatusText(const QString &status)
 {
     if (status == u"COMPLETED")
@@ -106,48 +98,6 @@ QString goalStatusText(const QString &status)
     return QStringLiteral("Not started");
 }
 
-
-// A picker box over the cycles; a pick other than the shown one is handed on.
-QWidget *cyclePicker(const QJsonArray &cycles, std::optional<qint64> chosen,
-                     std::function<void(qint64)> pick)
-{
-    auto *dropdown = new SearchableDropdown;
-    dropdown->setObjectName(QStringLiteral("perfCyclePicker"));
-    dropdown->setPlain(true);
-    dropdown->setExpanded(true);
-    dropdown->setHint(QStringLiteral("No cycle"));
-    dropdown->setLabel(QStringLiteral("Cycle"));
-    QList<DropdownItem> items;
-    for (const QJsonValue &v : cycles) {
-        const QJsonObject c = v.toObject();
-        const auto cid = id(c.value(QStringLiteral("id")));
-        if (!cid)
-            continue;
-        QString name = text(c, "name");
-        if (text(c, "status") == u"CLOSED")
-            name += QStringLiteral(" (closed)");
-        items << DropdownItem{QVariant(qlonglong(*cid)), name};
-    }
-    dropdown->setItems(items);
-    if (chosen)
-        dropdown->setValue(QVariant(qlonglong(*chosen)));
-    QObject::connect(dropdown, &SearchableDropdown::changed, dropdown,
-                     [pick = std::move(pick)](const QVariant &v) {
-                         if (v.isValid() && pick)
-                             pick(v.toLongLong());
-                     });
-    return new PerfPickerBox(QStringLiteral("Cycle"), QStringLiteral("event"), dropdown);
-}
-
-// The cycle to show: the user's pick while the list still has it, else the opening choice.
-std::optional<qint64> cycleToShow(const QJsonArray &cycles, std::optional<qint64> picked, bool runningFirst)
-{
-    if (picked)
-        for (const QJsonValue &v : cycles)
-            if (id(v.toObject().value(QStringLiteral("id"))) == picked)
-                return picked;
-    return perf_page::chooseCycle(cycles, runningFirst);
-}
 
 QWidget *planCard(const QJsonObject &plan, bool showEmployee, std::function<void()> onTap)
 {
@@ -173,7 +123,7 @@ QCoro::Task<> openPlan(QPointer<PerfPage> from, QJsonObject plan)
 // ---- My goals
 
 MyGoalsScreen::MyGoalsScreen(QWidget *parent)
-    : PerfPage(QStringLiteral("myGoalsScreen"), QStringLiteral("My Goals"),
+    : PerfCyclePage(QStringLiteral("myGoalsScreen"), QStringLiteral("My Goals"),
                QStringLiteral("What you are measured on this cycle"), parent)
 {}
 
@@ -182,12 +132,9 @@ QCoro::Task<> MyGoalsScreen::fetch()
     // The screen may close while an answer is on its way.
     QPointer<QObject> self(this);
     const int run = fetchRun(); // a newer load drops this one's answers
-    auto cyclesTask = HrmsService::fetchPerformanceCycles();
-    const QJsonArray cycles = co_await std::move(cyclesTask);
-    if (!self || superseded(run))
+    auto cyclesTask = fetchCycles(run, false);
+    if (!co_await std::move(cyclesTask))
         co_return;
-    m_cycles = cycles;
-    m_cycle = cycleToShow(m_cycles, m_picked, false);
     m_goals = {};
     if (m_cycle) {
         auto goalsTask = HrmsService::fetchMyGoals(m_cycle);
@@ -201,7 +148,7 @@ QCoro::Task<> MyGoalsScreen::fetch()
 QWidget *MyGoalsScreen::content()
 {
     QList<QWidget *> cards;
-    cards << label(cycleName(m_cycles, m_cycle), 0xFF004B93, 13, theme::weightBold);
+    cards << label(cycleName(), 0xFF004B93, 13, theme::weightBold);
     for (const QJsonValue &v : m_goals) {
         const QJsonObject g = v.toObject();
         const int weight = pc::readRating(g.value(QStringLiteral("weight"))).value_or(0);
@@ -218,35 +165,17 @@ QWidget *MyGoalsScreen::content()
     return column(cards);
 }
 
-QCoro::Task<> MyGoalsScreen::pickCycle(qint64 cycleId)
-{
-    m_picked = cycleId;
-    co_await load();
-}
-
-QWidget *MyGoalsScreen::toolbar()
-{
-    if (m_cycles.isEmpty())
-        return nullptr;
-    QPointer<MyGoalsScreen> self(this);
-    return cyclePicker(m_cycles, m_cycle, [self](qint64 cycleId) {
-        if (self && cycleId != self->m_cycle)
-            detach(self->pickCycle(cycleId));
-    });
-}
-
 QWidget *MyGoalsScreen::emptyView()
 {
-    return new WfEmpty(QStringLiteral("flag"), QStringLiteral("No goals yet"),
-                       m_cycle ? QStringLiteral("Goals your manager sets for %1 appear here.")
-                                     .arg(cycleName(m_cycles, m_cycle))
-                               : QStringLiteral("No performance cycle is open yet."));
+    return cycleEmptyView(QStringLiteral("flag"), QStringLiteral("No goals yet"),
+                          QStringLiteral("Goals your manager sets for %1 appear here."),
+                          QStringLiteral("No performance cycle is open yet."));
 }
 
 // ---- My KRA
 
 MyKraScreen::MyKraScreen(QWidget *parent)
-    : PerfPage(QStringLiteral("myKraScreen"), QStringLiteral("My KRA"),
+    : PerfCyclePage(QStringLiteral("myKraScreen"), QStringLiteral("My KRA"),
                QStringLiteral("Your key result areas and their KPIs"), parent)
 {}
 
@@ -255,12 +184,9 @@ QCoro::Task<> MyKraScreen::fetch()
     // The screen may close while an answer is on its way.
     QPointer<QObject> self(this);
     const int run = fetchRun(); // a newer load drops this one's answers
-    auto cyclesTask = HrmsService::fetchPerformanceCycles();
-    const QJsonArray cycles = co_await std::move(cyclesTask);
-    if (!self || superseded(run))
+    auto cyclesTask = fetchCycles(run, false);
+    if (!co_await std::move(cyclesTask))
         co_return;
-    m_cycles = cycles;
-    m_cycle = cycleToShow(m_cycles, m_picked, false);
     m_kras = {};
     m_score.reset();
     if (!m_cycle)
@@ -277,7 +203,7 @@ QCoro::Task<> MyKraScreen::fetch()
 QWidget *MyKraScreen::content()
 {
     QList<QWidget *> cards;
-    QString head = cycleName(m_cycles, m_cycle);
+    QString head = cycleName();
     if (m_score)
         head += QStringLiteral(" · score %1").arg(QString::number(*m_score, 'f', 1));
     cards << label(head, 0xFF004B93, 13, theme::weightBold);
@@ -303,27 +229,10 @@ QWidget *MyKraScreen::content()
     return column(cards);
 }
 
-QCoro::Task<> MyKraScreen::pickCycle(qint64 cycleId)
-{
-    m_picked = cycleId;
-    co_await load();
-}
-
-QWidget *MyKraScreen::toolbar()
-{
-    if (m_cycles.isEmpty())
-        return nullptr;
-    QPointer<MyKraScreen> self(this);
-    return cyclePicker(m_cycles, m_cycle, [self](qint64 cycleId) {
-        if (self && cycleId != self->m_cycle)
-            detach(self->pickCycle(cycleId));
-    });
-}
-
 QWidget *MyKraScreen::emptyView()
 {
-    return new WfEmpty(QStringLiteral("flag"), QStringLiteral("No KRAs assigned"),
-                       QStringLiteral("Your KRA scorecard appears here once HR assigns it."));
+    const QString later = QStringLiteral("Your KRA scorecard appears here once HR assigns it.");
+    return cycleEmptyView(QStringLiteral("flag"), QStringLiteral("No KRAs assigned"), later, later);
 }
 
 // ---- Performance cycles
@@ -560,7 +469,7 @@ QWidget *KraTemplateScreen::emptyView()
 // ---- KRA assignment
 
 AssignKraScreen::AssignKraScreen(QWidget *parent)
-    : PerfPage(QStringLiteral("assignKraScreen"), QStringLiteral("Assign KRA"),
+    : PerfCyclePage(QStringLiteral("assignKraScreen"), QStringLiteral("Assign KRA"),
                QStringLiteral("Who has a scorecard for the cycle"), parent)
 {}
 
@@ -687,10 +596,7 @@ QWidget *AssignKraScreen::toolbar()
         delete item;
     }
     static_cast<QHBoxLayout *>(row)->setSpacing(10);
-    row->addWidget(cyclePicker(m_cycles, m_cycle, [self](qint64 cycleId) {
-        if (self && cycleId != self->m_cycle)
-            detach(self->pickCycle(cycleId));
-    }));
+    row->addWidget(cyclePicker());
     auto *departments = new SearchableDropdown;
     departments->setObjectName(QStringLiteral("assignDepartmentPicker"));
     departments->setPlain(true);
@@ -733,7 +639,7 @@ QWidget *AssignKraScreen::content()
     m_listed = shown();
     QPointer<AssignKraScreen> self(this);
     auto *head = label(QStringLiteral("%1 · %2 of %3 assigned")
-                           .arg(cycleName(m_cycles, m_cycle))
+                           .arg(cycleName())
                            .arg(m_assigned)
                            .arg(m_rows.size()),
                        0xFF004B93, 13, theme::weightBold);
@@ -814,9 +720,9 @@ QCoro::Task<> AssignKraScreen::openEditor(QJsonObject row)
 
 QWidget *AssignKraScreen::emptyView()
 {
-    return new WfEmpty(QStringLiteral("assignment_ind"), QStringLiteral("Nobody to assign"),
-                       m_cycle ? QStringLiteral("No employees match this cycle and department.")
-                               : QStringLiteral("No performance cycle exists yet."));
+    return cycleEmptyView(QStringLiteral("assignment_ind"), QStringLiteral("Nobody to assign"),
+                          QStringLiteral("No employees match this cycle and department."),
+                          QStringLiteral("No performance cycle exists yet."));
 }
 
 // ---- My PIP

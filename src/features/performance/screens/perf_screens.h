@@ -3,17 +3,15 @@
 // The other performance screens: own goals, own KRAs, cycles, KRA templates, KRA assignment,
 // own plans, all plans and one plan.
 
-#include "features/performance/screens/perf_page.h"
+#include "features/performance/screens/perf_cycle_page.h"
 
 #include <QString>
 
-class MyGoalsScreen : public PerfPage
+class MyGoalsScreen : public PerfCyclePage
 {
     Q_OBJECT
 public:
     explicit MyGoalsScreen(QWidget *parent = nullptr);
-    std::optional<qint64> chosenCycle() const { return m_cycle; }
-    QCoro::Task<> pickCycle(qint64 id);
     const QJsonArray &goals() const { return m_goals; }
 
 protected:
@@ -21,22 +19,16 @@ protected:
     bool hasContent() const override { return !m_goals.isEmpty(); }
     QWidget *content() override;
     QWidget *emptyView() override;
-    QWidget *toolbar() override;
 
 private:
-    QJsonArray m_cycles;
-    std::optional<qint64> m_cycle;
-    std::optional<qint64> m_picked; // the user's choice, kept across reloads
     QJsonArray m_goals;
 };
 
-class MyKraScreen : public PerfPage
+class MyKraScreen : public PerfCyclePage
 {
     Q_OBJECT
 public:
     explicit MyKraScreen(QWidget *parent = nullptr);
-    std::optional<qint64> chosenCycle() const { return m_cycle; }
-    QCoro::Task<> pickCycle(qint64 id);
     const QJsonArray &kras() const { return m_kras; }
     std::optional<double> score() const { return m_score; }
 
@@ -45,12 +37,8 @@ protected:
     bool hasContent() const override { return !m_kras.isEmpty(); }
     QWidget *content() override;
     QWidget *emptyView() override;
-    QWidget *toolbar() override;
 
 private:
-    QJsonArray m_cycles;
-    std::optional<qint64> m_cycle;
-    std::optional<qint64> m_picked; // the user's choice, kept across reloads
     QJsonArray m_kras;
     std::optional<double> m_score;
 };
@@ -106,12 +94,11 @@ private:
     QJsonArray m_templates;
 };
 
-class AssignKraScreen : public PerfPage
+class AssignKraScreen : public PerfCyclePage
 {
     Q_OBJECT
 public:
     explicit AssignKraScreen(QWidget *parent = nullptr);
-    std::optional<qint64> chosenCycle() const { return m_cycle; }
     std::optional<qint64> chosenDepartment() const { return m_department; }
     const QJsonArray &rows() const { return m_rows; }
     int assignedCount() const { return m_assigned; }
@@ -119,7 +106,8 @@ public:
     QCoro::Task<> openEditor(QJsonObject row);
     // The row's name: display name, else full name, else code.
     static QString rowName(const QJsonObject &row);
-    QCoro::Task<> pickCycle(qint64 id);
+    // The cycles are read once; a pick is shown at once.
+    QCoro::Task<> pickCycle(qint64 id) override;
     // None: every department.
     QCoro::Task<> pickDepartment(std::optional<qint64> id);
     // "ALL", "MISSING" or "ASSIGNED".
@@ -137,9 +125,7 @@ protected:
     bool contentScrolls() const override { return true; }
 
 private:
-    QJsonArray m_cycles;
     QJsonArray m_departments;
-    std::optional<qint64> m_cycle;
     std::optional<qint64> m_department;
     QJsonArray m_rows;
     QList<QJsonObject> m_rowRecords; // m_rows read once

@@ -1,0 +1,36 @@
+#pragma once
+
+// A performance page shown for one cycle: it holds the cycles, the one shown and the user's
+// pick, draws the cycle picker over the content and an empty view that names the cycle.
+
+#include "features/performance/screens/perf_page.h"
+
+#include <QString>
+
+class PerfCyclePage : public PerfPage
+{
+    Q_OBJECT
+public:
+    std::optional<qint64> chosenCycle() const { return m_cycle; }
+    // Keeps the pick across reloads and loads the cycle.
+    virtual QCoro::Task<> pickCycle(qint64 id);
+
+protected:
+    using PerfPage::PerfPage;
+
+    // Reads the cycles and takes the one to show: the pick while the list still has it, else
+    // the opening choice. False when the screen closed or a newer load started meanwhile.
+    QCoro::Task<bool> fetchCycles(int run, bool runningFirst);
+    // The picker box over the cycles; a pick other than the shown cycle goes to pickCycle.
+    QWidget *cyclePicker();
+    // The picker, once there are cycles.
+    QWidget *toolbar() override;
+    QString cycleName() const;
+    // An empty view whose text names the shown cycle (%1 in withCycle); withoutCycle when none.
+    QWidget *cycleEmptyView(const QString &icon, const QString &title, const QString &withCycle,
+                            const QString &withoutCycle) const;
+
+    QJsonArray m_cycles;
+    std::optional<qint64> m_cycle;
+    std::optional<qint64> m_picked; // the user's choice, kept across reloads
+};
