@@ -1169,6 +1169,24 @@ QWidget *ReimbursementScreen::approveView()
     });
 }
 
+QCoro::Task<bool> ReimbursementScreen::sendThenReload(QByteArray key, send::SendStep step, QString done,
+                                                     std::function<void()> onSent)
+{
+    QPointer<ReimbursementScreen> self(this);
+    auto sending = m_send->run(std::move(key), std::move(step));
+    const send::Outcome outcome = co_await std::move(sending);
+    if (!self)
+        co_return false;
+    m_acting = false;
+    if (!outcome.ok())
+        co_return false;
+    if (onSent)
+        onSent();
+    msg(done);
+    co_await load();
+    co_return true;
+}
+
 QCoro::Task<> ReimbursementScreen::approve(QJsonObject claim)
 {
     if (m_acting)
@@ -1205,17 +1223,11 @@ QCoro::Task<> ReimbursementScreen::approve(QJsonObject claim)
     send::SendStep step = [id, remarks, changed](QString) {
         return send::outcomeOf(HrmsService::decideReimbursement(id, QStringLiteral("APPROVED"), remarks, changed));
     };
-    auto sending = m_send->run(QByteArray::number(id) + "approve", step);
-    const send::Outcome outcome = co_await std::move(sending);
-    if (!self)
-        co_return;
-    m_acting = false;
-    if (!outcome.ok())
-        co_return;
-    msg(awaitedFinal ? QStringLiteral("Claim approved -- it's with Finance for payment")
-        : m_approveAll ? QStringLiteral("Approved at the manager stage -- give it the final approval next")
-                       : QStringLiteral("Claim approved -- sent to the admin for final approval"));
-    co_await load();
+    co_await sendThenReload(QByteArray::number(id) + "approve", step,
+                            awaitedFinal ? QStringLiteral("Claim approved -- it's with Finance for payment")
+                            : m_approveAll
+                                ? QStringLiteral("Approved at the manager stage -- give it the final approval next")
+                                : QStringLiteral("Claim approved -- sent to the admin for final approval"));
 }
 
 QCoro::Task<> ReimbursementScreen::turnBack(QJsonObject claim, QString decision)
@@ -1256,15 +1268,7 @@ QCoro::Task<> ReimbursementScreen::turnBack(QJsonObject claim, QString decision)
     send::SendStep step = [id, decision, remarks](QString) {
         return send::outcomeOf(HrmsService::decideReimbursement(id, decision, remarks));
     };
-    auto sending = m_send->run(QByteArray::number(id) + decision.toUtf8(), step);
-    const send::Outcome outcome = co_await std::move(sending);
-    if (!self)
-        co_return;
-    m_acting = false;
-    if (!outcome.ok())
-        co_return;
-    msg(done);
-    co_await load();
+    co_await sendThenReload(QByteArray::number(id) + decision.toUtf8(), step, done);
 }
 
 QCoro::Task<> ReimbursementScreen::editAmount(QJsonObject claim)
@@ -1295,15 +1299,8 @@ QCoro::Task<> ReimbursementScreen::editAmount(QJsonObject claim)
     send::SendStep step = [id, value, reason](QString) {
         return send::outcomeOf(HrmsService::updateReimbursementAmount(id, value, reason));
     };
-    auto sending = m_send->run(QByteArray::number(id) + "amount", step);
-    const send::Outcome outcome = co_await std::move(sending);
-    if (!self)
-        co_return;
-    m_acting = false;
-    if (!outcome.ok())
-        co_return;
-    msg(QStringLiteral("Approved amount updated"));
-    co_await load();
+    co_await sendThenReload(QByteArray::number(id) + "amount", step,
+                            QStringLiteral("Approved amount updated"));
 }
 
 // ---- Payouts
@@ -1498,15 +1495,7 @@ QCoro::Task<> ReimbursementScreen::markPaid(QJsonObject claim)
     send::SendStep step = [id, p](QString) {
         return send::outcomeOf(HrmsService::markReimbursementPaid(id, p.reference, p.paidOn.toString(Qt::ISODate), p.mode));
     };
-    auto sending = m_send->run(QByteArray::number(id) + "paid", step);
-    const send::Outcome outcome = co_await std::move(sending);
-    if (!self)
-        co_return;
-    m_acting = false;
-    if (!outcome.ok())
-        co_return;
-    msg(QStringLiteral("Marked as paid"));
-    co_await load();
+    co_await sendThenReload(QByteArray::number(id) + "paid", step, QStringLiteral("Marked as paid"));
 }
 
 QCoro::Task<> ReimbursementScreen::payBatch(QList<QJsonObject> claims)
@@ -1530,18 +1519,13 @@ QCoro::Task<> ReimbursementScreen::payBatch(QList<QJsonObject> claims)
     send::SendStep step = [list, date](QString) {
         return send::outcomeOf(HrmsService::markReimbursementsPaid(list, date));
     };
-    auto sending = m_send->run(send::fingerprint(QJsonObject{{"claims", list}}), step);
-    const send::Outcome outcome = co_await std::move(sending);
-    if (!self)
-        co_return;
-    m_acting = false;
-    if (!outcome.ok()) {
+    auto sending = sendThenReload(send::fingerprint(QJsonObject{{"claims", list}}), step,
+                                  QStringLiteral("%1 claim(s) marked as paid").arg(list.size()),
+                                  [this] { m_payout.clear(); });
+    const bool sent = co_await std::move(sending);
+    // The ticks stay as they were; the bar is drawn again.
+    if (self && !sent)
         rebuild();
-        co_return;
-    }
-    m_payout.clear();
-    msg(QStringLiteral("%1 claim(s) marked as paid").arg(list.size()));
-    co_await load();
 }
 
 QCoro::Task<> ReimbursementScreen::exportVouchers(QList<QJsonObject> claims)
@@ -2066,20 +2050,12 @@ QCoro::Task<> ReimbursementScreen::submitDraft(QJsonObject claim)
     if (m_acting)
         co_return;
     m_acting = true;
-    QPointer<ReimbursementScreen> self(this);
     const qint64 id = reimb::idOf(claim.value(QStringLiteral("id"))).value_or(0);
     send::SendStep step = [id](QString) {
         return send::outcomeOf(HrmsService::submitReimbursement(id));
     };
-    auto sending = m_send->run(QByteArray::number(id) + "submit", step);
-    const send::Outcome outcome = co_await std::move(sending);
-    if (!self)
-        co_return;
-    m_acting = false;
-    if (!outcome.ok())
-        co_return;
-    msg(QStringLiteral("Claim submitted for approval"));
-    co_await load();
+    co_await sendThenReload(QByteArray::number(id) + "submit", step,
+                            QStringLiteral("Claim submitted for approval"));
 }
 
 QCoro::Task<> ReimbursementScreen::withdraw(QJsonObject claim)
@@ -2107,15 +2083,7 @@ QCoro::Task<> ReimbursementScreen::withdraw(QJsonObject claim)
     send::SendStep step = [id](QString) {
         return send::outcomeOf(HrmsService::cancelReimbursement(id));
     };
-    auto sending = m_send->run(QByteArray::number(id) + "cancel", step);
-    const send::Outcome outcome = co_await std::move(sending);
-    if (!self)
-        co_return;
-    m_acting = false;
-    if (!outcome.ok())
-        co_return;
-    msg(QStringLiteral("Claim withdrawn"));
-    co_await load();
+    co_await sendThenReload(QByteArray::number(id) + "cancel", step, QStringLiteral("Claim withdrawn"));
 }
 
 QCoro::Task<> ReimbursementScreen::openReceipts(QJsonObject claim)

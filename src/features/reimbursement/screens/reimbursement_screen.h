@@ -5,8 +5,10 @@
 // Everyone / My Team) behind a switcher; decisions, payouts, the records export and the rate
 // policy. Every successful change reloads the three lists.
 
+#include "core/send/send_guard.h"
 #include "features/reimbursement/widgets/employee_picker.h"
 
+#include <QByteArray>
 #include <QJsonObject>
 #include <QHash>
 #include <QList>
@@ -14,6 +16,7 @@
 #include <QSet>
 #include <QString>
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <qcoro/qcorotask.h>
@@ -23,9 +26,6 @@ class LoadedStateView;
 class QHBoxLayout;
 class QVBoxLayout;
 class WorkforceScaffold;
-namespace send {
-class SendGuard;
-}
 
 class ReimbursementScreen : public QWidget
 {
@@ -103,6 +103,10 @@ private:
     bool inRecordPeriod(const QJsonObject &claim) const;
     QList<QJsonObject> periodRecords() const;
 
+    // Sends a claim action (the screen's m_acting held), then, once it went through, runs onSent,
+    // shows done and loads the lists again. False when it did not go through or the screen closed.
+    QCoro::Task<bool> sendThenReload(QByteArray key, send::SendStep step, QString done,
+                                     std::function<void()> onSent = {});
     QCoro::Task<> openForm(std::optional<QJsonObject> claim);
     QCoro::Task<> submitDraft(QJsonObject claim);
     QCoro::Task<> withdraw(QJsonObject claim);
