@@ -7,13 +7,19 @@
 #include "core/send/send_guard.h"
 #include "core/widgets/date_pick_dialog.h"
 #include "core/widgets/searchable_dropdown.h"
+#include "core/widgets/elided_label.h"
+#include "core/widgets/sheet_host.h"
+#include "core/theme/icons.h"
 #include "features/hrms_client/services/hrms_service.h"
 #include "features/hrms_client/widgets/workforce_dialogs.h"
 #include "features/reimbursement/models/claim_rules.h"
+#include "features/reimbursement/widgets/reimb_view_parts.h"
 #include "core/utils/date_utils.h"
 
 #include <QEvent>
 #include <QFormLayout>
+#include <QFrame>
+#include <QHBoxLayout>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -425,6 +431,68 @@ QCoro::Task<bool> policyDialog(QWidget *context, QJsonArray rows)
         co_return false;
     dialog->deleteLater();
     co_return code == QDialog::Accepted;
+}
+
+QCoro::Task<std::optional<QString>> pickReceipt(QWidget *context, QList<reimb::ReceiptEntry> entries)
+{
+    auto *content = new QWidget;
+    content->setObjectName(QStringLiteral("receiptsSheet"));
+    auto *col = new QVBoxLayout(content);
+    col->setContentsMargins(16, 14, 16, 14);
+    col->setSpacing(4);
+    auto *head = new QHBoxLayout;
+    auto *headIcon = new QLabel(icons::glyph(QStringLiteral("receipt_long")));
+    headIcon->setFont(icons::font(20));
+    headIcon->setStyleSheet(QStringLiteral("color:#004B93;"));
+    head->addWidget(headIcon);
+    head->addWidget(reimb_view_parts::text(QStringLiteral("%1 receipts").arg(entries.size()),
+                         QStringLiteral("font-weight:700;font-size:15px;color:#0F172A;")),
+                    1);
+    col->addLayout(head);
+    auto *rule = new QFrame;
+    rule->setFrameShape(QFrame::HLine);
+    rule->setStyleSheet(QStringLiteral("color:#E3E9F2;"));
+    col->addWidget(rule);
+    QList<QPushButton *> rows;
+    for (const reimb::ReceiptEntry &e : entries) {
+        auto *row = new QPushButton;
+        row->setObjectName(QStringLiteral("receiptRow"));
+        row->setFlat(true);
+        row->setCursor(Qt::PointingHandCursor);
+        row->setStyleSheet(QStringLiteral("QPushButton{border:none;border-radius:8px;text-align:left;}"
+                                          "QPushButton:hover{background:#F1F5F9;}"));
+        auto *line = new QHBoxLayout(row);
+        line->setContentsMargins(8, 8, 8, 8);
+        const reimb::FileMark mark = reimb::receiptIcon(e.name);
+        auto *icon = new QLabel(icons::glyph(mark.icon));
+        icon->setObjectName(QStringLiteral("receiptMark"));
+        icon->setProperty("iconName", mark.icon);
+        icon->setFont(icons::font(20));
+        icon->setStyleSheet(QStringLiteral("color:%1;").arg(mark.color.name()));
+        line->addWidget(icon);
+        auto *name = new ElidedLabel(e.name);
+        name->setStyleSheet(QStringLiteral("color:#0F172A;"));
+        line->addWidget(name, 1);
+        auto *open = new QLabel(icons::glyph(QStringLiteral("open_in_new")));
+        open->setFont(icons::font(18));
+        open->setStyleSheet(QStringLiteral("color:#64748B;"));
+        line->addWidget(open);
+        for (QWidget *w : row->findChildren<QWidget *>())
+            w->setAttribute(Qt::WA_TransparentForMouseEvents);
+        row->setMinimumHeight(line->sizeHint().height());
+        row->setProperty("receiptPath", e.path);
+        col->addWidget(row);
+        rows << row;
+    }
+    SheetHost *sheet = SheetHost::open(context, content);
+    for (QPushButton *row : rows)
+        QObject::connect(row, &QPushButton::clicked, sheet,
+                         [sheet, row] { sheet->done(row->property("receiptPath")); });
+    auto waiting = sheet->result();
+    const QVariant chosen = co_await std::move(waiting);
+    if (!chosen.isValid())
+        co_return std::nullopt;
+    co_return chosen.toString();
 }
 
 } // namespace reimb_dialogs

@@ -1,9 +1,12 @@
 #pragma once
 
 // The reimbursement screen's prompts: a reason, an amount with remarks, paying one claim,
-// paying a batch, and the per-kilometre rate policy. Each collects what it needs (a red snack
-// bar keeps it open while something required is missing) and returns it, or nothing when
-// cancelled; none of them sends anything except the policy dialog's save.
+// paying a batch, picking one of a claim's receipts, and the per-kilometre rate policy. Each
+// collects what it needs (a red snack bar keeps it open while something required is missing)
+// and returns it, or nothing when cancelled; none of them sends anything except the policy
+// dialog's save.
+
+#include "features/reimbursement/models/claim_rules.h"
 
 #include <QColor>
 #include <QDate>
@@ -55,6 +58,9 @@ struct BatchPayment
     QDate paidOn;
 };
 QCoro::Task<std::optional<BatchPayment>> batchPayDialog(QWidget *context, QList<QJsonObject> claims);
+
+// The sheet listing a claim's receipts: the path of the one tapped, none when dismissed.
+QCoro::Task<std::optional<QString>> pickReceipt(QWidget *context, QList<reimb::ReceiptEntry> entries);
 
 // Shows the rates of the FUEL and CLIENT_MEETING rows and saves them; true after a save.
 QCoro::Task<bool> policyDialog(QWidget *context, QJsonArray rows);
