@@ -103,6 +103,10 @@ private:
     bool inRecordPeriod(const QJsonObject &claim) const;
     QList<QJsonObject> periodRecords() const;
 
+    // Opens a claim action's prompt unless another action runs, holding m_acting while it is
+    // open and after it was answered; none (m_acting let go) when dismissed or the screen closed.
+    template <typename T>
+    QCoro::Task<std::optional<T>> askFirst(std::function<QCoro::Task<std::optional<T>>()> ask);
     // Sends a claim action (the screen's m_acting held), then, once it went through, runs onSent,
     // shows done and loads the lists again. False when it did not go through or the screen closed.
     QCoro::Task<bool> sendThenReload(QByteArray key, send::SendStep step, QString done,

@@ -21,6 +21,22 @@ using reimb::str;
 using reimb_view_parts::errorText;
 using reimb_view_parts::text;
 
+template <typename T>
+QCoro::Task<std::optional<T>> ReimbursementScreen::askFirst(std::function<QCoro::Task<std::optional<T>>()> ask)
+{
+    if (m_acting)
+        co_return std::nullopt;
+    m_acting = true;
+    QPointer<ReimbursementScreen> self(this);
+    auto asking = ask();
+    std::optional<T> answer = co_await std::move(asking);
+    if (!self)
+        co_return std::nullopt;
+    if (!answer)
+        m_acting = false;
+    co_return answer;
+}
+
 QCoro::Task<bool> ReimbursementScreen::sendThenReload(QByteArray key, send::SendStep step, QString done,
                                                      std::function<void()> onSent)
 {
@@ -41,10 +57,6 @@ QCoro::Task<bool> ReimbursementScreen::sendThenReload(QByteArray key, send::Send
 
 QCoro::Task<> ReimbursementScreen::approve(QJsonObject claim)
 {
-    if (m_acting)
-        co_return;
-    m_acting = true;
-    QPointer<ReimbursementScreen> self(this);
     const bool first = reimb::isFirstApproved(claim);
     const QString own = reimb::ownStage(claim);
     reimb_dialogs::AmountPrompt p;
@@ -57,14 +69,11 @@ QCoro::Task<> ReimbursementScreen::approve(QJsonObject claim)
     p.actionLabel = QStringLiteral("Approve");
     p.remarksLabel = QStringLiteral("Remarks (needed if approving less)");
     p.mayExceedClaim = m_approveAll && own.isEmpty();
-    auto prompting = reimb_dialogs::promptAmount(this, claim, p);
+    auto prompting = askFirst<std::pair<double, QString>>(
+        [this, claim, p] { return reimb_dialogs::promptAmount(this, claim, p); });
     const auto answer = co_await std::move(prompting);
-    if (!self)
+    if (!answer)
         co_return;
-    if (!answer) {
-        m_acting = false;
-        co_return;
-    }
     // The opening amount is shown with two decimals: an amount left as it was sends none.
     std::optional<double> changed;
     if (std::abs(answer->first - p.opening) >= 0.005)
@@ -84,10 +93,6 @@ QCoro::Task<> ReimbursementScreen::approve(QJsonObject claim)
 
 QCoro::Task<> ReimbursementScreen::turnBack(QJsonObject claim, QString decision)
 {
-    if (m_acting)
-        co_return;
-    m_acting = true;
-    QPointer<ReimbursementScreen> self(this);
     QString title, field, action, done;
     QColor tint(0xFFD97706);
     if (decision == u"REJECTED") {
@@ -107,14 +112,12 @@ QCoro::Task<> ReimbursementScreen::turnBack(QJsonObject claim, QString decision)
         action = QStringLiteral("Send back");
         done = QStringLiteral("Sent back to the manager");
     }
-    auto prompting = reimb_dialogs::promptReason(this, title, field, action, tint);
+    auto prompting = askFirst<QString>([this, title, field, action, tint] {
+        return reimb_dialogs::promptReason(this, title, field, action, tint);
+    });
     const std::optional<QString> reason = co_await std::move(prompting);
-    if (!self)
+    if (!reason)
         co_return;
-    if (!reason) {
-        m_acting = false;
-        co_return;
-    }
     const qint64 id = reimb::idOf(claim.value(QStringLiteral("id"))).value_or(0);
     const QString remarks = *reason;
     send::SendStep step = [id, decision, remarks](QString) {
@@ -125,10 +128,6 @@ QCoro::Task<> ReimbursementScreen::turnBack(QJsonObject claim, QString decision)
 
 QCoro::Task<> ReimbursementScreen::editAmount(QJsonObject claim)
 {
-    if (m_acting)
-        co_return;
-    m_acting = true;
-    QPointer<ReimbursementScreen> self(this);
     reimb_dialogs::AmountPrompt p;
     p.opening = reimb::approvedOf(claim).value_or(reimb::amount(claim.value(QStringLiteral("amount"))));
     p.title = QStringLiteral("Edit approved amount");
@@ -137,14 +136,11 @@ QCoro::Task<> ReimbursementScreen::editAmount(QJsonObject claim)
     p.remarksLabel = QStringLiteral("Reason for the change *");
     p.mayExceedClaim = m_approveAll && reimb::ownStage(claim).isEmpty();
     p.reasonAlways = true;
-    auto prompting = reimb_dialogs::promptAmount(this, claim, p);
+    auto prompting = askFirst<std::pair<double, QString>>(
+        [this, claim, p] { return reimb_dialogs::promptAmount(this, claim, p); });
     const auto answer = co_await std::move(prompting);
-    if (!self)
+    if (!answer)
         co_return;
-    if (!answer) {
-        m_acting = false;
-        co_return;
-    }
     const qint64 id = reimb::idOf(claim.value(QStringLiteral("id"))).value_or(0);
     const double value = answer->first;
     const QString reason = answer->second;
@@ -157,18 +153,11 @@ QCoro::Task<> ReimbursementScreen::editAmount(QJsonObject claim)
 
 QCoro::Task<> ReimbursementScreen::markPaid(QJsonObject claim)
 {
-    if (m_acting)
-        co_return;
-    m_acting = true;
-    QPointer<ReimbursementScreen> self(this);
-    auto asking = reimb_dialogs::payDialog(this, claim);
+    auto asking = askFirst<reimb_dialogs::Payment>(
+        [this, claim] { return reimb_dialogs::payDialog(this, claim); });
     const std::optional<reimb_dialogs::Payment> payment = co_await std::move(asking);
-    if (!self)
+    if (!payment)
         co_return;
-    if (!payment) {
-        m_acting = false;
-        co_return;
-    }
     const qint64 id = reimb::idOf(claim.value(QStringLiteral("id"))).value_or(0);
     const reimb_dialogs::Payment p = *payment;
     send::SendStep step = [id, p](QString) {
@@ -179,18 +168,14 @@ QCoro::Task<> ReimbursementScreen::markPaid(QJsonObject claim)
 
 QCoro::Task<> ReimbursementScreen::payBatch(QList<QJsonObject> claims)
 {
-    if (m_acting || claims.isEmpty())
+    if (claims.isEmpty())
         co_return;
-    m_acting = true;
     QPointer<ReimbursementScreen> self(this);
-    auto asking = reimb_dialogs::batchPayDialog(this, claims);
+    auto asking = askFirst<reimb_dialogs::BatchPayment>(
+        [this, claims] { return reimb_dialogs::batchPayDialog(this, claims); });
     const std::optional<reimb_dialogs::BatchPayment> batch = co_await std::move(asking);
-    if (!self)
+    if (!batch)
         co_return;
-    if (!batch) {
-        m_acting = false;
-        co_return;
-    }
     QJsonArray list;
     for (const auto &[id, ref] : batch->references)
         list.append(QJsonObject{{"id", id}, {"payment_reference", ref}});
