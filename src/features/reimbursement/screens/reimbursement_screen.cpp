@@ -89,7 +89,7 @@ ReimbursementScreen::ReimbursementScreen(QWidget *parent) : QWidget(parent)
         m_queue.clear();
         m_queuePeople.clear();
         m_queueError = m_queueState->message();
-        QMetaObject::invokeMethod(this, &ReimbursementScreen::rebuild, Qt::QueuedConnection);
+        rebuildLater();
     });
     connect(m_allState, &LoadedStateView::phaseChanged, this, [this](LoadedStateView::Phase p) {
         if (p != LoadedStateView::Phase::Failed)
@@ -99,7 +99,7 @@ ReimbursementScreen::ReimbursementScreen(QWidget *parent) : QWidget(parent)
         m_allYears.clear();
         m_allFyStarts.clear();
         m_allError = m_allState->message();
-        QMetaObject::invokeMethod(this, &ReimbursementScreen::rebuild, Qt::QueuedConnection);
+        rebuildLater();
     });
     WorkforceScaffold::Options o;
     o.title = QStringLiteral("Reimbursements");
@@ -365,6 +365,11 @@ void ReimbursementScreen::rebuildScaffold()
     layout()->replaceWidget(m_scaffold, scaffold);
     m_scaffold->deleteLater();
     m_scaffold = scaffold;
+}
+
+void ReimbursementScreen::rebuildLater()
+{
+    QMetaObject::invokeMethod(this, &ReimbursementScreen::rebuild, Qt::QueuedConnection);
 }
 
 void ReimbursementScreen::rebuild()

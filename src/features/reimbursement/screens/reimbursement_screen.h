@@ -68,6 +68,8 @@ private:
     QCoro::Task<> resolvePermission();
     QCoro::Task<> load();
     void rebuild();
+    // Draws the page again once the current event is handled.
+    void rebuildLater();
     void rebuildScaffold();
     void msg(const QString &text, bool err = false);
 
@@ -95,6 +97,10 @@ private:
                         std::function<QWidget *(const QJsonObject &)> actionsFor);
     QWidget *receiptsAction(const QJsonObject &claim, bool claimantWords);
     QWidget *queuePicker();
+    // A queue view's empty state: with an employee picked, "<name><lacking>" and a way back to
+    // everyone; else title and text.
+    QWidget *queueEmpty(const QString &only, const QString &lacking, const QString &title,
+                        const QString &text);
     QWidget *batchBar(const QList<QJsonObject> &claims);
     // Draws the batch bar of the approved view again, after a card's tick changed.
     void refreshBatchBar();

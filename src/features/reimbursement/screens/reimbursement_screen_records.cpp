@@ -187,7 +187,7 @@ void ReimbursementScreen::setPeriodMode(PeriodMode mode)
         }
     }
     m_periodMode = mode;
-    QMetaObject::invokeMethod(this, &ReimbursementScreen::rebuild, Qt::QueuedConnection);
+    rebuildLater();
 }
 
 void ReimbursementScreen::setRecordMonth(std::optional<QString> month)
@@ -195,7 +195,7 @@ void ReimbursementScreen::setRecordMonth(std::optional<QString> month)
     m_recordMonth = month;
     if (month)
         m_recordYear = yearOfKey(*month);
-    QMetaObject::invokeMethod(this, &ReimbursementScreen::rebuild, Qt::QueuedConnection);
+    rebuildLater();
 }
 
 void ReimbursementScreen::setRecordYear(std::optional<int> year)
@@ -203,26 +203,26 @@ void ReimbursementScreen::setRecordYear(std::optional<int> year)
     m_recordYear = year;
     if (year && m_recordMonth && !m_recordMonth->startsWith(QString::number(*year) + u'-'))
         m_recordMonth.reset();
-    QMetaObject::invokeMethod(this, &ReimbursementScreen::rebuild, Qt::QueuedConnection);
+    rebuildLater();
 }
 
 void ReimbursementScreen::setFy(int startYear, int quarter)
 {
     m_fyStart = startYear;
     m_fyQuarter = std::clamp(quarter, 1, 4);
-    QMetaObject::invokeMethod(this, &ReimbursementScreen::rebuild, Qt::QueuedConnection);
+    rebuildLater();
 }
 
 void ReimbursementScreen::setRecordStatus(std::optional<QString> status)
 {
     m_recordStatus = status;
-    QMetaObject::invokeMethod(this, &ReimbursementScreen::rebuild, Qt::QueuedConnection);
+    rebuildLater();
 }
 
 void ReimbursementScreen::setRecordEmployee(std::optional<qint64> employee)
 {
     m_recordEmployee = employee;
-    QMetaObject::invokeMethod(this, &ReimbursementScreen::rebuild, Qt::QueuedConnection);
+    rebuildLater();
 }
 
 QWidget *ReimbursementScreen::recordsView()
@@ -445,7 +445,7 @@ QWidget *ReimbursementScreen::recordsView()
             m_recordMonth.reset();
             m_recordYear.reset();
             m_periodMode = PeriodMode::Month;
-            QMetaObject::invokeMethod(this, &ReimbursementScreen::rebuild, Qt::QueuedConnection);
+            rebuildLater();
         });
         empty = new WfEmpty(QStringLiteral("filter_alt_off"), QStringLiteral("Nothing matches these filters"), emptyText, clear);
     } else {

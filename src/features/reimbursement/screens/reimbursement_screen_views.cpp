@@ -117,7 +117,7 @@ QWidget *ReimbursementScreen::myClaimsView()
         m_myYear = chosenYear(v);
         if (m_myMonth && (!m_myYear || !m_myMonth->startsWith(QString::number(*m_myYear) + u'-')))
             m_myMonth.reset();
-        QMetaObject::invokeMethod(this, &ReimbursementScreen::rebuild, Qt::QueuedConnection);
+        rebuildLater();
     });
     auto *month = new SearchableDropdown;
     month->setObjectName(QStringLiteral("myMonth"));
@@ -143,7 +143,7 @@ QWidget *ReimbursementScreen::myClaimsView()
         } else {
             m_myMonth.reset();
         }
-        QMetaObject::invokeMethod(this, &ReimbursementScreen::rebuild, Qt::QueuedConnection);
+        rebuildLater();
     });
     QPushButton *allTime = nullptr;
     if (m_myYear || m_myMonth) {
@@ -152,7 +152,7 @@ QWidget *ReimbursementScreen::myClaimsView()
         connect(allTime, &QPushButton::clicked, this, [this] {
             m_myYear.reset();
             m_myMonth.reset();
-            QMetaObject::invokeMethod(this, &ReimbursementScreen::rebuild, Qt::QueuedConnection);
+            rebuildLater();
         });
     }
     QList<QWidget *> parts{year, month};
@@ -200,7 +200,7 @@ QWidget *ReimbursementScreen::myClaimsView()
         connect(button, &QPushButton::clicked, this, [this] {
             m_myYear.reset();
             m_myMonth.reset();
-            QMetaObject::invokeMethod(this, &ReimbursementScreen::rebuild, Qt::QueuedConnection);
+            rebuildLater();
         });
         empty = new WfEmpty(QStringLiteral("event_busy"),
                             periodLabel.isEmpty() ? QStringLiteral("Nothing to show")
@@ -278,7 +278,18 @@ QWidget *ReimbursementScreen::queuePicker()
 void ReimbursementScreen::setQueueEmployee(std::optional<qint64> employee)
 {
     m_queueEmployee = employee;
-    QMetaObject::invokeMethod(this, &ReimbursementScreen::rebuild, Qt::QueuedConnection);
+    rebuildLater();
+}
+
+QWidget *ReimbursementScreen::queueEmpty(const QString &only, const QString &lacking,
+                                         const QString &title, const QString &text)
+{
+    if (!m_queueEmployee)
+        return new WfEmpty(QStringLiteral("task_alt"), title, text);
+    auto *all = actionButton(QStringLiteral("showAllEmployees"), QStringLiteral("Show all employees"), QColor(0xFF004B93));
+    connect(all, &QPushButton::clicked, this, [this] { setQueueEmployee(std::nullopt); });
+    return new WfEmpty(QStringLiteral("filter_alt_off"), QStringLiteral("Nothing here for them"),
+                       (only.isEmpty() ? QStringLiteral("That employee") : only) + lacking, all);
 }
 
 QWidget *ReimbursementScreen::approveView()
@@ -308,18 +319,9 @@ QWidget *ReimbursementScreen::approveView()
     auto *waitingCaption = new WfSectionLabel(QStringLiteral("Approved by you, awaiting final approval"),
                                               QString::number(waiting.size()), {}, sub);
     waitingCaption->setObjectName(QStringLiteral("waitingSection"));
-    QWidget *empty = nullptr;
-    if (m_queueEmployee) {
-        auto *all = actionButton(QStringLiteral("showAllEmployees"), QStringLiteral("Show all employees"), QColor(0xFF004B93));
-        connect(all, &QPushButton::clicked, this, [this] { setQueueEmployee(std::nullopt); });
-        empty = new WfEmpty(QStringLiteral("filter_alt_off"), QStringLiteral("Nothing here for them"),
-                            (only.isEmpty() ? QStringLiteral("That employee") : only) +
-                                QStringLiteral(" has no claim waiting on your decision."),
-                            all);
-    } else {
-        empty = new WfEmpty(QStringLiteral("task_alt"), QStringLiteral("Nothing to approve"),
-                            QStringLiteral("Every claim that came to you has been decided."));
-    }
+    QWidget *empty = queueEmpty(only, QStringLiteral(" has no claim waiting on your decision."),
+                                QStringLiteral("Nothing to approve"),
+                                QStringLiteral("Every claim that came to you has been decided."));
     return claimsPane(kApprove, view,
                       {CardSection{decide, true, decideCaption}, CardSection{waiting, false, waitingCaption}},
                       empty, true, false, [this](const QJsonObject &c) -> QWidget * {
@@ -516,18 +518,9 @@ QWidget *ReimbursementScreen::approvedView()
     auto *caption = new WfSectionLabel(QStringLiteral("Approved, awaiting payout"),
                                        QString::number(approved.size()), {},
                                        only.isEmpty() ? QString() : QStringLiteral("Showing ") + only + QStringLiteral(" only"));
-    QWidget *empty = nullptr;
-    if (m_queueEmployee) {
-        auto *all = actionButton(QStringLiteral("showAllEmployees"), QStringLiteral("Show all employees"), QColor(0xFF004B93));
-        connect(all, &QPushButton::clicked, this, [this] { setQueueEmployee(std::nullopt); });
-        empty = new WfEmpty(QStringLiteral("filter_alt_off"), QStringLiteral("Nothing here for them"),
-                            (only.isEmpty() ? QStringLiteral("That employee") : only) +
-                                QStringLiteral(" has no approved claim awaiting payout."),
-                            all);
-    } else {
-        empty = new WfEmpty(QStringLiteral("task_alt"), QStringLiteral("Nothing awaiting payout"),
-                            QStringLiteral("Every approved claim has been paid out."));
-    }
+    QWidget *empty = queueEmpty(only, QStringLiteral(" has no approved claim awaiting payout."),
+                                QStringLiteral("Nothing awaiting payout"),
+                                QStringLiteral("Every approved claim has been paid out."));
     const bool payer = m_edit;
     const bool amounts = m_approveAll;
     std::function<QWidget *(const QJsonObject &)> payAction;
