@@ -36,16 +36,8 @@
 #include <qcoro/qcorofuture.h>
 
 using reimb::str;
-using reimb_view_parts::kMine;
-using reimb_view_parts::kApprove;
-using reimb_view_parts::kApproved;
-using reimb_view_parts::kRecords;
-using reimb_view_parts::errorText;
-using reimb_view_parts::text;
-using claim_lists::objects;
-using claim_lists::countStatus;
-using claim_lists::claimYears;
-using claim_lists::claimFyStarts;
+using namespace reimb_view_parts;
+using namespace claim_lists;
 
 ReimbursementScreen::ReimbursementScreen(QWidget *parent) : QWidget(parent)
 {

@@ -109,6 +109,10 @@ private:
     bool inRecordPeriod(const QJsonObject &claim) const;
     QList<QJsonObject> periodRecords() const;
 
+    // The answer of a fetch or an export; none when the screen closed or it failed (the failure
+    // is shown).
+    template <typename T>
+    QCoro::Task<std::optional<T>> awaitOrSay(QCoro::Task<T> task);
     // Opens a claim action's prompt unless another action runs, holding m_acting while it is
     // open and after it was answered; none (m_acting let go) when dismissed or the screen closed.
     template <typename T>

@@ -18,8 +18,27 @@
 #include <QJsonArray>
 
 using reimb::str;
-using reimb_view_parts::errorText;
-using reimb_view_parts::text;
+using namespace reimb_view_parts;
+
+template <typename T>
+QCoro::Task<std::optional<T>> ReimbursementScreen::awaitOrSay(QCoro::Task<T> task)
+{
+    QPointer<ReimbursementScreen> self(this);
+    std::optional<T> result;
+    QString failure;
+    try {
+        result = co_await std::move(task);
+    } catch (...) {
+        failure = errorText(std::current_exception());
+    }
+    if (!self)
+        co_return std::nullopt;
+    if (!failure.isEmpty()) {
+        msg(failure, true);
+        co_return std::nullopt;
+    }
+    co_return result;
+}
 
 template <typename T>
 QCoro::Task<std::optional<T>> ReimbursementScreen::askFirst(std::function<QCoro::Task<std::optional<T>>()> ask)
@@ -207,28 +226,17 @@ QCoro::Task<> ReimbursementScreen::exportVouchers(QList<QJsonObject> claims)
 
 QCoro::Task<> ReimbursementScreen::exportBank(QList<QJsonObject> claims)
 {
-    QPointer<ReimbursementScreen> self(this);
-    QStringList skipped;
-    QString failure;
-    try {
-        auto t = ReimbursementExport::bankFile(claims, this);
-        skipped = co_await std::move(t);
-    } catch (...) {
-        failure = errorText(std::current_exception());
-    }
-    if (!self)
+    auto writing = awaitOrSay(ReimbursementExport::bankFile(claims, this));
+    const std::optional<QStringList> skipped = co_await std::move(writing);
+    if (!skipped)
         co_return;
-    if (!failure.isEmpty()) {
-        msg(failure, true);
-        co_return;
-    }
-    if (!skipped.isEmpty()) {
+    if (!skipped->isEmpty()) {
         SnackBar::Options o;
         o.kind = SnackBar::Kind::Warning;
         o.durationMs = 8000;
         SnackBar::show(this,
                        QStringLiteral("Not in the bank file (not a bank transfer, or no account number and IFSC): ") +
-                           skipped.join(QStringLiteral(", ")),
+                           skipped->join(QStringLiteral(", ")),
                        o);
     }
 }
@@ -351,21 +359,11 @@ QCoro::Task<> ReimbursementScreen::openReceipts(QJsonObject claim)
 QCoro::Task<> ReimbursementScreen::editPolicy()
 {
     QPointer<ReimbursementScreen> self(this);
-    QJsonArray rows;
-    QString failure;
-    try {
-        auto t = HrmsService::fetchReimbursementPolicy();
-        rows = co_await std::move(t);
-    } catch (...) {
-        failure = errorText(std::current_exception());
-    }
-    if (!self)
+    auto fetching = awaitOrSay(HrmsService::fetchReimbursementPolicy());
+    const std::optional<QJsonArray> rows = co_await std::move(fetching);
+    if (!rows)
         co_return;
-    if (!failure.isEmpty()) {
-        msg(failure, true);
-        co_return;
-    }
-    auto showing = reimb_dialogs::policyDialog(this, rows);
+    auto showing = reimb_dialogs::policyDialog(this, *rows);
     const bool saved = co_await std::move(showing);
     if (self && saved)
         msg(QStringLiteral("Reimbursement policy saved"));

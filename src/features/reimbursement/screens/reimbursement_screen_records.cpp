@@ -19,18 +19,8 @@
 #include <algorithm>
 
 using reimb::str;
-using reimb_view_parts::kRecords;
-using reimb_view_parts::kAllYears;
-using reimb_view_parts::kAllMonths;
-using reimb_view_parts::chosenYear;
-using reimb_view_parts::chosenMonth;
-using reimb_view_parts::text;
-using reimb_view_parts::tile;
-using reimb_view_parts::actionButton;
-using claim_lists::shortMonth;
-using claim_lists::recordMonthLabel;
-using claim_lists::yearOfKey;
-using claim_lists::nameInList;
+using namespace reimb_view_parts;
+using namespace claim_lists;
 
 // ---- Records
 

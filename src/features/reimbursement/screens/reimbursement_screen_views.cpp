@@ -24,19 +24,8 @@
 #include <algorithm>
 
 using reimb::str;
-using reimb_view_parts::kMine;
-using reimb_view_parts::kApprove;
-using reimb_view_parts::kApproved;
-using reimb_view_parts::kAllYears;
-using reimb_view_parts::kAllMonths;
-using reimb_view_parts::chosenYear;
-using reimb_view_parts::chosenMonth;
-using reimb_view_parts::text;
-using reimb_view_parts::tile;
-using reimb_view_parts::actionButton;
-using claim_lists::countStatus;
-using claim_lists::sumOf;
-using claim_lists::nameInList;
+using namespace reimb_view_parts;
+using namespace claim_lists;
 
 // ---- My Claims
 
