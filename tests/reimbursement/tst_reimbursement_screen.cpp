@@ -318,6 +318,92 @@ private slots:
     }
 
     // A reason is required to reject; the server's message shows on a refusal.
+    // A prompt dismissed lets the next action open its own; a second press while one is open
+    // opens no other.
+    void dismissedPromptLetsTheNextActionRun()
+    {
+        m_backend = reimb_test::backendWith({"hrms_reimbursements_approve_team"});
+        reimb_test::serveLists(*m_backend, {}, {}, {});
+        m_backend->on("GET", api("/approval-queue/"),
+                      FakeBackend::json(200, QJsonArray{claim(3, "PENDING", "Meera", 200)}));
+        m_backend->on("POST", api("/3/decide/"), FakeBackend::json(200, QJsonObject{{"id", 3}}));
+        auto *screen = open();
+        QVERIFY(screen);
+        QTRY_VERIFY(screen->viewKeys().contains("approve"));
+        click(screen, "viewTab_approve");
+        QVERIFY(shown(screen, "rejectButton"));
+        click(screen, "rejectButton");
+        auto *dialog = qobject_cast<WfFormDialog *>(activeDialog("reasonDialog"));
+        QVERIFY(dialog);
+        click(screen, "rejectButton");
+        QTest::qWait(50);
+        int open = 0;
+        for (QWidget *w : QApplication::allWidgets())
+            if (auto *d = qobject_cast<QDialog *>(w); d && d->isVisible() && d->findChild<QWidget *>("reasonDialog"))
+                ++open;
+        QCOMPARE(open, 1);
+        dialog->reject();
+        QTRY_VERIFY(!dialog->isVisible());
+        QCOMPARE(m_backend->requests("POST", api("/3/decide/")).size(), 0);
+        QTest::qWait(200); // the closing dialog hands its answer back
+        click(screen, "rejectButton");
+        auto *again = qobject_cast<WfFormDialog *>(activeDialog("reasonDialog"));
+        QVERIFY(again);
+        typeText(again, "reasonField", "No bill");
+        click(again->submitButton());
+        QVERIFY(m_backend->waitForRequests("POST", api("/3/decide/"), 1));
+        QVERIFY(m_fx.waitForSnack("Claim rejected"));
+    }
+
+    // With an employee picked who has nothing in the queue, the view names them (or "That
+    // employee") and offers the way back to everyone; an empty queue says there is nothing.
+    void queueEmptyStates()
+    {
+        m_backend = reimb_test::backendWith({"hrms_reimbursements_approve_team"});
+        reimb_test::serveLists(*m_backend, {}, {}, {});
+        m_backend->on("GET", api("/approval-queue/"),
+                      FakeBackend::json(200, QJsonArray{claim(3, "PENDING", "Meera", 200)}));
+        auto *screen = open();
+        QVERIFY(screen);
+        QTRY_VERIFY(screen->viewKeys().contains("approve"));
+        click(screen, "viewTab_approve");
+        QTRY_VERIFY(cardsShow(screen, "Meera"));
+        screen->setQueueEmployee(999);
+        QTRY_VERIFY(showsText(screen, "That employee has no claim waiting on your decision."));
+        QVERIFY(showsText(screen, "Nothing here for them"));
+        QVERIFY(!cardsShow(screen, "Meera"));
+        QVERIFY(shown(screen, "showAllEmployees"));
+        click(screen, "showAllEmployees");
+        QTRY_VERIFY(cardsShow(screen, "Meera"));
+
+        m_fx.close();
+        m_backend = reimb_test::backendWith({"hrms_reimbursements_approve_team"});
+        reimb_test::serveLists(*m_backend, {}, {}, {});
+        screen = open();
+        QVERIFY(screen);
+        QTRY_VERIFY(screen->viewKeys().contains("approve"));
+        click(screen, "viewTab_approve");
+        QTRY_VERIFY(showsText(screen, "Nothing to approve"));
+        QVERIFY(showsText(screen, "Every claim that came to you has been decided."));
+        QVERIFY(!screen->findChild<QWidget *>("showAllEmployees"));
+    }
+
+    // The rate policy that cannot be read shows the server's message and no dialog.
+    void ratePolicyReadFails()
+    {
+        m_backend = reimb_test::backendWith({}, true);
+        reimb_test::serveLists(*m_backend, {}, {}, {});
+        m_backend->on("GET", api("/policy/"), FakeBackend::json(500, QJsonObject{{"error", "Policy store down"}}));
+        auto *screen = open();
+        QVERIFY(screen);
+        QVERIFY(shown(screen, "policyButton"));
+        click(screen, "policyButton");
+        QVERIFY(m_fx.waitForSnack("Policy store down"));
+        for (QWidget *w : QApplication::allWidgets())
+            if (auto *d = qobject_cast<QDialog *>(w); d && d->isVisible())
+                QVERIFY(!d->findChild<QWidget *>("policyDialog"));
+    }
+
     void rejectNeedsReason()
     {
         m_backend = reimb_test::backendWith({"hrms_reimbursements_approve_team"});
