@@ -13,10 +13,28 @@
 #include "features/hrms_client/widgets/workforce_dialogs.h"
 #include "features/hrms_client/widgets/workforce_ui.h"
 
+#include <QLineEdit>
 #include <QPointer>
+#include <QSignalBlocker>
 #include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
+
+void PerfPage::renderKeepingField(QLineEdit *field, const QString &text)
+{
+    const bool typing = field && field->hasFocus();
+    const int cursor = field ? field->cursorPosition() : 0;
+    if (field && field->text() != text) {
+        const QSignalBlocker quiet(field);
+        field->setText(text);
+    }
+    render();
+    // The redraw moved the field to the new page: typing goes on where it was.
+    if (typing && field) {
+        field->setFocus();
+        field->setCursorPosition(cursor);
+    }
+}
 
 namespace perf_page {
 

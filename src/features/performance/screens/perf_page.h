@@ -15,6 +15,7 @@
 
 struct WfStat;
 class LiveState;
+class QLineEdit;
 class QVBoxLayout;
 class WorkforceScaffold;
 namespace send {
@@ -57,6 +58,9 @@ protected:
     virtual bool contentScrolls() const { return false; }
 
     void render();
+    // Shows text in the search field (quietly), draws the page again and, when the field had
+    // the focus, gives it back with its caret, so typing goes on. The field may be null.
+    void renderKeepingField(QLineEdit *field, const QString &text);
     LiveState *live() const { return m_live; }
     // The load a fetch runs for; a fetch stores nothing once a newer load has started.
     int fetchRun() const { return m_run; }

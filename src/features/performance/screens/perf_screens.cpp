@@ -31,7 +31,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -538,18 +537,8 @@ void AssignKraScreen::setFilter(const QString &filter)
 void AssignKraScreen::setSearch(const QString &search)
 {
     m_search = search;
-    auto *field = m_toolbar ? m_toolbar->findChild<QLineEdit *>(QStringLiteral("assignSearch")) : nullptr;
-    const bool typing = field && field->hasFocus();
-    const int cursor = field ? field->cursorPosition() : 0;
-    if (field && field->text() != search) {
-        const QSignalBlocker quiet(field);
-        field->setText(search);
-    }
-    render();
-    if (typing && field) {
-        field->setFocus();
-        field->setCursorPosition(cursor);
-    }
+    renderKeepingField(m_toolbar ? m_toolbar->findChild<QLineEdit *>(QStringLiteral("assignSearch")) : nullptr,
+                       search);
 }
 
 QCoro::Task<> AssignKraScreen::pickCycle(qint64 cycleId)
@@ -871,19 +860,8 @@ void ManagePipScreen::setTab(const QString &tab)
 void ManagePipScreen::setSearch(const QString &search)
 {
     m_search = search;
-    auto *field = m_toolbar ? m_toolbar->findChild<QLineEdit *>(QStringLiteral("pipSearch")) : nullptr;
-    const bool typing = field && field->hasFocus();
-    const int cursor = field ? field->cursorPosition() : 0;
-    if (field && field->text() != search) {
-        const QSignalBlocker quiet(field);
-        field->setText(search);
-    }
-    render();
-    // The redraw moved the field to the new page: typing goes on where it was.
-    if (typing && field) {
-        field->setFocus();
-        field->setCursorPosition(cursor);
-    }
+    renderKeepingField(m_toolbar ? m_toolbar->findChild<QLineEdit *>(QStringLiteral("pipSearch")) : nullptr,
+                       search);
 }
 
 bool ManagePipScreen::hasContent() const
