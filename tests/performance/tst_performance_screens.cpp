@@ -343,6 +343,70 @@ private slots:
         QCOMPARE(goals->chosenCycle(), std::optional<qint64>(5));
     }
 
+    // My KRA keeps a picked cycle while the list still has it and falls back to the opening
+    // choice once it is gone; the empty views name the cycle, or say there is none.
+    void cyclePagesKeepThePickWhileListed()
+    {
+        m_backend = perf_test::backend();
+        const QJsonObject closed{{"id", 5}, {"name", "FY 2024"}, {"status", "CLOSED"}};
+        m_backend->on("GET", hrms("/performance-cycles/"),
+                      FakeBackend::json(200, QJsonArray{kScreenCycles.first(), closed}));
+        m_backend->on("GET", hrms("/kra/me/"), FakeBackend::json(200, QJsonObject{{"kras", QJsonArray{}}}));
+        m_backend->on("GET", hrms("/goals/me/"), FakeBackend::json(200, QJsonArray{}));
+        m_backend->on("GET", hrms("/departments/"), FakeBackend::json(200, QJsonArray{}));
+        m_fx = perf_test::window();
+        auto *kra = m_fx->push<MyKraScreen>(performance_routes::myKra());
+        QVERIFY(kra);
+        QVERIFY(m_backend->waitForRequests("GET", hrms("/kra/me/"), 1));
+        QVERIFY(waitUntil([&] { return !kra->isLoading(); }));
+        QCOMPARE(kra->chosenCycle(), std::optional<qint64>(4));
+        QTRY_VERIFY(showsText(kra, "Your KRA scorecard appears here once HR assigns it."));
+        emit child<SearchableDropdown>(kra, "perfCyclePicker")->changed(QVariant(qlonglong(5)));
+        QVERIFY(m_backend->waitForRequests("GET", hrms("/kra/me/"), 2));
+        QCOMPARE(m_backend->requests("GET", hrms("/kra/me/")).last().query.queryItemValue("cycle"),
+                 QStringLiteral("5"));
+        QVERIFY(waitUntil([&] { return !kra->isLoading(); }));
+        QCOMPARE(kra->chosenCycle(), std::optional<qint64>(5));
+        // Picking the cycle shown asks nothing.
+        emit child<SearchableDropdown>(kra, "perfCyclePicker")->changed(QVariant(qlonglong(5)));
+        QTest::qWait(50);
+        QCOMPARE(m_backend->requests("GET", hrms("/kra/me/")).size(), 2);
+        m_backend->on("GET", hrms("/performance-cycles/"), FakeBackend::json(200, QJsonArray{kScreenCycles.first()}));
+        detach(kra->load());
+        QVERIFY(m_backend->waitForRequests("GET", hrms("/kra/me/"), 3));
+        QVERIFY(waitUntil([&] { return !kra->isLoading(); }));
+        QCOMPARE(kra->chosenCycle(), std::optional<qint64>(4));
+        QCOMPARE(m_backend->requests("GET", hrms("/kra/me/")).last().query.queryItemValue("cycle"),
+                 QStringLiteral("4"));
+
+        m_fx.reset();
+        m_fx = perf_test::window();
+        auto *goals = m_fx->push<MyGoalsScreen>(performance_routes::myGoals());
+        QVERIFY(goals);
+        QVERIFY(m_backend->waitForRequests("GET", hrms("/goals/me/"), 1));
+        QVERIFY(waitUntil([&] { return !goals->isLoading(); }));
+        QTRY_VERIFY(showsText(goals, "Goals your manager sets for FY 2025 appear here."));
+
+        // No cycles: no picker, nothing asked for a cycle, the empty views say so.
+        m_fx.reset();
+        m_backend->on("GET", hrms("/performance-cycles/"), FakeBackend::json(200, QJsonArray{}));
+        m_fx = perf_test::window();
+        goals = m_fx->push<MyGoalsScreen>(performance_routes::myGoals());
+        QVERIFY(goals);
+        QVERIFY(waitUntil([&] { return !goals->isLoading(); }));
+        QTRY_VERIFY(showsText(goals, "No performance cycle is open yet."));
+        QVERIFY(!goals->findChild<SearchableDropdown *>("perfCyclePicker"));
+        QCOMPARE(goals->chosenCycle(), std::nullopt);
+        QCOMPARE(m_backend->requests("GET", hrms("/goals/me/")).size(), 1);
+        m_fx.reset();
+        m_fx = perf_test::window();
+        auto *assign = m_fx->push<AssignKraScreen>(performance_routes::assignKra());
+        QVERIFY(assign);
+        QVERIFY(waitUntil([&] { return !assign->isLoading(); }));
+        QTRY_VERIFY(showsText(assign, "No performance cycle exists yet."));
+        QCOMPARE(m_backend->requests("GET", hrms("/kra/assign/status/")).size(), 0);
+    }
+
     void managePipHeaderTypingAndALargeList()
     {
         m_backend = perf_test::backend();

@@ -123,7 +123,7 @@ QCoro::Task<> openPlan(QPointer<PerfPage> from, QJsonObject plan)
 
 MyGoalsScreen::MyGoalsScreen(QWidget *parent)
     : PerfCyclePage(QStringLiteral("myGoalsScreen"), QStringLiteral("My Goals"),
-               QStringLiteral("What you are measured on this cycle"), parent)
+                    QStringLiteral("What you are measured on this cycle"), parent)
 {}
 
 QCoro::Task<> MyGoalsScreen::fetch()
@@ -175,7 +175,7 @@ QWidget *MyGoalsScreen::emptyView()
 
 MyKraScreen::MyKraScreen(QWidget *parent)
     : PerfCyclePage(QStringLiteral("myKraScreen"), QStringLiteral("My KRA"),
-               QStringLiteral("Your key result areas and their KPIs"), parent)
+                    QStringLiteral("Your key result areas and their KPIs"), parent)
 {}
 
 QCoro::Task<> MyKraScreen::fetch()
@@ -469,7 +469,7 @@ QWidget *KraTemplateScreen::emptyView()
 
 AssignKraScreen::AssignKraScreen(QWidget *parent)
     : PerfCyclePage(QStringLiteral("assignKraScreen"), QStringLiteral("Assign KRA"),
-               QStringLiteral("Who has a scorecard for the cycle"), parent)
+                    QStringLiteral("Who has a scorecard for the cycle"), parent)
 {}
 
 QCoro::Task<> AssignKraScreen::fetch()
