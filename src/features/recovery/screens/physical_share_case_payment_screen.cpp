@@ -18,6 +18,7 @@
 #include "features/recovery/services/recovery_send.h"
 #include "features/recovery/widgets/recovery_live_price.h"
 #include "features/recovery/widgets/recovery_sheet_dialogs.h"
+#include "features/recovery/widgets/recovery_sheet_page.h"
 #include "features/sheet_kit/recovery_look.h"
 #include "features/shell/widgets/retire_widget.h"
 #include "features/sheet_kit/widgets/recovery_approval_widgets.h"
@@ -61,13 +62,6 @@ using recovery_sheet_dialogs::kGenericFailure;
 const QString kCpsNoAgreement =
     QStringLiteral("No agreement was uploaded with this deal; fill the details by hand.");
 const QString kCpsDot = QStringLiteral("  \u00B7  ");
-
-void cpsTint(QLabel *label, QRgb rgb)
-{
-    QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, recovery_look::color(rgb));
-    label->setPalette(p);
-}
 
 QString cpsRupees(qint64 paise)
 {
@@ -369,10 +363,7 @@ void PhysicalShareCasePaymentScreen::markClean()
 // The leave guard holds what the sheet's snapshot says: changed since opened or saved.
 void PhysicalShareCasePaymentScreen::syncLeave()
 {
-    if (isDirty())
-        m_leave->markDirty();
-    else
-        m_leave->markClean();
+    recovery_sheet_page::syncLeave(m_leave, isDirty());
 }
 
 QCoro::Task<bool> PhysicalShareCasePaymentScreen::confirmDiscard()
@@ -383,9 +374,7 @@ QCoro::Task<bool> PhysicalShareCasePaymentScreen::confirmDiscard()
 
 void PhysicalShareCasePaymentScreen::leave()
 {
-    m_leave->markClean();
-    if (Navigator *nav = Navigator::of(this))
-        nav->closeRoute(this, {});
+    recovery_sheet_page::close(this, m_leave);
 }
 
 void PhysicalShareCasePaymentScreen::requestClose()
@@ -705,22 +694,6 @@ QCoro::Task<bool> PhysicalShareCasePaymentScreen::confirmSaveOver()
     co_return code == QDialog::Accepted;
 }
 
-QCoro::Task<> PhysicalShareCasePaymentScreen::showSaveFailure(QString message)
-{
-    auto *dialog = new QDialog(this);
-    dialog->setObjectName(QStringLiteral("couldNotSave"));
-    const auto frame = recovery_dialogs::buildFrame(dialog, QStringLiteral("Could not save"));
-    auto *scroll = new QScrollArea(dialog);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(
-        recovery_sheet_dialogs::plainLabel(message, scroll, QStringLiteral("couldNotSaveText")));
-    frame.content->addWidget(scroll);
-    frame.actions->addWidget(recovery_sheet_dialogs::button(
-        dialog, QStringLiteral("couldNotSaveOk"), QStringLiteral("OK"), QDialog::Accepted));
-    co_await recovery_sheet_dialogs::run(dialog);
-}
-
 QCoro::Task<> PhysicalShareCasePaymentScreen::save()
 {
     QPointer<PhysicalShareCasePaymentScreen> self(this);
@@ -762,7 +735,7 @@ QCoro::Task<> PhysicalShareCasePaymentScreen::save()
         co_return;
     if (outcome.kind == send::Outcome::Kind::Refused ||
         outcome.kind == send::Outcome::Kind::Failed) {
-        co_await showSaveFailure(outcome.message);
+        co_await recovery_sheet_page::showCouldNotSave(this, outcome.message);
         co_return;
     }
     if (!outcome.ok())
@@ -821,7 +794,7 @@ QCoro::Task<> PhysicalShareCasePaymentScreen::showSubmitted(QJsonObject info, bo
         QLabel *name =
             recovery_sheet_dialogs::plainLabel(label, dialog, QStringLiteral("submittedLabel"));
         name->setFixedWidth(120);
-        cpsTint(name, recovery_look::slate);
+        recovery_sheet_page::tint(name, recovery_look::slate);
         row->addWidget(name);
         QLabel *value =
             recovery_sheet_dialogs::plainLabel(code, dialog, QStringLiteral("submittedCode"));
@@ -856,7 +829,7 @@ QCoro::Task<> PhysicalShareCasePaymentScreen::showSubmitted(QJsonObject info, bo
                       " in Recovery of Shares Sale Approval until it is approved or rejected.")),
         dialog, QStringLiteral("submittedWaits"));
     waits->setAlignment(Qt::AlignCenter);
-    cpsTint(waits, recovery_look::slate);
+    recovery_sheet_page::tint(waits, recovery_look::slate);
     frame.content->addWidget(waits);
     frame.actions->addWidget(recovery_sheet_dialogs::button(
         dialog, QStringLiteral("caseSubmittedOk"), QStringLiteral("OK"), QDialog::Accepted));
@@ -918,7 +891,7 @@ QCoro::Task<> PhysicalShareCasePaymentScreen::editBaCommission()
             f.setBold(true);
             amount->setFont(f);
             name->setFont(f);
-            cpsTint(amount, recovery_look::brandBlue);
+            recovery_sheet_page::tint(amount, recovery_look::brandBlue);
         }
         row->addWidget(name, 1);
         row->addWidget(amount);
@@ -946,7 +919,7 @@ QCoro::Task<> PhysicalShareCasePaymentScreen::editBaCommission()
     frame.content->addWidget(field);
     QLabel *error =
         recovery_sheet_dialogs::plainLabel(QString(), dialog, QStringLiteral("baCommissionError"));
-    cpsTint(error, recovery_look::errorRed);
+    recovery_sheet_page::tint(error, recovery_look::errorRed);
     frame.content->addWidget(error);
     const auto result = figure(QStringLiteral("BA Commission"), cpsRupees(0), true,
                                QStringLiteral("baCommissionResult"));
@@ -1008,27 +981,13 @@ QCoro::Task<> PhysicalShareCasePaymentScreen::editBaCommission()
 
 void PhysicalShareCasePaymentScreen::rebuild()
 {
-    int scroll = 0;
-    if (m_ui->layout && m_ui->layout->contentArea())
-        scroll = m_ui->layout->contentArea()->verticalScrollBar()->value();
-    // The old page goes at once, unnamed, behind the new one (see below), so nothing finds it;
-    // deleted once idle.
-    const QPointer<QWidget> old = m_body;
-    retirePage(old);
-    m_ui = std::make_unique<Ui>();
-    // Loading and a failed load are the loaded state's; the sheet is built once options came.
-    m_body = nullptr;
-    if (!m_loading && !m_loadError) {
-        m_body = buildSheet();
-        m_pageColumn->addWidget(m_body, 1);
-        if (old)
-            old->raise(); // lookups by type meet the new page first
-        m_body->show();
-    }
-    if (m_ui->layout) {
-        QScrollBar *bar = m_ui->layout->contentArea()->verticalScrollBar();
-        QTimer::singleShot(0, bar, [bar, scroll] { bar->setValue(scroll); });
-    }
+    const int scroll = recovery_sheet_page::scrolled(m_ui->layout);
+    recovery_sheet_page::replace(m_pageColumn, m_body, [this]() -> QWidget * {
+        m_ui = std::make_unique<Ui>();
+        // Loading and a failed load are the loaded state's; the sheet is built once options came.
+        return m_loading || m_loadError ? nullptr : buildSheet();
+    });
+    recovery_sheet_page::keepScroll(m_ui->layout, scroll);
     refresh();
 }
 
@@ -1297,7 +1256,7 @@ QWidget *PhysicalShareCasePaymentScreen::agreementRow()
                       "Fills the boxes still empty from the signed agreement, every case it lists.")
                 : kCpsNoAgreement;
     QLabel *label = recovery_sheet_dialogs::plainLabel(note, row, QStringLiteral("agreementNote"));
-    cpsTint(label, recovery_look::slate);
+    recovery_sheet_page::tint(label, recovery_look::slate);
     m_ui->agreementNote = label;
     line->addWidget(label, 1);
     return row;
@@ -1820,7 +1779,7 @@ QWidget *PhysicalShareCasePaymentScreen::paymentCells()
     }
     QLabel *warnings =
         recovery_sheet_dialogs::plainLabel(QString(), nullptr, QStringLiteral("paymentWarnings"));
-    cpsTint(warnings, recovery_look::warningAmber);
+    recovery_sheet_page::tint(warnings, recovery_look::warningAmber);
     QPointer<QLabel> guard(warnings);
     refreshers.append([this, guard] {
         if (!guard)

@@ -61,7 +61,6 @@ private:
     QCoro::Task<std::optional<RecoveryApprovalPick>> askApprovers();
     QCoro::Task<bool> confirmSaveOver();
     QCoro::Task<> showSubmitted(QJsonObject info, bool correcting);
-    QCoro::Task<> showSaveFailure(QString message);
     QCoro::Task<bool> confirmDiscard();
     QCoro::Task<> editBaCommission();
     QCoro::Task<> pickOtherPayments(std::shared_ptr<CaseForm> form);

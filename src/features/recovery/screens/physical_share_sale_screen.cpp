@@ -17,6 +17,7 @@
 #include "features/recovery/services/recovery_send.h"
 #include "features/recovery/widgets/recovery_client_picker.h"
 #include "features/recovery/widgets/recovery_sheet_dialogs.h"
+#include "features/recovery/widgets/recovery_sheet_page.h"
 #include "features/sheet_kit/recovery_look.h"
 #include "features/shell/widgets/retire_widget.h"
 #include "features/sheet_kit/widgets/recovery_approval_widgets.h"
@@ -257,10 +258,7 @@ void PhysicalShareSaleScreen::markClean()
 // The leave guard holds what the sheet's snapshot says: changed since loaded, found or saved.
 void PhysicalShareSaleScreen::syncLeave()
 {
-    if (isDirty())
-        m_leave->markDirty();
-    else
-        m_leave->markClean();
+    recovery_sheet_page::syncLeave(m_leave, isDirty());
 }
 
 QCoro::Task<bool> PhysicalShareSaleScreen::confirmDiscard()
@@ -271,9 +269,7 @@ QCoro::Task<bool> PhysicalShareSaleScreen::confirmDiscard()
 
 void PhysicalShareSaleScreen::leave(const QVariant &result)
 {
-    m_leave->markClean();
-    if (Navigator *nav = Navigator::of(this))
-        nav->closeRoute(this, result);
+    recovery_sheet_page::close(this, m_leave, result);
 }
 
 // ---- loading and finding
@@ -570,18 +566,7 @@ QCoro::Task<> PhysicalShareSaleScreen::submit()
         co_return;
     if (outcome.kind == send::Outcome::Kind::Refused ||
         outcome.kind == send::Outcome::Kind::Failed) {
-        auto *dialog = new QDialog(this);
-        dialog->setObjectName(QStringLiteral("couldNotSave"));
-        const auto frame = recovery_dialogs::buildFrame(dialog, QStringLiteral("Could not save"));
-        auto *scroll = new QScrollArea(dialog);
-        scroll->setWidgetResizable(true);
-        scroll->setFrameShape(QFrame::NoFrame);
-        scroll->setWidget(recovery_sheet_dialogs::plainLabel(outcome.message, scroll,
-                                                             QStringLiteral("couldNotSaveText")));
-        frame.content->addWidget(scroll);
-        frame.actions->addWidget(recovery_sheet_dialogs::button(
-            dialog, QStringLiteral("couldNotSaveOk"), QStringLiteral("OK"), QDialog::Accepted));
-        co_await recovery_sheet_dialogs::run(dialog);
+        co_await recovery_sheet_page::showCouldNotSave(this, outcome.message);
         co_return;
     }
     // Not confirmed: the guard has said so; the sheet stays as typed.
@@ -661,12 +646,7 @@ QCoro::Task<> PhysicalShareSaleScreen::submit()
 
 namespace {
 
-void tint(QLabel *label, QRgb rgb)
-{
-    QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, recovery_look::color(rgb));
-    label->setPalette(p);
-}
+using recovery_sheet_page::tint;
 
 QWidget *column(QWidget *parent, int spacing = 8)
 {
@@ -713,27 +693,13 @@ void PhysicalShareSaleScreen::setSaving(bool saving)
 
 void PhysicalShareSaleScreen::rebuild()
 {
-    int scroll = 0;
-    if (m_ui->layout && m_ui->layout->contentArea())
-        scroll = m_ui->layout->contentArea()->verticalScrollBar()->value();
-    // The old page goes at once, unnamed, behind the new one (see below), so nothing finds it;
-    // deleted once idle.
-    const QPointer<QWidget> old = m_body;
-    retirePage(old);
-    m_ui = std::make_unique<Ui>();
-    // Loading and a failed load are the loaded state's; the sheet is built once options came.
-    m_body = nullptr;
-    if (!m_loading && !m_loadError) {
-        m_body = buildSheet();
-        m_pageColumn->addWidget(m_body, 1);
-        if (old)
-            old->raise(); // lookups by type meet the new page first
-        m_body->show();
-    }
-    if (m_ui->layout) {
-        QScrollBar *bar = m_ui->layout->contentArea()->verticalScrollBar();
-        QTimer::singleShot(0, bar, [bar, scroll] { bar->setValue(scroll); });
-    }
+    const int scroll = recovery_sheet_page::scrolled(m_ui->layout);
+    recovery_sheet_page::replace(m_pageColumn, m_body, [this]() -> QWidget * {
+        m_ui = std::make_unique<Ui>();
+        // Loading and a failed load are the loaded state's; the sheet is built once options came.
+        return m_loading || m_loadError ? nullptr : buildSheet();
+    });
+    recovery_sheet_page::keepScroll(m_ui->layout, scroll);
 }
 
 QWidget *PhysicalShareSaleScreen::buildSheet()

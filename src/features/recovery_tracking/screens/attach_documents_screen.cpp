@@ -15,6 +15,7 @@
 #include "features/recovery/services/physical_share_sale_service.h"
 #include "features/recovery/services/recovery_send.h"
 #include "features/recovery/widgets/recovery_sheet_dialogs.h"
+#include "features/recovery/widgets/recovery_sheet_page.h"
 #include "features/recovery_tracking/screens/tracking_list_routes.h"
 #include "features/recovery_tracking/services/attach_documents_service.h"
 #include "features/recovery_tracking/services/tracking_http.h"
@@ -187,10 +188,7 @@ void AttachDocumentsScreen::markClean()
 // The leave guard holds what the form's signature says: changed since opened or saved.
 void AttachDocumentsScreen::syncLeave()
 {
-    if (hasEdits())
-        m_leave->markDirty();
-    else
-        m_leave->markClean();
+    recovery_sheet_page::syncLeave(m_leave, hasEdits());
 }
 
 // The panel's Cancel: asks first while the page holds changes.
@@ -616,18 +614,7 @@ QCoro::Task<> AttachDocumentsScreen::submit()
         co_return;
     if (outcome.kind == send::Outcome::Kind::Refused ||
         outcome.kind == send::Outcome::Kind::Failed) {
-        auto *dialog = new QDialog(this);
-        dialog->setObjectName(QStringLiteral("couldNotSave"));
-        const auto frame = recovery_dialogs::buildFrame(dialog, QStringLiteral("Could not save"));
-        auto *scroll = new QScrollArea(dialog);
-        scroll->setWidgetResizable(true);
-        scroll->setFrameShape(QFrame::NoFrame);
-        scroll->setWidget(recovery_sheet_dialogs::plainLabel(outcome.message, scroll,
-                                                             QStringLiteral("couldNotSaveText")));
-        frame.content->addWidget(scroll);
-        frame.actions->addWidget(recovery_sheet_dialogs::button(
-            dialog, QStringLiteral("couldNotSaveOk"), QStringLiteral("OK"), QDialog::Accepted));
-        co_await recovery_sheet_dialogs::run(dialog);
+        co_await recovery_sheet_page::showCouldNotSave(this, outcome.message);
         co_return;
     }
     if (!outcome.ok())

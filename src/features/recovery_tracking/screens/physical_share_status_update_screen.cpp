@@ -16,6 +16,7 @@
 #include "core/widgets/searchable_dropdown.h"
 #include "core/widgets/snack_bar.h"
 #include "features/recovery/services/recovery_send.h"
+#include "features/recovery/widgets/recovery_sheet_page.h"
 #include "features/recovery_tracking/models/status_update_values.h"
 #include "features/recovery_tracking/models/tracking_failure.h"
 #include "features/recovery_tracking/screens/tracking_list_routes.h"
@@ -242,10 +243,7 @@ void PhysicalShareStatusUpdateScreen::markClean()
 
 void PhysicalShareStatusUpdateScreen::syncLeave()
 {
-    if (hasUnsavedValues())
-        m_leave->markDirty();
-    else
-        m_leave->markClean();
+    recovery_sheet_page::syncLeave(m_leave, hasUnsavedValues());
 }
 
 // ---- loading

@@ -1,0 +1,90 @@
+#include "features/recovery/widgets/recovery_sheet_page.h"
+
+#include "core/navigator.h"
+#include "core/widgets/leave_guard.h"
+#include "features/recovery/widgets/recovery_sheet_dialogs.h"
+#include "features/sheet_kit/recovery_look.h"
+#include "features/sheet_kit/widgets/recovery_dialog_support.h"
+#include "features/sheet_kit/widgets/recovery_sheet_layout.h"
+#include "features/shell/widgets/retire_widget.h"
+
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace recovery_sheet_page {
+
+int scrolled(const RecoverySheetLayout *layout)
+{
+    if (layout && layout->contentArea())
+        return layout->contentArea()->verticalScrollBar()->value();
+    return 0;
+}
+
+void keepScroll(const RecoverySheetLayout *layout, int value)
+{
+    if (!layout)
+        return;
+    QScrollBar *bar = layout->contentArea()->verticalScrollBar();
+    QTimer::singleShot(0, bar, [bar, value] { bar->setValue(value); });
+}
+
+void replace(QVBoxLayout *column, QPointer<QWidget> &page, const std::function<QWidget *()> &build)
+{
+    const QPointer<QWidget> old = page;
+    retirePage(old);
+    page = nullptr;
+    QWidget *next = build();
+    page = next;
+    if (!next)
+        return;
+    column->addWidget(next, 1);
+    if (old)
+        old->raise(); // lookups by type meet the new page first
+    next->show();
+}
+
+void syncLeave(LeaveGuard *leave, bool dirty)
+{
+    if (dirty)
+        leave->markDirty();
+    else
+        leave->markClean();
+}
+
+void close(QWidget *screen, LeaveGuard *leave, const QVariant &result)
+{
+    leave->markClean();
+    if (Navigator *nav = Navigator::of(screen))
+        nav->closeRoute(screen, result);
+}
+
+void tint(QLabel *label, QRgb rgb)
+{
+    QPalette p = label->palette();
+    p.setColor(QPalette::WindowText, recovery_look::color(rgb));
+    label->setPalette(p);
+}
+
+QCoro::Task<> showCouldNotSave(QWidget *parent, QString message)
+{
+    auto *dialog = new QDialog(parent);
+    dialog->setObjectName(QStringLiteral("couldNotSave"));
+    const auto frame = recovery_dialogs::buildFrame(dialog, QStringLiteral("Could not save"));
+    auto *scroll = new QScrollArea(dialog);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidget(
+        recovery_sheet_dialogs::plainLabel(message, scroll, QStringLiteral("couldNotSaveText")));
+    frame.content->addWidget(scroll);
+    frame.actions->addWidget(recovery_sheet_dialogs::button(
+        dialog, QStringLiteral("couldNotSaveOk"), QStringLiteral("OK"), QDialog::Accepted));
+    co_await recovery_sheet_dialogs::run(dialog);
+}
+
+} // namespace recovery_sheet_page

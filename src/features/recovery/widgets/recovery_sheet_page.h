@@ -1,0 +1,42 @@
+#pragma once
+
+// The plumbing the recovery sheets share around their page: rebuilding it in place with its
+// scroll kept, the leave guard following the sheet's changes, closing, tinted labels, and the
+// dialog a failed save opens.
+
+#include <QPointer>
+#include <QRgb>
+#include <QString>
+#include <QVariant>
+#include <functional>
+#include <qcoro/qcorotask.h>
+
+class LeaveGuard;
+class QLabel;
+class QVBoxLayout;
+class QWidget;
+class RecoverySheetLayout;
+
+namespace recovery_sheet_page {
+
+// How far the sheet of layout is scrolled; 0 without one.
+int scrolled(const RecoverySheetLayout *layout);
+// Scrolls the sheet of layout back to value once it is laid out; nothing without one.
+void keepScroll(const RecoverySheetLayout *layout, int value);
+// Replaces page in column by what build makes (nullptr: none). The old page goes at once,
+// unnamed, behind the new one, so nothing finds it, and is deleted once idle; page is empty
+// while build runs.
+void replace(QVBoxLayout *column, QPointer<QWidget> &page, const std::function<QWidget *()> &build);
+
+// The leave guard holds whether the sheet has changes.
+void syncLeave(LeaveGuard *leave, bool dirty);
+// Closes screen's route with result, the guard marked clean first so that nothing asks.
+void close(QWidget *screen, LeaveGuard *leave, const QVariant &result = {});
+
+// Sets the text colour of label to the theme colour rgb.
+void tint(QLabel *label, QRgb rgb);
+
+// "Could not save" with message (scrolled when long) and OK; done once it is closed.
+QCoro::Task<> showCouldNotSave(QWidget *parent, QString message);
+
+} // namespace recovery_sheet_page
