@@ -156,12 +156,7 @@ BuyShareScreen::BuyShareScreen(QWidget *parent) : QWidget(parent)
     m_send = new send::SendGuard(this, {QStringLiteral("the purchase"), QStringLiteral("saved")});
     m_send->addControls({m_panelSubmit, m_barSubmit, m_cancel});
     m_send->setShowsErrors(false);
-    m_send->setNotifier([this](const QString &text, send::SendGuard::Tone tone) {
-        const MessageKind kind = tone == send::SendGuard::Tone::Error     ? MessageKind::Error
-                                 : tone == send::SendGuard::Tone::Success ? MessageKind::Success
-                                                                          : MessageKind::Info;
-        showMessage(text, kind, purchase_screens::kUnknownOutcomeMs);
-    });
+    purchase_screens::noticesInSnackBar(m_send, this);
     connect(m_send, &send::SendGuard::busyChanged, this, [this] { refreshView(); });
     m_leave = new LeaveGuard(this);
 
@@ -316,17 +311,13 @@ QWidget *BuyShareScreen::buildSheet()
     m_panelLayout->setSpacing(recovery_look::wrapSpacing);
     buildPanel();
 
-    auto *footer = new QWidget;
-    auto *footerColumn = new QVBoxLayout(footer);
-    footerColumn->setContentsMargins(0, 0, 0, 0);
-    m_panelSubmit = new RecoverySubmitButton(
-        QStringLiteral("Confirm & Save Purchase"), false, [this] { detach(save()); }, true);
-    m_panelSubmit->setObjectName(QStringLiteral("panelSaveButton"));
-    m_cancel = purchase_screens::panelCancelButton(QStringLiteral("cancelButton"));
+    const purchase_screens::FormPanel side =
+        purchase_screens::formPanel(m_panelContent, QStringLiteral("Confirm & Save Purchase"),
+                                    QStringLiteral("panelSaveButton"), [this] { detach(save()); });
+    m_panelSubmit = side.submit;
+    m_cancel = side.cancel;
     connect(m_cancel, &QPushButton::clicked, this, [this] { cancel(); });
-    footerColumn->addWidget(m_panelSubmit);
-    footerColumn->addWidget(m_cancel);
-    auto *panel = new RecoverySidePanel({m_panelContent}, footer);
+    RecoverySidePanel *panel = side.panel;
 
     m_barSubmit = new RecoverySubmitButton(QStringLiteral("Save Purchase"), false,
                                            [this] { detach(save()); });
@@ -579,13 +570,7 @@ void BuyShareScreen::refreshView()
     m_bar->setCaption(QStringLiteral("Total Purchase Payment  ·  ") + QString::number(ready) +
                       QStringLiteral(" of 2 sections ready"));
     m_bar->setValue(rupees(m_figures.totalPaise));
-    const bool busy = m_send && m_send->isBusy();
-    m_panelSubmit->setBusy(busy);
-    m_barSubmit->setBusy(busy);
-    if (m_saved) {
-        m_panelSubmit->setEnabled(false);
-        m_barSubmit->setEnabled(false);
-    }
+    purchase_screens::followSend(m_panelSubmit, m_barSubmit, m_send && m_send->isBusy(), m_saved);
     updatePanel();
 }
 

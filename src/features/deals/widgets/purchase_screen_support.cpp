@@ -2,9 +2,12 @@
 
 #include "core/json.h"
 #include "core/navigator.h"
+#include "core/widgets/snack_bar.h"
 #include "features/deals/purchase_list_look.h"
+#include "features/sheet_kit/widgets/recovery_side_panel.h"
 
 #include <QPushButton>
+#include <QVBoxLayout>
 #include <QWidget>
 
 namespace purchase_screens {
@@ -52,6 +55,43 @@ QPushButton *panelCancelButton(const QString &objectName)
     button->setCursor(Qt::PointingHandCursor);
     button->setStyleSheet(purchase_look::panelCancelSheet());
     return button;
+}
+
+FormPanel formPanel(QWidget *content, const QString &submitLabel, const QString &submitName,
+                    std::function<void()> onSubmit)
+{
+    FormPanel made;
+    auto *footer = new QWidget;
+    auto *footerColumn = new QVBoxLayout(footer);
+    footerColumn->setContentsMargins(0, 0, 0, 0);
+    made.submit = new RecoverySubmitButton(submitLabel, false, std::move(onSubmit), true);
+    made.submit->setObjectName(submitName);
+    made.cancel = panelCancelButton(QStringLiteral("cancelButton"));
+    footerColumn->addWidget(made.submit);
+    footerColumn->addWidget(made.cancel);
+    made.panel = new RecoverySidePanel({content}, footer);
+    return made;
+}
+
+void noticesInSnackBar(send::SendGuard *send, QWidget *screen)
+{
+    send->setNotifier([screen](const QString &text, send::SendGuard::Tone tone) {
+        const SnackBar::Kind look = tone == send::SendGuard::Tone::Error     ? SnackBar::Kind::Error
+                                    : tone == send::SendGuard::Tone::Success ? SnackBar::Kind::Success
+                                                                             : SnackBar::Kind::Info;
+        SnackBar::show(screen, text, look, kUnknownOutcomeMs);
+    });
+}
+
+void followSend(RecoverySubmitButton *panelSubmit, RecoverySubmitButton *barSubmit, bool busy,
+                bool saved)
+{
+    panelSubmit->setBusy(busy);
+    barSubmit->setBusy(busy);
+    if (saved) {
+        panelSubmit->setEnabled(false);
+        barSubmit->setEnabled(false);
+    }
 }
 
 } // namespace purchase_screens

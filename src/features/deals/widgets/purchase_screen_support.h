@@ -3,7 +3,8 @@
 // What the purchase and sale forms and the purchase approval detail share: closing the screen
 // with a result, the message durations, the text of the time-out rule (an unanswered request may
 // still have been carried out, so the user is told the outcome is unknown), the check a send
-// guard runs after a time-out, and the forms' Cancel on the side panel.
+// guard runs after a time-out, the forms' side panel with its submit and Cancel, and their
+// submit buttons following the send.
 
 #include "core/send/send_guard.h"
 #include "features/crm_client/services/crm_result.h"
@@ -16,6 +17,8 @@
 
 class QPushButton;
 class QWidget;
+class RecoverySidePanel;
+class RecoverySubmitButton;
 
 namespace purchase_screens {
 
@@ -40,5 +43,24 @@ QString savedText(const QString &saved, const QString &code);
 
 // The form's Cancel on the dark side panel: an outlined light button that stands out from it.
 QPushButton *panelCancelButton(const QString &objectName);
+
+// The form's side panel: content above, its submit (named submitName, running onSubmit) and
+// the Cancel ("cancelButton") below.
+struct FormPanel
+{
+    RecoverySidePanel *panel = nullptr;
+    RecoverySubmitButton *submit = nullptr;
+    QPushButton *cancel = nullptr;
+};
+FormPanel formPanel(QWidget *content, const QString &submitLabel, const QString &submitName,
+                    std::function<void()> onSubmit);
+
+// The send guard's notices (an unknown outcome, a confirmed one) in a snack bar on screen.
+void noticesInSnackBar(send::SendGuard *send, QWidget *screen);
+
+// The form's submit buttons, on the panel and on the bar: busy while the send runs, off once
+// the form is saved.
+void followSend(RecoverySubmitButton *panelSubmit, RecoverySubmitButton *barSubmit, bool busy,
+                bool saved);
 
 } // namespace purchase_screens
