@@ -44,16 +44,6 @@
 #include <QRegularExpressionValidator>
 #include <QToolButton>
 
-namespace {
-
-
-using recovery_approval_widgets::valueText;
-
-using recovery_sheet_dialogs::kFillHighlighted;
-using recovery_sheet_dialogs::kGenericFailure;
-
-} // namespace
-
 using namespace case_payment_parts;
 
 QCoro::Task<std::optional<RecoveryApprovalPick>> PhysicalShareCasePaymentScreen::askApprovers()
@@ -134,27 +124,12 @@ QCoro::Task<> PhysicalShareCasePaymentScreen::showSubmitted(QJsonObject info, bo
                                                 : QStringLiteral("Submitted for approval"),
                                      icon, 340);
     auto codeRow = [&](const QString &label, const QString &code) {
-        auto *row = new QHBoxLayout;
         QLabel *name =
             recovery_sheet_dialogs::plainLabel(label, dialog, QStringLiteral("submittedLabel"));
         name->setFixedWidth(120);
         recovery_sheet_page::tint(name, recovery_look::slate);
-        row->addWidget(name);
-        QLabel *value =
-            recovery_sheet_dialogs::plainLabel(code, dialog, QStringLiteral("submittedCode"));
-        value->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        QFont bold = value->font();
-        bold.setBold(true);
-        value->setFont(bold);
-        row->addWidget(value, 1);
-        auto *copy = new QToolButton(dialog);
-        copy->setObjectName(QStringLiteral("submittedCopy"));
-        copy->setText(QStringLiteral("Copy"));
-        copy->setToolTip(QStringLiteral("Copy"));
-        QObject::connect(copy, &QToolButton::clicked, dialog,
-                         [code] { QApplication::clipboard()->setText(code); });
-        row->addWidget(copy);
-        frame.content->addLayout(row);
+        frame.content->addLayout(recovery_sheet_page::codeRow(
+            dialog, name, code, QStringLiteral("submittedCode"), QStringLiteral("submittedCopy")));
     };
     for (qsizetype i = 0; i < codes.size(); ++i)
         codeRow(codes.size() == 1 ? QStringLiteral("Deal Code")

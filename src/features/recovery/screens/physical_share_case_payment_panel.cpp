@@ -38,16 +38,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
-
-
-using recovery_approval_widgets::valueText;
-
-using recovery_sheet_dialogs::kFillHighlighted;
-using recovery_sheet_dialogs::kGenericFailure;
-
-} // namespace
-
 using namespace case_payment_parts;
 
 QWidget *PhysicalShareCasePaymentScreen::buildPanel()
@@ -170,24 +160,14 @@ QWidget *PhysicalShareCasePaymentScreen::buildPanel()
                QString(), QStringLiteral("panelTotalValue"),
                [this] { return std::make_pair(QString(), cpsRupees(m_sheet.grandTotal())); }));
     items.append(recoveryPanelDivider());
-    QWidget *heading =
-        recoveryPanelHeading(QStringLiteral("Sections"), QStringLiteral("0 of 3 ready"));
-    for (QLabel *l : heading->findChildren<QLabel *>()) {
-        if (l->text().endsWith(QStringLiteral("of 3 ready")))
-            m_ui->panelCount = l;
-    }
-    items.append(heading);
-    const QStringList labels{QStringLiteral("Deal"), QStringLiteral("Case Brief Details"),
-                             QStringLiteral("Payment Details")};
-    for (int i = 0; i < labels.size(); ++i) {
-        auto *check =
-            new RecoveryPanelCheck(labels[i], QString(), RecoveryCheck::missing, [this, i] {
-                if (m_ui->layout && i < m_ui->sections.size() && m_ui->sections[i])
-                    m_ui->layout->scrollToSection(m_ui->sections[i]);
-            });
-        m_ui->checks.append(check);
-        items.append(check);
-    }
+    recovery_sheet_page::addSectionChecks(
+        items,
+        {QStringLiteral("Deal"), QStringLiteral("Case Brief Details"),
+         QStringLiteral("Payment Details")},
+        3, m_ui->panelCount, m_ui->checks, [this](int i) {
+            if (m_ui->layout && i < m_ui->sections.size() && m_ui->sections[i])
+                m_ui->layout->scrollToSection(m_ui->sections[i]);
+        });
     auto *footer = new QWidget;
     auto *f = new QVBoxLayout(footer);
     f->setContentsMargins(0, 0, 0, 0);

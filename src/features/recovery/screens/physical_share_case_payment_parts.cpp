@@ -16,8 +16,6 @@
 
 namespace case_payment_parts {
 
-using recovery_approval_widgets::valueText;
-
 QString cpsRupees(qint64 paise)
 {
     return recovery_table_widgets::recoveryMoney(double(paise) / 100.0);

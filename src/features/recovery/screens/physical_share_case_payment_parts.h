@@ -4,6 +4,8 @@
 // field builders over the sheet's texts and the company search.
 
 #include "features/recovery/screens/physical_share_case_payment_screen.h"
+#include "features/recovery/widgets/recovery_sheet_dialogs.h"
+#include "features/sheet_kit/widgets/recovery_approval_widgets.h"
 #include "features/sheet_kit/widgets/recovery_field.h"
 #include "features/sheet_kit/widgets/recovery_grid.h"
 #include "features/sheet_kit/widgets/recovery_sheet_layout.h"
@@ -24,6 +26,10 @@ class QCompleter;
 class QStringListModel;
 
 namespace case_payment_parts {
+
+using recovery_approval_widgets::valueText;
+using recovery_sheet_dialogs::kFillHighlighted;
+using recovery_sheet_dialogs::kGenericFailure;
 
 inline const QString kCpsNoAgreement =
     QStringLiteral("No agreement was uploaded with this deal; fill the details by hand.");

@@ -46,16 +46,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-namespace {
-
-
-using recovery_approval_widgets::valueText;
-
-using recovery_sheet_dialogs::kFillHighlighted;
-using recovery_sheet_dialogs::kGenericFailure;
-
-} // namespace
-
 using namespace case_payment_parts;
 
 // ---- drawing

@@ -584,24 +584,9 @@ QCoro::Task<> PhysicalShareSaleScreen::submit()
                                recovery_look::color(recovery_look::sentGreen), 40);
         const auto frame =
             recovery_dialogs::buildFrame(dialog, QStringLiteral("Agreement code generated"), icon);
-        auto *row = new QHBoxLayout;
-        row->addWidget(
-            recovery_sheet_dialogs::plainLabel(QStringLiteral("Agreement Code"), dialog));
-        QLabel *codeLabel =
-            recovery_sheet_dialogs::plainLabel(code, dialog, QStringLiteral("savedCode"));
-        codeLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        QFont bold = codeLabel->font();
-        bold.setBold(true);
-        codeLabel->setFont(bold);
-        row->addWidget(codeLabel, 1);
-        auto *copy = new QToolButton(dialog);
-        copy->setObjectName(QStringLiteral("savedCodeCopy"));
-        copy->setText(QStringLiteral("Copy"));
-        copy->setToolTip(QStringLiteral("Copy"));
-        QObject::connect(copy, &QToolButton::clicked, dialog,
-                         [code] { QApplication::clipboard()->setText(code); });
-        row->addWidget(copy);
-        frame.content->addLayout(row);
+        frame.content->addLayout(recovery_sheet_page::codeRow(
+            dialog, recovery_sheet_dialogs::plainLabel(QStringLiteral("Agreement Code"), dialog),
+            code, QStringLiteral("savedCode"), QStringLiteral("savedCodeCopy")));
         QLabel *note = recovery_sheet_dialogs::plainLabel(
             QStringLiteral("Fill its Case and Payment Details next, by this "
                            "Agreement Code. It goes for approval once they "
@@ -814,24 +799,14 @@ QWidget *PhysicalShareSaleScreen::buildPanel()
         items.append(recoveryPanelNote(parts.join(QStringLiteral("  \u00B7  "))));
     }
     items.append(recoveryPanelDivider());
-    QWidget *heading =
-        recoveryPanelHeading(QStringLiteral("Sections"), QStringLiteral("0 of 2 ready"));
-    for (QLabel *l : heading->findChildren<QLabel *>()) {
-        if (l->text().endsWith(QStringLiteral("of 2 ready")))
-            m_ui->panelCount = l;
-    }
-    items.append(heading);
-    const QStringList labels{QStringLiteral("Client Info"), QStringLiteral("Agreement Details"),
-                             QStringLiteral("Nominee & Contact Person Details")};
-    for (int i = 0; i < labels.size(); ++i) {
-        auto *check =
-            new RecoveryPanelCheck(labels[i], QString(), RecoveryCheck::missing, [this, i] {
-                if (m_ui->layout && i + 1 < m_ui->sections.size() && m_ui->sections[i + 1])
-                    m_ui->layout->scrollToSection(m_ui->sections[i + 1]);
-            });
-        m_ui->checks.append(check);
-        items.append(check);
-    }
+    recovery_sheet_page::addSectionChecks(
+        items,
+        {QStringLiteral("Client Info"), QStringLiteral("Agreement Details"),
+         QStringLiteral("Nominee & Contact Person Details")},
+        2, m_ui->panelCount, m_ui->checks, [this](int i) {
+            if (m_ui->layout && i + 1 < m_ui->sections.size() && m_ui->sections[i + 1])
+                m_ui->layout->scrollToSection(m_ui->sections[i + 1]);
+        });
     auto *footer = new QWidget;
     auto *f = new QVBoxLayout(footer);
     f->setContentsMargins(0, 0, 0, 0);

@@ -6,8 +6,12 @@
 #include "features/sheet_kit/recovery_look.h"
 #include "features/sheet_kit/widgets/recovery_dialog_support.h"
 #include "features/sheet_kit/widgets/recovery_sheet_layout.h"
+#include "features/sheet_kit/widgets/recovery_sheet_widgets.h"
+#include "features/sheet_kit/widgets/recovery_side_panel.h"
 #include "features/shell/widgets/retire_widget.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -15,6 +19,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace recovery_sheet_page {
@@ -69,6 +74,47 @@ void tint(QLabel *label, QRgb rgb)
     QPalette p = label->palette();
     p.setColor(QPalette::WindowText, recovery_look::color(rgb));
     label->setPalette(p);
+}
+
+void addSectionChecks(QList<QWidget *> &items, const QStringList &labels, int ready,
+                      QPointer<QLabel> &count, QList<QPointer<RecoveryPanelCheck>> &checks,
+                      const std::function<void(int)> &onTap)
+{
+    const QString of = QStringLiteral("of %1 ready").arg(ready);
+    QWidget *heading = recovery_sheet_widgets::recoveryPanelHeading(QStringLiteral("Sections"),
+                                                                    QStringLiteral("0 ") + of);
+    for (QLabel *l : heading->findChildren<QLabel *>()) {
+        if (l->text().endsWith(of))
+            count = l;
+    }
+    items.append(heading);
+    for (int i = 0; i < labels.size(); ++i) {
+        auto *check = new RecoveryPanelCheck(labels[i], QString(), RecoveryCheck::missing,
+                                             [onTap, i] { onTap(i); });
+        checks.append(check);
+        items.append(check);
+    }
+}
+
+QHBoxLayout *codeRow(QDialog *dialog, QWidget *label, const QString &code, const QString &codeName,
+                     const QString &copyName)
+{
+    auto *row = new QHBoxLayout;
+    row->addWidget(label);
+    QLabel *value = recovery_sheet_dialogs::plainLabel(code, dialog, codeName);
+    value->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    QFont bold = value->font();
+    bold.setBold(true);
+    value->setFont(bold);
+    row->addWidget(value, 1);
+    auto *copy = new QToolButton(dialog);
+    copy->setObjectName(copyName);
+    copy->setText(QStringLiteral("Copy"));
+    copy->setToolTip(QStringLiteral("Copy"));
+    QObject::connect(copy, &QToolButton::clicked, dialog,
+                     [code] { QApplication::clipboard()->setText(code); });
+    row->addWidget(copy);
+    return row;
 }
 
 QCoro::Task<> showCouldNotSave(QWidget *parent, QString message)

@@ -5,16 +5,21 @@
 // dialog a failed save opens.
 
 #include <QPointer>
+#include <QList>
 #include <QRgb>
+#include <QStringList>
 #include <QString>
 #include <QVariant>
 #include <functional>
 #include <qcoro/qcorotask.h>
 
 class LeaveGuard;
+class QDialog;
+class QHBoxLayout;
 class QLabel;
 class QVBoxLayout;
 class QWidget;
+class RecoveryPanelCheck;
 class RecoverySheetLayout;
 
 namespace recovery_sheet_page {
@@ -35,6 +40,17 @@ void close(QWidget *screen, LeaveGuard *leave, const QVariant &result = {});
 
 // Sets the text colour of label to the theme colour rgb.
 void tint(QLabel *label, QRgb rgb);
+
+// The side panel's "Sections" heading reading "0 of <ready> ready" (that label goes to count),
+// then a check for each of labels (into checks); a tap on check i runs onTap(i).
+void addSectionChecks(QList<QWidget *> &items, const QStringList &labels, int ready,
+                      QPointer<QLabel> &count, QList<QPointer<RecoveryPanelCheck>> &checks,
+                      const std::function<void(int)> &onTap);
+
+// A row of dialog showing code after label: the code in bold, selectable, named codeName, and
+// a Copy button (copyName) that puts it on the clipboard.
+QHBoxLayout *codeRow(QDialog *dialog, QWidget *label, const QString &code, const QString &codeName,
+                     const QString &copyName);
 
 // "Could not save" with message (scrolled when long) and OK; done once it is closed.
 QCoro::Task<> showCouldNotSave(QWidget *parent, QString message);
