@@ -168,14 +168,6 @@ QWidget *PhysicalShareCasePaymentScreen::buildPanel()
             if (m_ui->layout && i < m_ui->sections.size() && m_ui->sections[i])
                 m_ui->layout->scrollToSection(m_ui->sections[i]);
         });
-    auto *footer = new QWidget;
-    auto *f = new QVBoxLayout(footer);
-    f->setContentsMargins(0, 0, 0, 0);
-    f->addWidget(saveButton(false, true));
-    auto *cancel = new QPushButton(QStringLiteral("Cancel"));
-    cancel->setObjectName(QStringLiteral("panelCancel"));
-    cancel->setEnabled(!m_saving);
-    connect(cancel, &QPushButton::clicked, this, [this] { requestClose(); });
-    f->addWidget(cancel);
-    return new RecoverySidePanel(items, footer);
+    return recovery_sheet_page::sidePanel(items, saveButton(false, true), m_saving, this,
+                                          [this] { requestClose(); });
 }

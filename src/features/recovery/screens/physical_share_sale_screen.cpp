@@ -807,21 +807,13 @@ QWidget *PhysicalShareSaleScreen::buildPanel()
             if (m_ui->layout && i + 1 < m_ui->sections.size() && m_ui->sections[i + 1])
                 m_ui->layout->scrollToSection(m_ui->sections[i + 1]);
         });
-    auto *footer = new QWidget;
-    auto *f = new QVBoxLayout(footer);
-    f->setContentsMargins(0, 0, 0, 0);
     auto *submitDark = new RecoverySubmitButton(
         m_form.submitLabel(), m_saving,
         m_saving || m_form.viewOnly() ? std::function<void()>() : [this] { submit(); }, true);
     submitDark->setObjectName(QStringLiteral("panelSubmit"));
     m_ui->submits.append(submitDark);
-    f->addWidget(submitDark);
-    auto *cancel = new QPushButton(QStringLiteral("Cancel"));
-    cancel->setObjectName(QStringLiteral("panelCancel"));
-    cancel->setEnabled(!m_saving);
-    connect(cancel, &QPushButton::clicked, this, [this] { requestClose(); });
-    f->addWidget(cancel);
-    return new RecoverySidePanel(items, footer);
+    return recovery_sheet_page::sidePanel(items, submitDark, m_saving, this,
+                                          [this] { requestClose(); });
 }
 
 QWidget *PhysicalShareSaleScreen::findBox()

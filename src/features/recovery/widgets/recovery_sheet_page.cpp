@@ -96,6 +96,21 @@ void addSectionChecks(QList<QWidget *> &items, const QStringList &labels, int re
     }
 }
 
+RecoverySidePanel *sidePanel(const QList<QWidget *> &items, QWidget *submit, bool saving,
+                             QObject *context, std::function<void()> onCancel)
+{
+    auto *footer = new QWidget;
+    auto *f = new QVBoxLayout(footer);
+    f->setContentsMargins(0, 0, 0, 0);
+    f->addWidget(submit);
+    auto *cancel = new QPushButton(QStringLiteral("Cancel"));
+    cancel->setObjectName(QStringLiteral("panelCancel"));
+    cancel->setEnabled(!saving);
+    QObject::connect(cancel, &QPushButton::clicked, context, std::move(onCancel));
+    f->addWidget(cancel);
+    return new RecoverySidePanel(items, footer);
+}
+
 QHBoxLayout *codeRow(QDialog *dialog, QWidget *label, const QString &code, const QString &codeName,
                      const QString &copyName)
 {

@@ -19,7 +19,9 @@ class QHBoxLayout;
 class QLabel;
 class QVBoxLayout;
 class QWidget;
+class QObject;
 class RecoveryPanelCheck;
+class RecoverySidePanel;
 class RecoverySheetLayout;
 
 namespace recovery_sheet_page {
@@ -46,6 +48,11 @@ void tint(QLabel *label, QRgb rgb);
 void addSectionChecks(QList<QWidget *> &items, const QStringList &labels, int ready,
                       QPointer<QLabel> &count, QList<QPointer<RecoveryPanelCheck>> &checks,
                       const std::function<void(int)> &onTap);
+
+// The side panel over items, submit and a Cancel ("panelCancel", off while saving) at its
+// foot; Cancel runs onCancel while context lives.
+RecoverySidePanel *sidePanel(const QList<QWidget *> &items, QWidget *submit, bool saving,
+                             QObject *context, std::function<void()> onCancel);
 
 // A row of dialog showing code after label: the code in bold, selectable, named codeName, and
 // a Copy button (copyName) that puts it on the clipboard.
