@@ -17,7 +17,6 @@
 
 namespace ai_assistant_parts {
 
-
 // "2 saved chats could not be read." above a list that left items out.
 inline QLabel *skippedNote(int skipped, const QString &noun, const QString &name, QWidget *parent)
 {
@@ -54,13 +53,15 @@ protected:
 inline const QColor kBlue(0x00, 0x4B, 0x93);
 inline const QColor kAnswerInk(0x1E, 0x29, 0x3B);
 inline const QColor kErrorInk(0xB3, 0x26, 0x1E);
-inline const QString kUnavailableVoice = QStringLiteral("Voice input isn't available on this device.");
+inline const QString kUnavailableVoice =
+    QStringLiteral("Voice input isn't available on this device.");
 inline const QString kCantOpen = QStringLiteral("Couldn't open the app for this.");
-inline const QString kHint = QStringLiteral("Poochiye ya kaam bataiye… (English / हिंदी / Hinglish)");
+inline const QString kHint =
+    QStringLiteral("Poochiye ya kaam bataiye… (English / हिंदी / Hinglish)");
 inline const QString kListeningHint = QStringLiteral("Boliye… (sun raha hoon)");
 
 inline QToolButton *iconButton(const QString &icon, const QString &tip, const QColor &color,
-                        QWidget *parent)
+                               QWidget *parent)
 {
     auto *b = new QToolButton(parent);
     b->setIcon(icons::icon(icon, color, 20));
@@ -83,8 +84,9 @@ inline QToolButton *tinyButton(const QString &icon, const QString &label, QWidge
     b->setToolButtonStyle(label.isEmpty() ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextBesideIcon);
     b->setAutoRaise(true);
     b->setCursor(Qt::PointingHandCursor);
-    b->setStyleSheet(QStringLiteral("QToolButton { color: #64748B; font-size: 11px; padding: 3px 6px; border-radius: 6px; }"
-                                    " QToolButton:hover { background: #EEF2F7; }"));
+    b->setStyleSheet(QStringLiteral(
+        "QToolButton { color: #64748B; font-size: 11px; padding: 3px 6px; border-radius: 6px; }"
+        " QToolButton:hover { background: #EEF2F7; }"));
     return b;
 }
 
@@ -92,11 +94,12 @@ inline QPushButton *smallButton(const QString &text, QWidget *parent, const QStr
 {
     auto *b = new QPushButton(text, parent);
     b->setCursor(Qt::PointingHandCursor);
-    b->setStyleSheet(css.isEmpty() ? QStringLiteral("QPushButton { padding: 4px 10px; border: 1px "
-                                                    "solid #C9D4E3; border-radius: 6px; background: "
-                                                    "white; color: #004B93; }"
-                                                    "QPushButton:disabled { color: #9AA5B1; }")
-                                   : css);
+    b->setStyleSheet(css.isEmpty()
+                         ? QStringLiteral("QPushButton { padding: 4px 10px; border: 1px "
+                                          "solid #C9D4E3; border-radius: 6px; background: "
+                                          "white; color: #004B93; }"
+                                          "QPushButton:disabled { color: #9AA5B1; }")
+                         : css);
     return b;
 }
 
@@ -109,6 +112,5 @@ inline QString digits(const QString &text)
     }
     return out;
 }
-
 
 } // namespace ai_assistant_parts

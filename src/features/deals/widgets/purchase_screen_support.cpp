@@ -76,9 +76,10 @@ FormPanel formPanel(QWidget *content, const QString &submitLabel, const QString 
 void noticesInSnackBar(send::SendGuard *send, QWidget *screen)
 {
     send->setNotifier([screen](const QString &text, send::SendGuard::Tone tone) {
-        const SnackBar::Kind look = tone == send::SendGuard::Tone::Error     ? SnackBar::Kind::Error
-                                    : tone == send::SendGuard::Tone::Success ? SnackBar::Kind::Success
-                                                                             : SnackBar::Kind::Info;
+        const SnackBar::Kind look = tone == send::SendGuard::Tone::Error ? SnackBar::Kind::Error
+                                    : tone == send::SendGuard::Tone::Success
+                                        ? SnackBar::Kind::Success
+                                        : SnackBar::Kind::Info;
         SnackBar::show(screen, text, look, kUnknownOutcomeMs);
     });
 }

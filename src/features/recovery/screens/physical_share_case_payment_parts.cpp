@@ -46,7 +46,6 @@ QString cpsCheckText(const QString &raw, const CpsTextArgs &args)
     return {};
 }
 
-
 // A labelled text field on a text of the sheet; onChanged runs after each edit.
 QWidget *cpsTextInput(CpsRefreshers &refreshers, const QString &label, CpsRef ref,
                       const CpsTextArgs &args, bool saving, std::function<void()> onChanged)
@@ -151,7 +150,6 @@ RecoveryReadOnly *cpsReadOnly(CpsRefreshers &refreshers, const QString &label,
     });
     return field;
 }
-
 
 QCoro::Task<> cpsSearchCompanies(std::shared_ptr<CpsCompanySearch> search, QString query)
 {

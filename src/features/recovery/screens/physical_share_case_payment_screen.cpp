@@ -82,7 +82,6 @@ QCoro::Task<send::CheckResult> reloadCasePayment(qint64 dealId, QJsonObject open
 
 } // namespace
 
-
 PhysicalShareCasePaymentScreen::PhysicalShareCasePaymentScreen(std::optional<qint64> dealId,
                                                                QWidget *parent)
     : QWidget(parent), m_dealId(dealId), m_ui(std::make_unique<Ui>())
@@ -94,19 +93,12 @@ PhysicalShareCasePaymentScreen::PhysicalShareCasePaymentScreen(std::optional<qin
     m_send->setShowsErrors(false); // a failed save opens its own dialog
     connect(m_send, &send::SendGuard::busyChanged, this, [this](bool busy) { setSaving(busy); });
     m_leave = new LeaveGuard(this);
-    m_root = new QVBoxLayout(this);
-    m_root->setContentsMargins(0, 0, 0, 0);
-    m_root->setSpacing(0);
-    m_root->addWidget(recovery_form_widgets::recoveryAppBar(
-        QStringLiteral("Case and Payment Details"), {}, this));
-    auto *pageHolder = new QWidget;
-    m_pageColumn = new QVBoxLayout(pageHolder);
-    m_pageColumn->setContentsMargins(0, 0, 0, 0);
-    m_pageColumn->setSpacing(0);
-    m_view = new LoadedStateView(pageHolder, this);
-    m_view->setObjectName(QStringLiteral("caseState"));
+    const recovery_sheet_page::Frame frame = recovery_sheet_page::frame(
+        this, QStringLiteral("Case and Payment Details"), QStringLiteral("caseState"));
+    m_root = frame.root;
+    m_pageColumn = frame.pageColumn;
+    m_view = frame.view;
     connect(m_view, &LoadedStateView::retryRequested, this, [this] { load(); });
-    m_root->addWidget(m_view, 1);
     // Back waits while a save runs; otherwise the leave guard asks when the sheet holds changes.
     Navigator::setBackHandler(this, [this] {
         syncLeave();

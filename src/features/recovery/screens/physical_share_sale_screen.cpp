@@ -213,19 +213,12 @@ PhysicalShareSaleScreen::PhysicalShareSaleScreen(std::optional<qint64> dealId, Q
     m_send->setShowsErrors(false); // a failed save opens its own dialog
     connect(m_send, &send::SendGuard::busyChanged, this, [this](bool busy) { setSaving(busy); });
     m_leave = new LeaveGuard(this);
-    m_root = new QVBoxLayout(this);
-    m_root->setContentsMargins(0, 0, 0, 0);
-    m_root->setSpacing(0);
-    m_root->addWidget(
-        recovery_form_widgets::recoveryAppBar(QStringLiteral("Recovery of Shares Sale"), {}, this));
-    auto *pageHolder = new QWidget;
-    m_pageColumn = new QVBoxLayout(pageHolder);
-    m_pageColumn->setContentsMargins(0, 0, 0, 0);
-    m_pageColumn->setSpacing(0);
-    m_view = new LoadedStateView(pageHolder, this);
-    m_view->setObjectName(QStringLiteral("sheetState"));
+    const recovery_sheet_page::Frame frame = recovery_sheet_page::frame(
+        this, QStringLiteral("Recovery of Shares Sale"), QStringLiteral("sheetState"));
+    m_root = frame.root;
+    m_pageColumn = frame.pageColumn;
+    m_view = frame.view;
     connect(m_view, &LoadedStateView::retryRequested, this, [this] { load(); });
-    m_root->addWidget(m_view, 1);
     // Back waits while a save runs; otherwise the leave guard asks when the sheet holds changes.
     Navigator::setBackHandler(this, [this] { return m_send->isBusy(); });
     rebuild();

@@ -2,9 +2,11 @@
 
 #include "core/navigator.h"
 #include "core/widgets/leave_guard.h"
+#include "core/widgets/loaded_state.h"
 #include "features/recovery/widgets/recovery_sheet_dialogs.h"
 #include "features/sheet_kit/recovery_look.h"
 #include "features/sheet_kit/widgets/recovery_dialog_support.h"
+#include "features/sheet_kit/widgets/recovery_form_widgets.h"
 #include "features/sheet_kit/widgets/recovery_sheet_layout.h"
 #include "features/sheet_kit/widgets/recovery_sheet_widgets.h"
 #include "features/sheet_kit/widgets/recovery_side_panel.h"
@@ -23,6 +25,23 @@
 #include <QVBoxLayout>
 
 namespace recovery_sheet_page {
+
+Frame frame(QWidget *screen, const QString &title, const QString &stateName)
+{
+    Frame made;
+    made.root = new QVBoxLayout(screen);
+    made.root->setContentsMargins(0, 0, 0, 0);
+    made.root->setSpacing(0);
+    made.root->addWidget(recovery_form_widgets::recoveryAppBar(title, {}, screen));
+    auto *pageHolder = new QWidget;
+    made.pageColumn = new QVBoxLayout(pageHolder);
+    made.pageColumn->setContentsMargins(0, 0, 0, 0);
+    made.pageColumn->setSpacing(0);
+    made.view = new LoadedStateView(pageHolder, screen);
+    made.view->setObjectName(stateName);
+    made.root->addWidget(made.view, 1);
+    return made;
+}
 
 int scrolled(const RecoverySheetLayout *layout)
 {

@@ -4,16 +4,17 @@
 // scroll kept, the leave guard following the sheet's changes, closing, tinted labels, and the
 // dialog a failed save opens.
 
-#include <QPointer>
 #include <QList>
+#include <QPointer>
 #include <QRgb>
-#include <QStringList>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <functional>
 #include <qcoro/qcorotask.h>
 
 class LeaveGuard;
+class LoadedStateView;
 class QDialog;
 class QHBoxLayout;
 class QLabel;
@@ -25,6 +26,16 @@ class RecoverySidePanel;
 class RecoverySheetLayout;
 
 namespace recovery_sheet_page {
+
+struct Frame
+{
+    QVBoxLayout *root = nullptr;
+    QVBoxLayout *pageColumn = nullptr; // the page goes here
+    LoadedStateView *view = nullptr;   // loading, the failure with Retry, or the page
+};
+// Lays screen out: the app bar titled title, and under it the loaded state (named stateName)
+// over the column the page goes in.
+Frame frame(QWidget *screen, const QString &title, const QString &stateName);
 
 // How far the sheet of layout is scrolled; 0 without one.
 int scrolled(const RecoverySheetLayout *layout);

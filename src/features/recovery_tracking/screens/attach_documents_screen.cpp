@@ -143,19 +143,12 @@ AttachDocumentsScreen::AttachDocumentsScreen(std::optional<qint64> attachmentId,
         rebuild();
     });
     m_leave = new LeaveGuard(this);
-    m_root = new QVBoxLayout(this);
-    m_root->setContentsMargins(0, 0, 0, 0);
-    m_root->setSpacing(0);
-    m_root->addWidget(
-        recovery_form_widgets::recoveryAppBar(QStringLiteral("Attach Documents"), {}, this));
-    auto *pageHolder = new QWidget;
-    m_pageColumn = new QVBoxLayout(pageHolder);
-    m_pageColumn->setContentsMargins(0, 0, 0, 0);
-    m_pageColumn->setSpacing(0);
-    m_view = new LoadedStateView(pageHolder, this);
-    m_view->setObjectName(QStringLiteral("attachState"));
+    const recovery_sheet_page::Frame frame = recovery_sheet_page::frame(
+        this, QStringLiteral("Attach Documents"), QStringLiteral("attachState"));
+    m_root = frame.root;
+    m_pageColumn = frame.pageColumn;
+    m_view = frame.view;
     connect(m_view, &LoadedStateView::retryRequested, this, [this] { detach(load()); });
-    m_root->addWidget(m_view, 1);
     // Back waits while a save runs; otherwise the leave guard asks when the page holds changes.
     Navigator::setBackHandler(this, [this] {
         syncLeave();

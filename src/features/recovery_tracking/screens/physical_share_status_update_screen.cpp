@@ -188,19 +188,12 @@ PhysicalShareStatusUpdateScreen::PhysicalShareStatusUpdateScreen(Params params, 
     m_leave = new LeaveGuard(this);
     m_form.entryDate = statusToday();
     m_baseline = m_form;
-    m_root = new QVBoxLayout(this);
-    m_root->setContentsMargins(0, 0, 0, 0);
-    m_root->setSpacing(0);
-    m_root->addWidget(
-        recovery_form_widgets::recoveryAppBar(QStringLiteral("Status Update"), {}, this));
-    auto *pageHolder = new QWidget;
-    m_pageColumn = new QVBoxLayout(pageHolder);
-    m_pageColumn->setContentsMargins(0, 0, 0, 0);
-    m_pageColumn->setSpacing(0);
-    m_view = new LoadedStateView(pageHolder, this);
-    m_view->setObjectName(QStringLiteral("statusState"));
+    const recovery_sheet_page::Frame frame = recovery_sheet_page::frame(
+        this, QStringLiteral("Status Update"), QStringLiteral("statusState"));
+    m_root = frame.root;
+    m_pageColumn = frame.pageColumn;
+    m_view = frame.view;
     connect(m_view, &LoadedStateView::retryRequested, this, [this] { detach(load()); });
-    m_root->addWidget(m_view, 1);
     rebuild();
     QPointer<PhysicalShareStatusUpdateScreen> self(this);
     QMetaObject::invokeMethod(

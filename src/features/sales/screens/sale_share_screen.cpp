@@ -320,9 +320,9 @@ QWidget *SaleShareScreen::buildSheet()
     m_panelLayout->setSpacing(recovery_look::wrapSpacing);
     buildPanel();
 
-    const purchase_screens::FormPanel side =
-        purchase_screens::formPanel(panelContent, QStringLiteral("Review & Submit Sale"),
-                                    QStringLiteral("panelSubmitButton"), [this] { detach(submit()); });
+    const purchase_screens::FormPanel side = purchase_screens::formPanel(
+        panelContent, QStringLiteral("Review & Submit Sale"), QStringLiteral("panelSubmitButton"),
+        [this] { detach(submit()); });
     m_panelSubmit = side.submit;
     m_cancel = side.cancel;
     connect(m_cancel, &QPushButton::clicked, this, [this] { cancel(); });

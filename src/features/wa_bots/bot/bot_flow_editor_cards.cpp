@@ -32,7 +32,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-
 using namespace wa_bots_look;
 using namespace bot_flow_editor_parts;
 

@@ -29,7 +29,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-
 using namespace wa_bots_look;
 using namespace bot_flow_editor_parts;
 

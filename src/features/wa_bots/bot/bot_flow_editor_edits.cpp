@@ -26,7 +26,6 @@
 #include <QScrollBar>
 #include <QTimer>
 
-
 using namespace wa_bots_look;
 using namespace bot_flow_editor_parts;
 

@@ -66,7 +66,8 @@ inline QString hexOf(QRgb c)
 }
 
 // A caption over a control, with an optional help line under it.
-inline QWidget *labelled(const QString &label, QWidget *control, const QString &help, QWidget *parent)
+inline QWidget *labelled(const QString &label, QWidget *control, const QString &help,
+                         QWidget *parent)
 {
     auto *w = new QWidget(parent);
     auto *v = new QVBoxLayout(w);
@@ -91,7 +92,7 @@ inline QWidget *labelled(const QString &label, QWidget *control, const QString &
 }
 
 inline QLineEdit *lineEdit(const QString &value, int maxLength, const QString &hint,
-                    const QString &objectName)
+                           const QString &objectName)
 {
     auto *e = new QLineEdit;
     e->setObjectName(objectName);
@@ -103,7 +104,7 @@ inline QLineEdit *lineEdit(const QString &value, int maxLength, const QString &h
 }
 
 inline QPlainTextEdit *textArea(const QString &value, int minLines, int maxLines, int maxLength,
-                         const QString &hint, const QString &objectName)
+                                const QString &hint, const QString &objectName)
 {
     auto *e = new QPlainTextEdit;
     e->setObjectName(objectName);
@@ -127,8 +128,9 @@ inline QPlainTextEdit *textArea(const QString &value, int minLines, int maxLines
 }
 
 // A switch with its title and the line under it.
-inline AppSwitch *switchRow(QVBoxLayout *into, const QString &title, const QString &subtitle, bool on,
-                     const QString &objectName, QWidget *parent, QLabel **subtitleLabel = nullptr)
+inline AppSwitch *switchRow(QVBoxLayout *into, const QString &title, const QString &subtitle,
+                            bool on, const QString &objectName, QWidget *parent,
+                            QLabel **subtitleLabel = nullptr)
 {
     auto *row = new QWidget(parent);
     auto *h = new QHBoxLayout(row);
