@@ -67,13 +67,7 @@ QComboBox *BotFlowEditorScreen::personDropdown(const QList<QPair<qint64, QString
     box->setObjectName(objectName);
     box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     box->setMinimumContentsLength(8);
-    int selected = 0;
-    for (const auto &[id, label] : entries) {
-        if (current && id == *current)
-            selected = box->count();
-        box->addItem(label, id);
-    }
-    box->setCurrentIndex(selected);
+    fillPersonBox(box, entries, current);
     connect(box, &QComboBox::activated, this,
             [box, changed](int index) { changed(box->itemData(index).toLongLong()); });
     return box;

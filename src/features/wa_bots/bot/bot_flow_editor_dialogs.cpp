@@ -215,9 +215,7 @@ QCoro::Task<> BotFlowEditorScreen::generateWithAi()
     } catch (const std::exception &e) {
         if (!self)
             co_return;
-        m_busy = false;
-        setErrors(botFailureMessages(e));
-        refreshBar();
+        showFailure(e);
     }
 }
 

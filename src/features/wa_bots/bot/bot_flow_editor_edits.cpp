@@ -226,9 +226,7 @@ QCoro::Task<> BotFlowEditorScreen::save()
     } catch (const std::exception &e) {
         if (!self)
             co_return;
-        m_busy = false;
-        setErrors(botFailureMessages(e));
-        refreshBar();
+        showFailure(e);
         scrollTop();
     }
 }

@@ -8,16 +8,20 @@
 #include "features/wa_bots/wa_bots_look.h"
 
 #include <QColor>
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QList>
+#include <QPair>
 #include <QPlainTextEdit>
 #include <QString>
 #include <QTextCursor>
 #include <QVBoxLayout>
 #include <QWidget>
 #include <algorithm>
+#include <optional>
 
 namespace bot_flow_editor_parts {
 
@@ -149,6 +153,19 @@ inline AppSwitch *switchRow(QVBoxLayout *into, const QString &title, const QStri
     h->addWidget(sw, 0, Qt::AlignVCenter);
     into->addWidget(row);
     return sw;
+}
+
+// Adds the (id, name) entries to box and selects current, or the first when it is not among them.
+inline void fillPersonBox(QComboBox *box, const QList<QPair<qint64, QString>> &entries,
+                          std::optional<qint64> current)
+{
+    int selected = 0;
+    for (const auto &[id, label] : entries) {
+        if (current && id == *current)
+            selected = box->count();
+        box->addItem(label, id);
+    }
+    box->setCurrentIndex(selected);
 }
 
 inline QString personLabel(const WaAssignee &p)

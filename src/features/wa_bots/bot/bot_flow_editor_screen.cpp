@@ -389,6 +389,13 @@ void BotFlowEditorScreen::setErrors(const QStringList &errors)
         m_errorHost->layout()->addWidget(errorCard(m_errorHost));
 }
 
+void BotFlowEditorScreen::showFailure(const std::exception &error)
+{
+    m_busy = false;
+    setErrors(botFailureMessages(error));
+    refreshBar();
+}
+
 void BotFlowEditorScreen::rebuild()
 {
     setErrors(m_errors);
@@ -428,13 +435,7 @@ void BotFlowEditorScreen::refreshPeople()
             return;
         m_building = true;
         box->clear();
-        int selected = 0;
-        for (const auto &[id, label] : entries) {
-            if (current && id == *current)
-                selected = box->count();
-            box->addItem(label, id);
-        }
-        box->setCurrentIndex(selected);
+        fillPersonBox(box, entries, current);
         m_building = false;
     };
     fill(m_tlBox,

@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QStringList>
 #include <QWidget>
+#include <exception>
 #include <functional>
 #include <optional>
 #include <qcoro/qcorotask.h>
@@ -106,6 +107,8 @@ private:
     void layoutWidth();
     void scrollTop();
     void setErrors(const QStringList &errors);
+    // A save or a build that failed: the editor is free again and lists why.
+    void showFailure(const std::exception &error);
     void markDirty();
 
     QFrame *errorCard(QWidget *parent);
