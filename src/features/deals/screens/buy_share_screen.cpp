@@ -598,19 +598,8 @@ struct BuyShareScreen::Panel
 
 namespace {
 
-void setChildText(QWidget *row, const char *name, const QString &text)
-{
-    if (auto *label = row->findChild<QLabel *>(QLatin1String(name)))
-        label->setText(text);
-}
-
-void setFigure(QWidget *row, bool shown, const QString &value, const QString &label = {})
-{
-    row->setVisible(shown);
-    setChildText(row, "panelFigureValue", value);
-    if (!label.isEmpty())
-        setChildText(row, "panelFigureLabel", label);
-}
+using purchase_screens::setChildText;
+using purchase_screens::setPanelFigure;
 
 } // namespace
 
@@ -693,19 +682,19 @@ void BuyShareScreen::updatePanel()
     const QString quantity = in.quantity
                                  ? QString::number(*in.quantity)
                                  : pa::microsText(pa::parseMicros(m_quantity->text()).value_or(0));
-    setFigure(
+    setPanelFigure(
         p.quantity, true,
         quantity + QStringLiteral(" × ") +
             recovery_table_widgets::recoveryMoney(pa::fromMicros(in.landingRate.value_or(0))));
     const bool rateShown = via && in.rateToAssociate && *in.rateToAssociate > 0;
-    setFigure(p.rateToAssociate, rateShown,
+    setPanelFigure(p.rateToAssociate, rateShown,
               rateShown ? recovery_table_widgets::recoveryMoney(pa::fromMicros(*in.rateToAssociate))
                         : QString());
-    setFigure(p.stampDuty, true, rupees(f.stampDutyPaise),
+    setPanelFigure(p.stampDuty, true, rupees(f.stampDutyPaise),
               QStringLiteral("Stamp Duty ") + kStampPercentText + QStringLiteral("%  ·  ") +
                   payerLabel(m_stampPaidBy));
-    setFigure(p.vendorTds, true, rupees(f.vendorTdsPaise));
-    setFigure(p.associateTds, via, rupees(f.associateTdsPaise));
+    setPanelFigure(p.vendorTds, true, rupees(f.vendorTdsPaise));
+    setPanelFigure(p.associateTds, via, rupees(f.associateTdsPaise));
 
     if (auto *total = p.total->findChild<QLabel *>(QStringLiteral("panelTotalValue"));
         total && total->text() != rupees(f.totalPaise)) {
@@ -713,10 +702,10 @@ void BuyShareScreen::updatePanel()
         QResizeEvent refit(total->size(), total->size()); // shrinks the new text to fit
         QCoreApplication::sendEvent(total, &refit);
     }
-    setFigure(p.dueVendor, true, rupees(f.dueVendorPaise));
-    setFigure(p.dueAssociate, via, rupees(f.dueAssociatePaise));
+    setPanelFigure(p.dueVendor, true, rupees(f.dueVendorPaise));
+    setPanelFigure(p.dueAssociate, via, rupees(f.dueAssociatePaise));
     const qint64 introducer = in.dueIntroducerPaise.value_or(0);
-    setFigure(p.dueIntroducer, introducer > 0, rupees(introducer));
+    setPanelFigure(p.dueIntroducer, introducer > 0, rupees(introducer));
 
     const bool entityReady = m_entity->isReady();
     const bool pricingReady = m_refusal.isEmpty();

@@ -6,6 +6,7 @@
 #include "features/deals/purchase_list_look.h"
 #include "features/sheet_kit/widgets/recovery_side_panel.h"
 
+#include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -71,6 +72,20 @@ FormPanel formPanel(QWidget *content, const QString &submitLabel, const QString 
     footerColumn->addWidget(made.cancel);
     made.panel = new RecoverySidePanel({content}, footer);
     return made;
+}
+
+void setChildText(QWidget *row, const char *name, const QString &text)
+{
+    if (auto *label = row->findChild<QLabel *>(QLatin1String(name)))
+        label->setText(text);
+}
+
+void setPanelFigure(QWidget *row, bool shown, const QString &value, const QString &label)
+{
+    row->setVisible(shown);
+    setChildText(row, "panelFigureValue", value);
+    if (!label.isEmpty())
+        setChildText(row, "panelFigureLabel", label);
 }
 
 void noticesInSnackBar(send::SendGuard *send, QWidget *screen)

@@ -55,6 +55,11 @@ struct FormPanel
 FormPanel formPanel(QWidget *content, const QString &submitLabel, const QString &submitName,
                     std::function<void()> onSubmit);
 
+// Sets the text of row's label named name.
+void setChildText(QWidget *row, const char *name, const QString &text);
+// A figure line of the side panel: shown or hidden, its value and, when given, its label.
+void setPanelFigure(QWidget *row, bool shown, const QString &value, const QString &label = {});
+
 // The send guard's notices (an unknown outcome, a confirmed one) in a snack bar on screen.
 void noticesInSnackBar(send::SendGuard *send, QWidget *screen);
 

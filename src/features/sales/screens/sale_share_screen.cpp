@@ -187,19 +187,8 @@ QWidget *saleFormFigure(const QString &name, const QString &label)
     return row;
 }
 
-void saleFormChildText(QWidget *row, const char *name, const QString &text)
-{
-    if (auto *label = row->findChild<QLabel *>(QLatin1String(name)))
-        label->setText(text);
-}
-
-void saleFormFigureSet(QWidget *row, bool shown, const QString &value, const QString &label = {})
-{
-    row->setVisible(shown);
-    saleFormChildText(row, "panelFigureValue", value);
-    if (!label.isEmpty())
-        saleFormChildText(row, "panelFigureLabel", label);
-}
+using purchase_screens::setChildText;
+using purchase_screens::setPanelFigure;
 
 } // namespace
 
@@ -866,13 +855,13 @@ void SaleShareScreen::updatePanel()
     p.title->setText(label.isEmpty() ? QStringLiteral("No product chosen yet") : label);
     recovery_look::setState(p.title, "dim", label.isEmpty());
     p.batch->setVisible(m_batchNumber.has_value());
-    saleFormChildText(p.batch, "panelNoteText",
+    setChildText(p.batch, "panelNoteText",
                       QStringLiteral("Batch ") + m_batchNumber.value_or(QString()));
     QString client = m_clientName.value_or(QString());
     if (m_viaAssociate && m_associateName && !m_associateName->isEmpty())
         client += QStringLiteral("  ·  via ") + *m_associateName;
     p.client->setVisible(m_clientName.has_value());
-    saleFormChildText(p.client, "panelNoteText", client);
+    setChildText(p.client, "panelNoteText", client);
 
     const auto quantityMicros = sa::parseRate(m_quantity->text()).value_or(0);
     const QString quantity =
@@ -883,13 +872,13 @@ void SaleShareScreen::updatePanel()
         return recovery_table_widgets::recoveryMoney(purchase_arithmetic::fromMicros(rate));
     };
     const sa::SaleDeal d = deal();
-    saleFormFigureSet(p.quantity, true, quantity + QStringLiteral(" × ") + money(d.clientRate));
+    setPanelFigure(p.quantity, true, quantity + QStringLiteral(" × ") + money(d.clientRate));
     const bool rateShown = m_viaAssociate && d.associateRate && *d.associateRate > 0;
-    saleFormFigureSet(p.associateRate, rateShown, rateShown ? money(*d.associateRate) : QString());
-    saleFormFigureSet(p.netSale, true, saleFormRupees(f.netSalePaise));
-    saleFormFigureSet(p.stampDuty, true, saleFormRupees(f.stampDutyPaise));
-    saleFormFigureSet(p.grossTotal, true, saleFormRupees(f.grossTotalPaise));
-    saleFormFigureSet(p.tds, true, saleFormRupees(f.tdsPaise),
+    setPanelFigure(p.associateRate, rateShown, rateShown ? money(*d.associateRate) : QString());
+    setPanelFigure(p.netSale, true, saleFormRupees(f.netSalePaise));
+    setPanelFigure(p.stampDuty, true, saleFormRupees(f.stampDutyPaise));
+    setPanelFigure(p.grossTotal, true, saleFormRupees(f.grossTotalPaise));
+    setPanelFigure(p.tds, true, saleFormRupees(f.tdsPaise),
                       QStringLiteral("− TDS ") + sa::decimalText(m_tdsPercent) + QLatin1Char('%'));
     if (auto *total = p.due->findChild<QLabel *>(QStringLiteral("panelTotalValue"));
         total && total->text() != saleFormRupees(f.dueFromClientPaise)) {
@@ -897,9 +886,9 @@ void SaleShareScreen::updatePanel()
         QResizeEvent refit(total->size(), total->size()); // shrinks the new text to fit
         QCoreApplication::sendEvent(total, &refit);
     }
-    saleFormFigureSet(p.margin, m_viaAssociate, saleFormRupees(f.associateMarginPaise));
-    saleFormFigureSet(p.associateTds, m_viaAssociate, saleFormRupees(f.associateTdsPaise));
-    saleFormFigureSet(p.dueAssociate, m_viaAssociate, saleFormRupees(f.dueToAssociatePaise));
+    setPanelFigure(p.margin, m_viaAssociate, saleFormRupees(f.associateMarginPaise));
+    setPanelFigure(p.associateTds, m_viaAssociate, saleFormRupees(f.associateTdsPaise));
+    setPanelFigure(p.dueAssociate, m_viaAssociate, saleFormRupees(f.dueToAssociatePaise));
 
     const bool entity = entityReady();
     const bool pricing = pricingReady();
