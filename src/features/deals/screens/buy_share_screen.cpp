@@ -688,11 +688,12 @@ void BuyShareScreen::updatePanel()
             recovery_table_widgets::recoveryMoney(pa::fromMicros(in.landingRate.value_or(0))));
     const bool rateShown = via && in.rateToAssociate && *in.rateToAssociate > 0;
     setPanelFigure(p.rateToAssociate, rateShown,
-              rateShown ? recovery_table_widgets::recoveryMoney(pa::fromMicros(*in.rateToAssociate))
-                        : QString());
+                   rateShown
+                       ? recovery_table_widgets::recoveryMoney(pa::fromMicros(*in.rateToAssociate))
+                       : QString());
     setPanelFigure(p.stampDuty, true, rupees(f.stampDutyPaise),
-              QStringLiteral("Stamp Duty ") + kStampPercentText + QStringLiteral("%  ·  ") +
-                  payerLabel(m_stampPaidBy));
+                   QStringLiteral("Stamp Duty ") + kStampPercentText + QStringLiteral("%  ·  ") +
+                       payerLabel(m_stampPaidBy));
     setPanelFigure(p.vendorTds, true, rupees(f.vendorTdsPaise));
     setPanelFigure(p.associateTds, via, rupees(f.associateTdsPaise));
 

@@ -1,5 +1,5 @@
-#include "features/recovery/screens/physical_share_case_payment_screen.h"
 #include "features/recovery/screens/physical_share_case_payment_parts.h"
+#include "features/recovery/screens/physical_share_case_payment_screen.h"
 
 #include "core/json.h"
 #include "core/navigator.h"
@@ -8,10 +8,10 @@
 #include "core/session/token_storage.h"
 #include "core/utils/date_utils.h"
 #include "core/widgets/app_loader.h"
-#include "core/widgets/loaded_state.h"
 #include "core/widgets/app_messages.h"
 #include "core/widgets/error_retry_block.h"
 #include "core/widgets/leave_guard.h"
+#include "core/widgets/loaded_state.h"
 #include "core/widgets/searchable_dropdown.h"
 #include "core/widgets/spinner.h"
 #include "features/recovery/models/recovery_approval_rules.h"
@@ -21,7 +21,6 @@
 #include "features/recovery/widgets/recovery_sheet_dialogs.h"
 #include "features/recovery/widgets/recovery_sheet_page.h"
 #include "features/sheet_kit/recovery_look.h"
-#include "features/shell/widgets/retire_widget.h"
 #include "features/sheet_kit/widgets/recovery_approval_widgets.h"
 #include "features/sheet_kit/widgets/recovery_dialog_support.h"
 #include "features/sheet_kit/widgets/recovery_field.h"
@@ -33,6 +32,7 @@
 #include "features/sheet_kit/widgets/recovery_side_panel.h"
 #include "features/sheet_kit/widgets/recovery_table_widgets.h"
 #include "features/sheet_kit/widgets/recovery_toggle.h"
+#include "features/shell/widgets/retire_widget.h"
 
 #include <QLabel>
 #include <QPushButton>

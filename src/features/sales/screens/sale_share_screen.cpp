@@ -856,7 +856,7 @@ void SaleShareScreen::updatePanel()
     recovery_look::setState(p.title, "dim", label.isEmpty());
     p.batch->setVisible(m_batchNumber.has_value());
     setChildText(p.batch, "panelNoteText",
-                      QStringLiteral("Batch ") + m_batchNumber.value_or(QString()));
+                 QStringLiteral("Batch ") + m_batchNumber.value_or(QString()));
     QString client = m_clientName.value_or(QString());
     if (m_viaAssociate && m_associateName && !m_associateName->isEmpty())
         client += QStringLiteral("  ·  via ") + *m_associateName;
@@ -879,7 +879,7 @@ void SaleShareScreen::updatePanel()
     setPanelFigure(p.stampDuty, true, saleFormRupees(f.stampDutyPaise));
     setPanelFigure(p.grossTotal, true, saleFormRupees(f.grossTotalPaise));
     setPanelFigure(p.tds, true, saleFormRupees(f.tdsPaise),
-                      QStringLiteral("− TDS ") + sa::decimalText(m_tdsPercent) + QLatin1Char('%'));
+                   QStringLiteral("− TDS ") + sa::decimalText(m_tdsPercent) + QLatin1Char('%'));
     if (auto *total = p.due->findChild<QLabel *>(QStringLiteral("panelTotalValue"));
         total && total->text() != saleFormRupees(f.dueFromClientPaise)) {
         total->setText(saleFormRupees(f.dueFromClientPaise));

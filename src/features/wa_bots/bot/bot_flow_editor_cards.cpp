@@ -1,5 +1,5 @@
-#include "features/wa_bots/bot/bot_flow_editor_screen.h"
 #include "features/wa_bots/bot/bot_flow_editor_parts.h"
+#include "features/wa_bots/bot/bot_flow_editor_screen.h"
 
 #include "core/async.h"
 #include "core/navigator.h"
