@@ -445,13 +445,9 @@ QCoro::Task<> PhysicalShareCasePaymentScreen::save()
     const send::Outcome outcome = co_await sending;
     if (!self || !m_live->isLive())
         co_return;
-    if (outcome.kind == send::Outcome::Kind::Refused ||
-        outcome.kind == send::Outcome::Kind::Failed) {
-        co_await recovery_sheet_page::showCouldNotSave(this, outcome.message);
+    QCoro::Task<bool> settling = recovery_sheet_page::savedOrShown(this, outcome);
+    if (!co_await std::move(settling))
         co_return;
-    }
-    if (!outcome.ok())
-        co_return; // not confirmed: the guard has said so; the sheet stays as typed
     const QJsonObject answer = outcome.reply;
     markClean();
     const QJsonValue dealValue = answer.value(QStringLiteral("deal"));

@@ -557,13 +557,8 @@ QCoro::Task<> PhysicalShareSaleScreen::submit()
     const send::Outcome outcome = co_await sending;
     if (!self || !m_live->isLive())
         co_return;
-    if (outcome.kind == send::Outcome::Kind::Refused ||
-        outcome.kind == send::Outcome::Kind::Failed) {
-        co_await recovery_sheet_page::showCouldNotSave(this, outcome.message);
-        co_return;
-    }
-    // Not confirmed: the guard has said so; the sheet stays as typed.
-    if (!outcome.ok())
+    QCoro::Task<bool> settling = recovery_sheet_page::savedOrShown(this, outcome);
+    if (!co_await std::move(settling))
         co_return;
     const QJsonObject answer = outcome.reply;
     markClean();

@@ -1,6 +1,7 @@
 #include "features/recovery/widgets/recovery_sheet_page.h"
 
 #include "core/navigator.h"
+#include "core/send/send_guard.h"
 #include "core/widgets/leave_guard.h"
 #include "core/widgets/loaded_state.h"
 #include "features/recovery/widgets/recovery_sheet_dialogs.h"
@@ -149,6 +150,17 @@ QHBoxLayout *codeRow(QDialog *dialog, QWidget *label, const QString &code, const
                      [code] { QApplication::clipboard()->setText(code); });
     row->addWidget(copy);
     return row;
+}
+
+QCoro::Task<bool> savedOrShown(QWidget *parent, send::Outcome outcome)
+{
+    if (outcome.kind == send::Outcome::Kind::Refused ||
+        outcome.kind == send::Outcome::Kind::Failed) {
+        QCoro::Task<> showing = showCouldNotSave(parent, outcome.message);
+        co_await std::move(showing);
+        co_return false;
+    }
+    co_return outcome.ok();
 }
 
 QCoro::Task<> showCouldNotSave(QWidget *parent, QString message)

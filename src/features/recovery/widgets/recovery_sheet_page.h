@@ -13,6 +13,10 @@
 #include <functional>
 #include <qcoro/qcorotask.h>
 
+namespace send {
+struct Outcome;
+}
+
 class LeaveGuard;
 class LoadedStateView;
 class QDialog;
@@ -69,6 +73,10 @@ RecoverySidePanel *sidePanel(const QList<QWidget *> &items, QWidget *submit, boo
 // a Copy button (copyName) that puts it on the clipboard.
 QHBoxLayout *codeRow(QDialog *dialog, QWidget *label, const QString &code, const QString &codeName,
                      const QString &copyName);
+
+// Whether a save came to its end: a refusal or a failure opens "Could not save" (done once it
+// is closed); an unconfirmed one, which the send guard has told of, leaves the sheet as typed.
+QCoro::Task<bool> savedOrShown(QWidget *parent, send::Outcome outcome);
 
 // "Could not save" with message (scrolled when long) and OK; done once it is closed.
 QCoro::Task<> showCouldNotSave(QWidget *parent, QString message);

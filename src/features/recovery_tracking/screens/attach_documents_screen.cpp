@@ -605,13 +605,9 @@ QCoro::Task<> AttachDocumentsScreen::submit()
     const send::Outcome outcome = co_await sending;
     if (!self || !m_live->isLive())
         co_return;
-    if (outcome.kind == send::Outcome::Kind::Refused ||
-        outcome.kind == send::Outcome::Kind::Failed) {
-        co_await recovery_sheet_page::showCouldNotSave(this, outcome.message);
+    QCoro::Task<bool> settling = recovery_sheet_page::savedOrShown(this, outcome);
+    if (!co_await std::move(settling))
         co_return;
-    }
-    if (!outcome.ok())
-        co_return; // not confirmed: the guard has said so; the page stays as it is
     const QJsonObject answer = outcome.reply;
 
     // The server has the set now: whatever follows, the form is cleared and nothing reads
