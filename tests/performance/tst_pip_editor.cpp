@@ -2,6 +2,7 @@
 #include "core/utils/date_utils.h"
 #include "support/norvane_test.h"
 #include "support/widget_helpers.h"
+#include "support/kept_place.h"
 
 #include "core/widgets/date_pick_dialog.h"
 #include "features/performance/widgets/pip_pieces.h"
@@ -20,6 +21,9 @@
 #include <QPlainTextEdit>
 #include <QJsonArray>
 #include <QPushButton>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QScopeGuard>
 #include <QTest>
@@ -236,6 +240,37 @@ private slots:
         QVERIFY(leave);
         click(leave, "leaveGuardDiscard");
         QVERIFY(waitUntil([&] { return m_fx->nav->currentPage() == manage; }));
+    }
+
+    // Adding an item, or leaving one field for the next, keeps the page where the user had it.
+    void editingItemsKeepsThePlace()
+    {
+        auto *editor = open();
+        m_fx->window->resize(1280, 560);
+        QTest::qWait(30);
+        QScrollArea *scroll = pageScrollArea(child<QLineEdit>(editor, "pipItemTitle"));
+        QVERIFY(scroll);
+        QScrollBar *bar = scroll->verticalScrollBar();
+        QVERIFY(bar->maximum() > 0);
+        bar->setValue(bar->maximum());
+        const int place = bar->value();
+        click(editor, "pipAddItem");
+        QTest::qWait(50);
+        QCOMPARE(editor->items().size(), 2);
+        scroll = pageScrollArea(child<QLineEdit>(editor, "pipItemTitle"));
+        QVERIFY(scroll);
+        QCOMPARE(scroll->verticalScrollBar()->value(), place);
+
+        auto *title = editor->findChildren<QLineEdit *>(QStringLiteral("pipItemTitle")).last();
+        title->setFocus();
+        QCOMPARE(typingFault(title, QStringLiteral("Log calls")), QString());
+        auto *target = editor->findChildren<QLineEdit *>(QStringLiteral("pipItemTarget")).last();
+        QTest::mouseClick(target, Qt::LeftButton);
+        QTest::qWait(30);
+        QCOMPARE(typingFault(target, QStringLiteral("90%")), QString());
+        QCOMPARE(editor->items().last().title, QStringLiteral("Log calls"));
+        QCOMPARE(editor->items().last().target, QStringLiteral("90%"));
+        QCOMPARE(pageScrollArea(target)->verticalScrollBar()->value(), place);
     }
 
 private:

@@ -1,5 +1,8 @@
 #include "features/performance/screens/pip_editor_screen.h"
 
+#include "core/widgets/scroll_place.h"
+#include <QScrollBar>
+
 #include "core/async.h"
 #include "core/send/send_guard.h"
 #include "core/navigator.h"
@@ -452,6 +455,9 @@ void PipEditorScreen::render()
     o.subtitle = QStringLiteral("Performance Improvement Plan");
     m_bar = nullptr;
     m_draft = nullptr;
+    // The page drawn anew opens where the user had scrolled the old one.
+    const int place = m_scroll ? m_scroll->verticalScrollBar()->value() : 0;
+    m_scroll = nullptr;
     if (m_loading) {
         o.body = new WfSkeletonList(4, 120);
     } else {
@@ -604,10 +610,6 @@ void PipEditorScreen::render()
             };
             connect(title, &QLineEdit::textEdited, this, store);
             connect(target, &QLineEdit::textEdited, this, store);
-            connect(title, &QLineEdit::editingFinished, this, [self] {
-                if (self)
-                    self->render();
-            });
             auto *fields = new QWidget;
             auto *fl = new QVBoxLayout(fields);
             fl->setContentsMargins(0, 0, 0, 0);
@@ -667,6 +669,7 @@ void PipEditorScreen::render()
         scroll->setFrameShape(QFrame::NoFrame);
         scroll->setWidget(list);
         o.body = scroll;
+        m_scroll = scroll;
 
         auto *draft = new QPushButton(QStringLiteral("Save draft"));
         draft->setObjectName(QStringLiteral("pipSaveDraft"));
@@ -690,4 +693,6 @@ void PipEditorScreen::render()
         m_root->addWidget(page);
     }
     m_page = page;
+    if (m_scroll && place > 0)
+        scroll_place::restore(m_scroll->verticalScrollBar(), place);
 }

@@ -15,6 +15,7 @@ class SendGuard;
 }
 class PerfSaveBar;
 class QPushButton;
+class QScrollArea;
 class QVBoxLayout;
 class WorkforceScaffold;
 
@@ -86,6 +87,7 @@ private:
     LeaveGuard *m_leave = nullptr;
     QVBoxLayout *m_root = nullptr;
     WorkforceScaffold *m_page = nullptr;
+    QScrollArea *m_scroll = nullptr;
     PerfSaveBar *m_bar = nullptr;
     QPushButton *m_draft = nullptr;
 };
