@@ -199,6 +199,10 @@ private slots:
         QVERIFY(renaming);
         auto *description = renaming->findChild<QLineEdit *>("campaignDescriptionField");
         QCOMPARE(description->text(), QStringLiteral("Festival leads"));
+        // The dialog is as wide as New Campaign's, so a description of a few words shows whole.
+        QCOMPARE(renaming->width(), 420);
+        const QString longer = QStringLiteral("Pre-IPO outreach for the festive season");
+        QVERIFY(description->fontMetrics().horizontalAdvance(longer) < description->width() - 16);
         renaming->findChild<QLineEdit *>("campaignNameField")->setText("Holi 2");
         renaming->findChild<QPushButton *>("saveCampaignButton")->click();
         QVERIFY(m_backend->waitForRequests("PATCH", path, 1));

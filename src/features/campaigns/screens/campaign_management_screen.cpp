@@ -457,6 +457,7 @@ QCoro::Task<> CampaignManagementScreen::renameCampaign(Campaign campaign)
     QPointer<GuardedDialog<QDialog>> dialog = new GuardedDialog<QDialog>(this);
     dialog->setObjectName(QStringLiteral("renameCampaignDialog"));
     dialog->setWindowTitle(QStringLiteral("Rename Campaign"));
+    dialog->setFixedWidth(420);
     auto *v = new QVBoxLayout(dialog);
     v->addWidget(new QLabel(QStringLiteral("<b>Rename Campaign</b>"), dialog));
     auto *form = new QFormLayout;
