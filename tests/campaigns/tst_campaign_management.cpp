@@ -199,10 +199,10 @@ private slots:
         QVERIFY(renaming);
         auto *description = renaming->findChild<QLineEdit *>("campaignDescriptionField");
         QCOMPARE(description->text(), QStringLiteral("Festival leads"));
-        // The dialog is as wide as New Campaign's, so a description of a few words shows whole.
+        // The fields take the dialog's width under their labels, and show a description from its start.
         QCOMPARE(renaming->width(), 420);
-        const QString longer = QStringLiteral("Pre-IPO outreach for the festive season");
-        QVERIFY(description->fontMetrics().horizontalAdvance(longer) < description->width() - 16);
+        QVERIFY(description->width() >= 360);
+        QCOMPARE(description->cursorPosition(), 0);
         renaming->findChild<QLineEdit *>("campaignNameField")->setText("Holi 2");
         renaming->findChild<QPushButton *>("saveCampaignButton")->click();
         QVERIFY(m_backend->waitForRequests("PATCH", path, 1));

@@ -465,6 +465,8 @@ QCoro::Task<> CampaignManagementScreen::renameCampaign(Campaign campaign)
     name->setObjectName(QStringLiteral("campaignNameField"));
     auto *description = new QLineEdit(campaign.description.value_or(QString()), dialog);
     description->setObjectName(QStringLiteral("campaignDescriptionField"));
+    description->setCursorPosition(0);
+    form->setRowWrapPolicy(QFormLayout::WrapAllRows);
     form->addRow(QStringLiteral("Campaign name"), name);
     form->addRow(QStringLiteral("Description (optional)"), description);
     v->addLayout(form);
