@@ -86,6 +86,24 @@ private slots:
                  403);
     }
 
+    // root.admin, an LMS administrator with no campaign record of its own, sees and changes
+    // campaigns as the administrators do: the screen offers it New Campaign and rename.
+    void anLmsAdministratorChangesCampaigns()
+    {
+        m_user = "root.admin";
+        const QJsonObject people = objectOf(fetch("GET", "/api/leads/campaigns/people/"));
+        QVERIFY(people.value("is_admin").toBool());
+        QVERIFY(!people.value("tree").toArray().isEmpty());
+        const Answer renamed = fetch("PATCH", "/api/leads/campaigns/31/",
+                                     {{"name", "Diwali Pre-IPO 2026"}, {"description", "Pre-IPO outreach for the festive season"}});
+        QCOMPARE(renamed.status, 200);
+        QCOMPARE(objectOf(fetch("GET", "/api/leads/campaigns/31/")).value("name").toString(),
+                 QStringLiteral("Diwali Pre-IPO 2026"));
+        m_user = "hrms.user";
+        QVERIFY(!objectOf(fetch("GET", "/api/leads/campaigns/people/")).value("is_admin").toBool());
+        QCOMPARE(fetch("PATCH", "/api/leads/campaigns/31/", {{"name", "x"}, {"description", ""}}).status, 403);
+    }
+
     // The list carries each campaign's description and its owners named by the people table,
     // so a rename sent from the list's row (as the management screen sends it) keeps the
     // description, and the owners read the same as the ids Manage owners ticks.

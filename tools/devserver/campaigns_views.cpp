@@ -15,12 +15,26 @@ stub::Response refused(int status, const QString &detail)
     return stub::Response::json(status, QJsonObject{{QStringLiteral("detail"), detail}});
 }
 
+// The caller's campaign record. An LMS administrator of the people table without one of their own
+// (a super user, say) works with the administrators' record.
 QJsonObject userOf(const ViewContext &c)
 {
+    QJsonObject admins;
     for (const QJsonValue &v : c.store.all(QStringLiteral("campaign_users"))) {
         const QJsonObject u = v.toObject();
         if (u.value(QLatin1String("username")).toString() == c.creator)
             return u;
+        if (admins.isEmpty() && u.value(QLatin1String("is_admin")).toBool())
+            admins = u;
+    }
+    for (const QJsonValue &v : c.store.all(QStringLiteral("people"))) {
+        const QJsonObject p = v.toObject();
+        if (p.value(QLatin1String("username")).toString() != c.creator)
+            continue;
+        const QString role = p.value(QLatin1String("directory")).toObject().value(QLatin1String("lms_role")).toString();
+        if (p.value(QLatin1String("is_superuser")).toBool() || role.compare(QLatin1String("ADMIN"), Qt::CaseInsensitive) == 0)
+            return admins;
+        break;
     }
     return {};
 }
