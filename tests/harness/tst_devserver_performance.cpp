@@ -112,7 +112,7 @@ private slots:
         QCOMPARE(counts.value("CLOSED").toInt(), counted.value("CLOSED"));
         QCOMPARE(counts.value("overdue").toInt(), overdue);
         QVERIFY(overdue >= 1);
-        QCOMPARE(call("crm.admin", "GET", "/api/hrms/pips/").status, 403);
+        QCOMPARE(call("omar.officer", "GET", "/api/hrms/pips/").status, 403);
         // The reviewer is a user account: the employee's own is refused, whichever list the
         // employee came from; another's plan from the directory is started.
         QCOMPARE(call("hrms.user", "POST", "/api/hrms/pips/", {{"employee", 142}, {"reviewer", 2}}).status, 400);
@@ -166,7 +166,7 @@ private slots:
         heavy["weight"] = 70;
         QCOMPARE(call("hrms.user", "POST", "/api/hrms/kra/assign/",
                       {{"employee", 17}, {"cycle", 9001}, {"kras", QJsonArray{heavy, kras.last()}}}).status, 400);
-        QCOMPARE(call("crm.admin", "GET", "/api/hrms/kra/assign/?employee=17&cycle=9001").status, 403);
+        QCOMPARE(call("omar.officer", "GET", "/api/hrms/kra/assign/?employee=17&cycle=9001").status, 403);
         QCOMPARE(call("hrms.user", "DELETE", path).status, 400);
         // A closed cycle is read-only.
         QCOMPARE(get("hrms.user", "/api/hrms/kra/assign/?employee=17&cycle=9002").object().value("can_edit").toBool(), false);

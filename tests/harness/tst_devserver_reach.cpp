@@ -65,6 +65,20 @@ private slots:
         QTest::newRow("hrms.user HRMS") << QByteArray("hrms.user") << "HRMS" << QStringList{"My Assets"} << learning;
     }
 
+    // An HR desk in a person's HRMS menu answers that person: its list reads and its writes pass
+    // the rights check (an unknown template is "not found", not refused).
+    void hrDesksInAMenuAnswerItsHolder()
+    {
+        for (const QByteArray user : {QByteArray("crm.admin"), QByteArray("root.admin"), QByteArray("hrms.user")}) {
+            QSet<QString> names, routes;
+            collect(read(user, "/api/auth/menu/?portal=HRMS").array(), &names, &routes);
+            if (names.contains("Manage PIP"))
+                QCOMPARE(call(m_nam, *m_server, user, "GET", "/api/hrms/pips/").status, 200);
+            if (names.contains("KRA Templates"))
+                QCOMPARE(call(m_nam, *m_server, user, "DELETE", "/api/hrms/kra-templates/999999/").status, 404);
+        }
+    }
+
     void menusLeadToTheDesks()
     {
         QFETCH(QByteArray, user);
