@@ -47,6 +47,27 @@ private slots:
     void cleanup() { m_server.reset(); }
 
     // Everyone reaches My KRA: a person without a scorecard has an empty one, not a missing route.
+    // A template's department or designation is one the masters hold, so its editor shows it picked.
+    void templatesTargetTheMasters()
+    {
+        QSet<qint64> departments, designations;
+        for (const QJsonValue &v : get("hrms.user", "/api/hrms/departments/").array())
+            departments.insert(v.toObject().value("id").toInteger());
+        for (const QJsonValue &v : get("hrms.user", "/api/hrms/designations/").array())
+            designations.insert(v.toObject().value("id").toInteger());
+        QVERIFY(!departments.isEmpty() && !designations.isEmpty());
+        const QJsonArray templates = get("hrms.user", "/api/hrms/kra-templates/").array();
+        QVERIFY(!templates.isEmpty());
+        for (const QJsonValue &v : templates) {
+            const QJsonObject t = v.toObject();
+            const QString name = t.value("name").toString();
+            if (t.value("scope").toString() == QStringLiteral("DESIGNATION"))
+                QVERIFY2(designations.contains(t.value("designation").toInteger()), qPrintable(name));
+            else
+                QVERIFY2(departments.contains(t.value("department").toInteger()), qPrintable(name));
+        }
+    }
+
     void myScorecardAnswersEveryone()
     {
         const QJsonObject mine = get("hrms.user", "/api/hrms/kra/me/").object();
