@@ -90,6 +90,34 @@ private slots:
         QVERIFY(priorities.contains("HIGH") && priorities.contains("MEDIUM") && priorities.contains("LOW"));
     }
 
+    // A party's timeline names the meetings it points at, on their day, and the directory's
+    // "met" day is the last completed one.
+    void timelinesNameTheirMeetings()
+    {
+        const QJsonArray timeline = get("/api/crm/parties/client/601/timeline/").array();
+        QVERIFY(!timeline.isEmpty());
+        QString lastMet;
+        for (const QJsonValue &v : timeline) {
+            const QJsonObject e = v.toObject();
+            if (!e.value("reference_id").isDouble())
+                continue;
+            const QJsonObject meeting = get(QStringLiteral("/api/crm/meetings/%1/").arg(e.value("reference_id").toInt())).object();
+            QVERIFY2(!meeting.isEmpty(), qPrintable(e.value("title").toString()));
+            QVERIFY2(e.value("title").toString().endsWith(": " + meeting.value("title").toString()),
+                     qPrintable(e.value("title").toString()));
+            if (e.value("event_type").toString() == QStringLiteral("MEETING_COMPLETED")) {
+                QCOMPARE(e.value("created_at").toString().left(10), meeting.value("ended_at").toString().left(10));
+                lastMet = std::max(lastMet, e.value("created_at").toString().left(10));
+            }
+        }
+        QVERIFY(!lastMet.isEmpty());
+        QJsonObject row;
+        for (const QJsonValue &v : allRows("type=client"))
+            if (v.toObject().value("id").toInt() == 601)
+                row = v.toObject();
+        QCOMPARE(row.value("last_met_at").toString().left(10), lastMet);
+    }
+
     // Outside the book: refused and not recorded. Inside: the value, counted by the report.
     void revealsAreCheckedAndRecorded()
     {
