@@ -313,6 +313,47 @@ private slots:
         dialog->reject();
     }
 
+    // Content that fits the scroll area only without its scroll bar (as wrapped lines that take
+    // one more line once the bar narrows them): the dialog stands tall enough that no bar shows.
+    void fitsContentThatTheScrollBarWouldWrap()
+    {
+        // Taller by one line at any width narrower than its scroll area's whole inside.
+        class Wrapping : public QWidget
+        {
+        public:
+            QScrollArea *area = nullptr;
+            bool hasHeightForWidth() const override { return true; }
+            int heightForWidth(int w) const override
+            {
+                const int whole = area ? area->width() - 2 * area->frameWidth() : 0;
+                return w >= whole ? 170 : 186;
+            }
+            QSize sizeHint() const override { return {300, 170}; }
+        };
+        auto *dialog = new QDialog(m_page);
+        dialog->setMaximumWidth(440);
+        dialog->setMaximumHeight(490);
+        auto *layout = new QVBoxLayout(dialog);
+        layout->addWidget(new QLabel(QStringLiteral("2 follow-ups today"), dialog));
+        auto *scroll = new QScrollArea(dialog);
+        scroll->setWidgetResizable(true);
+        auto *inner = new Wrapping;
+        inner->area = scroll;
+        QSizePolicy policy = inner->sizePolicy();
+        policy.setHeightForWidth(true);
+        inner->setSizePolicy(policy);
+        scroll->setWidget(inner);
+        layout->addWidget(scroll, 1);
+        layout->addWidget(new QPushButton(QStringLiteral("Later"), dialog));
+        DialogBackdrop::present(dialog);
+        QTRY_VERIFY(dialog->isVisible());
+        QTest::qWait(50);
+        QTRY_COMPARE(scroll->verticalScrollBar()->maximum(), 0);
+        QVERIFY(!scroll->verticalScrollBar()->isVisible());
+        QVERIFY(scroll->viewport()->height() >= inner->heightForWidth(scroll->viewport()->width()));
+        dialog->reject();
+    }
+
     // A dialog built in a locale whose weeks start on Sunday, shown over a window whose weeks
     // start on Monday (the window was made before the India locale became the default): its
     // month calendar keeps the highlight on the selected day.

@@ -35,9 +35,17 @@ int scrolledExtra(QWidget *dialog)
         // The area's own size (its viewport follows it only once shown), without a scroll bar.
         const int frame = 2 * area->frameWidth();
         const int width = std::max(0, area->width() - frame);
-        const int needed =
-            inner->hasHeightForWidth() ? inner->heightForWidth(width) : inner->sizeHint().height();
-        extra += std::max(0, needed - (area->height() - frame));
+        const auto heightAt = [inner](int w) {
+            return inner->hasHeightForWidth() ? inner->heightForWidth(w) : inner->sizeHint().height();
+        };
+        const int shown = area->height() - frame;
+        int needed = heightAt(width);
+        // Once its bar shows, the content is laid out narrower and may need more: a bar that
+        // showed stays unless the area holds the content at that narrower width too.
+        QScrollBar *bar = area->verticalScrollBar();
+        if (area->verticalScrollBarPolicy() == Qt::ScrollBarAsNeeded && (needed > shown || bar->isVisibleTo(area)))
+            needed = std::max(needed, heightAt(std::max(0, width - bar->sizeHint().width())));
+        extra += std::max(0, needed - shown);
     }
     return extra;
 }
