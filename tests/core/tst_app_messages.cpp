@@ -121,6 +121,30 @@ private slots:
         QCOMPARE(app_messages::describeApiError("Exception: plain"), QStringLiteral("plain"));
     }
 
+    void userErrorTextKeepsTheFailuresOwnWords()
+    {
+        const QString plain = QStringLiteral("Something went wrong");
+        const QString body = QStringLiteral(R"({"detail": "Denied"})");
+        // Neither flattened nor cut, unlike describeApiError.
+        QCOMPARE(app_messages::userErrorText(std::make_exception_ptr(AppError(body, 403))), body);
+        const QString long400(400, QLatin1Char('x'));
+        QCOMPARE(app_messages::userErrorText(std::make_exception_ptr(AppError(long400))), long400);
+        QCOMPARE(app_messages::userErrorText(
+                     std::make_exception_ptr(AppError(QStringLiteral(" Exception: Timed out ")))),
+                 QStringLiteral("Timed out"));
+        QCOMPARE(app_messages::userErrorText(
+                     std::make_exception_ptr(std::runtime_error("Exception: disk full"))),
+                 QStringLiteral("disk full"));
+        // A failure with an empty text stays empty; only a failure without one falls back.
+        QCOMPARE(app_messages::userErrorText(std::make_exception_ptr(AppError(QString()))),
+                 QString());
+        QCOMPARE(app_messages::userErrorText(std::make_exception_ptr(42)), plain);
+        QCOMPARE(app_messages::userErrorText(std::exception_ptr()), plain);
+        QCOMPARE(app_messages::userErrorText(std::make_exception_ptr(42), kFallback), kFallback);
+        QCOMPARE(app_messages::userErrorText(std::exception_ptr(), QStringLiteral("Failed")),
+                 QStringLiteral("Failed"));
+    }
+
     void messagesShowOverTheNavigatorForThreeSeconds()
     {
         app_messages::showErrorMessage(AppError(QStringLiteral(R"({"detail":"<b>Denied</b>"})")));

@@ -416,6 +416,21 @@ QString describeApiError(std::exception_ptr error)
     return describeApiError(exceptionText(error));
 }
 
+QString userErrorText(std::exception_ptr error, const QString &fallback)
+{
+    if (!error)
+        return fallback;
+    try {
+        std::rethrow_exception(error);
+    } catch (const AppError &e) {
+        return AppError::userText(e.message());
+    } catch (const std::exception &e) {
+        return AppError::userText(QString::fromUtf8(e.what()));
+    } catch (...) {
+    }
+    return fallback;
+}
+
 QString describeApiError(const QJsonValue &error)
 {
     return describeApiError(textForm(error));

@@ -31,4 +31,9 @@ QString describeApiError(const QString &error);
 QString describeApiError(const QJsonValue &error);
 QString describeApiError(const char *error); // UTF-8
 
+// A caught failure's own text with a leading "Exception: " removed, neither flattened nor cut;
+// fallback when it is no std::exception (or there is none).
+QString userErrorText(std::exception_ptr error,
+                      const QString &fallback = QStringLiteral("Something went wrong"));
+
 } // namespace app_messages

@@ -1,11 +1,11 @@
 #include "features/assets/screens/asset_detail_screen.h"
 
-#include "core/app_error.h"
 #include "core/async.h"
 #include "core/navigator.h"
 #include "core/screen_openers.h"
 #include "core/send/send_guard.h"
 #include "core/theme/icons.h"
+#include "core/widgets/app_messages.h"
 #include "core/widgets/asset_dialog.h"
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/header_icon_button.h"
@@ -47,19 +47,6 @@
 using namespace asset_common;
 
 namespace {
-
-QString errorText(std::exception_ptr error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const AppError &e) {
-        return AppError::userText(e.message());
-    } catch (const std::exception &e) {
-        return AppError::userText(QString::fromUtf8(e.what()));
-    } catch (...) {
-    }
-    return QStringLiteral("Something went wrong");
-}
 
 QString today()
 {
@@ -208,7 +195,7 @@ QCoro::Task<> AssetDetailScreen::load()
             if (e.isObject())
                 m_employees.append(e.toObject());
     } catch (...) {
-        error = errorText(std::current_exception());
+        error = app_messages::userErrorText(std::current_exception());
     }
     try {
         const QJsonArray all = co_await std::move(holdingsTask);
@@ -240,7 +227,7 @@ QCoro::Task<> AssetDetailScreen::load()
         } catch (...) {
             if (stale())
                 co_return;
-            error = errorText(std::current_exception());
+            error = app_messages::userErrorText(std::current_exception());
         }
     }
     if (stale())

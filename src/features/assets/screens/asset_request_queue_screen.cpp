@@ -1,12 +1,12 @@
 #include "features/assets/screens/asset_request_queue_screen.h"
 
-#include "core/app_error.h"
 #include "core/async.h"
 #include "core/navigator.h"
 #include "core/screen_openers.h"
 #include "core/send/send_guard.h"
 #include "core/theme/icons.h"
 #include "core/utils/date_utils.h"
+#include "core/widgets/app_messages.h"
 #include "core/widgets/asset_dialog.h"
 #include "core/widgets/asset_filter_bar.h"
 #include "core/widgets/asset_search_field.h"
@@ -59,19 +59,6 @@ QList<QJsonObject> queueObjects(const QJsonValue &v)
         if (x.isObject())
             out.append(x.toObject());
     return out;
-}
-
-QString queueErrorText(std::exception_ptr error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const AppError &e) {
-        return AppError::userText(e.message());
-    } catch (const std::exception &e) {
-        return AppError::userText(QString::fromUtf8(e.what()));
-    } catch (...) {
-    }
-    return QStringLiteral("Something went wrong");
 }
 
 void queueNewestFirst(QList<QJsonObject> &rows)
@@ -313,7 +300,7 @@ QCoro::Task<> AssetRequestQueueScreen::load()
             record = got;
         }
     } catch (...) {
-        error = queueErrorText(std::current_exception());
+        error = app_messages::userErrorText(std::current_exception());
     }
     // An answer for an earlier filter or employee never replaces the current one.
     if (!self || generation != m_generation)
@@ -531,7 +518,7 @@ QCoro::Task<std::optional<std::optional<qint64>>> AssetRequestQueueScreen::pickA
         stock = queueObjects(a) + queueObjects(b);
     } catch (...) {
         if (self)
-            workforce_ui::wfSnack(self, queueErrorText(std::current_exception()), true);
+            workforce_ui::wfSnack(self, app_messages::userErrorText(std::current_exception()), true);
         co_return std::nullopt;
     }
     if (!self)

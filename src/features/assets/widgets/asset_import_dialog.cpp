@@ -2,11 +2,11 @@
 #include "features/assets/widgets/asset_controls.h"
 #include "features/assets/widgets/asset_page.h"
 
-#include "core/app_error.h"
 #include "core/async.h"
 #include "core/export/bytes_file_saver.h"
 #include "core/send/send_guard.h"
 #include "core/theme/icons.h"
+#include "core/widgets/app_messages.h"
 #include "core/widgets/flow_layout.h"
 #include "features/assets/models/asset_common.h"
 #include "features/hrms_client/services/hrms_service.h"
@@ -62,19 +62,6 @@ QString doneText(bool assign, const QJsonObject &r)
 }
 
 namespace {
-
-QString errorText(std::exception_ptr error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const AppError &e) {
-        return AppError::userText(e.message());
-    } catch (const std::exception &e) {
-        return AppError::userText(QString::fromUtf8(e.what()));
-    } catch (...) {
-    }
-    return QStringLiteral("Something went wrong");
-}
 
 QLabel *importGrey(const QString &t)
 {
@@ -433,7 +420,7 @@ private:
                                       assign ? QStringLiteral("asset_assign_sheet.xlsx") : QStringLiteral("asset_import_template.xlsx"));
             co_await std::move(saving);
         } catch (...) {
-            error = errorText(std::current_exception());
+            error = app_messages::userErrorText(std::current_exception());
         }
         if (!self)
             co_return;

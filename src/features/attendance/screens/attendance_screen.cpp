@@ -1,13 +1,12 @@
 #include "features/attendance/screens/attendance_screen.h"
 
-#include "core/app_error.h"
 #include "core/send/send_guard.h"
 #include "core/session/live_state.h"
 #include "core/utils/date_utils.h"
+#include "core/widgets/app_messages.h"
 #include "core/widgets/header_icon_button.h"
 #include "features/attendance/models/attendance_day_rules.h"
 #include "features/attendance/models/attendance_status.h"
-#include "features/attendance/services/attendance_failure.h"
 #include "features/attendance/services/punch_check.h"
 #include "features/attendance/widgets/attendance_detail_dialog.h"
 #include "features/attendance/widgets/attendance_month_calendar.h"
@@ -676,8 +675,8 @@ QCoro::Task<> AttendanceScreen::load(bool withToday)
         co_return;
     if (failure) {
         if (m_live->isLive())
-            message(attendanceFailureText(failure), true);
-        m_state->fail(stateLoad, attendanceFailureText(failure));
+            message(app_messages::userErrorText(failure), true);
+        m_state->fail(stateLoad, app_messages::userErrorText(failure));
         co_return;
     }
 

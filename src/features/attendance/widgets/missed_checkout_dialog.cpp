@@ -5,7 +5,6 @@
 #include "core/widgets/leave_guard.h"
 #include "core/widgets/time_picker_dialog.h"
 #include "features/attendance/services/attendance_checks.h"
-#include "features/attendance/services/attendance_failure.h"
 #include "features/hrms_client/services/hrms_service.h"
 #include "features/hrms_client/widgets/hr_look.h"
 #include "features/hrms_client/widgets/workforce_dialogs.h"

@@ -1,7 +1,7 @@
 #include "features/reimbursement/widgets/reimb_view_parts.h"
 
-#include "core/app_error.h"
 #include "core/theme/icons.h"
+#include "core/widgets/app_messages.h"
 #include "features/hrms_client/widgets/workforce_dialogs.h"
 
 #include <QHBoxLayout>
@@ -27,15 +27,7 @@ std::optional<QString> chosenMonth(const QVariant &v)
 
 QString errorText(std::exception_ptr error)
 {
-    try {
-        std::rethrow_exception(error);
-    } catch (const AppError &e) {
-        return AppError::userText(e.message());
-    } catch (const std::exception &e) {
-        return AppError::userText(QString::fromUtf8(e.what()));
-    } catch (...) {
-    }
-    return QStringLiteral("Something went wrong");
+    return app_messages::userErrorText(error);
 }
 
 QLabel *text(const QString &t, const QString &style, QWidget *parent)
