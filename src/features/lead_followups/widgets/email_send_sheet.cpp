@@ -1,58 +1,34 @@
 #include "features/lead_followups/widgets/email_send_sheet.h"
 
 #include "core/async.h"
-#include "core/navigator.h"
 #include "core/send/send_guard.h"
-#include "core/widgets/flow_layout.h"
 #include "features/lead_followups/widgets/mail_fields.h"
 #include "features/whatsapp/services/whatsapp_template_service.h"
 
-#include <QHBoxLayout>
 #include <QJsonObject>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QToolButton>
 #include <QVBoxLayout>
-
-namespace {
-
-const QString kEmailTemplatesRoute = QStringLiteral("/lms/email-templates");
-
-} // namespace
 
 EmailSendSheet::EmailSendSheet(qint64 leadId, const QString &name, const QString &email,
                                const QHash<QString, QString> &mergeValues, QWidget *parent)
-    : QDialog(parent), m_leadId(leadId), m_name(name), m_values(mergeValues)
+    : LeadSendSheet({.title = QStringLiteral("✉  Send Email"),
+                     .chipSpacing = 8,
+                     .selectedChipStyle = QStringLiteral("QPushButton{background:#004B93;color:white;"
+                                                         "border-radius:13px;padding:4px 12px;border:none;}"),
+                     .chipStyle = QStringLiteral("QPushButton{background:#F1F5F9;color:#0F172A;"
+                                                 "border-radius:13px;padding:4px 12px;border:none;}"),
+                     .templatesRoute = QStringLiteral("/lms/email-templates")},
+                    name, parent),
+      m_leadId(leadId), m_name(name), m_values(mergeValues)
 {
     setObjectName(QStringLiteral("emailSendSheet"));
     setWindowTitle(QStringLiteral("Send Email"));
     setMinimumWidth(520);
-    auto *root = new QVBoxLayout(this);
-    root->setContentsMargins(18, 12, 18, 16);
-    auto *header = new QHBoxLayout;
-    auto *titles = new QVBoxLayout;
-    auto *title = new QLabel(QStringLiteral("✉  Send Email"), this);
-    title->setStyleSheet(QStringLiteral("font-weight:700;font-size:15px;"));
-    auto *who = new QLabel(name, this);
-    who->setStyleSheet(QStringLiteral("color:#64748B;font-size:12px;"));
-    titles->addWidget(title);
-    titles->addWidget(who);
-    header->addLayout(titles, 1);
-    auto *close = new QToolButton(this);
-    close->setText(QStringLiteral("✕"));
-    close->setToolTip(QStringLiteral("Close"));
-    close->setAutoRaise(true);
-    connect(close, &QToolButton::clicked, this, &QDialog::reject);
-    header->addWidget(close);
-    root->addLayout(header);
-    root->addWidget(MailFields::caption(QStringLiteral("TEMPLATE"), this));
-    m_chips = new QWidget(this);
-    m_chipFlow = new FlowLayout(m_chips, 8, 8);
-    m_chipFlow->setContentsMargins(0, 0, 0, 0);
-    root->addWidget(m_chips);
+    QVBoxLayout *root = rootLayout();
+    addTemplateRow(MailFields::caption(QStringLiteral("TEMPLATE"), this));
     MailFields::Options rows;
     rows.to = email;
     rows.message = greeting();
@@ -60,11 +36,7 @@ EmailSendSheet::EmailSendSheet(qint64 leadId, const QString &name, const QString
     rows.names = QStringLiteral("email");
     rows.errorName = QStringLiteral("emailError");
     m_fields = new MailFields(rows, this);
-    auto *manage = new QPushButton(QStringLiteral("⚙ Manage templates"), m_fields);
-    manage->setFlat(true);
-    manage->setStyleSheet(QStringLiteral("QPushButton{color:#004B93;border:none;text-align:left;}"));
-    connect(manage, &QPushButton::clicked, this, [this] { detach(manageTemplates()); });
-    m_fields->addBelowMessage(manage);
+    m_fields->addBelowMessage(manageButton(m_fields));
     root->addWidget(m_fields);
     m_send = new MailSendButton(this);
     m_send->setObjectName(QStringLiteral("emailSend"));
@@ -107,32 +79,14 @@ QPushButton *EmailSendSheet::sendButton() const
     return m_send;
 }
 
-void EmailSendSheet::rebuildChips()
+QList<LeadSendSheet::Chip> EmailSendSheet::chips() const
 {
-    while (QLayoutItem *item = m_chipFlow->takeAt(0)) {
-        if (QWidget *w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
-    if (m_loading) {
-        m_chipFlow->addWidget(new QLabel(QStringLiteral("⏳"), m_chips));
-        return;
-    }
-    auto chip = [this](const QString &label, bool selected, std::optional<EmailTemplate> tpl) {
-        auto *b = new QPushButton(label, m_chips);
-        b->setStyleSheet(selected ? QStringLiteral("QPushButton{background:#004B93;color:white;"
-                                                   "border-radius:13px;padding:4px 12px;border:none;}")
-                                  : QStringLiteral("QPushButton{background:#F1F5F9;color:#0F172A;"
-                                                   "border-radius:13px;padding:4px 12px;border:none;}"));
-        connect(b, &QPushButton::clicked, this, [this, tpl] { selectTemplate(tpl); });
-        m_chipFlow->addWidget(b);
-        b->show();
-    };
-    chip(QStringLiteral("No template"), !m_selected, std::nullopt);
-    for (const EmailTemplate &t : std::as_const(m_templates))
-        chip(t.name, m_selected == t.id, t);
+    return chipsOf(m_templates);
+}
+
+void EmailSendSheet::pickChip(int index)
+{
+    selectTemplate(templateAt(m_templates, index));
 }
 
 void EmailSendSheet::selectTemplate(std::optional<EmailTemplate> tpl)
@@ -145,33 +99,8 @@ void EmailSendSheet::selectTemplate(std::optional<EmailTemplate> tpl)
 
 QCoro::Task<> EmailSendSheet::load()
 {
-    QPointer<EmailSendSheet> self(this);
-    m_loading = true;
-    rebuildChips();
-    try {
-        auto fetching = EmailTemplateService::fetch();
-        QList<EmailTemplate> list = co_await std::move(fetching);
-        if (!self)
-            co_return;
-        m_templates = std::move(list);
-    } catch (...) {
-        if (!self)
-            co_return;
-    }
-    m_loading = false;
-    rebuildChips();
-}
-
-QCoro::Task<> EmailSendSheet::manageTemplates()
-{
-    QPointer<EmailSendSheet> self(this);
-    Navigator *nav = Navigator::of(parentWidget() ? parentWidget() : this);
-    if (!nav || !nav->hasRoute(kEmailTemplatesRoute))
-        co_return;
-    auto pushing = nav->push(kEmailTemplatesRoute);
-    co_await std::move(pushing);
-    if (self)
-        co_await load();
+    auto loading = fetchTemplates(m_templates, [] { return EmailTemplateService::fetch(); });
+    co_await std::move(loading);
 }
 
 QCoro::Task<> EmailSendSheet::send()

@@ -4,13 +4,12 @@
 // sent through the backend.
 
 #include "features/lead_followups/services/email_template_service.h"
+#include "features/lead_followups/widgets/lead_send_sheet.h"
 
-#include <QDialog>
 #include <QHash>
 #include <optional>
 #include <qcoro/qcorotask.h>
 
-class FlowLayout;
 class MailFields;
 class MailSendButton;
 class QLabel;
@@ -21,7 +20,7 @@ namespace send {
 class SendGuard;
 }
 
-class EmailSendSheet : public QDialog
+class EmailSendSheet : public LeadSendSheet
 {
     Q_OBJECT
 public:
@@ -33,27 +32,21 @@ public:
     QPlainTextEdit *messageField() const;
     QPushButton *sendButton() const;
     QString errorText() const;
-    bool isLoading() const { return m_loading; }
     const QList<EmailTemplate> &templates() const { return m_templates; }
-    std::optional<qint64> selectedId() const { return m_selected; }
 
     void selectTemplate(std::optional<EmailTemplate> tpl);
-    QCoro::Task<> load();
+    QCoro::Task<> load() override;
     QCoro::Task<> send();
 
 private:
-    QCoro::Task<> manageTemplates();
-    void rebuildChips();
+    QList<Chip> chips() const override;
+    void pickChip(int index) override;
     QString greeting() const;
 
     qint64 m_leadId = 0;
     QString m_name;
     QHash<QString, QString> m_values;
     QList<EmailTemplate> m_templates;
-    std::optional<qint64> m_selected;
-    bool m_loading = true;
-    QWidget *m_chips = nullptr;
-    FlowLayout *m_chipFlow = nullptr;
     MailFields *m_fields = nullptr;
     MailSendButton *m_send = nullptr;
     send::SendGuard *m_guard = nullptr;

@@ -2,10 +2,8 @@
 
 #include "core/async.h"
 #include "core/json.h"
-#include "core/navigator.h"
 #include "core/services/whatsapp_helper.h"
 #include "core/widgets/dialog_run.h"
-#include "core/widgets/flow_layout.h"
 #include "core/widgets/snack_bar.h"
 #include "features/whatsapp/services/meta_template_service.h"
 #include "features/whatsapp/widgets/wa_send_tools.h"
@@ -16,20 +14,9 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
-
-const QString kTemplatesRoute = QStringLiteral("/lms/whatsapp-templates");
-
-QString chipStyle(bool selected)
-{
-    return selected ? QStringLiteral("QPushButton{background:#00B853;color:white;border-radius:13px;"
-                                     "padding:4px 12px;border:none;}")
-                    : QStringLiteral("QPushButton{background:#ECFDF5;color:#065F46;border-radius:13px;"
-                                     "padding:4px 12px;border:1px solid #A7F3D0;}");
-}
 
 QLabel *caption(const QString &text, QWidget *parent)
 {
@@ -42,42 +29,27 @@ QLabel *caption(const QString &text, QWidget *parent)
 
 WhatsAppSendSheet::WhatsAppSendSheet(const QString &name, const QString &phone,
                                      const QHash<QString, QString> &mergeValues, QWidget *parent)
-    : QDialog(parent), m_name(name), m_phone(phone), m_values(mergeValues)
+    : LeadSendSheet(
+          {.title = QStringLiteral("Send WhatsApp"),
+           .badge = QStringLiteral("💬"),
+           .badgeStyle = QStringLiteral("background:#DCFCE7;border-radius:18px;font-size:16px;"),
+           .chipSpacing = 6,
+           .chipName = QStringLiteral("whatsAppTemplateChip"),
+           .selectedChipStyle = QStringLiteral("QPushButton{background:#00B853;color:white;border-radius:13px;"
+                                               "padding:4px 12px;border:none;}"),
+           .chipStyle = QStringLiteral("QPushButton{background:#ECFDF5;color:#065F46;border-radius:13px;"
+                                       "padding:4px 12px;border:1px solid #A7F3D0;}"),
+           .templatesRoute = QStringLiteral("/lms/whatsapp-templates")},
+          name, parent),
+      m_name(name), m_phone(phone), m_values(mergeValues)
 {
     setObjectName(QStringLiteral("whatsAppSendSheet"));
     setWindowTitle(QStringLiteral("Send WhatsApp"));
     setMinimumWidth(480);
     setMaximumWidth(600);
-    auto *root = new QVBoxLayout(this);
-    root->setContentsMargins(18, 12, 18, 16);
+    QVBoxLayout *root = rootLayout();
     root->setSpacing(10);
-    auto *header = new QHBoxLayout;
-    auto *badge = new QLabel(QStringLiteral("💬"), this);
-    badge->setFixedSize(36, 36);
-    badge->setAlignment(Qt::AlignCenter);
-    badge->setStyleSheet(QStringLiteral("background:#DCFCE7;border-radius:18px;font-size:16px;"));
-    header->addWidget(badge);
-    auto *titles = new QVBoxLayout;
-    auto *title = new QLabel(QStringLiteral("Send WhatsApp"), this);
-    title->setStyleSheet(QStringLiteral("font-weight:700;font-size:15px;"));
-    auto *who = new QLabel(name, this);
-    who->setStyleSheet(QStringLiteral("color:#64748B;font-size:12px;"));
-    titles->addWidget(title);
-    titles->addWidget(who);
-    header->addLayout(titles, 1);
-    auto *close = new QToolButton(this);
-    close->setText(QStringLiteral("✕"));
-    close->setToolTip(QStringLiteral("Close"));
-    close->setAutoRaise(true);
-    connect(close, &QToolButton::clicked, this, &QDialog::reject);
-    header->addWidget(close);
-    root->addLayout(header);
-
-    root->addWidget(caption(QStringLiteral("TEMPLATE"), this));
-    m_chips = new QWidget(this);
-    m_chipFlow = new FlowLayout(m_chips, 6, 6);
-    m_chipFlow->setContentsMargins(0, 0, 0, 0);
-    root->addWidget(m_chips);
+    addTemplateRow(caption(QStringLiteral("TEMPLATE"), this));
     root->addWidget(caption(QStringLiteral("MESSAGE"), this));
     m_message = new QPlainTextEdit(this);
     m_message->setObjectName(QStringLiteral("whatsAppMessage"));
@@ -85,11 +57,8 @@ WhatsAppSendSheet::WhatsAppSendSheet(const QString &name, const QString &phone,
     m_message->setFixedHeight(m_message->fontMetrics().lineSpacing() * 4 + 18);
     m_message->setPlainText(QStringLiteral("Hello ") + name);
     root->addWidget(m_message);
-    auto *manage = new QPushButton(QStringLiteral("⚙ Manage templates"), this);
+    QPushButton *manage = manageButton(this);
     manage->setObjectName(QStringLiteral("whatsAppManageTemplates"));
-    manage->setFlat(true);
-    manage->setStyleSheet(QStringLiteral("QPushButton{color:#004B93;border:none;text-align:left;}"));
-    connect(manage, &QPushButton::clicked, this, [this] { detach(manageTemplates()); });
     root->addWidget(manage, 0, Qt::AlignLeft);
 
     m_extraRow = new QWidget(this);
@@ -130,30 +99,14 @@ void WhatsAppSendSheet::setMessage(const QString &text)
     m_message->setPlainText(text);
 }
 
-void WhatsAppSendSheet::rebuildChips()
+QList<LeadSendSheet::Chip> WhatsAppSendSheet::chips() const
 {
-    while (QLayoutItem *item = m_chipFlow->takeAt(0)) {
-        if (QWidget *w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
-    if (m_loading) {
-        m_chipFlow->addWidget(new QLabel(QStringLiteral("⏳"), m_chips));
-        return;
-    }
-    auto chip = [this](const QString &label, bool selected, std::optional<WhatsAppTemplate> tpl) {
-        auto *b = new QPushButton(label, m_chips);
-        b->setObjectName(QStringLiteral("whatsAppTemplateChip"));
-        b->setStyleSheet(chipStyle(selected));
-        connect(b, &QPushButton::clicked, this, [this, tpl] { selectTemplate(tpl); });
-        m_chipFlow->addWidget(b);
-        b->show();
-    };
-    chip(QStringLiteral("No template"), !m_selected, std::nullopt);
-    for (const WhatsAppTemplate &t : std::as_const(m_templates))
-        chip(t.name, m_selected == t.id, t);
+    return chipsOf(m_templates);
+}
+
+void WhatsAppSendSheet::pickChip(int index)
+{
+    selectTemplate(templateAt(m_templates, index));
 }
 
 void WhatsAppSendSheet::selectTemplate(std::optional<WhatsAppTemplate> tpl)
@@ -167,21 +120,10 @@ void WhatsAppSendSheet::selectTemplate(std::optional<WhatsAppTemplate> tpl)
 QCoro::Task<> WhatsAppSendSheet::load()
 {
     QPointer<WhatsAppSendSheet> self(this);
-    m_loading = true;
-    rebuildChips();
-    try {
-        auto fetching = WhatsAppTemplateService::fetch();
-        QList<WhatsAppTemplate> list = co_await std::move(fetching);
-        if (!self)
-            co_return;
-        m_templates = std::move(list);
-    } catch (...) {
-        if (!self)
-            co_return;
-    }
-    m_loading = false;
-    rebuildChips();
-    emit loaded();
+    auto loading = fetchTemplates(m_templates, [] { return WhatsAppTemplateService::fetch(); });
+    co_await std::move(loading);
+    if (self)
+        emit loaded();
 }
 
 QCoro::Task<> WhatsAppSendSheet::loadFlags()
@@ -244,18 +186,6 @@ QCoro::Task<> WhatsAppSendSheet::sendApproved()
     const bool sent = co_await std::move(showing);
     if (self && sent)
         accept();
-}
-
-QCoro::Task<> WhatsAppSendSheet::manageTemplates()
-{
-    QPointer<WhatsAppSendSheet> self(this);
-    Navigator *nav = Navigator::of(parentWidget() ? parentWidget() : this);
-    if (!nav || !nav->hasRoute(kTemplatesRoute))
-        co_return;
-    auto pushing = nav->push(kTemplatesRoute);
-    co_await std::move(pushing);
-    if (self)
-        co_await load();
 }
 
 QHash<QString, QString> whatsapp_send_sheet::mergeValuesOf(const QJsonObject &lead)

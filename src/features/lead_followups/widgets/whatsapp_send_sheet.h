@@ -3,21 +3,20 @@
 // Sending one lead a WhatsApp message: a quick text merged with the lead's values or free
 // text; with the user's WhatsApp features, a file or an approved template instead.
 
+#include "features/lead_followups/widgets/lead_send_sheet.h"
 #include "features/whatsapp/services/whatsapp_template_service.h"
 
-#include <QDialog>
 #include <QHash>
 #include <QList>
 #include <QString>
 #include <optional>
 #include <qcoro/qcorotask.h>
 
-class FlowLayout;
 class QPlainTextEdit;
 class QPushButton;
 class QWidget;
 
-class WhatsAppSendSheet : public QDialog
+class WhatsAppSendSheet : public LeadSendSheet
 {
     Q_OBJECT
 public:
@@ -26,8 +25,6 @@ public:
 
     QString message() const;
     void setMessage(const QString &text);
-    std::optional<qint64> selectedId() const { return m_selected; }
-    bool isLoading() const { return m_loading; }
     const QList<WhatsAppTemplate> &templates() const { return m_templates; }
     QPushButton *sendButton() const { return m_send; }
     QPushButton *fileButton() const { return m_file; }
@@ -36,7 +33,7 @@ public:
     std::optional<bool> sentByBackend() const { return m_sentByBackend; }
 
     void selectTemplate(std::optional<WhatsAppTemplate> tpl);
-    QCoro::Task<> load();
+    QCoro::Task<> load() override;
     QCoro::Task<> send();
 
 signals:
@@ -46,20 +43,16 @@ private:
     QCoro::Task<> loadFlags();
     QCoro::Task<> sendFile();
     QCoro::Task<> sendApproved();
-    QCoro::Task<> manageTemplates();
-    void rebuildChips();
+    QList<Chip> chips() const override;
+    void pickChip(int index) override;
 
     QString m_name;
     QString m_phone;
     QHash<QString, QString> m_values;
     QList<WhatsAppTemplate> m_templates;
-    std::optional<qint64> m_selected;
-    bool m_loading = true;
     bool m_sending = false;
     bool m_canSchedule = false;
     std::optional<bool> m_sentByBackend;
-    QWidget *m_chips = nullptr;
-    FlowLayout *m_chipFlow = nullptr;
     QPlainTextEdit *m_message = nullptr;
     QWidget *m_extraRow = nullptr;
     QPushButton *m_approved = nullptr;
