@@ -6,7 +6,6 @@
 #include "core/theme/theme_css.h"
 #include "core/widgets/leave_guard.h"
 #include "core/widgets/searchable_dropdown.h"
-#include "core/widgets/sheet_host.h"
 #include "core/widgets/spinner.h"
 #include "features/attendance/widgets/attendance_date_dialogs.h"
 #include "features/hrms_client/services/hrms_service.h"
@@ -68,11 +67,9 @@ struct ApplyLeaveSheet::Figures
     bool partUnpaid = false;
 };
 
-ApplyLeaveSheet::ApplyLeaveSheet(QWidget *parent) : QWidget(parent)
+ApplyLeaveSheet::ApplyLeaveSheet(QWidget *parent)
+    : LeaveRequestSheet(QStringLiteral("applyLeaveSheet"), parent)
 {
-    setObjectName(QStringLiteral("applyLeaveSheet"));
-    m_holidays = new LeaveHolidayYears(this);
-    connect(m_holidays, &LeaveHolidayYears::loaded, this, [this] { refresh(); });
     m_daysChip = hr_look::label({}, 12, hr_look::brandBlue, theme::weightBold);
     m_daysChip->setObjectName(QStringLiteral("leaveDaysChip"));
     m_daysChip->setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2;"
@@ -125,19 +122,8 @@ ApplyLeaveSheet::ApplyLeaveSheet(QWidget *parent) : QWidget(parent)
         {QStringLiteral("FIRST_HALF"), QStringLiteral("1st half")},
         {QStringLiteral("SECOND_HALF"), QStringLiteral("2nd half")}};
     for (const auto &[code, text] : choices) {
-        auto *b = new QPushButton(text);
-        b->setObjectName(QStringLiteral("portion_") + code);
-        b->setCheckable(true);
+        QPushButton *b = leave_sheet::choiceButton(QStringLiteral("portion_") + code, text);
         b->setChecked(code == kApplyFull);
-        b->setCursor(Qt::PointingHandCursor);
-        b->setStyleSheet(QStringLiteral("QPushButton { padding: 7px 12px; border-radius: 10px;"
-                                        " border: 1px solid %1; background: %2; color: %3; }"
-                                        "QPushButton:checked { background: %4; color: white;"
-                                        " border-color: %4; }")
-                             .arg(theme::css(hr_look::color(hr_look::line)),
-                                  theme::css(hr_look::color(hr_look::white)),
-                                  theme::css(hr_look::color(hr_look::ink)),
-                                  theme::css(hr_look::color(hr_look::brandBlue))));
         m_portions->addButton(b);
         portions->addWidget(b, 1);
         connect(b, &QPushButton::clicked, this, [this, code] { setDayPortion(code); });
@@ -181,16 +167,7 @@ ApplyLeaveSheet::ApplyLeaveSheet(QWidget *parent) : QWidget(parent)
             setError({});
     });
     column->addWidget(m_reason);
-    m_errorLine = leave_sheet::note(QStringLiteral("applyLeaveError"), Tone::Red);
-    column->addWidget(m_errorLine);
-    m_submit = leave_sheet::submitButton();
-    connect(m_submit, &QPushButton::clicked, this, [this] { detach(submit()); });
-    column->addWidget(m_submit);
-    auto *foot = leave_sheet::note(QStringLiteral("approverFoot"), Tone::Plain);
-    foot->setText(QStringLiteral("Goes to your approver for review."));
-    foot->setAlignment(Qt::AlignHCenter);
-    foot->show();
-    column->addWidget(foot);
+    addSubmitRow(column, QStringLiteral("applyLeaveError"));
 
     column->addStretch();
     auto *scroll = new QScrollArea;
@@ -203,12 +180,8 @@ ApplyLeaveSheet::ApplyLeaveSheet(QWidget *parent) : QWidget(parent)
     scroll->setWidget(form);
     outer->addWidget(scroll, 1);
     m_form = scroll;
-    m_send = workforce_send::makeGuard(this, QStringLiteral("the leave request"),
-                                       QStringLiteral("sent"));
-    m_send->addControl(m_submit);
-    m_send->setShowsErrors(false);
-    m_send->setNotifier([this](const QString &text, send::SendGuard::Tone) { setError(text); });
-    m_leave = new LeaveGuard(this);
+    guardSends(QStringLiteral("the leave request"),
+               [this](const QString &text, send::SendGuard::Tone) { setError(text); });
     refresh();
 }
 
@@ -441,15 +414,10 @@ QCoro::Task<> ApplyLeaveSheet::load()
         co_return;
     m_balances = balances;
 
-    co_await ensureHolidays();
-    if (!self)
+    QCoro::Task<bool> loadingDaysOff = loadDaysOff();
+    const bool alive = co_await std::move(loadingDaysOff);
+    if (!alive)
         co_return;
-
-    QCoro::Task<std::optional<int>> weekOffRequest = leave_sheet::fetchWeekOffDay();
-    const std::optional<int> weekOff = co_await weekOffRequest;
-    if (!self)
-        co_return;
-    m_weekOffDay = weekOff;
     m_loading = false;
     refresh();
     emit loaded();
@@ -463,11 +431,6 @@ QCoro::Task<> ApplyLeaveSheet::ensureHolidays()
     if (!years.contains(thisYear))
         years.prepend(thisYear);
     co_await m_holidays->ensure(years);
-}
-
-QSet<int> ApplyLeaveSheet::holidayYears() const
-{
-    return m_holidays->years();
 }
 
 QCoro::Task<> ApplyLeaveSheet::choose(bool start)
@@ -559,11 +522,6 @@ QCoro::Task<send::CheckResult> alFindApplied(qint64 type, QString from, QString 
 
 } // namespace
 
-bool ApplyLeaveSheet::isSubmitting() const
-{
-    return m_send->isBusy();
-}
-
 QCoro::Task<> ApplyLeaveSheet::submit()
 {
     if (isSubmitting())
@@ -622,22 +580,11 @@ QCoro::Task<> ApplyLeaveSheet::submit()
         return workforce_send::caught(alApply(type, from, to, reason, portion));
     };
     const send::CheckStep check = [type, from, to]() { return workforce_send::caught(alFindApplied(type, from, to)); };
-    QCoro::Task<send::Outcome> running = m_send->run(send::fingerprint(body), step, check);
-    refresh();
-    const send::Outcome outcome = co_await std::move(running);
-    if (!self || outcome.kind == send::Outcome::Kind::Ignored)
+    QCoro::Task<bool> sending = sendRequest(body, step, check);
+    const bool sent = co_await std::move(sending);
+    if (!sent)
         co_return;
-    if (!outcome.ok()) {
-        if (!outcome.message.isEmpty())
-            m_error = outcome.message;
-        refresh();
-        co_return;
-    }
-    m_leave->markClean();
-    refresh();
-    emit submitted();
-    if (SheetHost *host = SheetHost::of(this))
-        host->done(true);
+    finishSent();
 }
 
 namespace apply_leave_sheet {

@@ -6,28 +6,23 @@
 // limit of annual leave, the own balance, a type's paid cap and the pool that funds it).
 // Requests that can only fail are refused; the rest go to the server, which splits the days.
 
+#include "features/leave/widgets/leave_request_sheet.h"
+
 #include <QDate>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QSet>
 #include <QString>
-#include <QWidget>
 #include <optional>
 #include <qcoro/qcorotask.h>
 
-class LeaveGuard;
-class LeaveHolidayYears;
 class QButtonGroup;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 class SearchableDropdown;
 
-namespace send {
-class SendGuard;
-}
-
-class ApplyLeaveSheet : public QWidget
+class ApplyLeaveSheet : public LeaveRequestSheet
 {
     Q_OBJECT
 public:
@@ -37,8 +32,6 @@ public:
     // another; each failure is silent. Emits loaded() at the end.
     QCoro::Task<> load();
     bool isLoading() const { return m_loading; }
-    bool isSubmitting() const;
-    LeaveGuard *leaveGuard() const { return m_leave; }
 
     // What a date pick applies (the pickers call these after the employee chose).
     void pickFrom(const QDate &date);
@@ -48,38 +41,26 @@ public:
 
     // The leave days of the chosen range; none until both dates are set.
     std::optional<double> leaveDays() const;
-    // Years whose holidays have loaded.
-    QSet<int> holidayYears() const;
 
-    // Checks and sends; on success emits submitted() and closes the sheet holding it with true.
-    QCoro::Task<> submit();
-
-signals:
-    void loaded();
-    void submitted();
+    QCoro::Task<> submit() override;
 
 private:
     struct Figures;
     Figures figures() const;
     QJsonObject selectedType() const;
     std::optional<double> ownBalanceOf(qint64 typeId) const;
-    QCoro::Task<> ensureHolidays();
+    QCoro::Task<> ensureHolidays() override;
     QCoro::Task<> choose(bool start);
-    void refresh();
+    void refresh() override;
     void setError(const QString &error);
 
     QJsonArray m_types;
     QJsonArray m_balances;
-    LeaveHolidayYears *m_holidays = nullptr;
-    std::optional<int> m_weekOffDay;
     bool m_loading = true;
     std::optional<qint64> m_typeId;
     QDate m_from;
     QDate m_to;
     QString m_portion = QStringLiteral("FULL");
-    send::SendGuard *m_send = nullptr;
-    LeaveGuard *m_leave = nullptr;
-    QString m_error;
 
     QLabel *m_daysChip = nullptr;
     QWidget *m_spinner = nullptr;
@@ -101,8 +82,6 @@ private:
     QLabel *m_partUnpaidPanel = nullptr;
     QLabel *m_backdatedNote = nullptr;
     QPlainTextEdit *m_reason = nullptr;
-    QLabel *m_errorLine = nullptr;
-    QPushButton *m_submit = nullptr;
 };
 
 namespace apply_leave_sheet {

@@ -98,6 +98,23 @@ QLabel *caption(const QString &text)
     return hr_look::label(text, 12, hr_look::slate, theme::weightSemiBold);
 }
 
+QPushButton *choiceButton(const QString &objectName, const QString &text)
+{
+    auto *b = new QPushButton(text);
+    b->setObjectName(objectName);
+    b->setCheckable(true);
+    b->setCursor(Qt::PointingHandCursor);
+    b->setStyleSheet(QStringLiteral("QPushButton { padding: 7px 12px; border-radius: 10px;"
+                                    " border: 1px solid %1; background: %2; color: %3; }"
+                                    "QPushButton:checked { background: %4; color: white;"
+                                    " border-color: %4; }")
+                         .arg(theme::css(hr_look::color(hr_look::line)),
+                              theme::css(hr_look::color(hr_look::white)),
+                              theme::css(hr_look::color(hr_look::ink)),
+                              theme::css(hr_look::color(hr_look::brandBlue))));
+    return b;
+}
+
 QPushButton *dateField(const QString &objectName)
 {
     auto *field = new QPushButton(QStringLiteral("Select"));

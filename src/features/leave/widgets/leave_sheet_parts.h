@@ -32,6 +32,8 @@ QVBoxLayout *frame(QWidget *sheet, const QString &title, QWidget *trailing = nul
 QLabel *note(const QString &objectName, Tone tone);
 // A caption over a field.
 QLabel *caption(const QString &text);
+// A checkable choice (a day portion, a short-leave kind or length), filled blue when checked.
+QPushButton *choiceButton(const QString &objectName, const QString &text);
 // A field button showing "Select" or the date ("5 Mar 2025").
 QPushButton *dateField(const QString &objectName);
 QString dateFieldText(const QDate &date);

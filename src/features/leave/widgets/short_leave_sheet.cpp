@@ -2,12 +2,9 @@
 
 #include "core/async.h"
 #include "core/send/send_guard.h"
-#include "core/theme/theme_css.h"
 #include "core/widgets/leave_guard.h"
-#include "core/widgets/sheet_host.h"
 #include "features/attendance/widgets/attendance_date_dialogs.h"
 #include "features/hrms_client/services/hrms_service.h"
-#include "features/hrms_client/widgets/hr_look.h"
 #include "features/leave/models/leave_calendar.h"
 #include "features/leave/models/leave_visuals.h"
 #include "features/leave/widgets/leave_sheet_parts.h"
@@ -30,23 +27,6 @@ const QString kShortEarly = QStringLiteral("EARLY_DEPARTURE");
 constexpr int kEarliestDaysBackShort = 7;
 const QDate kLatestShortPick(2100, 1, 1);
 
-QPushButton *shortChoiceButton(const QString &objectName, const QString &text)
-{
-    auto *b = new QPushButton(text);
-    b->setObjectName(objectName);
-    b->setCheckable(true);
-    b->setCursor(Qt::PointingHandCursor);
-    b->setStyleSheet(QStringLiteral("QPushButton { padding: 7px 12px; border-radius: 10px;"
-                                    " border: 1px solid %1; background: %2; color: %3; }"
-                                    "QPushButton:checked { background: %4; color: white;"
-                                    " border-color: %4; }")
-                         .arg(theme::css(hr_look::color(hr_look::line)),
-                              theme::css(hr_look::color(hr_look::white)),
-                              theme::css(hr_look::color(hr_look::ink)),
-                              theme::css(hr_look::color(hr_look::brandBlue))));
-    return b;
-}
-
 } // namespace
 
 const QList<int> &ShortLeaveSheet::lengths()
@@ -55,11 +35,9 @@ const QList<int> &ShortLeaveSheet::lengths()
     return all;
 }
 
-ShortLeaveSheet::ShortLeaveSheet(QWidget *parent) : QWidget(parent)
+ShortLeaveSheet::ShortLeaveSheet(QWidget *parent)
+    : LeaveRequestSheet(QStringLiteral("shortLeaveSheet"), parent)
 {
-    setObjectName(QStringLiteral("shortLeaveSheet"));
-    m_holidays = new LeaveHolidayYears(this);
-    connect(m_holidays, &LeaveHolidayYears::loaded, this, [this] { refresh(); });
     QVBoxLayout *column = leave_sheet::frame(this, QStringLiteral("Short Leave"));
     auto *intro = leave_sheet::note(QStringLiteral("shortLeaveIntro"), Tone::Plain);
     intro->setText(QStringLiteral("Emergency use only. Doesn't touch your leave balance."));
@@ -72,7 +50,7 @@ ShortLeaveSheet::ShortLeaveSheet(QWidget *parent) : QWidget(parent)
     for (const auto &[code, text] :
          QList<std::pair<QString, QString>>{{kShortLate, QStringLiteral("Arrive late")},
                                             {kShortEarly, QStringLiteral("Leave early")}}) {
-        QPushButton *b = shortChoiceButton(QStringLiteral("kind_") + code, text);
+        QPushButton *b = leave_sheet::choiceButton(QStringLiteral("kind_") + code, text);
         m_kinds->addButton(b);
         kinds->addWidget(b, 1);
         connect(b, &QPushButton::clicked, this, [this, code] { setKind(code); });
@@ -94,7 +72,7 @@ ShortLeaveSheet::ShortLeaveSheet(QWidget *parent) : QWidget(parent)
     chips->setSpacing(6);
     m_lengths = new QButtonGroup(this);
     for (int length : lengths()) {
-        QPushButton *b = shortChoiceButton(QStringLiteral("length_%1").arg(length),
+        QPushButton *b = leave_sheet::choiceButton(QStringLiteral("length_%1").arg(length),
                                            leave_visuals::shortLeaveLength(length));
         m_lengths->addButton(b, length);
         chips->addWidget(b);
@@ -111,25 +89,12 @@ ShortLeaveSheet::ShortLeaveSheet(QWidget *parent) : QWidget(parent)
     m_reason = leave_sheet::reasonField(QStringLiteral("shortLeaveReason"),
                                         QStringLiteral("What's the emergency?"));
     column->addWidget(m_reason);
-    m_errorLine = leave_sheet::note(QStringLiteral("shortLeaveError"), Tone::Red);
-    column->addWidget(m_errorLine);
-    m_submit = leave_sheet::submitButton();
-    connect(m_submit, &QPushButton::clicked, this, [this] { detach(submit()); });
-    column->addWidget(m_submit);
-    auto *foot = leave_sheet::note(QStringLiteral("approverFoot"), Tone::Plain);
-    foot->setText(QStringLiteral("Goes to your approver for review."));
-    foot->setAlignment(Qt::AlignHCenter);
-    foot->show();
-    column->addWidget(foot);
-    m_send = workforce_send::makeGuard(this, QStringLiteral("the short leave request"),
-                                       QStringLiteral("sent"));
-    m_send->addControl(m_submit);
-    m_send->setShowsErrors(false);
-    m_send->setNotifier([this](const QString &text, send::SendGuard::Tone) {
-        m_error = text;
-        refresh();
-    });
-    m_leave = new LeaveGuard(this);
+    addSubmitRow(column, QStringLiteral("shortLeaveError"));
+    guardSends(QStringLiteral("the short leave request"),
+               [this](const QString &text, send::SendGuard::Tone) {
+                   m_error = text;
+                   refresh();
+               });
     refresh();
 }
 
@@ -152,11 +117,6 @@ QCoro::Task<send::CheckResult> slFindApplied(QString date, QString kind)
 }
 
 } // namespace
-
-bool ShortLeaveSheet::isSubmitting() const
-{
-    return m_send->isBusy();
-}
 
 bool ShortLeaveSheet::isDayOff() const
 {
@@ -181,15 +141,10 @@ void ShortLeaveSheet::refresh()
 
 QCoro::Task<> ShortLeaveSheet::load()
 {
-    QPointer<ShortLeaveSheet> self(this);
-    co_await ensureHolidays();
-    if (!self)
+    QCoro::Task<bool> loading = loadDaysOff();
+    const bool alive = co_await std::move(loading);
+    if (!alive)
         co_return;
-    QCoro::Task<std::optional<int>> weekOffRequest = leave_sheet::fetchWeekOffDay();
-    const std::optional<int> weekOff = co_await weekOffRequest;
-    if (!self)
-        co_return;
-    m_weekOffDay = weekOff;
     refresh();
     emit loaded();
 }
@@ -201,11 +156,6 @@ QCoro::Task<> ShortLeaveSheet::ensureHolidays()
     if (m_date.isValid())
         years.append(m_date.year());
     co_await m_holidays->ensure(years);
-}
-
-QSet<int> ShortLeaveSheet::holidayYears() const
-{
-    return m_holidays->years();
 }
 
 QCoro::Task<> ShortLeaveSheet::choose()
@@ -278,23 +228,12 @@ QCoro::Task<> ShortLeaveSheet::submit()
         return workforce_send::caught(slApply(date, kind, minutes, reason));
     };
     const send::CheckStep check = [date, kind]() { return workforce_send::caught(slFindApplied(date, kind)); };
-    QCoro::Task<send::Outcome> running = m_send->run(send::fingerprint(body), step, check);
-    refresh();
-    const send::Outcome outcome = co_await std::move(running);
-    if (!self || outcome.kind == send::Outcome::Kind::Ignored)
+    QCoro::Task<bool> sending = sendRequest(body, step, check);
+    const bool sent = co_await std::move(sending);
+    if (!sent)
         co_return;
-    if (!outcome.ok()) {
-        if (!outcome.message.isEmpty())
-            m_error = outcome.message;
-        refresh();
-        co_return;
-    }
     m_error.clear();
-    m_leave->markClean();
-    refresh();
-    emit submitted();
-    if (SheetHost *host = SheetHost::of(this))
-        host->done(true);
+    finishSent();
 }
 
 namespace apply_short_leave_sheet {

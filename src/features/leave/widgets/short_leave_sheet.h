@@ -3,25 +3,20 @@
 // The short-leave sheet: arrive late or leave early by 15 minutes to 2 hours on one working
 // day, for an emergency, without touching any leave balance.
 
+#include "features/leave/widgets/leave_request_sheet.h"
+
 #include <QDate>
 #include <QSet>
 #include <QString>
-#include <QWidget>
 #include <optional>
 #include <qcoro/qcorotask.h>
 
-class LeaveGuard;
-class LeaveHolidayYears;
 class QButtonGroup;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 
-namespace send {
-class SendGuard;
-}
-
-class ShortLeaveSheet : public QWidget
+class ShortLeaveSheet : public LeaveRequestSheet
 {
     Q_OBJECT
 public:
@@ -33,8 +28,6 @@ public:
     // Loads this year's holidays, then the weekly off; each failure is silent. The form works
     // meanwhile. Emits loaded() at the end.
     QCoro::Task<> load();
-    bool isSubmitting() const;
-    LeaveGuard *leaveGuard() const { return m_leave; }
 
     // What a date pick applies; the holidays of a new year are loaded.
     void pickDate(const QDate &date);
@@ -42,29 +35,18 @@ public:
     // Only one of lengths() is taken.
     void setMinutes(int minutes);
     int minutes() const { return m_minutes; }
-    QSet<int> holidayYears() const;
 
-    // Checks and sends; on success emits submitted() and closes the sheet holding it with true.
-    QCoro::Task<> submit();
-
-signals:
-    void loaded();
-    void submitted();
+    QCoro::Task<> submit() override;
 
 private:
     bool isDayOff() const;
-    QCoro::Task<> ensureHolidays();
+    QCoro::Task<> ensureHolidays() override;
     QCoro::Task<> choose();
-    void refresh();
+    void refresh() override;
 
     QString m_kind = QStringLiteral("LATE_ARRIVAL");
     int m_minutes = 60;
     QDate m_date;
-    LeaveHolidayYears *m_holidays = nullptr;
-    std::optional<int> m_weekOffDay;
-    send::SendGuard *m_send = nullptr;
-    LeaveGuard *m_leave = nullptr;
-    QString m_error;
 
     QButtonGroup *m_kinds = nullptr;
     QButtonGroup *m_lengths = nullptr;
@@ -72,8 +54,6 @@ private:
     QLabel *m_dayOffLine = nullptr;
     QLabel *m_lengthCaption = nullptr;
     QPlainTextEdit *m_reason = nullptr;
-    QLabel *m_errorLine = nullptr;
-    QPushButton *m_submit = nullptr;
 };
 
 namespace apply_short_leave_sheet {
