@@ -73,7 +73,7 @@ ShortLeaveSheet::ShortLeaveSheet(QWidget *parent)
     m_lengths = new QButtonGroup(this);
     for (int length : lengths()) {
         QPushButton *b = leave_sheet::choiceButton(QStringLiteral("length_%1").arg(length),
-                                           leave_visuals::shortLeaveLength(length));
+                                                   leave_visuals::shortLeaveLength(length));
         m_lengths->addButton(b, length);
         chips->addWidget(b);
         connect(b, &QPushButton::clicked, this, [this, length] { setMinutes(length); });
