@@ -7,12 +7,12 @@
 #include "core/session/session_watchdog.h"
 #include "core/session/token_storage.h"
 #include "core/theme/app_theme.h"
+#include "core/utils/date_utils.h"
 #include "core/utils/heap_tuning.h"
 #include "core/widgets/leave_guard.h"
 #include "core/widgets/wheel_guard.h"
 
 #include <QApplication>
-#include <QLocale>
 #include <QMainWindow>
 
 namespace {
@@ -40,7 +40,8 @@ extern "C" Q_DECL_EXPORT int norvane_app_main(QMainWindow *window, int argc,
         return 1;
 
     heap_tuning::apply();
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::India));
+    // The window was made before the locale was set, under the machine's.
+    date_utils::useIndiaLocale(window);
     QCoro::waitFor(prepareSession());
     net::setOnRefreshToken(
         [](QString rejected) { return AuthService::renewRejectedToken(rejected); });

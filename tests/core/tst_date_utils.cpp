@@ -8,6 +8,9 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimeZone>
+#include <QCalendarWidget>
+#include <QScopeGuard>
+#include <QWidget>
 #include <ctime>
 
 namespace {
@@ -47,6 +50,25 @@ class TstDateUtils : public QObject
 private slots:
     void initTestCase() { m_zone = std::make_unique<MachineZone>("EST5EDT,M3.2.0,M11.1.0"); }
     void cleanupTestCase() { m_zone.reset(); }
+
+    // A window made under the machine's locale, and the widgets made in it before and after,
+    // read English (India) once it is applied.
+    void indiaLocaleReachesAWindowMadeBefore()
+    {
+        const QLocale before;
+        const auto restore = qScopeGuard([&] { QLocale::setDefault(before); });
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        QWidget window;
+        auto *early = new QCalendarWidget(&window);
+        date_utils::useIndiaLocale(&window);
+        auto *late = new QCalendarWidget(&window);
+        for (QWidget *w : {static_cast<QWidget *>(&window), static_cast<QWidget *>(early), static_cast<QWidget *>(late)}) {
+            QCOMPARE(w->locale().territory(), QLocale::India);
+            QCOMPARE(w->locale().language(), QLocale::English);
+        }
+        QCOMPARE(QLocale().territory(), QLocale::India);
+        QCOMPARE(late->firstDayOfWeek(), QLocale(QLocale::English, QLocale::India).firstDayOfWeek());
+    }
 
     void formatIst_data()
     {

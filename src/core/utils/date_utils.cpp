@@ -10,6 +10,7 @@
 #include <QLocale>
 #include <QRegularExpression>
 #include <QTimeZone>
+#include <QWidget>
 #include <algorithm>
 #include <vector>
 
@@ -380,6 +381,15 @@ std::optional<int> istDayOffset(const QDateTime &moment, const QDateTime &now)
 QString apiDate(const QDate &date)
 {
     return date.isValid() ? date.toString(QStringLiteral("yyyy-MM-dd")) : QString();
+}
+
+void useIndiaLocale(QWidget *window)
+{
+    const QLocale india(QLocale::English, QLocale::India);
+    QLocale::setDefault(india);
+    // A widget takes the default when it is made; one made earlier keeps the machine's locale.
+    if (window)
+        window->setLocale(india);
 }
 
 } // namespace date_utils

@@ -23,10 +23,15 @@ class QTime;
 class QJsonArray;
 class QJsonObject;
 class QJsonValue;
+class QWidget;
 
 namespace date_utils {
 
 inline constexpr int kIstOffsetSeconds = 19800;
+
+// Makes English (India) the locale of every widget: the default for those made from now on, and
+// window's own, which the widgets already made under it and their children inherit.
+void useIndiaLocale(QWidget *window);
 
 // The moment in India time with `pattern`; empty text for null, blank or unreadable input.
 QString formatIst(const QDateTime &value,
