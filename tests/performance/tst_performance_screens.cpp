@@ -42,6 +42,25 @@ QJsonObject planOf(int id, const QString &status, const QString &name, QJsonValu
             {"days_left", daysLeft}, {"end_date", end}, {"start_date", "2025-01-01"}};
 }
 
+// The loaded-state block on show (a redraw leaves the one before until it is deleted).
+LoadedStateView *shownState(QWidget *page)
+{
+    for (LoadedStateView *state : page->findChildren<LoadedStateView *>(QStringLiteral("perfPageState")))
+        if (state->isVisible())
+            return state;
+    return nullptr;
+}
+
+// The header figures on show, as "3 active".
+QStringList statTexts(QWidget *page)
+{
+    QStringList out;
+    for (const WfStatPill *p : page->findChildren<WfStatPill *>())
+        if (p->isVisible())
+            out << p->value() + QLatin1Char(' ') + p->caption().toLower();
+    return out;
+}
+
 } // namespace
 
 class TstPerformanceScreens : public QObject
@@ -112,18 +131,24 @@ private slots:
         QVERIFY(!showsText(m_fx->window.get(), "Exception: "));
     }
 
-    // A failed reload shows the failure with Try again in place of what the screen showed
-    // (its header figures too); Try again brings the content back.
-    void failedReloadHidesTheContent_data()
+    // A reload of the view on show keeps its content while it runs; a failed one keeps the
+    // content and the header figures under the notice that they are not current, with Try
+    // again, which brings the answer and takes the notice away.
+    void failedReloadKeepsTheContent_data()
     {
         QTest::addColumn<QString>("route");
         QTest::addColumn<QString>("request");
         QTest::addColumn<QString>("shows");
         QTest::newRow("cycles") << performance_routes::performanceCycles() << "/performance-cycles/" << "FY 2025";
         QTest::newRow("my goals") << performance_routes::myGoals() << "/goals/me/" << "Hit the target";
+        QTest::newRow("my goals, cycles") << performance_routes::myGoals() << "/performance-cycles/" << "Hit the target";
+        QTest::newRow("my kra") << performance_routes::myKra() << "/kra/me/" << "Sales";
+        QTest::newRow("templates") << performance_routes::kraTemplates() << "/kra-templates/" << "Sales template";
+        QTest::newRow("assign") << performance_routes::assignKra() << "/kra/assign/status/" << "Ravi Kumar";
+        QTest::newRow("my pip") << performance_routes::myPip() << "/pips/me/" << "Performance Improvement Plan";
         QTest::newRow("manage pip") << performance_routes::managePip() << "/pips/" << "Asha";
     }
-    void failedReloadHidesTheContent()
+    void failedReloadKeepsTheContent()
     {
         QFETCH(QString, route);
         QFETCH(QString, request);
@@ -135,17 +160,103 @@ private slots:
         QVERIFY(waitForText(m_fx->window.get(), shows));
         auto *page = m_fx->window->findChild<PerfPage *>();
         QVERIFY(page);
+        QTRY_VERIFY(!page->isLoading());
+        const QStringList figures = statTexts(page);
         m_backend->on("GET", hrms(request),
                       FakeBackend::json(500, QJsonObject{{"detail", "Performance is offline."}}));
+        m_backend->hold("GET", hrms(request));
+        const int asked = int(m_backend->requests("GET", hrms(request)).size());
         detach(page->load());
+        QVERIFY(m_backend->waitForHeld("GET", hrms(request), 1));
+        QVERIFY(showsText(page, shows));
+        m_backend->release("GET", hrms(request));
         QVERIFY(waitForText(page, "Performance is offline."));
-        QVERIFY(!showsText(page, shows));
-        QCOMPARE(child<LoadedStateView>(page, "perfPageState")->phase(),
-                 LoadedStateView::Phase::Failed);
+        LoadedStateView *state = shownState(page);
+        QVERIFY(state);
+        QCOMPARE(state->phase(), LoadedStateView::Phase::Stale);
+        QVERIFY(showsText(page, "Not current: the last load failed"));
+        QVERIFY(showsText(page, shows));
+        QCOMPARE(statTexts(page), figures);
+        QVERIFY(!showsText(page, "Could not load this"));
+        QCOMPARE(page->error(), std::optional<QString>(QStringLiteral("Performance is offline.")));
+
         answerEverything();
-        click(page, "errorRetryButton");
-        QVERIFY(waitForText(page, shows));
+        click(child<QPushButton>(state, "loadedStateStaleRetry"));
+        QTRY_VERIFY(!showsText(page, "Not current: the last load failed"));
+        QVERIFY(waitUntil([&] { return !page->isLoading() && showsText(page, shows); }));
         QVERIFY(!showsText(page, "Performance is offline."));
+        QCOMPARE(shownState(page)->phase(), LoadedStateView::Phase::Rows);
+        QCOMPARE(int(m_backend->requests("GET", hrms(request)).size()), asked + 2);
+    }
+
+    // A pick of another cycle or department loads another view: placeholders while it runs,
+    // never the rows of the one before, and when it fails the failure alone, also after Try
+    // again fails once more; the pick's answer shows once it comes.
+    void otherViewFailureShowsTheFailureAlone_data()
+    {
+        QTest::addColumn<QString>("route");
+        QTest::addColumn<QString>("request");
+        QTest::addColumn<QString>("picker");
+        QTest::addColumn<QString>("shows");
+        QTest::newRow("my goals, cycle") << performance_routes::myGoals() << "/goals/me/" << "perfCyclePicker" << "Hit the target";
+        QTest::newRow("my kra, cycle") << performance_routes::myKra() << "/kra/me/" << "perfCyclePicker" << "Sales";
+        QTest::newRow("assign, cycle") << performance_routes::assignKra() << "/kra/assign/status/" << "perfCyclePicker" << "Ravi Kumar";
+        QTest::newRow("assign, department") << performance_routes::assignKra() << "/kra/assign/status/" << "assignDepartmentPicker" << "Ravi Kumar";
+    }
+    void otherViewFailureShowsTheFailureAlone()
+    {
+        QFETCH(QString, route);
+        QFETCH(QString, request);
+        QFETCH(QString, picker);
+        QFETCH(QString, shows);
+        m_backend = perf_test::backend();
+        const auto answerTwoCycles = [this] {
+            answerEverything();
+            m_backend->on("GET", hrms("/performance-cycles/"),
+                          FakeBackend::json(200, QJsonArray{kScreenCycles.first(),
+                                                            QJsonObject{{"id", 5}, {"name", "FY 2024"}, {"status", "CLOSED"}}}));
+            m_backend->on("GET", hrms("/departments/"),
+                          FakeBackend::json(200, QJsonArray{QJsonObject{{"id", 1}, {"name", "Sales"}}}));
+        };
+        answerTwoCycles();
+        m_fx = perf_test::window();
+        m_fx->pushRoute(route);
+        QVERIFY(waitForText(m_fx->window.get(), shows));
+        auto *page = m_fx->window->findChild<PerfPage *>();
+        QVERIFY(page);
+        QTRY_VERIFY(!page->isLoading());
+        const QString offline = QStringLiteral("Performance is offline.");
+        m_backend->on("GET", hrms(request), FakeBackend::json(500, QJsonObject{{"detail", offline}}));
+        m_backend->hold("GET", hrms(request));
+        emit child<SearchableDropdown>(page, picker)->changed(QVariant(qlonglong(picker == u"perfCyclePicker" ? 5 : 1)));
+        QVERIFY(m_backend->waitForHeld("GET", hrms(request), 1));
+        QTest::qWait(20);
+        QVERIFY(!showsText(page, shows));
+        m_backend->release("GET", hrms(request));
+        QVERIFY(waitForText(page, offline));
+        const auto failedAlone = [&] {
+            LoadedStateView *state = shownState(page);
+            return state && state->phase() == LoadedStateView::Phase::Failed &&
+                   !showsText(page, shows) && !showsText(page, "Not current: the last load failed") &&
+                   statTexts(page).isEmpty();
+        };
+        QVERIFY(failedAlone());
+        // Try again is a reload of the picked view: it failing again still shows nothing of
+        // the view before.
+        const int asked = int(m_backend->requests("GET", hrms(request)).size());
+        click(child<QPushButton>(shownState(page), "errorRetryButton"));
+        QVERIFY(m_backend->waitForReplies("GET", hrms(request), asked + 1));
+        QVERIFY(waitUntil([&] { return !page->isLoading(); }));
+        QTRY_VERIFY(failedAlone());
+        answerTwoCycles();
+        click(child<QPushButton>(shownState(page), "errorRetryButton"));
+        QVERIFY(waitUntil([&] { return !page->isLoading() && showsText(page, shows); }));
+        QCOMPARE(shownState(page)->phase(), LoadedStateView::Phase::Rows);
+        const RecordedRequest last = m_backend->requests("GET", hrms(request)).last();
+        if (picker == u"perfCyclePicker")
+            QCOMPARE(last.query.queryItemValue("cycle"), QStringLiteral("5"));
+        else
+            QCOMPARE(last.query.queryItemValue("department"), QStringLiteral("1"));
     }
 
     // The newest load wins: an older answer arriving last changes nothing.

@@ -14,26 +14,33 @@ using perf_page::text;
 QCoro::Task<> PerfCyclePage::pickCycle(qint64 cycleId)
 {
     m_picked = cycleId;
-    co_await load();
+    m_cycle = cycleId; // the picker names the pick while it loads
+    co_await load(LoadedStateView::LoadKind::OtherView);
 }
 
-QCoro::Task<bool> PerfCyclePage::fetchCycles(int run, bool runningFirst)
+QCoro::Task<std::optional<PerfCyclePage::CycleChoice>> PerfCyclePage::fetchCycles(int run,
+                                                                                 bool runningFirst)
 {
     // The screen may close while an answer is on its way.
     QPointer<QObject> self(this);
     auto cyclesTask = HrmsService::fetchPerformanceCycles();
     const QJsonArray cycles = co_await std::move(cyclesTask);
     if (!self || superseded(run))
-        co_return false;
-    m_cycles = cycles;
-    m_cycle.reset();
+        co_return std::nullopt;
+    CycleChoice choice{cycles, std::nullopt};
     if (m_picked)
-        for (const QJsonValue &v : std::as_const(m_cycles))
+        for (const QJsonValue &v : cycles)
             if (id(v.toObject().value(QStringLiteral("id"))) == m_picked)
-                m_cycle = m_picked;
-    if (!m_cycle)
-        m_cycle = perf_page::chooseCycle(m_cycles, runningFirst);
-    co_return true;
+                choice.shown = m_picked;
+    if (!choice.shown)
+        choice.shown = perf_page::chooseCycle(cycles, runningFirst);
+    co_return choice;
+}
+
+void PerfCyclePage::takeCycles(const CycleChoice &choice)
+{
+    m_cycles = choice.cycles;
+    m_cycle = choice.shown;
 }
 
 QWidget *PerfCyclePage::cyclePicker()

@@ -12,15 +12,25 @@ class PerfCyclePage : public PerfPage
     Q_OBJECT
 public:
     std::optional<qint64> chosenCycle() const { return m_cycle; }
-    // Keeps the pick across reloads and loads the cycle.
+    // Keeps the pick across reloads and loads the cycle (another view: the content of the
+    // cycle shown before never stands for it).
     virtual QCoro::Task<> pickCycle(qint64 id);
 
 protected:
     using PerfPage::PerfPage;
 
-    // Reads the cycles and takes the one to show: the pick while the list still has it, else
-    // the opening choice. False when the screen closed or a newer load started meanwhile.
-    QCoro::Task<bool> fetchCycles(int run, bool runningFirst);
+    // The cycles read and the one to show: the pick while the list still has it, else the
+    // opening choice.
+    struct CycleChoice
+    {
+        QJsonArray cycles;
+        std::optional<qint64> shown;
+    };
+    // Reads the cycles; none when the screen closed or a newer load started meanwhile. The
+    // screen takes them with takeCycles once the rest of its load has come, so a failed
+    // reload leaves the cycle on show with its content.
+    QCoro::Task<std::optional<CycleChoice>> fetchCycles(int run, bool runningFirst);
+    void takeCycles(const CycleChoice &choice);
     // The picker box over the cycles; a pick other than the shown cycle goes to pickCycle.
     QWidget *cyclePicker();
     // The picker, once there are cycles.

@@ -105,12 +105,19 @@ PerfPage::PerfPage(const QString &objectName, const QString &title, const QStrin
     });
 }
 
-QCoro::Task<> PerfPage::load()
+QCoro::Task<> PerfPage::load(LoadedStateView::LoadKind kind)
 {
     QPointer<PerfPage> self(this);
     const int run = ++m_run;
+    if (kind == LoadedStateView::LoadKind::OtherView) {
+        m_heldIsShown = false;
+        m_heldAnswered = false;
+        m_stale = false;
+    }
     m_loading = true;
-    m_error.reset();
+    // Content not current keeps its notice while it is read again.
+    if (!m_stale)
+        m_error.reset();
     render();
     std::optional<QString> failure;
     try {
@@ -122,6 +129,13 @@ QCoro::Task<> PerfPage::load()
     if (!self || run != m_run)
         co_return;
     m_error = failure;
+    if (failure) {
+        m_stale = m_heldAnswered && hasContent();
+    } else {
+        m_heldIsShown = true;
+        m_heldAnswered = true;
+        m_stale = false;
+    }
     if (!m_live->isLive())
         co_return;
     m_loading = false;
@@ -161,9 +175,11 @@ void PerfPage::render()
         bar->show();
         column->addWidget(barHolder);
     }
-    const bool spinning = m_loading && !hasContent();
+    // Nothing of the content on show: a load of another view, or a failure that keeps none.
+    const bool stale = m_error && m_stale;
+    const bool bare = m_error ? !stale : (m_loading && !(m_heldIsShown && hasContent()));
     QWidget *rows = nullptr;
-    if (spinning || m_error) {
+    if (bare) {
         rows = new QWidget;
     } else if (hasContent() && contentScrolls()) {
         rows = content();
@@ -180,8 +196,8 @@ void PerfPage::render()
         pullable(scroll);
         rows = scroll;
     }
-    // Loading (the skeleton), the failure with Try again, or the content; a reload over
-    // content keeps it on show.
+    // Loading (the skeleton), the failure with Try again, or the content; a reload keeps it
+    // on show, and a failed one keeps it under the notice that it is not current.
     auto *state = new LoadedStateView(rows);
     state->setObjectName(QStringLiteral("perfPageState"));
     state->setLoadingWidget(new WfSkeletonList(4, 96));
@@ -191,10 +207,15 @@ void PerfPage::render()
             detach(self->load());
     });
     const int shown = state->begin();
-    if (m_error)
-        state->fail(shown, *m_error);
-    else if (!spinning)
+    if (!bare) {
         state->succeed(shown, 1); // the screen words an empty answer itself
+        if (stale)
+            state->fail(state->beginReload(), *m_error);
+        if (m_loading)
+            state->beginReload();
+    } else if (m_error) {
+        state->fail(shown, *m_error);
+    }
     column->addWidget(state, 1);
     // 1440 of content between 16-point gutters; wider windows centre it.
     holder->setMaximumWidth(1472);
@@ -204,7 +225,7 @@ void PerfPage::render()
     o.subtitle = m_subtitle;
     o.body = body;
     o.actions = actions();
-    if (!spinning && !m_error)
+    if (!bare)
         o.stats = stats();
     o.floatingAction = floatingAction();
     auto *page = new WorkforceScaffold(o, this);

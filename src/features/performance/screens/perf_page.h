@@ -4,6 +4,8 @@
 // loads after the first frame while still shown, and shows placeholders, the failure (the
 // server's text) with a retry, an empty view or what the screen builds from its load.
 
+#include "core/widgets/loaded_state.h"
+
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QWidget>
@@ -28,9 +30,12 @@ class PerfPage : public QWidget
 public:
     bool isLoading() const { return m_loading; }
     std::optional<QString> error() const { return m_error; }
-    // Runs the screen's load; the newest load wins. A failure is shown in place of the content
-    // (what is held stays in memory, hidden until a load succeeds).
-    QCoro::Task<> load();
+    // Runs the screen's load; the newest load wins. A reload of the view on show (a refresh,
+    // Try again, back to the page, after a save) keeps the content on show while it runs, and
+    // when it fails keeps it under the notice that it is not current. A load of another view
+    // (another cycle or department) shows placeholders, and its failure the failure alone:
+    // what is held stays in memory, hidden until a load succeeds.
+    QCoro::Task<> load(LoadedStateView::LoadKind kind = LoadedStateView::LoadKind::SameView);
 
 signals:
     void loaded();
@@ -75,6 +80,9 @@ private:
     QString m_subtitle;
     bool m_loading = true;
     std::optional<QString> m_error;
+    bool m_heldIsShown = true;  // what is held belongs to the view on show
+    bool m_heldAnswered = false; // ... and is an answer to a load of it
+    bool m_stale = false;        // the failure keeps the held content on show, not current
     int m_run = 0;
 };
 

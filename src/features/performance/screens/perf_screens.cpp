@@ -132,16 +132,19 @@ QCoro::Task<> MyGoalsScreen::fetch()
     QPointer<QObject> self(this);
     const int run = fetchRun(); // a newer load drops this one's answers
     auto cyclesTask = fetchCycles(run, false);
-    if (!co_await std::move(cyclesTask))
+    const std::optional<CycleChoice> choice = co_await std::move(cyclesTask);
+    if (!choice)
         co_return;
-    m_goals = {};
-    if (m_cycle) {
-        auto goalsTask = HrmsService::fetchMyGoals(m_cycle);
-        const QJsonArray goals = co_await std::move(goalsTask);
+    QJsonArray goals;
+    if (choice->shown) {
+        auto goalsTask = HrmsService::fetchMyGoals(choice->shown);
+        const QJsonArray answer = co_await std::move(goalsTask);
         if (!self || superseded(run))
             co_return;
-        m_goals = goals;
+        goals = answer;
     }
+    takeCycles(*choice);
+    m_goals = goals;
 }
 
 QWidget *MyGoalsScreen::content()
@@ -184,17 +187,20 @@ QCoro::Task<> MyKraScreen::fetch()
     QPointer<QObject> self(this);
     const int run = fetchRun(); // a newer load drops this one's answers
     auto cyclesTask = fetchCycles(run, false);
-    if (!co_await std::move(cyclesTask))
+    const std::optional<CycleChoice> choice = co_await std::move(cyclesTask);
+    if (!choice)
         co_return;
-    m_kras = {};
-    m_score.reset();
-    if (!m_cycle)
-        co_return;
-    auto kraTask = HrmsService::fetchMyKra(m_cycle);
-    const QJsonObject answer = co_await std::move(kraTask);
-    if (!self || superseded(run))
-        co_return;
+    QJsonObject answer;
+    if (choice->shown) {
+        auto kraTask = HrmsService::fetchMyKra(choice->shown);
+        const QJsonObject got = co_await std::move(kraTask);
+        if (!self || superseded(run))
+            co_return;
+        answer = got;
+    }
+    takeCycles(*choice);
     m_kras = answer.value(QStringLiteral("kras")).toArray();
+    m_score.reset();
     if (answer.value(QStringLiteral("score")).isDouble())
         m_score = answer.value(QStringLiteral("score")).toDouble();
 }
@@ -544,13 +550,13 @@ void AssignKraScreen::setSearch(const QString &search)
 QCoro::Task<> AssignKraScreen::pickCycle(qint64 cycleId)
 {
     m_cycle = cycleId;
-    co_await load();
+    co_await load(LoadedStateView::LoadKind::OtherView);
 }
 
 QCoro::Task<> AssignKraScreen::pickDepartment(std::optional<qint64> departmentId)
 {
     m_department = departmentId;
-    co_await load();
+    co_await load(LoadedStateView::LoadKind::OtherView);
 }
 
 QWidget *AssignKraScreen::toolbar()
