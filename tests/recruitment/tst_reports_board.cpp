@@ -130,54 +130,9 @@ private slots:
         sheet->dismiss();
     }
 
-    // A failed reload shows the failure with "Try again" and nothing of the last answer, also
-    // on a page that keeps its last answer on show while it reloads; Try again loads again.
-    void failedReloadHidesTheLastAnswer_data()
-    {
-        QTest::addColumn<bool>("board");
-        QTest::newRow("open positions") << true;
-        QTest::newRow("reports, kept while reloading") << false;
-    }
-    void failedReloadHidesTheLastAnswer()
-    {
-        QFETCH(bool, board);
-        m_backend = recruit_test::backend({"hrms_recruitment_view"});
-        const QString path = hrms(board ? "/job-postings/" : "/recruitment/reports/");
-        const FakeBackend::Response good =
-            board ? FakeBackend::json(200, QJsonArray{recruit_test::posting(1, "Shown role")})
-                  : FakeBackend::json(200, QJsonObject{{"interviewers", QJsonArray{QJsonObject{
-                                                            {"name", "Ravi"}, {"code", "E1"}, {"average_score", 4}}}}});
-        m_backend->onSequence("GET", path,
-                              {good, FakeBackend::json(500, QJsonObject{{"detail", "Recruitment is down"}}), good});
-        m_fx = recruit_test::window(QSize(1300, 900));
-        RecruitPage *screen = board ? static_cast<RecruitPage *>(m_fx->push<recruitment::OpenPositionsBoard>(recruitment_routes::openPositions()))
-                                    : m_fx->push<RecruitmentReportsScreen>(recruitment_routes::reports());
-        QVERIFY(screen);
-        const QString earlier = board ? QStringLiteral("Shown role") : QStringLiteral("Ravi (E1)");
-        QVERIFY(waitForText(screen, earlier));
-        auto *scaffold = screen->findChild<WorkforceScaffold *>();
-        QVERIFY(scaffold);
-        const bool hadFigures = scaffold->statStrip() != nullptr;
-
-        detach(screen->load());
-        QTRY_COMPARE(screen->state()->phase(), LoadedStateView::Phase::Failed);
-        QCOMPARE(screen->error(), std::optional<QString>(QStringLiteral("Recruitment is down")));
-        QVERIFY(waitForText(screen->state(), QStringLiteral("Recruitment is down")));
-        QVERIFY(showsText(screen->state(), QStringLiteral("Could not load this")));
-        QCOMPARE(findChildWidget<QPushButton>(screen->state(), "errorRetryButton")->text(), QStringLiteral("Try again"));
-        QVERIFY(!showsText(screen, earlier));
-        QVERIFY(!scaffold->statStrip()); // no figures of the last answer either
-        QVERIFY(screen->reloadButton()->isEnabled());
-
-        click(screen->state(), QStringLiteral("errorRetryButton"));
-        QVERIFY(waitForText(screen, earlier));
-        QCOMPARE(m_backend->requests("GET", path).size(), 3);
-        QCOMPARE(scaffold->statStrip() != nullptr, hadFigures);
-    }
-
-    // An older answer arriving after a newer one never replaces it; an answer that comes after
-    // the page's time limit changes nothing.
-    void newestLoadWinsAndALateAnswerLoses()
+    // An older answer arriving after a newer one never replaces it (an answer that comes after
+    // the page's time limit: TstRecruitReload).
+    void newestLoadWins()
     {
         m_backend = recruit_test::backend({});
         const QString path = hrms("/job-postings/");
@@ -198,17 +153,11 @@ private slots:
             },
         });
         QVERIFY2(raced.isEmpty(), qPrintable(raced));
-
-        const QString late = lateAnswerAfterTheLimitLoses(*m_backend, {
-            "GET", path, roles("Late role"), board->state(),
-            [&] { detach(board->load()); },
-            [&] { return !showsText(board, QStringLiteral("Late role")) && !showsText(board, QStringLiteral("Newer role")); },
-        });
-        QVERIFY2(late.isEmpty(), qPrintable(late));
-        QVERIFY(board->error().has_value());
         QVERIFY(board->reloadButton()->isEnabled());
     }
 
+    // The board filters in memory; a failed reload keeps the filtered roles under the notice
+    // that they are not current, and the filter still applies to them.
     void boardFiltersAndAFailedReloadIsShown()
     {
         m_backend = recruit_test::backend({});
@@ -229,10 +178,19 @@ private slots:
         detach(board->load());
         QTRY_VERIFY(board->error().has_value());
         QVERIFY(waitForText(board, QStringLiteral("Board is down")));
-        QCOMPARE(board->state()->phase(), LoadedStateView::Phase::Failed);
-        QVERIFY(showsText(board->state(), QStringLiteral("Could not load this")));
-        QVERIFY(board->findChildren<QWidget *>(QStringLiteral("positionCard")).isEmpty() ||
-                !board->findChildren<QWidget *>(QStringLiteral("positionCard")).first()->isVisible());
+        QCOMPARE(board->state()->phase(), LoadedStateView::Phase::Stale);
+        QVERIFY(showsText(board->state(), QStringLiteral("Not current: the last load failed")));
+        const auto cardsShown = [board] {
+            int n = 0;
+            for (QWidget *w : board->findChildren<QWidget *>(QStringLiteral("positionCard")))
+                n += w->isVisible() ? 1 : 0;
+            return n;
+        };
+        QTRY_COMPARE(cardsShown(), 3);
+        board->chooseDepartment(QStringLiteral("Sales"));
+        QTRY_COMPARE(cardsShown(), 3);
+        QCOMPARE(board->filtered().size(), 3);
+        QCOMPARE(board->state()->phase(), LoadedStateView::Phase::Stale);
     }
 
 private:

@@ -57,8 +57,9 @@ QCoro::Task<> CandidateDetailScreen::prepare()
 QCoro::Task<std::function<void()>> CandidateDetailScreen::fetch()
 {
     QPointer<CandidateDetailScreen> self(this);
-    // The body drawn before this load is about to go: the notes editor stays with the page.
-    if (m_notesBox)
+    // The body drawn before this load goes unless the load keeps it on show: the notes editor
+    // stays with the page.
+    if (m_notesBox && !state()->showsRows())
         m_notesBox->setParent(this);
     const qint64 id = intOf(m_candidate.value(QStringLiteral("id")));
     auto t = HrmsService::fetchCandidate(id);

@@ -84,13 +84,13 @@ void CandidateListScreen::setStageFilter(const QString &stage)
     if (stage == m_stage)
         return;
     m_stage = stage;
-    detach(load());
+    detach(load(LoadedStateView::LoadKind::OtherView));
 }
 
 void CandidateListScreen::setPostingFilter(std::optional<qint64> postingId)
 {
     m_posting = m_pipeline ? m_pipeline : postingId;
-    detach(load());
+    detach(load(LoadedStateView::LoadKind::OtherView));
 }
 
 void CandidateListScreen::clearFilters()
@@ -99,7 +99,7 @@ void CandidateListScreen::clearFilters()
         m_search->controller()->clear();
     m_stage.clear();
     m_posting = m_pipeline;
-    detach(load());
+    detach(load(LoadedStateView::LoadKind::OtherView));
 }
 
 QCoro::Task<std::function<void()>> CandidateListScreen::fetch()
@@ -238,8 +238,10 @@ QWidget *CandidateListScreen::filters()
         m_search->setObjectName(QStringLiteral("candidateSearch"));
         m_search->setDense(true);
         connect(m_search, &SmartSearchField::changed, this, [this] { showCountLine(); });
-        connect(m_search, &SmartSearchField::submitted, this, [this] { detach(load()); });
-        connect(m_search, &SmartSearchField::cleared, this, [this] { detach(load()); });
+        connect(m_search, &SmartSearchField::submitted, this,
+                [this] { detach(load(LoadedStateView::LoadKind::OtherView)); });
+        connect(m_search, &SmartSearchField::cleared, this,
+                [this] { detach(load(LoadedStateView::LoadKind::OtherView)); });
         col->addWidget(m_search);
         m_postingPick = new SearchableDropdown;
         m_postingPick->setObjectName(QStringLiteral("candidatePostingFilter"));

@@ -114,7 +114,7 @@ void InterviewListScreen::pick(Filter filter)
     if (filter == m_filter)
         return;
     m_filter = filter;
-    detach(load());
+    detach(load(LoadedStateView::LoadKind::OtherView));
 }
 
 QCoro::Task<std::function<void()>> InterviewListScreen::fetch()

@@ -52,7 +52,8 @@ RecruitPage::RecruitPage(const QString &objectName, const QString &title,
     m_state->setCloudFailureLook();
     connect(m_state, &LoadedStateView::retryRequested, this, [this] { detach(load()); });
     connect(m_state, &LoadedStateView::phaseChanged, this, [this](LoadedStateView::Phase phase) {
-        if (phase == LoadedStateView::Phase::Failed) // the time limit included
+        // A load's end by the time limit is drawn too.
+        if (phase == LoadedStateView::Phase::Failed || phase == LoadedStateView::Phase::Stale)
             refresh();
     });
     QTimer::singleShot(0, this, [this] {
@@ -104,6 +105,8 @@ bool RecruitPage::isLoading() const
 
 std::optional<QString> RecruitPage::error() const
 {
+    if (m_state->phase() == LoadedStateView::Phase::Stale)
+        return m_state->message();
     return state_holder::failure(m_state);
 }
 
@@ -143,15 +146,15 @@ QCoro::Task<> RecruitPage::start()
     co_await std::move(t);
 }
 
-QCoro::Task<> RecruitPage::load()
+QCoro::Task<> RecruitPage::load(LoadedStateView::LoadKind kind)
 {
     if (m_denied)
         co_return;
     QPointer<RecruitPage> self(this);
     m_loadStarted = true;
-    m_keeping = keepsContentWhileLoading() && m_state->phase() == LoadedStateView::Phase::Rows;
-    m_state->setKeepsRowsWhileLoading(m_keeping);
-    const int ticket = m_state->begin();
+    m_state->setKeepsRowsWhileLoading(keepsContentWhileLoading());
+    const int ticket = m_state->begin(kind);
+    m_keeping = m_state->showsRows();
     refresh();
     std::function<void()> apply;
     std::optional<QString> failure;
@@ -226,6 +229,9 @@ void RecruitPage::refresh()
     QWidget *filterPanel = nullptr;
     const LoadedStateView::Phase phase = m_state->phase();
     const bool loading = state_holder::loading(m_state);
+    // An answer on show: fresh, not current after a failed reload, or kept while one runs.
+    const bool shown = state_holder::answered(m_state) || phase == LoadedStateView::Phase::Stale ||
+                       (phase == LoadedStateView::Phase::Loading && m_keeping);
     if (m_denied) {
         if (!m_deniedBody) {
             m_deniedBody = new WfEmpty(QStringLiteral("lock"), QStringLiteral("No access"), deniedText());
@@ -236,8 +242,7 @@ void RecruitPage::refresh()
         m_deniedBody->show();
     } else if (!m_loadStarted) {
         body = new WfSkeletonList(skeletonRows(), skeletonHeight());
-    } else if (state_holder::answered(m_state) ||
-               (phase == LoadedStateView::Phase::Loading && m_keeping)) {
+    } else if (shown) {
         filterPanel = filters();
         m_drawnColumns = columns();
         body = content();
@@ -246,7 +251,7 @@ void RecruitPage::refresh()
     }
     m_line->setVisible(!m_denied && phase == LoadedStateView::Phase::Loading && m_keeping);
     m_reload->setEnabled(!m_denied && !loading);
-    m_scaffold->setStats(m_denied || !state_holder::answered(m_state) ? QList<WfStat>{} : stats());
+    m_scaffold->setStats(m_denied || !shown ? QList<WfStat>{} : stats());
     if (m_fab)
         m_fab->setVisible(!m_denied);
     if (m_filters && m_filters != filterPanel) {

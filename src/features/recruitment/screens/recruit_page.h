@@ -2,10 +2,13 @@
 
 // The frame of the recruitment pages: a workforce page that checks the user's view right on
 // entry (a page the user may not see says so with 403 and loads nothing), loads after the
-// first frame while shown, and shows placeholders, a failure with "Try again" (never the rows
-// of an earlier answer), or what the page builds from its last answer. Only the newest load's
-// answer is applied.
+// first frame while shown, and shows placeholders, a failure with "Try again", or what the
+// page builds from its last answer. A failed reload of the view on show keeps that answer
+// under the notice that it is not current; a failed first load or load of another filter
+// shows the failure alone, never the rows of an earlier answer. Only the newest load's answer
+// is applied.
 
+#include "core/widgets/loaded_state.h"
 #include "features/hrms_client/widgets/workforce_ui.h"
 
 #include <QPointer>
@@ -16,7 +19,6 @@
 #include <qcoro/qcorotask.h>
 
 class LiveState;
-class LoadedStateView;
 class QProgressBar;
 class QAbstractButton;
 class QPushButton;
@@ -29,10 +31,14 @@ class RecruitPage : public QWidget
 public:
     bool isLoading() const;
     bool isDenied() const { return m_denied; }
+    // The last load's failure, shown alone or over the answer kept not current.
     std::optional<QString> error() const;
     LoadedStateView *state() const { return m_state; }
     // Runs a load; completes once its answer (or failure) is applied or dropped as stale.
-    QCoro::Task<> load();
+    // SameView (Reload, Try again, a pull, after a save) keeps the answer on show while it
+    // runs and, when it fails, under the notice; OtherView (a filter or period changed) does
+    // not.
+    QCoro::Task<> load(LoadedStateView::LoadKind kind = LoadedStateView::LoadKind::SameView);
     QAbstractButton *reloadButton() const { return m_reload; }
 
     static QString deniedText();

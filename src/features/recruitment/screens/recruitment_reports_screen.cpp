@@ -105,7 +105,7 @@ void RecruitmentReportsScreen::setPosting(std::optional<qint64> postingId)
 {
     m_posting = postingId;
     updateSubtitle();
-    detach(load());
+    detach(load(LoadedStateView::LoadKind::OtherView));
 }
 
 QString RecruitmentReportsScreen::periodLabel() const
@@ -183,7 +183,7 @@ QWidget *RecruitmentReportsScreen::filters()
         QMetaObject::invokeMethod(this, [this, r] {
             if (r != R::Custom) {
                 setRange(r);
-                detach(load());
+                detach(load(LoadedStateView::LoadKind::OtherView));
                 return;
             }
             QPointer<RecruitmentReportsScreen> self(this);
@@ -198,7 +198,7 @@ QWidget *RecruitmentReportsScreen::filters()
                 if (!self || !to)
                     co_return;
                 self->setRange(R::Custom, *from, *to);
-                co_await self->load();
+                co_await self->load(LoadedStateView::LoadKind::OtherView);
             }(self));
         }, Qt::QueuedConnection);
     });
