@@ -2,7 +2,8 @@
 
 // The frame of the simpler performance screens: a workforce page that draws its initial state,
 // loads after the first frame while still shown, and shows placeholders, the failure (the
-// server's text) with a retry, an empty view or what the screen builds from its load.
+// server's text) with a retry, an empty view or what the screen builds from its load; a failed
+// reload keeps what it built under the notice that it is not current.
 
 #include "core/widgets/loaded_state.h"
 
@@ -29,6 +30,7 @@ class PerfPage : public QWidget
     Q_OBJECT
 public:
     bool isLoading() const { return m_loading; }
+    // The last load's failure, shown alone or over the content kept not current.
     std::optional<QString> error() const { return m_error; }
     // Runs the screen's load; the newest load wins. A reload of the view on show (a refresh,
     // Try again, back to the page, after a save) keeps the content on show while it runs, and
