@@ -19,7 +19,7 @@ QCoro::Task<> PerfCyclePage::pickCycle(qint64 cycleId)
 }
 
 QCoro::Task<std::optional<PerfCyclePage::CycleChoice>> PerfCyclePage::fetchCycles(int run,
-                                                                                 bool runningFirst)
+                                                                                  bool runningFirst)
 {
     // The screen may close while an answer is on its way.
     QPointer<QObject> self(this);

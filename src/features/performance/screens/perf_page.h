@@ -82,7 +82,7 @@ private:
     QString m_subtitle;
     bool m_loading = true;
     std::optional<QString> m_error;
-    bool m_heldIsShown = true;  // what is held belongs to the view on show
+    bool m_heldIsShown = true;   // what is held belongs to the view on show
     bool m_heldAnswered = false; // ... and is an answer to a load of it
     bool m_stale = false;        // the failure keeps the held content on show, not current
     int m_run = 0;
