@@ -12,15 +12,21 @@
 #include "features/campaigns/services/target_service.h"
 #include "features/crm_client/services/client_service.h"
 #include "features/crm_client/services/crm_service.h"
+#include "features/hrms_client/services/hrms_service.h"
 #include "features/lead_followups/services/call_recording_service.h"
 #include "features/lead_followups/services/email_template_service.h"
 #include "features/lead_followups/services/mail_service.h"
+#include "features/lead_insights/services/lead_insights_service.h"
+#include "features/lead_list/services/case_form_service.h"
 #include "features/lead_list/services/follow_up_service.h"
 #include "features/lead_meetings/services/meeting_service.h"
 #include "features/lead_meetings/services/meetings_dashboard_service.h"
+#include "features/leads/models/campaign_detail.h"
+#include "features/leads/models/campaign_people.h"
 #include "features/leads/services/campaign_service.h"
 #include "features/leads/services/leads_service.h"
 #include "features/leads/services/product_catalog_service.h"
+#include "features/leads/services/recovery_service.h"
 #include "features/lms_dashboards/services/broadcast_service.h"
 #include "features/lms_dashboards/services/dashboard_service.h"
 #include "features/meetings/services/crm_meetings_service.h"
@@ -29,7 +35,10 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QTimeZone>
 #include <functional>
+#include <optional>
+#include <type_traits>
 
 namespace {
 
@@ -138,6 +147,14 @@ std::function<void(const QList<QJsonObject> &, Outcome &)> objectIds(const QStri
     return [key](const QList<QJsonObject> &items, Outcome &o) {
         for (const QJsonObject &item : items)
             o.ids << idText(item.value(key));
+    };
+}
+
+std::function<void(const QJsonArray &, Outcome &)> arrayIds()
+{
+    return [](const QJsonArray &items, Outcome &o) {
+        for (const QJsonValue &item : items)
+            o.ids << idText(item.toObject().value(QStringLiteral("id")));
     };
 }
 
@@ -380,6 +397,360 @@ QList<Call> calls()
          [] { return CRM::fetchSaleTransferShareListReport({}); });
     list("share entities", "/crm/share-entities/", [] { return CRM::fetchEntities(); });
 
+    // ---- HRMS reads: the client hands the answer on; a list keeps every item it was sent
+    const auto hrmsList = [&c](const QString &name, const QString &route,
+                               std::function<QCoro::Task<QJsonArray>()> run) {
+        c << Call{
+            name, {QStringLiteral("/hrms") + route}, Shape::List, {}, false, true, "id", {}, [run] {
+                return outcomeOf<QJsonArray>(run(), arrayIds());
+            }};
+    };
+    const auto hrmsObject = [&c](const QString &name, const QString &route,
+                                 std::function<QCoro::Task<QJsonObject>()> run) {
+        c << Call{name,
+                  {QStringLiteral("/hrms") + route},
+                  Shape::Object,
+                  {},
+                  false,
+                  false,
+                  "id",
+                  {},
+                  [run] { return outcomeOf<QJsonObject>(run(), nothing<QJsonObject>()); }};
+    };
+    using H = HrmsService;
+    hrmsObject("hrms dashboard", "/dashboard/", [] { return H::fetchDashboard({}); });
+    hrmsObject("hrms dashboard breakdown", "/dashboard/breakdown/",
+               [] { return H::fetchDashboardBreakdown({}, QStringLiteral("present")); });
+    hrmsList("hrms todos", "/todos/", [] { return H::fetchTodos({}); });
+    hrmsObject("celebration comments", "/celebrations/comments/",
+               [] { return H::fetchCelebrationComments(QStringLiteral("E1"), "birthday"); });
+    hrmsObject("my profile", "/employees/me/", [] { return H::fetchMyProfile(); });
+    hrmsList("my attendance", "/attendance/me/", [] { return H::fetchMyAttendance(12, 2026); });
+    hrmsObject("attendance regularization", "/attendance-regularizations/",
+               [] { return H::fetchAttendanceRegularization(); });
+    hrmsObject("my missed checkouts", "/missed-checkouts/",
+               [] { return H::fetchMyMissedCheckouts(); });
+    hrmsList("missed checkout queue", "/missed-checkouts/approval-queue/",
+             [] { return H::fetchMissedCheckoutQueue(); });
+    hrmsObject("all attendance", "/attendance/",
+               [] { return H::fetchAllAttendance({}, {}, {}, {}, false, 1); });
+    hrmsObject("biometric unmatched", "/attendance/biometric-unmatched/",
+               [] { return H::fetchBiometricUnmatched("2026-12-01", "2026-12-28"); });
+    hrmsList("leave types", "/leave-types/", [] { return H::fetchLeaveTypes(); });
+    hrmsList("my leave balances", "/leave-balances/me/", [] { return H::fetchMyLeaveBalances(); });
+    hrmsList("my leave requests", "/leave-requests/", [] { return H::fetchMyLeaveRequests(); });
+    hrmsList("leave approval queue", "/leave-requests/approval-queue/",
+             [] { return H::fetchLeaveApprovalQueue(); });
+    hrmsList("unpaid emergency leave", "/leave-requests/unpaid-emergency/",
+             [] { return H::fetchUnpaidEmergencyLeave(); });
+    hrmsList("my short leaves", "/short-leaves/", [] { return H::fetchMyShortLeaves(); });
+    hrmsList("short leave queue", "/short-leaves/approval-queue/",
+             [] { return H::fetchShortLeaveApprovalQueue(); });
+    hrmsObject("leave register", "/leave-register/",
+               [] { return H::fetchLeaveRegister({}, {}, {}); });
+    hrmsObject("employee leave record", "/employees/5/leave-record/",
+               [] { return H::fetchEmployeeLeaveRecord(5, 2026); });
+    hrmsList("holidays", "/holidays/", [] { return H::fetchHolidays(); });
+    hrmsObject("loss of pay days", "/payroll/lop-days/", [] { return H::fetchLopDays(12, 2026); });
+    hrmsList("job postings", "/job-postings/", [] { return H::fetchJobPostings(); });
+    hrmsList("candidates", "/candidates/", [] { return H::fetchCandidates({}); });
+    hrmsObject("candidate", "/candidates/5/", [] { return H::fetchCandidate(5); });
+    hrmsList("candidate timeline", "/candidates/5/timeline/",
+             [] { return H::fetchCandidateTimeline(5); });
+    hrmsObject("recruitment report", "/recruitment/reports/",
+               [] { return H::fetchRecruitmentReport({}, {}, {}); });
+    hrmsList("interviews", "/interviews/", [] { return H::fetchInterviews(); });
+    hrmsObject("interviews pending", "/interviews/pending/",
+               [] { return H::fetchInterviewPending(); });
+    hrmsList("pending onboarding", "/employees/onboarding/pending/",
+             [] { return H::fetchPendingOnboarding(); });
+    hrmsObject("offboarding", "/offboarding/", [] { return H::fetchOffboarding(); });
+    hrmsObject("exit", "/employees/5/exit/", [] { return H::fetchExit(5); });
+    hrmsList("salary structures", "/salary-structures/",
+             [] { return H::fetchSalaryStructures(5); });
+    hrmsObject("payroll preview", "/payroll/preview/",
+               [] { return H::fetchPayrollPreview(12, 2026); });
+    hrmsList("payslips", "/payslips/", [] { return H::fetchPayslips(12, 2026); });
+    hrmsList("my payslips", "/payslips/me/", [] { return H::fetchMyPayslips(); });
+    hrmsObject("payslip", "/payslips/5/", [] { return H::fetchPayslip(5); });
+    c << Call{
+        "organisations", {"/auth/organisations/"}, Shape::List, {}, false, true, "id", {}, [] {
+            return outcomeOf<QJsonArray>(H::fetchOrganisations(), arrayIds());
+        }};
+    c << Call{"organisation users",
+              {"/auth/organisations/5/"},
+              Shape::ListUnder,
+              "users",
+              false,
+              true,
+              "id",
+              {},
+              [] { return outcomeOf<QJsonArray>(H::fetchOrganisationUsers(5), arrayIds()); }};
+    hrmsList("performance cycles", "/performance-cycles/",
+             [] { return H::fetchPerformanceCycles(); });
+    hrmsList("KRA templates", "/kra-templates/", [] { return H::fetchKraTemplates(); });
+    hrmsObject("my KRA", "/kra/me/", [] { return H::fetchMyKra({}); });
+    hrmsList("my goals", "/goals/me/", [] { return H::fetchMyGoals({}); });
+    hrmsList("my reviews", "/performance-reviews/me/", [] { return H::fetchMyReviews(); });
+    hrmsList("reviews of a person", "/performance-reviews/", [] { return H::fetchReviewsFor(5); });
+    hrmsObject("PIPs", "/pips/", [] { return H::fetchPips(); });
+    hrmsObject("my PIPs", "/pips/me/", [] { return H::fetchMyPips(); });
+    hrmsObject("PIP", "/pips/5/", [] { return H::fetchPip(5); });
+    hrmsList("my reimbursements", "/reimbursements/", [] { return H::fetchMyReimbursements(); });
+    hrmsList("all reimbursements", "/reimbursements/all/",
+             [] { return H::fetchAllReimbursements(); });
+    hrmsList("reimbursement queue", "/reimbursements/approval-queue/",
+             [] { return H::fetchReimbursementApprovalQueue(); });
+    hrmsList("reimbursement meetings", "/reimbursements/meetings/",
+             [] { return H::fetchReimbursementMeetings(); });
+    hrmsList("reimbursement policy", "/reimbursements/policy/",
+             [] { return H::fetchReimbursementPolicy(); });
+    hrmsList("assets", "/assets/", [] { return H::fetchAssets(); });
+    hrmsObject("asset", "/assets/5/", [] { return H::fetchAsset(5); });
+    hrmsObject("my asset requests", "/asset-requests/", [] { return H::fetchMyAssetRequests(); });
+    hrmsList("asset request queue", "/asset-requests/queue/",
+             [] { return H::fetchAssetRequestQueue(QStringLiteral("PENDING")); });
+    hrmsObject("employee asset record", "/employees/5/asset-record/",
+               [] { return H::fetchEmployeeAssetRecord(5); });
+    hrmsList("asset policies", "/asset-policies/", [] { return H::fetchAssetPolicies(); });
+    hrmsList("employees", "/employees/", [] { return H::fetchEmployees(); });
+    hrmsObject("employee", "/employees/5/", [] { return H::fetchEmployee(5); });
+    hrmsList("team members", "/employees/team/", [] { return H::fetchTeamMembers(); });
+    hrmsObject("org chart", "/org-chart/", [] { return H::fetchOrgChart(); });
+    hrmsList("HRMS roles", "/org-chart/hrms-roles/", [] { return H::fetchHrmsRoles(); });
+    hrmsList("departments", "/departments/", [] { return H::fetchDepartments(); });
+    hrmsList("designations", "/designations/", [] { return H::fetchDesignations(); });
+    hrmsList("sub-roles", "/sub-roles/", [] { return H::fetchSubRoles(); });
+    hrmsObject("my documents", "/employee-documents/mine/", [] { return H::fetchMyDocuments(); });
+    hrmsObject("document roster", "/employee-documents/employees/",
+               [] { return H::fetchDocumentRoster(); });
+    hrmsList("document corrections", "/employee-documents/corrections/",
+             [] { return H::fetchDocumentCorrections(QStringLiteral("PENDING")); });
+    hrmsList("company documents", "/documents/", [] { return H::fetchCompanyDocuments(); });
+    hrmsObject("training programmes", "/training/programs/",
+               [] { return H::fetchTrainingPrograms(); });
+    hrmsObject("training programme", "/training/programs/5/",
+               [] { return H::fetchTrainingProgram(5); });
+    hrmsObject("training reports", "/training/reports/", [] { return H::fetchTrainingReports(); });
+    hrmsObject("learning material", "/learning-material/",
+               [] { return H::fetchLearningMaterial(); });
+
+    // ---- LMS reads not above
+    const auto objectList = [&c](const QString &name, const QString &route, bool records,
+                                 std::function<QCoro::Task<QList<QJsonObject>>()> run) {
+        c << Call{
+            name, {route}, Shape::List,
+            {},   records, true,
+            "id", {},      [run] { return outcomeOf<QList<QJsonObject>>(run(), objectIds()); }};
+    };
+    objectList("leads to hand over", "/leads/departed-handover/", true,
+               [] { return LeadsService::fetchDepartedHandover(); });
+    objectList("LMS assignees", "/lms-assignees/", true,
+               [] { return LeadsService::fetchLmsAssignees(); });
+    objectList("TLs", "/tls/", true, [] { return LeadsService::fetchTLs(); });
+    objectList("a lead's follow-ups", "/lead-followups/41/", false,
+               [] { return LeadsService::fetchFollowUps(41); });
+    objectList("onboarded associates", "/crm/reonboard/associates/", true,
+               [] { return LeadsService::fetchOnboardedAssociates(); });
+    objectList("target assignees", "/targets/assignees/", true,
+               [] { return TargetService::fetchAssignees(); });
+    c << Call{"lost leads", {"/leads/lost/"}, Shape::List, {}, true, true, "id", {}, [] {
+                  return outcomeOf<json::ListResult<Lead>>(LeadsService::fetchLostLeads(),
+                                                           resultIds<Lead>());
+              }};
+    c << Call{"lead timeline",
+              {"/lead-detail/41/"},
+              Shape::ListUnder,
+              "timeline",
+              true,
+              false,
+              "id",
+              {},
+              [] {
+                  return outcomeOf<QList<LeadTimelineEntry>>(LeadsService::fetchLeadTimeline(41),
+                                                             nothing<QList<LeadTimelineEntry>>());
+              }};
+    c << Call{
+        "campaign detail", {"/leads/campaigns/5/"}, Shape::Object, {}, false, false, "id", {}, [] {
+            return outcomeOf<CampaignDetail>(CampaignService::fetchCampaignDetail(5),
+                                             nothing<CampaignDetail>());
+        }};
+    c << Call{"campaign people",
+              {"/leads/campaigns/people/"},
+              Shape::Object,
+              {},
+              false,
+              false,
+              "id",
+              {},
+              [] {
+                  return outcomeOf<CampaignPeople>(CampaignService::fetchPeople(),
+                                                   nothing<CampaignPeople>());
+              }};
+    c << Call{"recovery case", {"/recovery/41/"}, Shape::Object, {}, false, false, "id", {}, [] {
+                  return outcomeOf<std::optional<RecoveryCase>>(
+                      RecoveryService::fetchCase(41), nothing<std::optional<RecoveryCase>>());
+              }};
+    c << Call{"unlisted case form",
+              {"/unlisted-case/41/"},
+              Shape::Object,
+              {},
+              false,
+              false,
+              "id",
+              {},
+              [] {
+                  return outcomeOf<UnlistedCaseForm>(UnlistedCaseService::fetch(41),
+                                                     nothing<UnlistedCaseForm>());
+              }};
+    c << Call{"lead insights", {"/leads/insights/"}, Shape::Object, {}, false, false, "id", {}, [] {
+                  return outcomeOf<LeadInsights>(LeadInsightsService::fetch(InsightsQuery{}),
+                                                 nothing<LeadInsights>());
+              }};
+    c << Call{"a lead's follow-up dashboard",
+              {"/followups/dashboard/"},
+              Shape::Object,
+              {},
+              false,
+              false,
+              "id",
+              {},
+              [] {
+                  return outcomeOf<FollowUpDashboard>(FollowUpService::fetchDetailedFollowUps(41),
+                                                      nothing<FollowUpDashboard>());
+              }};
+    const auto lmsObject = [&c](const QString &name, const QString &route,
+                                std::function<QCoro::Task<QJsonObject>()> run) {
+        c << Call{
+            name, {route}, Shape::Object,
+            {},   false,   false,
+            "id", {},      [run] { return outcomeOf<QJsonObject>(run(), nothing<QJsonObject>()); }};
+    };
+    lmsObject("pipeline breakdown", "/pipeline/",
+              [] { return DashboardService::fetchPipelineBreakdown(); });
+    lmsObject("daily quote", "/dashboard/quote-of-the-day/",
+              [] { return DashboardService::fetchDailyQuote(); });
+    lmsObject("dashboard pipeline", "/dashboard/pipeline/",
+              [] { return PipelineService::fetchPipeline(); });
+    lmsObject("onboarding detail", "/lms/client/5/",
+              [] { return DashboardService::fetchOnboardingDetail(5, QStringLiteral("CLIENT")); });
+    c << Call{"mail inbox",
+              {"/mailbox/inbox/"},
+              Shape::List,
+              {},
+              false,
+              true,
+              "id",
+              [](const QJsonValue &id) {
+                  return QJsonObject{{"id", id}, {"subject", "Folio"}, {"body", "Hello"}};
+              },
+              [] {
+                  return outcomeOf<MailList>(
+                      MailService::fetchFolder(MailService::Folder::inbox, MailFilters{}),
+                      [](const MailList &list, Outcome &o) {
+                          for (const QJsonObject &row : list.rows)
+                              o.ids << idText(row.value(QStringLiteral("id")));
+                      });
+              }};
+
+    // ---- CRM reads not above
+    list("CRM roles", "/crm/roles/", [] { return CRM::fetchRoles(); });
+    list("share purchases", "/crm/share-purchases/", [] { return CRM::fetchSharePurchases(); });
+    c << Call{"share purchases body",
+              {"/crm/share-purchases/"},
+              Shape::Body,
+              {},
+              false,
+              false,
+              "id",
+              {},
+              [] { return crmOutcome(CRM::fetchSharePurchasesBody()); }};
+    list("deleted purchases", "/crm/share-purchases/deleted/",
+         [] { return CRM::fetchDeletedPurchases(); });
+    list("purchase payments", "/crm/share-purchases/5/payments/",
+         [] { return CRM::fetchPurchasePayments(5); });
+    list("purchase products", "/crm/share-purchases/products/",
+         [] { return CRM::fetchPurchaseProducts(); });
+    object("vendor TDS preview", "/crm/vendor-tds-preview/",
+           [] { return CRM::fetchVendorTdsPreview(5, "2026-12-28", "10", "100", {}, "DEDUCT"); });
+    object("notification briefing", "/crm/notifications/briefing/",
+           [] { return CRM::fetchNotificationBriefing(QStringLiteral("CRM")); });
+    list("share sales", "/crm/share-sales/", [] { return CRM::fetchShareSales(); });
+    c << Call{
+        "share sales body", {"/crm/share-sales/"}, Shape::Body, {}, false, false, "id", {}, [] {
+            return crmOutcome(CRM::fetchShareSalesBody());
+        }};
+    object("sale invoice", "/crm/share-sales/5/invoice/", [] { return CRM::fetchSaleInvoice(5); });
+    list("signed deal note check", "/crm/signed-deal-note-check/",
+         [] { return CRM::fetchSignedDealNoteCheck(); });
+    list("sale clients", "/crm/sale-clients/", [] { return CRM::searchSaleClients("asha"); });
+    list("sale batches", "/crm/stock/batches/sale/", [] { return CRM::fetchSaleBatches(5); });
+    list("sale products", "/crm/share-sales/products/", [] { return CRM::fetchSaleProducts(); });
+    list("sales persons", "/crm/crm-users-dropdown/", [] { return CRM::fetchSalesPersons(); });
+    list("sale payments", "/crm/share-sales/5/payments/", [] { return CRM::fetchSalePayments(5); });
+    list("transfer shares", "/crm/transfer-shares/", [] { return CRM::fetchTransferShares(); });
+    list("pending receivables", "/crm/reports/pending-receivables/",
+         [] { return CRM::fetchPendingReceivables(); });
+    list("margin report", "/crm/reports/margin/", [] { return CRM::fetchMarginReport(); });
+    c << Call{"margin report body",
+              {"/crm/reports/margin/"},
+              Shape::Body,
+              {},
+              false,
+              false,
+              "id",
+              {},
+              [] { return crmOutcome(CRM::fetchMarginReportBody()); }};
+    object("approval queue", "/crm/approvals/queue/", [] { return CRM::fetchApprovalQueue({}); });
+    list("approval people", "/crm/approvals/people/", [] { return CRM::fetchApprovalPeople(); });
+    object("approval report", "/crm/approvals/report/",
+           [] { return CRM::fetchApprovalReport({}); });
+    object("edit requests", "/crm/edit-requests/",
+           [] { return CRM::fetchEditRequests({}, {}, QStringLiteral("PENDING")); });
+    object("edit request", "/crm/edit-requests/5/", [] { return CRM::fetchEditRequest(5); });
+    list("onboarding approvals", "/admin/onboarding-approvals/",
+         [] { return CRM::fetchOnboardingApprovals(); });
+    list("LMS onboarding list", "/lms/onboarding-list/",
+         [] { return CRM::fetchLMSOnboardingList(); });
+    list("onboarding approved", "/lms/onboarding-approved/",
+         [] { return CRM::fetchOnboardingApproved(); });
+    object("CRM stats", "/crm/stats/", [] { return CRM::fetchStats(); });
+    list("batch stock", "/crm/stock/batches/", [] { return CRM::fetchBatchStock(); });
+    c << Call{
+        "batch stock body", {"/crm/stock/batches/"}, Shape::Body, {}, false, false, "id", {}, [] {
+            return crmOutcome(CRM::fetchBatchStockBody());
+        }};
+    list("allocations", "/crm/allocations/", [] { return CRM::fetchAllocations(); });
+    object("stamp pending", "/crm/stamp/pending/", [] { return CRM::fetchStampPending(); });
+    object("TDS pending", "/crm/tds/pending/", [] { return CRM::fetchTdsPending(); });
+    object("client TDS report", "/crm/tds/client-report/",
+           [] { return CRM::fetchClientTdsReport(); });
+    object("journal open balances", "/crm/journal/open-balances/",
+           [] { return CRM::fetchJournalOpenBalances({}, {}, {}, {}, {}); });
+    c << Call{"statement parties",
+              {"/crm/statement-parties/"},
+              Shape::ListUnder,
+              "parties",
+              false,
+              true,
+              "id",
+              {},
+              [] { return crmOutcome(CRM::fetchStatementParties(QStringLiteral("client"))); }};
+    object("bank book banks", "/crm/reports/bank-book/banks/",
+           [] { return CRM::fetchBankBookBanks({}, {}, {}); });
+    list("bank book parties", "/crm/reports/bank-book/parties/",
+         [] { return CRM::fetchBankBookParties("1", "client"); });
+    list("pending receivable detail", "/crm/reports/pending-receivable/detail/",
+         [] { return CRM::fetchPendingReceivableDetail(5, {}); });
+    list("pending payable detail", "/crm/reports/pending-payable/",
+         [] { return CRM::fetchPendingPayableDetail(5, {}); });
+    list("BA payable detail", "/crm/reports/ba-payable/",
+         [] { return CRM::fetchBAPayableDetail(5, {}); });
+    list("delivery transactions", "/crm/delivery-transactions/",
+         [] { return CRM::fetchDeliveryTransactions(); });
+    list("receipt transactions", "/crm/receipt-transactions/",
+         [] { return CRM::fetchReceiptTransactions(); });
+
     // ---- Further reads of the same clients
     list("CRM notifications", "/crm/notifications/",
          [] { return CRM::fetchNotifications(QStringLiteral("CRM")); });
@@ -481,6 +852,260 @@ QList<Call> calls()
                                                          recordIds<CallRecording>());
               }};
     return c;
+}
+
+// ---- Actions that name a record in their path
+
+// Whether an action reported success: it returned, or its reply says ok.
+using IdAction = std::function<QCoro::Task<bool>(qint64 id)>;
+
+template <typename T> QCoro::Task<bool> returned(QCoro::Task<T> call)
+{
+    try {
+        if constexpr (std::is_void_v<T>) {
+            co_await std::move(call);
+        } else {
+            const T answer = co_await std::move(call);
+            Q_UNUSED(answer);
+        }
+        co_return true;
+    } catch (const std::exception &) {
+        co_return false;
+    }
+}
+
+template <typename Reply> QCoro::Task<bool> replyOk(QCoro::Task<Reply> call)
+{
+    const Reply reply = co_await std::move(call);
+    co_return reply.ok;
+}
+
+QList<QPair<QString, IdAction>> idActions()
+{
+    using H = HrmsService;
+    using CRM = CRMService;
+    const QDateTime at(QDate(2026, 12, 28), QTime(10, 30), QTimeZone::utc());
+    return {
+        // HRMS
+        {"hrms updateTodo", [](qint64 id) { return returned(H::updateTodo(id, true)); }},
+        {"hrms deleteTodo", [](qint64 id) { return returned(H::deleteTodo(id)); }},
+        {"hrms cancelMissedCheckout",
+         [](qint64 id) { return returned(H::cancelMissedCheckout(id)); }},
+        {"hrms decideMissedCheckout",
+         [](qint64 id) { return returned(H::decideMissedCheckout(id, true, "ok")); }},
+        {"hrms updateAttendance", [](qint64 id) { return returned(H::updateAttendance(id, {})); }},
+        {"hrms cancelLeaveRequest", [](qint64 id) { return returned(H::cancelLeaveRequest(id)); }},
+        {"hrms decideLeaveRequest",
+         [](qint64 id) { return returned(H::decideLeaveRequest(id, true, "ok")); }},
+        {"hrms makeLeaveRequestPaid",
+         [](qint64 id) { return returned(H::makeLeaveRequestPaid(id)); }},
+        {"hrms overrideLeaveRequest",
+         [](qint64 id) { return returned(H::overrideLeaveRequest(id, "APPROVED", "ok")); }},
+        {"hrms reviseLeaveRequest",
+         [](qint64 id) {
+             return returned(
+                 H::reviseLeaveRequest(id, "2026-12-28", "2026-12-28", "FULL", "1", {}));
+         }},
+        {"hrms cancelShortLeave", [](qint64 id) { return returned(H::cancelShortLeave(id)); }},
+        {"hrms decideShortLeave",
+         [](qint64 id) { return returned(H::decideShortLeave(id, false, "no")); }},
+        {"hrms overrideShortLeave",
+         [](qint64 id) { return returned(H::overrideShortLeave(id, "REJECTED", "no")); }},
+        {"hrms updateHoliday",
+         [](qint64 id) { return returned(H::updateHoliday(id, "Diwali", "2026-11-08", "")); }},
+        {"hrms deleteHoliday", [](qint64 id) { return returned(H::deleteHoliday(id)); }},
+        {"hrms updateJobPostingStatus",
+         [](qint64 id) { return returned(H::updateJobPostingStatus(id, "CLOSED")); }},
+        {"hrms deleteJobPosting", [](qint64 id) { return returned(H::deleteJobPosting(id)); }},
+        {"hrms updateCandidate",
+         [](qint64 id) { return returned(H::updateCandidate(id, "HIRED", "", "")); }},
+        {"hrms setCandidateStage",
+         [](qint64 id) { return returned(H::setCandidateStage(id, "INTERVIEW")); }},
+        {"hrms updateInterview",
+         [](qint64 id) { return returned(H::updateInterview(id, "CANCELLED")); }},
+        {"hrms approveOnboarding", [](qint64 id) { return returned(H::approveOnboarding(id)); }},
+        {"hrms rejectOnboarding",
+         [](qint64 id) { return returned(H::rejectOnboarding(id, "no")); }},
+        {"hrms reviseExit",
+         [](qint64 id) { return returned(H::reviseExit(id, "2026-12-31", "EXTEND", "notice")); }},
+        {"hrms finalizePayslip", [](qint64 id) { return returned(H::finalizePayslip(id)); }},
+        {"hrms deletePayslipDeduction",
+         [](qint64 id) { return returned(H::deletePayslipDeduction(id, 3)); }},
+        {"hrms updateOrganisation",
+         [](qint64 id) { return returned(H::updateOrganisation(id, "Norvane")); }},
+        {"hrms deleteOrganisation",
+         [](qint64 id) { return returned(H::deleteOrganisation(id, {})); }},
+        {"hrms updateEmployee", [](qint64 id) { return returned(H::updateEmployee(id, {})); }},
+        {"hrms deleteDepartment", [](qint64 id) { return returned(H::deleteDepartment(id)); }},
+        {"hrms deleteDesignation", [](qint64 id) { return returned(H::deleteDesignation(id)); }},
+        {"hrms deleteEmployeeDocument",
+         [](qint64 id) { return returned(H::deleteEmployeeDocument(id)); }},
+        {"hrms decideDocumentCorrection",
+         [](qint64 id) { return returned(H::decideDocumentCorrection(id, true, "ok")); }},
+        {"hrms cancelDocumentCorrection",
+         [](qint64 id) { return returned(H::cancelDocumentCorrection(id)); }},
+        {"hrms deleteCompanyDocument",
+         [](qint64 id) { return returned(H::deleteCompanyDocument(id)); }},
+        {"hrms deleteKraTemplate", [](qint64 id) { return returned(H::deleteKraTemplate(id)); }},
+        {"hrms setSelfRating", [](qint64 id) { return returned(H::setSelfRating(id, 4)); }},
+        {"hrms setManagerRating", [](qint64 id) { return returned(H::setManagerRating(id, 4)); }},
+        {"hrms submitReview", [](qint64 id) { return returned(H::submitReview(id)); }},
+        {"hrms acknowledgeReview", [](qint64 id) { return returned(H::acknowledgeReview(id)); }},
+        {"hrms updatePip", [](qint64 id) { return returned(H::updatePip(id, {})); }},
+        {"hrms issuePip", [](qint64 id) { return returned(H::issuePip(id)); }},
+        {"hrms acknowledgePip", [](qint64 id) { return returned(H::acknowledgePip(id, "seen")); }},
+        {"hrms extendPip",
+         [](qint64 id) { return returned(H::extendPip(id, "2027-01-31", "more time")); }},
+        {"hrms deletePip", [](qint64 id) { return returned(H::deletePip(id)); }},
+        {"hrms submitReimbursement",
+         [](qint64 id) { return returned(H::submitReimbursement(id)); }},
+        {"hrms cancelReimbursement",
+         [](qint64 id) { return returned(H::cancelReimbursement(id)); }},
+        {"hrms decideReimbursement",
+         [](qint64 id) { return returned(H::decideReimbursement(id, "REJECTED", "no")); }},
+        {"hrms updateReimbursementAmount",
+         [](qint64 id) { return returned(H::updateReimbursementAmount(id, 100.0, "cut")); }},
+        {"hrms markReimbursementPaid",
+         [](qint64 id) {
+             return returned(H::markReimbursementPaid(id, "UTR1", "2026-12-28", "NEFT"));
+         }},
+        {"hrms deleteAsset", [](qint64 id) { return returned(H::deleteAsset(id)); }},
+        {"hrms deleteAssetIncident",
+         [](qint64 id) { return returned(H::deleteAssetIncident(id)); }},
+        {"hrms cancelAssetRequest", [](qint64 id) { return returned(H::cancelAssetRequest(id)); }},
+        {"hrms decideAssetRequest",
+         [](qint64 id) {
+             return returned(H::decideAssetRequest(id, false, "no", {}, {}, {}, {}));
+         }},
+        {"hrms deleteAssetPolicy", [](qint64 id) { return returned(H::deleteAssetPolicy(id)); }},
+        {"hrms updateTrainingProgram",
+         [](qint64 id) { return returned(H::updateTrainingProgram(id, {})); }},
+        {"hrms deleteTrainingProgram",
+         [](qint64 id) { return returned(H::deleteTrainingProgram(id)); }},
+        {"hrms cancelTrainingProgram",
+         [](qint64 id) { return returned(H::cancelTrainingProgram(id, "rain")); }},
+        {"hrms checkInTraining", [](qint64 id) { return returned(H::checkInTraining(id)); }},
+        {"hrms deleteTrainingReport",
+         [](qint64 id) { return returned(H::deleteTrainingReport(id)); }},
+        {"hrms deleteLearningMaterial",
+         [](qint64 id) { return returned(H::deleteLearningMaterial(id)); }},
+        {"hrms updateEmployeeJson",
+         [](qint64 id) { return returned(H::updateEmployeeJson(id, "{}")); }},
+        // CRM
+        {"crm markNotificationRead",
+         [](qint64 id) { return replyOk(CRM::markNotificationRead(id)); }},
+        {"crm markPurchaseReceived",
+         [](qint64 id) { return replyOk(CRM::markPurchaseReceived(id, 10, "2026-12-28")); }},
+        {"crm updateDeliveryStatus",
+         [](qint64 id) { return replyOk(CRM::updateDeliveryStatus(id, "PENDING")); }},
+        {"crm updatePendingBuyCharges",
+         [](qint64 id) { return replyOk(CRM::updatePendingBuyCharges(id, "BUYER", "DEDUCT")); }},
+        {"crm approvePurchase", [](qint64 id) { return replyOk(CRM::approvePurchase(id)); }},
+        {"crm rejectPurchase", [](qint64 id) { return replyOk(CRM::rejectPurchase(id, "no")); }},
+        {"crm deletePurchase", [](qint64 id) { return replyOk(CRM::deletePurchase(id)); }},
+        {"crm restorePurchase", [](qint64 id) { return replyOk(CRM::restorePurchase(id)); }},
+        {"crm permanentDeletePurchase",
+         [](qint64 id) { return replyOk(CRM::permanentDeletePurchase(id)); }},
+        {"crm approveSale", [](qint64 id) { return replyOk(CRM::approveSale(id)); }},
+        {"crm rejectSale", [](qint64 id) { return replyOk(CRM::rejectSale(id, "no")); }},
+        {"crm deleteSale", [](qint64 id) { return replyOk(CRM::deleteSale(id)); }},
+        {"crm restoreSale", [](qint64 id) { return replyOk(CRM::restoreSale(id)); }},
+        {"crm permanentDeleteSale",
+         [](qint64 id) { return replyOk(CRM::permanentDeleteSale(id)); }},
+        {"crm sendSaleInvoice",
+         [](qint64 id) { return replyOk(CRM::sendSaleInvoice(id, "a@b.in")); }},
+        {"crm updateSaleDeliveryStatus",
+         [](qint64 id) { return replyOk(CRM::updateSaleDeliveryStatus(id, "PENDING")); }},
+        {"crm verifySignedDealNote",
+         [](qint64 id) { return replyOk(CRM::verifySignedDealNote(id)); }},
+        {"crm approveJournalEntry",
+         [](qint64 id) { return replyOk(CRM::approveJournalEntry(id, "ok")); }},
+        {"crm rejectJournalEntry",
+         [](qint64 id) { return replyOk(CRM::rejectJournalEntry(id, "no")); }},
+        {"crm saveDeliveryTransactionId",
+         [](qint64 id) { return replyOk(CRM::saveDeliveryTransactionId(id, "T1", {})); }},
+        {"crm saveReceiptTransactionId",
+         [](qint64 id) { return replyOk(CRM::saveReceiptTransactionId(id, "T1", {})); }},
+        // LMS
+        {"lms markSeen", [](qint64 id) { return returned(LeadsService::markSeen(id)); }},
+        {"lms restoreLead", [](qint64 id) { return returned(LeadsService::restoreLead(id)); }},
+        {"lms addNote", [](qint64 id) { return returned(LeadsService::addNote(id, "Called")); }},
+        {"lms checkNumber",
+         [](qint64 id) { return returned(LeadsService::checkNumber(id, "VALID")); }},
+        {"lms logContactOutcome",
+         [](qint64 id) { return returned(LeadsService::logContactOutcome(id, "NO_ANSWER")); }},
+        {"lms makeAlternatePrimary",
+         [](qint64 id) { return returned(LeadsService::makeAlternatePrimary(id)); }},
+        {"lms claimLead", [](qint64 id) { return returned(LeadsService::claimLead(id)); }},
+        {"lms renameCampaign",
+         [](qint64 id) { return returned(CampaignService::renameCampaign(id, "Q4", "")); }},
+        {"lms assignUser", [](qint64 id) { return returned(CampaignService::assignUser(id, 3)); }},
+        {"lms unassignUser",
+         [](qint64 id) { return returned(CampaignService::unassignUser(id, 3)); }},
+        {"lms transferLead",
+         [](qint64 id) { return returned(CampaignService::transferLead(id, 3)); }},
+        {"lms deleteTarget", [](qint64 id) { return returned(TargetService::deleteTarget(id)); }},
+        {"lms deleteRecoveryDocument",
+         [](qint64 id) { return returned(RecoveryService::deleteDocument(id, 3)); }},
+        {"lms saveCaseForm", [](qint64 id) { return returned(UnlistedCaseService::save(id, {})); }},
+        {"lms editMeeting",
+         [at](qint64 id) {
+             return returned(MeetingService::editMeeting(id, "Visit", "OFFLINE", at, {}, {}, ""));
+         }},
+        {"lms cancelMeeting",
+         [](qint64 id) { return returned(MeetingService::cancelMeeting(id, "rain")); }},
+        {"lms updateEmailTemplate",
+         [](qint64 id) { return returned(EmailTemplateService::update(id, "Hi", "Hi", "Hi")); }},
+        {"lms removeEmailTemplate",
+         [](qint64 id) { return returned(EmailTemplateService::remove(id)); }},
+        {"lms markMailRead", [](qint64 id) { return returned(MailService::markRead(id, "LMS")); }},
+        {"lms removeBroadcast", [](qint64 id) { return returned(BroadcastService::remove(id)); }},
+        {"lms dismissBroadcast", [](qint64 id) { return returned(BroadcastService::dismiss(id)); }},
+        {"lms deleteCategory",
+         [](qint64 id) { return returned(ProductCatalogService::deleteCategory(id)); }},
+        {"lms deletePlatform",
+         [](qint64 id) { return returned(ProductCatalogService::deletePlatform(id)); }},
+        {"lms deleteProduct",
+         [](qint64 id) { return returned(ProductCatalogService::deleteProduct(id)); }},
+        // CRM meetings
+        {"crm cancelMeeting",
+         [](qint64 id) { return returned(CrmMeetingsService::cancelMeeting(id, "rain")); }},
+        {"crm sendInvite", [](qint64 id) { return returned(CrmMeetingsService::sendInvite(id)); }},
+        {"crm setCampaignStatus",
+         [](qint64 id) { return returned(CrmMeetingsService::setCampaignStatus(id, "PAUSED")); }},
+        {"crm deleteCampaign",
+         [](qint64 id) { return returned(CrmMeetingsService::deleteCampaign(id)); }},
+    };
+}
+
+// The message of a refused call; none when it returned.
+template <typename T> QCoro::Task<std::optional<QString>> refusalOf(QCoro::Task<T> call)
+{
+    try {
+        const T answer = co_await std::move(call);
+        Q_UNUSED(answer);
+        co_return std::nullopt;
+    } catch (const AppError &e) {
+        co_return e.message();
+    }
+}
+
+// The onboarding writes, by the path they send to.
+QList<QPair<QString, std::function<QCoro::Task<std::optional<QString>>()>>> onboardingWrites()
+{
+    const ClientService::Fields fields{{"name", "Asha"}};
+    return {
+        {"/api/associate-onboarding/4/",
+         [fields] { return refusalOf(ClientService::createAssociate(fields, 4)); }},
+        {"/api/associate-onboarding-submit/9/",
+         [] { return refusalOf(ClientService::submitAssociateOnboardingWithFiles(9, {}, {})); }},
+        {"/api/direct-onboarding/",
+         [fields] { return refusalOf(ClientService::createDirectOnboarding(fields, {})); }},
+        {"/api/direct-edit/CLIENT/5/",
+         [fields] {
+             return refusalOf(ClientService::updateDirectOnboarding(fields, {}, 5, "CLIENT"));
+         }},
+    };
 }
 
 QJsonObject itemOf(const Call &call, const QJsonValue &id)
@@ -636,6 +1261,87 @@ private slots:
             QVERIFY2(!o.message.trimmed().isEmpty(), "no message");
             break;
         }
+    }
+
+    // An action given an id that is not a whole number above 0 sends nothing and never reports
+    // success; the same action with a real id does reach the server.
+    void badIdSendsNothing_data()
+    {
+        QTest::addColumn<int>("action");
+        QTest::addColumn<qint64>("id");
+        const auto all = idActions();
+        for (int i = 0; i < all.size(); ++i) {
+            for (const qint64 id : {qint64(0), qint64(-1), qint64(7)})
+                QTest::addRow("%s, %lld", qPrintable(all.at(i).first), qlonglong(id)) << i << id;
+        }
+    }
+    void badIdSendsNothing()
+    {
+        QFETCH(int, action);
+        QFETCH(qint64, id);
+        m_backend->clearRoutes();
+        m_backend->clear();
+        // Whatever reaches the server succeeds, so only the id check can fail a call.
+        m_backend->onPrefix("*", "/api/", FakeBackend::json(200, QJsonObject{{"id", 1}}));
+        const bool ok = await(idActions().at(action).second(id));
+        if (id > 0) {
+            QVERIFY2(!m_backend->requests().isEmpty(), "a real id sent nothing");
+            return;
+        }
+        const auto sent = m_backend->requests();
+        QVERIFY2(sent.isEmpty(), qPrintable(QStringLiteral("a request left: ") +
+                                            (sent.isEmpty() ? QString() : sent.first().path)));
+        QVERIFY2(!ok, "an action on no record reported success");
+    }
+
+    // A refused onboarding write tells the server's JSON message or its short plain text, and
+    // never an error page.
+    void onboardingWriteRefusals_data()
+    {
+        QTest::addColumn<int>("write");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QByteArray>("type");
+        QTest::addColumn<QString>("said");
+        const auto all = onboardingWrites();
+        for (int i = 0; i < all.size(); ++i) {
+            const char *path = qPrintable(all.at(i).first);
+            QTest::addRow("%s html 500", path)
+                << i << 500 << kErrorPage << QByteArray("text/html") << QString();
+            QTest::addRow("%s json 400", path)
+                << i << 400 << QByteArray(R"({"error":"PAN already onboarded"})")
+                << QByteArray("application/json") << QStringLiteral("PAN already onboarded");
+            QTest::addRow("%s text 400", path)
+                << i << 400 << QByteArray("PAN already onboarded") << QByteArray("text/plain")
+                << QStringLiteral("PAN already onboarded");
+        }
+    }
+    void onboardingWriteRefusals()
+    {
+        QFETCH(int, write);
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(QByteArray, type);
+        QFETCH(QString, said);
+        const auto writes = onboardingWrites();
+        const auto &[path, run] = writes.at(write);
+        m_backend->clearRoutes();
+        m_backend->clear();
+        m_backend->onPrefix("*", path, FakeBackend::bytes(status, body, type));
+        const std::optional<QString> refusal = await(run());
+        QCOMPARE(m_backend->requests().size(), 1);
+        QVERIFY2(refusal, "a refusal read as a success");
+        const QString message = *refusal;
+        QVERIFY2(!message.trimmed().isEmpty(), "no message");
+        QVERIFY2(!message.contains(QLatin1Char('<')) &&
+                     !message.contains(QLatin1String("Traceback")),
+                 qPrintable(QStringLiteral("the raw page is in the message: ") + message));
+        QVERIFY2(!message.contains(QLatin1Char('{')),
+                 qPrintable(QStringLiteral("raw JSON in the message: ") + message));
+        if (said.isEmpty())
+            QVERIFY2(message.contains(QString::number(status)), qPrintable(message));
+        else
+            QVERIFY2(message.contains(said), qPrintable(message));
     }
 };
 NORVANE_TEST(TstBadAnswers)

@@ -183,7 +183,8 @@ QCoro::Task<QList<QJsonObject>> TargetService::fetchAssignees()
     const QJsonDocument doc = QJsonDocument::fromJson(r.body);
     if (!r.isSuccess() || !doc.isArray())
         throw AppError(QStringLiteral("Failed to load team members"), r.status);
-    co_return json::objects(doc.array());
+    int skipped = 0;
+    co_return net::objectsWithIds(doc.array(), &skipped);
 }
 
 QCoro::Task<LmsTarget> TargetService::saveTarget(qint64 assignee, int year, int month,

@@ -57,6 +57,14 @@ QString statusBodyText(const QString &prefix, const net::Response &r)
     return message.isEmpty() ? status : status + QLatin1Char(' ') + message;
 }
 
+QString readableFailure(const QString &head, const net::Response &r, bool withHead)
+{
+    const QString said = net::readableBody(r.body);
+    if (said.isEmpty())
+        return QStringLiteral("%1 (%2)").arg(head).arg(r.status);
+    return withHead ? head + QStringLiteral(": ") + said : said;
+}
+
 void require(const net::Response &r, const QString &message)
 {
     if (!r.isSuccess())

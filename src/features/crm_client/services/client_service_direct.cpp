@@ -32,7 +32,7 @@ QCoro::Task<QVariantMap> ClientService::createDirectOnboarding(Fields fields, Fi
     csfd::addFields(request, fields, Blanks::Skip);
     csfd::addPickedFiles(request, files);
     const net::Response r = co_await csfd::sendMultipart(std::move(request), idempotencyKey);
-    csfd::require(r, QString::fromUtf8(r.body));
+    csfd::require(r, csfd::readableFailure(QStringLiteral("Onboarding failed"), r, false));
     co_return csfd::objectOf(r);
 }
 
@@ -43,6 +43,6 @@ QCoro::Task<QVariantMap> ClientService::updateDirectOnboarding(Fields fields, Fi
     csfd::addFields(request, fields, Blanks::SendEmpty);
     csfd::addPickedFiles(request, files);
     const net::Response r = co_await csfd::sendMultipart(std::move(request));
-    csfd::require(r, QString::fromUtf8(r.body));
+    csfd::require(r, csfd::readableFailure(QStringLiteral("Update failed"), r, false));
     co_return csfd::objectOf(r);
 }

@@ -30,6 +30,9 @@ QCoro::Task<net::Response> post(QString path, QJsonObject body, QString idempote
 // The usual failure text: "<prefix>(<status>)", then the answer's own message when it has one
 // (net::answerMessage); never the raw body (an error page, a traceback).
 QString statusBodyText(const QString &prefix, const net::Response &r);
+// A refused write's text: the answer's JSON message or a short plain-text body (never an error
+// page), after "<head>: " when withHead; with nothing readable, "<head> (<status>)".
+QString readableFailure(const QString &head, const net::Response &r, bool withHead = true);
 // Throws AppError(message) unless r is 2xx.
 void require(const net::Response &r, const QString &message);
 

@@ -61,7 +61,7 @@ QCoro::Task<QVariantMap> ClientService::createAssociate(Fields fields, qint64 le
         onboardingPost(net::recordPath(QStringLiteral("/associate-onboarding/"), leadId, QStringLiteral("/")));
     csfo::addFields(request, fields, blanks);
     const net::Response r = co_await csfo::sendMultipart(std::move(request), idempotencyKey);
-    csfo::require(r, QStringLiteral("Associate onboarding failed: ") + QString::fromUtf8(r.body));
+    csfo::require(r, csfo::readableFailure(QStringLiteral("Associate onboarding failed"), r));
     co_return csfo::objectOf(r);
 }
 
@@ -78,7 +78,7 @@ ClientService::submitAssociateOnboardingWithFiles(qint64 associateId, QList<QVar
                      QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Compact)));
     csfo::addPickedFiles(request, files);
     const net::Response r = co_await csfo::sendMultipart(std::move(request), idempotencyKey);
-    csfo::require(r, QStringLiteral("Associate submit failed: ") + QString::fromUtf8(r.body));
+    csfo::require(r, csfo::readableFailure(QStringLiteral("Associate submit failed"), r));
     co_return csfo::objectOf(r);
 }
 

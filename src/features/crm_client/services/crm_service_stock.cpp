@@ -5,6 +5,8 @@
 
 #include "core/utils/money.h"
 
+#include <QJsonDocument>
+
 QCoro::Task<CrmList> CRMService::fetchBatchStock()
 {
     const QString path = QStringLiteral("/crm/stock/batches/");
@@ -19,8 +21,13 @@ QCoro::Task<CrmBody> CRMService::fetchBatchStockBody()
     if (x.response && !x.response->isSuccess()) {
         CrmBody refused;
         refused.status = x.response->status;
-        const QString body = QString::fromUtf8(x.response->body).trimmed();
-        refused.error = body.isEmpty() ? refusalText(*x.response, answerRefusal()) : body;
+        // A JSON refusal goes on whole: the desk composes its text from "error" and
+        // "permission". Anything else as the shared failure text, never an error page.
+        const QByteArray &body = x.response->body;
+        const QString said = QJsonDocument::fromJson(body).isObject()
+                                 ? QString::fromUtf8(body).trimmed()
+                                 : net::readableBody(body);
+        refused.error = said.isEmpty() ? refusalText(*x.response, answerRefusal()) : said;
         co_return refused;
     }
     co_return bodyOf(x, answerRefusal());

@@ -477,7 +477,7 @@ QCoro::Task<> MailListPage::load()
     m_more->setText(QStringLiteral("Load more"));
     m_more->setVisible(m_hasMore);
     m_empty->setText(emptyText());
-    m_state->succeed(load, m_model->rowCount());
+    m_state->succeed(load, m_model->rowCount(), list.skipped);
 }
 
 QCoro::Task<> MailListPage::loadMore()

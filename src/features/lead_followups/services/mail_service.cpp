@@ -31,15 +31,13 @@ QCoro::Task<net::Headers> headers()
     co_return h;
 }
 
-QList<QJsonObject> objectsOf(const QJsonArray &array)
+// The mails of a folder answer: its objects (one without a readable id is listed, and cannot be
+// opened); any other item is counted in *skipped.
+QList<QJsonObject> mailRows(const QJsonArray &items, int *skipped)
 {
-    QList<QJsonObject> out;
-    for (const QJsonValue &v : array) {
-        if (!v.isObject())
-            throw AppError(QStringLiteral("The mailbox's answer could not be read"));
-        out.append(v.toObject());
-    }
-    return out;
+    const auto read = json::readList<QJsonObject>(items, [](const QJsonObject &o) { return o; });
+    *skipped = read.skipped;
+    return read.items;
 }
 
 QString folderPath(MailService::Folder f)
@@ -114,11 +112,14 @@ QCoro::Task<MailList> MailService::fetchFolder(Folder folder, MailFilters filter
     list.page = page;
     if (doc.isObject()) {
         const QJsonObject o = doc.object();
-        list.rows = objectsOf(o.value(QStringLiteral("results")).toArray());
+        const QJsonValue results = o.value(QStringLiteral("results"));
+        if (!results.isNull() && !results.isArray())
+            throw AppError(QStringLiteral("The mailbox's answer could not be read"));
+        list.rows = mailRows(results.toArray(), &list.skipped);
         const QJsonValue next = o.value(QStringLiteral("next"));
         list.hasMore = (next.isString() && !next.toString().isEmpty()) || next.toBool();
     } else if (doc.isArray()) {
-        list.rows = objectsOf(doc.array());
+        list.rows = mailRows(doc.array(), &list.skipped);
     } else {
         throw AppError(QStringLiteral("The mailbox's answer could not be read"));
     }

@@ -49,6 +49,7 @@ struct MailList
     QList<QJsonObject> rows;
     bool hasMore = false; // the answer names a further page
     int page = 1;
+    int skipped = 0; // items that are no object
 };
 
 class MailService
@@ -58,7 +59,9 @@ public:
     enum class Folder { inbox, sent, spam, drafts };
 
     // GET "/api/mailbox/<folder>/" with the filters' query (and "page" above 1). A paged
-    // answer gives its "results" and whether a "next" page exists.
+    // answer gives its "results" (null: none) and whether a "next" page exists; an object
+    // without "results" is a failure. An item that is no object is left out and counted in
+    // skipped.
     static QCoro::Task<MailList> fetchFolder(Folder folder, MailFilters filters, int page = 1);
     // GET "/api/mailbox/thread/<key>/?portal=": the key percent-encoded as one segment; a blank
     // key throws before anything is sent. A mail that is no object or has no readable "id" is

@@ -157,18 +157,17 @@ QCoro::Task<json::ListResult<Lead>> leadsRead(QByteArray body)
     co_return std::move(read->leads);
 }
 
-// The object entries of a 2xx list answer.
-QList<QJsonObject> leadsObjects(const QByteArray &body)
+// The object entries of a 2xx list answer; with records, only those with a readable "id".
+QList<QJsonObject> leadsObjects(const QByteArray &body, bool records)
 {
     const QJsonValue parsed = json::parse(body);
     if (!parsed.isArray())
         throw AppError(kUnexpectedAnswer);
-    QList<QJsonObject> items;
-    for (const QJsonValue &v : parsed.toArray()) {
-        if (v.isObject())
-            items.append(v.toObject());
-    }
-    return items;
+    int skipped = 0;
+    if (records)
+        return net::objectsWithIds(parsed.toArray(), &skipped);
+    return json::readList<QJsonObject>(parsed.toArray(), [](const QJsonObject &o) { return o; })
+        .items;
 }
 
 // The answer object of a 2xx status call; an empty body gives an empty object.
@@ -179,11 +178,12 @@ QJsonObject leadsAnswerObject(const QByteArray &body)
     return json::parseObject(body);
 }
 
-QCoro::Task<QList<QJsonObject>> leadsList(net::Response r, QString failure)
+// A list of records (people, leads) unless records is false (entries without an id).
+QCoro::Task<QList<QJsonObject>> leadsList(net::Response r, QString failure, bool records = true)
 {
     if (!r.isSuccess())
         throw AppError(failure, r.status);
-    co_return leadsObjects(r.body);
+    co_return leadsObjects(r.body, records);
 }
 
 QCoro::Task<QJsonObject> leadsStatusCall(qint64 leadId, QString action, QJsonObject request,
@@ -639,7 +639,7 @@ QCoro::Task<QList<QJsonObject>> LeadsService::fetchFollowUps(qint64 leadId)
 {
     const QString url = leadsIdUrl(QStringLiteral("/lead-followups/"), leadId);
     co_return co_await leadsList(co_await leadsSendFull("GET", url),
-                                 QStringLiteral("Failed to load follow-ups"));
+                                 QStringLiteral("Failed to load follow-ups"), false);
 }
 
 QCoro::Task<QList<QJsonObject>> LeadsService::fetchOnboardedAssociates()
