@@ -222,6 +222,51 @@ private slots:
         QVERIFY(waitUntil([&] { return shown; }));
     }
 
+    // Follow-ups whose lead cannot be read are left out and counted under the cards; an answer
+    // of readable items shows no count.
+    void unreadableFollowUpsAreCounted_data()
+    {
+        QTest::addColumn<QJsonArray>("answer");
+        QTest::addColumn<int>("cards");
+        QTest::addColumn<QString>("note");
+        const QJsonObject good{
+            {"lead_id", 5}, {"name", "Kavita"}, {"follow_up_date", "2026-03-10"}};
+        QJsonObject textId = good;
+        textId.insert("lead_id", "abc");
+        QJsonObject noId = good;
+        noId.remove("lead_id");
+        QTest::newRow("all readable") << QJsonArray{good} << 1 << QString();
+        QTest::newRow("one unreadable id")
+            << QJsonArray{good, textId} << 1
+            << QStringLiteral("1 item could not be read and is not shown.");
+        QTest::newRow("an id, a missing id and a text")
+            << QJsonArray{good, textId, noId, "oops"} << 1
+            << QStringLiteral("3 items could not be read and are not shown.");
+    }
+    void unreadableFollowUpsAreCounted()
+    {
+        QFETCH(QJsonArray, answer);
+        QFETCH(int, cards);
+        QFETCH(QString, note);
+        m_backend->on("GET", "/api/followups/reminders/", FakeBackend::json(200, answer));
+        QWidget *bell = page("/bell");
+        bool shown = false;
+        QCoro::connect(LmsReminderPopup::maybeShow(bell, {}), bell, [&](bool s) { shown = s; });
+        QDialog *dialog = waitForDialog("reminderDialog");
+        QVERIFY(dialog);
+        QCOMPARE(dialog->findChildren<QLabel *>("reminderTitle").size(), cards);
+        auto *skipped = dialog->findChild<QLabel *>("reminderSkipped");
+        if (note.isEmpty()) {
+            QVERIFY(!skipped);
+        } else {
+            QVERIFY(skipped);
+            QCOMPARE(skipped->text(), note);
+            QVERIFY(skipped->isVisibleTo(dialog));
+        }
+        click(dialog, "reminderLater");
+        QVERIFY(waitUntil([&] { return shown; }));
+    }
+
     void followUpsOfOneUserNeverShowForTheNext()
     {
         int fetches = 0;

@@ -8,6 +8,7 @@
 #include "core/session/token_storage.h"
 #include "core/utils/date_utils.h"
 #include "core/widgets/dialog_run.h"
+#include "core/widgets/loaded_state.h"
 #include "features/lead_list/services/follow_up_service.h"
 #include "features/lead_meetings/widgets/lead_meetings_look.h"
 #include "features/leads/services/whatsapp_lead_alerts.h"
@@ -42,10 +43,11 @@ struct State
     std::optional<QString> keysKey;
     QStringList keys;
     QList<QJsonObject> followUps;
+    int followUpsSkipped = 0; // items of the last answer that could not be read
     QDateTime lastFetch;
     QString followUpsUser; // whose follow-ups are held
     std::function<QDateTime()> now;
-    std::function<QCoro::Task<QList<QJsonObject>>()> fetch;
+    std::function<QCoro::Task<QList<QJsonObject>>(int *skipped)> fetch;
 };
 
 State &state()
@@ -90,6 +92,7 @@ QCoro::Task<QList<QJsonObject>> todaysFollowUps()
     if (who != s.followUpsUser) {
         s.followUpsUser = who;
         s.followUps.clear();
+        s.followUpsSkipped = 0;
         s.lastFetch = QDateTime();
     }
     const QDateTime t = now();
@@ -97,14 +100,17 @@ QCoro::Task<QList<QJsonObject>> todaysFollowUps()
         co_return s.followUps;
     s.lastFetch = t;
     QList<QJsonObject> got;
+    int skipped = 0;
     try {
         QCoro::Task<QList<QJsonObject>> fetching =
-            s.fetch ? s.fetch() : FollowUpService::fetchFollowUpReminders();
+            s.fetch ? s.fetch(&skipped) : FollowUpService::fetchFollowUpReminders(&skipped);
         QList<QJsonObject> answer = co_await std::move(fetching);
         got = answer;
     } catch (const std::exception &) {
+        skipped = 0;
     }
     s.followUps = got;
+    s.followUpsSkipped = skipped;
     co_return got;
 }
 
@@ -116,8 +122,9 @@ QLabel *wrapped(const QString &text, const QFont &font, QRgb color, QWidget *par
     return l;
 }
 
-// The dialog: the cards, "Later"; closes with the index of the item picked (1-based), 0 for none.
-QDialog *buildDialog(const QList<QJsonObject> &items, QWidget *context)
+// The dialog: the cards, the count of follow-ups that could not be read, "Later"; closes with
+// the index of the item picked (1-based), 0 for none.
+QDialog *buildDialog(const QList<QJsonObject> &items, int skipped, QWidget *context)
 {
     auto *dialog = new QDialog;
     dialog->setObjectName(QStringLiteral("reminderDialog"));
@@ -187,6 +194,9 @@ QDialog *buildDialog(const QList<QJsonObject> &items, QWidget *context)
     cards->addStretch(1);
     scroll->setWidget(inner);
     col->addWidget(scroll, 1);
+    if (skipped > 0)
+        col->addWidget(wrapped(LoadedStateView::skippedText(skipped), lm_look::ui(12),
+                               lm_look::muted, dialog, QStringLiteral("reminderSkipped")));
     auto *foot = new QHBoxLayout;
     foot->addWidget(wrapped(LmsReminderPopup::footerNote(items), lm_look::ui(12), lm_look::muted, dialog,
                             QStringLiteral("reminderNote")),
@@ -354,7 +364,8 @@ void LmsReminderPopup::setClock(std::function<QDateTime()> now)
     reminder_pop::state().now = std::move(now);
 }
 
-void LmsReminderPopup::setFollowUpFetch(std::function<QCoro::Task<QList<QJsonObject>>()> fetch)
+void LmsReminderPopup::setFollowUpFetch(
+    std::function<QCoro::Task<QList<QJsonObject>>(int *skipped)> fetch)
 {
     reminder_pop::state().fetch = std::move(fetch);
 }
@@ -368,6 +379,7 @@ void LmsReminderPopup::resetForTests()
     s.keysKey.reset();
     s.keys.clear();
     s.followUps.clear();
+    s.followUpsSkipped = 0;
     s.lastFetch = QDateTime();
     s.followUpsUser.clear();
 }
@@ -420,7 +432,7 @@ QCoro::Task<bool> LmsReminderPopup::maybeShow(QWidget *context, QList<QJsonObjec
     markList(QStringLiteral("lms_followup_popped"), s.keysKey, &s.keys, keys);
     if (!guard)
         co_return true;
-    QDialog *dialog = buildDialog(items, guard);
+    QDialog *dialog = buildDialog(items, dueFu.isEmpty() ? 0 : s.followUpsSkipped, guard);
     QCoro::Task<int> running = dialog_run::run(dialog, guard);
     const int picked = co_await std::move(running);
     if (picked > 0 && picked <= items.size() && guard) {

@@ -36,9 +36,11 @@ public:
     static QString heading(const QList<QJsonObject> &items);
     static QString footerNote(const QList<QJsonObject> &items);
 
-    // Tests: the clock and the follow-up fetch; the cached follow-ups are forgotten.
+    // Tests: the clock and the follow-up fetch (it counts unreadable items in *skipped); the
+    // cached follow-ups are forgotten.
     static void setClock(std::function<QDateTime()> now);
-    static void setFollowUpFetch(std::function<QCoro::Task<QList<QJsonObject>>()> fetch);
+    static void
+    setFollowUpFetch(std::function<QCoro::Task<QList<QJsonObject>>(int *skipped)> fetch);
     static void resetForTests();
 };
 
