@@ -12,6 +12,7 @@
 #include "features/campaigns/services/target_service.h"
 #include "features/crm_client/services/client_service.h"
 #include "features/crm_client/services/crm_service.h"
+#include "features/employees/services/login_access_service.h"
 #include "features/hrms_client/services/hrms_service.h"
 #include "features/lead_followups/services/call_recording_service.h"
 #include "features/lead_followups/services/email_template_service.h"
@@ -28,8 +29,16 @@
 #include "features/leads/services/product_catalog_service.h"
 #include "features/leads/services/recovery_service.h"
 #include "features/lms_dashboards/services/broadcast_service.h"
+#include "features/lms_dashboards/services/dashboard_calendar_service.h"
 #include "features/lms_dashboards/services/dashboard_service.h"
+#include "features/masters/vendor/vendor_service.h"
 #include "features/meetings/services/crm_meetings_service.h"
+#include "features/org/services/hierarchy_service.h"
+#include "features/org/services/org_service.h"
+#include "features/payments/services/payment_admin_service.h"
+#include "features/payments/services/payment_service.h"
+#include "features/tasks/forms/forms_service.h"
+#include "features/tasks/tasks/task_service.h"
 #include "features/wa_broadcasts/services/broadcast_service.h"
 #include "features/wa_control/services/whatsapp_control_service.h"
 
@@ -535,7 +544,106 @@ QList<Call> calls()
     hrmsObject("learning material", "/learning-material/",
                [] { return H::fetchLearningMaterial(); });
 
+    // ---- CRM vendors and payments
+    c << Call{"vendors", {"/crm/crm-vendors/"}, Shape::List, {}, true, true, "id", {}, [] {
+                  return outcomeOf<json::ListResult<Vendor>>(VendorService::fetch(),
+                                                             resultIds<Vendor>());
+              }};
+    c << Call{"banks", {"/crm/banks/"}, Shape::List, {}, false, true, "id", {}, [] {
+                  return outcomeOf<QList<QVariantMap>>(VendorService::fetchBanks(), mapIds());
+              }};
+    c << Call{
+        "relationship managers", {"/crm/crm-rms/"}, Shape::List, {}, false, true, "id", {}, [] {
+            return outcomeOf<QList<QVariantMap>>(VendorService::fetchRMs(), mapIds());
+        }};
+    c << Call{
+        "LMS sales persons",
+        {"/crm/lms-sales-persons/"},
+        Shape::List,
+        {},
+        false,
+        true,
+        "id",
+        {},
+        [] { return outcomeOf<QList<QVariantMap>>(VendorService::fetchSalesPersons(), mapIds()); }};
+    c << Call{"payments", {"/crm/payments/"}, Shape::List, {}, false, true, "id", {}, [] {
+                  Outcome o;
+                  const auto reply =
+                      await(PaymentService::fetchPayments(PaymentService::PaymentFilters{}));
+                  o.ok = reply.ok;
+                  o.message = reply.error;
+                  for (const SharePayment &p : reply.value)
+                      o.ids << (p.id ? QString::number(*p.id) : QString());
+                  return o;
+              }};
+    c << Call{"payments body", {"/crm/payments/"}, Shape::Body, {}, false, false, "id", {}, [] {
+                  return crmOutcome(
+                      PaymentService::fetchPaymentsBody(PaymentService::PaymentFilters{}));
+              }};
+    list("company banks", "/crm/company-banks/",
+         [] { return PaymentService::fetchCompanyBanks(); });
+    object("payment entities", "/crm/entities/", [] { return PaymentService::fetchEntities(); });
+    list("payments by status", "/crm/payments/",
+         [] { return PaymentAdminService::fetchPayments(QStringLiteral("PENDING")); });
+    list("approved share sales", "/crm/approved-share-sales/",
+         [] { return PaymentAdminService::fetchApprovedShareSales(); });
+    list("approved share purchases", "/crm/approved-share-purchases/",
+         [] { return PaymentAdminService::fetchApprovedSharePurchases(); });
+
+    // ---- Org chart, positions and login access
+    c << Call{"org chart", {"/auth/org/chart/"}, Shape::Object, {}, false, false, "id", {}, [] {
+                  return outcomeOf<QJsonObject>(OrgService::fetchChart(), nothing<QJsonObject>());
+              }};
+    c << Call{"org people", {"/auth/org/people/"}, Shape::List, {}, false, true, "id", {}, [] {
+                  return outcomeOf<QJsonArray>(OrgService::fetchPeople(), arrayIds());
+              }};
+    c << Call{"org ladder", {"/auth/org/ladder/"}, Shape::Object, {}, false, false, "id", {}, [] {
+                  return outcomeOf<QJsonObject>(OrgService::fetchLadder(), nothing<QJsonObject>());
+              }};
+    c << Call{"manager options",
+              {"/auth/org/people/5/manager-options/"},
+              Shape::List,
+              {},
+              false,
+              true,
+              "id",
+              {},
+              [] { return outcomeOf<QJsonArray>(OrgService::fetchManagerOptions(5), arrayIds()); }};
+    c << Call{"team report", {"/crm/reports/team/"}, Shape::Object, {}, false, false, "id", {}, [] {
+                  return outcomeOf<QJsonObject>(OrgService::fetchTeamReport("leads"),
+                                                nothing<QJsonObject>());
+              }};
+    c << Call{
+        "login access", {"/auth/login-access/"}, Shape::Object, {}, false, false, "id", {}, [] {
+            return outcomeOf<LoginAccessData>(LoginAccessService::fetch(),
+                                              nothing<LoginAccessData>());
+        }};
+    c << Call{"login access insights",
+              {"/auth/login-access/insights/"},
+              Shape::Object,
+              {},
+              false,
+              false,
+              "id",
+              {},
+              [] {
+                  return outcomeOf<AccessInsights>(LoginAccessService::insights(),
+                                                   nothing<AccessInsights>());
+              }};
+
     // ---- LMS reads not above
+    c << Call{"dashboard calendar",
+              {"/dashboard/calendar/"},
+              Shape::Object,
+              {},
+              false,
+              false,
+              "id",
+              {},
+              [] {
+                  return outcomeOf<QJsonObject>(DashboardCalendarService::fetchCalendar(12, 2026),
+                                                nothing<QJsonObject>());
+              }};
     const auto objectList = [&c](const QString &name, const QString &route, bool records,
                                  std::function<QCoro::Task<QList<QJsonObject>>()> run) {
         c << Call{
@@ -1067,6 +1175,30 @@ QList<QPair<QString, IdAction>> idActions()
          [](qint64 id) { return returned(ProductCatalogService::deletePlatform(id)); }},
         {"lms deleteProduct",
          [](qint64 id) { return returned(ProductCatalogService::deleteProduct(id)); }},
+        // CRM vendors and payments
+        {"crm updateVendor", [](qint64 id) { return returned(VendorService::update(id, "{}")); }},
+        {"crm removeVendor", [](qint64 id) { return returned(VendorService::remove(id)); }},
+        {"crm deleteCompanyBank",
+         [](qint64 id) { return replyOk(PaymentService::deleteCompanyBank(id)); }},
+        {"crm approvePayment",
+         [](qint64 id) { return replyOk(PaymentAdminService::approve(id, "ok")); }},
+        {"crm rejectPayment",
+         [](qint64 id) { return replyOk(PaymentAdminService::reject(id, "no")); }},
+        // Tasks and forms
+        {"tasks remove", [](qint64 id) { return returned(TaskService::remove(id, false)); }},
+        {"tasks setStatus", [](qint64 id) { return returned(TaskService::setStatus(id, "DONE")); }},
+        {"tasks aiSummary", [](qint64 id) { return returned(TaskService::aiSummary(id)); }},
+        {"forms decide", [](qint64 id) { return returned(FormsService::decide(id, true)); }},
+        {"forms cancel", [](qint64 id) { return returned(FormsService::cancel(id)); }},
+        // Org and login access
+        {"org setPerson",
+         [](qint64 id) { return returned(OrgService::setPerson(id, 3, std::nullopt)); }},
+        {"org updatePosition",
+         [](qint64 id) { return returned(HierarchyService::updatePosition(id, "TL", "", {})); }},
+        {"org deletePosition",
+         [](qint64 id) { return returned(HierarchyService::deletePosition(id)); }},
+        {"login access save",
+         [](qint64 id) { return returned(LoginAccessService::save(id, std::nullopt, true)); }},
         // CRM meetings
         {"crm cancelMeeting",
          [](qint64 id) { return returned(CrmMeetingsService::cancelMeeting(id, "rain")); }},
