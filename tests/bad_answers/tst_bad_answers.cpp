@@ -590,6 +590,61 @@ QList<Call> calls()
     list("approved share purchases", "/crm/approved-share-purchases/",
          [] { return PaymentAdminService::fetchApprovedSharePurchases(); });
 
+    // ---- Tasks and forms
+    c << Call{"task assignable users",
+              {"/tasks/assignable-users/"},
+              Shape::ListUnder,
+              "results",
+              true,
+              true,
+              "id",
+              [](const QJsonValue &id) {
+                  return QJsonObject{{"id", id}, {"name", "Meena"}};
+              },
+              [] {
+                  return outcomeOf<AssignableUsers>(TaskService::assignableUsers(),
+                                                    [](const AssignableUsers &a, Outcome &o) {
+                                                        for (const AssignableUser &p : a.people)
+                                                            o.ids << QString::number(p.id);
+                                                        o.skipped = a.skipped;
+                                                    });
+              }};
+    const auto submissions = [&c](const QString &name, const QString &route,
+                                  std::function<QCoro::Task<FormSubmissionList>()> run) {
+        c << Call{name, {route}, Shape::List, {}, true, true, "id", {}, [run] {
+                      return outcomeOf<FormSubmissionList>(
+                          run(), [](const FormSubmissionList &list, Outcome &o) {
+                              for (const FormSubmission &f : list.items)
+                                  o.ids << QString::number(f.id);
+                              o.skipped = list.skipped;
+                          });
+                  }};
+    };
+    submissions("my form submissions", "/forms/submissions/",
+                [] { return FormsService::fetchMySubmissions(); });
+    submissions("form queue", "/forms/submissions/queue/",
+                [] { return FormsService::fetchQueue(); });
+    submissions("all form submissions", "/forms/submissions/all/",
+                [] { return FormsService::fetchAll(); });
+    c << Call{"form templates",
+              {"/forms/templates/"},
+              Shape::List,
+              {},
+              true,
+              true,
+              "id",
+              [](const QJsonValue &id) {
+                  return QJsonObject{{"id", id}, {"slug", "t" + idText(id)}, {"name", "Leave"}};
+              },
+              [] {
+                  return outcomeOf<FormTemplateList>(FormsService::fetchTemplates(),
+                                                     [](const FormTemplateList &list, Outcome &o) {
+                                                         for (const FormTemplate &t : list.items)
+                                                             o.ids << t.slug.mid(1);
+                                                         o.skipped = list.skipped;
+                                                     });
+              }};
+
     // ---- Org chart, positions and login access
     c << Call{"org chart", {"/auth/org/chart/"}, Shape::Object, {}, false, false, "id", {}, [] {
                   return outcomeOf<QJsonObject>(OrgService::fetchChart(), nothing<QJsonObject>());

@@ -195,6 +195,26 @@ private slots:
         QCOMPARE(norvane::test::fakeUrlLauncher().opened, QList<QUrl>{QUrl("https://www.x.in")});
     }
 
+    // A folder item that is no mail is left out and counted; the mails beside it are listed.
+    void unreadableItemIsCountedNotFatal()
+    {
+        m_backend->on(
+            "GET", kInbox,
+            FakeBackend::json(
+                200, QJsonObject{{"results",
+                                  QJsonArray{QJsonObject{{"id", 4}, {"subject", "Folio"}}, "oops",
+                                             QJsonObject{{"id", 5}, {"subject", "Dividend"}}}}}));
+        MailboxScreen *screen = openMailbox();
+        QVERIFY(screen);
+        MailListPage *page = screen->currentPage();
+        QTRY_COMPARE(page->state()->phase(), LoadedStateView::Phase::Rows);
+        QCOMPARE(page->model()->rowCount(), 2);
+        QCOMPARE(page->state()->skipped(), 1);
+        auto *note = page->state()->findChild<QLabel *>("loadedStateSkipped");
+        QVERIFY(note && note->isVisibleTo(page));
+        QCOMPARE(note->text(), LoadedStateView::skippedText(1));
+    }
+
     // Typing in the search keeps the field, its focus and every character.
     void searchKeepsTheFocusWhileTyping()
     {
