@@ -347,6 +347,76 @@ QList<Call> calls()
                   return outcomeOf<QList<QVariantMap>>(
                       ClientService::fetchAdminProducts(QStringLiteral("pending")), mapIds());
               }};
+    const auto clientObject = [&c](const QString &name, const QString &route,
+                                   std::function<QCoro::Task<QVariantMap>()> run) {
+        c << Call{
+            name, {route}, Shape::Object,
+            {},   false,   false,
+            "id", {},      [run] { return outcomeOf<QVariantMap>(run(), nothing<QVariantMap>()); }};
+    };
+    clientObject("client master", "/client-master-onboarding/5/",
+                 [] { return ClientService::fetchClientMaster(5); });
+    clientObject("associate master", "/associate-onboarding/5/",
+                 [] { return ClientService::fetchAssociateMaster(5); });
+    clientObject("introducer master", "/introducer-onboarding/5/",
+                 [] { return ClientService::fetchIntroducerMaster(5); });
+    clientObject("PAN search", "/search-pan/",
+                 [] { return ClientService::searchPan("ABCDE1234F"); });
+    clientObject("LMS client onboarding", "/lms/client/5/",
+                 [] { return ClientService::fetchLMSOnboarding(5); });
+    clientObject("LMS associate onboarding", "/lms/associate/5/",
+                 [] { return ClientService::fetchLMSAssociate(5); });
+    clientObject("direct edit detail", "/direct-edit/CLIENT/5/",
+                 [] { return ClientService::fetchDirectDetail(5, "CLIENT"); });
+    clientObject("admin client product", "/admin/clients/5/product/MF/",
+                 [] { return ClientService::fetchAdminClientProductDetail(5, "MF"); });
+    const auto mapResult = [](const json::ListResult<QVariantMap> &r, Outcome &o) {
+        for (const QVariantMap &m : r.items)
+            o.ids << m.value(QStringLiteral("id")).toString();
+        o.skipped = r.skipped;
+    };
+    c << Call{"introducer search",
+              {"/introducers/search/"},
+              Shape::List,
+              {},
+              true,
+              true,
+              "id",
+              {},
+              [mapResult] {
+                  return outcomeOf<json::ListResult<QVariantMap>>(
+                      ClientService::searchIntroducers("as"), mapResult);
+              }};
+    c << Call{"associate search",
+              {"/associates/search/"},
+              Shape::List,
+              {},
+              true,
+              true,
+              "id",
+              {},
+              [mapResult] {
+                  return outcomeOf<json::ListResult<QVariantMap>>(
+                      ClientService::searchAssociates("as"), mapResult);
+              }};
+    c << Call{"clients", {"/crm/clients/"}, Shape::List, {}, false, true, "id", {}, [] {
+                  return outcomeOf<QList<QVariantMap>>(ClientService::fetchClients(), mapIds());
+              }};
+    c << Call{"associate clients",
+              {"/crm/associate-clients/"},
+              Shape::List,
+              {},
+              false,
+              true,
+              "id",
+              {},
+              [] {
+                  return outcomeOf<QList<QVariantMap>>(ClientService::fetchAssociateClients(),
+                                                       mapIds());
+              }};
+    c << Call{"associates", {"/crm/associates/"}, Shape::List, {}, false, true, "id", {}, [] {
+                  return outcomeOf<QList<QVariantMap>>(ClientService::fetchAssociates(), mapIds());
+              }};
     c << Call{"customer search", {"/crm/customer-search/"}, Shape::List, {}, false, true, "id", {},
               [] {
                   return outcomeOf<QList<QVariantMap>>(
@@ -543,6 +613,22 @@ QList<Call> calls()
     hrmsObject("training reports", "/training/reports/", [] { return H::fetchTrainingReports(); });
     hrmsObject("learning material", "/learning-material/",
                [] { return H::fetchLearningMaterial(); });
+    hrmsObject("attendance by employee", "/attendance/by-employee/",
+               [] { return H::fetchAttendanceByEmployee(5, {}, {}, {}, false); });
+    hrmsObject("attendance location report", "/attendance/location-report/",
+               [] { return H::fetchAttendanceLocationReport({}, {}, {}, {}, {}, {}); });
+    hrmsObject("biometric report", "/attendance/biometric-report/",
+               [] { return H::fetchBiometricReport({}, {}, {}, {}); });
+    hrmsObject("employee documents", "/employee-documents/employees/5/",
+               [] { return H::fetchEmployeeDocuments(5); });
+    hrmsObject("employee payroll preview", "/payroll/preview/",
+               [] { return H::fetchEmployeePayrollPreview(5, 12, 2026); });
+    hrmsObject("salary for a range", "/payroll/preview/",
+               [] { return H::fetchSalaryForRange(5, "2026-12-01", "2026-12-28"); });
+    hrmsObject("KRA assign status", "/kra/assign/status/",
+               [] { return H::fetchKraAssignStatus(5, {}); });
+    hrmsObject("KRA assignment", "/kra/assign/", [] { return H::fetchKraAssignment(5, 6, {}); });
+    hrmsList("team goals", "/goals/team/", [] { return H::fetchTeamGoals(5, {}); });
 
     // ---- CRM vendors and payments
     c << Call{"vendors", {"/crm/crm-vendors/"}, Shape::List, {}, true, true, "id", {}, [] {

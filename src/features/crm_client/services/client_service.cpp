@@ -232,7 +232,7 @@ QCoro::Task<json::ListResult<QVariantMap>> ClientService::searchIntroducers(QStr
     const QJsonValue answer = json::parse(r.body);
     if (!answer.isArray())
         throw AppError(QStringLiteral("Unexpected response from the server."));
-    co_return json::readList<QVariantMap>(answer.toArray(), introducerRow);
+    co_return net::readRecords<QVariantMap>(answer.toArray(), introducerRow);
 }
 
 QCoro::Task<json::ListResult<QVariantMap>> ClientService::searchAssociates(QString text)
@@ -243,6 +243,6 @@ QCoro::Task<json::ListResult<QVariantMap>> ClientService::searchAssociates(QStri
     const QJsonValue answer = json::parse(r.body);
     if (!answer.isArray())
         throw AppError(QStringLiteral("Unexpected response from the server."));
-    co_return json::readList<QVariantMap>(answer.toArray(), associateRow);
+    co_return net::readRecords<QVariantMap>(answer.toArray(), associateRow);
 }
 

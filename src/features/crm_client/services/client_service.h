@@ -82,7 +82,8 @@ public:
     static QCoro::Task<QList<QVariantMap>> fetchBanks();
     // GET "/assignable-users/".
     static QCoro::Task<QList<QVariantMap>> fetchCRMUsers();
-    // GET "/introducers/search/?q=<text>": rows with exactly "id", "name", "introducer_code".
+    // GET "/introducers/search/?q=<text>": rows with exactly "id", "name", "introducer_code";
+    // an item that is no object or has no readable "id" is skipped and counted (both searches).
     static QCoro::Task<json::ListResult<QVariantMap>> searchIntroducers(QString text);
     // GET "/associates/search/?q=<text>": rows with exactly "id", "name", "ba_code".
     static QCoro::Task<json::ListResult<QVariantMap>> searchAssociates(QString text);
