@@ -42,6 +42,8 @@
 
 using namespace norvane::test;
 using tasks_test::clickShown;
+using tasks_test::keepsRowsNotCurrent;
+using tasks_test::showsFailureAlone;
 
 namespace {
 
@@ -338,8 +340,8 @@ private slots:
     }
 
     // A reload (back from a task, pull to refresh) keeps the lists, tabs, digest and Assign on
-    // show until it answers; a failed reload keeps the tabs and Assign and hides the digest;
-    // only Retry shows the full-page spinner.
+    // show until it answers; a failed reload keeps them all under the not-current notice, and
+    // its Try again reloads with them on show.
     void reloadKeepsThePageOnShow()
     {
         const QString list = QStringLiteral("/api/tasks/tasks/");
@@ -379,26 +381,28 @@ private slots:
         QTRY_VERIFY(!screen->isLoading());
         QVERIFY(onShow());
 
-        // Pull to refresh, answered with a failure.
+        // Pull to refresh, answered with a failure: the two tasks stay, not current.
         m_backend->on("GET", list, FakeBackend::json(500, QJsonObject{{"detail", "Server down"}}));
         emit screen->receivedList()->refreshRequested();
-        QTRY_COMPARE(screen->state()->phase(), LoadedStateView::Phase::Failed);
-        QVERIFY(waitForText(screen, "Server down"));
-        QVERIFY(screen->tabBar()->isVisible());
-        QVERIFY(screen->assignButton()->isVisible());
-        QVERIFY(!screen->digestButton()->isVisible());
+        QTRY_VERIFY(keepsRowsNotCurrent(screen->state(), screen->receivedList(), "Server down"));
+        QCOMPARE(screen->receivedList()->model()->rowCount(), 2);
+        QVERIFY(onShow());
 
-        // Retry: the spinner, without tabs, Assign or digest, then the lists again.
+        // Try again: the lists stay on show while it runs, then the answer's rows, current.
         m_backend->on("GET", list, one);
         m_backend->hold("GET", list, received);
-        click(findChildWidget<QWidget>(screen->state(), "loadedStateError"), "errorRetryButton");
+        click(screen->state()->findChild<QWidget *>("loadedStateStale", Qt::FindDirectChildrenOnly),
+              "loadedStateStaleRetry");
         QVERIFY(m_backend->waitForHeld("GET", list, 1));
-        QTRY_VERIFY(spinner->isVisible());
-        QVERIFY(!screen->tabBar()->isVisible() && !screen->assignButton()->isVisible() &&
-                !screen->digestButton()->isVisible());
+        QVERIFY(screen->isLoading());
+        QTest::qWait(30);
+        QVERIFY(onShow());
+        QCOMPARE(screen->receivedList()->model()->rowCount(), 2);
         m_backend->release("GET", list);
-        QTRY_VERIFY(onShow());
+        QTRY_COMPARE(screen->state()->phase(), LoadedStateView::Phase::Rows);
         QCOMPARE(screen->receivedList()->model()->rowCount(), 1);
+        QVERIFY(!screen->state()->findChild<QWidget *>("loadedStateStale")->isVisible());
+        QVERIFY(onShow());
 
         // Back from a task opened on All tasks: that tab keeps its list on show too.
         screen->tabBar()->setCurrentIndex(2);
@@ -418,6 +422,45 @@ private slots:
         QTRY_VERIFY(!all->isLoading());
     }
 
+    // All tasks: a failed reload of the search on show keeps its tasks not current; a failed
+    // load of another search shows the failure alone, never the earlier search's tasks.
+    void allTasksKeepOnlyTheSearchOnShow()
+    {
+        const QString list = QStringLiteral("/api/tasks/tasks/");
+        m_backend->on("GET", list, FakeBackend::json(200, listOf(true, {task(1), task(2)})));
+        QVERIFY(openWindow());
+        auto *screen = m_fx.push<TasksScreen>(tasks_routes::tasks, {{tasks_routes::argPortal, "crm"}});
+        QTRY_VERIFY(screen->allTab() && !screen->allTab()->isLoading());
+        screen->tabBar()->setCurrentIndex(2);
+        AllTasksTab *all = screen->allTab();
+        QTRY_VERIFY(all->list()->isVisible());
+
+        m_backend->on("GET", list, FakeBackend::json(500, QJsonObject{{"detail", "Server down"}}));
+        QTest::keyClick(all->searchField(), Qt::Key_Return);
+        QTRY_VERIFY(keepsRowsNotCurrent(all->state(), all->list(), "Server down"));
+        QCOMPARE(all->list()->model()->rowCount(), 2);
+
+        typeText(all->searchField(), "zzz");
+        QTest::keyClick(all->searchField(), Qt::Key_Return);
+        QTRY_VERIFY(showsFailureAlone(all->state(), all->list()));
+        QVERIFY(showsText(all, "Server down"));
+
+        // Retry of that search brings its answer.
+        m_backend->on("GET", list, FakeBackend::json(200, listOf(true, {task(3)})));
+        click(all->state()->findChild<QWidget *>("loadedStateError", Qt::FindDirectChildrenOnly),
+              "errorRetryButton");
+        QTRY_COMPARE(all->state()->phase(), LoadedStateView::Phase::Rows);
+        QCOMPARE(all->list()->model()->rowCount(), 1);
+        QCOMPARE(m_backend->requests("GET", list).last().query.queryItemValue("q"), QStringLiteral("zzz"));
+
+        // Clearing the search asks for another one: its failure keeps nothing of "zzz".
+        m_backend->on("GET", list, FakeBackend::json(500, QJsonObject{{"detail", "Server down"}}));
+        all->searchField()->clear();
+        QTRY_VERIFY(showsFailureAlone(all->state(), all->list()));
+    }
+
+    // A failed first load shows the failure alone; Retry shows the full-page spinner without
+    // tabs, Assign or digest, then the lists.
     void failedLoadShowsTheMessage()
     {
         m_backend->on("GET", "/api/tasks/tasks/", FakeBackend::bytes(502, "<html/>", "text/html"));
@@ -427,10 +470,27 @@ private slots:
         QCOMPARE(screen->error(), QStringLiteral("Loading tasks failed (502)"));
         QVERIFY(!screen->digestButton()->isVisible());
         QVERIFY(showsText(screen, "Loading tasks failed (502)"));
+        QVERIFY(showsFailureAlone(screen->state(), screen->receivedList()));
+
+        const QString list = QStringLiteral("/api/tasks/tasks/");
+        m_backend->on("GET", list, FakeBackend::json(200, listOf(true, {task(1)})));
+        m_backend->hold("GET", list, [](const RecordedRequest &r) { return r.query.queryItemValue("scope") == "received"; });
+        click(screen->state()->findChild<QWidget *>("loadedStateError", Qt::FindDirectChildrenOnly),
+              "errorRetryButton");
+        QVERIFY(m_backend->waitForHeld("GET", list, 1));
+        QWidget *spinner = findChildWidget<QWidget>(screen->state(), "loadedStateLoading");
+        QTRY_VERIFY(spinner->isVisible());
+        QVERIFY(!screen->tabBar()->isVisible() && !screen->assignButton()->isVisible() &&
+                !screen->digestButton()->isVisible());
+        m_backend->release("GET", list);
+        QTRY_VERIFY(screen->receivedList()->isVisible() && screen->tabBar()->isVisible() &&
+                    screen->assignButton()->isVisible() && screen->digestButton()->isVisible());
+        QCOMPARE(screen->receivedList()->model()->rowCount(), 1);
     }
 
     // The tasks page, its All tasks tab and a task's detail each load through the loaded-state
-    // block: loading while held, rows, a failed reload without the earlier rows, Retry.
+    // block: loading while held, rows, a failed reload (kept not current on the lists, without
+    // the earlier task on the detail), Retry.
     void loadsGoThroughTheLoadedStateBlock()
     {
         const QString list = QStringLiteral("/api/tasks/tasks/");
@@ -442,7 +502,7 @@ private slots:
         TasksScreen *screen = nullptr;
         QTRY_VERIFY((screen = qobject_cast<TasksScreen *>(m_fx.nav->currentPage())));
         walkLoadedStatePhases(*m_backend, "GET", list, screen->state(), screen->receivedList(), mine,
-                              [screen] { detach(screen->load()); });
+                              [screen] { detach(screen->load()); }, FailedReload::KeepsRows);
         if (QTest::currentTestFailed())
             return;
         QVERIFY(screen->digestButton()->isVisible());
@@ -454,7 +514,8 @@ private slots:
         QTRY_VERIFY(screen->allTab());
         screen->tabBar()->setCurrentIndex(2);
         AllTasksTab *tab = screen->allTab();
-        walkLoadedStatePhases(*m_backend, "GET", list, tab->state(), tab->list(), all, [tab] { detach(tab->load()); });
+        walkLoadedStatePhases(*m_backend, "GET", list, tab->state(), tab->list(), all, [tab] { detach(tab->load()); },
+                              FailedReload::KeepsRows);
         if (QTest::currentTestFailed())
             return;
 

@@ -87,9 +87,11 @@ QCoro::Task<> AllTasksTab::load()
 {
     QPointer<AllTasksTab> self(this);
     const QString q = m_search->text();
-    // The same search again keeps its list on show until the answer; another one does not.
-    m_state->setKeepsRowsWhileLoading(m_shown && q.trimmed() == m_shownQuery);
-    const int generation = m_state->begin();
+    // The same search again keeps its list on show, and on a failure keeps it not current;
+    // another search shows the failure alone.
+    const bool sameView = m_shown && q.trimmed() == m_shownQuery;
+    const int generation = m_state->begin(sameView ? LoadedStateView::LoadKind::SameView
+                                                   : LoadedStateView::LoadKind::OtherView);
     std::exception_ptr failure;
     TaskListAnswer answer;
     try {
@@ -103,8 +105,9 @@ QCoro::Task<> AllTasksTab::load()
         co_return;
     if (failure) {
         m_error = failureText(failure);
-        m_shown = false;
         m_state->fail(generation, m_error);
+        // Rows kept not current still answer the search on show.
+        m_shown = m_state->phase() == LoadedStateView::Phase::Stale;
         co_return;
     }
     m_error.clear();
@@ -230,8 +233,6 @@ TasksScreen::TasksScreen(QString portal, QWidget *parent) : QWidget(parent), m_p
     m_pages->addWidget(m_assigned);
     m_state = new LoadedStateView(m_pages, this);
     m_state->setObjectName(QStringLiteral("tasksState"));
-    // A reload (back from a task, pull to refresh) keeps the lists, tabs and Assign on show.
-    m_state->setKeepsRowsWhileLoading(true);
     connect(m_state, &LoadedStateView::retryRequested, this, [this] { detach(load()); });
     connect(m_state, &LoadedStateView::phaseChanged, this, [this] { redraw(); });
     col->addWidget(m_state, 1);
@@ -255,11 +256,13 @@ TasksScreen::TasksScreen(QString portal, QWidget *parent) : QWidget(parent), m_p
 QCoro::Task<> TasksScreen::load()
 {
     QPointer<TasksScreen> self(this);
-    // Only the first load and Retry after a failure show the full-page spinner.
+    // Every load asks for the same lists: a reload (back from a task, pull to refresh, Try
+    // again) keeps the lists, tabs and Assign on show, and a failed one keeps them not current.
+    // Only the first load and Retry after a failed one show the full-page spinner.
     const LoadedStateView::Phase before = m_state->phase();
-    m_spinning = !(before == LoadedStateView::Phase::Rows ||
+    m_spinning = !(before == LoadedStateView::Phase::Rows || before == LoadedStateView::Phase::Stale ||
                    (before == LoadedStateView::Phase::Loading && !m_spinning));
-    const int loadNo = m_state->begin();
+    const int loadNo = m_state->beginReload();
     std::exception_ptr failure;
     TaskListAnswer received;
     TaskListAnswer assigned;
@@ -343,7 +346,7 @@ void TasksScreen::openDigest()
 void TasksScreen::redraw()
 {
     // The tab bar and Assign stay as the last successful load left them (a failure included);
-    // the digest is offered only while the lists are on show.
+    // the digest is offered only while the lists are on show (kept not current included).
     const LoadedStateView::Phase phase = m_state->phase();
     const bool spinning = phase == LoadedStateView::Phase::Idle ||
                           (phase == LoadedStateView::Phase::Loading && m_spinning);
