@@ -497,7 +497,8 @@ private slots:
         QVERIFY(!findChildWidget<QWidget>(hub, "manageForm"));
     }
 
-    // The hub loads through the loaded-state block: a failed reload hides the earlier tabs.
+    // The hub loads through the loaded-state block: a failed reload keeps the tabs on show,
+    // not current.
     void hubLoadsThroughTheLoadedStateBlock()
     {
         const QString templates = QStringLiteral("/api/forms/templates/");
@@ -511,11 +512,55 @@ private slots:
         FormsHubScreen *hub = nullptr;
         QTRY_VERIFY((hub = qobject_cast<FormsHubScreen *>(m_fx.nav->currentPage())));
         walkLoadedStatePhases(*m_backend, "GET", templates, hub->state(), hub->state()->content(), rows,
-                              [hub] { detach(hub->load()); });
+                              [hub] { detach(hub->load()); }, FailedReload::KeepsRows);
         if (QTest::currentTestFailed())
             return;
         QCOMPARE(hub->visibleTemplates().size(), 1);
         QVERIFY(hub->error().isEmpty());
+    }
+
+    // A failed first load shows the failure alone; a failed Refresh keeps the forms, the
+    // requests and New form under the not-current notice, whose Try again loads them again.
+    void hubFailedRefreshKeepsTheTabs()
+    {
+        const QString templates = QStringLiteral("/api/forms/templates/");
+        const auto down = FakeBackend::json(500, QJsonObject{{"detail", "Forms are down"}});
+        m_backend->on("GET", "/api/forms/meta/", FakeBackend::json(200, QJsonObject{{"can_approve", true}}));
+        m_backend->on("GET", templates, down);
+        m_backend->on("GET", "/api/forms/submissions/", FakeBackend::json(200, QJsonArray{submissionJson(1, "PENDING", true)}));
+        m_backend->on("GET", "/api/forms/submissions/queue/", FakeBackend::json(200, QJsonArray{}));
+        m_backend->on("GET", "/api/forms/submissions/all/", FakeBackend::json(200, QJsonArray{}));
+        QVERIFY(openWindow());
+        auto *hub = m_fx.push<FormsHubScreen>(tasks_routes::formsHub);
+        QTRY_VERIFY(!hub->isLoading());
+        QVERIFY(tasks_test::showsFailureAlone(hub->state(), hub->state()->content()));
+        QVERIFY(showsText(hub, "Forms are down"));
+        QVERIFY(!hub->newFormButton()->isVisible());
+
+        m_backend->on("GET", templates, FakeBackend::json(200, QJsonArray{templateJson("sick", {})}));
+        click(hub->state()->findChild<QWidget *>("loadedStateError", Qt::FindDirectChildrenOnly), "errorRetryButton");
+        QTRY_VERIFY(findChildWidget<QWidget>(hub, "templateCard_sick"));
+        QTRY_VERIFY(hub->newFormButton()->isVisible());
+
+        m_backend->on("GET", templates, down);
+        click(hub, "hubRefresh");
+        QTRY_VERIFY(tasks_test::keepsRowsNotCurrent(hub->state(), hub->state()->content(), "Forms are down"));
+        QVERIFY(findChildWidget<QWidget>(hub, "templateCard_sick")->isVisible());
+        QVERIFY(hub->newFormButton()->isVisible());
+        QCOMPARE(hub->tabTexts().at(1), QStringLiteral("My Requests (1)"));
+        hub->tabBar()->setCurrentIndex(1);
+        QTRY_VERIFY(findChildWidget<QWidget>(hub, "myRequests")->isVisible());
+        QVERIFY(tasks_test::keepsRowsNotCurrent(hub->state(), hub->state()->content(), "Forms are down"));
+
+        const int asked = m_backend->requests("GET", templates).size();
+        m_backend->on("GET", "/api/forms/submissions/", FakeBackend::json(200, QJsonArray{}));
+        m_backend->on("GET", templates, FakeBackend::json(200, QJsonArray{templateJson("sick", {})}));
+        click(hub->state()->findChild<QWidget *>("loadedStateStale", Qt::FindDirectChildrenOnly),
+              "loadedStateStaleRetry");
+        QTRY_COMPARE(hub->state()->phase(), LoadedStateView::Phase::Rows);
+        QCOMPARE(m_backend->requests("GET", templates).size(), asked + 1);
+        QCOMPARE(hub->tabTexts().at(1), QStringLiteral("My Requests"));
+        QVERIFY(!hub->state()->findChild<QWidget *>("loadedStateStale")->isVisible());
     }
 
     // One unreadable form or request leaves the rest on show and is counted over the tabs.

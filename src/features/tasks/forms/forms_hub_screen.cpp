@@ -316,7 +316,9 @@ QStringList FormsHubScreen::tabTexts() const
 QCoro::Task<> FormsHubScreen::load()
 {
     QPointer<FormsHubScreen> self(this);
-    const int generation = m_state->begin();
+    // Every load asks for the same lists (the filters work on what came): a reload keeps the
+    // tabs on show, and a failed one keeps them not current.
+    const int generation = m_state->beginReload();
     m_error.clear();
     auto metaCall = FormsService::meta();
     auto templatesCall = FormsService::fetchTemplates();
@@ -902,7 +904,9 @@ QCoro::Task<> FormsHubScreen::openSubmission(FormSubmission submission)
 
 void FormsHubScreen::placeNewForm()
 {
-    const bool shown = m_meta.canApprove && m_state->phase() == LoadedStateView::Phase::Rows && m_tabs->currentIndex() == 0;
+    const LoadedStateView::Phase phase = m_state->phase();
+    const bool listed = phase == LoadedStateView::Phase::Rows || phase == LoadedStateView::Phase::Stale;
+    const bool shown = m_meta.canApprove && listed && m_tabs->currentIndex() == 0;
     m_newForm->setVisible(shown);
     const QSize s = m_newForm->sizeHint().expandedTo(QSize(130, 44));
     m_newForm->setGeometry(width() - s.width() - 24, height() - s.height() - 24, s.width(), s.height());
