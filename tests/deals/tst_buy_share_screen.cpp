@@ -7,6 +7,7 @@
 
 #include "core/async.h"
 #include "core/theme/app_theme.h"
+#include "core/widgets/leave_guard.h"
 #include "core/widgets/loaded_state.h"
 #include "core/utils/date_utils.h"
 #include "features/crm_client/services/crm_service.h"
@@ -640,8 +641,9 @@ private slots:
     void init() { fx.setUp(); }
     void cleanup() { fx.tearDown(); }
 
-    // The lists load behind the spinner; a failed load shows its error with Retry and never
-    // the form; Retry brings the form back.
+    // The lists load behind the spinner; a failed first load shows its error with Retry and
+    // never the form; Retry brings the form back. A failed load of the lists over the form
+    // keeps it, and what was typed, under the not-current notice; Try again keeps it unsaved.
     void listsLoadPhases()
     {
         fx.backend->hold("GET", kProducts);
@@ -653,17 +655,31 @@ private slots:
         norvane::test::walkLoadedStatePhases(
             *fx.backend, "GET", kProducts, child<LoadedStateView>(form, "buyShareState"),
             child<QWidget>(form, "buyShareSheet"), FakeBackend::json(200, products()),
-            [&] { detach(form->loadDropdowns()); });
+            [&] { detach(form->loadDropdowns()); }, norvane::test::FailedReload::KeepsRows);
         QVERIFY(!form->isLoading());
 
         // Any of the three lists failing fails the load, in the server's words.
+        typeText(form, QStringLiteral("quantityInput"), QStringLiteral("200"));
+        QVERIFY(form->leaveGuard()->isDirty());
         fx.backend->on("GET", kVendors, FakeBackend::json(500, QJsonObject{{"detail", "Vendors down"}}));
         detach(form->loadDropdowns());
         auto *state = child<LoadedStateView>(form, "buyShareState");
-        QTRY_COMPARE(state->phase(), LoadedStateView::Phase::Failed);
+        QTRY_COMPARE(state->phase(), LoadedStateView::Phase::Stale);
         QCOMPARE(state->message(),
                  QStringLiteral("Could not load products, vendors and entities: Vendors down"));
-        QVERIFY(!child<QWidget>(form, "buyShareSheet")->isVisibleTo(form));
+        auto *notice = child<QWidget>(state, "loadedStateStale");
+        QTRY_VERIFY(notice->isVisible());
+        QVERIFY(norvane::test::showsText(notice, state->message()));
+        QVERIFY(!child<QWidget>(state, "loadedStateError")->isVisible());
+        QVERIFY(child<QWidget>(form, "buyShareSheet")->isVisibleTo(form));
+        QCOMPARE(child<QLineEdit>(form, "quantityInput")->text(), QStringLiteral("200"));
+
+        fx.backend->on("GET", kVendors, FakeBackend::json(200, vendors()));
+        click(notice, QStringLiteral("loadedStateStaleRetry"));
+        QTRY_COMPARE(state->phase(), LoadedStateView::Phase::Rows);
+        QVERIFY(!notice->isVisible());
+        QCOMPARE(child<QLineEdit>(form, "quantityInput")->text(), QStringLiteral("200"));
+        QVERIFY(form->leaveGuard()->isDirty());
     }
 
     // A second load of the lists wins: the first one's failure, arriving last, hides nothing.

@@ -499,13 +499,40 @@ private slots:
         QCOMPARE(screen->shownPurchases().size(), 1);
         QVERIFY(child<QWidget>(screen, "buyReportTable")->isVisible());
 
-        // A failed reload shows its failure in place of the rows, never the earlier rows.
+        // A failed reload keeps the rows on show under the not-current notice, told once.
         click(screen, "refreshButton");
         QVERIFY(loaded.wait());
-        QTRY_VERIFY(error->isVisible());
-        QCOMPARE(error->message(), "Error: Database down");
-        QVERIFY(!child<QWidget>(screen, "buyReportTable")->isVisible());
-        QCOMPARE(fx.snackText(), QString()); // told once, by the block
+        auto *state = screen->findChild<LoadedStateView *>();
+        QTRY_COMPARE(state->phase(), LoadedStateView::Phase::Stale);
+        auto *notice = child<QWidget>(state, "loadedStateStale");
+        QTRY_VERIFY(notice->isVisible());
+        QVERIFY(!error->isVisible());
+        QVERIFY(child<QWidget>(screen, "buyReportTable")->isVisible());
+        QCOMPARE(screen->shownPurchases().size(), 1);
+        QCOMPARE(child<QLabel>(notice, "loadedStateStaleTitle")->text(), LoadedStateView::staleText());
+        QCOMPARE(child<QLabel>(notice, "loadedStateStaleMessage")->text(), "Error: Database down");
+        QVERIFY(!screen->hasLoadError());
+        QCOMPARE(fx.snackText(), QString());
+
+        // A filter applied over them keeps them not current.
+        typeText(screen, "purchaseSearch", "BUY-0009");
+        QTRY_COMPARE(screen->shownPurchases().size(), 0);
+        QCOMPARE(state->phase(), LoadedStateView::Phase::Stale);
+        child<QLineEdit>(screen, "purchaseSearch")->clear();
+        QTRY_COMPARE(screen->shownPurchases().size(), 1);
+
+        // Try again keeps them on show while it runs, then shows the new answer.
+        fx.backend->on("GET", kPurchases, FakeBackend::json(200, QJsonArray{purchase(1), purchase(2)}));
+        fx.backend->hold("GET", kPurchases);
+        click(notice, "loadedStateStaleRetry");
+        QVERIFY(fx.backend->waitForHeld("GET", kPurchases, 1));
+        QTest::qWait(30);
+        QVERIFY(child<QWidget>(screen, "buyReportTable")->isVisible());
+        QCOMPARE(screen->shownPurchases().size(), 1);
+        fx.backend->release("GET", kPurchases);
+        QTRY_COMPARE(state->phase(), LoadedStateView::Phase::Rows);
+        QTRY_COMPARE(screen->shownPurchases().size(), 2);
+        QVERIFY(!notice->isVisible());
     }
 
     // An older reload that answers last does not overwrite the newer one.

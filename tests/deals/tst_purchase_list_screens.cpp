@@ -2,6 +2,7 @@
 #include "tst_purchase_list_support.h"
 
 #include "core/widgets/error_retry_block.h"
+#include "core/widgets/loaded_state.h"
 #include "features/deals/models/purchase_queue_model.h"
 #include "features/deals/screens/buy_share_list_screen.h"
 #include "features/deals/screens/deleted_purchase_screen.h"
@@ -198,8 +199,9 @@ private slots:
 
 NORVANE_TEST(TstQueueRowEntrance)
 
-// One failure is told once: a load that fails shows the failure with its retry in place of the
-// rows, first load or reload, and nothing else.
+// One failure is told once: a first load that fails shows the failure with its retry in place
+// of the rows, and nothing else; a failed reload does too, or, on the buy report (whose every
+// load reads the same report), keeps the rows under the not-current notice.
 class TstPurchaseListFailureToldOnce : public QObject
 {
     Q_OBJECT
@@ -260,10 +262,19 @@ private slots:
         QTRY_VERIFY(!loading());
         QVERIFY(!error->isVisible());
 
-        // A failed reload shows the failure in place of the rows, told once, by the block.
+        // A failed reload, told once, by the block.
         detach(reload());
         QTRY_VERIFY(!loading());
-        QTRY_VERIFY(error->isVisible());
+        if (screen == QLatin1String("buy report")) {
+            auto *state = page->findChild<LoadedStateView *>();
+            QTRY_COMPARE(state->phase(), LoadedStateView::Phase::Stale);
+            auto *notice = norvane::test::child<QWidget>(state, "loadedStateStale");
+            QTRY_VERIFY(notice->isVisible());
+            QVERIFY(!error->isVisible());
+            QVERIFY(norvane::test::showsText(notice, QStringLiteral("Error: Database down")));
+        } else {
+            QTRY_VERIFY(error->isVisible());
+        }
         QCOMPARE(fx.snackText(), QString());
         QCOMPARE(fx.requests("GET", path).size(), 3);
     }

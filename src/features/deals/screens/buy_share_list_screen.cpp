@@ -134,7 +134,8 @@ BuyShareListScreen::BuyShareListScreen(QWidget *parent)
             [this](const QModelIndex &index, PurchaseListDelegate::Hit hit, const QRect &rect) {
                 onCellTriggered(index, int(hit), rect);
             });
-    // Loading, a failure with Retry (never the earlier rows), the drawn empty state, the rows.
+    // Loading, a failure with Retry, the drawn empty state, the rows; a failed reload keeps
+    // the rows under the not-current notice.
     m_state = new LoadedStateView(m_table, content);
     const QList<purchase_list_ui::EmptyLine> emptyLines{
         {QStringLiteral("No records found"), purchase_look::grey, purchase_look::titleText,
@@ -147,7 +148,9 @@ BuyShareListScreen::BuyShareListScreen(QWidget *parent)
     // No liveness check: the report applies every answer of its newest load.
     m_loader = new PurchaseListLoader(this, m_proxy, nullptr, nullptr, QStringLiteral("purchase"));
     m_loader->setState(m_state);
-    // The state hides the rows while loading: the old ones go before the new ones are read.
+    // Every load reads the whole report again; the filters work on the rows that came.
+    m_loader->setLoadsReloadTheView(true);
+    // Without rows on show, the old ones go before the new ones are read.
     m_loader->setBeforeRead([this] { m_reader.releaseBeforeNextRead(m_model->takeRows()); });
     connect(m_loader, &PurchaseListLoader::loadingChanged, this, &BuyShareListScreen::setLoading);
     connect(m_loader, &PurchaseListLoader::finished, this, &BuyShareListScreen::loadFinished);

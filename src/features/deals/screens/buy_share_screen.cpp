@@ -333,7 +333,10 @@ QWidget *BuyShareScreen::buildSheet()
 QCoro::Task<> BuyShareScreen::loadDropdowns()
 {
     QPointer<BuyShareScreen> self(this);
-    const int load = m_state->begin();
+    // The same lists again: a form on show stays, with what was typed in it, and a failed
+    // load keeps it under the not-current notice with the lists it had.
+    const bool formShown = m_state->showsRows();
+    const int load = m_state->beginReload();
     m_loading = true;
     QString failure;
     QList<QJsonObject> products, vendors, entities;
@@ -368,8 +371,11 @@ QCoro::Task<> BuyShareScreen::loadDropdowns()
     }
     m_entity->setOptions(entities, products, vendors);
     m_state->succeed(load, 1);
-    m_leave->watch(m_sheet);
-    m_leave->markClean();
+    // What was typed in a form on show stays unsaved.
+    if (!formShown) {
+        m_leave->watch(m_sheet);
+        m_leave->markClean();
+    }
     refreshView();
 }
 

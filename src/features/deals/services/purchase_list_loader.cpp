@@ -31,7 +31,7 @@ int PurchaseListLoader::start()
 {
     const int generation = m_loads.begin();
     if (m_state)
-        m_stateLoad = m_state->begin();
+        m_stateLoad = m_reloads ? m_state->beginReload() : m_state->begin();
     setLoading(true);
     return generation;
 }
@@ -72,9 +72,9 @@ void PurchaseListLoader::fail(const QString &error)
 {
     const QString text = QStringLiteral("Error: ") + app_messages::describeApiError(error);
     if (m_state) {
-        // Never the earlier rows as this load's answer.
-        m_loadError = true;
+        // Never the earlier rows as this load's answer: hidden, or kept as not current.
         m_state->fail(m_stateLoad, text);
+        m_loadError = m_state->phase() != LoadedStateView::Phase::Stale;
         setLoading(false);
         emit finished();
         return;
@@ -85,6 +85,11 @@ void PurchaseListLoader::fail(const QString &error)
         purchase_list_ui::showError(m_screen, text);
     setLoading(false);
     emit finished();
+}
+
+bool PurchaseListLoader::keepsRows() const
+{
+    return m_state && m_state->showsRows();
 }
 
 QCoro::Task<> PurchaseListLoader::load(Fetch fetch, Apply apply)

@@ -3,8 +3,8 @@
 // The load routine of the purchase list screens (buy report, approval queue, recycle bin): the
 // newest load wins over an older one still under way, an answer for a screen taken out of view
 // is dropped, a failure with nothing shown takes the body's place and is told there only
-// (otherwise the last good rows stay and the failure is told in a message over them), and the
-// records a reply left out are told in one message.
+// (otherwise the last good rows stay and the failure is told in a message over them, or under
+// the state's not-current notice), and the records a reply left out are told in one message.
 
 #include "core/load_guard.h"
 #include "core/register/row_reader.h"
@@ -42,6 +42,10 @@ public:
     // (never the rows of an earlier answer), its empty state, and the count of the records
     // left out. Without one, the error block and the messages tell them as described above.
     void setState(LoadedStateView *state);
+    // Every load asks for the same list (filters work on what came): a load over rows on show
+    // keeps them on show, and its failure keeps them under the state's not-current notice.
+    // Off by default.
+    void setLoadsReloadTheView(bool on) { m_reloads = on; }
 
     // Called by a large-list load once its answer is in, before the records are read: a
     // screen whose rows the state hides while loading hands its old rows to the reader there.
@@ -73,7 +77,8 @@ public:
             fail(reply.error);
             co_return;
         }
-        if (m_beforeRead)
+        // A reload keeps its rows on show until the new ones are read.
+        if (m_beforeRead && !keepsRows())
             m_beforeRead();
         register_core::ReadRows<Record> rows = co_await reader.read(std::move(reply.value));
         if (!self || !stillWanted(generation, rows.stale))
@@ -104,6 +109,7 @@ private:
     bool stillWanted(int generation, bool stale = false);
     void succeed(int unreadable);
     void fail(const QString &error);
+    bool keepsRows() const;
 
     QWidget *m_screen = nullptr;
     const QAbstractItemModel *m_rows = nullptr;
@@ -116,4 +122,5 @@ private:
     int m_stateLoad = 0;
     bool m_loading = true;
     bool m_loadError = false;
+    bool m_reloads = false;
 };
