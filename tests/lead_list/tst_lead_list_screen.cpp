@@ -806,15 +806,18 @@ private slots:
     }
     void cleanup() { m_backend.reset(); }
 
-    // A failed timeline read covers the earlier timeline with the failure and Retry (no
-    // snack); Retry reads it again.
+    // A failed reload of the lead's timeline keeps it on show under the not-current notice (no
+    // snack), whose Try again reads it again; a refusal covers it with the failure and Retry.
     void timelineLoadsAndAFailureOffersRetry()
     {
+        const auto entries = [](QJsonArray list) {
+            return FakeBackend::json(200, QJsonObject{{"timeline", list}});
+        };
         m_backend->onSequence(
             "GET", QStringLiteral("/api/lead-detail/7/"),
-            {FakeBackend::json(200, QJsonObject{{"timeline", QJsonArray{entry(1, "NOTE")}}}),
-             FakeBackend::json(403, QJsonObject{{"detail", "No access"}}),
-             FakeBackend::json(200, QJsonObject{{"timeline", QJsonArray{entry(1, "NOTE")}}})});
+            {entries({entry(1, "NOTE")}), FakeBackend::json(500, QJsonObject{{"detail", "Server down"}}),
+             entries({entry(1, "NOTE"), entry(2, "NOTE")}),
+             FakeBackend::json(403, QJsonObject{{"detail", "No access"}}), entries({entry(1, "NOTE")})});
         LeadDetailView pane(lead(7, "NEW", "2025-03-01T10:00:00Z"), inputs());
         pane.show();
         QTRY_VERIFY(!pane.isTimelineLoading());
@@ -822,15 +825,64 @@ private slots:
         auto *state = pane.findChild<LoadedStateView *>("leadTimelineState");
         QVERIFY(state);
         QCOMPARE(state->phase(), LoadedStateView::Phase::Rows);
+
         await(pane.loadTimeline());
         QVERIFY(!pane.isTimelineLoading());
+        QCOMPARE(state->phase(), LoadedStateView::Phase::Stale);
+        auto *notice = state->findChild<QWidget *>("loadedStateStale", Qt::FindDirectChildrenOnly);
+        QVERIFY(notice);
+        QTRY_VERIFY(notice->isVisible() && pane.timelineView()->isVisible());
+        QVERIFY(!state->findChild<QWidget *>("loadedStateError", Qt::FindDirectChildrenOnly)->isVisible());
+        QVERIFY(!state->message().isEmpty());
+        QVERIFY(showsText(notice, state->message()));
+        QCOMPARE(pane.timeline().size(), 1);
+        QVERIFY(!SnackBar::current(&pane));
+
+        click(notice, "loadedStateStaleRetry");
+        QTRY_COMPARE(state->phase(), LoadedStateView::Phase::Rows);
+        QTRY_COMPARE(pane.timeline().size(), 2);
+        QVERIFY(!notice->isVisible());
+
+        await(pane.loadTimeline());
         QCOMPARE(state->phase(), LoadedStateView::Phase::Failed);
         QVERIFY(!pane.timelineView()->isVisible());
+        QVERIFY(!notice->isVisible());
         QVERIFY(!SnackBar::current(&pane));
         click(state->findChild<QWidget *>("loadedStateError", Qt::FindDirectChildrenOnly),
               "errorRetryButton");
         QTRY_COMPARE(state->phase(), LoadedStateView::Phase::Rows);
         QVERIFY(pane.timelineView()->isVisible());
+    }
+
+    // Another lead whose timeline fails shows the failure alone: neither the earlier lead's
+    // entries nor its not-current notice.
+    void anotherLeadsFailedTimelineShowsTheFailureAlone()
+    {
+        m_backend->onSequence(
+            "GET", QStringLiteral("/api/lead-detail/7/"),
+            {FakeBackend::json(200, QJsonObject{{"timeline", QJsonArray{entry(1, "NOTE")}}}),
+             FakeBackend::json(500, QJsonObject{{"detail", "Server down"}})});
+        m_backend->on("GET", QStringLiteral("/api/lead-detail/8/"),
+                      FakeBackend::json(500, QJsonObject{{"detail", "Server down"}}));
+        m_backend->on("GET", QStringLiteral("/api/lms/meetings-dashboard/lead/8/"),
+                      FakeBackend::json(200, QJsonArray{}));
+        LeadDetailView pane(lead(7, "NEW", "2025-03-01T10:00:00Z"), inputs());
+        pane.show();
+        QTRY_VERIFY(!pane.isTimelineLoading());
+        auto *state = pane.findChild<LoadedStateView *>("leadTimelineState");
+        await(pane.loadTimeline());
+        QCOMPARE(state->phase(), LoadedStateView::Phase::Stale);
+        auto *notice = state->findChild<QWidget *>("loadedStateStale", Qt::FindDirectChildrenOnly);
+
+        pane.showLead(lead(8, "NEW", "2025-03-01T10:00:00Z"), false);
+        QVERIFY(!notice->isVisible());
+        QVERIFY(pane.timeline().isEmpty());
+        QTRY_COMPARE(state->phase(), LoadedStateView::Phase::Failed);
+        QTRY_VERIFY(!pane.isTimelineLoading());
+        QVERIFY(!pane.timelineView()->isVisible());
+        QVERIFY(!notice->isVisible());
+        QVERIFY(state->findChild<QWidget *>("loadedStateError", Qt::FindDirectChildrenOnly)->isVisible());
+        QVERIFY(pane.timeline().isEmpty());
     }
 
     // Another lead fills the pane over a few turns of the event loop: the header at once, then

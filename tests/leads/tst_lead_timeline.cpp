@@ -370,7 +370,8 @@ private slots:
         QCOMPARE(m_backend->requests("GET", kTimelinePath).size(), 2);
     }
 
-    // Loading, the entries, a failed reload that hides them behind Retry, Retry.
+    // Loading, the entries, a failed reload that keeps them under the not-current notice,
+    // Try again.
     void loadPhases()
     {
         const auto entries = FakeBackend::json(
@@ -384,8 +385,44 @@ private slots:
         norvane::test::walkLoadedStatePhases(
             *m_backend, "GET", kTimelinePath, screen.findChild<LoadedStateView *>("timelineState"),
             screen.findChild<QWidget *>("timelineScroll"), entries,
-            [&] { detach(screen.load()); });
+            [&] { detach(screen.load()); }, norvane::test::FailedReload::KeepsRows);
         QCOMPARE(timelineTexts(&screen, "timelineEntryTitle"), QStringList{"Call"});
+    }
+
+    // A failed reload keeps the entries on show and in entries(), under the notice with the
+    // failure's text; a refusal on reload hides them behind the padlock, with no Retry.
+    void failedReloadKeepsTheEntries()
+    {
+        m_backend->on("GET", kTimelinePath,
+                      FakeBackend::json(
+                          200, QJsonObject{{"timeline", QJsonArray{timelineEntryJson(
+                                                            1, "2024-03-14T04:45:00Z", "Call")}}}));
+        LeadDetailScreen screen(41, "Meera Iyer", QStringLiteral("Ravi"));
+        screen.resize(800, 600);
+        screen.show();
+        QTRY_COMPARE(screen.page(), LeadDetailScreen::ListPage);
+        auto *state = screen.findChild<LoadedStateView *>("timelineState");
+
+        m_backend->on("GET", kTimelinePath, FakeBackend::bytes(500, "<html></html>", "text/html"));
+        detach(screen.load());
+        QTRY_COMPARE(state->phase(), LoadedStateView::Phase::Stale);
+        QCOMPARE(screen.page(), LeadDetailScreen::ListPage);
+        QCOMPARE(screen.entries().size(), 1);
+        auto *notice = state->findChild<QWidget *>("loadedStateStale", Qt::FindDirectChildrenOnly);
+        QVERIFY(notice && notice->isVisibleTo(&screen));
+        QCOMPARE(timelineTexts(notice, "loadedStateStaleMessage"),
+                 QStringList{"The lead's timeline could not be loaded. Check the connection and try again."});
+        QCOMPARE(timelineTexts(&screen, "timelineEntryTitle"), QStringList{"Call"});
+        QVERIFY(!state->findChild<QWidget *>("loadedStateError")->isVisibleTo(&screen));
+
+        m_backend->on("GET", kTimelinePath, FakeBackend::json(403, QJsonObject{}));
+        detach(screen.load());
+        QTRY_COMPARE(screen.page(), LeadDetailScreen::DeniedPage);
+        QVERIFY(screen.entries().isEmpty());
+        QVERIFY(!notice->isVisibleTo(&screen));
+        QVERIFY(!screen.findChild<QWidget *>("timelineScroll")->isVisibleTo(&screen));
+        QVERIFY(!screen.findChild<QPushButton *>("errorRetryButton")->isVisibleTo(&screen));
+        QCOMPARE(timelineTexts(&screen, "errorRetryMessage"), QStringList{LeadDetailScreen::deniedText(QStringLiteral("Ravi"))});
     }
 
     // A refusal after a failure offers no Retry; a failure after a refusal offers it again.

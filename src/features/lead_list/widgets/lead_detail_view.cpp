@@ -291,7 +291,8 @@ void LeadDetailView::buildTimeline()
     m_timelineView->setLoading(true);
     connect(m_timelineView, &LeadTimelineView::activityLogged, this,
             &LeadDetailView::refreshAfterActivity);
-    // The timeline shows its own loading; a failed read covers it with the failure and Retry.
+    // The timeline shows its own loading; a failed read of another lead's covers it with the
+    // failure and Retry, a failed reload of the lead's own keeps it, not current.
     m_timelineState = new LoadedStateView(m_timelineView, content);
     m_timelineState->setObjectName(QStringLiteral("leadTimelineState"));
     m_timelineState->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
@@ -398,8 +399,12 @@ void LeadDetailView::fill(const Lead &lead, bool isLost, bool afresh, bool inSte
         closeEditForm();
         m_logging->clearSubStatusPick();
         m_timeline.clear();
+        m_timelineOf = 0;
         m_meetings.clear();
         m_timelineView->clearForLoading();
+        // The notice over the earlier lead's timeline goes with it.
+        if (m_timelineState->phase() == LoadedStateView::Phase::Stale)
+            m_timelineState->succeed(m_timelineState->begin(), 1);
         m_scroll->verticalScrollBar()->setValue(0);
     } else if (statusChanged) {
         m_logging->clearSubStatusPick();
@@ -507,9 +512,13 @@ QCoro::Task<> LeadDetailView::loadTimeline()
     QCoro::Task<QList<DashboardMeeting>> meetingsTask = meetingsOrNone(leadId);
     QList<LeadTimelineEntry> timeline;
     bool failed = false;
+    bool refused = false;
     QString failure;
     try {
         timeline = co_await LeadsService::fetchLeadTimeline(leadId);
+    } catch (const LeadAccessDenied &e) {
+        failed = refused = true;
+        failure = app_messages::describeApiError(e);
     } catch (const std::exception &e) {
         failed = true;
         failure = app_messages::describeApiError(e);
@@ -519,12 +528,16 @@ QCoro::Task<> LeadDetailView::loadTimeline()
         co_return;
     const bool newest = run == m_timelineRun;
     if (failed) {
-        // The earlier timeline is not this answer: the failure and Retry cover it.
+        // The lead's own timeline stays under the not-current notice; none of another lead's
+        // is this answer, and a refused one is no longer the user's: the failure and Retry
+        // cover it.
         if (newest) {
             m_timelineLoading = false;
             m_timelineView->setLoading(false);
             m_header->setTimeline(false, m_timeline);
-            const int shown = m_timelineState->begin();
+            const bool sameLead = m_timelineOf == leadId && m_lead.id == leadId && !refused;
+            const int shown = m_timelineState->begin(sameLead ? LoadedStateView::LoadKind::SameView
+                                                              : LoadedStateView::LoadKind::OtherView);
             m_timelineState->fail(shown, failure);
         }
         co_return;
@@ -536,6 +549,7 @@ QCoro::Task<> LeadDetailView::loadTimeline()
         m_timelineState->succeed(shown, 1);
     }
     m_timeline = timeline;
+    m_timelineOf = leadId;
     m_meetings = byId(meetings);
     m_timelineLoading = false;
     m_timelineView->setContent(m_timeline, m_meetings);

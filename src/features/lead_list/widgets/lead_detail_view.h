@@ -133,6 +133,7 @@ private:
     bool m_timelineLoading = true;
     int m_timelineRun = 0;
     QList<LeadTimelineEntry> m_timeline;
+    qint64 m_timelineOf = 0; // the lead whose timeline m_timeline is (0: none yet)
     QList<DashboardMeeting> m_meetings;
 
     StatusLogging *m_logging = nullptr;

@@ -183,7 +183,8 @@ void LeadDetailScreen::showEntries()
 QCoro::Task<> LeadDetailScreen::load()
 {
     QPointer<LeadDetailScreen> self(this);
-    const int load = m_state->begin();
+    // Every load is of the same lead: the entries on show stay while it runs.
+    const int load = m_state->beginReload();
     bool denied = false;
     bool failed = false;
     QString noLead;
@@ -206,17 +207,26 @@ QCoro::Task<> LeadDetailScreen::load()
         m_entries.clear();
         m_state->setFailureIcon(QStringLiteral("info_outline"));
         m_state->setRetryVisible(false);
-        m_state->fail(load, noLead);
+        m_state->fail(m_state->begin(), noLead);
         co_return;
     }
     m_denied = denied;
-    if (denied || failed) {
-        // A refusal is no fault of the connection: no Retry, and a padlock.
+    if (denied) {
+        // A refusal is no fault of the connection: no Retry, and a padlock; the entries on
+        // show are no longer the user's to see.
         m_entries.clear();
-        m_state->setFailureIcon(denied ? QStringLiteral("lock_outline")
-                                       : QStringLiteral("cloud_off"));
-        m_state->setRetryVisible(!denied);
-        m_state->fail(load, denied ? deniedText(m_owner) : kTimelineFailed);
+        m_state->setFailureIcon(QStringLiteral("lock_outline"));
+        m_state->setRetryVisible(false);
+        m_state->fail(m_state->begin(), deniedText(m_owner));
+        co_return;
+    }
+    if (failed) {
+        // The entries on show stay under the not-current notice; without any, the failure.
+        m_state->setFailureIcon(QStringLiteral("cloud_off"));
+        m_state->setRetryVisible(true);
+        m_state->fail(load, kTimelineFailed);
+        if (m_state->phase() != LoadedStateView::Phase::Stale)
+            m_entries.clear();
         co_return;
     }
     m_entries = std::move(entries);

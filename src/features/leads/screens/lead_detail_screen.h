@@ -4,7 +4,8 @@
 // lead panel of the WhatsApp chat (leads_routes::leadTimeline). It loads the timeline when
 // made and shows a spinner, the entries newest first, "Nothing on this lead's timeline yet.",
 // the refusal of a lead the user may not see (no retry), or any other failure with
-// "Try again". The page never changes the lead.
+// "Try again"; a failed reload keeps the entries on show, not current. The page never changes
+// the lead.
 
 #include "features/leads/models/lead_timeline_entry.h"
 
