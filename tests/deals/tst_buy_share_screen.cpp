@@ -7,9 +7,9 @@
 
 #include "core/async.h"
 #include "core/theme/app_theme.h"
+#include "core/utils/date_utils.h"
 #include "core/widgets/leave_guard.h"
 #include "core/widgets/loaded_state.h"
-#include "core/utils/date_utils.h"
 #include "features/crm_client/services/crm_service.h"
 #include "features/sheet_kit/widgets/recovery_field.h"
 #include "features/sheet_kit/widgets/recovery_side_panel.h"
@@ -656,6 +656,8 @@ private slots:
             *fx.backend, "GET", kProducts, child<LoadedStateView>(form, "buyShareState"),
             child<QWidget>(form, "buyShareSheet"), FakeBackend::json(200, products()),
             [&] { detach(form->loadDropdowns()); }, norvane::test::FailedReload::KeepsRows);
+        if (QTest::currentTestFailed())
+            return;
         QVERIFY(!form->isLoading());
 
         // Any of the three lists failing fails the load, in the server's words.

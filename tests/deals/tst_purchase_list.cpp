@@ -509,7 +509,8 @@ private slots:
         QVERIFY(!error->isVisible());
         QVERIFY(child<QWidget>(screen, "buyReportTable")->isVisible());
         QCOMPARE(screen->shownPurchases().size(), 1);
-        QCOMPARE(child<QLabel>(notice, "loadedStateStaleTitle")->text(), LoadedStateView::staleText());
+        QCOMPARE(child<QLabel>(notice, "loadedStateStaleTitle")->text(),
+                 LoadedStateView::staleText());
         QCOMPARE(child<QLabel>(notice, "loadedStateStaleMessage")->text(), "Error: Database down");
         QVERIFY(!screen->hasLoadError());
         QCOMPARE(fx.snackText(), QString());
@@ -522,7 +523,8 @@ private slots:
         QTRY_COMPARE(screen->shownPurchases().size(), 1);
 
         // Try again keeps them on show while it runs, then shows the new answer.
-        fx.backend->on("GET", kPurchases, FakeBackend::json(200, QJsonArray{purchase(1), purchase(2)}));
+        fx.backend->on("GET", kPurchases,
+                       FakeBackend::json(200, QJsonArray{purchase(1), purchase(2)}));
         fx.backend->hold("GET", kPurchases);
         click(notice, "loadedStateStaleRetry");
         QVERIFY(fx.backend->waitForHeld("GET", kPurchases, 1));

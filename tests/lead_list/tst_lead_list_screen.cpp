@@ -813,11 +813,12 @@ private slots:
         const auto entries = [](QJsonArray list) {
             return FakeBackend::json(200, QJsonObject{{"timeline", list}});
         };
-        m_backend->onSequence(
-            "GET", QStringLiteral("/api/lead-detail/7/"),
-            {entries({entry(1, "NOTE")}), FakeBackend::json(500, QJsonObject{{"detail", "Server down"}}),
-             entries({entry(1, "NOTE"), entry(2, "NOTE")}),
-             FakeBackend::json(403, QJsonObject{{"detail", "No access"}}), entries({entry(1, "NOTE")})});
+        m_backend->onSequence("GET", QStringLiteral("/api/lead-detail/7/"),
+                              {entries({entry(1, "NOTE")}),
+                               FakeBackend::json(500, QJsonObject{{"detail", "Server down"}}),
+                               entries({entry(1, "NOTE"), entry(2, "NOTE")}),
+                               FakeBackend::json(403, QJsonObject{{"detail", "No access"}}),
+                               entries({entry(1, "NOTE")})});
         LeadDetailView pane(lead(7, "NEW", "2025-03-01T10:00:00Z"), inputs());
         pane.show();
         QTRY_VERIFY(!pane.isTimelineLoading());
@@ -832,7 +833,8 @@ private slots:
         auto *notice = state->findChild<QWidget *>("loadedStateStale", Qt::FindDirectChildrenOnly);
         QVERIFY(notice);
         QTRY_VERIFY(notice->isVisible() && pane.timelineView()->isVisible());
-        QVERIFY(!state->findChild<QWidget *>("loadedStateError", Qt::FindDirectChildrenOnly)->isVisible());
+        QVERIFY(!state->findChild<QWidget *>("loadedStateError", Qt::FindDirectChildrenOnly)
+                     ->isVisible());
         QVERIFY(!state->message().isEmpty());
         QVERIFY(showsText(notice, state->message()));
         QCOMPARE(pane.timeline().size(), 1);
@@ -881,7 +883,8 @@ private slots:
         QTRY_VERIFY(!pane.isTimelineLoading());
         QVERIFY(!pane.timelineView()->isVisible());
         QVERIFY(!notice->isVisible());
-        QVERIFY(state->findChild<QWidget *>("loadedStateError", Qt::FindDirectChildrenOnly)->isVisible());
+        QVERIFY(state->findChild<QWidget *>("loadedStateError", Qt::FindDirectChildrenOnly)
+                    ->isVisible());
         QVERIFY(pane.timeline().isEmpty());
     }
 

@@ -384,8 +384,8 @@ private slots:
         screen.show();
         norvane::test::walkLoadedStatePhases(
             *m_backend, "GET", kTimelinePath, screen.findChild<LoadedStateView *>("timelineState"),
-            screen.findChild<QWidget *>("timelineScroll"), entries,
-            [&] { detach(screen.load()); }, norvane::test::FailedReload::KeepsRows);
+            screen.findChild<QWidget *>("timelineScroll"), entries, [&] { detach(screen.load()); },
+            norvane::test::FailedReload::KeepsRows);
         QCOMPARE(timelineTexts(&screen, "timelineEntryTitle"), QStringList{"Call"});
     }
 
@@ -410,8 +410,10 @@ private slots:
         QCOMPARE(screen.entries().size(), 1);
         auto *notice = state->findChild<QWidget *>("loadedStateStale", Qt::FindDirectChildrenOnly);
         QVERIFY(notice && notice->isVisibleTo(&screen));
-        QCOMPARE(timelineTexts(notice, "loadedStateStaleMessage"),
-                 QStringList{"The lead's timeline could not be loaded. Check the connection and try again."});
+        QCOMPARE(
+            timelineTexts(notice, "loadedStateStaleMessage"),
+            QStringList{
+                "The lead's timeline could not be loaded. Check the connection and try again."});
         QCOMPARE(timelineTexts(&screen, "timelineEntryTitle"), QStringList{"Call"});
         QVERIFY(!state->findChild<QWidget *>("loadedStateError")->isVisibleTo(&screen));
 
@@ -422,7 +424,8 @@ private slots:
         QVERIFY(!notice->isVisibleTo(&screen));
         QVERIFY(!screen.findChild<QWidget *>("timelineScroll")->isVisibleTo(&screen));
         QVERIFY(!screen.findChild<QPushButton *>("errorRetryButton")->isVisibleTo(&screen));
-        QCOMPARE(timelineTexts(&screen, "errorRetryMessage"), QStringList{LeadDetailScreen::deniedText(QStringLiteral("Ravi"))});
+        QCOMPARE(timelineTexts(&screen, "errorRetryMessage"),
+                 QStringList{LeadDetailScreen::deniedText(QStringLiteral("Ravi"))});
     }
 
     // A refusal after a failure offers no Retry; a failure after a refusal offers it again.

@@ -3,8 +3,8 @@
 // Shared steps of the task and forms tests.
 
 #include "core/widgets/loaded_state.h"
-#include "support/widget_helpers.h"
 #include "support/machine_zone.h"
+#include "support/widget_helpers.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -42,8 +42,10 @@ inline bool drawsMoreThanItsIcon(QToolButton *button)
 // and without the failure block.
 inline bool keepsRowsNotCurrent(LoadedStateView *state, QWidget *rows, const QString &message)
 {
-    auto *notice = state->findChild<QWidget *>(QStringLiteral("loadedStateStale"), Qt::FindDirectChildrenOnly);
-    auto *error = state->findChild<QWidget *>(QStringLiteral("loadedStateError"), Qt::FindDirectChildrenOnly);
+    auto *notice =
+        state->findChild<QWidget *>(QStringLiteral("loadedStateStale"), Qt::FindDirectChildrenOnly);
+    auto *error =
+        state->findChild<QWidget *>(QStringLiteral("loadedStateError"), Qt::FindDirectChildrenOnly);
     return state->phase() == LoadedStateView::Phase::Stale && notice && notice->isVisible() &&
            rows->isVisible() && !error->isVisible() &&
            norvane::test::showsText(notice, LoadedStateView::staleText()) &&
@@ -55,8 +57,10 @@ inline bool keepsRowsNotCurrent(LoadedStateView *state, QWidget *rows, const QSt
 // Whether state shows the failure block alone: no rows and no not-current notice.
 inline bool showsFailureAlone(LoadedStateView *state, QWidget *rows)
 {
-    auto *notice = state->findChild<QWidget *>(QStringLiteral("loadedStateStale"), Qt::FindDirectChildrenOnly);
-    auto *error = state->findChild<QWidget *>(QStringLiteral("loadedStateError"), Qt::FindDirectChildrenOnly);
+    auto *notice =
+        state->findChild<QWidget *>(QStringLiteral("loadedStateStale"), Qt::FindDirectChildrenOnly);
+    auto *error =
+        state->findChild<QWidget *>(QStringLiteral("loadedStateError"), Qt::FindDirectChildrenOnly);
     return state->phase() == LoadedStateView::Phase::Failed && error->isVisible() &&
            !rows->isVisible() && !(notice && notice->isVisible());
 }

@@ -511,8 +511,9 @@ private slots:
         m_fx.pushRoute(tasks_routes::formsHub);
         FormsHubScreen *hub = nullptr;
         QTRY_VERIFY((hub = qobject_cast<FormsHubScreen *>(m_fx.nav->currentPage())));
-        walkLoadedStatePhases(*m_backend, "GET", templates, hub->state(), hub->state()->content(), rows,
-                              [hub] { detach(hub->load()); }, FailedReload::KeepsRows);
+        walkLoadedStatePhases(
+            *m_backend, "GET", templates, hub->state(), hub->state()->content(), rows,
+            [hub] { detach(hub->load()); }, FailedReload::KeepsRows);
         if (QTest::currentTestFailed())
             return;
         QCOMPARE(hub->visibleTemplates().size(), 1);
@@ -525,9 +526,11 @@ private slots:
     {
         const QString templates = QStringLiteral("/api/forms/templates/");
         const auto down = FakeBackend::json(500, QJsonObject{{"detail", "Forms are down"}});
-        m_backend->on("GET", "/api/forms/meta/", FakeBackend::json(200, QJsonObject{{"can_approve", true}}));
+        m_backend->on("GET", "/api/forms/meta/",
+                      FakeBackend::json(200, QJsonObject{{"can_approve", true}}));
         m_backend->on("GET", templates, down);
-        m_backend->on("GET", "/api/forms/submissions/", FakeBackend::json(200, QJsonArray{submissionJson(1, "PENDING", true)}));
+        m_backend->on("GET", "/api/forms/submissions/",
+                      FakeBackend::json(200, QJsonArray{submissionJson(1, "PENDING", true)}));
         m_backend->on("GET", "/api/forms/submissions/queue/", FakeBackend::json(200, QJsonArray{}));
         m_backend->on("GET", "/api/forms/submissions/all/", FakeBackend::json(200, QJsonArray{}));
         QVERIFY(openWindow());
@@ -537,24 +540,29 @@ private slots:
         QVERIFY(showsText(hub, "Forms are down"));
         QVERIFY(!hub->newFormButton()->isVisible());
 
-        m_backend->on("GET", templates, FakeBackend::json(200, QJsonArray{templateJson("sick", {})}));
-        click(hub->state()->findChild<QWidget *>("loadedStateError", Qt::FindDirectChildrenOnly), "errorRetryButton");
+        m_backend->on("GET", templates,
+                      FakeBackend::json(200, QJsonArray{templateJson("sick", {})}));
+        click(hub->state()->findChild<QWidget *>("loadedStateError", Qt::FindDirectChildrenOnly),
+              "errorRetryButton");
         QTRY_VERIFY(findChildWidget<QWidget>(hub, "templateCard_sick"));
         QTRY_VERIFY(hub->newFormButton()->isVisible());
 
         m_backend->on("GET", templates, down);
         click(hub, "hubRefresh");
-        QTRY_VERIFY(tasks_test::keepsRowsNotCurrent(hub->state(), hub->state()->content(), "Forms are down"));
+        QTRY_VERIFY(tasks_test::keepsRowsNotCurrent(hub->state(), hub->state()->content(),
+                                                    "Forms are down"));
         QVERIFY(findChildWidget<QWidget>(hub, "templateCard_sick")->isVisible());
         QVERIFY(hub->newFormButton()->isVisible());
         QCOMPARE(hub->tabTexts().at(1), QStringLiteral("My Requests (1)"));
         hub->tabBar()->setCurrentIndex(1);
         QTRY_VERIFY(findChildWidget<QWidget>(hub, "myRequests")->isVisible());
-        QVERIFY(tasks_test::keepsRowsNotCurrent(hub->state(), hub->state()->content(), "Forms are down"));
+        QVERIFY(tasks_test::keepsRowsNotCurrent(hub->state(), hub->state()->content(),
+                                                "Forms are down"));
 
         const int asked = m_backend->requests("GET", templates).size();
         m_backend->on("GET", "/api/forms/submissions/", FakeBackend::json(200, QJsonArray{}));
-        m_backend->on("GET", templates, FakeBackend::json(200, QJsonArray{templateJson("sick", {})}));
+        m_backend->on("GET", templates,
+                      FakeBackend::json(200, QJsonArray{templateJson("sick", {})}));
         click(hub->state()->findChild<QWidget *>("loadedStateStale", Qt::FindDirectChildrenOnly),
               "loadedStateStaleRetry");
         QTRY_COMPARE(hub->state()->phase(), LoadedStateView::Phase::Rows);

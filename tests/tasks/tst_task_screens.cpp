@@ -429,7 +429,8 @@ private slots:
         const QString list = QStringLiteral("/api/tasks/tasks/");
         m_backend->on("GET", list, FakeBackend::json(200, listOf(true, {task(1), task(2)})));
         QVERIFY(openWindow());
-        auto *screen = m_fx.push<TasksScreen>(tasks_routes::tasks, {{tasks_routes::argPortal, "crm"}});
+        auto *screen =
+            m_fx.push<TasksScreen>(tasks_routes::tasks, {{tasks_routes::argPortal, "crm"}});
         QTRY_VERIFY(screen->allTab() && !screen->allTab()->isLoading());
         screen->tabBar()->setCurrentIndex(2);
         AllTasksTab *all = screen->allTab();
@@ -451,7 +452,8 @@ private slots:
               "errorRetryButton");
         QTRY_COMPARE(all->state()->phase(), LoadedStateView::Phase::Rows);
         QCOMPARE(all->list()->model()->rowCount(), 1);
-        QCOMPARE(m_backend->requests("GET", list).last().query.queryItemValue("q"), QStringLiteral("zzz"));
+        QCOMPARE(m_backend->requests("GET", list).last().query.queryItemValue("q"),
+                 QStringLiteral("zzz"));
 
         // Clearing the search asks for another one: its failure keeps nothing of "zzz".
         m_backend->on("GET", list, FakeBackend::json(500, QJsonObject{{"detail", "Server down"}}));
@@ -474,7 +476,9 @@ private slots:
 
         const QString list = QStringLiteral("/api/tasks/tasks/");
         m_backend->on("GET", list, FakeBackend::json(200, listOf(true, {task(1)})));
-        m_backend->hold("GET", list, [](const RecordedRequest &r) { return r.query.queryItemValue("scope") == "received"; });
+        m_backend->hold("GET", list, [](const RecordedRequest &r) {
+            return r.query.queryItemValue("scope") == "received";
+        });
         click(screen->state()->findChild<QWidget *>("loadedStateError", Qt::FindDirectChildrenOnly),
               "errorRetryButton");
         QVERIFY(m_backend->waitForHeld("GET", list, 1));
@@ -501,8 +505,9 @@ private slots:
         m_fx.pushRoute(tasks_routes::tasks, {{tasks_routes::argPortal, "hrms"}});
         TasksScreen *screen = nullptr;
         QTRY_VERIFY((screen = qobject_cast<TasksScreen *>(m_fx.nav->currentPage())));
-        walkLoadedStatePhases(*m_backend, "GET", list, screen->state(), screen->receivedList(), mine,
-                              [screen] { detach(screen->load()); }, FailedReload::KeepsRows);
+        walkLoadedStatePhases(
+            *m_backend, "GET", list, screen->state(), screen->receivedList(), mine,
+            [screen] { detach(screen->load()); }, FailedReload::KeepsRows);
         if (QTest::currentTestFailed())
             return;
         QVERIFY(screen->digestButton()->isVisible());
@@ -514,8 +519,9 @@ private slots:
         QTRY_VERIFY(screen->allTab());
         screen->tabBar()->setCurrentIndex(2);
         AllTasksTab *tab = screen->allTab();
-        walkLoadedStatePhases(*m_backend, "GET", list, tab->state(), tab->list(), all, [tab] { detach(tab->load()); },
-                              FailedReload::KeepsRows);
+        walkLoadedStatePhases(
+            *m_backend, "GET", list, tab->state(), tab->list(), all, [tab] { detach(tab->load()); },
+            FailedReload::KeepsRows);
         if (QTest::currentTestFailed())
             return;
 

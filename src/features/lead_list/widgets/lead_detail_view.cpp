@@ -536,8 +536,9 @@ QCoro::Task<> LeadDetailView::loadTimeline()
             m_timelineView->setLoading(false);
             m_header->setTimeline(false, m_timeline);
             const bool sameLead = m_timelineOf == leadId && m_lead.id == leadId && !refused;
-            const int shown = m_timelineState->begin(sameLead ? LoadedStateView::LoadKind::SameView
-                                                              : LoadedStateView::LoadKind::OtherView);
+            const int shown =
+                m_timelineState->begin(sameLead ? LoadedStateView::LoadKind::SameView
+                                                : LoadedStateView::LoadKind::OtherView);
             m_timelineState->fail(shown, failure);
         }
         co_return;

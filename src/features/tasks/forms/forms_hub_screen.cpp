@@ -905,7 +905,8 @@ QCoro::Task<> FormsHubScreen::openSubmission(FormSubmission submission)
 void FormsHubScreen::placeNewForm()
 {
     const LoadedStateView::Phase phase = m_state->phase();
-    const bool listed = phase == LoadedStateView::Phase::Rows || phase == LoadedStateView::Phase::Stale;
+    const bool listed =
+        phase == LoadedStateView::Phase::Rows || phase == LoadedStateView::Phase::Stale;
     const bool shown = m_meta.canApprove && listed && m_tabs->currentIndex() == 0;
     m_newForm->setVisible(shown);
     const QSize s = m_newForm->sizeHint().expandedTo(QSize(130, 44));

@@ -260,8 +260,9 @@ QCoro::Task<> TasksScreen::load()
     // again) keeps the lists, tabs and Assign on show, and a failed one keeps them not current.
     // Only the first load and Retry after a failed one show the full-page spinner.
     const LoadedStateView::Phase before = m_state->phase();
-    m_spinning = !(before == LoadedStateView::Phase::Rows || before == LoadedStateView::Phase::Stale ||
-                   (before == LoadedStateView::Phase::Loading && !m_spinning));
+    m_spinning =
+        !(before == LoadedStateView::Phase::Rows || before == LoadedStateView::Phase::Stale ||
+          (before == LoadedStateView::Phase::Loading && !m_spinning));
     const int loadNo = m_state->beginReload();
     std::exception_ptr failure;
     TaskListAnswer received;
