@@ -493,8 +493,8 @@ private slots:
     }
 
     // The tasks page, its All tasks tab and a task's detail each load through the loaded-state
-    // block: loading while held, rows, a failed reload (kept not current on the lists, without
-    // the earlier task on the detail), Retry.
+    // block: loading while held, rows, a failed reload (kept not current on the lists and the
+    // digest, without the earlier task on the detail), Retry.
     void loadsGoThroughTheLoadedStateBlock()
     {
         const QString list = QStringLiteral("/api/tasks/tasks/");
@@ -547,11 +547,19 @@ private slots:
         screen->openDigest();
         TaskDigestSheet *sheet = nullptr;
         QTRY_VERIFY((sheet = m_fx.window->findChild<TaskDigestSheet *>()));
-        walkLoadedStatePhases(*m_backend, "GET", digest, sheet->state(), sheet->state()->content(), text,
-                              [sheet] { detach(sheet->load()); });
+        walkLoadedStatePhases(
+            *m_backend, "GET", digest, sheet->state(), sheet->state()->content(), text,
+            [sheet] { detach(sheet->load()); }, FailedReload::KeepsRows);
         if (QTest::currentTestFailed())
             return;
         QCOMPARE(sheet->shownText(), QStringLiteral("Two tasks are due today."));
+
+        // Refresh failing: the digest stays, not current, with Refresh and Try again.
+        m_backend->on("GET", digest, FakeBackend::json(500, QJsonObject{{"detail", "AI is busy"}}));
+        click(sheet, "digestRefresh");
+        QTRY_VERIFY(keepsRowsNotCurrent(sheet->state(), sheet->state()->content(), "AI is busy"));
+        QCOMPARE(sheet->shownText(), QStringLiteral("Two tasks are due today."));
+        QVERIFY(findChildWidget<QWidget>(sheet, "digestRefresh")->isVisible());
     }
 
     // The task list and a task's detail: an older load answering after a newer one changes

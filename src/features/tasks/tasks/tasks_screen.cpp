@@ -166,7 +166,8 @@ TaskDigestSheet::TaskDigestSheet(QWidget *parent) : QWidget(parent)
 QCoro::Task<> TaskDigestSheet::load()
 {
     QPointer<TaskDigestSheet> self(this);
-    const int loadNo = m_state->begin();
+    // A refresh keeps the digest on show; a failed one keeps it not current.
+    const int loadNo = m_state->beginReload();
     QString digest;
     QString error;
     try {
@@ -193,7 +194,10 @@ bool TaskDigestSheet::isLoading() const
 
 QString TaskDigestSheet::shownText() const
 {
-    return m_state->phase() == LoadedStateView::Phase::Rows ? m_body->text() : QString();
+    const LoadedStateView::Phase phase = m_state->phase();
+    return phase == LoadedStateView::Phase::Rows || phase == LoadedStateView::Phase::Stale
+               ? m_body->text()
+               : QString();
 }
 
 TasksScreen::TasksScreen(QString portal, QWidget *parent) : QWidget(parent), m_portal(std::move(portal))

@@ -55,6 +55,7 @@ public:
     QCoro::Task<> load();
     bool isLoading() const;
     LoadedStateView *state() const { return m_state; }
+    // The digest on show, current or not; empty while none is.
     QString shownText() const;
 
 private:
