@@ -817,6 +817,7 @@ private slots:
         QCOMPARE(sheet->state()->phase(), LoadedStateView::Phase::Failed);
         QVERIFY(showsText(sheet, "No number set"));
         QVERIFY(!child<QPushButton>(sheet, "waLinkTry")->isVisible());
+        QVERIFY(!sheet->findChild<QWidget *>("loadedStateStale"));
 
         // Retry asks again for the same text.
         serveLink("https://wa.me/9", false);
@@ -833,6 +834,48 @@ private slots:
         QCOMPARE(child<QLabel>(sheet, "waLinkMeta")->text(), "wa.me/9190");
         QCOMPARE(sentText(f.backend->requests("GET", path).last()),
                  WaChatLinkSheet::presets().at(1));
+    }
+
+    // A failed fetch for the text of the shown link keeps the link, its box and its buttons
+    // under the not-current notice; Try again asks for the same text and brings the new link.
+    void failedRefetchKeepsTheLinkNotCurrent()
+    {
+        Host host;
+        serveLink("https://wa.me/1");
+        WaChatLinkSheet *sheet = shownSheet(host);
+        QVERIFY(sheet);
+        QCOMPARE(sheet->state()->phase(), LoadedStateView::Phase::Rows);
+        f.backend->on("GET", path,
+                      FakeBackend::json(500, QJsonObject{{"errors", QJsonArray{"Link service down"}}}));
+        click(sheet, "waLinkPreset_0");
+        QVERIFY(waitUntil([&] { return !sheet->error().isEmpty(); }));
+        QCOMPARE(sheet->state()->phase(), LoadedStateView::Phase::Stale);
+        QCOMPARE(sentText(f.backend->requests("GET", path).last()), WaChatLinkSheet::presets().first());
+        QCOMPARE(child<QLabel>(sheet, "waLinkText")->text(), "https://wa.me/1");
+        QVERIFY(child<QLabel>(sheet, "waLinkText")->isVisible());
+        QVERIFY(child<QPushButton>(sheet, "waLinkCopy")->isVisible());
+        QVERIFY(child<QWidget>(sheet, "loadedStateStale")->isVisible());
+        QCOMPARE(child<QLabel>(sheet, "loadedStateStaleTitle")->text(), LoadedStateView::staleText());
+        QCOMPARE(child<QLabel>(sheet, "loadedStateStaleMessage")->text(), sheet->error());
+        QVERIFY(!child<QPushButton>(sheet, "errorRetryButton")->isVisible());
+        click(sheet, "waLinkCopy");
+        QCOMPARE(QGuiApplication::clipboard()->text(), "https://wa.me/1");
+
+        serveLink("https://wa.me/5");
+        click(sheet, "loadedStateStaleRetry");
+        QVERIFY(waitUntil([&] { return sheet->link() == "https://wa.me/5"; }));
+        QCOMPARE(sentText(f.backend->requests("GET", path).last()), WaChatLinkSheet::presets().first());
+        QCOMPARE(sheet->state()->phase(), LoadedStateView::Phase::Rows);
+        QCOMPARE(child<QLabel>(sheet, "waLinkText")->text(), "https://wa.me/5");
+        QVERIFY(!child<QWidget>(sheet, "loadedStateStale")->isVisible());
+
+        // A failed fetch for another text shows the failure alone, never the earlier link.
+        f.backend->on("GET", path,
+                      FakeBackend::json(500, QJsonObject{{"errors", QJsonArray{"Link service down"}}}));
+        click(sheet, "waLinkPreset_1");
+        QVERIFY(waitUntil([&] { return sheet->state()->phase() == LoadedStateView::Phase::Failed; }));
+        QVERIFY(!child<QLabel>(sheet, "waLinkText")->isVisible());
+        QVERIFY(!child<QWidget>(sheet, "loadedStateStale")->isVisible());
     }
 
     // Of two overlapping fetches for the same text the newer link stands.

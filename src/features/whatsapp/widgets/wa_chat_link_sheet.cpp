@@ -186,7 +186,8 @@ WaChatLinkSheet::WaChatLinkSheet(QWidget *parent)
     buttons->addWidget(tryButton, 1);
     linkLayout->addLayout(buttons);
     // The spinner, the failure with Retry (never the link of an earlier text), or the link; a
-    // fetch for a new text keeps the shown link until its answer.
+    // fetch for a new text keeps the shown link until its answer. A failed fetch for the text of
+    // the shown link keeps it, not current.
     m_state = new LoadedStateView(linkPage, this);
     m_state->setObjectName(QStringLiteral("waLinkState"));
     m_state->setSizedToShownPage(true);
@@ -202,7 +203,8 @@ QCoro::Task<> WaChatLinkSheet::fetch()
 {
     const QString text = m_field->toPlainText().trimmed();
     QPointer<WaChatLinkSheet> self(this);
-    const int run = m_state->begin();
+    const int run = m_state->begin(text == m_linkFor ? LoadedStateView::LoadKind::SameView
+                                                     : LoadedStateView::LoadKind::OtherView);
     std::optional<QJsonObject> answer;
     QString error;
     try {
@@ -222,6 +224,7 @@ QCoro::Task<> WaChatLinkSheet::fetch()
         m_link = textOf(*answer, QStringLiteral("link"));
         m_display = textOf(*answer, QStringLiteral("display"));
         m_businessName = textOf(*answer, QStringLiteral("name"));
+        m_linkFor = text;
         m_linkError.clear();
         render();
         m_state->succeed(run, 1);

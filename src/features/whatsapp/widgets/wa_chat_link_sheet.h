@@ -46,6 +46,7 @@ private:
     QString m_link;
     QString m_display;
     QString m_businessName;
+    QString m_linkFor; // the text the shown link was made for
     QString m_linkError;
     bool m_linkLoading = true;
 
