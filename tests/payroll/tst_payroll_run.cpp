@@ -11,6 +11,7 @@
 #include "core/session/token_storage.h"
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/smart_search_field.h"
+#include "features/hrms_client/models/payroll_common.h"
 #include "features/leave/leave_routes.h"
 #include "features/payroll/models/payroll_run_rules.h"
 #include "features/payroll/payroll_routes.h"
@@ -448,15 +449,19 @@ private slots:
         QVERIFY(!screen->findChild<QAction *>(QStringLiteral("releaseAll")));
     }
 
-    // The employees view's preview: a failed reload shows the failure with Retry and never the
-    // employees of the earlier answer; Retry loads again; of two overlapping loads the newer wins.
+    // The employees view's preview: a failed reload of the month on show keeps its employees and
+    // figures under the not-current notice with Try again; a failed load of another month shows
+    // the failure with Retry and none of the earlier month's employees; of two overlapping loads
+    // the newer wins.
     void previewFailureRetryAndNewestAnswer()
     {
         runGrant({});
-        const auto preview = [](const QString &who) {
+        const auto preview = [](const QString &who, double net = 4200) {
             return FakeBackend::json(
-                200, QJsonObject{{"employees", QJsonArray{QJsonObject{{"full_name", who}}}}});
+                200, QJsonObject{{"employees", QJsonArray{QJsonObject{{"full_name", who}}}},
+                                 {"net_total", net}});
         };
+        const auto down = FakeBackend::json(500, QJsonObject{{"detail", "Preview offline"}});
         m_backend->on("GET", kRunPreview, preview("Earlier Person"));
         auto *screen = open();
         QVERIFY(screen);
@@ -464,21 +469,57 @@ private slots:
         screen->showEmployees(true);
         QVERIFY(done.wait());
         QTRY_VERIFY(showsText(screen, QStringLiteral("Earlier Person")));
+        const QString figure = payroll_common::payrollInr(4200);
+        QVERIFY(showsText(screen, figure));
+        const auto stale = [screen] {
+            auto *notice = screen->previewState()->findChild<QWidget *>(
+                QStringLiteral("loadedStateStale"));
+            return notice && notice->isVisible();
+        };
+        const auto retryButton = [screen] {
+            auto *retry = screen->previewState()->findChild<QPushButton *>(
+                QStringLiteral("errorRetryButton"));
+            return retry && retry->isVisible() ? retry : nullptr;
+        };
 
-        m_backend->on("GET", kRunPreview,
-                      FakeBackend::json(500, QJsonObject{{"detail", "Preview offline"}}));
+        m_backend->on("GET", kRunPreview, down);
         screen->loadPreview();
         QVERIFY(done.wait());
-        QCOMPARE(screen->previewState()->phase(), LoadedStateView::Phase::Failed);
+        QCOMPARE(screen->previewState()->phase(), LoadedStateView::Phase::Stale);
+        QCOMPARE(screen->previewEmployees().size(), 1);
+        QTRY_VERIFY(stale());
+        QVERIFY(showsText(screen, QStringLiteral("Earlier Person")));
+        QVERIFY(showsText(screen, figure));
+        QVERIFY(showsText(screen, LoadedStateView::staleText()));
+        QVERIFY(!retryButton());
+
+        m_backend->on("GET", kRunPreview, preview("Retried Person", 5100));
+        int before = int(m_backend->requests("GET", kRunPreview).size());
+        QTest::mouseClick(screen->previewState()->findChild<QPushButton *>(
+                              QStringLiteral("loadedStateStaleRetry")),
+                          Qt::LeftButton);
+        QVERIFY(done.wait());
+        QCOMPARE(int(m_backend->requests("GET", kRunPreview).size()), before + 1);
+        QCOMPARE(screen->previewState()->phase(), LoadedStateView::Phase::Rows);
+        QTRY_VERIFY(showsText(screen, QStringLiteral("Retried Person")));
+        QVERIFY(showsText(screen, payroll_common::payrollInr(5100)));
+        QVERIFY(!stale());
+
+        // Another month whose preview fails shows the failure alone.
+        m_backend->on("GET", kRunPreview, down);
+        QSignalSpy loaded(screen, &PayrollRunScreen::loadFinished);
+        screen->stepMonth(-1);
+        QVERIFY(loaded.wait());
+        QTRY_COMPARE(screen->previewState()->phase(), LoadedStateView::Phase::Failed);
         QVERIFY(screen->previewEmployees().isEmpty());
-        QTRY_VERIFY(!showsText(screen, QStringLiteral("Earlier Person")));
+        QTRY_VERIFY(!showsText(screen, QStringLiteral("Retried Person")));
+        QVERIFY(!showsText(screen, payroll_common::payrollInr(5100)));
+        QVERIFY(!stale());
         QPushButton *retry = nullptr;
-        QTRY_VERIFY((retry = screen->previewState()->findChild<QPushButton *>(
-                         QStringLiteral("errorRetryButton"))) &&
-                    retry->isVisible());
+        QTRY_VERIFY((retry = retryButton()));
 
         m_backend->on("GET", kRunPreview, preview("Retried Person"));
-        const int before = int(m_backend->requests("GET", kRunPreview).size());
+        before = int(m_backend->requests("GET", kRunPreview).size());
         QTest::mouseClick(retry, Qt::LeftButton);
         QVERIFY(done.wait());
         QCOMPARE(int(m_backend->requests("GET", kRunPreview).size()), before + 1);

@@ -380,8 +380,11 @@ QCoro::Task<> PayrollRunScreen::loadPreview()
     const int generation = m_previews.begin();
     m_previewGeneration = generation;
     // A reload over shown employees keeps them until its answer; a first load shows the skeleton.
+    // A preview on hand is of this month (a change of month drops it): its failed reload keeps
+    // the employees and figures, not current.
     m_previewState->setKeepsRowsWhileLoading(!m_previewEmployees.isEmpty());
-    const int stateLoad = m_previewState->begin();
+    const int stateLoad = m_previewState->begin(m_preview ? LoadedStateView::LoadKind::SameView
+                                                          : LoadedStateView::LoadKind::OtherView);
     render();
     std::optional<QString> failure;
     try {
@@ -401,9 +404,10 @@ QCoro::Task<> PayrollRunScreen::loadPreview()
     if (!self || !m_previews.isCurrent(generation) || !m_previewState->isCurrent(stateLoad))
         co_return;
     if (failure) {
-        // Never the employees of an earlier answer.
-        m_previewEmployees.clear();
         m_previewState->fail(stateLoad, AppError::userText(*failure));
+        // A failed first load shows no employees of an earlier answer.
+        if (m_previewState->phase() == LoadedStateView::Phase::Failed)
+            m_previewEmployees.clear();
     } else {
         m_previewState->succeed(stateLoad, m_previewEmployees.size());
     }
