@@ -33,6 +33,8 @@
 
 using hrms_home_test::api;
 using norvane::test::await;
+using norvane::test::child;
+using norvane::test::click;
 
 namespace {
 
@@ -229,22 +231,53 @@ private slots:
         QTRY_COMPARE(m_missedAsked, 1);
     }
 
-    // A failed reload of the day on show drops that day's dashboard: the error with Retry,
-    // never the earlier figures or the clock beside it.
-    void failedReloadDropsTheShownDay()
+    // A failed reload of the day on show keeps that day's clock and overview under the
+    // not-current notice with Try again, which brings the day's new answer; a step to another
+    // day that fails shows the failure alone, never the earlier day.
+    void failedReloadKeepsTheShownDay()
     {
         HrmsHomeScreen *home = loadedHome();
         QVERIFY(home);
         QTRY_VERIFY(home->dashboard());
+        auto *state = home->findChild<LoadedStateView *>("dayState");
+        QTRY_COMPARE(state->phase(), LoadedStateView::Phase::Rows);
         QVERIFY(shown<AttendanceClockCard>(home));
+        const auto notice = [state] {
+            auto *w = state->findChild<QWidget *>("loadedStateStale");
+            return w && w->isVisible();
+        };
         m_b.backend->on("GET", kDashboard,
                         FakeBackend::json(500, QJsonObject{{"error", "Dashboard is down"}}));
         detach(home->load());
         QTRY_VERIFY(!home->loadError().isEmpty());
         QTRY_VERIFY(!home->isLoading());
+        QCOMPARE(state->phase(), LoadedStateView::Phase::Stale);
+        QCOMPARE(home->dashboard().value_or(QJsonObject()).value("tag").toString(), "today");
+        QVERIFY(notice());
+        QVERIFY(child<QLabel>(state, "loadedStateStaleMessage")->text().contains("Dashboard is down"));
+        QVERIFY(!dayError(home));
+        QVERIFY(shown<AttendanceClockCard>(home));
+        QVERIFY(shown<QWidget>(home, "kpiGrid"));
+
+        answer(dashboardFor("again"));
+        click(state, "loadedStateStaleRetry");
+        QTRY_COMPARE(home->dashboard().value_or(QJsonObject()).value("tag").toString(), "again");
+        QTRY_COMPARE(state->phase(), LoadedStateView::Phase::Rows);
+        QVERIFY(home->loadError().isEmpty());
+        QVERIFY(!notice());
+        QVERIFY(shown<AttendanceClockCard>(home));
+
+        m_b.backend->on("GET", kDashboard,
+                        FakeBackend::json(500, QJsonObject{{"error", "Dashboard is down"}}));
+        home->stepDay(-1);
+        QTRY_VERIFY(!home->loadError().isEmpty());
+        QTRY_VERIFY(!home->isLoading());
+        QCOMPARE(state->phase(), LoadedStateView::Phase::Failed);
         QVERIFY(!home->dashboard());
         QVERIFY(dayError(home));
+        QVERIFY(!notice());
         QVERIFY(!shown<AttendanceClockCard>(home));
+        QVERIFY(!shown<QWidget>(home, "kpiGrid"));
         QVERIFY(!shown<LeaveApprovalsCard>(home));
     }
 

@@ -377,15 +377,18 @@ QCoro::Task<> HrmsHomeScreen::load()
             m_punchNote.clear();
         prompts = true;
     } else if (!stale) {
-        // A failed day never shows the dashboard of an earlier answer (that day's included).
-        m_dashboard.reset();
-        m_dashboardDay = QDate();
-        m_leaveQueue = {};
-        m_queueSkipped = 0;
-        m_postings = {};
-        m_postingsSkipped = 0;
-        m_queueError.clear();
-        m_postingsError.clear();
+        // A failed reload of the day on show keeps that day, not current; a failed load of
+        // another day never shows the dashboard of an earlier answer.
+        if (!m_dashboard || m_dashboardDay != day) {
+            m_dashboard.reset();
+            m_dashboardDay = QDate();
+            m_leaveQueue = {};
+            m_queueSkipped = 0;
+            m_postings = {};
+            m_postingsSkipped = 0;
+            m_queueError.clear();
+            m_postingsError.clear();
+        }
         m_loadError = failure;
         msg(failure, true);
     }
@@ -604,16 +607,22 @@ void HrmsHomeScreen::syncDayState()
 {
     using Phase = LoadedStateView::Phase;
     const Phase phase = m_dayState->phase();
-    if (!m_loadError.isEmpty()) {
-        if (phase != Phase::Failed || m_dayState->message() != m_loadError)
-            m_dayState->fail(m_dayState->begin(), m_loadError);
-    } else if (isLoading()) {
+    // A load of the day on show is a reload: its failure keeps the day under the not-current
+    // notice. A load of another day (or a first load) that fails shows the failure alone.
+    const auto kind = m_dashboard && m_dashboardDay == m_day ? LoadedStateView::LoadKind::SameView
+                                                             : LoadedStateView::LoadKind::OtherView;
+    if (isLoading()) {
         // One begin per load: the day on show stays while the next one loads (a first load
         // spins), and a load that ran past the block's limit stays failed until the next one.
         if (m_dayStateSerial != m_loadSerial) {
             m_dayStateSerial = m_loadSerial;
-            m_dayState->begin();
+            m_dayState->begin(kind);
         }
+    } else if (!m_loadError.isEmpty()) {
+        const bool told = (phase == Phase::Failed || phase == Phase::Stale) &&
+                          m_dayState->message() == m_loadError;
+        if (!told)
+            m_dayState->fail(m_dayState->begin(kind), m_loadError);
     } else if (phase != Phase::Rows) {
         m_dayState->succeed(m_dayState->begin(), 1);
     }
