@@ -223,8 +223,15 @@ private slots:
         QVERIFY(!shown<AttendanceClockCard>(home));
         QCOMPARE(m_missedAsked, 0); // no prompts after a failed load
 
+        // Retry shows its load in place of the failure while it runs.
         answer(dashboardFor("today"));
+        m_b.backend->hold("GET", kDashboard);
         emit error->retryRequested();
+        QVERIFY(m_b.backend->waitForHeld("GET", kDashboard, 1));
+        QTRY_COMPARE(home->findChild<LoadedStateView *>("dayState")->phase(),
+                     LoadedStateView::Phase::Loading);
+        QVERIFY(!dayError(home));
+        m_b.backend->release("GET", kDashboard);
         QTRY_VERIFY(home->dashboard());
         QTRY_VERIFY(!dayError(home));
         QVERIFY(shown<AttendanceClockCard>(home));
