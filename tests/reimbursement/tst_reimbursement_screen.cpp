@@ -169,37 +169,147 @@ private slots:
         QVERIFY(m_fx.push<ReimbursementScreen>(reimbursement_routes::screen()));
     }
 
-    // A failed queue load keeps the views it fed, showing the failure with a retry and never
-    // the earlier claims (nor their count); the chosen view stays chosen; Retry loads again.
-    void failedQueueKeepsItsView()
+    // The claimants' names a view shows: its cards, or the record's claims of the period.
+    static QStringList namesShown(ReimbursementScreen *screen, const QString &view)
     {
+        QStringList names;
+        if (view == QLatin1String("records")) {
+            for (const QJsonObject &c : screen->shownRecords())
+                names << c.value("full_name").toString();
+            return names;
+        }
+        for (const QString &name : {"Me", "Asha", "Meera", "Newer Me", "Bina", "Newer Meera"})
+            if (cardsShow(screen, name))
+                names << name;
+        return names;
+    }
+
+    // Whether the view's card list is on show.
+    static bool listShown(ReimbursementScreen *screen, const QString &view)
+    {
+        const QList<ClaimListView *> lists = screen->findChildren<ClaimListView *>("claimList_" + view);
+        return std::any_of(lists.begin(), lists.end(), [](ClaimListView *l) { return l->isVisible(); });
+    }
+
+    // A failed reload keeps each view's claims and counts on show under the notice that they
+    // are not current, with Try again, which brings the claims of its answer; the chosen view
+    // stays chosen. A failure of the user's own claims fails the whole load.
+    void failedReloadKeepsTheClaims_data()
+    {
+        QTest::addColumn<QString>("failing");
+        QTest::addColumn<QString>("view");
+        QTest::addColumn<QString>("stateName");
+        QTest::addColumn<QString>("tab");
+        QTest::addColumn<QString>("earlier");
+        QTest::addColumn<QString>("later");
+        QTest::newRow("my claims") << "/" << "mine" << "mineState" << "My Claims  1" << "Me" << "Newer Me";
+        QTest::newRow("approval queue") << "/approval-queue/" << "approved" << "queueState"
+                                        << "Approved  1" << "Asha" << "Bina";
+        QTest::newRow("record") << "/all/" << "records" << "recordsState" << "My Team  1" << "Meera"
+                                << "Newer Meera";
+    }
+    void failedReloadKeepsTheClaims()
+    {
+        QFETCH(QString, failing);
+        QFETCH(QString, view);
+        QFETCH(QString, stateName);
+        QFETCH(QString, tab);
+        QFETCH(QString, earlier);
+        QFETCH(QString, later);
         m_backend = reimb_test::backendWith({});
-        reimb_test::serveLists(*m_backend, {}, {}, {});
-        m_backend->onSequence("GET", api("/approval-queue/"),
-                              {FakeBackend::json(200, QJsonArray{claim(1, "APPROVED", "Asha", 100)}),
-                               FakeBackend::json(500, QJsonObject{{"error", "Queue is down"}}),
-                               FakeBackend::json(200, QJsonArray{claim(2, "APPROVED", "Bina", 200)})});
+        reimb_test::serveLists(*m_backend, QJsonArray{claim(1, "PENDING", "Me", 100)},
+                               QJsonArray{claim(2, "APPROVED", "Asha", 100)},
+                               QJsonArray{claim(3, "PAID", "Meera", 100)});
+        const int laterId = failing == "/" ? 4 : failing == "/all/" ? 6 : 5;
+        const QString laterStatus = failing == "/" ? "PENDING" : failing == "/all/" ? "PAID" : "APPROVED";
+        m_backend->onSequence("GET", api(failing),
+                              {FakeBackend::json(200, QJsonArray{claim(failing == "/" ? 1 : failing == "/all/" ? 3 : 2,
+                                                                       laterStatus, earlier, 100)}),
+                               FakeBackend::json(500, QJsonObject{{"error", "Claims are down"}}),
+                               FakeBackend::json(200, QJsonArray{claim(laterId, laterStatus, later, 200)})});
         auto *screen = open();
         QVERIFY(screen);
-        QTRY_COMPARE(screen->viewKeys(), (QStringList{"mine", "approve", "approved"}));
-        click(screen, "viewTab_approved");
-        QTRY_COMPARE(screen->selectedView(), QStringLiteral("approved"));
-        QTRY_VERIFY(cardsShow(screen, "Asha"));
+        QTRY_COMPARE(screen->viewKeys(), (QStringList{"mine", "approve", "approved", "records"}));
+        click(screen, "viewTab_" + view);
+        QTRY_COMPARE(screen->selectedView(), view);
+        QTRY_COMPARE(namesShown(screen, view), QStringList{earlier});
+        auto *state = screen->findChild<LoadedStateView *>(stateName);
+        QVERIFY(state);
+        QCOMPARE(state->phase(), LoadedStateView::Phase::Rows);
+
         auto reloading = screen->reload();
         QTRY_VERIFY(!screen->isLoading());
-        QTRY_VERIFY(showsText(screen, "Queue is down"));
-        QCOMPARE(screen->selectedView(), QStringLiteral("approved"));
-        QCOMPARE(screen->queueState()->phase(), LoadedStateView::Phase::Failed);
-        QVERIFY(!cardsShow(screen, "Asha"));
-        QCOMPARE(child<QPushButton>(screen, "viewTab_approved")->text(), QStringLiteral("Approved  0"));
-        QPushButton *retry = screen->queueState()->findChild<QPushButton *>("errorRetryButton");
-        QVERIFY(retry && retry->isVisible());
-        const int before = int(m_backend->requests("GET", api("/approval-queue/")).size());
+        QTRY_COMPARE(state->phase(), LoadedStateView::Phase::Stale);
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(screen->selectedView(), view);
+        QTRY_COMPARE(namesShown(screen, view), QStringList{earlier});
+        QVERIFY(state->isVisible());
+        QVERIFY(listShown(screen, view));
+        QVERIFY(child<QWidget>(state, "loadedStateStale")->isVisible());
+        QVERIFY(child<QLabel>(state, "loadedStateStaleMessage")->text().contains("Claims are down"));
+        QVERIFY(!child<QWidget>(state, "errorRetryButton")->isVisible());
+        QCOMPARE(child<QPushButton>(screen, "viewTab_" + view)->text(), tab);
+
+        const int before = int(m_backend->requests("GET", api(failing)).size());
+        QTest::mouseClick(child<QPushButton>(state, "loadedStateStaleRetry"), Qt::LeftButton);
+        QTRY_COMPARE(state->phase(), LoadedStateView::Phase::Rows);
+        QCOMPARE(int(m_backend->requests("GET", api(failing)).size()), before + 1);
+        QTRY_COMPARE(namesShown(screen, view), QStringList{later});
+        QVERIFY(!child<QWidget>(state, "loadedStateStale")->isVisible());
+        QCOMPARE(screen->selectedView(), view);
+    }
+
+    // A failed first load shows the failure with Retry in the view, never an empty list (nor
+    // My Claims' "No claims yet"); Retry brings the claims.
+    void failedFirstLoadShowsTheFailure_data()
+    {
+        QTest::addColumn<QString>("failing");
+        QTest::addColumn<QString>("view");
+        QTest::addColumn<QString>("stateName");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("my claims") << "/" << "mine" << "mineState" << "Me";
+        QTest::newRow("approval queue") << "/approval-queue/" << "approved" << "queueState" << "Asha";
+        QTest::newRow("record") << "/all/" << "records" << "recordsState" << "Meera";
+    }
+    void failedFirstLoadShowsTheFailure()
+    {
+        QFETCH(QString, failing);
+        QFETCH(QString, view);
+        QFETCH(QString, stateName);
+        QFETCH(QString, name);
+        m_backend = reimb_test::backendWith({"hrms_reimbursements_approve_team"});
+        reimb_test::serveLists(*m_backend, QJsonArray{claim(1, "PENDING", "Me", 100)},
+                               QJsonArray{claim(2, "APPROVED", "Asha", 100)},
+                               QJsonArray{claim(3, "PAID", "Meera", 100)});
+        const QJsonObject good = failing == "/" ? claim(1, "PENDING", "Me", 100)
+                                 : failing == "/all/" ? claim(3, "PAID", "Meera", 100)
+                                                      : claim(2, "APPROVED", "Asha", 100);
+        m_backend->onSequence("GET", api(failing),
+                              {FakeBackend::json(500, QJsonObject{{"error", "Claims are down"}}),
+                               FakeBackend::json(200, QJsonArray{good})});
+        auto *screen = open();
+        QVERIFY(screen);
+        auto *state = screen->findChild<LoadedStateView *>(stateName);
+        QVERIFY(state);
+        QTRY_COMPARE(state->phase(), LoadedStateView::Phase::Failed);
+        QTRY_VERIFY(!screen->isLoading());
+        if (view != "mine") {
+            QTRY_VERIFY(screen->viewKeys().contains(view));
+            click(screen, "viewTab_" + view);
+            QTRY_COMPARE(screen->selectedView(), view);
+        }
+        QPushButton *retry = nullptr;
+        QTRY_VERIFY((retry = state->findChild<QPushButton *>("errorRetryButton")) && retry->isVisible());
+        QVERIFY(showsText(state, "Claims are down"));
+        QVERIFY(namesShown(screen, view).isEmpty());
+        QVERIFY(!listShown(screen, view));
+        QVERIFY(!showsText(screen, "No claims yet"));
+        auto *notice = state->findChild<QWidget *>("loadedStateStale");
+        QVERIFY(!notice || !notice->isVisible());
+
         QTest::mouseClick(retry, Qt::LeftButton);
-        QTRY_COMPARE(screen->queueState()->phase(), LoadedStateView::Phase::Rows);
-        QCOMPARE(int(m_backend->requests("GET", api("/approval-queue/")).size()), before + 1);
-        QTRY_VERIFY(cardsShow(screen, "Bina"));
-        QCOMPARE(screen->selectedView(), QStringLiteral("approved"));
+        QTRY_COMPARE(state->phase(), LoadedStateView::Phase::Rows);
+        QTRY_COMPARE(namesShown(screen, view), QStringList{name});
     }
 
     // Of two overlapping loads the newer answer wins, in the queues as in the record.

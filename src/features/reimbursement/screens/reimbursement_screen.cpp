@@ -57,8 +57,8 @@ ReimbursementScreen::ReimbursementScreen(QWidget *parent) : QWidget(parent)
     m_body = new QVBoxLayout(body);
     m_body->setContentsMargins(16, 12, 16, 12);
     m_body->setSpacing(10);
-    // The approval queue (To Approve, Approved) and the whole record each load through one view
-    // that outlives the rebuilds.
+    // The user's claims, the approval queue (To Approve, Approved) and the whole record each
+    // load through one view that outlives the rebuilds.
     const auto makeState = [this](const QString &name, QWidget *&rows, QWidget *&empty) {
         rows = state_holder::make(name + QStringLiteral("Rows"));
         auto *state = new LoadedStateView(rows, this);
@@ -67,15 +67,27 @@ ReimbursementScreen::ReimbursementScreen(QWidget *parent) : QWidget(parent)
         empty = state_holder::make(name + QStringLiteral("EmptyHolder"));
         state->setEmptyWidget(empty);
         state->setLoadingWidget(new WfSkeletonList(4, 88));
-        // A reload over shown claims keeps them until its answer; a failure still hides them.
+        // A reload over shown claims keeps them until its answer; when it fails they stay, not
+        // current. A failed first load shows the failure alone.
         state->setKeepsRowsWhileLoading(true);
         connect(state, &LoadedStateView::retryRequested, this, [this] { detach(load()); });
         return state;
     };
+    m_mineState = makeState(QStringLiteral("mine"), m_mineRows, m_mineEmpty);
     m_queueState = makeState(QStringLiteral("queue"), m_queueRows, m_queueEmpty);
     m_allState = makeState(QStringLiteral("records"), m_allRows, m_allEmpty);
-    // A load that outlives the views' time limit fails there: its list is not shown either.
+    // A load that fails (its answer, or the views' time limit) shows there. Claims kept not
+    // current stay; a failure with none on show drops the earlier list too.
+    connect(m_mineState, &LoadedStateView::phaseChanged, this, [this](LoadedStateView::Phase p) {
+        if (p != LoadedStateView::Phase::Failed)
+            return;
+        m_mine.clear();
+        m_mineYears.clear();
+        rebuildLater();
+    });
     connect(m_queueState, &LoadedStateView::phaseChanged, this, [this](LoadedStateView::Phase p) {
+        if (p == LoadedStateView::Phase::Stale)
+            m_queueError = m_queueState->message();
         if (p != LoadedStateView::Phase::Failed)
             return;
         m_queue.clear();
@@ -84,6 +96,8 @@ ReimbursementScreen::ReimbursementScreen(QWidget *parent) : QWidget(parent)
         rebuildLater();
     });
     connect(m_allState, &LoadedStateView::phaseChanged, this, [this](LoadedStateView::Phase p) {
+        if (p == LoadedStateView::Phase::Stale)
+            m_allError = m_allState->message();
         if (p != LoadedStateView::Phase::Failed)
             return;
         m_all.clear();
@@ -165,8 +179,11 @@ QCoro::Task<> ReimbursementScreen::load()
 {
     QPointer<ReimbursementScreen> self(this);
     const int generation = ++m_loadGeneration;
-    const int queueLoad = m_queueState->begin();
-    const int allLoad = m_allState->begin();
+    // Every load asks for the same lists (the filters work on what came): claims on show stay
+    // while it runs, and a failure keeps them not current.
+    const int mineLoad = m_mineState->beginReload();
+    const int queueLoad = m_queueState->beginReload();
+    const int allLoad = m_allState->beginReload();
     m_loading = true;
     rebuild();
     QList<QJsonObject> mine, queue, all;
@@ -202,12 +219,13 @@ QCoro::Task<> ReimbursementScreen::load()
     if (!self || generation != m_loadGeneration)
         co_return;
     if (!mineOk) {
-        // The load failed as a whole: the queues show it too, never their earlier claims.
+        // The load failed as a whole: every view shows it, over its claims kept not current
+        // or, with none on show, alone.
         m_loading = false;
+        m_mineState->fail(mineLoad, mineError);
         m_queueState->fail(queueLoad, queueError.isEmpty() ? mineError : queueError);
         m_allState->fail(allLoad, allError.isEmpty() ? mineError : allError);
         rebuild();
-        msg(mineError, true);
         co_return;
     }
     // Sorting and what the pickers offer are worked out on the background pool: a large
@@ -236,6 +254,7 @@ QCoro::Task<> ReimbursementScreen::load()
     if (!self || generation != m_loadGeneration)
         co_return;
     m_mine = prepared.mine;
+    m_mineState->succeed(mineLoad, m_mine.size());
     m_queueError = queueError;
     m_allError = allError;
     if (queueError.isEmpty()) {
@@ -378,14 +397,14 @@ void ReimbursementScreen::rebuild()
 
     // The state views stay where they are, hidden until shown again (moving them would restyle
     // them); what they show is built again.
-    for (LoadedStateView *state : {m_queueState, m_allState})
+    for (LoadedStateView *state : {m_mineState, m_queueState, m_allState})
         state->hide();
-    for (QWidget *holder : {m_queueRows, m_queueEmpty, m_allRows, m_allEmpty})
+    for (QWidget *holder : {m_mineRows, m_mineEmpty, m_queueRows, m_queueEmpty, m_allRows, m_allEmpty})
         state_holder::clear(holder);
     // The old views stay on this screen until deleted: their cards call back into it.
     while (QLayoutItem *item = m_body->takeAt(0)) {
         QWidget *w = item->widget();
-        if (w && w != m_queueState && w != m_allState)
+        if (w && w != m_mineState && w != m_queueState && w != m_allState)
             retirePage(w);
         delete item;
     }
@@ -445,15 +464,15 @@ void ReimbursementScreen::rebuild()
 
 QWidget *ReimbursementScreen::buildView(const QString &key)
 {
-    if (key == kMine)
-        return myClaimsView();
+    const bool mine = key == kMine;
     const bool queue = key == kApprove || key == kApproved;
-    LoadedStateView *state = queue ? m_queueState : m_allState;
+    LoadedStateView *state = mine ? m_mineState : queue ? m_queueState : m_allState;
     if (state->phase() != LoadedStateView::Phase::Failed) {
         QWidget *target = state->phase() == LoadedStateView::Phase::Empty
-                              ? (queue ? m_queueEmpty : m_allEmpty)
-                              : (queue ? m_queueRows : m_allRows);
-        target->layout()->addWidget(key == kApprove    ? approveView()
+                              ? (mine ? m_mineEmpty : queue ? m_queueEmpty : m_allEmpty)
+                              : (mine ? m_mineRows : queue ? m_queueRows : m_allRows);
+        target->layout()->addWidget(mine               ? myClaimsView()
+                                    : key == kApprove  ? approveView()
                                     : key == kApproved ? approvedView()
                                                        : recordsView());
     }

@@ -37,7 +37,8 @@ public:
     ~ReimbursementScreen() override;
 
     bool isLoading() const { return m_loading; }
-    // The loads of the approval queue and of the whole record.
+    // The loads of the user's claims, of the approval queue and of the whole record.
+    LoadedStateView *mineState() const { return m_mineState; }
     LoadedStateView *queueState() const { return m_queueState; }
     LoadedStateView *recordsState() const { return m_allState; }
     // The keys of the views shown ("mine", "approve", "approved", "records"), in order.
@@ -151,6 +152,9 @@ private:
     QList<int> m_allYears;
     QList<int> m_allFyStarts;
     QList<int> m_mineYears;
+    LoadedStateView *m_mineState = nullptr;
+    QWidget *m_mineRows = nullptr;
+    QWidget *m_mineEmpty = nullptr;
     LoadedStateView *m_queueState = nullptr;
     QWidget *m_queueRows = nullptr;
     QWidget *m_queueEmpty = nullptr;
