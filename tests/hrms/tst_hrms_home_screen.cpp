@@ -261,7 +261,8 @@ private slots:
         QCOMPARE(state->phase(), LoadedStateView::Phase::Stale);
         QCOMPARE(home->dashboard().value_or(QJsonObject()).value("tag").toString(), "today");
         QVERIFY(notice());
-        QVERIFY(child<QLabel>(state, "loadedStateStaleMessage")->text().contains("Dashboard is down"));
+        QVERIFY(
+            child<QLabel>(state, "loadedStateStaleMessage")->text().contains("Dashboard is down"));
         QVERIFY(!dayError(home));
         QVERIFY(shown<AttendanceClockCard>(home));
         QVERIFY(shown<QWidget>(home, "kpiGrid"));

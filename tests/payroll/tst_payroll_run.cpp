@@ -472,8 +472,8 @@ private slots:
         const QString figure = payroll_common::payrollInr(4200);
         QVERIFY(showsText(screen, figure));
         const auto stale = [screen] {
-            auto *notice = screen->previewState()->findChild<QWidget *>(
-                QStringLiteral("loadedStateStale"));
+            auto *notice =
+                screen->previewState()->findChild<QWidget *>(QStringLiteral("loadedStateStale"));
             return notice && notice->isVisible();
         };
         const auto retryButton = [screen] {

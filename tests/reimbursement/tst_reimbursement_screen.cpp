@@ -178,7 +178,7 @@ private slots:
                 names << c.value("full_name").toString();
             return names;
         }
-        for (const QString &name : {"Me", "Asha", "Meera", "Newer Me", "Bina", "Newer Meera"})
+        for (const char *name : {"Me", "Asha", "Meera", "Newer Me", "Bina", "Newer Meera"})
             if (cardsShow(screen, name))
                 names << name;
         return names;
@@ -187,8 +187,10 @@ private slots:
     // Whether the view's card list is on show.
     static bool listShown(ReimbursementScreen *screen, const QString &view)
     {
-        const QList<ClaimListView *> lists = screen->findChildren<ClaimListView *>("claimList_" + view);
-        return std::any_of(lists.begin(), lists.end(), [](ClaimListView *l) { return l->isVisible(); });
+        const QList<ClaimListView *> lists =
+            screen->findChildren<ClaimListView *>("claimList_" + view);
+        return std::any_of(lists.begin(), lists.end(),
+                           [](ClaimListView *l) { return l->isVisible(); });
     }
 
     // A failed reload keeps each view's claims and counts on show under the notice that they
@@ -202,10 +204,23 @@ private slots:
         QTest::addColumn<QString>("tab");
         QTest::addColumn<QString>("earlier");
         QTest::addColumn<QString>("later");
-        QTest::newRow("my claims") << "/" << "mine" << "mineState" << "My Claims  1" << "Me" << "Newer Me";
-        QTest::newRow("approval queue") << "/approval-queue/" << "approved" << "queueState"
-                                        << "Approved  1" << "Asha" << "Bina";
-        QTest::newRow("record") << "/all/" << "records" << "recordsState" << "My Team  1" << "Meera"
+        QTest::newRow("my claims") << "/"
+                                   << "mine"
+                                   << "mineState"
+                                   << "My Claims  1"
+                                   << "Me"
+                                   << "Newer Me";
+        QTest::newRow("approval queue") << "/approval-queue/"
+                                        << "approved"
+                                        << "queueState"
+                                        << "Approved  1"
+                                        << "Asha"
+                                        << "Bina";
+        QTest::newRow("record") << "/all/"
+                                << "records"
+                                << "recordsState"
+                                << "My Team  1"
+                                << "Meera"
                                 << "Newer Meera";
     }
     void failedReloadKeepsTheClaims()
@@ -221,12 +236,17 @@ private slots:
                                QJsonArray{claim(2, "APPROVED", "Asha", 100)},
                                QJsonArray{claim(3, "PAID", "Meera", 100)});
         const int laterId = failing == "/" ? 4 : failing == "/all/" ? 6 : 5;
-        const QString laterStatus = failing == "/" ? "PENDING" : failing == "/all/" ? "PAID" : "APPROVED";
-        m_backend->onSequence("GET", api(failing),
-                              {FakeBackend::json(200, QJsonArray{claim(failing == "/" ? 1 : failing == "/all/" ? 3 : 2,
-                                                                       laterStatus, earlier, 100)}),
-                               FakeBackend::json(500, QJsonObject{{"error", "Claims are down"}}),
-                               FakeBackend::json(200, QJsonArray{claim(laterId, laterStatus, later, 200)})});
+        const QString laterStatus = failing == "/"       ? "PENDING"
+                                    : failing == "/all/" ? "PAID"
+                                                         : "APPROVED";
+        m_backend->onSequence(
+            "GET", api(failing),
+            {FakeBackend::json(200, QJsonArray{claim(failing == "/"       ? 1
+                                                     : failing == "/all/" ? 3
+                                                                          : 2,
+                                                     laterStatus, earlier, 100)}),
+             FakeBackend::json(500, QJsonObject{{"error", "Claims are down"}}),
+             FakeBackend::json(200, QJsonArray{claim(laterId, laterStatus, later, 200)})});
         auto *screen = open();
         QVERIFY(screen);
         QTRY_COMPARE(screen->viewKeys(), (QStringList{"mine", "approve", "approved", "records"}));
@@ -246,7 +266,8 @@ private slots:
         QVERIFY(state->isVisible());
         QVERIFY(listShown(screen, view));
         QVERIFY(child<QWidget>(state, "loadedStateStale")->isVisible());
-        QVERIFY(child<QLabel>(state, "loadedStateStaleMessage")->text().contains("Claims are down"));
+        QVERIFY(
+            child<QLabel>(state, "loadedStateStaleMessage")->text().contains("Claims are down"));
         QVERIFY(!child<QWidget>(state, "errorRetryButton")->isVisible());
         QCOMPARE(child<QPushButton>(screen, "viewTab_" + view)->text(), tab);
 
@@ -267,9 +288,18 @@ private slots:
         QTest::addColumn<QString>("view");
         QTest::addColumn<QString>("stateName");
         QTest::addColumn<QString>("name");
-        QTest::newRow("my claims") << "/" << "mine" << "mineState" << "Me";
-        QTest::newRow("approval queue") << "/approval-queue/" << "approved" << "queueState" << "Asha";
-        QTest::newRow("record") << "/all/" << "records" << "recordsState" << "Meera";
+        QTest::newRow("my claims") << "/"
+                                   << "mine"
+                                   << "mineState"
+                                   << "Me";
+        QTest::newRow("approval queue") << "/approval-queue/"
+                                        << "approved"
+                                        << "queueState"
+                                        << "Asha";
+        QTest::newRow("record") << "/all/"
+                                << "records"
+                                << "recordsState"
+                                << "Meera";
     }
     void failedFirstLoadShowsTheFailure()
     {
@@ -281,7 +311,7 @@ private slots:
         reimb_test::serveLists(*m_backend, QJsonArray{claim(1, "PENDING", "Me", 100)},
                                QJsonArray{claim(2, "APPROVED", "Asha", 100)},
                                QJsonArray{claim(3, "PAID", "Meera", 100)});
-        const QJsonObject good = failing == "/" ? claim(1, "PENDING", "Me", 100)
+        const QJsonObject good = failing == "/"       ? claim(1, "PENDING", "Me", 100)
                                  : failing == "/all/" ? claim(3, "PAID", "Meera", 100)
                                                       : claim(2, "APPROVED", "Asha", 100);
         m_backend->onSequence("GET", api(failing),
@@ -299,7 +329,8 @@ private slots:
             QTRY_COMPARE(screen->selectedView(), view);
         }
         QPushButton *retry = nullptr;
-        QTRY_VERIFY((retry = state->findChild<QPushButton *>("errorRetryButton")) && retry->isVisible());
+        QTRY_VERIFY((retry = state->findChild<QPushButton *>("errorRetryButton")) &&
+                    retry->isVisible());
         QVERIFY(showsText(state, "Claims are down"));
         QVERIFY(namesShown(screen, view).isEmpty());
         QVERIFY(!listShown(screen, view));

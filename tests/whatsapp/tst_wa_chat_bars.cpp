@@ -845,17 +845,20 @@ private slots:
         WaChatLinkSheet *sheet = shownSheet(host);
         QVERIFY(sheet);
         QCOMPARE(sheet->state()->phase(), LoadedStateView::Phase::Rows);
-        f.backend->on("GET", path,
-                      FakeBackend::json(500, QJsonObject{{"errors", QJsonArray{"Link service down"}}}));
+        f.backend->on(
+            "GET", path,
+            FakeBackend::json(500, QJsonObject{{"errors", QJsonArray{"Link service down"}}}));
         click(sheet, "waLinkPreset_0");
         QVERIFY(waitUntil([&] { return !sheet->error().isEmpty(); }));
         QCOMPARE(sheet->state()->phase(), LoadedStateView::Phase::Stale);
-        QCOMPARE(sentText(f.backend->requests("GET", path).last()), WaChatLinkSheet::presets().first());
+        QCOMPARE(sentText(f.backend->requests("GET", path).last()),
+                 WaChatLinkSheet::presets().first());
         QCOMPARE(child<QLabel>(sheet, "waLinkText")->text(), "https://wa.me/1");
         QVERIFY(child<QLabel>(sheet, "waLinkText")->isVisible());
         QVERIFY(child<QPushButton>(sheet, "waLinkCopy")->isVisible());
         QVERIFY(child<QWidget>(sheet, "loadedStateStale")->isVisible());
-        QCOMPARE(child<QLabel>(sheet, "loadedStateStaleTitle")->text(), LoadedStateView::staleText());
+        QCOMPARE(child<QLabel>(sheet, "loadedStateStaleTitle")->text(),
+                 LoadedStateView::staleText());
         QCOMPARE(child<QLabel>(sheet, "loadedStateStaleMessage")->text(), sheet->error());
         QVERIFY(!child<QPushButton>(sheet, "errorRetryButton")->isVisible());
         click(sheet, "waLinkCopy");
@@ -864,16 +867,19 @@ private slots:
         serveLink("https://wa.me/5");
         click(sheet, "loadedStateStaleRetry");
         QVERIFY(waitUntil([&] { return sheet->link() == "https://wa.me/5"; }));
-        QCOMPARE(sentText(f.backend->requests("GET", path).last()), WaChatLinkSheet::presets().first());
+        QCOMPARE(sentText(f.backend->requests("GET", path).last()),
+                 WaChatLinkSheet::presets().first());
         QCOMPARE(sheet->state()->phase(), LoadedStateView::Phase::Rows);
         QCOMPARE(child<QLabel>(sheet, "waLinkText")->text(), "https://wa.me/5");
         QVERIFY(!child<QWidget>(sheet, "loadedStateStale")->isVisible());
 
         // A failed fetch for another text shows the failure alone, never the earlier link.
-        f.backend->on("GET", path,
-                      FakeBackend::json(500, QJsonObject{{"errors", QJsonArray{"Link service down"}}}));
+        f.backend->on(
+            "GET", path,
+            FakeBackend::json(500, QJsonObject{{"errors", QJsonArray{"Link service down"}}}));
         click(sheet, "waLinkPreset_1");
-        QVERIFY(waitUntil([&] { return sheet->state()->phase() == LoadedStateView::Phase::Failed; }));
+        QVERIFY(
+            waitUntil([&] { return sheet->state()->phase() == LoadedStateView::Phase::Failed; }));
         QVERIFY(!child<QLabel>(sheet, "waLinkText")->isVisible());
         QVERIFY(!child<QWidget>(sheet, "loadedStateStale")->isVisible());
     }

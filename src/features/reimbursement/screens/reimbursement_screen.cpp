@@ -399,7 +399,8 @@ void ReimbursementScreen::rebuild()
     // them); what they show is built again.
     for (LoadedStateView *state : {m_mineState, m_queueState, m_allState})
         state->hide();
-    for (QWidget *holder : {m_mineRows, m_mineEmpty, m_queueRows, m_queueEmpty, m_allRows, m_allEmpty})
+    for (QWidget *holder :
+         {m_mineRows, m_mineEmpty, m_queueRows, m_queueEmpty, m_allRows, m_allEmpty})
         state_holder::clear(holder);
     // The old views stay on this screen until deleted: their cards call back into it.
     while (QLayoutItem *item = m_body->takeAt(0)) {
@@ -468,9 +469,9 @@ QWidget *ReimbursementScreen::buildView(const QString &key)
     const bool queue = key == kApprove || key == kApproved;
     LoadedStateView *state = mine ? m_mineState : queue ? m_queueState : m_allState;
     if (state->phase() != LoadedStateView::Phase::Failed) {
-        QWidget *target = state->phase() == LoadedStateView::Phase::Empty
-                              ? (mine ? m_mineEmpty : queue ? m_queueEmpty : m_allEmpty)
-                              : (mine ? m_mineRows : queue ? m_queueRows : m_allRows);
+        QWidget *rows = mine ? m_mineRows : queue ? m_queueRows : m_allRows;
+        QWidget *empty = mine ? m_mineEmpty : queue ? m_queueEmpty : m_allEmpty;
+        QWidget *target = state->phase() == LoadedStateView::Phase::Empty ? empty : rows;
         target->layout()->addWidget(mine               ? myClaimsView()
                                     : key == kApprove  ? approveView()
                                     : key == kApproved ? approvedView()
