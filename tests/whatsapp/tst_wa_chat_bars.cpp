@@ -884,6 +884,23 @@ private slots:
         QVERIFY(!child<QWidget>(sheet, "loadedStateStale")->isVisible());
     }
 
+    // A failed first fetch shows the failure with Retry and no link box, not a notice over an
+    // empty one.
+    void failedFirstFetchShowsTheFailure()
+    {
+        Host host;
+        f.backend->on(
+            "GET", path,
+            FakeBackend::json(500, QJsonObject{{"errors", QJsonArray{"Link service down"}}}));
+        WaChatLinkSheet *sheet = shownSheet(host);
+        QVERIFY(sheet);
+        QCOMPARE(sheet->state()->phase(), LoadedStateView::Phase::Failed);
+        QVERIFY(!child<QLabel>(sheet, "waLinkText")->isVisible());
+        QVERIFY(!child<QPushButton>(sheet, "waLinkCopy")->isVisible());
+        QVERIFY(!sheet->findChild<QWidget *>("loadedStateStale"));
+        QVERIFY(sheet->findChild<QPushButton *>("errorRetryButton"));
+    }
+
     // Of two overlapping fetches for the same text the newer link stands.
     void newestLinkWins()
     {
