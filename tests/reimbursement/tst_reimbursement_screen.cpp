@@ -202,26 +202,14 @@ private slots:
         QTest::addColumn<QString>("view");
         QTest::addColumn<QString>("stateName");
         QTest::addColumn<QString>("tab");
-        QTest::addColumn<QString>("earlier");
-        QTest::addColumn<QString>("later");
-        QTest::newRow("my claims") << "/"
-                                   << "mine"
-                                   << "mineState"
-                                   << "My Claims  1"
-                                   << "Me"
-                                   << "Newer Me";
-        QTest::newRow("approval queue") << "/approval-queue/"
-                                        << "approved"
-                                        << "queueState"
-                                        << "Approved  1"
-                                        << "Asha"
-                                        << "Bina";
-        QTest::newRow("record") << "/all/"
-                                << "records"
-                                << "recordsState"
-                                << "My Team  1"
-                                << "Meera"
-                                << "Newer Meera";
+        QTest::addColumn<QJsonObject>("earlierClaim");
+        QTest::addColumn<QJsonObject>("laterClaim");
+        QTest::newRow("my claims") << "/" << "mine" << "mineState" << "My Claims  1"
+                                   << claim(1, "PENDING", "Me", 100) << claim(4, "PENDING", "Newer Me", 200);
+        QTest::newRow("approval queue") << "/approval-queue/" << "approved" << "queueState" << "Approved  1"
+                                        << claim(2, "APPROVED", "Asha", 100) << claim(5, "APPROVED", "Bina", 200);
+        QTest::newRow("record") << "/all/" << "records" << "recordsState" << "My Team  1"
+                                << claim(3, "PAID", "Meera", 100) << claim(6, "PAID", "Newer Meera", 200);
     }
     void failedReloadKeepsTheClaims()
     {
@@ -229,24 +217,18 @@ private slots:
         QFETCH(QString, view);
         QFETCH(QString, stateName);
         QFETCH(QString, tab);
-        QFETCH(QString, earlier);
-        QFETCH(QString, later);
+        QFETCH(QJsonObject, earlierClaim);
+        QFETCH(QJsonObject, laterClaim);
+        const QString earlier = earlierClaim.value("full_name").toString();
+        const QString later = laterClaim.value("full_name").toString();
         m_backend = reimb_test::backendWith({});
         reimb_test::serveLists(*m_backend, QJsonArray{claim(1, "PENDING", "Me", 100)},
                                QJsonArray{claim(2, "APPROVED", "Asha", 100)},
                                QJsonArray{claim(3, "PAID", "Meera", 100)});
-        const int laterId = failing == "/" ? 4 : failing == "/all/" ? 6 : 5;
-        const QString laterStatus = failing == "/"       ? "PENDING"
-                                    : failing == "/all/" ? "PAID"
-                                                         : "APPROVED";
-        m_backend->onSequence(
-            "GET", api(failing),
-            {FakeBackend::json(200, QJsonArray{claim(failing == "/"       ? 1
-                                                     : failing == "/all/" ? 3
-                                                                          : 2,
-                                                     laterStatus, earlier, 100)}),
-             FakeBackend::json(500, QJsonObject{{"error", "Claims are down"}}),
-             FakeBackend::json(200, QJsonArray{claim(laterId, laterStatus, later, 200)})});
+        m_backend->onSequence("GET", api(failing),
+                              {FakeBackend::json(200, QJsonArray{earlierClaim}),
+                               FakeBackend::json(500, QJsonObject{{"error", "Claims are down"}}),
+                               FakeBackend::json(200, QJsonArray{laterClaim})});
         auto *screen = open();
         QVERIFY(screen);
         QTRY_COMPARE(screen->viewKeys(), (QStringList{"mine", "approve", "approved", "records"}));
@@ -287,33 +269,22 @@ private slots:
         QTest::addColumn<QString>("failing");
         QTest::addColumn<QString>("view");
         QTest::addColumn<QString>("stateName");
-        QTest::addColumn<QString>("name");
-        QTest::newRow("my claims") << "/"
-                                   << "mine"
-                                   << "mineState"
-                                   << "Me";
-        QTest::newRow("approval queue") << "/approval-queue/"
-                                        << "approved"
-                                        << "queueState"
-                                        << "Asha";
-        QTest::newRow("record") << "/all/"
-                                << "records"
-                                << "recordsState"
-                                << "Meera";
+        QTest::addColumn<QJsonObject>("good");
+        QTest::newRow("my claims") << "/" << "mine" << "mineState" << claim(1, "PENDING", "Me", 100);
+        QTest::newRow("approval queue") << "/approval-queue/" << "approved" << "queueState"
+                                        << claim(2, "APPROVED", "Asha", 100);
+        QTest::newRow("record") << "/all/" << "records" << "recordsState" << claim(3, "PAID", "Meera", 100);
     }
     void failedFirstLoadShowsTheFailure()
     {
         QFETCH(QString, failing);
         QFETCH(QString, view);
         QFETCH(QString, stateName);
-        QFETCH(QString, name);
+        QFETCH(QJsonObject, good);
         m_backend = reimb_test::backendWith({"hrms_reimbursements_approve_team"});
         reimb_test::serveLists(*m_backend, QJsonArray{claim(1, "PENDING", "Me", 100)},
                                QJsonArray{claim(2, "APPROVED", "Asha", 100)},
                                QJsonArray{claim(3, "PAID", "Meera", 100)});
-        const QJsonObject good = failing == "/"       ? claim(1, "PENDING", "Me", 100)
-                                 : failing == "/all/" ? claim(3, "PAID", "Meera", 100)
-                                                      : claim(2, "APPROVED", "Asha", 100);
         m_backend->onSequence("GET", api(failing),
                               {FakeBackend::json(500, QJsonObject{{"error", "Claims are down"}}),
                                FakeBackend::json(200, QJsonArray{good})});
@@ -340,7 +311,7 @@ private slots:
 
         QTest::mouseClick(retry, Qt::LeftButton);
         QTRY_COMPARE(state->phase(), LoadedStateView::Phase::Rows);
-        QTRY_COMPARE(namesShown(screen, view), QStringList{name});
+        QTRY_COMPARE(namesShown(screen, view), QStringList{good.value("full_name").toString()});
     }
 
     // Of two overlapping loads the newer answer wins, in the queues as in the record.
