@@ -6,7 +6,9 @@ the co_await expression, which frees what it captured while it is still in use. 
 callable as a named local first and pass that.
 
 QCoro's task takes a co_returned non-const lvalue by forwarding reference and moves from it: a
-member or static (m_x, *m_x, s_x) handed back that way is emptied. Return std::as_const(...) of it.
+member, static or global (m_x, *m_x, s_x, g_x), a field of a held state (s.x, s->x, this->x) or
+what a pointer parameter points at (*p) handed back that way is emptied. Return std::as_const(...)
+of it.
 
 check_coroutine_lambdas.py <folder>...
 """
@@ -14,7 +16,18 @@ import os
 import re
 import sys
 
-MEMBER_RETURN = re.compile(r'\bco_return\s+\*?\s*((?:m|s)_\w+)\s*;')
+MEMBER_RETURN = re.compile(
+    r'\bco_return\s+\*?\s*((?:m|s|g)_\w+|(?:s|this)\s*(?:\.|->)\s*\w+)\s*;')
+POINTEE_RETURN = re.compile(r'\bco_return\s+\*\s*(\w+)\s*;')
+SIGNATURE = re.compile(r'QCoro::Task<[^;{]*?>\s+[\w:~]+\s*\(([^{;]*)\)[^;{]*\{')
+
+
+def pointer_parameter(text, at, name):
+    """Whether name is a pointer parameter of the coroutine whose body holds position at."""
+    last = None
+    for sig in SIGNATURE.finditer(text, 0, at):
+        last = sig
+    return bool(last) and re.search(r'\*\s*' + re.escape(name) + r'\b', last.group(1)) is not None
 LAMBDA = re.compile(r'\[([^\[\]]+)\]\s*(\([^()]*\))?\s*(mutable\s*)?(->[^{;]*)?\{')
 
 
@@ -55,6 +68,13 @@ def main(folders):
                     line = text.count('\n', 0, m.start()) + 1
                     print(f'{path}:{line}: co_return of {m.group(1)} moves from it; '
                           'return std::as_const(...) instead')
+                    found += 1
+                for m in POINTEE_RETURN.finditer(text):
+                    if not pointer_parameter(text, m.start(), m.group(1)):
+                        continue
+                    line = text.count('\n', 0, m.start()) + 1
+                    print(f'{path}:{line}: co_return of *{m.group(1)} moves from what the parameter '
+                          'points at; return std::as_const(...) instead')
                     found += 1
                 for m in re.finditer(r'\bco_await\b', text):
                     expr = statement_after(text, m.end())

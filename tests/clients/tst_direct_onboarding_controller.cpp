@@ -7,6 +7,7 @@
 
 #include "support/fake_secure_store.h"
 
+#include <utility>
 #include <QJsonDocument>
 #include <QSignalSpy>
 #include <QTest>
@@ -41,7 +42,7 @@ QStringList messages(QSignalSpy &spy)
 std::optional<QVariantMap> g_statusAnswer;
 QCoro::Task<std::optional<QVariantMap>> answerStatus(QWidget *, QVariantMap, QStringList)
 {
-    co_return g_statusAnswer;
+    co_return std::as_const(g_statusAnswer);
 }
 
 QJsonObject storedAssociateClient()

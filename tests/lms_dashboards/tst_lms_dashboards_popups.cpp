@@ -148,6 +148,25 @@ private slots:
         QCOMPARE(LmsReminderPopup::footerNote({card, card}), QStringLiteral("They stay under Today F/U on My Leads."));
     }
 
+    // Follow-ups recorded as shown (on an earlier start): however many pages ask, none pops.
+    void recordedFollowUpsStayQuietAcrossAsks()
+    {
+        m_backend->on("GET", "/api/followups/reminders/",
+                      FakeBackend::json(200, QJsonArray{QJsonObject{{"lead_id", 9}, {"name", "Ravi"}, {"phone", "98"},
+                                                                    {"note", ""}, {"follow_up_date", "2026-03-10"}}}));
+        Preferences::instance().setStringList("lms_followup_popped@asha", {"9@2026-03-10"});
+        QWidget *bell = page("/bell");
+        for (int ask = 1; ask <= 3; ++ask) {
+            bool shown = false, done = false;
+            QCoro::connect(LmsReminderPopup::maybeShow(bell, {}), bell, [&](bool s) { shown = s; done = true; });
+            QVERIFY(waitUntil([&] { return done || openDialog("reminderDialog"); }));
+            if (QDialog *dialog = openDialog("reminderDialog"))
+                click(dialog, "reminderLater");
+            QVERIFY2(done && !shown, qPrintable(QStringLiteral("ask %1 popped").arg(ask)));
+        }
+        QCOMPARE(Preferences::instance().getStringList("lms_followup_popped@asha"), QStringList{"9@2026-03-10"});
+    }
+
     void popsOnceAndNeverUnderAnotherPage()
     {
         QWidget *bell = page("/bell");

@@ -4,6 +4,7 @@
 #include "platform/speech_to_text.h"
 #include "platform/text_to_speech.h"
 
+#include <utility>
 #include <QMetaObject>
 #include <QPointer>
 #include <QRegularExpression>
@@ -35,7 +36,7 @@ void finished()
 QCoro::Task<bool> AiVoice::micAvailable()
 {
     if (g_micAvailable)
-        co_return *g_micAvailable;
+        co_return std::as_const(*g_micAvailable);
     bool available = false;
     try {
         auto init = platform::speechToText().initialize();

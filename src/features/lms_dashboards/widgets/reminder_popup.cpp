@@ -29,6 +29,7 @@
 #include <QUrlQuery>
 #include <QVBoxLayout>
 #include <cmath>
+#include <utility>
 
 namespace reminder_pop {
 
@@ -69,7 +70,8 @@ QCoro::Task<QStringList> loadList(QString base, std::optional<QString> *heldKey,
         *heldKey = key;
         *held = Preferences::instance().getStringList(key);
     }
-    co_return *held;
+    // The task moves from a non-const lvalue it is handed: the held list must stay.
+    co_return std::as_const(*held);
 }
 
 void markList(const QString &base, const std::optional<QString> &heldKey, QStringList *held,
@@ -97,7 +99,7 @@ QCoro::Task<QList<QJsonObject>> todaysFollowUps()
     }
     const QDateTime t = now();
     if (s.lastFetch.isValid() && s.lastFetch.msecsTo(t) < kFollowUpFetchMs)
-        co_return s.followUps;
+        co_return std::as_const(s.followUps);
     s.lastFetch = t;
     QList<QJsonObject> got;
     int skipped = 0;
