@@ -1,14 +1,11 @@
 #include "features/recruitment/screens/candidate_list_screen.h"
 
 #include "core/async.h"
-#include "core/navigator.h"
 #include "core/screen_openers.h"
 #include "core/send/send_guard.h"
 #include "core/theme/icons.h"
 #include "core/utils/date_utils.h"
 #include "core/widgets/asset_filter_bar.h"
-#include "core/widgets/dialog_backdrop.h"
-#include "core/widgets/dialog_leave.h"
 #include "core/widgets/pull_to_refresh.h"
 #include "core/widgets/searchable_dropdown.h"
 #include "core/widgets/ghost_text_controller.h"
@@ -21,6 +18,7 @@
 #include "features/recruitment/models/recruit.h"
 #include "features/recruitment/recruitment_routes.h"
 #include "features/recruitment/widgets/candidate_card.h"
+#include "features/recruitment/widgets/recruit_form.h"
 #include "features/recruitment/widgets/recruit_widgets.h"
 
 #include <QHBoxLayout>
@@ -313,17 +311,9 @@ QWidget *CandidateListScreen::content()
 
 void CandidateListScreen::openCandidate(const QJsonObject &candidate)
 {
-    Navigator *nav = Navigator::of(this);
-    if (candidate.isEmpty() || !nav)
-        return;
-    QPointer<CandidateListScreen> self(this);
-    detach([](QPointer<CandidateListScreen> self, Navigator *nav, QJsonObject c) -> QCoro::Task<> {
-        auto t = nav->push(recruitment_routes::candidateDetail(),
-                           {{recruitment_routes::argCandidate, c.toVariantMap()}});
-        co_await std::move(t);
-        if (self && self->live())
-            co_await self->load();
-    }(self, nav, candidate));
+    if (!candidate.isEmpty())
+        openThenReload(recruitment_routes::candidateDetail(),
+                       {{recruitment_routes::argCandidate, candidate.toVariantMap()}});
 }
 
 QCoro::Task<> CandidateListScreen::openAddCandidateDialog()
@@ -394,15 +384,12 @@ QCoro::Task<> CandidateListScreen::openAddCandidateDialog()
     o.content = content;
     o.submitLabel = QStringLiteral("Add candidate");
     o.tint = QColor(0xFF00B853);
-    auto *dialog = new WfFormDialog(o, this);
-    dialog->setObjectName(QStringLiteral("addCandidateDialog"));
-    auto *guard = new send::SendGuard(dialog, {QStringLiteral("the candidate"), QStringLiteral("added")});
-    guard->setShowsErrors(false);
-    guard->addControl(dialog->submitButton());
+    const recruit_form::Form form = recruit_form::create(
+        o, QStringLiteral("addCandidateDialog"), {QStringLiteral("the candidate"), QStringLiteral("added")}, this);
+    WfFormDialog *dialog = form.dialog;
     auto tried = std::make_shared<bool>(false);
     connect(name, &QLineEdit::textChanged, dialog,
             [=] { nameError->setVisible(*tried && name->text().trimmed().isEmpty()); });
-    QPointer<WfFormDialog> dlg(dialog);
     auto submit = [=]() {
         *tried = true;
         if (name->text().trimmed().isEmpty()) {
@@ -420,38 +407,12 @@ QCoro::Task<> CandidateListScreen::openAddCandidateDialog()
         send::SendStep step = [postingId, n, e, ph, ref](QString key) {
             return send::outcomeOf(HrmsService::createCandidateOnce(postingId, n, e, ph, ref, key));
         };
-        detach([](QPointer<WfFormDialog> dlg, send::SendGuard *guard, QByteArray fp, send::SendStep step,
-                  QLabel *refusal) -> QCoro::Task<> {
-            auto sending = guard->run(fp, step);
-            const send::Outcome outcome = co_await std::move(sending);
-            if (!dlg)
-                co_return;
-            if (outcome.ok()) {
-                dlg->accept();
-                co_return;
-            }
-            if (outcome.kind == send::Outcome::Kind::Ignored)
-                co_return;
-            refusal->setText(outcome.message);
-            refusal->setVisible(!outcome.message.isEmpty());
-        }(dlg, guard, send::fingerprint(body), step, refusal));
+        recruit_form::send(form, body, step, refusal);
     };
     dialog->setSubmit(QStringLiteral("Add candidate"), submit);
     name->setFocus();
-    auto shown = workforce_ui::wfShowDialog(dialog, this);
-    // What was typed stays until the server accepts it: a click beside the form does nothing
-    // and its Cancel and Escape ask first.
-    DialogBackdropOptions keep;
-    keep.dismissOnBackdrop = false;
-    DialogBackdrop::setOptions(dialog, keep);
-    dialog_leave::guard(dialog);
-    if (auto *cancel = dialog->findChild<QPushButton *>(QStringLiteral("wfCancel"))) {
-        cancel->disconnect(dialog);
-        connect(cancel, &QPushButton::clicked, dialog, [dialog] { dialog_leave::cancel(dialog); });
-    }
+    auto shown = recruit_form::show(dialog, this);
     const int result = co_await std::move(shown);
-    if (dlg)
-        dlg->deleteLater();
     if (!self || result != QDialog::Accepted)
         co_return;
     workforce_ui::wfSnack(this, QStringLiteral("Candidate added"));

@@ -1,14 +1,11 @@
 #include "features/recruitment/screens/job_posting_list_screen.h"
 
 #include "core/async.h"
-#include "core/navigator.h"
 #include "core/screen_openers.h"
 #include "core/send/send_guard.h"
 #include "core/theme/icons.h"
 #include "core/utils/date_utils.h"
 #include "core/widgets/asset_filter_bar.h"
-#include "core/widgets/dialog_backdrop.h"
-#include "core/widgets/dialog_leave.h"
 #include "core/widgets/searchable_dropdown.h"
 #include "core/widgets/ghost_text_controller.h"
 #include "core/widgets/smart_search_field.h"
@@ -18,6 +15,7 @@
 #include "features/hrms_client/widgets/workforce_dialogs.h"
 #include "features/recruitment/models/recruit.h"
 #include "features/recruitment/recruitment_routes.h"
+#include "features/recruitment/widgets/recruit_form.h"
 #include "features/recruitment/widgets/recruit_widgets.h"
 
 #include <QFormLayout>
@@ -366,18 +364,9 @@ QWidget *JobPostingListScreen::postingCard(const QJsonObject &posting)
 
 void JobPostingListScreen::openPipeline(const QJsonObject &posting)
 {
-    Navigator *nav = Navigator::of(this);
-    if (!nav)
-        return;
-    QPointer<JobPostingListScreen> self(this);
-    const QVariantMap args{{recruitment_routes::argPostingId, intOf(posting.value(QStringLiteral("id")))},
-                           {recruitment_routes::argPostingTitle, str(posting, "title")}};
-    detach([](QPointer<JobPostingListScreen> self, Navigator *nav, QVariantMap args) -> QCoro::Task<> {
-        auto t = nav->push(recruitment_routes::candidatePipeline(), args);
-        co_await std::move(t);
-        if (self && self->live())
-            co_await self->load();
-    }(self, nav, args));
+    openThenReload(recruitment_routes::candidatePipeline(),
+                   {{recruitment_routes::argPostingId, intOf(posting.value(QStringLiteral("id")))},
+                    {recruitment_routes::argPostingTitle, str(posting, "title")}});
 }
 
 QCoro::Task<> JobPostingListScreen::toggleStatus(QJsonObject posting)
@@ -511,11 +500,9 @@ QCoro::Task<> JobPostingListScreen::openCreateDialog()
     o.content = content;
     o.submitLabel = QStringLiteral("Post the role");
     o.tint = QColor(0xFF00B853);
-    auto *dialog = new WfFormDialog(o, this);
-    dialog->setObjectName(QStringLiteral("newPostingDialog"));
-    auto *guard = new send::SendGuard(dialog, {QStringLiteral("the posting"), QStringLiteral("created")});
-    guard->setShowsErrors(false);
-    guard->addControl(dialog->submitButton());
+    const recruit_form::Form form = recruit_form::create(
+        o, QStringLiteral("newPostingDialog"), {QStringLiteral("the posting"), QStringLiteral("created")}, this);
+    WfFormDialog *dialog = form.dialog;
     auto tried = std::make_shared<bool>(false);
     auto check = [=] {
         const bool blank = title->text().trimmed().isEmpty();
@@ -528,7 +515,6 @@ QCoro::Task<> JobPostingListScreen::openCreateDialog()
     };
     connect(title, &QLineEdit::textChanged, dialog, [=] { check(); });
     connect(openings, &QLineEdit::textChanged, dialog, [=] { check(); });
-    QPointer<WfFormDialog> dlg(dialog);
     auto submit = [=]() {
         *tried = true;
         if (!check())
@@ -544,38 +530,12 @@ QCoro::Task<> JobPostingListScreen::openCreateDialog()
         send::SendStep step = [t, dept, desc, req, n](QString key) {
             return send::outcomeOf(HrmsService::createJobPostingOnce(t, dept, desc, req, n, key));
         };
-        detach([](QPointer<WfFormDialog> dlg, send::SendGuard *guard, QByteArray fp, send::SendStep step,
-                  QLabel *refusal) -> QCoro::Task<> {
-            auto sending = guard->run(fp, step);
-            const send::Outcome outcome = co_await std::move(sending);
-            if (!dlg)
-                co_return;
-            if (outcome.ok()) {
-                dlg->accept();
-                co_return;
-            }
-            if (outcome.kind == send::Outcome::Kind::Ignored)
-                co_return;
-            refusal->setText(outcome.message);
-            refusal->setVisible(!outcome.message.isEmpty());
-        }(dlg, guard, send::fingerprint(body), step, refusal));
+        recruit_form::send(form, body, step, refusal);
     };
     dialog->setSubmit(QStringLiteral("Post the role"), submit);
     title->setFocus();
-    auto shown = workforce_ui::wfShowDialog(dialog, this);
-    // What was typed stays until the server accepts it: a click beside the form does nothing
-    // and its Cancel and Escape ask first.
-    DialogBackdropOptions keep;
-    keep.dismissOnBackdrop = false;
-    DialogBackdrop::setOptions(dialog, keep);
-    dialog_leave::guard(dialog);
-    if (auto *cancel = dialog->findChild<QPushButton *>(QStringLiteral("wfCancel"))) {
-        cancel->disconnect(dialog);
-        connect(cancel, &QPushButton::clicked, dialog, [dialog] { dialog_leave::cancel(dialog); });
-    }
+    auto shown = recruit_form::show(dialog, this);
     const int result = co_await std::move(shown);
-    if (dlg)
-        dlg->deleteLater();
     if (!self || result != QDialog::Accepted)
         co_return;
     workforce_ui::wfSnack(this, QStringLiteral("Posting created"));

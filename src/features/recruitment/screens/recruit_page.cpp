@@ -2,6 +2,7 @@
 
 #include "core/app_error.h"
 #include "core/async.h"
+#include "core/navigator.h"
 #include "core/session/live_state.h"
 #include "core/widgets/app_messages.h"
 #include "core/widgets/header_icon_button.h"
@@ -113,6 +114,20 @@ std::optional<QString> RecruitPage::error() const
 bool RecruitPage::live() const
 {
     return m_live->isLive();
+}
+
+void RecruitPage::openThenReload(const QString &route, const QVariantMap &args)
+{
+    Navigator *nav = Navigator::of(this);
+    if (!nav)
+        return;
+    QPointer<RecruitPage> self(this);
+    detach([](QPointer<RecruitPage> self, Navigator *nav, QString route, QVariantMap args) -> QCoro::Task<> {
+        auto t = nav->push(route, args);
+        co_await std::move(t);
+        if (self && self->live())
+            co_await self->load();
+    }(self, nav, route, args));
 }
 
 void RecruitPage::setFloatingAction(QWidget *fab)

@@ -13,6 +13,7 @@
 
 #include <QPointer>
 #include <QJsonArray>
+#include <QVariantMap>
 #include <QWidget>
 #include <functional>
 #include <optional>
@@ -85,6 +86,8 @@ protected:
 
     // Draws the page again from what it holds.
     void refresh();
+    // Opens the route over the page and loads again once it is closed (while still shown).
+    void openThenReload(const QString &route, const QVariantMap &args);
     bool live() const;
     // The failure's text as the user reads it (the server's message, no "Exception: ").
     static QString failureText(const std::exception &e);
