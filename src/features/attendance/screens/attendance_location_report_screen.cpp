@@ -280,29 +280,20 @@ QWidget *breakdown(const QString &title, const QJsonArray &entries,
 } // namespace
 
 AttendanceLocationReportScreen::AttendanceLocationReportScreen(QWidget *parent)
-    : QWidget(parent), m_live(new LiveState(this, this)), m_pager(new ReportPager(this)),
-      m_delegate(new ReportCardDelegate(punchCard, 4, this))
+    : PagedReportScreen(QStringLiteral("attendanceLocationReportScreen"), punchCard, 4,
+                        ReportPeriod::Kind::Month, QStringLiteral("Nothing was punched in this period."),
+                        parent)
 {
-    setObjectName(QStringLiteral("attendanceLocationReportScreen"));
     m_manual = report_list_pane::headerAction(QStringLiteral("manualEntryAction"),
                                               QStringLiteral("edit_calendar"),
                                               QStringLiteral("Enter attendance by hand"));
     m_manual->hide();
     connect(m_manual, &QAbstractButton::clicked, this, [this] { enterManually(); });
-    m_export = report_list_pane::headerAction(QStringLiteral("exportAction"),
-                                              QStringLiteral("table_view"),
-                                              QStringLiteral("Export to Excel"));
-    m_reload = report_list_pane::headerAction(QStringLiteral("reloadAction"),
-                                              QStringLiteral("refresh"), QStringLiteral("Refresh"));
-    connect(m_export, &QAbstractButton::clicked, this, [this] { exportReport(); });
-    connect(m_reload, &QAbstractButton::clicked, this, [this] { load(); });
 
     auto *body = new QWidget;
     auto *col = new QVBoxLayout(body);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
-    m_filters = new ReportFilterBar(ReportPeriod::Kind::Month);
-    connect(m_filters, &ReportFilterBar::changed, this, [this] { load(); });
     m_sourcePicker = report_filters::picker(QStringLiteral("Captured via"));
     m_sourcePicker->setObjectName(QStringLiteral("sourcePicker"));
     const QString any = QStringLiteral("*");
@@ -334,73 +325,21 @@ AttendanceLocationReportScreen::AttendanceLocationReportScreen(QWidget *parent)
     chipScroll->setFixedHeight(46);
     col->addWidget(chipScroll);
 
-    m_pane = new ReportListPane(m_pager->rows(), m_delegate,
-                                QStringLiteral("Nothing was punched in this period."));
     m_pane->setRowWidgets([this](const QJsonObject &row, int) {
         return punchCardWidget(row, [this, row] {
             showAttendanceDetails(this, attendance_day::dayFromLocationRow(row), true);
         });
     });
-    connect(m_pane, &ReportListPane::nearEnd, this, [this] {
-        if (m_pager->moreError().isEmpty())
-            loadMore();
-    });
-    connect(m_pane, &ReportListPane::loadMoreRequested, this, [this] { loadMore(); });
-    m_state = new LoadedStateView(m_pane);
-    m_state->setObjectName(QStringLiteral("locationReportState"));
-    connect(m_state, &LoadedStateView::retryRequested, this, [this] { load(); });
-    // Every end of a load (its answer, or the view's time limit) shows through here.
-    connect(m_state, &LoadedStateView::phaseChanged, this, [this](LoadedStateView::Phase phase) {
-        if (phase == LoadedStateView::Phase::Failed) {
-            // A failure never keeps the rows or figures of an earlier answer, nor a late page.
-            m_pager->begin();
-            m_pager->setFirstPage({});
-            m_summary = {};
-            m_count = 0;
-        }
-        refresh();
-        if (phase != LoadedStateView::Phase::Loading)
-            emit loadFinished();
-    });
-    col->addWidget(m_state, 1);
-
-    WorkforceScaffold::Options options;
-    options.title = QStringLiteral("Location Report");
-    options.actions = {m_manual, m_export, m_reload};
-    options.body = body;
-    auto *root = new QVBoxLayout(this);
-    root->setContentsMargins(0, 0, 0, 0);
-    root->addWidget(new WorkforceScaffold(options));
-    refresh();
-    QTimer::singleShot(0, this, [this] {
-        if (m_live->isLive())
-            boot();
-    });
+    col->addWidget(holdState(m_pane, QStringLiteral("locationReportState")), 1);
+    setFrame(QStringLiteral("Location Report"), {m_manual, m_export, m_reload}, body);
 }
 
-QCoro::Task<> AttendanceLocationReportScreen::boot()
+QCoro::Task<> AttendanceLocationReportScreen::prepare()
 {
     QPointer<AttendanceLocationReportScreen> self(this);
-    try {
-        auto employees = HrmsService::fetchEmployees();
-        auto departments = HrmsService::fetchDepartments();
-        const QJsonArray e = co_await employees;
-        const QJsonArray d = co_await departments;
-        if (!self)
-            co_return;
-        m_employees = jsonObjects(e);
-        m_filters->setPeople(m_employees, jsonObjects(d));
-    } catch (const AppError &) {
-        // Without the lists the pickers offer only "All".
-    }
-    if (!self)
-        co_return;
     const bool manualAllowed = co_await canEnterAttendanceManually();
-    if (!self)
-        co_return;
-    m_manual->setVisible(manualAllowed);
-    emit bootFinished();
-    co_await load();
+    if (self)
+        m_manual->setVisible(manualAllowed);
 }
 
 QCoro::Task<> AttendanceLocationReportScreen::enterManually()
@@ -414,34 +353,9 @@ QCoro::Task<> AttendanceLocationReportScreen::enterManually()
     co_await load();
 }
 
-bool AttendanceLocationReportScreen::isLoading() const
-{
-    return state_holder::loading(m_state);
-}
-
 std::optional<QString> AttendanceLocationReportScreen::loadError() const
 {
     return state_holder::failure(m_state);
-}
-
-bool AttendanceLocationReportScreen::isLoadingMore() const
-{
-    return m_pager->isLoadingMore();
-}
-
-bool AttendanceLocationReportScreen::hasMore() const
-{
-    return m_pager->hasMore();
-}
-
-int AttendanceLocationReportScreen::page() const
-{
-    return m_pager->page();
-}
-
-JsonRowsModel *AttendanceLocationReportScreen::rows() const
-{
-    return m_pager->rows();
 }
 
 std::optional<QString> AttendanceLocationReportScreen::employeeName() const
@@ -479,85 +393,31 @@ AttendanceLocationReportScreen::pageFetcher(std::optional<int> pageSize) const
     };
 }
 
-QCoro::Task<> AttendanceLocationReportScreen::load()
+int AttendanceLocationReportScreen::apply(const QJsonObject &answer)
 {
-    QPointer<AttendanceLocationReportScreen> self(this);
-    const int gen = m_pager->begin();
-    const int stateLoad = m_state->begin();
-    const report_pages::FetchPage fetch = pageFetcher({});
-    std::optional<QString> error;
-    QJsonObject answer;
-    try {
-        const QJsonObject got = co_await fetch(1);
-        if (ReportPager::wellShaped(got))
-            answer = got;
-        else
-            error = ReportPager::wrongShapeText();
-    } catch (const AppError &e) {
-        error = AppError::userText(e.message());
-    } catch (const std::exception &e) {
-        error = app_messages::describeApiError(e);
-    }
-    if (!self || !m_pager->isCurrent(gen) || !m_state->isCurrent(stateLoad) ||
-        !m_live->isLive())
-        co_return;
-    if (error) {
-        workforce_ui::wfSnack(this, *error, true);
-        m_state->fail(stateLoad, *error);
-        co_return;
-    }
     m_pager->setFirstPage(answer);
     m_summary = answer.value(QStringLiteral("summary")).toObject();
     const QJsonValue count = answer.value(QStringLiteral("count"));
     m_count = count.isDouble() ? int(count.toDouble()) : int(m_pager->rows()->rowCount());
-    // The report's cards show even without rows.
-    m_state->succeed(stateLoad, 1, m_pager->skipped());
+    return m_pager->skipped();
 }
 
-QCoro::Task<> AttendanceLocationReportScreen::loadMore()
+report_list_pane::WritePages AttendanceLocationReportScreen::exportWriter()
 {
-    if (isLoading() || m_pager->isLoadingMore() || !m_pager->hasMore())
-        co_return;
-    auto loading =
-        report_list_pane::loadNextPage(m_pane, m_pager, m_state, m_live, pageFetcher({}));
-    if (co_await std::move(loading))
-        emit loadMoreFinished();
-}
-
-QCoro::Task<> AttendanceLocationReportScreen::exportReport()
-{
-    if (m_exporting)
-        co_return;
-    QPointer<AttendanceLocationReportScreen> self(this);
-    m_exporting = true;
-    refresh();
     const QString label = m_filters->period().label();
     const std::optional<QString> name = employeeName();
-    auto exporting = report_list_pane::exportEveryPage(
-        this, m_live, pageFetcher(report_pages::kExportPageSize),
-        [this, name, label](report_pages::AllPages all) -> QCoro::Task<> {
-            const QJsonObject summary = all.first.value(QStringLiteral("summary")).toObject();
-            auto writing =
-                AttendanceLocationExport::exportWorkbook(this, name, label, all.rows, summary);
-            co_await std::move(writing);
-        });
-    co_await std::move(exporting);
-    if (!self)
-        co_return;
-    m_exporting = false;
-    if (m_live->isLive())
-        refresh();
-    emit exportFinished();
+    return [this, name, label](report_pages::AllPages all) -> QCoro::Task<> {
+        const QJsonObject summary = all.first.value(QStringLiteral("summary")).toObject();
+        auto writing =
+            AttendanceLocationExport::exportWorkbook(this, name, label, all.rows, summary);
+        co_await std::move(writing);
+    };
 }
 
 void AttendanceLocationReportScreen::refresh()
 {
     m_export->setEnabled(!m_exporting && !isLoading());
-    if (m_exporting && !m_export->iconWidget())
-        m_export->setIconWidget(new Spinner(16, 2, Qt::white));
-    else if (!m_exporting && m_export->iconWidget())
-        m_export->setIconWidget(nullptr);
-    m_reload->setEnabled(!isLoading());
+    showBusy();
 
     // Flag chips.
     QLayoutItem *item;

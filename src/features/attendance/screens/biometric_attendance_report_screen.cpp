@@ -76,23 +76,16 @@ QString summaryFigure(const QJsonObject &summary, const QString &key, const QStr
 } // namespace
 
 BiometricAttendanceReportScreen::BiometricAttendanceReportScreen(QWidget *parent)
-    : QWidget(parent), m_live(new LiveState(this, this)), m_pager(new ReportPager(this)),
-      m_delegate(new ReportCardDelegate(biometricCard, 2, this))
+    : PagedReportScreen(QStringLiteral("biometricAttendanceReportScreen"), biometricCard, 2,
+                        ReportPeriod::Kind::Day,
+                        QStringLiteral("No biometric-sourced attendance in this period."), parent)
 {
-    setObjectName(QStringLiteral("biometricAttendanceReportScreen"));
     m_mapGuard =
         new send::SendGuard(this, {QStringLiteral("the mapping"), QStringLiteral("saved")});
     m_mapGuard->setNotifier([this](const QString &text, send::SendGuard::Tone tone) {
         if (m_live->isLive())
             workforce_ui::wfSnack(this, text, tone == send::SendGuard::Tone::Error);
     });
-    m_export =
-        report_list_pane::headerAction(QStringLiteral("exportAction"), QStringLiteral("table_view"),
-                                       QStringLiteral("Export to Excel"));
-    m_reload = report_list_pane::headerAction(QStringLiteral("reloadAction"),
-                                              QStringLiteral("refresh"), QStringLiteral("Refresh"));
-    connect(m_export, &QAbstractButton::clicked, this, [this] { exportReport(); });
-    connect(m_reload, &QAbstractButton::clicked, this, [this] { load(); });
 
     auto *body = new QWidget;
     auto *col = new QVBoxLayout(body);
@@ -110,64 +103,17 @@ BiometricAttendanceReportScreen::BiometricAttendanceReportScreen(QWidget *parent
     tabsRow->addWidget(m_viewTabs);
     tabsRow->addStretch();
     col->addLayout(tabsRow);
-    m_filters = new ReportFilterBar(ReportPeriod::Kind::Day);
-    connect(m_filters, &ReportFilterBar::changed, this, [this] { load(); });
     col->addWidget(m_filters);
 
     m_stack = new QStackedWidget;
-    m_pane = new ReportListPane(m_pager->rows(), m_delegate,
-                                QStringLiteral("No biometric-sourced attendance in this period."));
-    connect(m_pane, &ReportListPane::nearEnd, this, [this] {
-        if (m_pager->moreError().isEmpty())
-            loadMore();
-    });
-    connect(m_pane, &ReportListPane::loadMoreRequested, this, [this] { loadMore(); });
     m_stack->addWidget(m_pane);
     m_unmatchedPage = new QScrollArea;
     m_unmatchedPage->setObjectName(QStringLiteral("unmatchedPage"));
     static_cast<QScrollArea *>(m_unmatchedPage)->setWidgetResizable(true);
     static_cast<QScrollArea *>(m_unmatchedPage)->setFrameShape(QFrame::NoFrame);
     m_stack->addWidget(m_unmatchedPage);
-    m_state = new LoadedStateView(m_stack);
-    m_state->setObjectName(QStringLiteral("biometricState"));
-    connect(m_state, &LoadedStateView::retryRequested, this, [this] { load(); });
-    // Every end of a load (its answer, or the view's time limit) shows through here.
-    connect(m_state, &LoadedStateView::phaseChanged, this, [this](LoadedStateView::Phase phase) {
-        if (phase == LoadedStateView::Phase::Failed) {
-            // A failure never keeps the rows or figures of an earlier answer, nor a late page.
-            m_pager->begin();
-            m_pager->setFirstPage({});
-            m_summary = {};
-            m_unmatchedRows.clear();
-        }
-        refresh();
-        if (phase != LoadedStateView::Phase::Loading)
-            emit loadFinished();
-    });
-    col->addWidget(m_state, 1);
-
-    WorkforceScaffold::Options options;
-    options.title = QStringLiteral("Biometric Reports");
-    options.actions = {m_export, m_reload};
-    options.body = body;
-    auto *root = new QVBoxLayout(this);
-    root->setContentsMargins(0, 0, 0, 0);
-    root->addWidget(new WorkforceScaffold(options));
-    refresh();
-    QTimer::singleShot(0, this, [this] {
-        if (m_live->isLive())
-            boot();
-    });
-}
-
-bool BiometricAttendanceReportScreen::isLoadingMore() const
-{
-    return m_pager->isLoadingMore();
-}
-
-bool BiometricAttendanceReportScreen::hasMore() const
-{
-    return m_pager->hasMore();
+    col->addWidget(holdState(m_stack, QStringLiteral("biometricState")), 1);
+    setFrame(QStringLiteral("Biometric Reports"), {m_export, m_reload}, body);
 }
 
 QString BiometricAttendanceReportScreen::moreError() const
@@ -175,40 +121,12 @@ QString BiometricAttendanceReportScreen::moreError() const
     return m_pager->moreError();
 }
 
-int BiometricAttendanceReportScreen::page() const
-{
-    return m_pager->page();
-}
-
-JsonRowsModel *BiometricAttendanceReportScreen::rows() const
-{
-    return m_pager->rows();
-}
-
-QCoro::Task<> BiometricAttendanceReportScreen::boot()
+QCoro::Task<> BiometricAttendanceReportScreen::prepare()
 {
     QPointer<BiometricAttendanceReportScreen> self(this);
-    try {
-        auto employees = HrmsService::fetchEmployees();
-        auto departments = HrmsService::fetchDepartments();
-        const QJsonArray e = co_await employees;
-        const QJsonArray d = co_await departments;
-        if (!self)
-            co_return;
-        m_employees = jsonObjects(e);
-        m_departments = jsonObjects(d);
-        m_filters->setPeople(m_employees, m_departments);
-    } catch (const AppError &) {
-        // Without the lists the pickers offer only "All".
-    }
-    if (!self)
-        co_return;
     const bool canMap = co_await Hrms::canEdit(QStringLiteral("biometric_attendance"));
-    if (!self)
-        co_return;
-    m_canMap = canMap;
-    emit bootFinished();
-    co_await load();
+    if (self)
+        m_canMap = canMap;
 }
 
 void BiometricAttendanceReportScreen::setView(View view)
@@ -227,44 +145,31 @@ BiometricAttendanceReportScreen::pageFetcher(std::optional<int> pageSize) const
     };
 }
 
-QCoro::Task<> BiometricAttendanceReportScreen::load()
+QCoro::Task<QJsonObject> BiometricAttendanceReportScreen::fetchFirst()
 {
-    QPointer<BiometricAttendanceReportScreen> self(this);
-    const int gen = m_pager->begin();
-    const int stateLoad = m_state->begin();
+    if (m_view == View::Report) {
+        auto first = PagedReportScreen::fetchFirst();
+        const QJsonObject got = co_await std::move(first);
+        co_return got;
+    }
     const ReportFilterBar::Query q = m_filters->query();
-    const report_pages::FetchPage fetch = pageFetcher({});
-    const View view = m_view;
-    const bool report = view == View::Report;
-    QJsonObject answer;
-    std::optional<QString> failure;
-    try {
-        if (report) {
-            const QJsonObject got = co_await fetch(1);
-            answer = got;
-            if (!ReportPager::wellShaped(answer))
-                failure = ReportPager::wrongShapeText();
-        } else {
-            const QJsonObject got = co_await HrmsService::fetchBiometricUnmatched(q.from, q.to);
-            answer = got;
-            const QJsonValue results = answer.value(QStringLiteral("results"));
-            if (!results.isArray() && !results.isUndefined() && !results.isNull())
-                failure = QStringLiteral("Unexpected answer from the server: no list of users");
-        }
-    } catch (const AppError &e) {
-        failure = AppError::userText(e.message());
-    } catch (const std::exception &e) {
-        failure = app_messages::describeApiError(e);
-    }
-    // The newest load wins; a late answer after the time limit is dropped.
-    if (!self || !m_pager->isCurrent(gen) || !m_state->isCurrent(stateLoad) ||
-        !m_live->isLive())
-        co_return;
-    if (failure) {
-        workforce_ui::wfSnack(this, *failure, true);
-        m_state->fail(stateLoad, *failure);
-        co_return;
-    }
+    const QJsonObject got = co_await HrmsService::fetchBiometricUnmatched(q.from, q.to);
+    co_return got;
+}
+
+std::optional<QString> BiometricAttendanceReportScreen::faultOf(const QJsonObject &answer) const
+{
+    if (m_view == View::Report)
+        return PagedReportScreen::faultOf(answer);
+    const QJsonValue results = answer.value(QStringLiteral("results"));
+    if (!results.isArray() && !results.isUndefined() && !results.isNull())
+        return QStringLiteral("Unexpected answer from the server: no list of users");
+    return std::nullopt;
+}
+
+int BiometricAttendanceReportScreen::apply(const QJsonObject &answer)
+{
+    const bool report = m_view == View::Report;
     m_pager->setFirstPage(report ? answer : QJsonObject{});
     m_summary = report ? answer.value(QStringLiteral("summary")).toObject() : QJsonObject{};
     int skipped = report ? m_pager->skipped() : 0;
@@ -277,46 +182,16 @@ QCoro::Task<> BiometricAttendanceReportScreen::load()
                 ++skipped;
         }
     }
-    // The summary cards show even without rows; the pane holds its own empty note.
-    m_state->succeed(stateLoad, 1, skipped);
+    return skipped;
 }
 
-bool BiometricAttendanceReportScreen::isLoading() const
+report_list_pane::WritePages BiometricAttendanceReportScreen::exportWriter()
 {
-    return state_holder::loading(m_state);
-}
-
-QCoro::Task<> BiometricAttendanceReportScreen::loadMore()
-{
-    if (isLoading() || m_view != View::Report || m_pager->isLoadingMore() || !m_pager->hasMore())
-        co_return;
-    auto loading =
-        report_list_pane::loadNextPage(m_pane, m_pager, m_state, m_live, pageFetcher({}));
-    if (co_await std::move(loading))
-        emit loadMoreFinished();
-}
-
-QCoro::Task<> BiometricAttendanceReportScreen::exportReport()
-{
-    if (m_exporting)
-        co_return;
-    QPointer<BiometricAttendanceReportScreen> self(this);
-    m_exporting = true;
-    refresh();
     const QString label = m_filters->period().label();
-    auto exporting = report_list_pane::exportEveryPage(
-        this, m_live, pageFetcher(report_pages::kExportPageSize),
-        [this, label](report_pages::AllPages all) -> QCoro::Task<> {
-            auto writing = BiometricAttendanceExport::exportWorkbook(this, label, all.rows);
-            co_await std::move(writing);
-        });
-    co_await std::move(exporting);
-    if (!self)
-        co_return;
-    m_exporting = false;
-    if (m_live->isLive())
-        refresh();
-    emit exportFinished();
+    return [this, label](report_pages::AllPages all) -> QCoro::Task<> {
+        auto writing = BiometricAttendanceExport::exportWorkbook(this, label, all.rows);
+        co_await std::move(writing);
+    };
 }
 
 namespace {
@@ -394,11 +269,7 @@ void BiometricAttendanceReportScreen::refresh()
     m_viewTabs->setSelectedKey(report ? QStringLiteral("report") : QStringLiteral("unmatched"));
     m_export->setVisible(report);
     m_export->setEnabled(!m_exporting && state_holder::answered(m_state));
-    if (m_exporting && !m_export->iconWidget())
-        m_export->setIconWidget(new Spinner(16, 2, Qt::white));
-    else if (!m_exporting && m_export->iconWidget())
-        m_export->setIconWidget(nullptr);
-    m_reload->setEnabled(!isLoading());
+    showBusy();
     m_filters->setPickersShown(report);
     if (!state_holder::answered(m_state))
         return; // the state block shows the spinner or the failure with Retry
