@@ -18,6 +18,7 @@
 #include "features/hrms_client/widgets/workforce_dialogs.h"
 #include "features/hrms_client/widgets/workforce_ui.h"
 #include "features/auth/services/account_service.h"
+#include "features/users/widgets/user_list_host.h"
 #include "features/users/widgets/user_ui.h"
 
 #include <QFrame>
@@ -188,14 +189,9 @@ EmailLinkRequestsScreen::EmailLinkRequestsScreen(QWidget *parent)
     m_root = new QVBoxLayout(this);
     m_root->setContentsMargins(0, 0, 0, 0);
     // The lists' loaded states; the page around them is rebuilt on every render.
-    m_listPage = new QWidget;
-    m_listColumn = new QVBoxLayout(m_listPage);
-    m_listColumn->setContentsMargins(0, 0, 0, 0);
-    m_listColumn->setSpacing(0);
-    m_listState = new LoadedStateView(m_listPage, this);
-    m_listState->setEmptyText(QStringLiteral("No accounts or requests yet"));
-    m_listState->hide();
-    connect(m_listState, &LoadedStateView::retryRequested, this, [this] { detach(load()); });
+    m_lists = std::make_unique<UserListHost>(this, QStringLiteral("No accounts or requests yet"),
+                                             [this] { detach(load()); });
+    m_listState = m_lists->state();
     m_search = new AssetSearchField(
         QStringLiteral("Search name, login or email"), [this](const QString &) { refreshTab(); },
         this);
@@ -569,12 +565,12 @@ QCoro::Task<> EmailLinkRequestsScreen::setEmail(QJsonObject account)
 
 int EmailLinkRequestsScreen::sideMargin() const
 {
-    return width() > 1472 ? (width() - 1440) / 2 : 16;
+    return m_lists->sideMargin();
 }
 
 int EmailLinkRequestsScreen::innerWidth() const
 {
-    return width() - 2 * sideMargin();
+    return m_lists->innerWidth();
 }
 
 QString EmailLinkRequestsScreen::layoutKey() const
@@ -599,20 +595,14 @@ void EmailLinkRequestsScreen::resizeEvent(QResizeEvent *event)
 void EmailLinkRequestsScreen::render()
 {
     // The loaded states outlive the page.
-    m_listState->hide();
-    m_listState->setParent(this);
-    const bool searchFocused = UserUi::takePage(m_page, m_search, this);
+    const bool searchFocused = m_lists->takePage(m_page, m_search);
     m_tabHost = nullptr;
     m_layoutKey = layoutKey();
     WorkforceScaffold::Options options;
     options.title = QStringLiteral("Email Management");
     options.subtitle =
         QStringLiteral("Approve address changes and keep every account's email right");
-    auto *reload = new HeaderIconButton(QStringLiteral("refresh"), hr_look::color(hr_look::white));
-    reload->setObjectName(QStringLiteral("reloadButton"));
-    reload->setToolTip(QStringLiteral("Reload"));
-    reload->setEnabled(!m_loading);
-    connect(reload, &QAbstractButton::clicked, this, [this] { detach(load()); });
+    HeaderIconButton *reload = m_lists->reloadButton(!m_loading, [this] { detach(load()); });
     if (!m_denied)
         options.actions = {reload};
     else
@@ -646,17 +636,7 @@ QWidget *EmailLinkRequestsScreen::content()
     }
     if (m_loading && m_listState->phase() == LoadedStateView::Phase::Idle)
         return new WfSkeletonList(4, 150);
-    while (QLayoutItem *item = m_listColumn->takeAt(0)) {
-        if (QWidget *w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
-    m_listColumn->addWidget(toolbar());
-    m_tabHost = new QVBoxLayout;
-    m_tabHost->setContentsMargins(0, 0, 0, 0);
-    m_listColumn->addLayout(m_tabHost, 1);
+    m_tabHost = m_lists->restack([this] { return toolbar(); });
     refreshTab();
     m_listState->show();
     return m_listState;
@@ -785,14 +765,9 @@ QWidget *EmailLinkRequestsScreen::accountsTab()
         if (m_accounts.isEmpty()) {
             panel = new WfEmpty(QStringLiteral("people"), QStringLiteral("No accounts yet"));
         } else {
-            const QString query = m_search->text().trimmed();
-            const QString text =
-                query.isEmpty()
-                    ? QStringLiteral("No account in this filter.")
-                    : QStringLiteral("No account's name, login or email mentions “") + query +
-                          QStringLiteral("”") +
-                          (m_filter == u"ALL" ? QString() : QStringLiteral(" in this filter")) +
-                          QStringLiteral(".");
+            const QString text = UserUi::noMatchText(m_search->text().trimmed(),
+                                                     QStringLiteral("No account's name, login or email mentions "),
+                                                     m_filter != u"ALL");
             panel =
                 new WfEmpty(QStringLiteral("search_off"), QStringLiteral("Nothing matches"), text);
         }

@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <qcoro/qcorotask.h>
 
@@ -17,6 +18,7 @@ class LoadedStateView;
 class AssetSearchField;
 class LiveState;
 class QVBoxLayout;
+class UserListHost;
 class WorkforceScaffold;
 
 namespace send {
@@ -98,9 +100,8 @@ private:
     QPointer<WorkforceScaffold> m_page;
     QPointer<QWidget> m_tabView;
     QVBoxLayout *m_tabHost = nullptr;
+    std::unique_ptr<UserListHost> m_lists;
     LoadedStateView *m_listState = nullptr;
-    QWidget *m_listPage = nullptr;
-    QVBoxLayout *m_listColumn = nullptr;
     AssetSearchField *m_search = nullptr;
     QString m_layoutKey;
 

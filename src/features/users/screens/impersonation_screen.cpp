@@ -26,6 +26,7 @@
 #include "features/users/widgets/impersonation_history_dialog.h"
 #include "features/users/widgets/impersonation_switch_dialog.h"
 #include "features/users/widgets/impersonation_ui.h"
+#include "features/users/widgets/user_list_host.h"
 #include "features/users/widgets/user_ui.h"
 
 #include <QFrame>
@@ -173,14 +174,9 @@ ImpersonationScreen::ImpersonationScreen(QWidget *parent)
     m_root = new QVBoxLayout(this);
     m_root->setContentsMargins(0, 0, 0, 0);
     // The directory's loaded states; the page around it is rebuilt on every render.
-    m_listPage = new QWidget;
-    m_listColumn = new QVBoxLayout(m_listPage);
-    m_listColumn->setContentsMargins(0, 0, 0, 0);
-    m_listColumn->setSpacing(0);
-    m_listState = new LoadedStateView(m_listPage, this);
-    m_listState->setEmptyText(QStringLiteral("No accounts yet"));
-    m_listState->hide();
-    connect(m_listState, &LoadedStateView::retryRequested, this, [this] { detach(load()); });
+    m_lists = std::make_unique<UserListHost>(this, QStringLiteral("No accounts yet"),
+                                             [this] { detach(load()); });
+    m_listState = m_lists->state();
     m_search = new AssetSearchField(
         QStringLiteral("Search name, login, role or organisation"),
         [this](const QString &) { refreshList(); }, this);
@@ -371,13 +367,12 @@ void ImpersonationScreen::msg(const QString &text)
 
 int ImpersonationScreen::sideMargin() const
 {
-    const int w = width();
-    return w > 1472 ? (w - 1440) / 2 : 16;
+    return m_lists->sideMargin();
 }
 
 int ImpersonationScreen::contentWidth() const
 {
-    return width() - 2 * sideMargin();
+    return m_lists->innerWidth();
 }
 
 QString ImpersonationScreen::layoutKey() const
@@ -401,9 +396,7 @@ void ImpersonationScreen::resizeEvent(QResizeEvent *event)
 void ImpersonationScreen::render()
 {
     // The loaded states outlive the page.
-    m_listState->hide();
-    m_listState->setParent(this);
-    const bool searchFocused = UserUi::takePage(m_page, m_search, this);
+    const bool searchFocused = m_lists->takePage(m_page, m_search);
     m_listHost = nullptr;
     m_layoutKey = layoutKey();
 
@@ -417,13 +410,8 @@ void ImpersonationScreen::render()
         history->setToolTip(QStringLiteral("Sign-in history"));
         connect(history, &QAbstractButton::clicked, this,
                 [this] { detach(ImpersonationHistoryDialog::present(this)); });
-        auto *reload =
-            new HeaderIconButton(QStringLiteral("refresh"), hr_look::color(hr_look::white));
-        reload->setObjectName(QStringLiteral("reloadButton"));
-        reload->setToolTip(QStringLiteral("Reload"));
-        reload->setEnabled(!m_loading && !m_checking);
-        connect(reload, &QAbstractButton::clicked, this, [this] { detach(load()); });
-        options.actions = {history, reload};
+        options.actions = {history,
+                           m_lists->reloadButton(!m_loading && !m_checking, [this] { detach(load()); })};
     }
     const bool noPeople = m_users.isEmpty();
     if (!m_denied && !m_checking && !(m_loading && noPeople) && !(m_error && noPeople)) {
@@ -465,17 +453,7 @@ QWidget *ImpersonationScreen::content()
     }
     if (m_loading && m_listState->phase() == LoadedStateView::Phase::Idle)
         return new WfSkeletonList(5, 150);
-    while (QLayoutItem *item = m_listColumn->takeAt(0)) {
-        if (QWidget *w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
-    m_listColumn->addWidget(toolbar());
-    m_listHost = new QVBoxLayout;
-    m_listHost->setContentsMargins(0, 0, 0, 0);
-    m_listColumn->addLayout(m_listHost, 1);
+    m_listHost = m_lists->restack([this] { return toolbar(); });
     refreshList();
     m_listState->show();
     return m_listState;
@@ -539,14 +517,9 @@ QWidget *ImpersonationScreen::list()
         if (m_users.isEmpty()) {
             panel = new WfEmpty(QStringLiteral("people"), QStringLiteral("No accounts yet"));
         } else {
-            const QString query = m_search->text().trimmed();
-            const QString text =
-                query.isEmpty()
-                    ? QStringLiteral("No account in this filter.")
-                    : QStringLiteral("No one's name, login, role or organisation mentions “") +
-                          query + QStringLiteral("”") +
-                          (m_filter == u"ALL" ? QString() : QStringLiteral(" in this filter")) +
-                          QStringLiteral(".");
+            const QString text = UserUi::noMatchText(
+                m_search->text().trimmed(),
+                QStringLiteral("No one's name, login, role or organisation mentions "), m_filter != u"ALL");
             auto *clear = hr_look::textButton(QStringLiteral("Clear search and filters"),
                                               QStringLiteral("clearFilters"),
                                               hr_look::color(hr_look::brandBlue));

@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <memory>
 #include <optional>
 #include <qcoro/qcorotask.h>
 
@@ -16,6 +17,7 @@ class LoadedStateView;
 class AssetSearchField;
 class LiveState;
 class QVBoxLayout;
+class UserListHost;
 class WorkforceScaffold;
 
 namespace send {
@@ -81,9 +83,8 @@ private:
     QPointer<WorkforceScaffold> m_page;
     QPointer<QWidget> m_list;
     QVBoxLayout *m_listHost = nullptr;
+    std::unique_ptr<UserListHost> m_lists;
     LoadedStateView *m_listState = nullptr;
-    QWidget *m_listPage = nullptr;
-    QVBoxLayout *m_listColumn = nullptr;
     AssetSearchField *m_search = nullptr;
     QString m_layoutKey;
 

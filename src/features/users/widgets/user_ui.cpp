@@ -187,6 +187,14 @@ int UserUi::paintStatusPill(QPainter *p, QPoint topLeft, bool active, bool dense
     return box.width();
 }
 
+QString UserUi::noMatchText(const QString &query, const QString &lead, bool filtered)
+{
+    if (query.isEmpty())
+        return QStringLiteral("No account in this filter.");
+    return lead + QStringLiteral("“") + query + QStringLiteral("”") +
+           (filtered ? QStringLiteral(" in this filter") : QString()) + QStringLiteral(".");
+}
+
 QScrollArea *UserUi::plainScroll(QWidget *child)
 {
     auto *scroll = new QScrollArea;

@@ -62,6 +62,9 @@ public:
     // drop-downs' choices included.
     static void watchForm(LeaveGuard *guard, QWidget *root);
 
+    // The empty text of a searched list: "No account in this filter." without a query, else
+    // lead, the query in quotes, " in this filter" when a filter is on, and a full stop.
+    static QString noMatchText(const QString &query, const QString &lead, bool filtered);
     // A frameless scroll area that keeps child at its width.
     static QScrollArea *plainScroll(QWidget *child);
     // The page swap of a screen whose search field outlives every page. takePage hides the
