@@ -208,6 +208,54 @@ private slots:
         dialog->reject();
     }
 
+    // A typed add form is not dropped unasked: its Cancel asks first, "Keep editing" keeps what
+    // was typed, "Discard" closes it and nothing is sent.
+    void typedAddFormAsksBeforeCancel_data()
+    {
+        QTest::addColumn<bool>("posting");
+        QTest::newRow("new posting") << true;
+        QTest::newRow("add candidate") << false;
+    }
+
+    void typedAddFormAsksBeforeCancel()
+    {
+        QFETCH(bool, posting);
+        m_backend = recruit_test::backend(kManager);
+        m_backend->on("GET", hrms("/job-postings/"), FakeBackend::json(200, recruit_test::postings(1)));
+        m_backend->on("GET", hrms("/departments/"), FakeBackend::json(200, QJsonArray{}));
+        m_backend->on("GET", hrms("/employees/"), FakeBackend::json(200, QJsonArray{}));
+        m_backend->onPrefix("GET", hrms("/candidates/"), FakeBackend::json(200, QJsonArray{}));
+        m_fx = recruit_test::window();
+        const QString dialogName = posting ? QStringLiteral("newPostingDialog") : QStringLiteral("addCandidateDialog");
+        const QString field = posting ? QStringLiteral("postingTitleField") : QStringLiteral("candidateName");
+        const QString post = hrms(posting ? "/job-postings/" : "/candidates/");
+        if (posting) {
+            auto *screen = m_fx->push<JobPostingListScreen>(recruitment_routes::jobPostings());
+            QVERIFY(screen && screen->canManage());
+            detach(screen->openCreateDialog());
+        } else {
+            auto *screen = m_fx->push<CandidateListScreen>(recruitment_routes::candidates());
+            QVERIFY(screen);
+            QTRY_VERIFY(!screen->isLoading());
+            detach(screen->openAddCandidateDialog());
+        }
+        QPointer<QDialog> dialog = waitForDialog(dialogName);
+        QVERIFY(dialog);
+        typeText(dialog, field, QStringLiteral("Analyst"));
+        click(dialog, QStringLiteral("wfCancel"));
+        QPointer<QDialog> question = waitForDialog(QStringLiteral("leaveGuardDialog"));
+        QVERIFY2(question, "typed input went without asking");
+        click(question, QStringLiteral("leaveGuardKeep"));
+        QTRY_VERIFY(!question);
+        QVERIFY(dialog && dialog->isVisible());
+        QCOMPARE(findChildWidget<QLineEdit>(dialog, field)->text(), QStringLiteral("Analyst"));
+        click(dialog, QStringLiteral("wfCancel"));
+        QTRY_VERIFY((question = waitForDialog(QStringLiteral("leaveGuardDialog"), 100)));
+        click(question, QStringLiteral("leaveGuardDiscard"));
+        QTRY_VERIFY(!dialog || !dialog->isVisible());
+        QVERIFY(m_backend->requests("POST", post).isEmpty());
+    }
+
     void candidateQueryAndAddDialog()
     {
         m_backend = recruit_test::backend(kManager);
