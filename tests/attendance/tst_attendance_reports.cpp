@@ -452,6 +452,55 @@ private slots:
         QVERIFY(showsText(window.get(), QStringLiteral("Nothing to export for this period")));
     }
 
+    // The unmatched view: entries that are not objects are left out and counted; an answer
+    // without a list of users, or a failed reload, never leaves the earlier users up.
+    void unmatchedFailureHidesTheEarlierUsers_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QJsonValue>("body");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("server error") << 500 << QJsonValue(QJsonObject{{"detail", "Devices are down"}})
+                                      << QStringLiteral("Devices are down");
+        QTest::newRow("results not a list")
+            << 200 << QJsonValue(QJsonObject{{"results", QJsonObject{{"a", 1}}}})
+            << QStringLiteral("Unexpected answer from the server: no list of users");
+    }
+
+    void unmatchedFailureHidesTheEarlierUsers()
+    {
+        QFETCH(int, status);
+        QFETCH(QJsonValue, body);
+        QFETCH(QString, shown);
+        const QString unmatched = QStringLiteral("/api/hrms/attendance/biometric-unmatched/");
+        m_backend->on("GET", kBioPath, FakeBackend::json(200, page({"Asha Rao"}, false)));
+        m_backend->on("GET", unmatched,
+                      FakeBackend::json(200, QJsonObject{{"results", QJsonArray{QJsonObject{{"device_user_id", 17}}, 5}}}));
+        auto *screen = new BiometricAttendanceReportScreen;
+        QSignalSpy loaded(screen, &BiometricAttendanceReportScreen::loadFinished);
+        auto window = hr_test::hostWindow(screen, {1000, 800});
+        QVERIFY(loaded.wait());
+        screen->setView(BiometricAttendanceReportScreen::View::Unmatched);
+        QVERIFY(loaded.wait());
+        QCOMPARE(screen->state()->phase(), LoadedStateView::Phase::Rows);
+        QCOMPARE(screen->unmatched().size(), 1);
+        QCOMPARE(screen->state()->skipped(), 1);
+        QCOMPARE(screen->rows()->rowCount(), 0);
+        QVERIFY(showsText(screen, QStringLiteral("Device user id: 17")));
+
+        m_backend->on("GET", unmatched, FakeBackend::json(status, body));
+        screen->load();
+        QVERIFY(loaded.wait());
+        QCOMPARE(screen->state()->phase(), LoadedStateView::Phase::Failed);
+        QVERIFY(screen->unmatched().isEmpty());
+        QVERIFY(showsText(screen, shown));
+        QVERIFY(!showsText(screen, QStringLiteral("Device user id: 17")));
+
+        screen->setView(BiometricAttendanceReportScreen::View::Report);
+        QVERIFY(loaded.wait());
+        QCOMPARE(screen->state()->phase(), LoadedStateView::Phase::Rows);
+        QCOMPARE(names(screen->rows()), QStringList{"Asha Rao"});
+    }
+
     void unmatchedUserIsMappedOnlyWithTheRight()
     {
         m_backend->on(

@@ -7,6 +7,7 @@
 
 #include "core/session/token_storage.h"
 #include "core/widgets/asset_filter_bar.h"
+#include "core/widgets/asset_search_field.h"
 #include "core/widgets/error_retry_block.h"
 #include "core/widgets/loaded_state.h"
 #include "features/hrms_client/widgets/workforce_dialogs.h"
@@ -263,6 +264,40 @@ private slots:
         QVERIFY(m_fx->waitForSnack("Not yours"));
         QTRY_VERIFY(!screen->busyKey());
         QCOMPARE(screen->accounts().size(), 1);
+    }
+
+    // An empty searched list says what found nothing: the query in quotes, and whether a
+    // filter narrowed it; without a query, only the filter.
+    void emptySearchSaysWhatFoundNothing_data()
+    {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("search") << "ALL" << "zzz"
+                                << QStringLiteral("No account's name, login or email mentions “zzz”.");
+        QTest::newRow("search in a filter")
+            << "LINKED" << " zzz "
+            << QStringLiteral("No account's name, login or email mentions “zzz” in this filter.");
+        QTest::newRow("filter alone") << "PENDING" << "" << QStringLiteral("No account in this filter.");
+    }
+
+    void emptySearchSaysWhatFoundNothing()
+    {
+        QFETCH(QString, filter);
+        QFETCH(QString, query);
+        QFETCH(QString, shown);
+        auto *screen = openScreen(QJsonArray{}, QJsonArray{mailAccount(1, "asha", "asha@x.in", true),
+                                                           mailAccount(2, "ravi", "", false)});
+        QVERIFY(screen);
+        QTRY_COMPARE(screen->accounts().size(), 2);
+        screen->setTab("accounts");
+        screen->setFilter(filter);
+        if (!query.isEmpty())
+            typeText(screen->searchField()->lineEdit(), query);
+        QTRY_VERIFY(screen->visibleAccounts().isEmpty());
+        QWidget *empty = mailShown(screen, "accountsEmpty");
+        QVERIFY(empty);
+        QTRY_VERIFY(showsText(empty, shown));
     }
 
     void filtersFallBackAndLongListsWarn()
