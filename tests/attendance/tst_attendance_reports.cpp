@@ -459,8 +459,9 @@ private slots:
         QTest::addColumn<int>("status");
         QTest::addColumn<QJsonValue>("body");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("server error") << 500 << QJsonValue(QJsonObject{{"detail", "Devices are down"}})
-                                      << QStringLiteral("Devices are down");
+        QTest::newRow("server error")
+            << 500 << QJsonValue(QJsonObject{{"detail", "Devices are down"}})
+            << QStringLiteral("Devices are down");
         QTest::newRow("results not a list")
             << 200 << QJsonValue(QJsonObject{{"results", QJsonObject{{"a", 1}}}})
             << QStringLiteral("Unexpected answer from the server: no list of users");
@@ -473,8 +474,10 @@ private slots:
         QFETCH(QString, shown);
         const QString unmatched = QStringLiteral("/api/hrms/attendance/biometric-unmatched/");
         m_backend->on("GET", kBioPath, FakeBackend::json(200, page({"Asha Rao"}, false)));
-        m_backend->on("GET", unmatched,
-                      FakeBackend::json(200, QJsonObject{{"results", QJsonArray{QJsonObject{{"device_user_id", 17}}, 5}}}));
+        m_backend->on(
+            "GET", unmatched,
+            FakeBackend::json(
+                200, QJsonObject{{"results", QJsonArray{QJsonObject{{"device_user_id", 17}}, 5}}}));
         auto *screen = new BiometricAttendanceReportScreen;
         QSignalSpy loaded(screen, &BiometricAttendanceReportScreen::loadFinished);
         auto window = hr_test::hostWindow(screen, {1000, 800});

@@ -221,13 +221,16 @@ private slots:
     {
         QFETCH(bool, posting);
         m_backend = recruit_test::backend(kManager);
-        m_backend->on("GET", hrms("/job-postings/"), FakeBackend::json(200, recruit_test::postings(1)));
+        m_backend->on("GET", hrms("/job-postings/"),
+                      FakeBackend::json(200, recruit_test::postings(1)));
         m_backend->on("GET", hrms("/departments/"), FakeBackend::json(200, QJsonArray{}));
         m_backend->on("GET", hrms("/employees/"), FakeBackend::json(200, QJsonArray{}));
         m_backend->onPrefix("GET", hrms("/candidates/"), FakeBackend::json(200, QJsonArray{}));
         m_fx = recruit_test::window();
-        const QString dialogName = posting ? QStringLiteral("newPostingDialog") : QStringLiteral("addCandidateDialog");
-        const QString field = posting ? QStringLiteral("postingTitleField") : QStringLiteral("candidateName");
+        const QString dialogName =
+            posting ? QStringLiteral("newPostingDialog") : QStringLiteral("addCandidateDialog");
+        const QString field =
+            posting ? QStringLiteral("postingTitleField") : QStringLiteral("candidateName");
         const QString post = hrms(posting ? "/job-postings/" : "/candidates/");
         if (posting) {
             auto *screen = m_fx->push<JobPostingListScreen>(recruitment_routes::jobPostings());

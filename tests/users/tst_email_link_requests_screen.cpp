@@ -273,12 +273,16 @@ private slots:
         QTest::addColumn<QString>("filter");
         QTest::addColumn<QString>("query");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("search") << "ALL" << "zzz"
-                                << QStringLiteral("No account's name, login or email mentions “zzz”.");
+        QTest::newRow("search") << "ALL"
+                                << "zzz"
+                                << QStringLiteral(
+                                       "No account's name, login or email mentions “zzz”.");
         QTest::newRow("search in a filter")
-            << "LINKED" << " zzz "
+            << "LINKED"
+            << " zzz "
             << QStringLiteral("No account's name, login or email mentions “zzz” in this filter.");
-        QTest::newRow("filter alone") << "PENDING" << "" << QStringLiteral("No account in this filter.");
+        QTest::newRow("filter alone") << "PENDING"
+                                      << "" << QStringLiteral("No account in this filter.");
     }
 
     void emptySearchSaysWhatFoundNothing()
@@ -286,8 +290,9 @@ private slots:
         QFETCH(QString, filter);
         QFETCH(QString, query);
         QFETCH(QString, shown);
-        auto *screen = openScreen(QJsonArray{}, QJsonArray{mailAccount(1, "asha", "asha@x.in", true),
-                                                           mailAccount(2, "ravi", "", false)});
+        auto *screen =
+            openScreen(QJsonArray{}, QJsonArray{mailAccount(1, "asha", "asha@x.in", true),
+                                                mailAccount(2, "ravi", "", false)});
         QVERIFY(screen);
         QTRY_COMPARE(screen->accounts().size(), 2);
         screen->setTab("accounts");

@@ -281,8 +281,8 @@ QWidget *breakdown(const QString &title, const QJsonArray &entries,
 
 AttendanceLocationReportScreen::AttendanceLocationReportScreen(QWidget *parent)
     : PagedReportScreen(QStringLiteral("attendanceLocationReportScreen"), punchCard, 4,
-                        ReportPeriod::Kind::Month, QStringLiteral("Nothing was punched in this period."),
-                        parent)
+                        ReportPeriod::Kind::Month,
+                        QStringLiteral("Nothing was punched in this period."), parent)
 {
     m_manual = report_list_pane::headerAction(QStringLiteral("manualEntryAction"),
                                               QStringLiteral("edit_calendar"),

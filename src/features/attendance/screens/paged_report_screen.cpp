@@ -26,9 +26,9 @@ PagedReportScreen::PagedReportScreen(const QString &objectName, ReportCardDelega
       m_delegate(new ReportCardDelegate(std::move(card), cardLines, this))
 {
     setObjectName(objectName);
-    m_export = report_list_pane::headerAction(QStringLiteral("exportAction"),
-                                              QStringLiteral("table_view"),
-                                              QStringLiteral("Export to Excel"));
+    m_export =
+        report_list_pane::headerAction(QStringLiteral("exportAction"), QStringLiteral("table_view"),
+                                       QStringLiteral("Export to Excel"));
     m_reload = report_list_pane::headerAction(QStringLiteral("reloadAction"),
                                               QStringLiteral("refresh"), QStringLiteral("Refresh"));
     connect(m_export, &QAbstractButton::clicked, this, [this] { exportReport(); });
@@ -64,7 +64,8 @@ LoadedStateView *PagedReportScreen::holdState(QWidget *content, const QString &o
     return m_state;
 }
 
-void PagedReportScreen::setFrame(const QString &title, const QList<QWidget *> &actions, QWidget *body)
+void PagedReportScreen::setFrame(const QString &title, const QList<QWidget *> &actions,
+                                 QWidget *body)
 {
     WorkforceScaffold::Options options;
     options.title = title;
@@ -171,8 +172,7 @@ QCoro::Task<> PagedReportScreen::load()
         failure = app_messages::describeApiError(e);
     }
     // The newest load wins; a late answer after the time limit is dropped.
-    if (!self || !m_pager->isCurrent(gen) || !m_state->isCurrent(stateLoad) ||
-        !m_live->isLive())
+    if (!self || !m_pager->isCurrent(gen) || !m_state->isCurrent(stateLoad) || !m_live->isLive())
         co_return;
     if (failure) {
         workforce_ui::wfSnack(this, *failure, true);

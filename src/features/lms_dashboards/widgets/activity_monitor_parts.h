@@ -57,7 +57,8 @@ void setBadgeLive(QToolButton *badge, bool live);
 // The initials avatar of someone active, with a green dot.
 QWidget *onlineAvatar(const person_name::Person &person, int size, QWidget *parent);
 // A person of "Active now", selected while fade has their login.
-QPushButton *personLine(const QString &username, const ActivitySelectionFade *fade, QWidget *parent);
+QPushButton *personLine(const QString &username, const ActivitySelectionFade *fade,
+                        QWidget *parent);
 // A category of the last 24 hours, its bar filled to fraction of the largest count.
 QPushButton *categoryBar(const ActivityCategory &category, qint64 count, qreal fraction,
                          const ActivitySelectionFade *fade, QWidget *parent);

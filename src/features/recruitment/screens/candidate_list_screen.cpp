@@ -6,9 +6,9 @@
 #include "core/theme/icons.h"
 #include "core/utils/date_utils.h"
 #include "core/widgets/asset_filter_bar.h"
+#include "core/widgets/ghost_text_controller.h"
 #include "core/widgets/pull_to_refresh.h"
 #include "core/widgets/searchable_dropdown.h"
-#include "core/widgets/ghost_text_controller.h"
 #include "core/widgets/smart_search_field.h"
 #include "features/hrms_client/models/hrms_permissions.h"
 #include "features/hrms_client/models/person_name.h"
@@ -384,8 +384,9 @@ QCoro::Task<> CandidateListScreen::openAddCandidateDialog()
     o.content = content;
     o.submitLabel = QStringLiteral("Add candidate");
     o.tint = QColor(0xFF00B853);
-    const recruit_form::Form form = recruit_form::create(
-        o, QStringLiteral("addCandidateDialog"), {QStringLiteral("the candidate"), QStringLiteral("added")}, this);
+    const recruit_form::Form form =
+        recruit_form::create(o, QStringLiteral("addCandidateDialog"),
+                             {QStringLiteral("the candidate"), QStringLiteral("added")}, this);
     WfFormDialog *dialog = form.dialog;
     auto tried = std::make_shared<bool>(false);
     connect(name, &QLineEdit::textChanged, dialog,

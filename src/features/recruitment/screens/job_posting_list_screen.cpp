@@ -6,8 +6,8 @@
 #include "core/theme/icons.h"
 #include "core/utils/date_utils.h"
 #include "core/widgets/asset_filter_bar.h"
-#include "core/widgets/searchable_dropdown.h"
 #include "core/widgets/ghost_text_controller.h"
+#include "core/widgets/searchable_dropdown.h"
 #include "core/widgets/smart_search_field.h"
 #include "features/hrms_client/models/hrms_permissions.h"
 #include "features/hrms_client/services/hrms_service.h"
@@ -500,8 +500,9 @@ QCoro::Task<> JobPostingListScreen::openCreateDialog()
     o.content = content;
     o.submitLabel = QStringLiteral("Post the role");
     o.tint = QColor(0xFF00B853);
-    const recruit_form::Form form = recruit_form::create(
-        o, QStringLiteral("newPostingDialog"), {QStringLiteral("the posting"), QStringLiteral("created")}, this);
+    const recruit_form::Form form =
+        recruit_form::create(o, QStringLiteral("newPostingDialog"),
+                             {QStringLiteral("the posting"), QStringLiteral("created")}, this);
     WfFormDialog *dialog = form.dialog;
     auto tried = std::make_shared<bool>(false);
     auto check = [=] {

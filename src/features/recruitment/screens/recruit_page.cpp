@@ -9,8 +9,8 @@
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/pull_to_refresh.h"
 #include "features/hrms_client/models/hrms_permissions.h"
-#include "features/hrms_client/widgets/workforce_controls.h"
 #include "features/hrms_client/widgets/state_holder.h"
+#include "features/hrms_client/widgets/workforce_controls.h"
 #include "features/hrms_client/widgets/workforce_dialogs.h"
 #include "features/recruitment/widgets/recruit_widgets.h"
 
@@ -122,7 +122,8 @@ void RecruitPage::openThenReload(const QString &route, const QVariantMap &args)
     if (!nav)
         return;
     QPointer<RecruitPage> self(this);
-    detach([](QPointer<RecruitPage> self, Navigator *nav, QString route, QVariantMap args) -> QCoro::Task<> {
+    detach([](QPointer<RecruitPage> self, Navigator *nav, QString route,
+              QVariantMap args) -> QCoro::Task<> {
         auto t = nav->push(route, args);
         co_await std::move(t);
         if (self && self->live())

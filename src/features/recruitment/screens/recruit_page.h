@@ -11,8 +11,8 @@
 #include "core/widgets/loaded_state.h"
 #include "features/hrms_client/widgets/workforce_ui.h"
 
-#include <QPointer>
 #include <QJsonArray>
+#include <QPointer>
 #include <QVariantMap>
 #include <QWidget>
 #include <functional>

@@ -10,8 +10,8 @@
 
 namespace recruit_form {
 
-Form create(const WfFormDialog::Options &options, const QString &objectName, const send::Texts &texts,
-            QWidget *parent)
+Form create(const WfFormDialog::Options &options, const QString &objectName,
+            const send::Texts &texts, QWidget *parent)
 {
     auto *dialog = new WfFormDialog(options, parent);
     dialog->setObjectName(objectName);
@@ -23,8 +23,8 @@ Form create(const WfFormDialog::Options &options, const QString &objectName, con
 
 void send(const Form &form, const QJsonObject &body, send::SendStep step, QLabel *refusal)
 {
-    detach([](QPointer<WfFormDialog> dlg, send::SendGuard *guard, QByteArray fp, send::SendStep step,
-              QLabel *refusal) -> QCoro::Task<> {
+    detach([](QPointer<WfFormDialog> dlg, send::SendGuard *guard, QByteArray fp,
+              send::SendStep step, QLabel *refusal) -> QCoro::Task<> {
         auto sending = guard->run(fp, step);
         const send::Outcome outcome = co_await std::move(sending);
         if (!dlg)
@@ -50,7 +50,8 @@ QCoro::Task<int> show(WfFormDialog *dialog, QWidget *context)
     dialog_leave::guard(dialog);
     if (auto *cancel = dialog->findChild<QPushButton *>(QStringLiteral("wfCancel"))) {
         cancel->disconnect(dialog);
-        QObject::connect(cancel, &QPushButton::clicked, dialog, [dialog] { dialog_leave::cancel(dialog); });
+        QObject::connect(cancel, &QPushButton::clicked, dialog,
+                         [dialog] { dialog_leave::cancel(dialog); });
     }
     const int result = co_await std::move(shown);
     if (dlg)

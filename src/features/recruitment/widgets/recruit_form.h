@@ -21,8 +21,8 @@ struct Form
 };
 
 // A form dialog over parent named objectName, with the guard of its one send.
-Form create(const WfFormDialog::Options &options, const QString &objectName, const send::Texts &texts,
-            QWidget *parent);
+Form create(const WfFormDialog::Options &options, const QString &objectName,
+            const send::Texts &texts, QWidget *parent);
 // Sends body by step through the form's guard: the dialog is accepted once the server takes
 // it; the server's refusal shows in refusal (a send already running is ignored).
 void send(const Form &form, const QJsonObject &body, send::SendStep step, QLabel *refusal);

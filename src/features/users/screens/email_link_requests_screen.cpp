@@ -12,12 +12,12 @@
 #include "core/widgets/header_icon_button.h"
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/spinner.h"
+#include "features/auth/services/account_service.h"
 #include "features/hrms_client/models/person_name.h"
 #include "features/hrms_client/widgets/hr_look.h"
 #include "features/hrms_client/widgets/workforce_controls.h"
 #include "features/hrms_client/widgets/workforce_dialogs.h"
 #include "features/hrms_client/widgets/workforce_ui.h"
-#include "features/auth/services/account_service.h"
 #include "features/users/widgets/user_list_host.h"
 #include "features/users/widgets/user_ui.h"
 
@@ -765,9 +765,9 @@ QWidget *EmailLinkRequestsScreen::accountsTab()
         if (m_accounts.isEmpty()) {
             panel = new WfEmpty(QStringLiteral("people"), QStringLiteral("No accounts yet"));
         } else {
-            const QString text = UserUi::noMatchText(m_search->text().trimmed(),
-                                                     QStringLiteral("No account's name, login or email mentions "),
-                                                     m_filter != u"ALL");
+            const QString text = UserUi::noMatchText(
+                m_search->text().trimmed(),
+                QStringLiteral("No account's name, login or email mentions "), m_filter != u"ALL");
             panel =
                 new WfEmpty(QStringLiteral("search_off"), QStringLiteral("Nothing matches"), text);
         }

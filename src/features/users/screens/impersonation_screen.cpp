@@ -410,8 +410,8 @@ void ImpersonationScreen::render()
         history->setToolTip(QStringLiteral("Sign-in history"));
         connect(history, &QAbstractButton::clicked, this,
                 [this] { detach(ImpersonationHistoryDialog::present(this)); });
-        options.actions = {history,
-                           m_lists->reloadButton(!m_loading && !m_checking, [this] { detach(load()); })};
+        options.actions = {
+            history, m_lists->reloadButton(!m_loading && !m_checking, [this] { detach(load()); })};
     }
     const bool noPeople = m_users.isEmpty();
     if (!m_denied && !m_checking && !(m_loading && noPeople) && !(m_error && noPeople)) {
@@ -519,7 +519,8 @@ QWidget *ImpersonationScreen::list()
         } else {
             const QString text = UserUi::noMatchText(
                 m_search->text().trimmed(),
-                QStringLiteral("No one's name, login, role or organisation mentions "), m_filter != u"ALL");
+                QStringLiteral("No one's name, login, role or organisation mentions "),
+                m_filter != u"ALL");
             auto *clear = hr_look::textButton(QStringLiteral("Clear search and filters"),
                                               QStringLiteral("clearFilters"),
                                               hr_look::color(hr_look::brandBlue));
