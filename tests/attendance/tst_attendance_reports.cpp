@@ -41,6 +41,15 @@ namespace {
 const QString kLocPath = QStringLiteral("/api/hrms/attendance/location-report/");
 const QString kBioPath = QStringLiteral("/api/hrms/attendance/biometric-report/");
 
+// The report's first load, then the unmatched view's.
+bool firstLoadThenUnmatched(BiometricAttendanceReportScreen *screen, QSignalSpy &loaded)
+{
+    if (!loaded.wait())
+        return false;
+    screen->setView(BiometricAttendanceReportScreen::View::Unmatched);
+    return loaded.wait();
+}
+
 QJsonObject page(const QStringList &names, bool more, const QJsonObject &summary = {})
 {
     QJsonArray results;
@@ -481,9 +490,7 @@ private slots:
         auto *screen = new BiometricAttendanceReportScreen;
         QSignalSpy loaded(screen, &BiometricAttendanceReportScreen::loadFinished);
         auto window = hr_test::hostWindow(screen, {1000, 800});
-        QVERIFY(loaded.wait());
-        screen->setView(BiometricAttendanceReportScreen::View::Unmatched);
-        QVERIFY(loaded.wait());
+        QVERIFY(firstLoadThenUnmatched(screen, loaded));
         QCOMPARE(screen->state()->phase(), LoadedStateView::Phase::Rows);
         QCOMPARE(screen->unmatched().size(), 1);
         QCOMPARE(screen->state()->skipped(), 1);
