@@ -3,8 +3,10 @@
 
 #include "core/app_error.h"
 #include "features/assistant/support/support_service.h"
+#include "features/assistant/widgets/action_card.h"
 
 #include <QFile>
+#include <QLabel>
 #include <QJsonArray>
 #include <QTemporaryDir>
 #include <QTest>
@@ -172,6 +174,68 @@ private slots:
         QCOMPARE(log.at(0).id, 4);
         QCOMPARE(log.at(1).id, 12);
         QCOMPARE(skipped, 6);
+    }
+
+    // A prepared action's body keeps the order of the answer's text, not the sorted keys of a
+    // JSON object: in every answer that carries actions, and on the card's chips.
+    void bodyKeepsTheAnswersOrder_data()
+    {
+        QTest::addColumn<QString>("route");
+        QTest::newRow("plain answer") << "plain";
+        QTest::newRow("streamed answer") << "stream";
+        QTest::newRow("saved conversation") << "conversation";
+        QTest::newRow("confirmation") << "confirm";
+        QTest::newRow("action log") << "log";
+    }
+    void bodyKeepsTheAnswersOrder()
+    {
+        QFETCH(QString, route);
+        // Keys out of alphabetical order, one written with an escape, a nested object whose
+        // own keys must not be taken for the body's.
+        const QByteArray action =
+            R"({"id": 9, "title": "Log payment", "status": "PENDING", "method": "POST",)"
+            R"( "body": {"zeta_note": "paid in full", "client_id": 42,)"
+            R"( "extra": {"y": 1, "b": 2}, "amount": 500, "b\u00e9ta": "x", "mode": "cash"}})";
+        const QStringList order{"zeta_note", "client_id", "extra", "amount", QString::fromUtf8("b\xc3\xa9ta"), "mode"};
+        QList<AiAction> read;
+        if (route == "plain") {
+            m_backend->on("POST", kPlain,
+                          FakeBackend::bytes(200, R"({"reply": "Ready", "pending_actions": [)" + action + "]}",
+                                             "application/json"));
+            read = await(AssistantService::ask("Log it", {}, false)).pendingActions;
+        } else if (route == "stream") {
+            m_backend->on("POST", kStream,
+                          stream({{0, R"({"type": "done", "reply": "Ready", "pending_actions": [)" + action + "]}\n"}}));
+            read = await(AssistantService::askStream("Log it", {}, {}, std::nullopt, std::nullopt, false, {}, {}, {}))
+                       .pendingActions;
+        } else if (route == "conversation") {
+            m_backend->on("GET", "/api/ai/conversations/7/",
+                          FakeBackend::bytes(200,
+                                             R"({"title": "Pay", "messages": [{"role": "assistant", "content": "Ready", "actions": [)" +
+                                                 action + "]}]}",
+                                             "application/json"));
+            read = await(AssistantService::conversation(7)).second.value(0).actions;
+        } else if (route == "confirm") {
+            m_backend->on("POST", "/api/ai/actions/9/confirm/",
+                          FakeBackend::bytes(200, R"({"action": )" + action + "}", "application/json"));
+            read = {await(AssistantService::confirmAction(9, std::nullopt)).first};
+        } else {
+            m_backend->on("GET", "/api/ai/actions/",
+                          FakeBackend::bytes(200, R"({"actions": [)" + action + "]}", "application/json"));
+            read = await(AssistantService::actionLog());
+        }
+        QCOMPARE(read.size(), 1);
+        const AiAction &a = read.first();
+        QCOMPARE(a.bodyKeys, order);
+        QCOMPARE(a.body.keys().size(), order.size());
+        const QStringList chips{"Zeta note: paid in full", "Client: 42", "Extra: {\"b\":2,\"y\":1}", "Amount: 500",
+                                QString::fromUtf8("B\xc3\xa9ta: x"), "Mode: cash"};
+        QCOMPARE(ActionCard::chips(a.body, a.bodyKeys), chips);
+        const ActionCard card(a, false, {});
+        QStringList shown;
+        for (const QLabel *chip : card.findChildren<QLabel *>("actionChip"))
+            shown << chip->text();
+        QCOMPARE(shown, chips);
     }
 
     // An id of 0 or below fails every action that names a record, and nothing is sent.

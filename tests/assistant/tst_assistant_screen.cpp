@@ -302,6 +302,30 @@ private slots:
                  QJsonObject({{"body", QJsonObject{{"amount", 12.5}, {"note", "x"}}}}));
     }
 
+    // The edit dialog lists the body's fields in the answer's order; what it sends is the body
+    // alone, with nothing the client added to read that order.
+    void editFieldsFollowTheAnswersOrder()
+    {
+        m_backend->on("POST", kStream,
+                      stream({{0, R"({"type": "done", "reply": "Ready", "pending_actions": [{"id": 6, "title": "Log payment",)"
+                                  R"( "body": {"note": "x", "client_id": 4, "amount": 10}}]})" "\n"}}));
+        m_backend->on("POST", "/api/ai/actions/6/confirm/", FakeBackend::json(200, QJsonObject{{"action", QJsonObject{{"id", 6}, {"status", "DONE"}}}}));
+        open();
+        await(m_screen->send("Log it"));
+        auto editing = m_screen->edit(1, m_screen->messages().at(1).actions.first());
+        QDialog *d = nullptr;
+        QTRY_VERIFY((d = m_screen->findChild<QDialog *>("editActionDialog")) && d->isVisible());
+        QStringList fields;
+        for (const QLineEdit *f : d->findChildren<QLineEdit *>())
+            fields << f->objectName();
+        QCOMPARE(fields, QStringList({"field_note", "field_client_id", "field_amount"}));
+        d->findChild<QLineEdit *>("field_note")->setText("y");
+        d->findChild<QPushButton *>("saveConfirm")->click();
+        await(std::move(editing));
+        QCOMPARE(m_backend->requests("POST", "/api/ai/actions/6/confirm/").first().json().toObject(),
+                 QJsonObject({{"body", QJsonObject{{"note", "y"}, {"client_id", 4}, {"amount", 10}}}}));
+    }
+
     void confirmAnsweredConflictShowsTheStateAndNoAnswerReloads()
     {
         const QJsonArray actions{QJsonObject{{"id", 5}, {"title", "Close deal"}}};

@@ -77,6 +77,113 @@ QList<T> listOf(const QJsonValue &v, Read read)
     return out;
 }
 
+// The text's members of an object keep the order they were sent in only here: QJsonObject
+// sorts its keys. Every object whose "body" is an object gets the body's keys, as the text
+// orders them, under kBodyKeys.
+const QString kBodyKeys = QStringLiteral("_body_keys");
+
+void skipSpace(const char *&p, const char *end)
+{
+    while (p < end && (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r'))
+        ++p;
+}
+
+QString readKey(const char *&p, const char *end)
+{
+    const char *start = p++;
+    bool escaped = false;
+    while (p < end && *p != '"') {
+        if (*p == '\\') {
+            escaped = true;
+            ++p;
+        }
+        ++p;
+    }
+    const QByteArray token(start, qsizetype(std::min(p + 1, end) - start));
+    ++p;
+    if (!escaped)
+        return QString::fromUtf8(token.mid(1, token.size() - 2));
+    return QJsonDocument::fromJson('[' + token + ']').array().at(0).toString();
+}
+
+// Walks the text of v (already parsed from it); keys gets an object's keys in the text's order.
+// Nothing inside a body is marked: a body goes back to the server as it is.
+QJsonValue withBodyOrder(const char *&p, const char *end, const QJsonValue &v, bool mark,
+                         QStringList *keys = nullptr)
+{
+    skipSpace(p, end);
+    if (p >= end)
+        return v;
+    if (*p == '{') {
+        ++p;
+        QJsonObject o = v.toObject();
+        QStringList order;
+        QStringList bodyOrder;
+        bool hasBody = false;
+        while (p < end) {
+            skipSpace(p, end);
+            if (p < end && *p == ',')
+                ++p;
+            skipSpace(p, end);
+            if (p >= end || *p == '}')
+                break;
+            const QString key = readKey(p, end);
+            skipSpace(p, end);
+            if (p < end && *p == ':')
+                ++p;
+            QStringList inner;
+            const bool isBody = key == QLatin1String("body");
+            const QJsonValue member = withBodyOrder(p, end, o.value(key), mark && !isBody, &inner);
+            if (member != o.value(key))
+                o.insert(key, member);
+            order.append(key);
+            if (isBody && member.isObject()) {
+                hasBody = true;
+                bodyOrder = inner;
+            }
+        }
+        ++p;
+        if (hasBody && mark) {
+            bodyOrder.removeDuplicates();
+            o.insert(kBodyKeys, QJsonArray::fromStringList(bodyOrder));
+        }
+        if (keys)
+            *keys = order;
+        return o;
+    }
+    if (*p == '[') {
+        ++p;
+        QJsonArray a = v.toArray();
+        for (qsizetype i = 0; p < end; ++i) {
+            skipSpace(p, end);
+            if (p < end && *p == ',')
+                ++p;
+            skipSpace(p, end);
+            if (p >= end || *p == ']')
+                break;
+            const QJsonValue element = withBodyOrder(p, end, a.at(i), mark);
+            if (i < a.size() && element != a.at(i))
+                a.replace(i, element);
+        }
+        ++p;
+        return a;
+    }
+    if (*p == '"') {
+        (void)readKey(p, end);
+        return v;
+    }
+    while (p < end && *p != ',' && *p != '}' && *p != ']' && *p != ' ' && *p != '\n' &&
+           *p != '\r' && *p != '\t')
+        ++p;
+    return v;
+}
+
+QJsonObject withBodyOrder(const QByteArray &text, const QJsonObject &parsed)
+{
+    const char *p = text.constData();
+    return withBodyOrder(p, p + text.size(), parsed, true).toObject();
+}
+
 std::optional<QJsonObject> decodeBody(const QByteArray &body)
 {
     QStringDecoder utf8(QStringDecoder::Utf8);
@@ -87,7 +194,7 @@ std::optional<QJsonObject> decodeBody(const QByteArray &body)
     const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8(), &err);
     if (err.error != QJsonParseError::NoError || !doc.isObject())
         return std::nullopt;
-    return doc.object();
+    return withBodyOrder(body, doc.object());
 }
 
 QCoro::Task<net::Headers> jsonHeaders(bool json = true)
@@ -234,6 +341,13 @@ AiAction AiAction::fromJson(const QJsonObject &o)
     a.method = textOf(o.value(QStringLiteral("method")), QStringLiteral("POST"));
     a.path = textOf(o.value(QStringLiteral("path")));
     a.body = o.value(QStringLiteral("body")).toObject();
+    // The keys in the order the server sent them; any the text did not order come after.
+    for (const QJsonValue &k : o.value(kBodyKeys).toArray())
+        if (a.body.contains(k.toString()) && !a.bodyKeys.contains(k.toString()))
+            a.bodyKeys.append(k.toString());
+    for (const QString &k : a.body.keys())
+        if (!a.bodyKeys.contains(k))
+            a.bodyKeys.append(k);
     a.status = textOf(o.value(QStringLiteral("status")), QStringLiteral("PENDING"));
     a.resultMessage = textOf(o.value(QStringLiteral("result_message")));
     return a;
@@ -475,7 +589,8 @@ QCoro::Task<AssistantReply> AssistantService::ask(QString message, QList<Assista
     }
     if (r.status != 200)
         throw AssistantError(refusalText(r.status, r.body), r.status);
-    const AssistantReply reply = AssistantReply::fromJson(QJsonDocument::fromJson(r.body).object());
+    const AssistantReply reply =
+        AssistantReply::fromJson(withBodyOrder(r.body, QJsonDocument::fromJson(r.body).object()));
     if (reply.isEmpty())
         throw AssistantError(
             QStringLiteral("The assistant returned an empty answer. Please try again."));
@@ -655,7 +770,7 @@ QCoro::Task<AssistantReply> AssistantService::askStream(
         const QJsonDocument doc = QJsonDocument::fromJson(line.toUtf8());
         if (!doc.isObject())
             return true;
-        const QJsonObject event = doc.object();
+        const QJsonObject event = withBodyOrder(line.toUtf8(), doc.object());
         const QString type = event.value(QStringLiteral("type")).toString();
         if (type == QLatin1String("delta")) {
             state->buffer += textOf(event.value(QStringLiteral("text")));

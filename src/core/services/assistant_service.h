@@ -46,6 +46,8 @@ struct AiAction
     QString method = QStringLiteral("POST");
     QString path;
     QJsonObject body;
+    // The body's keys in the order of the server's answer.
+    QStringList bodyKeys;
     QString status = QStringLiteral("PENDING");
     QString resultMessage;
 

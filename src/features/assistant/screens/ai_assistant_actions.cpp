@@ -430,10 +430,15 @@ QCoro::Task<> AiAssistantScreen::edit(int index, AiAction action)
 {
     QPointer<AiAssistantScreen> self(this);
     QStringList keys;
-    for (auto it = action.body.begin(); it != action.body.end(); ++it) {
-        const QJsonValue v = it.value();
-        if (v.isNull() || v.isString() || v.isDouble() || v.isBool())
-            keys.append(it.key());
+    // In the order of the server's answer.
+    QStringList order = action.bodyKeys;
+    for (const QString &key : action.body.keys())
+        if (!order.contains(key))
+            order.append(key);
+    for (const QString &key : std::as_const(order)) {
+        const QJsonValue v = action.body.value(key);
+        if (action.body.contains(key) && (v.isNull() || v.isString() || v.isDouble() || v.isBool()))
+            keys.append(key);
     }
     if (keys.isEmpty()) {
         toast(QStringLiteral("Nothing on this card can be edited here -- ask me to change it."));

@@ -112,17 +112,26 @@ QString ActionCard::shortValue(const QJsonValue &value)
     return text;
 }
 
-QStringList ActionCard::chips(const QJsonObject &body)
+QStringList ActionCard::chips(const QJsonObject &body, const QStringList &order)
 {
+    QStringList keys;
+    for (const QString &key : order)
+        if (body.contains(key) && !keys.contains(key))
+            keys << key;
+    for (const QString &key : body.keys())
+        if (!keys.contains(key))
+            keys << key;
     QStringList out;
-    for (auto it = body.constBegin(); it != body.constEnd() && out.size() < kMaxChips; ++it) {
-        const QJsonValue v = it.value();
+    for (const QString &key : std::as_const(keys)) {
+        if (out.size() >= kMaxChips)
+            break;
+        const QJsonValue v = body.value(key);
         if (v.isNull() || v.isUndefined())
             continue;
         const QString shown = shortValue(v);
         if (shown.isEmpty())
             continue;
-        out << humanKey(it.key()) + QStringLiteral(": ") + shown;
+        out << humanKey(key) + QStringLiteral(": ") + shown;
     }
     return out;
 }
@@ -176,7 +185,7 @@ ActionCard::ActionCard(const AiAction &action, bool busy, Callbacks callbacks, Q
         summary->setStyleSheet(QStringLiteral("color: #1E293B; font-size: 12.5px;"));
         indented(summary, 6);
     }
-    const QStringList chipTexts = chips(action.body);
+    const QStringList chipTexts = chips(action.body, action.bodyKeys);
     if (!chipTexts.isEmpty()) {
         auto *holder = new QWidget(this);
         auto *flow = new FlowLayout(holder, 6, 4);

@@ -33,6 +33,7 @@ public:
     static QString humanKey(const QString &key);
     // A value as a chip shows it: a list's items joined with ", ", cut to 60 characters and "…".
     static QString shortValue(const QJsonValue &value);
-    // The chips of a body ("Client: 12"): entries with a text, at most eight.
-    static QStringList chips(const QJsonObject &body);
+    // The chips of a body ("Client: 12"): entries with a text, at most eight, in order (the
+    // keys of the body missing from it follow in the body's own order).
+    static QStringList chips(const QJsonObject &body, const QStringList &order = {});
 };
