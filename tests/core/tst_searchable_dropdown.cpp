@@ -5,6 +5,7 @@
 #include "core/widgets/searchable_dropdown.h"
 #include "core/widgets/sheet_host.h"
 
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -346,6 +347,36 @@ private slots:
         // The press did not open the list.
         QCoreApplication::processEvents();
         QVERIFY(!dropdown->isListOpen());
+    }
+
+    // An optional icon before the shown item: drawn at the field's start, the text after it,
+    // and gone again when unset.
+    void prefixIconDrawnAtTheStart()
+    {
+        SearchableDropdown *dropdown = makeDropdown();
+        QVERIFY(dropdown);
+        auto *prefix = child<QLabel>(dropdown, QStringLiteral("dropdownPrefix"));
+        auto *value = child<QLabel>(dropdown, QStringLiteral("dropdownValue"));
+        QVERIFY(!prefix->isVisible());
+        const int textBefore = value->mapTo(dropdown, QPoint()).x();
+
+        dropdown->setPrefixIcon(QStringLiteral("apartment"));
+        QCOMPARE(dropdown->prefixIcon(), QStringLiteral("apartment"));
+        QTRY_VERIFY(prefix->isVisible());
+        QCOMPARE(prefix->property("icon").toString(), QStringLiteral("apartment"));
+        QTRY_VERIFY(value->mapTo(dropdown, QPoint()).x() >= textBefore + prefix->width());
+        QVERIFY(prefix->mapTo(dropdown, QPoint()).x() < value->mapTo(dropdown, QPoint()).x());
+        // Painted: the icon's place holds more than the field's background.
+        const QImage shot = dropdown->grab(QRect(prefix->mapTo(dropdown, QPoint()), prefix->size())).toImage();
+        const QRgb field = dropdown->grab(QRect(dropdown->width() / 2, 1, 1, 1)).toImage().pixel(0, 0);
+        int inked = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                inked += qGray(shot.pixel(x, y)) + 40 < qGray(field) ? 1 : 0;
+        QVERIFY2(inked > 10, qPrintable(QString::number(inked)));
+
+        dropdown->setPrefixIcon({});
+        QTRY_VERIFY(!prefix->isVisible());
     }
 
     void arrowFlipsWhileTheListIsOpen()

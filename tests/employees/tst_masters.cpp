@@ -7,6 +7,7 @@
 #include "core/async.h"
 #include "core/net/net.h"
 #include "core/widgets/loaded_state.h"
+#include "core/widgets/searchable_dropdown.h"
 #include "features/employees/masters/master_screens.h"
 
 #include <QDialog>
@@ -365,7 +366,12 @@ private slots:
             QVERIFY(waitUntil([&] { return name->hasFocus(); }));
             QCOMPARE(name->placeholderText(), designations ? QStringLiteral("Relationship Manager") : QStringLiteral("Operations"));
             QVERIFY(name->findChild<QWidget *>("prefixIcon"));
-            if (!designations) {
+            if (designations) {
+                auto *picker = child<SearchableDropdown>(screen, "masterDepartment");
+                QCOMPARE(picker->prefixIcon(), QStringLiteral("apartment"));
+                QTRY_VERIFY(picker->isVisible());
+                QVERIFY(child<QLabel>(picker, "dropdownPrefix")->isVisible());
+            } else {
                 auto *code = child<QLineEdit>(screen, "masterCode");
                 QCOMPARE(child<QLabel>(code, "fieldLabel")->text(), QStringLiteral("Code"));
                 QVERIFY(code->findChild<QWidget *>("prefixIcon"));

@@ -307,6 +307,11 @@ SearchableDropdown::SearchableDropdown(QWidget *parent) : QWidget(parent)
     boxLayout->addWidget(m_captionLabel);
     auto *row = new QHBoxLayout;
     row->setSpacing(tokens::spacingS);
+    m_prefix = new QLabel(m_box);
+    m_prefix->setObjectName(QStringLiteral("dropdownPrefix"));
+    m_prefix->setAlignment(Qt::AlignCenter);
+    m_prefix->setFixedSize(look::iconSize, look::iconSize);
+    row->addWidget(m_prefix);
     m_icon = new QLabel(m_box);
     row->addWidget(m_icon);
     m_text = new QLabel(m_box);
@@ -425,6 +430,12 @@ void SearchableDropdown::setCustomAllowed(bool allowed)
     m_customAllowed = allowed;
 }
 
+void SearchableDropdown::setPrefixIcon(const QString &icon)
+{
+    m_prefixIcon = icon;
+    refresh();
+}
+
 void SearchableDropdown::setSuffix(const DropdownSuffix &suffix)
 {
     m_suffix = suffix;
@@ -481,6 +492,11 @@ void SearchableDropdown::refresh()
                                  : tokens::color(tokens::textMuted, theme::disabledTextOpacity);
 
     m_captionLabel->setVisible(!m_plain && !m_caption.isEmpty());
+    m_prefix->setVisible(!m_prefixIcon.isEmpty());
+    m_prefix->setProperty("icon", m_prefixIcon);
+    if (!m_prefixIcon.isEmpty())
+        m_prefix->setPixmap(
+            icons::icon(m_prefixIcon, muted, look::iconSize).pixmap(look::iconSize, look::iconSize));
     m_captionLabel->setText(m_caption);
     m_captionLabel->setStyleSheet(controls::textColorSheet(muted));
 

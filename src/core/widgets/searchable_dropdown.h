@@ -98,6 +98,9 @@ public:
     // (customChosen).
     bool isCustomAllowed() const { return m_customAllowed; }
     void setCustomAllowed(bool allowed);
+    // A Material icon drawn at the field's start, before the shown item (empty: none).
+    QString prefixIcon() const { return m_prefixIcon; }
+    void setPrefixIcon(const QString &icon);
     // The clear button and the arrow at the field's end.
     DropdownSuffix suffix() const { return m_suffix; }
     void setSuffix(const DropdownSuffix &suffix);
@@ -149,6 +152,7 @@ private:
     QString m_caption;
     QString m_searchHint;
     QString m_hint;
+    QString m_prefixIcon;
     bool m_plain = false;
     bool m_expanded = false;
     bool m_detailInField = true;
@@ -160,6 +164,7 @@ private:
     TextOf m_itemKeywords;
 
     QLabel *m_captionLabel = nullptr;
+    QLabel *m_prefix = nullptr;
     QLabel *m_icon = nullptr;
     QLabel *m_text = nullptr;
     QLabel *m_detail = nullptr;

@@ -565,6 +565,7 @@ QWidget *MasterScreen::addPanel()
             picker->setObjectName(QStringLiteral("masterDepartment"));
             picker->setLabel(QStringLiteral("Department"));
             picker->setCaption(QStringLiteral("Department"));
+            picker->setPrefixIcon(QStringLiteral("apartment"));
             QList<DropdownItem> items;
             for (const QJsonObject &dep : m_departments)
                 items << DropdownItem{QVariant::fromValue(qint64(dep.value(QStringLiteral("id")).toDouble())),
