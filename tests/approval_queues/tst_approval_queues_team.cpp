@@ -1,5 +1,6 @@
 #include "support/await.h"
 #include "support/fake_backend.h"
+#include "support/kept_place.h"
 #include "support/norvane_test.h"
 #include "support/signed_in_backend.h"
 #include "support/widget_helpers.h"
@@ -71,6 +72,31 @@ private slots:
         QApplication::clipboard()->setText(QStringLiteral("before"));
         QVERIFY(!s->copyCode(1));
         QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("before"));
+    }
+
+    // The search takes a click and several typed letters, keeps them and the focus through the
+    // reload they ask for, and the list narrows to the server's answer.
+    void searchTakesAClickAndTyping()
+    {
+        const QString api = QStringLiteral("/api/lms/tl/ba-search/");
+        m_backend->on("GET", api, FakeBackend::json(200, teamRows(
+            "[{'id':1,'ba_code':'BA007','name':'Prakash Shah'},{'id':2,'ba_code':'BA008','name':'Ravi Rao'}]")));
+        auto *s = m_fx.push<TlAssociatesScreen>("/tl/search");
+        QVERIFY(s);
+        QTRY_VERIFY(m_backend->requests("GET", api).size() == 1 && !s->isLoading());
+        auto *rows = child<QListView>(s, "tlRows");
+        QTRY_COMPARE(rows->model()->rowCount(), 2);
+        m_backend->on("GET", api, FakeBackend::json(200, teamRows("[{'id':1,'ba_code':'BA007','name':'Prakash Shah'}]")));
+        auto *field = child<QLineEdit>(s, "tlField");
+        const QString fault = clickTypingFault(field, "prak");
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
+        QTRY_COMPARE(m_backend->requests("GET", api).size(), 2);
+        QCOMPARE(m_backend->requests("GET", api).last().query.queryItemValue("q"), QStringLiteral("prak"));
+        QTRY_VERIFY(!s->isLoading());
+        QTRY_COMPARE(rows->model()->rowCount(), 1);
+        QVERIFY(rows->isVisible());
+        QCOMPARE(field->text(), QStringLiteral("prak"));
+        QVERIFY(field->hasFocus());
     }
 
     void onboardedFilterAndCount()

@@ -1,5 +1,6 @@
 #include "campaigns_fixture.h"
 #include "support/fake_secure_store.h"
+#include "support/kept_place.h"
 #include "support/newest_load.h"
 #include "support/norvane_test.h"
 #include "support/widget_helpers.h"
@@ -48,6 +49,16 @@ QWidget *cardOf(QWidget *screen, qint64 id)
     return nullptr;
 }
 
+// The ids of the cards on show, in order.
+QList<qint64> shownCards(QWidget *screen)
+{
+    QList<qint64> ids;
+    for (QWidget *w : screen->findChildren<QWidget *>(QStringLiteral("campaignCard")))
+        if (w->isVisible())
+            ids.append(w->property("campaignId").toLongLong());
+    return ids;
+}
+
 } // namespace
 
 // The management page: order, admin controls, creation and owner ticks.
@@ -94,6 +105,32 @@ private slots:
             QVERIFY2(b && b->text().isEmpty() && !b->icon().isNull(), name); // icons, not glyph text
         }
         QVERIFY(screen->findChild<QPushButton *>("newCampaign")->isVisible());
+    }
+
+    // Both searches take a click and several typed letters, keep them and the focus, and
+    // narrow the cards.
+    void searchesTakeAClickAndTyping_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QList<qint64>>("shown");
+        QTest::newRow("campaign name") << "campaignNameSearch" << "alp" << QList<qint64>{4};
+        QTest::newRow("owner") << "campaignOwnerSearch" << "om" << QList<qint64>{3};
+    }
+    void searchesTakeAClickAndTyping()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(QList<qint64>, shown);
+        auto screen = open("ADMIN", false);
+        QCOMPARE(shownCards(screen.get()).size(), 4);
+        auto *edit = screen->findChild<QLineEdit *>(field);
+        QVERIFY(edit && edit->isVisible());
+        const QString fault = clickTypingFault(edit, typed);
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
+        QTRY_COMPARE(shownCards(screen.get()), shown);
+        QCOMPARE(edit->text(), typed);
+        QVERIFY(edit->hasFocus());
     }
 
     void leaderWithoutAdminFlagCannotCreate()

@@ -1,4 +1,5 @@
 #include "support/dropdown_checks.h"
+#include "support/kept_place.h"
 #include "support/loaded_state_phases.h"
 #include "support/newest_load.h"
 #include "support/app_look.h"
@@ -725,6 +726,49 @@ private slots:
         QVERIFY(!entity->isListOpen());
         QCOMPARE(product->optionsList()->model()->index(0, 0).data().toString(),
                  QStringLiteral("Orbit Pharma"));
+    }
+
+    // The three searches take a click and several typed letters, keep them and the focus, and
+    // their lists narrow: the entity and product options as typed, the vendors on Enter.
+    void searchesTakeAClickAndTyping_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("shown");
+        QTest::newRow("entity") << "entityField" << "brev" << QStringList{"Brevanta Capital"};
+        QTest::newRow("product") << "productField" << "orb" << QStringList{"Orbit Pharma"};
+        QTest::newRow("vendor") << "vendorSearch" << "vega" << QStringList{"Vega Holdings"};
+    }
+    void searchesTakeAClickAndTyping()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(QStringList, shown);
+        fx.backend->on("GET", kEntities, FakeBackend::json(200, QJsonArray{entities().first(), QJsonObject{{"id", 2}, {"name", "Kestrel Holdings"}, {"code", "KH"}}}));
+        fx.backend->on("GET", kProducts, FakeBackend::json(200, QJsonArray{products().first(), QJsonObject{{"id", 12}, {"name", "Zircon Steel"}, {"code", "ZIR"}}}));
+        BuyShareScreen *form = fx.openForm();
+        QVERIFY(form);
+        QTRY_VERIFY(!form->isLoading());
+        const bool vendor = field == QLatin1String("vendorSearch");
+        auto *picker = vendor ? nullptr : child<ProductAutocompleteField>(form, field);
+        QLineEdit *edit = vendor ? child<QLineEdit>(form, field) : picker->lineEdit();
+        QVERIFY(edit->isVisible());
+        const QString fault = norvane::test::clickTypingFault(edit, typed);
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
+        QStringList names;
+        if (vendor) {
+            QTest::keyClick(edit, Qt::Key_Return);
+            for (const QJsonObject &v : form->entitySection()->vendorMatches())
+                names << v.value("name").toString();
+        } else {
+            QTRY_VERIFY(picker->isListOpen());
+            const QAbstractItemModel *rows = picker->optionsList()->model();
+            for (int r = 0; r < rows->rowCount(); ++r)
+                names << rows->index(r, 0).data().toString();
+        }
+        QCOMPARE(names, shown);
+        QCOMPARE(edit->text(), typed);
+        QVERIFY(edit->hasFocus());
     }
 
     void vendorSearch()

@@ -15,16 +15,12 @@
 
 namespace norvane::test {
 
-QString typingFault(QLineEdit *edit, const QString &text)
+namespace {
+
+QString typeInto(QPointer<QLineEdit> field, const QString &text)
 {
-    QPointer<QLineEdit> field(edit);
-    const QString name = edit->objectName();
-    QWidget *window = edit->window();
-    window->activateWindow();
-    (void)QTest::qWaitForWindowActive(window, 2000);
-    edit->setFocus(Qt::MouseFocusReason);
-    if (!QTest::qWaitFor([&] { return field && field->hasFocus(); }, 1000))
-        return QStringLiteral("the field takes no focus");
+    const QString name = field->objectName();
+    QWidget *window = field->window();
     field->end(false);
     const QString expected = field->text() + text;
     for (const QChar c : text) {
@@ -48,6 +44,35 @@ QString typingFault(QLineEdit *edit, const QString &text)
     if (field->cursorPosition() != field->text().size())
         return QStringLiteral("the caret stands at %1 of %2").arg(field->cursorPosition()).arg(field->text().size());
     return {};
+}
+
+} // namespace
+
+QString typingFault(QLineEdit *edit, const QString &text)
+{
+    QPointer<QLineEdit> field(edit);
+    QWidget *window = edit->window();
+    window->activateWindow();
+    (void)QTest::qWaitForWindowActive(window, 2000);
+    edit->setFocus(Qt::MouseFocusReason);
+    if (!QTest::qWaitFor([&] { return field && field->hasFocus(); }, 1000))
+        return QStringLiteral("the field takes no focus");
+    return typeInto(field, text);
+}
+
+QString clickTypingFault(QLineEdit *edit, const QString &text)
+{
+    QPointer<QLineEdit> field(edit);
+    QWidget *window = edit->window();
+    window->activateWindow();
+    (void)QTest::qWaitForWindowActive(window, 2000);
+    QTest::mouseClick(edit, Qt::LeftButton, Qt::NoModifier, edit->rect().center());
+    if (!QTest::qWaitFor([&] { return field && field->hasFocus(); }, 1000)) {
+        QWidget *holder = QApplication::focusWidget();
+        return QStringLiteral("the field takes no focus (%1 holds it)")
+            .arg(holder ? holder->objectName() : QStringLiteral("nothing"));
+    }
+    return typeInto(field, text);
 }
 
 bool chooseAnother(QWidget *dropdown)

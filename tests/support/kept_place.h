@@ -17,6 +17,9 @@ namespace norvane::test {
 // in its place that took the focus over) holds its text followed by text, has the focus and its
 // caret at the end; otherwise what went wrong.
 QString typingFault(QLineEdit *edit, const QString &text);
+// The same after a click on the field's middle, as a person starts typing; the click must
+// give it the focus ("the field takes no focus" otherwise, naming what holds it).
+QString clickTypingFault(QLineEdit *edit, const QString &text);
 
 // Makes a choice in a drop-down as a person does: a QComboBox by the Down key (Up at its last
 // item) while it has the focus, a SearchableDropdown by opening its list and clicking an item

@@ -375,6 +375,24 @@ QList<QLineEdit *> searchFields(QWidget *page)
     return out;
 }
 
+// Closes the pop-up menus and dialogs shown over window; whether there was any.
+static bool dismissCovers(QWidget *window)
+{
+    bool closed = false;
+    for (int i = 0; i < 10 && QApplication::activePopupWidget(); ++i) {
+        QApplication::activePopupWidget()->close();
+        closed = true;
+    }
+    for (QDialog *dialog : window->findChildren<QDialog *>())
+        if (dialog->isVisible()) {
+            dialog->reject();
+            closed = true;
+        }
+    if (closed)
+        QTest::qWait(120);
+    return closed;
+}
+
 QList<Finding> typingFindings(QWidget *page)
 {
     QList<Finding> out;
@@ -384,9 +402,14 @@ QList<Finding> typingFindings(QWidget *page)
         if (!edit || !edit->isVisible())
             continue;
         const QString where = pathOf(edit);
-        const QString fault = norvane::test::typingFault(edit, QStringLiteral("ram"));
-        // One that will not take the focus (a picker's face, or hidden behind the page's own
-        // cover) is not typed in by anyone.
+        QString fault = norvane::test::typingFault(edit, QStringLiteral("ram"));
+        // A pop-up that came up over the page on its own (a reminder, a menu) holds the focus:
+        // a person closes it first and then types.
+        if (fault == QLatin1String("the field takes no focus") && dismissCovers(edit->window()) &&
+            edit && edit->isVisible())
+            fault = norvane::test::typingFault(edit, QStringLiteral("ram"));
+        // One that still will not take the focus (a picker's face, or hidden behind the page's
+        // own cover) is not typed in by anyone.
         if (!fault.isEmpty() && fault != QLatin1String("the field takes no focus"))
             out.append({QStringLiteral("lost typing"), where, fault});
     }
