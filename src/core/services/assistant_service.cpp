@@ -125,7 +125,7 @@ QJsonValue withBodyOrder(const char *&p, const char *end, const QJsonValue &v, b
             if (p < end && *p == ',')
                 ++p;
             skipSpace(p, end);
-            if (p >= end || *p == '}')
+            if (p >= end || *p != '"')
                 break;
             const QString key = readKey(p, end);
             skipSpace(p, end);
@@ -159,9 +159,12 @@ QJsonValue withBodyOrder(const char *&p, const char *end, const QJsonValue &v, b
             if (p < end && *p == ',')
                 ++p;
             skipSpace(p, end);
-            if (p >= end || *p == ']')
+            if (p >= end || *p == ']' || *p == '}')
                 break;
+            const char *before = p;
             const QJsonValue element = withBodyOrder(p, end, a.at(i), mark);
+            if (p == before)
+                break;
             if (i < a.size() && element != a.at(i))
                 a.replace(i, element);
         }
@@ -589,8 +592,10 @@ QCoro::Task<AssistantReply> AssistantService::ask(QString message, QList<Assista
     }
     if (r.status != 200)
         throw AssistantError(refusalText(r.status, r.body), r.status);
-    const AssistantReply reply =
-        AssistantReply::fromJson(withBodyOrder(r.body, QJsonDocument::fromJson(r.body).object()));
+    QJsonParseError parsed;
+    const QJsonObject answer = QJsonDocument::fromJson(r.body, &parsed).object();
+    const AssistantReply reply = AssistantReply::fromJson(
+        parsed.error == QJsonParseError::NoError ? withBodyOrder(r.body, answer) : answer);
     if (reply.isEmpty())
         throw AssistantError(
             QStringLiteral("The assistant returned an empty answer. Please try again."));
