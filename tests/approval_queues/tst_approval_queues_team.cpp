@@ -79,19 +79,24 @@ private slots:
     void searchTakesAClickAndTyping()
     {
         const QString api = QStringLiteral("/api/lms/tl/ba-search/");
-        m_backend->on("GET", api, FakeBackend::json(200, teamRows(
-            "[{'id':1,'ba_code':'BA007','name':'Prakash Shah'},{'id':2,'ba_code':'BA008','name':'Ravi Rao'}]")));
+        m_backend->on("GET", api,
+                      FakeBackend::json(
+                          200, teamRows("[{'id':1,'ba_code':'BA007','name':'Prakash "
+                                        "Shah'},{'id':2,'ba_code':'BA008','name':'Ravi Rao'}]")));
         auto *s = m_fx.push<TlAssociatesScreen>("/tl/search");
         QVERIFY(s);
         QTRY_VERIFY(m_backend->requests("GET", api).size() == 1 && !s->isLoading());
         auto *rows = child<QListView>(s, "tlRows");
         QTRY_COMPARE(rows->model()->rowCount(), 2);
-        m_backend->on("GET", api, FakeBackend::json(200, teamRows("[{'id':1,'ba_code':'BA007','name':'Prakash Shah'}]")));
+        m_backend->on(
+            "GET", api,
+            FakeBackend::json(200, teamRows("[{'id':1,'ba_code':'BA007','name':'Prakash Shah'}]")));
         auto *field = child<QLineEdit>(s, "tlField");
         const QString fault = clickTypingFault(field, "prak");
         QVERIFY2(fault.isEmpty(), qPrintable(fault));
         QTRY_COMPARE(m_backend->requests("GET", api).size(), 2);
-        QCOMPARE(m_backend->requests("GET", api).last().query.queryItemValue("q"), QStringLiteral("prak"));
+        QCOMPARE(m_backend->requests("GET", api).last().query.queryItemValue("q"),
+                 QStringLiteral("prak"));
         QTRY_VERIFY(!s->isLoading());
         QTRY_COMPARE(rows->model()->rowCount(), 1);
         QVERIFY(rows->isVisible());

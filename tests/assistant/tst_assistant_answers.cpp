@@ -6,8 +6,8 @@
 #include "features/assistant/widgets/action_card.h"
 
 #include <QFile>
-#include <QLabel>
 #include <QJsonArray>
+#include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
 #include <functional>
@@ -196,39 +196,48 @@ private slots:
             R"({"id": 9, "title": "Log payment", "status": "PENDING", "method": "POST",)"
             R"( "body": {"zeta_note": "paid in full", "client_id": 42,)"
             R"( "extra": {"y": 1, "b": 2}, "amount": 500, "b\u00e9ta": "x", "mode": "cash"}})";
-        const QStringList order{"zeta_note", "client_id", "extra", "amount", QString::fromUtf8("b\xc3\xa9ta"), "mode"};
+        const QStringList order{
+            "zeta_note", "client_id", "extra", "amount", QString::fromUtf8("b\xc3\xa9ta"), "mode"};
         QList<AiAction> read;
         if (route == "plain") {
             m_backend->on("POST", kPlain,
-                          FakeBackend::bytes(200, R"({"reply": "Ready", "pending_actions": [)" + action + "]}",
-                                             "application/json"));
+                          FakeBackend::bytes(
+                              200, R"({"reply": "Ready", "pending_actions": [)" + action + "]}",
+                              "application/json"));
             read = await(AssistantService::ask("Log it", {}, false)).pendingActions;
         } else if (route == "stream") {
             m_backend->on("POST", kStream,
-                          stream({{0, R"({"type": "done", "reply": "Ready", "pending_actions": [)" + action + "]}\n"}}));
-            read = await(AssistantService::askStream("Log it", {}, {}, std::nullopt, std::nullopt, false, {}, {}, {}))
+                          stream({{0, R"({"type": "done", "reply": "Ready", "pending_actions": [)" +
+                                          action + "]}\n"}}));
+            read = await(AssistantService::askStream("Log it", {}, {}, std::nullopt, std::nullopt,
+                                                     false, {}, {}, {}))
                        .pendingActions;
         } else if (route == "conversation") {
-            m_backend->on("GET", "/api/ai/conversations/7/",
-                          FakeBackend::bytes(200,
-                                             R"({"title": "Pay", "messages": [{"role": "assistant", "content": "Ready", "actions": [)" +
-                                                 action + "]}]}",
-                                             "application/json"));
+            m_backend->on(
+                "GET", "/api/ai/conversations/7/",
+                FakeBackend::bytes(
+                    200,
+                    R"({"title": "Pay", "messages": [{"role": "assistant", "content": "Ready", "actions": [)" +
+                        action + "]}]}",
+                    "application/json"));
             read = await(AssistantService::conversation(7)).second.value(0).actions;
         } else if (route == "confirm") {
-            m_backend->on("POST", "/api/ai/actions/9/confirm/",
-                          FakeBackend::bytes(200, R"({"action": )" + action + "}", "application/json"));
+            m_backend->on(
+                "POST", "/api/ai/actions/9/confirm/",
+                FakeBackend::bytes(200, R"({"action": )" + action + "}", "application/json"));
             read = {await(AssistantService::confirmAction(9, std::nullopt)).first};
         } else {
-            m_backend->on("GET", "/api/ai/actions/",
-                          FakeBackend::bytes(200, R"({"actions": [)" + action + "]}", "application/json"));
+            m_backend->on(
+                "GET", "/api/ai/actions/",
+                FakeBackend::bytes(200, R"({"actions": [)" + action + "]}", "application/json"));
             read = await(AssistantService::actionLog());
         }
         QCOMPARE(read.size(), 1);
         const AiAction &a = read.first();
         QCOMPARE(a.bodyKeys, order);
         QCOMPARE(a.body.keys().size(), order.size());
-        const QStringList chips{"Zeta note: paid in full", "Client: 42", "Extra: {\"b\":2,\"y\":1}", "Amount: 500",
+        const QStringList chips{"Zeta note: paid in full",           "Client: 42",
+                                "Extra: {\"b\":2,\"y\":1}",          "Amount: 500",
                                 QString::fromUtf8("B\xc3\xa9ta: x"), "Mode: cash"};
         QCOMPARE(ActionCard::chips(a.body, a.bodyKeys), chips);
         const ActionCard card(a, false, {});

@@ -306,10 +306,17 @@ private slots:
     // alone, with nothing the client added to read that order.
     void editFieldsFollowTheAnswersOrder()
     {
-        m_backend->on("POST", kStream,
-                      stream({{0, R"({"type": "done", "reply": "Ready", "pending_actions": [{"id": 6, "title": "Log payment",)"
-                                  R"( "body": {"note": "x", "client_id": 4, "amount": 10}}]})" "\n"}}));
-        m_backend->on("POST", "/api/ai/actions/6/confirm/", FakeBackend::json(200, QJsonObject{{"action", QJsonObject{{"id", 6}, {"status", "DONE"}}}}));
+        m_backend->on(
+            "POST", kStream,
+            stream(
+                {{0,
+                  R"({"type": "done", "reply": "Ready", "pending_actions": [{"id": 6, "title": "Log payment",)"
+                  R"( "body": {"note": "x", "client_id": 4, "amount": 10}}]})"
+                  "\n"}}));
+        m_backend->on(
+            "POST", "/api/ai/actions/6/confirm/",
+            FakeBackend::json(200,
+                              QJsonObject{{"action", QJsonObject{{"id", 6}, {"status", "DONE"}}}}));
         open();
         await(m_screen->send("Log it"));
         auto editing = m_screen->edit(1, m_screen->messages().at(1).actions.first());
@@ -322,8 +329,9 @@ private slots:
         d->findChild<QLineEdit *>("field_note")->setText("y");
         d->findChild<QPushButton *>("saveConfirm")->click();
         await(std::move(editing));
-        QCOMPARE(m_backend->requests("POST", "/api/ai/actions/6/confirm/").first().json().toObject(),
-                 QJsonObject({{"body", QJsonObject{{"note", "y"}, {"client_id", 4}, {"amount", 10}}}}));
+        QCOMPARE(
+            m_backend->requests("POST", "/api/ai/actions/6/confirm/").first().json().toObject(),
+            QJsonObject({{"body", QJsonObject{{"note", "y"}, {"client_id", 4}, {"amount", 10}}}}));
     }
 
     void confirmAnsweredConflictShowsTheStateAndNoAnswerReloads()

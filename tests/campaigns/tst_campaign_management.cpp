@@ -114,8 +114,10 @@ private slots:
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QList<qint64>>("shown");
-        QTest::newRow("campaign name") << "campaignNameSearch" << "alp" << QList<qint64>{4};
-        QTest::newRow("owner") << "campaignOwnerSearch" << "om" << QList<qint64>{3};
+        QTest::newRow("campaign name") << "campaignNameSearch"
+                                       << "alp" << QList<qint64>{4};
+        QTest::newRow("owner") << "campaignOwnerSearch"
+                               << "om" << QList<qint64>{3};
     }
     void searchesTakeAClickAndTyping()
     {

@@ -367,8 +367,10 @@ private slots:
         QTRY_VERIFY(value->mapTo(dropdown, QPoint()).x() >= textBefore + prefix->width());
         QVERIFY(prefix->mapTo(dropdown, QPoint()).x() < value->mapTo(dropdown, QPoint()).x());
         // Painted: the icon's place holds more than the field's background.
-        const QImage shot = dropdown->grab(QRect(prefix->mapTo(dropdown, QPoint()), prefix->size())).toImage();
-        const QRgb field = dropdown->grab(QRect(dropdown->width() / 2, 1, 1, 1)).toImage().pixel(0, 0);
+        const QImage shot =
+            dropdown->grab(QRect(prefix->mapTo(dropdown, QPoint()), prefix->size())).toImage();
+        const QRgb field =
+            dropdown->grab(QRect(dropdown->width() / 2, 1, 1, 1)).toImage().pixel(0, 0);
         int inked = 0;
         for (int y = 0; y < shot.height(); ++y)
             for (int x = 0; x < shot.width(); ++x)

@@ -1,8 +1,8 @@
+#include "support/app_look.h"
 #include "support/dropdown_checks.h"
 #include "support/kept_place.h"
 #include "support/loaded_state_phases.h"
 #include "support/newest_load.h"
-#include "support/app_look.h"
 #include "support/norvane_test.h"
 #include "tst_purchase_support.h"
 
@@ -735,17 +735,28 @@ private slots:
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QStringList>("shown");
-        QTest::newRow("entity") << "entityField" << "brev" << QStringList{"Brevanta Capital"};
-        QTest::newRow("product") << "productField" << "orb" << QStringList{"Orbit Pharma"};
-        QTest::newRow("vendor") << "vendorSearch" << "vega" << QStringList{"Vega Holdings"};
+        QTest::newRow("entity") << "entityField"
+                                << "brev" << QStringList{"Brevanta Capital"};
+        QTest::newRow("product") << "productField"
+                                 << "orb" << QStringList{"Orbit Pharma"};
+        QTest::newRow("vendor") << "vendorSearch"
+                                << "vega" << QStringList{"Vega Holdings"};
     }
     void searchesTakeAClickAndTyping()
     {
         QFETCH(QString, field);
         QFETCH(QString, typed);
         QFETCH(QStringList, shown);
-        fx.backend->on("GET", kEntities, FakeBackend::json(200, QJsonArray{entities().first(), QJsonObject{{"id", 2}, {"name", "Kestrel Holdings"}, {"code", "KH"}}}));
-        fx.backend->on("GET", kProducts, FakeBackend::json(200, QJsonArray{products().first(), QJsonObject{{"id", 12}, {"name", "Zircon Steel"}, {"code", "ZIR"}}}));
+        fx.backend->on("GET", kEntities,
+                       FakeBackend::json(200, QJsonArray{entities().first(),
+                                                         QJsonObject{{"id", 2},
+                                                                     {"name", "Kestrel Holdings"},
+                                                                     {"code", "KH"}}}));
+        fx.backend->on("GET", kProducts,
+                       FakeBackend::json(
+                           200, QJsonArray{products().first(), QJsonObject{{"id", 12},
+                                                                           {"name", "Zircon Steel"},
+                                                                           {"code", "ZIR"}}}));
         BuyShareScreen *form = fx.openForm();
         QVERIFY(form);
         QTRY_VERIFY(!form->isLoading());

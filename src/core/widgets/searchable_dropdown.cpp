@@ -495,8 +495,8 @@ void SearchableDropdown::refresh()
     m_prefix->setVisible(!m_prefixIcon.isEmpty());
     m_prefix->setProperty("icon", m_prefixIcon);
     if (!m_prefixIcon.isEmpty())
-        m_prefix->setPixmap(
-            icons::icon(m_prefixIcon, muted, look::iconSize).pixmap(look::iconSize, look::iconSize));
+        m_prefix->setPixmap(icons::icon(m_prefixIcon, muted, look::iconSize)
+                                .pixmap(look::iconSize, look::iconSize));
     m_captionLabel->setText(m_caption);
     m_captionLabel->setStyleSheet(controls::textColorSheet(muted));
 
