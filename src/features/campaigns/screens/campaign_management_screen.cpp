@@ -1,29 +1,26 @@
 #include "features/campaigns/screens/campaign_management_screen.h"
 
-#include "features/campaigns/widgets/campaigns_look.h"
-#include "core/theme/icons.h"
 #include "core/app_error.h"
 #include "core/async.h"
 #include "core/navigator.h"
+#include "core/send/send_guard.h"
 #include "core/session/lms_access.h"
 #include "core/session/role_helper.h"
 #include "core/session/token_storage.h"
+#include "core/theme/icons.h"
 #include "core/theme/theme_tokens.h"
 #include "core/widgets/dialog_backdrop.h"
 #include "core/widgets/guarded_dialog.h"
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/pill.h"
-#include "core/widgets/pull_to_refresh.h"
-#include "core/widgets/tap_area.h"
-#include "core/send/send_guard.h"
 #include "core/widgets/snack_bar.h"
+#include "core/widgets/tap_area.h"
 #include "features/campaigns/campaigns_routes.h"
 #include "features/campaigns/screens/campaign_errors.h"
 #include "features/campaigns/widgets/campaign_search_bar.h"
+#include "features/campaigns/widgets/campaigns_look.h"
 #include "features/campaigns/widgets/people_picker.h"
 #include "features/leads/services/campaign_service.h"
-#include "features/campaigns/screens/campaign_page_frame.h"
-#include "features/shell/widgets/portal_page_shell.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -32,7 +29,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -74,23 +70,10 @@ QString failureOf(const send::Outcome &o)
 
 } // namespace
 
-CampaignManagementScreen::CampaignManagementScreen(QWidget *parent) : QWidget(parent)
+CampaignManagementScreen::CampaignManagementScreen(QWidget *parent)
+    : CampaignCardsPage(QStringLiteral("campaignManagementScreen"), parent)
 {
-    setObjectName(QStringLiteral("campaignManagementScreen"));
-    QPointer<CampaignManagementScreen> self(this);
-    campaign_page_frame::install(
-        this, QStringLiteral("Campaign Management"),
-        [self]() -> QCoro::Task<> {
-            if (self)
-                co_await self->load();
-        },
-        [self]() -> QWidget * {
-            if (!self)
-                return nullptr;
-            if (!self->m_body)
-                self->buildBody();
-            return self->m_body;
-        });
+    installFrame(QStringLiteral("Campaign Management"));
     detach(load());
 }
 
@@ -109,41 +92,10 @@ QList<Campaign> CampaignManagementScreen::sorted(QList<Campaign> campaigns)
     return campaigns;
 }
 
-void CampaignManagementScreen::buildBody()
+void CampaignManagementScreen::bodyBuilt(QVBoxLayout *footer)
 {
     QPointer<CampaignManagementScreen> self(this);
-    m_body = new QWidget;
-    auto *v = new QVBoxLayout(m_body);
-    v->setContentsMargins(16, 12, 16, 12);
-    m_search = new CampaignSearchBar(m_body);
-    m_search->hide();
-    connect(m_search, &CampaignSearchBar::filterChanged, this,
-            [this](const CampaignListFilter &f) {
-                m_filter = f;
-                rebuild();
-            });
-    v->addWidget(m_search);
-    auto *scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto *host = new QWidget;
-    m_cards = new QVBoxLayout(host);
-    m_cards->setContentsMargins(0, 4, 0, 0);
-    m_cards->setSpacing(8);
-    scroll->setWidget(host);
-    m_state = new LoadedStateView(scroll, m_body);
-    m_state->setFailureTitle(QStringLiteral("Couldn't load campaigns"));
-    connect(m_state, &LoadedStateView::retryRequested, this, [self] {
-        if (self)
-            detach(self->load());
-    });
-    pull_to_refresh::attach(scroll, [self] {
-        if (self)
-            detach(self->load());
-    });
-    v->addWidget(m_state, 1);
     // Beside the search, clear of the window's floating assistant button.
-    auto *footer = qobject_cast<QVBoxLayout *>(m_body->layout());
     auto *top = new QHBoxLayout;
     footer->removeWidget(m_search);
     top->addWidget(m_search, 1);
@@ -203,39 +155,11 @@ QCoro::Task<> CampaignManagementScreen::load()
 QWidget *CampaignManagementScreen::card(const Campaign &campaign)
 {
     QPointer<CampaignManagementScreen> self(this);
-    auto *card = new TapArea([self, campaign] {
-        if (!self)
-            return;
-        Navigator *nav = Navigator::of(self);
-        if (!nav || !nav->hasRoute(campaigns_routes::campaignDetail))
-            return;
-        const QVariantMap args{{campaigns_routes::argCampaignId, campaign.id},
-                               {campaigns_routes::argCampaignName, campaign.name},
-                               {campaigns_routes::argIsBucket, campaign.isNoCampaignBucket}};
-        detach([](QPointer<CampaignManagementScreen> page, Navigator *n,
-                  QVariantMap a) -> QCoro::Task<> {
-            co_await n->push(campaigns_routes::campaignDetail, a);
-            if (page)
-                co_await page->load();
-        }(self, nav, args));
-    });
-    card->setObjectName(QStringLiteral("campaignCard"));
-    card->setProperty("campaignId", campaign.id);
-    card->setAttribute(Qt::WA_StyledBackground, true);
-    card->setStyleSheet(QStringLiteral("#campaignCard{background:%1;border:1px solid #E2E8F0;"
-                                       "border-radius:10px;}")
-                            .arg(campaign.isNoCampaignBucket ? QStringLiteral("#F8FAFC")
-                                                             : QStringLiteral("white")));
-    auto *h = new QHBoxLayout(card);
-    h->setContentsMargins(12, 10, 12, 10);
-    h->addWidget(campaigns_look::campaignBadge(campaign.isNoCampaignBucket, card));
-    auto *text = new QVBoxLayout;
-    auto *name = new QLabel(campaign.name, card);
-    name->setObjectName(QStringLiteral("campaignName"));
-    QFont f = name->font();
-    f.setBold(true);
-    name->setFont(f);
-    text->addWidget(name);
+    const CardShell shell =
+        cardShell(campaign, campaign.isNoCampaignBucket ? QStringLiteral("#F8FAFC")
+                                                        : QStringLiteral("white"));
+    TapArea *card = shell.card;
+    QHBoxLayout *h = shell.row;
     auto *owners = new QLabel(campaign.assignedUserNames.isEmpty()
                                   ? QStringLiteral("No owner assigned")
                                   : QStringLiteral("Owners: ") +
@@ -244,12 +168,8 @@ QWidget *CampaignManagementScreen::card(const Campaign &campaign)
     owners->setObjectName(QStringLiteral("campaignOwners"));
     owners->setWordWrap(true);
     owners->setStyleSheet(QStringLiteral("color:#64748B;"));
-    text->addWidget(owners);
-    h->addLayout(text, 1);
-    pill::Style grey;
-    grey.background = QColor(0xF1, 0xF5, 0xF9);
-    grey.foreground = QColor(0x47, 0x55, 0x69);
-    h->addWidget(new PillLabel(QString::number(campaign.leadCount), grey, card));
+    shell.text->addWidget(owners);
+    finishCard(shell, campaign);
     if (!campaign.isNoCampaignBucket && isAdmin()) {
         auto *rename = new QToolButton(card);
         rename->setObjectName(QStringLiteral("renameCampaign"));
@@ -279,21 +199,7 @@ void CampaignManagementScreen::rebuild()
 {
     if (!m_cards)
         return;
-    while (QLayoutItem *item = m_cards->takeAt(0)) {
-        if (QWidget *w = item->widget()) {
-            w->hide();
-            w->setParent(nullptr);
-            w->deleteLater();
-        }
-        delete item;
-    }
-    const auto note = [this](const QString &text, const char *objectName) {
-        auto *l = new QLabel(text);
-        l->setObjectName(QString::fromLatin1(objectName));
-        l->setAlignment(Qt::AlignCenter);
-        l->setStyleSheet(QStringLiteral("color:#64748B;"));
-        m_cards->addWidget(l);
-    };
+    clearCards();
     const bool mayManage = RoleHelper::canManageCampaigns(m_role);
     m_newButton->setVisible(!m_loading && mayManage && isAdmin());
     if (!m_loading && !mayManage) {
@@ -302,26 +208,11 @@ void CampaignManagementScreen::rebuild()
         note(QStringLiteral("You don't have access to this screen"), "noAccess");
     } else {
         m_search->setVisible(!m_campaigns.isEmpty());
-        const QList<Campaign> list = m_filter.apply(m_campaigns);
-        if (m_campaigns.isEmpty()) {
-            m_cards->addWidget(campaigns_look::noteIcon(QStringLiteral("campaign"),
-                                                    QStringLiteral("noCampaignsIcon")));
-        note(QStringLiteral("No campaigns yet"), "noCampaigns");
-            note(isAdmin() ? QStringLiteral("Create one to start assigning leads")
-                           : QStringLiteral("An Admin creates campaigns"),
-                 "noCampaignsHint");
-        } else if (list.isEmpty()) {
-            m_cards->addWidget(campaigns_look::noteIcon(QStringLiteral("search_off"),
-                                                    QStringLiteral("noMatchIcon")));
-        note(QStringLiteral("No campaigns match your search"), "noMatch");
-        }
-        for (const Campaign &c : list)
-            m_cards->addWidget(card(c));
+        addCards(m_filter.apply(m_campaigns),
+                 isAdmin() ? QStringLiteral("Create one to start assigning leads")
+                           : QStringLiteral("An Admin creates campaigns"));
     }
-    m_cards->addStretch(1);
-    for (int i = 0; i < m_cards->count(); ++i)
-        if (QWidget *w = m_cards->itemAt(i)->widget())
-            w->show();
+    showCards();
 }
 
 QCoro::Task<> CampaignManagementScreen::createCampaign()
