@@ -94,22 +94,11 @@ const QStringList &assocPeopleKeys()
 
 AssociateOnboardingController::AssociateOnboardingController(qint64 leadId, bool reviewMode,
                                                              QObject *parent)
-    : OnboardingFormController(parent), m_leadId(leadId), m_reviewMode(reviewMode),
+    : LeadOnboardingController(leadId, reviewMode, QStringLiteral("the associate"), parent),
       m_address(new AssociateAddressBlock(AssociateAddressBlock::OnDistrict::KeepPincode,
-                                          AssociateAddressBlock::OnSame::TextsOnly, this)),
-      m_send(new send::SendGuard(this, {QStringLiteral("the associate"), QStringLiteral("saved")})),
-      m_reject(new send::SendGuard(this, {QStringLiteral("the rejection"), QStringLiteral("sent")}))
+                                          AssociateAddressBlock::OnSame::TextsOnly, this))
 {
     connect(m_address, &AssociateAddressBlock::changed, this, &AOC::stateChanged);
-    const send::SendGuard::Notifier notify = [this](const QString &text,
-                                                    send::SendGuard::Tone tone) {
-        if (tone != send::SendGuard::Tone::Success)
-            emit saveFailed(text);
-    };
-    m_send->setNotifier(notify);
-    m_reject->setNotifier(notify);
-    connect(m_reject, &send::SendGuard::busyChanged, this, &AOC::busyChanged);
-    connect(m_send, &send::SendGuard::busyChanged, this, &AOC::busyChanged);
 }
 
 AssociateOnboardingController::~AssociateOnboardingController()
@@ -164,11 +153,6 @@ QVariantMap AssociateOnboardingController::staticDropdowns()
     return lists;
 }
 
-std::optional<qint64> AssociateOnboardingController::toInt(const QVariant &value)
-{
-    return ClientOnboardingController::toInt(value);
-}
-
 QVariantMap AssociateOnboardingController::removeDuplicates(const QVariantMap &lists)
 {
     QVariantMap out;
@@ -191,14 +175,6 @@ QVariantMap AssociateOnboardingController::removeDuplicates(const QVariantMap &l
 }
 
 // ---- Observable values
-
-void AssociateOnboardingController::setLoading(bool loading)
-{
-    if (m_loading == loading)
-        return;
-    m_loading = loading;
-    emit loadingChanged();
-}
 
 void AssociateOnboardingController::setText(Text field, const QString &value)
 {
@@ -321,44 +297,12 @@ void AssociateOnboardingController::clearIntroducer()
 
 // ---- Documents
 
-QCoro::Task<> AssociateOnboardingController::pickFile(QString key)
+void AssociateOnboardingController::pickFailed(const QString &error)
 {
-    if (m_reviewMode)
-        co_return;
-    const auto alive = m_alive;
-    const auto picked = co_await upload_file_utils::pickDocument();
-    if (!*alive || picked.cancelled())
-        co_return;
-    if (picked.error) {
-        emit notice(Notice::Error, QStringLiteral("Error"), *picked.error);
-        co_return;
-    }
-    setPickedFile(key, *picked.path);
-}
-
-void AssociateOnboardingController::setPickedFile(const QString &key, const QString &path)
-{
-    m_files.insert(key, path);
-    m_picked.insert(key);
-    emit stateChanged();
-}
-
-void AssociateOnboardingController::removeFile(const QString &key)
-{
-    if (m_reviewMode)
-        return;
-    m_files.remove(key);
-    m_picked.remove(key);
-    emit stateChanged();
+    emit notice(Notice::Error, QStringLiteral("Error"), error);
 }
 
 // ---- Loading
-
-void AssociateOnboardingController::onInit()
-{
-    QCoro::Task<> boot = load();
-    Q_UNUSED(boot);
-}
 
 QCoro::Task<> AssociateOnboardingController::load()
 {
@@ -391,13 +335,7 @@ QCoro::Task<bool> AssociateOnboardingController::loadDropdowns()
     m_optionsSkipped = 0;
     try {
         const QVariantMap got = co_await ClientService::fetchDropdowns();
-        int skipped = 0;
-        const QVariantMap server = onboarding_options::readableLists(got, skipped);
-        m_optionsSkipped = skipped;
-        for (auto it = server.cbegin(); it != server.cend(); ++it) {
-            if (!it.value().toList().isEmpty())
-                lists.insert(it.key(), it.value());
-        }
+        m_optionsSkipped = onboarding_options::mergeReadable(lists, got);
     } catch (const std::exception &) {
         ok = false;
     }
@@ -579,10 +517,7 @@ void AssociateOnboardingController::pinPeople(const QVariant &people)
             const std::optional<qint64> pid = toInt(person.value(QStringLiteral("id")));
             if (!pid)
                 continue;
-            const bool present = std::any_of(list.cbegin(), list.cend(), [&](const QVariant &o) {
-                return toInt(o.toMap().value(QStringLiteral("id"))) == pid;
-            });
-            if (present)
+            if (holdsOption(list, *pid))
                 continue;
             QVariant label = person.value(QStringLiteral("name"));
             if (assocNullish(label))

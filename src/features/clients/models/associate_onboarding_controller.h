@@ -8,7 +8,7 @@
 #include "core/json.h"
 #include "core/send/send_guard.h"
 #include "features/clients/models/associate_address_block.h"
-#include "features/clients/models/onboarding_form_registry.h"
+#include "features/clients/models/lead_onboarding_controller.h"
 
 #include <QDate>
 #include <QHash>
@@ -21,7 +21,7 @@
 
 class QWidget;
 
-class AssociateOnboardingController : public OnboardingFormController
+class AssociateOnboardingController : public LeadOnboardingController
 {
     Q_OBJECT
 public:
@@ -90,23 +90,12 @@ public:
     // Option lists that exist without the server: occupation, heard_from, account_type, grade,
     // record_status.
     static QVariantMap staticDropdowns();
-    // An integer, or a text holding one.
-    static std::optional<qint64> toInt(const QVariant &value);
     // In every list only the first option of each id (compared as text) stays.
     static QVariantMap removeDuplicates(const QVariantMap &lists);
 
-    void onInit() override;
     // Loads the option lists, the record and the states; also the retry after a failed load.
-    QCoro::Task<> load();
+    QCoro::Task<> load() override;
 
-    qint64 leadId() const { return m_leadId; }
-    bool reviewMode() const { return m_reviewMode; }
-    bool isLoading() const { return m_loading; }
-    bool isSaving() const { return m_send->isBusy(); }
-    send::SendGuard *sendGuard() const { return m_send; }
-    bool isRejecting() const { return m_reject->isBusy(); }
-    // Why the record did not load (fully); empty when it did. Such a form cannot be saved.
-    QString loadError() const { return m_loadError; }
     // Options of the last load that could not be read (not offered).
     int skipped() const { return m_optionsSkipped; }
 
@@ -155,16 +144,7 @@ public:
     void pickIntroducer(const QVariantMap &row);
     void clearIntroducer();
 
-    // ---- Documents: a stored reference or a file picked here (the only kind read or sent).
-    QString file(const QString &key) const { return m_files.value(key); }
-    bool isPickedHere(const QString &key) const { return m_picked.contains(key); }
-    QCoro::Task<> pickFile(QString key);
-    void setPickedFile(const QString &key, const QString &path);
-    void removeFile(const QString &key);
-
     // ---- Saving
-    // Runs the form's field validators; false when one failed. Set by the screen.
-    void setFieldValidator(std::function<bool()> validator) { m_validator = std::move(validator); }
     // The first request's entries, in order (null: no value).
     QList<QPair<QString, QVariant>> associateFields() const;
     // {"field_id", "value"} of the second request.
@@ -174,33 +154,20 @@ public:
     QCoro::Task<bool> reject(QString reason);
 
 signals:
-    void loadingChanged();
-    void busyChanged();
-    // Any observable value other than the texts changed.
-    void stateChanged();
     void textChanged(AssociateOnboardingController::Text field);
     void notice(AssociateOnboardingController::Notice kind, const QString &title,
                 const QString &text);
-    // A save check, the save or the reject failed.
-    void saveFailed(const QString &message);
 
 private:
+    void pickFailed(const QString &error) override;
     QCoro::Task<bool> loadDropdowns();
     QCoro::Task<> loadRecord();
     void applyRecord(const QVariantMap &reply);
     void applyAssociate(const QVariantMap &a, const QVariant &introducer);
     void pinPeople(const QVariant &people);
     void setSafeDropdownValue(Id field, const QVariant &raw, const QString &listKey);
-    void setLoading(bool loading);
 
-    const qint64 m_leadId;
-    const bool m_reviewMode;
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
-    quint64 m_loadGeneration = 0;
-
-    bool m_loading = true;
     bool m_recordExists = false;
-    QString m_loadError;
 
     QHash<QString, QString> m_lead;
     QHash<Text, QString> m_texts;
@@ -215,11 +182,6 @@ private:
     std::optional<QDate> m_dob, m_incorporationDate;
     QStringList m_selectedProducts;
     std::optional<QVariantMap> m_selectedIntroducer;
-    QHash<QString, QString> m_files;
-    QSet<QString> m_picked;
     AssociateAddressBlock *m_address = nullptr;
-    send::SendGuard *m_send = nullptr;
-    send::SendGuard *m_reject = nullptr;
-    std::function<bool()> m_validator;
     int m_optionsSkipped = 0;
 };

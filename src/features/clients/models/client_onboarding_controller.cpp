@@ -5,10 +5,11 @@
 
 #include "core/app_error.h"
 #include "core/geo/indian_banks.h"
+#include "features/clients/models/onboarding_address_texts.h"
 #include "features/clients/models/state_codes.h"
-#include "features/masters/vendor/vendor_service.h"
 #include "features/clients/widgets/master_date_picker.h"
 #include "features/crm_client/services/client_service.h"
+#include "features/masters/vendor/vendor_service.h"
 
 #include <QTimer>
 #include <vector>
@@ -16,7 +17,6 @@
 namespace {
 
 using Ctl = ClientOnboardingController;
-using T = ClientOnboardingController::Text;
 
 bool isNullish(const QVariant &v)
 {
@@ -91,22 +91,9 @@ const QStringList &recordDocumentKeys()
 
 ClientOnboardingController::ClientOnboardingController(qint64 leadId, QString product,
                                                        bool reviewMode, QObject *parent)
-    : OnboardingFormController(parent), m_leadId(leadId), m_product(std::move(product)),
-      m_reviewMode(reviewMode),
-      m_send(new send::SendGuard(this,
-                                 {QStringLiteral("the client record"), QStringLiteral("saved")})),
-      m_reject(new send::SendGuard(this, {QStringLiteral("the rejection"), QStringLiteral("sent")}))
+    : LeadOnboardingController(leadId, reviewMode, QStringLiteral("the client record"), parent),
+      m_product(std::move(product))
 {
-    const send::SendGuard::Notifier notify = [this](const QString &text,
-                                                    send::SendGuard::Tone tone) {
-        if (tone != send::SendGuard::Tone::Success)
-            emit saveFailed(text);
-    };
-    m_send->setNotifier(notify);
-    m_reject->setNotifier(notify);
-    connect(m_reject, &send::SendGuard::busyChanged, this,
-            &ClientOnboardingController::busyChanged);
-    connect(m_send, &send::SendGuard::busyChanged, this, &ClientOnboardingController::busyChanged);
     m_dropdowns = staticDropdowns();
     const QString code = m_product.trimmed().toUpper();
     if (!code.isEmpty())
@@ -151,30 +138,6 @@ QString ClientOnboardingController::relationOption(const QString &value)
     return text;
 }
 
-std::optional<qint64> ClientOnboardingController::toInt(const QVariant &value)
-{
-    switch (value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::UInt:
-    case QMetaType::ULongLong:
-        return value.toLongLong();
-    case QMetaType::Double: {
-        const double d = value.toDouble();
-        if (d == static_cast<double>(static_cast<qint64>(d)))
-            return static_cast<qint64>(d);
-        return std::nullopt;
-    }
-    case QMetaType::QString: {
-        bool ok = false;
-        const qint64 n = value.toString().trimmed().toLongLong(&ok);
-        return ok ? std::optional<qint64>(n) : std::nullopt;
-    }
-    default:
-        return std::nullopt;
-    }
-}
-
 QString ClientOnboardingController::documentLabel(const QString &key)
 {
     return QString(key).replace(QLatin1Char('_'), QLatin1Char(' ')).toUpper();
@@ -183,14 +146,6 @@ QString ClientOnboardingController::documentLabel(const QString &key)
 QString ClientOnboardingController::clientName() const
 {
     return isIndividual() ? text(Text::Name) : text(Text::CompanyName);
-}
-
-void ClientOnboardingController::setLoading(bool loading)
-{
-    if (m_loading == loading)
-        return;
-    m_loading = loading;
-    emit loadingChanged();
 }
 
 void ClientOnboardingController::setText(Text field, const QString &value)
@@ -250,12 +205,6 @@ QVariantList ClientOnboardingController::operationExecutiveOptions() const
 
 // ---- Start and loading
 
-void ClientOnboardingController::onInit()
-{
-    QCoro::Task<> boot = load();
-    Q_UNUSED(boot);
-}
-
 void ClientOnboardingController::onClose()
 {
     if (m_searchTimer)
@@ -281,13 +230,7 @@ QCoro::Task<> ClientOnboardingController::loadDropdowns()
     m_optionsSkipped = 0;
     try {
         const QVariantMap got = co_await ClientService::fetchDropdowns();
-        int skipped = 0;
-        const QVariantMap server = onboarding_options::readableLists(got, skipped);
-        m_optionsSkipped = skipped;
-        for (auto it = server.cbegin(); it != server.cend(); ++it) {
-            if (!it.value().toList().isEmpty())
-                lists.insert(it.key(), it.value());
-        }
+        m_optionsSkipped = onboarding_options::mergeReadable(lists, got);
     } catch (const std::exception &) {
     }
     if (!*alive)
@@ -576,7 +519,7 @@ QCoro::Task<> ClientOnboardingController::applyRecord(const QVariantMap &reply)
     for (const QString &key : recordDocumentKeys()) {
         const QString path = asText(c.value(key));
         if (!path.isEmpty()) {
-            m_documentFiles.insert(key, path);
+            m_files.insert(key, path);
             m_picked.remove(key);
         }
     }
@@ -617,10 +560,7 @@ void ClientOnboardingController::applyPinnedPeople()
             const std::optional<qint64> pid = toInt(person.value(QStringLiteral("id")));
             if (!pid)
                 continue;
-            const bool present = std::any_of(list.cbegin(), list.cend(), [&](const QVariant &o) {
-                return toInt(o.toMap().value(QStringLiteral("id"))) == pid;
-            });
-            if (present)
+            if (holdsOption(list, *pid))
                 continue;
             QString label = asText(person.value(QStringLiteral("name")));
             if (label.isEmpty())
@@ -739,7 +679,7 @@ QCoro::Task<> ClientOnboardingController::searchAssociates()
 
 void ClientOnboardingController::clearDocuments()
 {
-    m_documentFiles.clear();
+    m_files.clear();
     m_picked.clear();
 }
 
@@ -780,12 +720,7 @@ QCoro::Task<> ClientOnboardingController::loadGeo(Geo list, QString key)
 
 QCoro::Task<> ClientOnboardingController::changeState(bool permanent, QString state)
 {
-    const auto pick = [permanent](T perm, T comm) { return permanent ? perm : comm; };
-    setText(pick(Text::PermState, Text::CommState), state);
-    setText(pick(Text::PermStateCode, Text::CommStateCode), state_codes::codeFor(state));
-    setText(pick(Text::PermDistrict, Text::CommDistrict), QString());
-    setText(pick(Text::PermCity, Text::CommCity), QString());
-    setText(pick(Text::PermPincode, Text::CommPincode), QString());
+    onboarding_address_texts::setState(*this, permanent, state);
     const Geo districts = permanent ? Geo::PermDistricts : Geo::CommDistricts;
     m_geo.insert(districts, {});
     m_geo.insert(permanent ? Geo::PermPincodes : Geo::CommPincodes, {});
@@ -827,12 +762,7 @@ QCoro::Task<> ClientOnboardingController::onCommDistrictChanged(QString district
 
 void ClientOnboardingController::copyPermanentToCommunication()
 {
-    setText(Text::CommAddress, text(Text::PermAddress));
-    setText(Text::CommState, text(Text::PermState));
-    setText(Text::CommStateCode, text(Text::PermStateCode));
-    setText(Text::CommDistrict, text(Text::PermDistrict));
-    setText(Text::CommCity, text(Text::PermCity));
-    setText(Text::CommPincode, text(Text::PermPincode));
+    onboarding_address_texts::copyPermanentToCommunication(*this);
 }
 
 void ClientOnboardingController::toggleCommSame(bool same)

@@ -5,7 +5,7 @@
 // record's people and associate selectable, and validates and saves the record.
 
 #include "core/send/send_guard.h"
-#include "features/clients/models/onboarding_form_registry.h"
+#include "features/clients/models/lead_onboarding_controller.h"
 
 #include <QDate>
 #include <QHash>
@@ -19,7 +19,7 @@
 class QTimer;
 class QWidget;
 
-class ClientOnboardingController : public OnboardingFormController
+class ClientOnboardingController : public LeadOnboardingController
 {
     Q_OBJECT
 public:
@@ -97,27 +97,15 @@ public:
     static const QStringList &relationLabels();
     // A relation as one of the labels (case ignored), "SELF" for blank, else as given.
     static QString relationOption(const QString &value);
-    // An integer, or a text holding one.
-    static std::optional<qint64> toInt(const QVariant &value);
     // "cml_file" -> "CML FILE".
     static QString documentLabel(const QString &key);
 
-    void onInit() override;
     void onClose() override;
     // Loads the option lists, the states and the record; the retry after a failed load.
-    QCoro::Task<> load();
+    QCoro::Task<> load() override;
 
-    qint64 leadId() const { return m_leadId; }
     QString product() const { return m_product; }
-    bool reviewMode() const { return m_reviewMode; }
-
-    bool isLoading() const { return m_loading; }
-    bool isSaving() const { return m_send->isBusy(); }
-    send::SendGuard *sendGuard() const { return m_send; }
-    bool isRejecting() const { return m_reject->isBusy(); }
     bool isSearchingAssociates() const { return m_searchingAssociates; }
-    // Why the record did not load (fully); empty when it did. Such a form cannot be saved.
-    QString loadError() const { return m_loadError; }
     // Options and people of the last load that could not be read (not offered).
     int skipped() const { return m_optionsSkipped + m_peopleSkipped; }
 
@@ -180,17 +168,13 @@ public:
     // ---- Documents
     // {"key", "required"} entries for the category and sub-category.
     QList<QVariantMap> getRequiredFiles() const;
-    QHash<QString, QString> documentFiles() const { return m_documentFiles; }
+    QHash<QString, QString> documentFiles() const { return m_files; }
     QHash<QString, QString> lmsFiles() const { return m_lmsFiles; }
-    // Whether key holds a file picked on this machine in this form (the only kind read from disk).
-    bool isPickedHere(const QString &key) const { return m_picked.contains(key); }
-    QCoro::Task<> pickDynamicFile(QString key);
-    void setPickedFile(const QString &key, const QString &path);
-    void removeDocument(const QString &key);
+    // Picks and removes in review too.
+    QCoro::Task<> pickDynamicFile(QString key) { return pickInto(std::move(key)); }
+    void removeDocument(const QString &key) { forgetFile(key); }
 
     // ---- Saving
-    // Runs the form's field validators; false when one failed. Set by the screen.
-    void setFieldValidator(std::function<bool()> validator) { m_validator = std::move(validator); }
     // The entries sent, in order (null: no value).
     QList<QPair<QString, QVariant>> payload() const;
     QStringList productsToSend() const;
@@ -200,18 +184,13 @@ public:
     QCoro::Task<bool> reject(QString reason);
 
 signals:
-    void loadingChanged();
-    void busyChanged();
-    // Any observable value other than the texts changed.
-    void stateChanged();
     void textChanged(ClientOnboardingController::Text field);
     void associateSearchChanged();
     // A message for the user: title and text.
     void notice(ClientOnboardingController::Notice kind, const QString &title, const QString &text);
-    // A save check or the save request failed.
-    void saveFailed(const QString &message);
 
 private:
+    void pickFailed(const QString &error) override;
     QCoro::Task<> loadDropdowns();
     QCoro::Task<> loadStatesAndRecord(QCoro::Task<> *dropdowns);
     QCoro::Task<> loadRecord(QCoro::Task<> *dropdowns);
@@ -224,22 +203,13 @@ private:
     QCoro::Task<> changeDistrict(bool permanent, QString district);
     void copyPermanentToCommunication();
     void clearDocuments();
-    void setLoading(bool loading);
     void fail(const QString &message);
 
-    const qint64 m_leadId;
     const QString m_product;
-    const bool m_reviewMode;
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
-    quint64 m_loadGeneration = 0;
     QHash<Geo, quint64> m_geoGeneration;
     quint64 m_searchGeneration = 0;
 
-    bool m_loading = true;
-    send::SendGuard *m_send = nullptr;
-    send::SendGuard *m_reject = nullptr;
     bool m_searchingAssociates = false;
-    QString m_loadError;
 
     QString m_leadMobile, m_leadEmail, m_leadAssociateName, m_clientType, m_leadSource,
         m_salesPersonName;
@@ -255,8 +225,6 @@ private:
     bool m_commSame = false;
     QStringList m_selectedProducts;
     QSet<QString> m_approvedProducts;
-    QHash<QString, QString> m_documentFiles;
-    QSet<QString> m_picked;
     QHash<QString, QString> m_lmsFiles;
     QVariantMap m_dropdowns;
     QList<QVariantMap> m_pinnedPeople;
@@ -264,7 +232,6 @@ private:
     QList<QVariantMap> m_associateResults;
     QList<QVariantMap> m_knownAssociates;
     QTimer *m_searchTimer = nullptr;
-    std::function<bool()> m_validator;
     int m_optionsSkipped = 0;
     int m_peopleSkipped = 0;
 };

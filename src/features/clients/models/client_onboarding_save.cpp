@@ -70,31 +70,9 @@ QList<QVariantMap> ClientOnboardingController::getRequiredFiles() const
     return entries;
 }
 
-QCoro::Task<> ClientOnboardingController::pickDynamicFile(QString key)
+void ClientOnboardingController::pickFailed(const QString &error)
 {
-    const auto alive = m_alive;
-    const PickedDocument picked = co_await upload_file_utils::pickDocument();
-    if (!*alive || picked.cancelled())
-        co_return;
-    if (picked.error) {
-        emit notice(Notice::Error, QStringLiteral("Error"), *picked.error);
-        co_return;
-    }
-    setPickedFile(key, *picked.path);
-}
-
-void ClientOnboardingController::setPickedFile(const QString &key, const QString &path)
-{
-    m_documentFiles.insert(key, path);
-    m_picked.insert(key);
-    emit stateChanged();
-}
-
-void ClientOnboardingController::removeDocument(const QString &key)
-{
-    m_documentFiles.remove(key);
-    m_picked.remove(key);
-    emit stateChanged();
+    emit notice(Notice::Error, QStringLiteral("Error"), error);
 }
 
 QCoro::Task<bool> ClientOnboardingController::reject(QString reason)
@@ -230,7 +208,7 @@ QCoro::Task<bool> ClientOnboardingController::saveOnly()
         copyPermanentToCommunication();
     for (const QVariantMap &entry : getRequiredFiles()) {
         const QString key = entry.value(QStringLiteral("key")).toString();
-        const QString picked = m_documentFiles.value(key);
+        const QString picked = m_files.value(key);
         const QString lms = m_lmsFiles.value(key);
         if (entry.value(QStringLiteral("required")).toBool() && picked.isEmpty() && lms.isEmpty())
             co_return refuse(documentLabel(key) + QStringLiteral(" is required"));
@@ -262,10 +240,10 @@ QCoro::Task<bool> ClientOnboardingController::saveOnly()
     ClientService::Files files;
     for (const QVariantMap &entry : getRequiredFiles()) {
         const QString key = entry.value(QStringLiteral("key")).toString();
-        if (m_picked.contains(key) && !m_documentFiles.value(key).isEmpty())
-            files.append({key, m_documentFiles.value(key)});
+        if (m_picked.contains(key) && !m_files.value(key).isEmpty())
+            files.append({key, m_files.value(key)});
     }
-    for (auto it = m_documentFiles.cbegin(); it != m_documentFiles.cend(); ++it) {
+    for (auto it = m_files.cbegin(); it != m_files.cend(); ++it) {
         const bool listed = std::any_of(files.cbegin(), files.cend(),
                                         [&](const auto &f) { return f.first == it.key(); });
         if (!listed && m_picked.contains(it.key()) && !it.value().isEmpty())

@@ -6,19 +6,18 @@
 #include "core/utils/media_auth.h"
 #include "core/utils/upload_files.h"
 #include "core/widgets/app_messages.h"
+#include "features/clients/models/onboarding_address_texts.h"
 #include "features/clients/models/state_codes.h"
-#include "features/masters/vendor/vendor_service.h"
 #include "features/clients/widgets/ba_document_status_dialog.h"
 #include "features/clients/widgets/master_date_picker.h"
 #include "features/crm_client/services/client_service.h"
 #include "features/leads/models/onboarding_type_options.h"
+#include "features/masters/vendor/vendor_service.h"
 
 #include <QFileInfo>
 #include <QTimer>
 
 namespace {
-
-using DText = DirectOnboardingController::Text;
 
 QVariantList directOptionsOf(const QVariantMap &dropdowns, const QString &key)
 {
@@ -460,12 +459,7 @@ QCoro::Task<> DirectOnboardingController::loadGeo(Geo list, QString key)
 
 QCoro::Task<> DirectOnboardingController::changeState(bool permanent, QString name)
 {
-    const auto pick = [permanent](DText perm, DText comm) { return permanent ? perm : comm; };
-    setText(pick(Text::PermState, Text::CommState), name);
-    setText(pick(Text::PermStateCode, Text::CommStateCode), state_codes::codeFor(name));
-    setText(pick(Text::PermDistrict, Text::CommDistrict), QString());
-    setText(pick(Text::PermCity, Text::CommCity), QString());
-    setText(pick(Text::PermPincode, Text::CommPincode), QString());
+    onboarding_address_texts::setState(*this, permanent, name);
     const Geo districts = permanent ? Geo::PermDistricts : Geo::CommDistricts;
     const Geo pincodes = permanent ? Geo::PermPincodes : Geo::CommPincodes;
     m_geo.insert(districts, {});
@@ -519,12 +513,7 @@ QString DirectOnboardingController::onCommPincodeChanged(const QString &pin)
 
 void DirectOnboardingController::copyPermanentToCommunication()
 {
-    setText(Text::CommAddress, text(Text::PermAddress));
-    setText(Text::CommState, text(Text::PermState));
-    setText(Text::CommStateCode, text(Text::PermStateCode));
-    setText(Text::CommDistrict, text(Text::PermDistrict));
-    setText(Text::CommCity, text(Text::PermCity));
-    setText(Text::CommPincode, text(Text::PermPincode));
+    onboarding_address_texts::copyPermanentToCommunication(*this);
 }
 
 void DirectOnboardingController::toggleCommSame(bool same)

@@ -32,23 +32,11 @@ QString introText(const QVariantMap &m, const QString &key)
 
 IntroducerOnboardingController::IntroducerOnboardingController(qint64 leadId, bool reviewMode,
                                                                QObject *parent)
-    : OnboardingFormController(parent), m_leadId(leadId), m_reviewMode(reviewMode),
+    : LeadOnboardingController(leadId, reviewMode, QStringLiteral("the introducer"), parent),
       m_address(new AssociateAddressBlock(AssociateAddressBlock::OnDistrict::ClearPincode,
-                                          AssociateAddressBlock::OnSame::TextsAndLists, this)),
-      m_send(
-          new send::SendGuard(this, {QStringLiteral("the introducer"), QStringLiteral("saved")})),
-      m_reject(new send::SendGuard(this, {QStringLiteral("the rejection"), QStringLiteral("sent")}))
+                                          AssociateAddressBlock::OnSame::TextsAndLists, this))
 {
     connect(m_address, &AssociateAddressBlock::changed, this, &IOC::stateChanged);
-    const send::SendGuard::Notifier notify = [this](const QString &text,
-                                                    send::SendGuard::Tone tone) {
-        if (tone != send::SendGuard::Tone::Success)
-            emit saveFailed(text);
-    };
-    m_send->setNotifier(notify);
-    connect(m_send, &send::SendGuard::busyChanged, this, &IOC::busyChanged);
-    m_reject->setNotifier(notify);
-    connect(m_reject, &send::SendGuard::busyChanged, this, &IOC::busyChanged);
 }
 
 IntroducerOnboardingController::~IntroducerOnboardingController()
@@ -66,14 +54,6 @@ const QStringList &IntroducerOnboardingController::documentKeys()
     static const QStringList keys{QStringLiteral("pan_file"), QStringLiteral("aadhaar_front"),
                                   QStringLiteral("aadhaar_back")};
     return keys;
-}
-
-void IntroducerOnboardingController::setLoading(bool loading)
-{
-    if (m_loading == loading)
-        return;
-    m_loading = loading;
-    emit loadingChanged();
 }
 
 void IntroducerOnboardingController::setText(Text field, const QString &value)
@@ -103,44 +83,12 @@ QCoro::Task<> IntroducerOnboardingController::pickDate(QWidget *context)
         setDob(picked);
 }
 
-QCoro::Task<> IntroducerOnboardingController::pickFile(QString key)
+void IntroducerOnboardingController::pickFailed(const QString &error)
 {
-    if (m_reviewMode)
-        co_return;
-    const auto alive = m_alive;
-    const auto picked = co_await upload_file_utils::pickDocument();
-    if (!*alive || picked.cancelled())
-        co_return;
-    if (picked.error) {
-        emit notice(QStringLiteral("Error"), *picked.error);
-        co_return;
-    }
-    setPickedFile(key, *picked.path);
-}
-
-void IntroducerOnboardingController::setPickedFile(const QString &key, const QString &path)
-{
-    m_files.insert(key, path);
-    m_picked.insert(key);
-    emit stateChanged();
-}
-
-void IntroducerOnboardingController::removeFile(const QString &key)
-{
-    if (m_reviewMode)
-        return;
-    m_files.remove(key);
-    m_picked.remove(key);
-    emit stateChanged();
+    emit notice(QStringLiteral("Error"), error);
 }
 
 // ---- Loading
-
-void IntroducerOnboardingController::onInit()
-{
-    QCoro::Task<> boot = load();
-    Q_UNUSED(boot);
-}
 
 QCoro::Task<> IntroducerOnboardingController::load()
 {

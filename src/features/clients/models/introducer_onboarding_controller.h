@@ -6,7 +6,7 @@
 
 #include "core/send/send_guard.h"
 #include "features/clients/models/associate_address_block.h"
-#include "features/clients/models/onboarding_form_registry.h"
+#include "features/clients/models/lead_onboarding_controller.h"
 
 #include <QDate>
 #include <QHash>
@@ -19,7 +19,7 @@
 
 class QWidget;
 
-class IntroducerOnboardingController : public OnboardingFormController
+class IntroducerOnboardingController : public LeadOnboardingController
 {
     Q_OBJECT
 public:
@@ -36,17 +36,9 @@ public:
     static QString tagFor(qint64 leadId);
     static const QStringList &documentKeys();
 
-    void onInit() override;
     // States, then the record; also the retry after a failed load.
-    QCoro::Task<> load();
+    QCoro::Task<> load() override;
 
-    qint64 leadId() const { return m_leadId; }
-    bool reviewMode() const { return m_reviewMode; }
-    bool isLoading() const { return m_loading; }
-    bool isSaving() const { return m_send->isBusy(); }
-    send::SendGuard *sendGuard() const { return m_send; }
-    bool isRejecting() const { return m_reject->isBusy(); }
-    QString loadError() const { return m_loadError; }
     // Its record has no lists of entries to skip.
     int skipped() const { return 0; }
 
@@ -68,46 +60,24 @@ public:
     bool commSame() const { return m_address->commSame(); }
     void toggleCommSame(bool same) { m_address->toggleCommSame(same); }
 
-    QString file(const QString &key) const { return m_files.value(key); }
-    bool isPickedHere(const QString &key) const { return m_picked.contains(key); }
-    QCoro::Task<> pickFile(QString key);
-    void setPickedFile(const QString &key, const QString &path);
-    void removeFile(const QString &key);
-
-    void setFieldValidator(std::function<bool()> validator) { m_validator = std::move(validator); }
     QList<QPair<QString, QVariant>> introducerFields() const;
     QCoro::Task<bool> saveOnly();
     QCoro::Task<bool> reject(QString reason);
 
 signals:
-    void loadingChanged();
-    void busyChanged();
-    void stateChanged();
     void textChanged(IntroducerOnboardingController::Text field);
     // A message for the user: title and text.
     void notice(const QString &title, const QString &text);
-    void saveFailed(const QString &message);
 
 private:
+    void pickFailed(const QString &error) override;
     QCoro::Task<> loadRecord();
     void applyRecord(const QVariantMap &reply);
-    void setLoading(bool loading);
 
-    const qint64 m_leadId;
-    const bool m_reviewMode;
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
-    quint64 m_loadGeneration = 0;
-    bool m_loading = true;
     bool m_recordExists = false;
-    QString m_loadError;
     QString m_leadName, m_leadMobile, m_leadEmail, m_introducerCode;
     std::optional<qint64> m_recordStatus;
     QHash<Text, QString> m_texts;
     std::optional<QDate> m_dob;
-    QHash<QString, QString> m_files;
-    QSet<QString> m_picked;
     AssociateAddressBlock *m_address = nullptr;
-    send::SendGuard *m_send = nullptr;
-    send::SendGuard *m_reject = nullptr;
-    std::function<bool()> m_validator;
 };

@@ -33,4 +33,17 @@ inline QVariantMap readableLists(const QVariantMap &lists, int &skipped)
     return out;
 }
 
+// Puts into lists each readable list of got that keeps an option; returns how many unreadable
+// options were left out.
+inline int mergeReadable(QVariantMap &lists, const QVariantMap &got)
+{
+    int skipped = 0;
+    const QVariantMap server = readableLists(got, skipped);
+    for (auto it = server.cbegin(); it != server.cend(); ++it) {
+        if (!it.value().toList().isEmpty())
+            lists.insert(it.key(), it.value());
+    }
+    return skipped;
+}
+
 } // namespace onboarding_options
