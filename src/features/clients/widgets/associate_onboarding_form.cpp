@@ -1,4 +1,5 @@
 #include "features/clients/widgets/associate_onboarding_form.h"
+#include "features/clients/widgets/onboarding_form_kit.h"
 
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/searchable_dropdown.h"
@@ -33,11 +34,7 @@ const QColor kAssocAccent(0x2E, 0x7D, 0x32);
 
 QWidget *assocColumn(QWidget *parent, int spacing = 12)
 {
-    auto *w = new QWidget(parent);
-    auto *layout = new QVBoxLayout(w);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(spacing);
-    return w;
+    return onboarding_form_kit::column(parent, spacing);
 }
 
 mf::Validator matchOrEmpty(const QString &pattern, const QString &message, bool upper = false)
@@ -77,9 +74,7 @@ AssociateOnboardingForm::AssociateOnboardingForm(AssociateOnboardingController *
     : QWidget(parent), m_c(controller), m_layout(layout), m_review(controller->reviewMode())
 {
     setObjectName(QStringLiteral("associateOnboardingForm"));
-    auto *main = new QVBoxLayout(this);
-    main->setContentsMargins(layout.margin, 24, layout.margin, 24);
-    main->setSpacing(24);
+    QVBoxLayout *main = onboarding_form_kit::mainColumn(this, layout.margin);
     main->addWidget(leadSection());
     if (!m_review)
         main->addWidget(productSection());
@@ -104,12 +99,7 @@ AssociateOnboardingForm::AssociateOnboardingForm(AssociateOnboardingController *
         m_reviewBar = new OnboardingReviewBar(hooks.value_or(OnboardingReviewHooks{}), before, this);
         main->addWidget(m_reviewBar);
     } else {
-        m_submit = new QPushButton(QStringLiteral("✓ Submit && Save"), this);
-        m_submit->setObjectName(QStringLiteral("submitButton"));
-        m_submit->setMinimumHeight(52);
-        m_submit->setStyleSheet(QStringLiteral(
-            "QPushButton{background:#1565C0;color:white;border-radius:8px;font-weight:bold;}"
-            "QPushButton:disabled{background:#90A4AE;}"));
+        m_submit = onboarding_form_kit::submitButton(this);
         connect(m_submit, &QPushButton::clicked, this, &AssociateOnboardingForm::submitRequested);
         main->addWidget(m_submit);
     }
@@ -121,14 +111,12 @@ AssociateOnboardingForm::AssociateOnboardingForm(AssociateOnboardingController *
 
     // Review decides the record as its maker saved it: nothing here can be changed.
     if (m_review) {
-        for (QLineEdit *edit : findChildren<QLineEdit *>())
-            edit->setReadOnly(true);
-        for (QWidget *w : findChildren<QWidget *>()) {
-            if (qobject_cast<QComboBox *>(w) || qobject_cast<SearchableDropdown *>(w) ||
-                qobject_cast<mf::MasterCommSameToggle *>(w) ||
-                qobject_cast<mf::MasterDateField *>(w) || qobject_cast<IntroducerPickerField *>(w))
-                w->setEnabled(false);
-        }
+        onboarding_form_kit::lockForReview(this, [](QWidget *w) {
+            return qobject_cast<QComboBox *>(w) || qobject_cast<SearchableDropdown *>(w) ||
+                   qobject_cast<mf::MasterCommSameToggle *>(w) ||
+                   qobject_cast<mf::MasterDateField *>(w) ||
+                   qobject_cast<IntroducerPickerField *>(w);
+        });
     }
 }
 
@@ -155,10 +143,7 @@ bool AssociateOnboardingForm::validateFields()
 
 void AssociateOnboardingForm::setSaving(bool saving)
 {
-    if (m_submit) {
-        m_submit->setEnabled(!saving);
-        m_submit->setText(saving ? QStringLiteral("Saving...") : QStringLiteral("✓ Submit && Save"));
-    }
+    onboarding_form_kit::setSaving(m_submit, saving);
 }
 
 QWidget *AssociateOnboardingForm::group(const QList<QWidget *> &cards)

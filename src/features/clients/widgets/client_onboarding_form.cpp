@@ -1,4 +1,5 @@
 #include "features/clients/widgets/client_onboarding_form.h"
+#include "features/clients/widgets/onboarding_form_kit.h"
 
 #include "core/widgets/app_input_decoration.h"
 #include "core/widgets/flow_layout.h"
@@ -34,11 +35,7 @@ const QColor kAccent(0x00, 0x4B, 0x93);
 
 QWidget *column(QWidget *parent, int spacing = 0)
 {
-    auto *w = new QWidget(parent);
-    auto *layout = new QVBoxLayout(w);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(spacing);
-    return w;
+    return onboarding_form_kit::column(parent, spacing);
 }
 
 QString orDash(const QString &text)
@@ -54,9 +51,7 @@ ClientOnboardingForm::ClientOnboardingForm(ClientOnboardingController *controlle
       m_review(controller->reviewMode())
 {
     setObjectName(QStringLiteral("clientOnboardingForm"));
-    auto *main = new QVBoxLayout(this);
-    main->setContentsMargins(layout.margin, 24, layout.margin, 24);
-    main->setSpacing(24);
+    QVBoxLayout *main = onboarding_form_kit::mainColumn(this, layout.margin);
     main->addWidget(leadSection());
     if (!m_review)
         main->addWidget(productSection());
@@ -74,15 +69,12 @@ ClientOnboardingForm::ClientOnboardingForm(ClientOnboardingController *controlle
 
     // Review decides the record as its maker saved it: nothing here can be changed.
     if (m_review) {
-        for (QLineEdit *edit : findChildren<QLineEdit *>())
-            edit->setReadOnly(true);
-        for (QWidget *w : findChildren<QWidget *>()) {
-            if (qobject_cast<QComboBox *>(w) || qobject_cast<SearchableDropdown *>(w) ||
-                qobject_cast<mf::MasterCommSameToggle *>(w) ||
-                w->objectName() == QLatin1String("dateButton") ||
-                w->objectName() == QLatin1String("associatePicker"))
-                w->setEnabled(false);
-        }
+        onboarding_form_kit::lockForReview(this, [](QWidget *w) {
+            return qobject_cast<QComboBox *>(w) || qobject_cast<SearchableDropdown *>(w) ||
+                   qobject_cast<mf::MasterCommSameToggle *>(w) ||
+                   w->objectName() == QLatin1String("dateButton") ||
+                   w->objectName() == QLatin1String("associatePicker");
+        });
     }
 }
 

@@ -1,4 +1,5 @@
 #include "features/clients/widgets/introducer_onboarding_form.h"
+#include "features/clients/widgets/onboarding_form_kit.h"
 
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/section_card.h"
@@ -24,11 +25,7 @@ const QColor kIntroAccent(0x5E, 0x35, 0xB1);
 
 QWidget *introColumn(QWidget *parent)
 {
-    auto *w = new QWidget(parent);
-    auto *layout = new QVBoxLayout(w);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(12);
-    return w;
+    return onboarding_form_kit::column(parent, 12);
 }
 
 } // namespace
@@ -40,9 +37,7 @@ IntroducerOnboardingForm::IntroducerOnboardingForm(IntroducerOnboardingControlle
     : QWidget(parent), m_c(controller), m_layout(layout), m_review(controller->reviewMode())
 {
     setObjectName(QStringLiteral("introducerOnboardingForm"));
-    auto *main = new QVBoxLayout(this);
-    main->setContentsMargins(layout.margin, 24, layout.margin, 24);
-    main->setSpacing(24);
+    QVBoxLayout *main = onboarding_form_kit::mainColumn(this, layout.margin);
     main->addWidget(leadSection());
     auto *pair = new QWidget(this);
     QBoxLayout *pairLayout = layout.pairSections ? static_cast<QBoxLayout *>(new QHBoxLayout(pair))
@@ -63,12 +58,7 @@ IntroducerOnboardingForm::IntroducerOnboardingForm(IntroducerOnboardingControlle
         m_reviewBar = new OnboardingReviewBar(hooks.value_or(OnboardingReviewHooks{}), {}, this);
         main->addWidget(m_reviewBar);
     } else {
-        m_submit = new QPushButton(QStringLiteral("✓ Submit && Save"), this);
-        m_submit->setObjectName(QStringLiteral("submitButton"));
-        m_submit->setMinimumHeight(52);
-        m_submit->setStyleSheet(QStringLiteral(
-            "QPushButton{background:#1565C0;color:white;border-radius:8px;font-weight:bold;}"
-            "QPushButton:disabled{background:#90A4AE;}"));
+        m_submit = onboarding_form_kit::submitButton(this);
         connect(m_submit, &QPushButton::clicked, this, &IntroducerOnboardingForm::submitRequested);
         main->addWidget(m_submit);
     }
@@ -77,12 +67,8 @@ IntroducerOnboardingForm::IntroducerOnboardingForm(IntroducerOnboardingControlle
     connect(m_c, &IOC::textChanged, this, &IntroducerOnboardingForm::syncAll);
     syncAll();
     if (m_review) {
-        for (QLineEdit *edit : findChildren<QLineEdit *>())
-            edit->setReadOnly(true);
-        for (QWidget *w : findChildren<QWidget *>()) {
-            if (qobject_cast<mf::MasterDateField *>(w))
-                w->setEnabled(false);
-        }
+        onboarding_form_kit::lockForReview(
+            this, [](QWidget *w) { return qobject_cast<mf::MasterDateField *>(w) != nullptr; });
     }
 }
 
@@ -99,10 +85,7 @@ bool IntroducerOnboardingForm::validateFields()
 
 void IntroducerOnboardingForm::setSaving(bool saving)
 {
-    if (m_submit) {
-        m_submit->setEnabled(!saving);
-        m_submit->setText(saving ? QStringLiteral("Saving...") : QStringLiteral("✓ Submit && Save"));
-    }
+    onboarding_form_kit::setSaving(m_submit, saving);
 }
 
 QWidget *IntroducerOnboardingForm::row(const QList<QWidget *> &fields, QWidget *parent)
