@@ -20,6 +20,7 @@
 #include "features/hrms_client/widgets/workforce_ui.h"
 #include "features/tasks/forms/forms_service.h"
 #include "features/training/models/training_ui.h"
+#include "features/training/widgets/training_send_dialog.h"
 #include "platform/platform.h"
 
 #include <QDir>
@@ -599,15 +600,10 @@ TrainingFileCard::TrainingFileCard(const QJsonObject &itemIn, const QString &cap
 
 namespace {
 
-struct FeedbackState
+struct FeedbackState : training_ui::SendDialogState
 {
     std::optional<int> rating;
     std::optional<int> trainerRating;
-    bool sending = false;
-    bool closed = false;
-    std::optional<QJsonObject> reply;
-    std::function<void()> refresh;
-    std::function<void()> submit;
 };
 
 // A free coroutine: everything it uses is a parameter, so nothing dies with a closure.
@@ -623,19 +619,8 @@ QCoro::Task<> sendFeedback(QPointer<WfFormDialog> dialog, std::shared_ptr<Feedba
     send::SendStep step = [id, rating, trainerRating, said](QString) {
         return send::outcomeOf(HrmsService::sendTrainingFeedback(id, rating, trainerRating, said));
     };
-    if (!guard)
-        co_return;
-    auto running = guard->run(send::fingerprint(body), step);
-    const send::Outcome outcome = co_await std::move(running);
-    state->sending = false;
-    if (outcome.ok())
-        state->reply = outcome.reply;
-    if (state->closed)
-        co_return; // the dialog's opener is told, and the guard let go, by the dialog
-    if (dialog && outcome.ok())
-        dialog->accept();
-    else if (state->refresh)
-        state->refresh();
+    auto settling = training_ui::settleSend(dialog, state, guard, send::fingerprint(body), step);
+    co_await std::move(settling);
 }
 
 } // namespace
@@ -703,12 +688,7 @@ QCoro::Task<training_ui::DialogResult> training_ui::showTrainingFeedbackDialog(Q
     QPointer<WfFormDialog> dialog = new WfFormDialog(o, context);
     dialog->setObjectName(QStringLiteral("trainingFeedbackDialog"));
     QPointer<send::SendGuard> guard =
-        new send::SendGuard(nullptr, {QStringLiteral("your feedback"), QStringLiteral("sent")});
-    guard->addControl(dialog->submitButton());
-    guard->setNotifier([dialog](const QString &t, send::SendGuard::Tone tone) {
-        if (dialog && dialog->isVisible())
-            workforce_ui::wfSnack(dialog, failureText(t), tone == send::SendGuard::Tone::Error);
-    });
+        sendDialogGuard(dialog, {QStringLiteral("your feedback"), QStringLiteral("sent")});
     const qint64 id = programme.value(QStringLiteral("id")).toInteger();
     QPointer<QPlainTextEdit> editGuard(edit);
     state->refresh = [dialog, weak] {
@@ -722,37 +702,9 @@ QCoro::Task<training_ui::DialogResult> training_ui::showTrainingFeedbackDialog(Q
         auto s = weak.lock();
         if (!s || s->sending || !s->rating)
             return;
-        s->sending = true;
-        // The button's own action is running: redraw it after this call.
-        QTimer::singleShot(0, [weak] {
-            if (auto st = weak.lock(); st && st->refresh)
-                st->refresh();
-        });
-        detach(sendFeedback(dialog, s, editGuard, id, guard));
+        beginSend(s, [&] { detach(sendFeedback(dialog, s, editGuard, id, guard)); });
     };
     state->refresh();
-    auto waiting = workforce_ui::wfShowDialog(dialog, context);
-    const int answer = co_await std::move(waiting);
-    state->closed = true;
-    const bool sending = state->sending;
-    state->refresh = {};
-    state->submit = {};
-    if (dialog)
-        dialog->deleteLater();
-    if (!sending && guard)
-        guard->deleteLater();
-    // Closed while the request runs: the opener hears once it has ended, to show what the
-    // server took.
-    if (sending && guard && guard->isBusy()) {
-        auto ended = qCoro(guard.data(), &send::SendGuard::busyChanged);
-        co_await std::move(ended);
-    }
-    if (sending && guard)
-        guard->deleteLater();
-    DialogResult result;
-    if (answer == QDialog::Accepted && state->reply)
-        result.record = state->reply;
-    else if (sending)
-        result.closedWhileSending = true;
-    co_return result;
+    auto shown = showSendDialog(dialog, context, state, guard);
+    co_return co_await std::move(shown);
 }

@@ -13,6 +13,7 @@
 #include "features/hrms_client/widgets/workforce_dialogs.h"
 #include "features/training/models/training_ui.h"
 #include "features/training/widgets/training_controls.h"
+#include "features/training/widgets/training_send_dialog.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -259,15 +260,10 @@ QCoro::Task<bool> TrainingWhenFields::pickSlot(int index, TrainingWhen::Edge edg
 
 namespace {
 
-struct RescheduleState
+struct RescheduleState : training_ui::SendDialogState
 {
     TrainingWhen when;
     TrainingWhen was;
-    bool sending = false;
-    bool closed = false;
-    std::optional<QJsonObject> reply;
-    std::function<void()> refresh;
-    std::function<void()> submit;
 };
 
 // A free coroutine: everything it uses is a parameter, so nothing dies with a closure.
@@ -283,19 +279,8 @@ QCoro::Task<> sendReschedule(QPointer<WfFormDialog> dialog, std::shared_ptr<Resc
                 id, when.value(QStringLiteral("start_at")).toString(), when.value(QStringLiteral("end_at")).toString(),
                 when.value(QStringLiteral("day_times")).toArray(), why));
     };
-    if (!guard)
-        co_return;
-    auto running = guard->run(send::fingerprint(body), step);
-    const send::Outcome outcome = co_await std::move(running);
-    state->sending = false;
-    if (outcome.ok())
-        state->reply = outcome.reply;
-    if (state->closed)
-        co_return; // the dialog's opener is told, and the guard let go, by the dialog
-    if (dialog && outcome.ok())
-        dialog->accept();
-    else if (state->refresh)
-        state->refresh();
+    auto settling = training_ui::settleSend(dialog, state, guard, send::fingerprint(body), step);
+    co_await std::move(settling);
 }
 
 } // namespace
@@ -303,7 +288,8 @@ QCoro::Task<> sendReschedule(QPointer<WfFormDialog> dialog, std::shared_ptr<Resc
 QCoro::Task<training_ui::DialogResult> training_ui::showRescheduleDialog(QWidget *context, QJsonObject programme)
 {
     using State = RescheduleState;
-    auto state = std::make_shared<State>(State{TrainingWhen::of(programme), TrainingWhen::of(programme)});
+    auto state = std::make_shared<State>(
+        State{{}, TrainingWhen::of(programme), TrainingWhen::of(programme)});
     std::weak_ptr<State> weak = state;
     auto *content = new QWidget;
     auto *col = new QVBoxLayout(content);
@@ -336,12 +322,7 @@ QCoro::Task<training_ui::DialogResult> training_ui::showRescheduleDialog(QWidget
     QPointer<WfFormDialog> dialog = new WfFormDialog(o, context);
     dialog->setObjectName(QStringLiteral("trainingRescheduleDialog"));
     QPointer<send::SendGuard> guard =
-        new send::SendGuard(nullptr, {QStringLiteral("the new schedule"), QStringLiteral("saved")});
-    guard->addControl(dialog->submitButton());
-    guard->setNotifier([dialog](const QString &t, send::SendGuard::Tone tone) {
-        if (dialog && dialog->isVisible())
-            workforce_ui::wfSnack(dialog, failureText(t), tone == send::SendGuard::Tone::Error);
-    });
+        sendDialogGuard(dialog, {QStringLiteral("the new schedule"), QStringLiteral("saved")});
     QPointer<QWidget> holder(noteHolder);
     state->refresh = [dialog, weak, holder] {
         auto s = weak.lock();
@@ -373,37 +354,9 @@ QCoro::Task<training_ui::DialogResult> training_ui::showRescheduleDialog(QWidget
         auto s = weak.lock();
         if (!s || s->sending)
             return;
-        s->sending = true;
-        // The button's own action is running: redraw it after this call.
-        QTimer::singleShot(0, [weak] {
-            if (auto st = weak.lock(); st && st->refresh)
-                st->refresh();
-        });
-        detach(sendReschedule(dialog, s, reasonGuard, id, guard));
+        beginSend(s, [&] { detach(sendReschedule(dialog, s, reasonGuard, id, guard)); });
     };
     state->refresh();
-    auto waiting = workforce_ui::wfShowDialog(dialog, context);
-    const int answer = co_await std::move(waiting);
-    state->closed = true;
-    const bool sending = state->sending;
-    state->refresh = {};
-    state->submit = {};
-    if (dialog)
-        dialog->deleteLater();
-    if (!sending && guard)
-        guard->deleteLater();
-    // Closed while the request runs: the opener hears once it has ended, to show what the
-    // server took.
-    if (sending && guard && guard->isBusy()) {
-        auto ended = qCoro(guard.data(), &send::SendGuard::busyChanged);
-        co_await std::move(ended);
-    }
-    if (sending && guard)
-        guard->deleteLater();
-    DialogResult result;
-    if (answer == QDialog::Accepted && state->reply)
-        result.record = state->reply;
-    else if (sending)
-        result.closedWhileSending = true;
-    co_return result;
+    auto shown = showSendDialog(dialog, context, state, guard);
+    co_return co_await std::move(shown);
 }
