@@ -104,10 +104,11 @@ QCoro::Task<CrmOutcome> CRMService::sendOutcome(QByteArray method, QString path,
     co_return outcomeOf(x, std::nullopt, keepReply);
 }
 
-QCoro::Task<CrmOutcome> CRMService::postResult(QString path, QJsonObject body, net::Timeout timeout)
+QCoro::Task<CrmOutcome> CRMService::postResult(QString path, QJsonObject body, net::Timeout timeout,
+                                               QString idempotencyKey)
 {
     const QByteArray method("POST");
-    co_return co_await sendOutcome(method, path, jsonBody(body), timeout, false);
+    co_return co_await sendOutcome(method, path, jsonBody(body), timeout, false, idempotencyKey);
 }
 
 QCoro::Task<CrmOutcome> CRMService::postJson(QString path, QJsonObject body, net::Timeout timeout,
@@ -130,6 +131,30 @@ QCoro::Task<CrmOutcome> CRMService::deleteAction(QString path)
 {
     const QByteArray method("DELETE");
     co_return co_await sendOutcome(method, path, std::nullopt, net::defaultTimeout, false);
+}
+
+QCoro::Task<CrmList> CRMService::recordList(QString collection, qint64 id, QString suffix)
+{
+    return onRecord<CrmList>(collection, id, suffix, [](QString path) { return getList(path); });
+}
+
+QCoro::Task<CrmObject> CRMService::recordObject(QString collection, qint64 id, QString suffix)
+{
+    return onRecord<CrmObject>(collection, id, suffix,
+                               [](QString path) { return getObject(path); });
+}
+
+QCoro::Task<CrmOutcome> CRMService::recordAction(QString collection, qint64 id, QString suffix,
+                                                 std::optional<QJsonObject> body)
+{
+    return onRecord<CrmOutcome>(collection, id, suffix,
+                                [body](QString path) { return postAction(path, body); });
+}
+
+QCoro::Task<CrmOutcome> CRMService::recordDelete(QString collection, qint64 id, QString suffix)
+{
+    return onRecord<CrmOutcome>(collection, id, suffix,
+                                [](QString path) { return deleteAction(path); });
 }
 
 QString CRMService::encodePairs(const QueryTexts &pairs)

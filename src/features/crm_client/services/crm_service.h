@@ -490,6 +490,17 @@ private:
         template <typename R> R failed() const { return failedWith<R>(failure); }
     };
     static IdPath idPath(const QString &prefix, qint64 id, const QString &suffix = {});
+    // A request on one record: request(path) on the path of collection, id and suffix. An id
+    // the path refuses sends nothing and gives failed<R>().
+    template <typename R, typename Request>
+    static QCoro::Task<R> onRecord(QString collection, qint64 id, QString suffix, Request request)
+    {
+        const IdPath path = idPath(collection, id, suffix);
+        if (!path)
+            co_return path.failed<R>();
+        QCoro::Task<R> task = request(path.text);
+        co_return co_await std::move(task);
+    }
 
     // One request with the frame's headers (and an "Idempotency-Key" header when
     // idempotencyKey is not empty); network errors pass through.
@@ -513,7 +524,8 @@ private:
                                                bool keepReply, QString idempotencyKey = {});
     // POST of body, waiting at most 30 s; the outcome without the reply's fields.
     static QCoro::Task<CrmOutcome> postResult(QString path, QJsonObject body,
-                                              net::Timeout timeout = kResultTimeout);
+                                              net::Timeout timeout = kResultTimeout,
+                                              QString idempotencyKey = {});
     // The same waiting at most 60 s and keeping the reply's own fields.
     static QCoro::Task<CrmOutcome> postJson(QString path, QJsonObject body,
                                             net::Timeout timeout = kJsonTimeout,
@@ -523,6 +535,12 @@ private:
     static QCoro::Task<CrmOutcome> postAction(QString path,
                                               std::optional<QJsonObject> body = std::nullopt);
     static QCoro::Task<CrmOutcome> deleteAction(QString path);
+    // The same reads and actions on one record (see onRecord).
+    static QCoro::Task<CrmList> recordList(QString collection, qint64 id, QString suffix);
+    static QCoro::Task<CrmObject> recordObject(QString collection, qint64 id, QString suffix);
+    static QCoro::Task<CrmOutcome> recordAction(QString collection, qint64 id, QString suffix,
+                                                std::optional<QJsonObject> body = std::nullopt);
+    static QCoro::Task<CrmOutcome> recordDelete(QString collection, qint64 id, QString suffix);
 
     // path + "?" + the pairs whose value is not null and whose text is not empty; path alone
     // when none is left.

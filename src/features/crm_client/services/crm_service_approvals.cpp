@@ -74,18 +74,15 @@ QCoro::Task<CrmObject> CRMService::fetchEditRequests(QString partyType, QString 
 
 QCoro::Task<CrmObject> CRMService::fetchEditRequest(qint64 id)
 {
-    const IdPath path = idPath(kEditRequests, id, QStringLiteral("/"));
-    if (!path)
-        co_return path.failed<CrmObject>();
-    co_return co_await getObject(path.text);
+    return recordObject(kEditRequests, id, QStringLiteral("/"));
 }
 
 QCoro::Task<CrmOutcome> CRMService::approveEditRequest(qint64 id, QString idempotencyKey)
 {
-    const IdPath path = idPath(kEditRequests, id, QStringLiteral("/approve/"));
-    if (!path)
-        co_return path.failed<CrmOutcome>();
-    co_return co_await postJson(path.text, QJsonObject(), s_jsonTimeout, idempotencyKey);
+    return onRecord<CrmOutcome>(
+        kEditRequests, id, QStringLiteral("/approve/"), [idempotencyKey](QString path) {
+            return postJson(path, QJsonObject(), s_jsonTimeout, idempotencyKey);
+        });
 }
 
 QCoro::Task<CrmOutcome> CRMService::rejectEditRequest(qint64 id, QString reason,
@@ -93,10 +90,10 @@ QCoro::Task<CrmOutcome> CRMService::rejectEditRequest(qint64 id, QString reason,
 {
     QJsonObject body;
     body.insert(QStringLiteral("reason"), reason);
-    const IdPath path = idPath(kEditRequests, id, QStringLiteral("/reject/"));
-    if (!path)
-        co_return path.failed<CrmOutcome>();
-    co_return co_await postJson(path.text, body, s_jsonTimeout, idempotencyKey);
+    return onRecord<CrmOutcome>(kEditRequests, id, QStringLiteral("/reject/"),
+                                [body, idempotencyKey](QString path) {
+                                    return postJson(path, body, s_jsonTimeout, idempotencyKey);
+                                });
 }
 
 QCoro::Task<CrmList> CRMService::fetchOnboardingApprovals()

@@ -49,10 +49,7 @@ QCoro::Task<CrmOutcome> CRMService::createSharePurchase(QJsonObject purchase,
                                                         QString idempotencyKey)
 {
     const QJsonObject body = withAmountsInPaise(purchase);
-    const QByteArray method("POST");
-    const Exchange x = co_await exchange(method, kPurchases, jsonBody(body), s_resultTimeout, true,
-                                         idempotencyKey);
-    co_return outcomeOf(x, std::nullopt, false);
+    co_return co_await postResult(kPurchases, body, s_resultTimeout, idempotencyKey);
 }
 
 QCoro::Task<CrmOutcome> CRMService::markPurchaseReceived(qint64 id, qint64 quantity,
@@ -84,28 +81,19 @@ QCoro::Task<CrmObject> CRMService::updatePendingBuyCharges(qint64 id, QString st
 
 QCoro::Task<CrmOutcome> CRMService::approvePurchase(qint64 id)
 {
-    const IdPath path = idPath(kPurchases, id, QStringLiteral("/approve/"));
-    if (!path)
-        co_return path.failed<CrmOutcome>();
-    co_return co_await postAction(path.text);
+    return recordAction(kPurchases, id, QStringLiteral("/approve/"));
 }
 
 QCoro::Task<CrmOutcome> CRMService::rejectPurchase(qint64 id, QString reason)
 {
     QJsonObject body;
     body.insert(QStringLiteral("reason"), reason);
-    const IdPath path = idPath(kPurchases, id, QStringLiteral("/reject/"));
-    if (!path)
-        co_return path.failed<CrmOutcome>();
-    co_return co_await postAction(path.text, body);
+    return recordAction(kPurchases, id, QStringLiteral("/reject/"), body);
 }
 
 QCoro::Task<CrmOutcome> CRMService::deletePurchase(qint64 id)
 {
-    const IdPath path = idPath(kPurchases, id, QStringLiteral("/delete_purchase/"));
-    if (!path)
-        co_return path.failed<CrmOutcome>();
-    co_return co_await postAction(path.text);
+    return recordAction(kPurchases, id, QStringLiteral("/delete_purchase/"));
 }
 
 QCoro::Task<CrmList> CRMService::fetchDeletedPurchases()
@@ -116,26 +104,17 @@ QCoro::Task<CrmList> CRMService::fetchDeletedPurchases()
 
 QCoro::Task<CrmOutcome> CRMService::restorePurchase(qint64 id)
 {
-    const IdPath path = idPath(kPurchases, id, QStringLiteral("/restore/"));
-    if (!path)
-        co_return path.failed<CrmOutcome>();
-    co_return co_await postAction(path.text);
+    return recordAction(kPurchases, id, QStringLiteral("/restore/"));
 }
 
 QCoro::Task<CrmOutcome> CRMService::permanentDeletePurchase(qint64 id)
 {
-    const IdPath path = idPath(kPurchases, id, QStringLiteral("/permanent_delete/"));
-    if (!path)
-        co_return path.failed<CrmOutcome>();
-    co_return co_await deleteAction(path.text);
+    return recordDelete(kPurchases, id, QStringLiteral("/permanent_delete/"));
 }
 
 QCoro::Task<CrmList> CRMService::fetchPurchasePayments(qint64 id)
 {
-    const IdPath path = idPath(kPurchases, id, QStringLiteral("/payments/"));
-    if (!path)
-        co_return path.failed<CrmList>();
-    co_return co_await getList(path.text);
+    return recordList(kPurchases, id, QStringLiteral("/payments/"));
 }
 
 QCoro::Task<CrmObject> CRMService::fetchVendorTdsPreview(qint64 supplierId, QString dealDate,

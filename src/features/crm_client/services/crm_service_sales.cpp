@@ -29,44 +29,29 @@ QCoro::Task<CrmBody> CRMService::fetchShareSalesBody(bool payableOnly,
 
 QCoro::Task<CrmObject> CRMService::fetchSaleDetail(qint64 id)
 {
-    const IdPath path = idPath(kSales, id, QStringLiteral("/"));
-    if (!path)
-        co_return path.failed<CrmObject>();
-    co_return co_await getObject(path.text);
+    return recordObject(kSales, id, QStringLiteral("/"));
 }
 
 QCoro::Task<CrmOutcome> CRMService::createShareSale(QJsonObject sale, QString idempotencyKey)
 {
-    const QByteArray method("POST");
-    const Exchange x = co_await exchange(method, kSales, jsonBody(sale), net::defaultTimeout, true,
-                                         idempotencyKey);
-    co_return outcomeOf(x, std::nullopt, false);
+    co_return co_await postResult(kSales, sale, net::defaultTimeout, idempotencyKey);
 }
 
 QCoro::Task<CrmOutcome> CRMService::approveSale(qint64 id)
 {
-    const IdPath path = idPath(kSales, id, QStringLiteral("/approve/"));
-    if (!path)
-        co_return path.failed<CrmOutcome>();
-    co_return co_await postAction(path.text);
+    return recordAction(kSales, id, QStringLiteral("/approve/"));
 }
 
 QCoro::Task<CrmOutcome> CRMService::rejectSale(qint64 id, QString reason)
 {
     QJsonObject body;
     body.insert(QStringLiteral("rejection_reason"), reason);
-    const IdPath path = idPath(kSales, id, QStringLiteral("/reject/"));
-    if (!path)
-        co_return path.failed<CrmOutcome>();
-    co_return co_await postAction(path.text, body);
+    return recordAction(kSales, id, QStringLiteral("/reject/"), body);
 }
 
 QCoro::Task<CrmOutcome> CRMService::deleteSale(qint64 id)
 {
-    const IdPath path = idPath(kSales, id, QStringLiteral("/delete_sale/"));
-    if (!path)
-        co_return path.failed<CrmOutcome>();
-    co_return co_await postAction(path.text);
+    return recordAction(kSales, id, QStringLiteral("/delete_sale/"));
 }
 
 QCoro::Task<CrmList> CRMService::fetchDeletedSales()
@@ -77,18 +62,12 @@ QCoro::Task<CrmList> CRMService::fetchDeletedSales()
 
 QCoro::Task<CrmOutcome> CRMService::restoreSale(qint64 id)
 {
-    const IdPath path = idPath(kSales, id, QStringLiteral("/restore/"));
-    if (!path)
-        co_return path.failed<CrmOutcome>();
-    co_return co_await postAction(path.text);
+    return recordAction(kSales, id, QStringLiteral("/restore/"));
 }
 
 QCoro::Task<CrmOutcome> CRMService::permanentDeleteSale(qint64 id)
 {
-    const IdPath path = idPath(kSales, id, QStringLiteral("/permanent_delete/"));
-    if (!path)
-        co_return path.failed<CrmOutcome>();
-    co_return co_await deleteAction(path.text);
+    return recordDelete(kSales, id, QStringLiteral("/permanent_delete/"));
 }
 
 QCoro::Task<CrmObject> CRMService::fetchSaleInvoice(qint64 id)
@@ -129,31 +108,31 @@ QCoro::Task<CrmOutcome> CRMService::markSaleDelivered(qint64 id, qint64 quantity
 QCoro::Task<CrmOutcome> CRMService::uploadDeliveryAttachment(qint64 id, QString dealNote,
                                                              QString filePath)
 {
-    const IdPath path = idPath(kSales, id, QStringLiteral("/upload_delivery_proof/"));
-    if (!path)
-        co_return path.failed<CrmOutcome>();
     const QueryTexts fields{{QStringLiteral("deal_note"), dealNote}};
     const QString field = QStringLiteral("delivery_attachment");
-    co_return co_await upload(path.text, fields, field, filePath, answerRefusal());
+    return onRecord<CrmOutcome>(kSales, id, QStringLiteral("/upload_delivery_proof/"),
+                                [fields, field, filePath](QString path) {
+                                    return upload(path, fields, field, filePath, answerRefusal());
+                                });
 }
 
 QCoro::Task<CrmOutcome> CRMService::uploadConsiderationCopy(qint64 id, QString filePath)
 {
-    const IdPath path = idPath(kSales, id, QStringLiteral("/upload_delivery_proof/"));
-    if (!path)
-        co_return path.failed<CrmOutcome>();
     const QString field = QStringLiteral("consideration_copy");
-    co_return co_await uploadFile(path.text, field, filePath, answerRefusal());
+    return onRecord<CrmOutcome>(kSales, id, QStringLiteral("/upload_delivery_proof/"),
+                                [field, filePath](QString path) {
+                                    return uploadFile(path, field, filePath, answerRefusal());
+                                });
 }
 
 QCoro::Task<CrmOutcome> CRMService::uploadSignedDealNote(qint64 id, QString filePath)
 {
-    const IdPath path = idPath(kSales, id, QStringLiteral("/upload_signed_deal_note/"));
-    if (!path)
-        co_return path.failed<CrmOutcome>();
     const QString field = QStringLiteral("signed_deal_note");
     const Refusal refusal{{QStringLiteral("error"), QStringLiteral("detail")}, {}};
-    co_return co_await uploadFile(path.text, field, filePath, refusal);
+    return onRecord<CrmOutcome>(kSales, id, QStringLiteral("/upload_signed_deal_note/"),
+                                [field, filePath, refusal](QString path) {
+                                    return uploadFile(path, field, filePath, refusal);
+                                });
 }
 
 QCoro::Task<CrmList> CRMService::fetchSignedDealNoteCheck()
@@ -244,10 +223,7 @@ QCoro::Task<CrmList> CRMService::fetchSalesPersons()
 
 QCoro::Task<CrmList> CRMService::fetchSalePayments(qint64 id)
 {
-    const IdPath path = idPath(kSales, id, QStringLiteral("/payments/"));
-    if (!path)
-        co_return path.failed<CrmList>();
-    co_return co_await getList(path.text);
+    return recordList(kSales, id, QStringLiteral("/payments/"));
 }
 
 QCoro::Task<CrmList> CRMService::fetchTransferShares()

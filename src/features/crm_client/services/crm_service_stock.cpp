@@ -36,25 +36,19 @@ QCoro::Task<CrmBody> CRMService::fetchBatchStockBody()
 QCoro::Task<CrmOutcome> CRMService::allocateBatch(QJsonObject allocation, QString idempotencyKey)
 {
     const QString path = QStringLiteral("/crm/stock/allocate/");
-    const QByteArray method("POST");
-    const std::optional<QByteArray> body = jsonBody(allocation);
-    co_return co_await sendOutcome(method, path, body, s_resultTimeout, true, idempotencyKey);
+    co_return co_await postJson(path, allocation, s_resultTimeout, idempotencyKey);
 }
 
 QCoro::Task<CrmOutcome> CRMService::transferStock(QJsonObject transfer, QString idempotencyKey)
 {
     const QString path = QStringLiteral("/crm/stock-transfer/");
-    const QByteArray method("POST");
-    const std::optional<QByteArray> body = jsonBody(transfer);
-    co_return co_await sendOutcome(method, path, body, s_resultTimeout, true, idempotencyKey);
+    co_return co_await postJson(path, transfer, s_resultTimeout, idempotencyKey);
 }
 
 QCoro::Task<CrmOutcome> CRMService::returnStock(QJsonObject stockReturn, QString idempotencyKey)
 {
     const QString path = QStringLiteral("/crm/stock-return/");
-    const QByteArray method("POST");
-    const std::optional<QByteArray> body = jsonBody(stockReturn);
-    co_return co_await sendOutcome(method, path, body, s_resultTimeout, true, idempotencyKey);
+    co_return co_await postJson(path, stockReturn, s_resultTimeout, idempotencyKey);
 }
 
 QCoro::Task<CrmList> CRMService::fetchAllocations()
