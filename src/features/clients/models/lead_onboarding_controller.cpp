@@ -84,7 +84,8 @@ QCoro::Task<> LeadOnboardingController::pickFile(QString key)
 {
     if (m_reviewMode)
         co_return;
-    co_await pickInto(key);
+    QCoro::Task<> picking = pickInto(key);
+    co_await std::move(picking);
 }
 
 void LeadOnboardingController::setPickedFile(const QString &key, const QString &path)
