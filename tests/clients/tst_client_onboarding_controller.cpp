@@ -225,6 +225,27 @@ private slots:
         QCOMPARE(c->text(T::CommCity), "Kept");
     }
 
+    // A state picked while the old district's pincodes are still coming: they are dropped,
+    // and the pincode list is neither filled from the old district nor left loading.
+    void stateChangeDropsPendingPincodes()
+    {
+        auto c = loaded();
+        const QString pincodes = QStringLiteral("/api/crm/geo/pincodes/");
+        const int answered = m_backend->replyCount("GET", pincodes);
+        m_backend->hold("GET", pincodes);
+        QCoro::Task<> district = c->onDistrictChanged("New Delhi");
+        QVERIFY(m_backend->waitForHeld("GET", pincodes, 1));
+        QVERIFY(c->geoLoading(G::PermPincodes));
+        await(c->onStateChanged("Goa"));
+        QCOMPARE(c->geo(G::PermDistricts), QStringList{"New Delhi"});
+        m_backend->release("GET", pincodes);
+        QVERIFY(m_backend->waitForReplies("GET", pincodes, answered + 1));
+        await(std::move(district));
+        QCOMPARE(c->text(T::PermDistrict), QString());
+        QVERIFY(c->geo(G::PermPincodes).isEmpty());
+        QVERIFY(!c->geoLoading(G::PermPincodes));
+    }
+
     void requiredFiles_data()
     {
         QTest::addColumn<QString>("category");

@@ -722,8 +722,12 @@ QCoro::Task<> ClientOnboardingController::changeState(bool permanent, QString st
 {
     onboarding_address_texts::setState(*this, permanent, state);
     const Geo districts = permanent ? Geo::PermDistricts : Geo::CommDistricts;
+    const Geo pincodes = permanent ? Geo::PermPincodes : Geo::CommPincodes;
     m_geo.insert(districts, {});
-    m_geo.insert(permanent ? Geo::PermPincodes : Geo::CommPincodes, {});
+    m_geo.insert(pincodes, {});
+    // The old district's pincodes, if still coming, are dropped.
+    ++m_geoGeneration[pincodes];
+    m_geoLoading.insert(pincodes, false);
     m_geoLoading.insert(districts, true);
     emit stateChanged();
     co_await loadGeo(districts, state);
