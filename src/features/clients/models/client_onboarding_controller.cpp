@@ -283,8 +283,8 @@ QCoro::Task<> ClientOnboardingController::loadStatesAndRecord(QCoro::Task<> *dro
     }
     if (!*alive)
         co_return;
-    m_geo.insert(Geo::PermStates, states);
-    m_geo.insert(Geo::CommStates, states);
+    m_geo.set(Geo::PermStates, states);
+    m_geo.set(Geo::CommStates, states);
     emit stateChanged();
     co_await loadRecord(dropdowns);
 }
@@ -705,17 +705,12 @@ void ClientOnboardingController::onSubCategoryChanged(const std::optional<QStrin
 
 QCoro::Task<> ClientOnboardingController::loadGeo(Geo list, QString key)
 {
-    const auto alive = m_alive;
-    const quint64 generation = ++m_geoGeneration[list];
-    const bool pincodes = list == Geo::PermPincodes || list == Geo::CommPincodes;
-    QCoro::Task<QStringList> lookup = VendorService::fetchAddressChoices(pincodes, key);
-    const QStringList items = co_await lookup;
+    const quint64 generation = m_geo.begin(list);
     // A newer choice of the same picker wins.
-    if (!*alive || generation != m_geoGeneration.value(list))
-        co_return;
-    m_geo.insert(list, items);
-    m_geoLoading.insert(list, false);
-    emit stateChanged();
+    QCoro::Task<bool> fetching = m_geo.fetch(m_alive, list, key, generation);
+    const bool kept = co_await std::move(fetching);
+    if (kept)
+        emit stateChanged();
 }
 
 QCoro::Task<> ClientOnboardingController::changeState(bool permanent, QString state)
@@ -723,12 +718,11 @@ QCoro::Task<> ClientOnboardingController::changeState(bool permanent, QString st
     onboarding_address_texts::setState(*this, permanent, state);
     const Geo districts = permanent ? Geo::PermDistricts : Geo::CommDistricts;
     const Geo pincodes = permanent ? Geo::PermPincodes : Geo::CommPincodes;
-    m_geo.insert(districts, {});
-    m_geo.insert(pincodes, {});
+    m_geo.set(districts, {});
+    m_geo.set(pincodes, {});
     // The old district's pincodes, if still coming, are dropped.
-    ++m_geoGeneration[pincodes];
-    m_geoLoading.insert(pincodes, false);
-    m_geoLoading.insert(districts, true);
+    m_geo.drop(pincodes);
+    m_geo.setLoading(districts, true);
     emit stateChanged();
     co_await loadGeo(districts, state);
 }
@@ -738,8 +732,8 @@ QCoro::Task<> ClientOnboardingController::changeDistrict(bool permanent, QString
     setText(permanent ? Text::PermDistrict : Text::CommDistrict, district);
     setText(permanent ? Text::PermCity : Text::CommCity, district);
     const Geo pincodes = permanent ? Geo::PermPincodes : Geo::CommPincodes;
-    m_geo.insert(pincodes, {});
-    m_geoLoading.insert(pincodes, true);
+    m_geo.set(pincodes, {});
+    m_geo.setLoading(pincodes, true);
     emit stateChanged();
     co_await loadGeo(pincodes, district);
 }

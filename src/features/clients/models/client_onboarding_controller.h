@@ -6,6 +6,7 @@
 
 #include "core/send/send_guard.h"
 #include "features/clients/models/lead_onboarding_controller.h"
+#include "features/clients/models/onboarding_geo_lists.h"
 
 #include <QDate>
 #include <QHash>
@@ -140,8 +141,8 @@ public:
     QString accountType() const { return m_accountType; }
     void setAccountType(const QString &value);
 
-    QStringList geo(Geo list) const { return m_geo.value(list); }
-    bool geoLoading(Geo list) const { return m_geoLoading.value(list); }
+    QStringList geo(Geo list) const { return m_geo.list(list); }
+    bool geoLoading(Geo list) const { return m_geo.loading(list); }
     QCoro::Task<> onStateChanged(QString state);
     QCoro::Task<> onCommStateChanged(QString state);
     QCoro::Task<> onDistrictChanged(QString district);
@@ -206,7 +207,6 @@ private:
     void fail(const QString &message);
 
     const QString m_product;
-    QHash<Geo, quint64> m_geoGeneration;
     quint64 m_searchGeneration = 0;
 
     bool m_searchingAssociates = false;
@@ -220,8 +220,7 @@ private:
     std::optional<QDate> m_dob, m_incorporationDate;
     QString m_relation = QStringLiteral("SELF");
     QString m_accountType;
-    QHash<Geo, QStringList> m_geo;
-    QHash<Geo, bool> m_geoLoading;
+    OnboardingGeoLists<Geo> m_geo;
     bool m_commSame = false;
     QStringList m_selectedProducts;
     QSet<QString> m_approvedProducts;

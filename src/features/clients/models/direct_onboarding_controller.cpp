@@ -442,19 +442,14 @@ QVariantList DirectOnboardingController::operationExecutiveOptions() const
 
 QCoro::Task<> DirectOnboardingController::loadGeo(Geo list, QString key)
 {
-    const auto alive = m_alive;
-    const quint64 generation = ++m_geoGeneration[list];
-    m_geoLoading.insert(list, true);
+    const quint64 generation = m_geo.begin(list);
+    m_geo.setLoading(list, true);
     emit stateChanged();
-    const bool pincodes = list == Geo::PermPincodes || list == Geo::CommPincodes;
-    QCoro::Task<QStringList> lookup = VendorService::fetchAddressChoices(pincodes, key);
-    const QStringList items = co_await lookup;
     // The list kept belongs to the latest state (or district) picked.
-    if (!*alive || generation != m_geoGeneration.value(list))
-        co_return;
-    m_geo.insert(list, items);
-    m_geoLoading.insert(list, false);
-    emit stateChanged();
+    QCoro::Task<bool> fetching = m_geo.fetch(m_alive, list, key, generation);
+    const bool kept = co_await std::move(fetching);
+    if (kept)
+        emit stateChanged();
 }
 
 QCoro::Task<> DirectOnboardingController::changeState(bool permanent, QString name)
@@ -462,10 +457,9 @@ QCoro::Task<> DirectOnboardingController::changeState(bool permanent, QString na
     onboarding_address_texts::setState(*this, permanent, name);
     const Geo districts = permanent ? Geo::PermDistricts : Geo::CommDistricts;
     const Geo pincodes = permanent ? Geo::PermPincodes : Geo::CommPincodes;
-    m_geo.insert(districts, {});
-    m_geo.insert(pincodes, {});
-    ++m_geoGeneration[pincodes];
-    m_geoLoading.insert(pincodes, false);
+    m_geo.set(districts, {});
+    m_geo.set(pincodes, {});
+    m_geo.drop(pincodes);
     co_await loadGeo(districts, name);
 }
 
@@ -475,7 +469,7 @@ QCoro::Task<> DirectOnboardingController::changeDistrict(bool permanent, QString
     setText(permanent ? Text::PermCity : Text::CommCity, name);
     setText(permanent ? Text::PermPincode : Text::CommPincode, QString());
     const Geo pincodes = permanent ? Geo::PermPincodes : Geo::CommPincodes;
-    m_geo.insert(pincodes, {});
+    m_geo.set(pincodes, {});
     co_await loadGeo(pincodes, name);
 }
 

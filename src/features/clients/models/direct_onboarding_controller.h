@@ -6,6 +6,7 @@
 
 #include "core/send/send_guard.h"
 #include "features/clients/models/onboarding_form_registry.h"
+#include "features/clients/models/onboarding_geo_lists.h"
 
 #include <QDate>
 #include <QHash>
@@ -177,8 +178,8 @@ public:
 
     // ---- Address
     QStringList states() const { return m_states; }
-    QStringList geo(Geo list) const { return m_geo.value(list); }
-    bool geoLoading(Geo list) const { return m_geoLoading.value(list); }
+    QStringList geo(Geo list) const { return m_geo.list(list); }
+    bool geoLoading(Geo list) const { return m_geo.loading(list); }
     QCoro::Task<> onStateChanged(QString name);
     QCoro::Task<> onCommStateChanged(QString name);
     QCoro::Task<> onDistrictChanged(QString name);
@@ -276,7 +277,6 @@ private:
     const QString m_customerType;
     const std::optional<qint64> m_customerId;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
-    QHash<Geo, quint64> m_geoGeneration;
     quint64 m_customerSearchGeneration = 0;
     quint64 m_associateSearchGeneration = 0;
 
@@ -304,8 +304,7 @@ private:
     QVariantMap m_dropdowns;
     QList<QVariantMap> m_crmUsers, m_salesManagers;
     QStringList m_states;
-    QHash<Geo, QStringList> m_geo;
-    QHash<Geo, bool> m_geoLoading;
+    OnboardingGeoLists<Geo> m_geo;
 
     bool m_panSearching = false, m_panSearched = false, m_panExists = false, m_panBoth = false;
     std::optional<QString> m_panExistingType;

@@ -119,7 +119,7 @@ QCoro::Task<> DirectOnboardingController::loadDetail()
             const QStringList items = co_await lookup;
             if (!*alive)
                 co_return;
-            m_geo.insert(list, items);
+            m_geo.set(list, items);
         }
     }
     m_loading = false;
