@@ -143,6 +143,12 @@ private slots:
         QCOMPARE(app_messages::userErrorText(std::make_exception_ptr(42), kFallback), kFallback);
         QCOMPARE(app_messages::userErrorText(std::exception_ptr(), QStringLiteral("Failed")),
                  QStringLiteral("Failed"));
+        // A failure already caught reads the same way.
+        QCOMPARE(app_messages::userErrorText(AppError(body, 403)), body);
+        QCOMPARE(app_messages::userErrorText(AppError(QStringLiteral(" Exception: Timed out "))),
+                 QStringLiteral("Timed out"));
+        QCOMPARE(app_messages::userErrorText(std::runtime_error("Exception: disk full")),
+                 QStringLiteral("disk full"));
     }
 
     void messagesShowOverTheNavigatorForThreeSeconds()

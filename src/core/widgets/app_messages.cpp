@@ -422,13 +422,18 @@ QString userErrorText(std::exception_ptr error, const QString &fallback)
         return fallback;
     try {
         std::rethrow_exception(error);
-    } catch (const AppError &e) {
-        return AppError::userText(e.message());
     } catch (const std::exception &e) {
-        return AppError::userText(QString::fromUtf8(e.what()));
+        return userErrorText(e);
     } catch (...) {
     }
     return fallback;
+}
+
+QString userErrorText(const std::exception &error)
+{
+    if (const auto *app = dynamic_cast<const AppError *>(&error))
+        return AppError::userText(app->message());
+    return AppError::userText(QString::fromUtf8(error.what()));
 }
 
 QString describeApiError(const QJsonValue &error)

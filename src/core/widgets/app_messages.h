@@ -35,5 +35,7 @@ QString describeApiError(const char *error); // UTF-8
 // fallback when it is no std::exception (or there is none).
 QString userErrorText(std::exception_ptr error,
                       const QString &fallback = QStringLiteral("Something went wrong"));
+// The same for a failure already caught: an AppError's message, otherwise its what().
+QString userErrorText(const std::exception &error);
 
 } // namespace app_messages

@@ -1,7 +1,7 @@
 #include "features/deals/screens/buy_share_list_screen.h"
 
+#include "core/widgets/app_messages.h"
 #include "core/widgets/date_pick_dialog.h"
-#include "core/app_error.h"
 #include "core/async.h"
 #include "core/navigator.h"
 #include "core/net/record_path.h"
@@ -57,13 +57,6 @@ const QDate kLastPickable(2100, 1, 1);
 QString shownDate(const QDate &date)
 {
     return date.toString(QStringLiteral("dd-MM-yyyy"));
-}
-
-QString errorText(const std::exception &e)
-{
-    if (const auto *app = dynamic_cast<const AppError *>(&e))
-        return AppError::userText(app->message());
-    return AppError::userText(QString::fromUtf8(e.what()));
 }
 
 QList<QPair<QString, QString>> paymentChoices()
@@ -511,7 +504,7 @@ QCoro::Task<> BuyShareListScreen::exportToExcel()
     try {
         co_await purchase_list_export::exportPurchases(this, shownPurchases());
     } catch (const std::exception &e) {
-        failure = errorText(e);
+        failure = app_messages::userErrorText(e);
     }
     if (!self)
         co_return;
@@ -710,7 +703,7 @@ QCoro::Task<> BuyShareListScreen::openDealNote(qint64 id)
     try {
         co_await media_auth::openRemoteDocument(this, address);
     } catch (const std::exception &e) {
-        failure = errorText(e);
+        failure = app_messages::userErrorText(e);
     }
     if (self && !failure.isEmpty())
         showError(this, QStringLiteral("Could not open deal note: ") + failure);

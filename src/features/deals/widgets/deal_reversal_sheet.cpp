@@ -7,6 +7,7 @@
 #include "core/utils/currency_format.h"
 #include "core/utils/date_utils.h"
 #include "core/utils/money.h"
+#include "core/widgets/app_messages.h"
 #include "core/widgets/sheet_host.h"
 #include "core/widgets/snack_bar.h"
 #include "core/widgets/spinner.h"
@@ -89,7 +90,7 @@ QCoro::Task<> DealReversalSheet::load()
     try {
         impact = co_await DealReversalService::preview(m_id, m_kind);
     } catch (const std::exception &e) {
-        failure = reversal_sheet::errorText(e);
+        failure = app_messages::userErrorText(e);
         if (failure.isEmpty())
             failure = QStringLiteral("Could not work out what this reversal does");
     }

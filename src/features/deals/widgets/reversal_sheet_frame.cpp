@@ -83,13 +83,6 @@ QCoro::Task<bool> open(QWidget *context, ReversalSheetFrame *sheet, int noticeMs
     co_return result.toBool();
 }
 
-QString errorText(const std::exception &e)
-{
-    if (const auto *app = dynamic_cast<const AppError *>(&e))
-        return AppError::userText(app->message());
-    return AppError::userText(QString::fromUtf8(e.what()));
-}
-
 QLabel *iconLabel(const QString &icon, QRgb c, int size, QWidget *parent)
 {
     auto *l = new QLabel(parent);

@@ -166,10 +166,6 @@ namespace reversal_sheet {
 // reversal, longer and as a warning after an unknown outcome. The sheet's result.
 QCoro::Task<bool> open(QWidget *context, ReversalSheetFrame *sheet, int noticeMs);
 
-// A failure's text for the user: the message of an AppError (a ReversalException gives its
-// message alone), else the text with "Exception: " removed.
-QString errorText(const std::exception &e);
-
 // A small icon as a label.
 QLabel *iconLabel(const QString &icon, QRgb color, int size, QWidget *parent);
 

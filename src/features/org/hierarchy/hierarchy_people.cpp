@@ -8,6 +8,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/icons.h"
 #include "core/theme/theme_tokens.h"
+#include "core/widgets/app_messages.h"
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/pill.h"
 #include "core/widgets/route_gate.h"
@@ -214,7 +215,7 @@ QCoro::Task<> HierarchyScreen::editPerson(QJsonObject person)
         const QJsonArray got = co_await std::move(task);
         options = got;
     } catch (const std::exception &e) {
-        failure = hierarchy_look::failureText(e);
+        failure = app_messages::userErrorText(e);
     }
     if (!self)
         co_return;

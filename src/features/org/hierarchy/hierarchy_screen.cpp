@@ -10,6 +10,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/icons.h"
 #include "core/theme/theme_tokens.h"
+#include "core/widgets/app_messages.h"
 #include "core/widgets/app_switch.h"
 #include "core/widgets/backdrop_blur.h"
 #include "core/widgets/confirm_dialog.h"
@@ -398,21 +399,21 @@ QCoro::Task<> HierarchyScreen::load()
         const QJsonObject got = co_await std::move(ladderTask);
         ladder = got;
     } catch (const std::exception &e) {
-        failure = hierarchy_look::failureText(e);
+        failure = app_messages::userErrorText(e);
     }
     try {
         const QJsonArray got = co_await std::move(peopleTask);
         people = got;
     } catch (const std::exception &e) {
         if (failure.isEmpty())
-            failure = hierarchy_look::failureText(e);
+            failure = app_messages::userErrorText(e);
     }
     try {
         const QJsonObject got = co_await std::move(chartTask);
         chart = got;
     } catch (const std::exception &e) {
         if (failure.isEmpty())
-            failure = hierarchy_look::failureText(e);
+            failure = app_messages::userErrorText(e);
     }
     if (!self || !m_state->isCurrent(token))
         co_return;
@@ -800,7 +801,7 @@ QCoro::Task<> HierarchyScreen::openPermissions(QJsonObject level)
         const QStringList got = co_await std::move(task);
         codes = got;
     } catch (const std::exception &e) {
-        failure = hierarchy_look::failureText(e);
+        failure = app_messages::userErrorText(e);
     }
     if (!self)
         co_return;

@@ -7,6 +7,7 @@
 #include "core/theme/icons.h"
 #include "core/utils/currency_format.h"
 #include "core/utils/date_utils.h"
+#include "core/widgets/app_messages.h"
 #include "core/widgets/sheet_host.h"
 #include "core/widgets/snack_bar.h"
 #include "core/widgets/spinner.h"
@@ -106,7 +107,7 @@ QCoro::Task<> PaymentReversalSheet::load()
     try {
         impact = co_await PaymentReversalService::preview(m_paymentId);
     } catch (const std::exception &e) {
-        failure = reversal_sheet::errorText(e);
+        failure = app_messages::userErrorText(e);
         if (failure.isEmpty())
             failure = QStringLiteral("Could not work out what this reversal does");
     }

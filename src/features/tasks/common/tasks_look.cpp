@@ -1,8 +1,8 @@
 #include "features/tasks/common/tasks_look.h"
 
-#include "core/app_error.h"
 #include "core/navigator.h"
 #include "core/theme/icons.h"
+#include "core/widgets/app_messages.h"
 #include "core/widgets/pill.h"
 #include "core/widgets/page_back.h"
 #include "core/widgets/snack_bar.h"
@@ -169,15 +169,7 @@ void clearLayout(QLayout *layout)
 
 QString errorText(std::exception_ptr error)
 {
-    try {
-        std::rethrow_exception(error);
-    } catch (const AppError &e) {
-        return AppError::userText(e.message());
-    } catch (const std::exception &e) {
-        return AppError::userText(QString::fromUtf8(e.what()));
-    } catch (...) {
-        return QStringLiteral("Something went wrong.");
-    }
+    return app_messages::userErrorText(error, QStringLiteral("Something went wrong."));
 }
 
 QString fieldCss()

@@ -1,6 +1,5 @@
 #include "features/tasks/tasks/tasks_screen.h"
 
-#include "core/app_error.h"
 #include "core/async.h"
 #include "core/navigator.h"
 #include "core/screen_openers.h"
@@ -25,28 +24,6 @@
 #include <QVBoxLayout>
 
 namespace look = tasks_look;
-
-namespace {
-
-QString failureText(const std::exception &e)
-{
-    return AppError::userText(QString::fromUtf8(e.what()));
-}
-
-QString failureText(std::exception_ptr error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const AppError &e) {
-        return AppError::userText(e.message());
-    } catch (const std::exception &e) {
-        return failureText(e);
-    } catch (...) {
-        return QStringLiteral("Something went wrong.");
-    }
-}
-
-} // namespace
 
 AllTasksTab::AllTasksTab(Opener open, QWidget *parent) : QWidget(parent), m_open(std::move(open))
 {
@@ -104,7 +81,7 @@ QCoro::Task<> AllTasksTab::load()
     if (!self || !m_state->isCurrent(generation))
         co_return;
     if (failure) {
-        m_error = failureText(failure);
+        m_error = look::errorText(failure);
         m_state->fail(generation, m_error);
         // Rows kept not current still answer the search on show.
         m_shown = m_state->phase() == LoadedStateView::Phase::Stale;
@@ -175,7 +152,7 @@ QCoro::Task<> TaskDigestSheet::load()
         QString got = co_await std::move(call);
         digest = got;
     } catch (...) {
-        error = failureText(std::current_exception());
+        error = look::errorText(std::current_exception());
     }
     if (!self || !m_state->isCurrent(loadNo))
         co_return;
@@ -286,7 +263,7 @@ QCoro::Task<> TasksScreen::load()
     if (!self || !m_state->isCurrent(loadNo))
         co_return;
     if (failure) {
-        m_error = failureText(failure);
+        m_error = look::errorText(failure);
         m_spinning = false;
         m_state->fail(loadNo, m_error);
         co_return;
