@@ -6,6 +6,7 @@
 #include "features/assistant/widgets/ai_rich_text.h"
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/snack_bar.h"
+#include "features/lead_followups/widgets/lead_send_sheet.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -16,7 +17,6 @@
 #include <QScreen>
 #include <QFrame>
 #include <QScrollArea>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 AiResultSheet::AiResultSheet(const QString &title, const QString &prompt, QWidget *parent)
@@ -35,12 +35,7 @@ AiResultSheet::AiResultSheet(const QString &title, const QString &prompt, QWidge
     t->setObjectName(QStringLiteral("aiResultTitle"));
     t->setStyleSheet(QStringLiteral("font-weight:700;font-size:15px;color:#004B93;"));
     header->addWidget(t, 1);
-    auto *close = new QToolButton(this);
-    close->setText(QStringLiteral("✕"));
-    close->setToolTip(QStringLiteral("Close"));
-    close->setAutoRaise(true);
-    connect(close, &QToolButton::clicked, this, &QDialog::reject);
-    header->addWidget(close);
+    addCloseButton(this, header);
     root->addLayout(header);
 
     // The spinner while a request runs, the failure with "Try again" (never an earlier

@@ -31,13 +31,19 @@ LeadSendSheet::LeadSendSheet(const Look &look, const QString &name, QWidget *par
     titles->addWidget(title);
     titles->addWidget(who);
     header->addLayout(titles, 1);
-    auto *close = new QToolButton(this);
+    addCloseButton(this, header);
+    m_root->addLayout(header);
+}
+
+QToolButton *addCloseButton(QDialog *sheet, QHBoxLayout *header)
+{
+    auto *close = new QToolButton(sheet);
     close->setText(QStringLiteral("✕"));
     close->setToolTip(QStringLiteral("Close"));
     close->setAutoRaise(true);
-    connect(close, &QToolButton::clicked, this, &QDialog::reject);
+    QObject::connect(close, &QToolButton::clicked, sheet, &QDialog::reject);
     header->addWidget(close);
-    m_root->addLayout(header);
+    return close;
 }
 
 void LeadSendSheet::addTemplateRow(QLabel *caption)

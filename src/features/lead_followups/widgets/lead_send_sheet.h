@@ -1,7 +1,7 @@
 #pragma once
 
 // What the lead's e-mail and WhatsApp sheets share: a header with the title, the lead's name
-// and a close button; the row of template chips ("No template" first, ⏳ while the templates
+// and a close button (the AI answer sheet uses the same button); the row of template chips ("No template" first, ⏳ while the templates
 // load); and "Manage templates", which opens the templates screen and reloads on return.
 
 #include <QDialog>
@@ -12,9 +12,14 @@
 #include <qcoro/qcorotask.h>
 
 class FlowLayout;
+class QHBoxLayout;
 class QLabel;
 class QPushButton;
+class QToolButton;
 class QVBoxLayout;
+
+// Adds the flat "✕" button that closes sheet (as Cancel) at the end of header.
+QToolButton *addCloseButton(QDialog *sheet, QHBoxLayout *header);
 
 class LeadSendSheet : public QDialog
 {
