@@ -2,6 +2,7 @@
 
 #include "core/theme/icons.h"
 #include "core/widgets/elided_label.h"
+#include "features/assistant/widgets/assistant_pieces.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -10,23 +11,7 @@
 
 QString AttachmentCard::iconFor(const QString &ext)
 {
-    const QString e = ext.toLower();
-    if (e == QLatin1String("pdf"))
-        return QStringLiteral("picture_as_pdf");
-    if (e == QLatin1String("pptx"))
-        return QStringLiteral("slideshow");
-    if (e == QLatin1String("docx"))
-        return QStringLiteral("description");
-    if (e == QLatin1String("xlsx") || e == QLatin1String("xls") || e == QLatin1String("csv"))
-        return QStringLiteral("table_chart");
-    if (e == QLatin1String("zip"))
-        return QStringLiteral("folder_zip");
-    static const QStringList images{QStringLiteral("png"),  QStringLiteral("jpg"), QStringLiteral("jpeg"),
-                                    QStringLiteral("webp"), QStringLiteral("gif"), QStringLiteral("bmp"),
-                                    QStringLiteral("tiff")};
-    if (images.contains(e))
-        return QStringLiteral("image");
-    return QStringLiteral("insert_drive_file");
+    return assistant_pieces::fileIcon(ext);
 }
 
 QString AttachmentCard::meta(const AiAttachment &file, bool opens)

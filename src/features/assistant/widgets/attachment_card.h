@@ -16,7 +16,7 @@ public:
     AttachmentCard(const AiAttachment &file, bool onDark, std::function<void()> onOpen,
                    QWidget *parent = nullptr);
 
-    // The icon font name for an extension ("PDF" and "pdf" alike).
+    // The icon font name for an extension ("PDF" and "pdf" alike): assistant_pieces::fileIcon.
     static QString iconFor(const QString &ext);
     // "PDF · 2 KB · Tap to open", the empty parts left out.
     static QString meta(const AiAttachment &file, bool opens);
