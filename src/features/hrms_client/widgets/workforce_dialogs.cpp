@@ -149,6 +149,17 @@ void wfSecondaryButton(QAbstractButton *button, const QColor &c)
     button->setCursor(Qt::PointingHandCursor);
 }
 
+QPushButton *wfButton(const QString &name, const QString &label, const QColor &color, bool filled)
+{
+    auto *b = new QPushButton(label);
+    b->setObjectName(name);
+    if (filled)
+        wfPrimaryButton(b, color);
+    else
+        wfSecondaryButton(b, color);
+    return b;
+}
+
 AppInputDecoration wfField(const QString &labelText, const QString &hint, const QString &icon)
 {
     AppInputDecoration d;

@@ -25,6 +25,8 @@ void wfSnack(QWidget *context, const QString &message, bool err = false);
 void wfPrimaryButton(QAbstractButton *button, const QColor &color = {});
 // Outlined button in color (slate when invalid), the colour at 35 % as border.
 void wfSecondaryButton(QAbstractButton *button, const QColor &color = {});
+// A new button named name: filled (wfPrimaryButton) or outlined (wfSecondaryButton) in color.
+QPushButton *wfButton(const QString &name, const QString &label, const QColor &color, bool filled);
 // A filled input decoration: label, hint, optional prefix icon, brand-blue focus.
 AppInputDecoration wfField(const QString &label, const QString &hint = {},
                            const QString &icon = {});

@@ -70,13 +70,7 @@ QWidget *amberNote(const QString &text)
 
 QPushButton *button(const QString &label, const QString &name, const QColor &color, bool filled)
 {
-    auto *b = new QPushButton(label);
-    b->setObjectName(name);
-    if (filled)
-        workforce_ui::wfPrimaryButton(b, color);
-    else
-        workforce_ui::wfSecondaryButton(b, color);
-    return b;
+    return workforce_ui::wfButton(name, label, color, filled);
 }
 
 // The tinted block with the icon, title, subtitle and figure of an entry.

@@ -73,13 +73,7 @@ QWidget *tile(const QString &name, const QString &label, const QString &value,
 QPushButton *actionButton(const QString &name, const QString &label, const QColor &color,
                           bool filled)
 {
-    auto *b = new QPushButton(label);
-    b->setObjectName(name);
-    if (filled)
-        workforce_ui::wfPrimaryButton(b, color);
-    else
-        workforce_ui::wfSecondaryButton(b, color);
-    return b;
+    return workforce_ui::wfButton(name, label, color, filled);
 }
 
 } // namespace reimb_view_parts
