@@ -46,14 +46,8 @@ QString textOf(const QJsonValue &v, const QString &fallback = {})
 {
     if (v.isUndefined() || v.isNull())
         return fallback;
-    if (v.isString())
-        return v.toString();
-    if (v.isDouble()) {
-        const double d = v.toDouble();
-        return d == qint64(d) ? QString::number(qint64(d)) : QString::number(d);
-    }
-    if (v.isBool())
-        return v.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    if (const std::optional<QString> scalar = aiScalarText(v))
+        return *scalar;
     return QString::fromUtf8(QJsonDocument(v.isArray() ? QJsonDocument(v.toArray())
                                                        : QJsonDocument(v.toObject()))
                                  .toJson(QJsonDocument::Compact));
@@ -296,6 +290,19 @@ QCoro::Task<QJsonObject> postObject(QString url, QJsonObject body, bool allowCon
 }
 
 } // namespace
+
+std::optional<QString> aiScalarText(const QJsonValue &v)
+{
+    if (v.isString())
+        return v.toString();
+    if (v.isDouble()) {
+        const double d = v.toDouble();
+        return d == qint64(d) ? QString::number(qint64(d)) : QString::number(d);
+    }
+    if (v.isBool())
+        return v.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    return std::nullopt;
+}
 
 AiAttachment AiAttachment::fromJson(const QJsonObject &o)
 {

@@ -21,6 +21,10 @@
 
 class QWidget;
 
+// The assistant's text of a string, number (a whole one without ".0", others to six
+// significant digits) or bool; nothing for null, arrays and objects.
+std::optional<QString> aiScalarText(const QJsonValue &v);
+
 // A file of the assistant: one uploaded for a question, or one the assistant made.
 struct AiAttachment
 {

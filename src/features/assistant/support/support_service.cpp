@@ -8,6 +8,7 @@
 #include "core/net/query.h"
 #include "core/net/record_path.h"
 #include "core/send/send_guard.h"
+#include "core/services/assistant_service.h"
 #include "core/session/auth_service.h"
 #include "core/utils/date_utils.h"
 
@@ -37,14 +38,8 @@ QString text(const QJsonObject &o, const char *key, const QString &fallback = {}
     const QJsonValue v = o.value(QLatin1String(key));
     if (v.isUndefined() || v.isNull())
         return fallback;
-    if (v.isString())
-        return v.toString();
-    if (v.isDouble()) {
-        const double d = v.toDouble();
-        return d == qint64(d) ? QString::number(qint64(d)) : QString::number(d);
-    }
-    if (v.isBool())
-        return v.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    if (const std::optional<QString> scalar = aiScalarText(v))
+        return *scalar;
     return QString::fromUtf8(QJsonDocument(v.toObject()).toJson(QJsonDocument::Compact));
 }
 

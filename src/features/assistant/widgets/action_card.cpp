@@ -23,14 +23,8 @@ constexpr int kShortLength = 60;
 
 QString actionValueText(const QJsonValue &v)
 {
-    if (v.isString())
-        return v.toString();
-    if (v.isDouble()) {
-        const double d = v.toDouble();
-        return d == qint64(d) ? QString::number(qint64(d)) : QString::number(d);
-    }
-    if (v.isBool())
-        return v.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    if (const std::optional<QString> scalar = aiScalarText(v))
+        return *scalar;
     if (v.isObject())
         return QString::fromUtf8(QJsonDocument(v.toObject()).toJson(QJsonDocument::Compact));
     return {};
