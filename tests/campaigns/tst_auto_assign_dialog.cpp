@@ -36,6 +36,32 @@ QJsonObject peopleJson()
             {"is_admin", true}};
 }
 
+// Campaign 7 with the people of peopleJson() and waiting leads 100, 101, ...
+AutoAssignInputs inputsWithWaiting(int leads)
+{
+    AutoAssignInputs in;
+    in.campaign.id = 7;
+    in.people = CampaignPeople::fromJson(peopleJson());
+    for (int i = 0; i < leads; ++i) {
+        Lead l;
+        l.id = 100 + i;
+        in.waitingLeads.append(l);
+    }
+    return in;
+}
+
+// Ticks Ravi (3) and Sita (4).
+void tickRaviAndSita(AutoAssignDialog &dialog)
+{
+    CampaignPerson ravi, sita;
+    ravi.id = 3;
+    ravi.name = QStringLiteral("Ravi");
+    sita.id = 4;
+    sita.name = QStringLiteral("Sita");
+    dialog.toggle(ravi);
+    dialog.toggle(sita);
+}
+
 // Leads 700 (NEW), 701 (CONVERTED), 702 (NEW), all waiting in the pool.
 QJsonObject autoDetail()
 {
@@ -152,15 +178,8 @@ private slots:
 
     void countRowAndSourceNote()
     {
-        AutoAssignInputs in;
-        in.campaign.id = 7;
+        AutoAssignInputs in = inputsWithWaiting(12);
         in.campaign.name = QStringLiteral("Campaign 7");
-        in.people = CampaignPeople::fromJson(peopleJson());
-        for (int i = 0; i < 12; ++i) {
-            Lead l;
-            l.id = 100 + i;
-            in.waitingLeads.append(l);
-        }
         for (const char *holder : {"asha", "asha", "ravi", "om", "sita"}) {
             Lead l;
             l.id = 200 + in.assignedLeads.size();
@@ -219,12 +238,7 @@ private slots:
         QFETCH(bool, wide);
         QWidget window;
         window.resize(windowWidth, 800);
-        AutoAssignInputs in;
-        in.campaign.id = 7;
-        in.people = CampaignPeople::fromJson(peopleJson());
-        Lead l;
-        l.id = 100;
-        in.waitingLeads.append(l);
+        AutoAssignInputs in = inputsWithWaiting(1);
         AutoAssignDialog dialog(std::move(in), &window);
         QCOMPARE(dialog.width(), wide ? 1060 : windowWidth);
         QCOMPARE(dialog.height(), wide ? 752 : 800);
@@ -246,15 +260,8 @@ private slots:
         QWidget window;
         window.resize(windowWidth, 800);
         window.show();
-        AutoAssignInputs in;
-        in.campaign.id = 7;
+        AutoAssignInputs in = inputsWithWaiting(3);
         in.campaign.name = QStringLiteral("Campaign 7");
-        in.people = CampaignPeople::fromJson(peopleJson());
-        for (int i = 0; i < 3; ++i) {
-            Lead l;
-            l.id = 100 + i;
-            in.waitingLeads.append(l);
-        }
         in.startSource = QStringLiteral("waiting");
         auto *dialog = new AutoAssignDialog(std::move(in), &window);
         QPointer<AutoAssignDialog> watch(dialog);
@@ -310,23 +317,10 @@ private slots:
     // green at 100 and in red otherwise.
     void shareBarsAndTotalRow()
     {
-        AutoAssignInputs in;
-        in.campaign.id = 7;
-        in.people = CampaignPeople::fromJson(peopleJson());
-        for (int i = 0; i < 4; ++i) {
-            Lead l;
-            l.id = 100 + i;
-            in.waitingLeads.append(l);
-        }
+        AutoAssignInputs in = inputsWithWaiting(4);
         AutoAssignDialog dialog(std::move(in));
         dialog.show();
-        CampaignPerson ravi, sita;
-        ravi.id = 3;
-        ravi.name = QStringLiteral("Ravi");
-        sita.id = 4;
-        sita.name = QStringLiteral("Sita");
-        dialog.toggle(ravi);
-        dialog.toggle(sita);
+        tickRaviAndSita(dialog);
         dialog.setMode(AutoAssignSplit::Mode::Percent);
         dialog.split().shares[3] = QStringLiteral("75");
         dialog.split().shares[4] = QStringLiteral("25");
@@ -348,14 +342,7 @@ private slots:
 
     void searchAndTickAllShown()
     {
-        AutoAssignInputs in;
-        in.campaign.id = 7;
-        in.people = CampaignPeople::fromJson(peopleJson());
-        for (int i = 0; i < 10; ++i) {
-            Lead l;
-            l.id = 100 + i;
-            in.waitingLeads.append(l);
-        }
+        AutoAssignInputs in = inputsWithWaiting(10);
         in.startSource = QStringLiteral("waiting");
         AutoAssignDialog dialog(std::move(in));
         dialog.setMode(AutoAssignSplit::Mode::Percent);
@@ -375,23 +362,10 @@ private slots:
     // and a submit sends nothing; one lead less makes it ready.
     void oneLeadTooManyIsRefused()
     {
-        AutoAssignInputs in;
-        in.campaign.id = 7;
-        in.people = CampaignPeople::fromJson(peopleJson());
-        for (int i = 0; i < 4; ++i) {
-            Lead l;
-            l.id = 100 + i;
-            in.waitingLeads.append(l);
-        }
+        AutoAssignInputs in = inputsWithWaiting(4);
         AutoAssignDialog dialog(std::move(in));
         dialog.show();
-        CampaignPerson ravi, sita;
-        ravi.id = 3;
-        ravi.name = QStringLiteral("Ravi");
-        sita.id = 4;
-        sita.name = QStringLiteral("Sita");
-        dialog.toggle(ravi);
-        dialog.toggle(sita);
+        tickRaviAndSita(dialog);
         dialog.setMode(AutoAssignSplit::Mode::Number);
         dialog.split().shares[3] = QStringLiteral("3");
         dialog.split().shares[4] = QStringLiteral("2");
