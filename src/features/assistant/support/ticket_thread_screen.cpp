@@ -12,6 +12,7 @@
 #include "features/assistant/widgets/assistant_pieces.h"
 #include "features/assistant/support/support_motion.h"
 #include <QVariantAnimation>
+#include "core/widgets/app_messages.h"
 #include "core/widgets/elided_label.h"
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/sheet_host.h"
@@ -162,14 +163,6 @@ protected:
         p.drawLine(QPointF(pillRect.right() + 8, y + 0.5), QPointF(width(), y + 0.5));
     }
 };
-
-QString errorOf(const std::exception &e)
-{
-    if (const auto *app = dynamic_cast<const AppError *>(&e))
-        return AppError::userText(app->message());
-    return AppError::userText(QString::fromUtf8(e.what()));
-}
-
 
 } // namespace
 
@@ -381,7 +374,7 @@ QCoro::Task<> TicketThreadScreen::load()
                 self->m_newIds.insert(m.id);
     } catch (const std::exception &e) {
         if (self)
-            self->m_error = errorOf(e);
+            self->m_error = app_messages::userErrorText(e);
     }
     if (!self)
         co_return;
@@ -650,7 +643,7 @@ QCoro::Task<> TicketThreadScreen::react(qint64 messageId, QString emoji)
         }
     } catch (const std::exception &e) {
         if (self)
-            supportToast(self, errorOf(e), true);
+            supportToast(self, app_messages::userErrorText(e), true);
     }
 }
 
@@ -688,7 +681,7 @@ QCoro::Task<> TicketThreadScreen::askAi(QString kind)
         }
     } catch (const std::exception &e) {
         if (self)
-            supportToast(self, errorOf(e), true);
+            supportToast(self, app_messages::userErrorText(e), true);
     }
     if (!self)
         co_return;

@@ -9,6 +9,7 @@
 #include "core/theme/palette.h"
 #include "core/session/live_state.h"
 #include "core/widgets/app_loader.h"
+#include "core/widgets/app_messages.h"
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/header_icon_button.h"
 #include "core/widgets/loaded_state.h"
@@ -49,13 +50,6 @@ std::chrono::milliseconds g_poll = kDefaultPoll;
 QString nowMs()
 {
     return QString::number(QDateTime::currentMSecsSinceEpoch());
-}
-
-QString errorText(const std::exception &e)
-{
-    if (const auto *app = dynamic_cast<const AppError *>(&e))
-        return AppError::userText(app->message());
-    return AppError::userText(QString::fromUtf8(e.what()));
 }
 
 } // namespace
@@ -407,7 +401,7 @@ QCoro::Task<> IEPFScreen::fetchData(int page)
     } catch (const net::CancelledError &) {
         cancelled = true;
     } catch (const std::exception &e) {
-        failure = errorText(e);
+        failure = app_messages::userErrorText(e);
     }
     if (!self || request != m_request || cancelled)
         co_return;
@@ -639,7 +633,7 @@ QCoro::Task<> IEPFScreen::saveCsv(QList<QStringList> rows, QString fileName)
             bytes_file_saver_io::saveWithMessage(this, bytes, fileName, QStringLiteral("Saved : "));
         co_await std::move(saving);
     } catch (const std::exception &e) {
-        failure = errorText(e);
+        failure = app_messages::userErrorText(e);
     }
     if (!self)
         co_return;
@@ -693,7 +687,7 @@ QCoro::Task<> IEPFScreen::exportSearchResult()
     } catch (const net::CancelledError &) {
         cancelled = true;
     } catch (const std::exception &e) {
-        failure = errorText(e);
+        failure = app_messages::userErrorText(e);
     }
     if (!self || cancelled)
         co_return;
@@ -717,7 +711,7 @@ QCoro::Task<> IEPFScreen::uploadFile()
         file = co_await std::move(picking);
     } catch (const std::exception &e) {
         if (self)
-            showMessage(errorText(e), true);
+            showMessage(app_messages::userErrorText(e), true);
         co_return;
     }
     if (!self || !file || file->path.isEmpty())
@@ -768,7 +762,7 @@ QCoro::Task<> IEPFScreen::checkUploadProgress(qint64 sessionId)
         } catch (const net::CancelledError &) {
             co_return;
         } catch (const std::exception &e) {
-            failure = errorText(e);
+            failure = app_messages::userErrorText(e);
         }
         if (!self || cancel.isCancelled())
             co_return;
