@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QImage>
 #include <QTest>
 #include <QToolButton>
 
@@ -447,6 +448,16 @@ private slots:
         bars.resize(300, bars.sizeHint().height());
         bars.show();
         QVERIFY(waitUntil([&] { return bars.growth() == 1.0; }, 2000));
+        // The busiest bar is filled down to its baseline, not only its rounded top.
+        const QImage drawn = bars.grab().toImage();
+        const QColor want = bars.barColors(date_utils::todayIst()).at(1);
+        const int x = 150; // the middle of the second of three bars
+        for (const int y : {90 - 80, 90 - 43, 90 - 4}) {
+            const QColor got = drawn.pixelColor(x * drawn.devicePixelRatio(), y * drawn.devicePixelRatio());
+            QVERIFY2(std::abs(got.red() - want.red()) < 24 && std::abs(got.green() - want.green()) < 24 &&
+                         std::abs(got.blue() - want.blue()) < 24,
+                     qPrintable(QStringLiteral("at y=%1: %2, not the bar's %3").arg(y).arg(got.name(), want.name())));
+        }
     }
 };
 

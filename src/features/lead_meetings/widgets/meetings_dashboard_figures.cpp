@@ -1,5 +1,7 @@
 #include "features/lead_meetings/widgets/meetings_dashboard_figures.h"
 
+#include "core/widgets/bar_shape.h"
+
 #include "core/theme/icons.h"
 #include "core/utils/date_utils.h"
 #include "features/lead_meetings/widgets/lead_meetings_look.h"
@@ -252,10 +254,7 @@ void MeetingDayBars::paintEvent(QPaintEvent *)
         const qreal full = heights.at(i);
         const qreal h = qMax<qreal>(3.0, full * m_growth);
         const QRectF bar(i * slot + 1.5, m_height - h, qMax<qreal>(1.0, slot - 3.0), h);
-        QPainterPath path;
-        path.addRoundedRect(bar, 3, 3);
-        path.addRect(bar.adjusted(0, qMin<qreal>(3, h / 2), 0, 0));
-        p.fillPath(path.simplified(), colors.at(i));
+        p.fillPath(bar_shape::topRounded(bar, 3), colors.at(i));
     }
     p.setPen(QColor::fromRgba(lm_look::faint));
     p.setFont(lm_look::ui(10.5, 500));

@@ -1,5 +1,7 @@
 #include "features/wa_control/insights/wa_insights_screen.h"
 
+#include "core/widgets/bar_shape.h"
+
 #include "features/wa_control/widgets/wa_control_widgets.h"
 
 #include "core/async.h"
@@ -108,11 +110,7 @@ protected:
         p.setBrush(QColor::fromRgba(kGreen));
         for (int i = 0; i < m_days.size(); ++i) {
             const QRectF r = bar(i);
-            QPainterPath path;
-            const double rad = std::min(3.0, r.width() / 2);
-            path.addRoundedRect(r, rad, rad);
-            path.addRect(r.adjusted(0, rad, 0, 0));
-            p.drawPath(path.simplified());
+            p.drawPath(bar_shape::topRounded(r, 3.0));
         }
     }
     bool event(QEvent *e) override
