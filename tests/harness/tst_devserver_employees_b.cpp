@@ -36,6 +36,23 @@ private slots:
     }
     void cleanup() { m_server.reset(); }
 
+    // A designation made under a department is listed under that department's name.
+    void newDesignationCarriesItsDepartmentsName()
+    {
+        const Answer made = call("root.admin", "POST", "/api/hrms/designations/", {{"name", "Internal Auditor"}, {"department", 3}});
+        QCOMPARE(made.status, 201);
+        bool listed = false;
+        for (const QJsonValue &v : QJsonDocument::fromJson(call("root.admin", "GET", "/api/hrms/designations/").body).array()) {
+            const QJsonObject d = v.toObject();
+            if (d.value("name").toString() != QStringLiteral("Internal Auditor"))
+                continue;
+            listed = true;
+            QCOMPARE(d.value("department").toInt(), 3);
+            QCOMPARE(d.value("department_name").toString(), QStringLiteral("Operations"));
+        }
+        QVERIFY(listed);
+    }
+
     void reportingLinesRefuseLoopsAndOwn()
     {
         // Farah (17) stands under Asha (11) through Meera: Asha under Farah is a loop.
