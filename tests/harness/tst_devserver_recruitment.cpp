@@ -58,6 +58,23 @@ private slots:
             QVERIFY2(!list(QStringLiteral("/api/hrms/interviews/?status=%1").arg(status)).isEmpty(), status);
     }
 
+    // A posting's department is one of the masters', under the masters' name.
+    void postingsNameTheMastersDepartments()
+    {
+        QHash<int, QString> departments;
+        for (const QJsonValue &d : list("/api/hrms/departments/"))
+            departments.insert(d.toObject().value("id").toInt(), d.toObject().value("name").toString());
+        QVERIFY(!departments.isEmpty());
+        for (const QJsonValue &v : list("/api/hrms/job-postings/")) {
+            const QJsonObject p = v.toObject();
+            if (p.value("department").isNull())
+                continue;
+            const int id = p.value("department").toInt();
+            QVERIFY2(departments.contains(id), qPrintable(p.value("title").toString()));
+            QCOMPARE(p.value("department_name").toString(), departments.value(id));
+        }
+    }
+
     void writesShowInTheLists()
     {
         Answer a = call("POST", "/api/hrms/job-postings/", {{"title", "Data Analyst"}, {"department", QJsonValue()},
