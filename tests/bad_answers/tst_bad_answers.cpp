@@ -81,6 +81,7 @@ struct Call
     QString idKey = QStringLiteral("id");
     std::function<QJsonObject(const QJsonValue &id)> item; // a good item (none: id and name)
     std::function<Outcome()> run;
+    bool texts = false; // lists: the items are texts, not objects
 };
 
 enum class Bad {
@@ -1100,6 +1101,139 @@ QList<Call> calls()
                   return outcomeOf<QList<CallRecording>>(CallRecordingService::fetchRecordings(),
                                                          recordIds<CallRecording>());
               }};
+
+    // ---- CRM meetings: the reads not above
+    const auto meetingsObject = [&c](const QString &name, const QString &route, auto run,
+                                     std::function<QJsonObject(const QJsonValue &)> item = {}) {
+        using T = std::decay_t<decltype(await(run()))>;
+        c << Call{name, {route}, Shape::Object, {}, false, false, "id", item,
+                  [run] { return outcomeOf<T>(run(), nothing<T>()); }};
+    };
+    using M = CrmMeetingsService;
+    meetingsObject("CRM meeting page", "/crm/meetings/",
+                   [] { return M::fetchMeetingPage(CrmMeetingQuery{}); });
+    meetingsObject(
+        "CRM meeting", "/crm/meetings/5/", [] { return M::fetchMeeting(5); },
+        [](const QJsonValue &id) {
+            return QJsonObject{{"id", id},
+                               {"title", "Review"},
+                               {"status", "SCHEDULED"},
+                               {"scheduled_datetime", "2026-12-28T10:30:00+05:30"},
+                               {"created_at", "2026-12-20T09:00:00+05:30"}};
+        });
+    meetingsObject("meeting employee options", "/crm/meetings/employee-options/",
+                   [] { return M::fetchEmployeeOptions(); });
+    meetingsObject(
+        "meeting campaign", "/crm/meeting-campaigns/5/", [] { return M::fetchCampaign(5); },
+        [](const QJsonValue &id) { return QJsonObject{{"id", id}, {"name", "Q4 visits"}}; });
+    meetingsObject("campaign party counts", "/crm/meetings-followups/directory/campaigns/",
+                   [] { return M::fetchCampaignPartyCounts(std::nullopt, {}); });
+    meetingsObject("party directory", "/crm/meetings-followups/directory/",
+                   [] { return M::fetchDirectory(CrmDirectoryQuery{}); });
+    const auto gaps = [](const QJsonValue &) {
+        return QJsonObject{{"client", QJsonObject{{"no_meeting", 2}, {"no_followup", 1}}}};
+    };
+    meetingsObject(
+        "gap counts", "/crm/meetings-followups/gaps/",
+        [] { return M::fetchGapCounts(std::nullopt); }, gaps);
+    meetingsObject(
+        "gap counts by type", "/crm/meetings-followups/gaps/",
+        [] { return M::fetchGapCountsByType({}); }, gaps);
+    meetingsObject("meetings dashboard", "/crm/meetings-followups/dashboard/",
+                   [] { return M::fetchDashboard(std::nullopt); });
+    meetingsObject(
+        "party contact", "/crm/parties/client/3/contact/",
+        [] { return M::fetchPartyContact(QStringLiteral("client"), 3, QStringLiteral("mobile")); },
+        [](const QJsonValue &) { return QJsonObject{{"mobile", "+91 98765 43210"}}; });
+    meetingsObject("contact view report", "/crm/reports/contact-views/",
+                   [] { return M::fetchContactViewReport(CrmContactViewQuery{}); });
+    c << Call{"contact view log", {"/crm/reports/contact-views/log/"}, Shape::ListUnder, "views",
+              false, false, "id",
+              [](const QJsonValue &) {
+                  return QJsonObject{{"field", "mobile"},
+                                     {"viewed_at", "2026-12-28T10:30:00+05:30"}};
+              },
+              [] {
+                  return outcomeOf<QList<CrmContactViewTap>>(
+                      M::fetchContactViewLog(CrmContactViewLogQuery{}),
+                      nothing<QList<CrmContactViewTap>>());
+              }};
+    meetingsObject("meetings briefing", "/crm/meetings-followups/ai-briefing/",
+                   [] { return M::fetchBriefing(false); });
+    meetingsObject("meetings report preview", "/crm/meetings-followups/report/",
+                   [] { return M::fetchReportPreview({}); });
+
+    // ---- Vendor look-ups: lists of texts
+    const auto textList = [&c](const QString &name, const QString &route,
+                               std::function<QCoro::Task<QStringList>()> run) {
+        Call t{name, {route}, Shape::List, {}, false, true, "id", {}, [run] {
+                   return outcomeOf<QStringList>(run(), [](const QStringList &l, Outcome &o) {
+                       o.ids = l;
+                   });
+               }};
+        t.texts = true;
+        c << t;
+    };
+    textList("bank branches", "/crm/banks/branches/",
+             [] { return VendorService::fetchBranches(QStringLiteral("SBI")); });
+    textList("states", "/crm/geo/states/", [] { return VendorService::fetchStates(); });
+    textList("districts", "/crm/geo/districts/",
+             [] { return VendorService::fetchDistricts(QStringLiteral("Kerala")); });
+    textList("pincodes", "/crm/geo/pincodes/",
+             [] { return VendorService::fetchPincodes(QStringLiteral("Kochi")); });
+    c << Call{"IFSC look-up", {"/crm/banks/ifsc/"}, Shape::Object, {}, false, false, "id",
+              [](const QJsonValue &) { return QJsonObject{{"ifsc", "SBIN0000001"}}; }, [] {
+                  return outcomeOf<QString>(
+                      VendorService::fetchIFSC(QStringLiteral("SBI"), QStringLiteral("Kochi")),
+                      nothing<QString>());
+              }};
+
+    // ---- Single reads of covered services
+    c << Call{"task detail", {"/tasks/tasks/5/"}, Shape::Object, {}, false, false, "id",
+              [](const QJsonValue &id) {
+                  return QJsonObject{{"id", id}, {"title", "Call the registrar"},
+                                     {"status", "PENDING"}};
+              },
+              [] { return outcomeOf<TaskItem>(TaskService::detail(5), nothing<TaskItem>()); }};
+    c << Call{"form template", {"/forms/templates/leave/"}, Shape::Object, {}, false, false, "id",
+              [](const QJsonValue &id) {
+                  return QJsonObject{{"id", id}, {"slug", "leave"}, {"name", "Leave"}};
+              },
+              [] {
+                  return outcomeOf<FormTemplate>(FormsService::fetchTemplate(QStringLiteral("leave")),
+                                                 nothing<FormTemplate>());
+              }};
+    c << Call{"form submission", {"/forms/submissions/5/"}, Shape::Object, {}, false, false, "id",
+              {}, [] {
+                  return outcomeOf<FormSubmission>(FormsService::fetchSubmission(5),
+                                                   nothing<FormSubmission>());
+              }};
+    c << Call{"closed campaign detail", {"/leads/campaigns/5/"}, Shape::Object, {}, false, false,
+              "id", {}, [] {
+                  return outcomeOf<CampaignDetail>(CampaignService::fetchDetail(5, true),
+                                                   nothing<CampaignDetail>());
+              }};
+    c << Call{"role permission codes", {"/auth/roles/"}, Shape::List, {}, false, false, "id",
+              [](const QJsonValue &id) {
+                  return QJsonObject{{"id", id}, {"permissions", QJsonArray{"leads.view"}}};
+              },
+              [] {
+                  return outcomeOf<QStringList>(
+                      HierarchyService::fetchRolePermissionCodes(1, QStringLiteral("CRM")),
+                      nothing<QStringList>());
+              }};
+    c << Call{"client count", {"/crm/clients/", "/crm/associate-clients/"}, Shape::Object, {},
+              false, false, "id", {}, [] {
+                  return outcomeOf<qint64>(ClientService::fetchClientCount(), nothing<qint64>());
+              }};
+    c << Call{"pending payable total", {"/crm/reports/pending-payable/total/"}, Shape::Object, {},
+              false, false, "id", {}, [] { return crmOutcome(CRM::fetchPendingPayableTotal()); }};
+    c << Call{"pending receivable total", {"/crm/reports/pending-receivable/total/"},
+              Shape::Object, {}, false, false, "id", {},
+              [] { return crmOutcome(CRM::fetchPendingReceivableTotal()); }};
+    // Counts every entry of the list, a malformed one included.
+    c << Call{"vendor count", {"/crm/crm-vendors/"}, Shape::List, {}, false, false, "id", {},
+              [] { return crmOutcome(CRM::fetchVendorCount()); }};
     return c;
 }
 
@@ -1348,6 +1482,50 @@ QList<QPair<QString, IdAction>> idActions()
          [](qint64 id) { return returned(CrmMeetingsService::setCampaignStatus(id, "PAUSED")); }},
         {"crm deleteCampaign",
          [](qint64 id) { return returned(CrmMeetingsService::deleteCampaign(id)); }},
+        {"crm fetchMeeting", [](qint64 id) { return returned(CrmMeetingsService::fetchMeeting(id)); }},
+        {"crm startMeeting",
+         [](qint64 id) { return returned(CrmMeetingsService::startMeeting(id, {})); }},
+        {"crm completeMeeting",
+         [](qint64 id) { return returned(CrmMeetingsService::completeMeeting(id, {}, "done")); }},
+        {"crm meeting aiSummary",
+         [](qint64 id) { return returned(CrmMeetingsService::aiSummary(id, "notes")); }},
+        {"crm fetchCampaign",
+         [](qint64 id) { return returned(CrmMeetingsService::fetchCampaign(id)); }},
+        {"crm updateCampaign",
+         [](qint64 id) {
+             return returned(CrmMeetingsService::updateCampaign(id, {}, QStringLiteral("ACTIVE")));
+         }},
+        {"crm fetchPartyTimeline",
+         [](qint64 id) { return returned(CrmMeetingsService::fetchPartyTimeline("client", id)); }},
+        {"crm fetchPartyProfile",
+         [](qint64 id) { return returned(CrmMeetingsService::fetchPartyProfile("client", id)); }},
+        {"crm fetchPartyContact",
+         [](qint64 id) {
+             return returned(CrmMeetingsService::fetchPartyContact("client", id, "mobile"));
+         }},
+        {"crm addPartyNote",
+         [](qint64 id) { return returned(CrmMeetingsService::addPartyNote("client", id, "hi")); }},
+        {"crm updatePartyNote",
+         [](qint64 id) {
+             return returned(CrmMeetingsService::updatePartyNote("client", 3, id, "hi"));
+         }},
+        {"crm deletePartyNote",
+         [](qint64 id) { return returned(CrmMeetingsService::deletePartyNote("client", 3, id)); }},
+        {"crm readPartyInsight",
+         [](qint64 id) { return returned(CrmMeetingsService::readPartyInsight("client", id)); }},
+        {"crm fetchPartyInsight",
+         [](qint64 id) { return returned(CrmMeetingsService::fetchPartyInsight("client", id)); }},
+        // Single reads of covered services
+        {"tasks detail", [](qint64 id) { return returned(TaskService::detail(id)); }},
+        {"tasks update", [](qint64 id) { return returned(TaskService::update(id, {})); }},
+        {"tasks addReview",
+         [](qint64 id) { return returned(TaskService::addReview(id, "ok", 4)); }},
+        {"forms fetchSubmission",
+         [](qint64 id) { return returned(FormsService::fetchSubmission(id)); }},
+        {"lms campaign fetchDetail",
+         [](qint64 id) { return returned(CampaignService::fetchDetail(id, true)); }},
+        {"org fetchRolePermissionCodes",
+         [](qint64 id) { return returned(HierarchyService::fetchRolePermissionCodes(id, "CRM")); }},
     };
 }
 
@@ -1388,6 +1566,22 @@ QJsonObject itemOf(const Call &call, const QJsonValue &id)
     return QJsonObject{{call.idKey, id}, {"name", "Item"}};
 }
 
+// An item of a list answer: the id as text for a list of texts, else the item object.
+QJsonValue itemValue(const Call &call, const QJsonValue &id)
+{
+    if (call.texts)
+        return idText(id);
+    return itemOf(call, id);
+}
+
+// An item no reader can take: an object among texts, a text among objects.
+QJsonValue malformedItem(const Call &call)
+{
+    if (call.texts)
+        return QJsonObject{{"oops", true}};
+    return QStringLiteral("oops");
+}
+
 QJsonValue wrapped(const Call &call, const QJsonArray &items)
 {
     if (call.shape == Shape::ListUnder)
@@ -1404,10 +1598,12 @@ QByteArray text(const QJsonValue &v)
 // The good answer of call.
 QByteArray goodBody(const Call &call)
 {
+    if ((call.shape == Shape::Object || call.shape == Shape::Body) && call.item)
+        return text(call.item(5));
     if (call.shape == Shape::Object || call.shape == Shape::Body)
         return text(QJsonObject{
             {"id", 5}, {"rows", QJsonArray{QJsonObject{{"id", 1}}}}, {"count", 1}});
-    return text(wrapped(call, QJsonArray{itemOf(call, 1), itemOf(call, 2)}));
+    return text(wrapped(call, QJsonArray{itemValue(call, 1), itemValue(call, 2)}));
 }
 
 FakeBackend::Response answerOf(const Call &call, Bad bad)
@@ -1427,12 +1623,14 @@ FakeBackend::Response answerOf(const Call &call, Bad bad)
         if (call.shape == Shape::List)
             return FakeBackend::bytes(200, R"({"unexpected":true})", json);
         if (call.shape == Shape::ListUnder)
-            return FakeBackend::bytes(200, text(QJsonArray{itemOf(call, 1), itemOf(call, 2)}),
-                                      json);
+            return FakeBackend::bytes(
+                200, text(QJsonArray{itemValue(call, 1), itemValue(call, 2)}), json);
         return FakeBackend::bytes(200, "[1,2]", json);
     case Bad::MalformedItem:
         return FakeBackend::bytes(
-            200, text(wrapped(call, QJsonArray{itemOf(call, 1), QStringLiteral("oops"), itemOf(call, 2)})),
+            200,
+            text(wrapped(call, QJsonArray{itemValue(call, 1), malformedItem(call),
+                                          itemValue(call, 2)})),
             json);
     case Bad::UnreadableId:
         return FakeBackend::bytes(

@@ -60,14 +60,13 @@ QCoro::Task<QStringList> textList(QString path)
     const QJsonValue answer = decoded(r, failed);
     if (!answer.isArray())
         throw AppError(failed, r.status);
+    // An entry that is neither text nor a number is left out; the others still serve.
     QStringList out;
     for (const QJsonValue &v : answer.toArray()) {
         if (v.isString())
             out.append(v.toString());
         else if (v.isDouble())
             out.append(QString::number(static_cast<qint64>(v.toDouble())));
-        else
-            throw AppError(failed, r.status);
     }
     co_return out;
 }
@@ -203,7 +202,10 @@ QCoro::Task<QString> VendorService::fetchIFSC(QString bank, QString branch)
         QStringLiteral("/crm/banks/ifsc/"),
         {{QStringLiteral("bank"), bank}, {QStringLiteral("branch"), branch}});
     const net::Response r = co_await getJson(path);
-    const QJsonValue answer = decoded(r, QStringLiteral("Could not look up the IFSC code"));
+    const QString failed = QStringLiteral("Could not look up the IFSC code");
+    const QJsonValue answer = decoded(r, failed);
+    if (!answer.isObject())
+        throw AppError(failed, r.status);
     co_return json::text(answer.toObject().value(QStringLiteral("ifsc"))).trimmed();
 }
 

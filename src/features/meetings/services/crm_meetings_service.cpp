@@ -498,6 +498,9 @@ QCoro::Task<QJsonObject> CrmMeetingsService::fetchReportPreview(Query query)
     const Answer a = co_await send(method, path, noBody);
     if (a.status != 200)
         throw AppError(reportErrorOf(a.body), a.status);
+    // A read always has a body; an empty 200 is no preview.
+    if (a.body.trimmed().isEmpty())
+        badShape(QStringLiteral("no preview"));
     co_return meetingsObjectOf(a.body);
 }
 
