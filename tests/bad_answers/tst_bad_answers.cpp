@@ -39,8 +39,13 @@
 #include "features/payments/services/payment_service.h"
 #include "features/tasks/forms/forms_service.h"
 #include "features/tasks/tasks/task_service.h"
+#include "features/wa_bots/services/bot_flow_service.h"
 #include "features/wa_broadcasts/services/broadcast_service.h"
 #include "features/wa_control/services/whatsapp_control_service.h"
+#include "features/whatsapp/services/meta_template_service.h"
+#include "features/whatsapp/services/wa_automation_service.h"
+#include "features/whatsapp/services/whatsapp_inbox_service.h"
+#include "features/whatsapp/services/whatsapp_template_service.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -1234,6 +1239,120 @@ QList<Call> calls()
     // Counts every entry of the list, a malformed one included.
     c << Call{"vendor count", {"/crm/crm-vendors/"}, Shape::List, {}, false, false, "id", {},
               [] { return crmOutcome(CRM::fetchVendorCount()); }};
+
+    // ---- WhatsApp: templates, inbox, automation, quick texts and bot flows
+    // A template without a whole-number id fails the whole answer by the template's own rule;
+    // a rule or a flow whose id is of the wrong kind fails its read the same way, while an
+    // entry that is no object is skipped.
+    c << Call{"meta templates", {"/whatsapp/meta-templates/"}, Shape::ListUnder, "templates",
+              true, false, "id",
+              [](const QJsonValue &id) {
+                  return QJsonObject{{"id", id}, {"name", "welcome"}, {"language", "en"},
+                                     {"body", "Hello {{1}}"}, {"status", "APPROVED"}};
+              },
+              [] {
+                  return outcomeOf<MetaTemplateList>(
+                      MetaTemplateService::list(), [](const MetaTemplateList &l, Outcome &o) {
+                          for (const MetaTemplate &t : l.templates)
+                              o.ids << QString::number(t.id);
+                      });
+              }};
+    c << Call{"whatsapp inbox", {"/whatsapp/inbox/"}, Shape::ListUnder, "conversations", false,
+              true, "phone",
+              [](const QJsonValue &id) {
+                  return QJsonObject{{"phone", idText(id)}, {"display_name", "Asha"}};
+              },
+              [] {
+                  return outcomeOf<WaInbox>(WhatsAppInboxService::fetchInboxFull(),
+                                            [](const WaInbox &in, Outcome &o) {
+                                                for (const WaConversation &c : in.conversations)
+                                                    o.ids << c.phone;
+                                                o.skipped = in.skipped;
+                                            });
+              }};
+    c << Call{"whatsapp thread", {"/whatsapp/thread/"}, Shape::ListUnder, "messages", true, true,
+              "id",
+              [](const QJsonValue &id) {
+                  return QJsonObject{{"id", id}, {"direction", "IN"}, {"message", "Hello"},
+                                     {"status", "READ"}};
+              },
+              [] {
+                  return outcomeOf<WaThread>(
+                      WhatsAppInboxService::fetchThreadFull(QStringLiteral("+919876543210")),
+                      [](const WaThread &t, Outcome &o) {
+                          for (const WaMessage &m : t.messages)
+                              o.ids << QString::number(m.id);
+                      });
+              }};
+    c << Call{"whatsapp assignable users", {"/whatsapp/assignable-users/"}, Shape::ListUnder,
+              "users", true, true, "id",
+              [](const QJsonValue &id) {
+                  return QJsonObject{{"id", id}, {"username", "asha"}, {"name", "Asha"}};
+              },
+              [] {
+                  return outcomeOf<WaAssignable>(WhatsAppInboxService::fetchAssignable(),
+                                                 [](const WaAssignable &a, Outcome &o) {
+                                                     for (const WaAssignee &p : a.users)
+                                                         o.ids << QString::number(p.id);
+                                                     o.skipped = a.usersSkipped;
+                                                 });
+              }};
+    c << Call{"whatsapp team users", {"/whatsapp/assignable-users/"}, Shape::ListUnder, "users", true, true, "id",
+              [](const QJsonValue &id) {
+                  return QJsonObject{{"id", id}, {"username", "asha"}, {"name", "Asha"}};
+              },
+              [] {
+                  return outcomeOf<QList<WaAssignee>>(WhatsAppInboxService::fetchUsersUnderTl(3),
+                                                      recordIds<WaAssignee>());
+              }};
+    c << Call{"whatsapp auto-replies", {"/whatsapp/auto-replies/"}, Shape::ListUnder, "rules",
+              false, true, "id",
+              [](const QJsonValue &id) {
+                  return QJsonObject{{"id", id}, {"name", "Hours"}, {"keywords", "open"},
+                                     {"reply", "9 to 6"}};
+              },
+              [] {
+                  return outcomeOf<WaAutomation>(WaAutomationService::automation(),
+                                                 [](const WaAutomation &a, Outcome &o) {
+                                                     for (const AutoReplyRule &r : a.rules)
+                                                         o.ids << QString::number(r.id.value_or(0));
+                                                 });
+              }};
+    c << Call{"whatsapp ad sources", {"/whatsapp/ads/"}, Shape::Object, {}, false, false, "id", {},
+              [] {
+                  return outcomeOf<QJsonObject>(WaAutomationService::adSources(30),
+                                                nothing<QJsonObject>());
+              }};
+    c << Call{"whatsapp insights", {"/whatsapp/insights/"}, Shape::Object, {}, false, false, "id",
+              {}, [] {
+                  return outcomeOf<QJsonObject>(WaAutomationService::insights(30),
+                                                nothing<QJsonObject>());
+              }};
+    c << Call{"whatsapp quick texts", {"/whatsapp-templates/"}, Shape::List, {}, true, true, "id",
+              [](const QJsonValue &id) {
+                  return QJsonObject{{"id", id}, {"name", "Hi"}, {"content", "Hello {{name}}"}};
+              },
+              [] {
+                  return countedOutcome<WhatsAppTemplate>(
+                      [](int *skipped) { return WhatsAppTemplateService::fetch(skipped); },
+                      recordIds<WhatsAppTemplate>());
+              }};
+    c << Call{"bot flows", {"/whatsapp/bot/flows/"}, Shape::ListUnder, "flows", false, true, "id",
+              [](const QJsonValue &id) {
+                  return QJsonObject{{"id", id}, {"name", "Welcome"}, {"steps", QJsonArray{}}};
+              },
+              [] {
+                  return outcomeOf<BotFlowList>(BotFlowService::list(),
+                                                [](const BotFlowList &l, Outcome &o) {
+                                                    for (const BotFlow &f : l.flows)
+                                                        o.ids << QString::number(f.id.value_or(0));
+                                                });
+              }};
+    c << Call{"bot flow", {"/whatsapp/bot/flows/5/"}, Shape::Object, {}, false, false, "id",
+              [](const QJsonValue &id) {
+                  return QJsonObject{{"id", id}, {"name", "Welcome"}, {"steps", QJsonArray{}}};
+              },
+              [] { return outcomeOf<BotFlow>(BotFlowService::get(5), nothing<BotFlow>()); }};
     return c;
 }
 
@@ -1252,6 +1371,16 @@ template <typename T> QCoro::Task<bool> returned(QCoro::Task<T> call)
             Q_UNUSED(answer);
         }
         co_return true;
+    } catch (const std::exception &) {
+        co_return false;
+    }
+}
+
+// An action that answers whether it was done.
+QCoro::Task<bool> answered(QCoro::Task<bool> call)
+{
+    try {
+        co_return co_await std::move(call);
     } catch (const std::exception &) {
         co_return false;
     }
@@ -1524,6 +1653,30 @@ QList<QPair<QString, IdAction>> idActions()
          [](qint64 id) { return returned(FormsService::fetchSubmission(id)); }},
         {"lms campaign fetchDetail",
          [](qint64 id) { return returned(CampaignService::fetchDetail(id, true)); }},
+        // WhatsApp and bot flows
+        {"wa deleteNote", [](qint64 id) { return returned(WaAutomationService::deleteNote(id)); }},
+        {"wa deleteRule", [](qint64 id) { return returned(WaAutomationService::deleteRule(id)); }},
+        {"wa setRuleActive",
+         [](qint64 id) { return returned(WaAutomationService::setRuleActive(id, false)); }},
+        {"wa deleteLabel",
+         [](qint64 id) { return returned(WaAutomationService::deleteLabel(id)); }},
+        {"wa updateAdCode",
+         [](qint64 id) { return returned(WaAutomationService::updateAdCode(id, {})); }},
+        {"wa deleteAdCode",
+         [](qint64 id) { return returned(WaAutomationService::deleteAdCode(id)); }},
+        {"wa cancelScheduled",
+         [](qint64 id) { return answered(WhatsAppInboxService::cancelScheduled(id)); }},
+        {"wa fetchUsersUnderTl",
+         [](qint64 id) { return returned(WhatsAppInboxService::fetchUsersUnderTl(id)); }},
+        {"wa removeMetaTemplate",
+         [](qint64 id) { return returned(MetaTemplateService::remove(id)); }},
+        {"wa updateQuickText",
+         [](qint64 id) { return returned(WhatsAppTemplateService::update(id, "Hi", "Hello")); }},
+        {"wa removeQuickText",
+         [](qint64 id) { return returned(WhatsAppTemplateService::remove(id)); }},
+        {"bot get", [](qint64 id) { return returned(BotFlowService::get(id)); }},
+        {"bot remove", [](qint64 id) { return returned(BotFlowService::remove(id)); }},
+        {"bot setActive", [](qint64 id) { return returned(BotFlowService::setActive(id, true)); }},
         {"org fetchRolePermissionCodes",
          [](qint64 id) { return returned(HierarchyService::fetchRolePermissionCodes(id, "CRM")); }},
     };

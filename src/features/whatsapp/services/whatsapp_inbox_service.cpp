@@ -104,6 +104,7 @@ QString threadPath(const QString &phone, std::optional<qint64> afterId)
 
 QString teamPath(qint64 teamLeaderId)
 {
+    net::requireId(teamLeaderId, QStringLiteral("the team leader"));
     QList<QPair<QString, QString>> query;
     query.append({QStringLiteral("team_of"), QString::number(teamLeaderId)});
     return net::withQuery(QStringLiteral("assignable-users/"), query);
