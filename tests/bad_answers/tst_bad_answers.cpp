@@ -37,6 +37,7 @@
 #include "features/org/services/org_service.h"
 #include "features/payments/services/payment_admin_service.h"
 #include "features/payments/services/payment_service.h"
+#include "features/recovery/services/physical_share_sale_service.h"
 #include "features/tasks/forms/forms_service.h"
 #include "features/tasks/tasks/task_service.h"
 #include "features/wa_bots/services/bot_flow_service.h"
@@ -87,6 +88,7 @@ struct Call
     std::function<QJsonObject(const QJsonValue &id)> item; // a good item (none: id and name)
     std::function<Outcome()> run;
     bool texts = false; // lists: the items are texts, not objects
+    bool noListIsNone = false; // an answer that is no list reads as an empty list by its rule
 };
 
 enum class Bad {
@@ -1348,6 +1350,75 @@ QList<Call> calls()
                                                         o.ids << QString::number(f.id.value_or(0));
                                                 });
               }};
+    // ---- Physical share sale
+    using PS = PhysicalShareSaleService;
+    const auto saleObject = [&c](const QString &name, const QString &route,
+                                 std::function<QCoro::Task<QJsonObject>()> run) {
+        c << Call{name, {route}, Shape::Object, {}, false, false, "id", {},
+                  [run] { return outcomeOf<QJsonObject>(run(), nothing<QJsonObject>()); }};
+    };
+    const auto saleList = [&c](const QString &name, const QString &route,
+                               std::function<QCoro::Task<QList<QJsonObject>>()> run,
+                               bool records = true) {
+        c << Call{name, {route}, Shape::List, {}, records, true, "id", {},
+                  [run] { return outcomeOf<QList<QJsonObject>>(run(), objectIds()); }};
+    };
+    const QString sales = QStringLiteral("/crm/physical-share-sales/");
+    saleObject("share sale options", sales + "options/", [] { return PS::fetchOptions(); });
+    saleList("share sale organisations", "/auth/organisations/",
+             [] { return PS::fetchOrganisations(); });
+    saleObject("share sale sheet", sales + "by-agreement/", [] { return PS::fetchSheet(5); });
+    saleObject("share sale by agreement", sales + "by-agreement/",
+               [] { return PS::fetchByAgreement(QStringLiteral("AG-1")); });
+    saleList("share sale clients", sales + "clients/",
+             [] { return PS::searchClients(QStringLiteral("asha")); });
+    saleList(
+        "share sale companies", sales + "companies/",
+        [] { return PS::searchCompanies(QStringLiteral("tata")); }, false);
+    saleObject("share sale company price", sales + "company-price/",
+               [] { return PS::fetchCompanyPrice(QStringLiteral("Tata")); });
+    saleObject("share sale case options", sales + "case-payment/options/",
+               [] { return PS::fetchCaseOptions(); });
+    saleObject("share sale case", sales + "5/case-payment/", [] { return PS::fetchCase(5); });
+    saleObject("share sale case from agreement", sales + "5/case-payment/agreement/",
+               [] { return PS::fetchCaseFromAgreement(5); });
+    saleObject("share sale approval options", sales + "approval-options/",
+               [] { return PS::fetchApprovalOptions(); });
+    // An approvers answer that is no list reads as none by its own rule.
+    Call approvers{"share sale approvers", {sales + "approvers/"}, Shape::List, {}, true, true,
+                   "id", {}, [] {
+                       return outcomeOf<QList<QJsonObject>>(PS::fetchApprovers(), objectIds());
+                   }};
+    approvers.noListIsNone = true;
+    c << approvers;
+    const auto approvals = [&c](const QString &name, const QString &route,
+                                std::function<QCoro::Task<RecoveryApprovalList>()> run) {
+        const auto row = [](const QJsonValue &id) {
+            return QJsonObject{{"id", id}, {"sale_id", 9}, {"status", "PENDING"}};
+        };
+        c << Call{name, {route}, Shape::ListUnder, "results", true, true, "id", row, [run] {
+                      return outcomeOf<RecoveryApprovalList>(
+                          run(), [](const RecoveryApprovalList &l, Outcome &o) {
+                              for (const QJsonObject &row : l.rows)
+                                  o.ids << idText(row.value(QStringLiteral("id")));
+                              o.skipped = l.skipped;
+                          });
+                  }};
+    };
+    approvals("share sale approvals", sales + "approvals/",
+              [] { return PS::fetchApprovals(QStringLiteral("PENDING")); });
+    approvals("share document approvals", "/crm/physical-share-attachments/approvals/",
+              [] { return PS::fetchDocumentApprovals(QStringLiteral("PENDING")); });
+    saleObject("share sale deal", sales + "5/", [] { return PS::fetchDeal(5); });
+    c << Call{"share sale report", {sales + "report/"}, Shape::List, {}, true, true, "id", {}, [] {
+                  return countedOutcome<QJsonObject>(
+                      [](int *skipped) {
+                          return PS::fetchReport(std::nullopt, QStringLiteral("APPROVED"),
+                                                 std::nullopt, skipped);
+                      },
+                      objectIds());
+              }};
+
     c << Call{"bot flow", {"/whatsapp/bot/flows/5/"}, Shape::Object, {}, false, false, "id",
               [](const QJsonValue &id) {
                   return QJsonObject{{"id", id}, {"name", "Welcome"}, {"steps", QJsonArray{}}};
@@ -1677,6 +1748,25 @@ QList<QPair<QString, IdAction>> idActions()
         {"bot get", [](qint64 id) { return returned(BotFlowService::get(id)); }},
         {"bot remove", [](qint64 id) { return returned(BotFlowService::remove(id)); }},
         {"bot setActive", [](qint64 id) { return returned(BotFlowService::setActive(id, true)); }},
+        // Physical share sale
+        {"share sale fetchSheet",
+         [](qint64 id) { return returned(PhysicalShareSaleService::fetchSheet(id)); }},
+        {"share sale fetchCase",
+         [](qint64 id) { return returned(PhysicalShareSaleService::fetchCase(id)); }},
+        {"share sale saveCase",
+         [](qint64 id) { return returned(PhysicalShareSaleService::saveCase(id, {})); }},
+        {"share sale fetchCaseFromAgreement",
+         [](qint64 id) { return returned(PhysicalShareSaleService::fetchCaseFromAgreement(id)); }},
+        {"share sale fetchDeal",
+         [](qint64 id) { return returned(PhysicalShareSaleService::fetchDeal(id)); }},
+        {"share sale approve",
+         [](qint64 id) { return returned(PhysicalShareSaleService::approve(id, std::nullopt, "ok")); }},
+        {"share sale reject",
+         [](qint64 id) { return returned(PhysicalShareSaleService::reject(id, "no")); }},
+        {"share sale approveDocuments",
+         [](qint64 id) { return returned(PhysicalShareSaleService::approveDocuments(id, "ok")); }},
+        {"share sale rejectDocuments",
+         [](qint64 id) { return returned(PhysicalShareSaleService::rejectDocuments(id, "no")); }},
         {"org fetchRolePermissionCodes",
          [](qint64 id) { return returned(HierarchyService::fetchRolePermissionCodes(id, "CRM")); }},
     };
@@ -1807,10 +1897,11 @@ bool applies(const Call &call, Bad bad)
         return isList && call.itemColumns;
     case Bad::UnreadableId:
         return isList && call.itemColumns && call.records;
-    case Bad::Garbage:
-    case Bad::Truncated:
     case Bad::Null:
     case Bad::WrongShape:
+        return call.shape != Shape::Body && !call.noListIsNone;
+    case Bad::Garbage:
+    case Bad::Truncated:
         return call.shape != Shape::Body;
     default:
         return true;

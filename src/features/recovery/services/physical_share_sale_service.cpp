@@ -56,10 +56,23 @@ QCoro::Task<QJsonObject> getObject(QString path, net::Timeout timeout = net::def
     co_return json::parseObject(r.body);
 }
 
-QCoro::Task<QList<QJsonObject>> getList(QString path)
+// What a list read keeps of its answer.
+enum class ListItems {
+    Records, // objects with a readable "id"; an answer that is no list fails
+    Objects, // every object; an answer that is no list fails
+    Lenient, // objects with a readable "id"; an answer that is no list gives none
+};
+
+QCoro::Task<QList<QJsonObject>> getList(QString path, ListItems items)
 {
     const net::Response r = co_await jsonGet(path);
-    co_return json::objects(json::parse(r.body));
+    const QJsonValue answer = json::parse(r.body);
+    if (!answer.isArray() && items != ListItems::Lenient)
+        throw PhysicalShareSaleException(PhysicalShareSaleService::kUnreadableAnswer);
+    if (items == ListItems::Objects)
+        co_return json::objects(answer);
+    int skipped = 0;
+    co_return net::objectsWithIds(answer.toArray(), &skipped);
 }
 
 QCoro::Task<QJsonObject> postObject(QString path, QJsonObject body)
@@ -167,13 +180,13 @@ QCoro::Task<RecoveryApprovalList> approvalList(QString path, bool documents)
     co_return list;
 }
 
-QCoro::Task<QList<QJsonObject>> search(QString path, QString query)
+QCoro::Task<QList<QJsonObject>> search(QString path, QString query, ListItems items)
 {
     const QString q = query.trimmed();
     if (q.size() < 2)
         co_return QList<QJsonObject>();
     const QString requestPath = net::withQuery(path, {{QStringLiteral("q"), q}});
-    co_return co_await getList(requestPath);
+    co_return co_await getList(requestPath, items);
 }
 
 // ---- the error message
@@ -389,7 +402,7 @@ QCoro::Task<QJsonObject> PhysicalShareSaleService::fetchOptions()
 QCoro::Task<QList<QJsonObject>> PhysicalShareSaleService::fetchOrganisations()
 {
     const QString requestPath = QStringLiteral("/auth/organisations/");
-    co_return co_await getList(requestPath);
+    co_return co_await getList(requestPath, ListItems::Records);
 }
 
 QCoro::Task<QJsonObject> PhysicalShareSaleService::fetchSheet(qint64 dealId)
@@ -439,13 +452,14 @@ QCoro::Task<QJsonObject> PhysicalShareSaleService::scanAgreement(RecoveryPickedF
 QCoro::Task<QList<QJsonObject>> PhysicalShareSaleService::searchClients(QString query)
 {
     const QString searchPath = salePath(QStringLiteral("clients/"));
-    co_return co_await search(searchPath, query);
+    co_return co_await search(searchPath, query, ListItems::Records);
 }
 
 QCoro::Task<QList<QJsonObject>> PhysicalShareSaleService::searchCompanies(QString query)
 {
+    // A company found outside the books may come without an id of ours.
     const QString searchPath = salePath(QStringLiteral("companies/"));
-    co_return co_await search(searchPath, query);
+    co_return co_await search(searchPath, query, ListItems::Objects);
 }
 
 QCoro::Task<QJsonObject> PhysicalShareSaleService::fetchCompanyPrice(QString name)
@@ -488,7 +502,7 @@ QCoro::Task<QJsonObject> PhysicalShareSaleService::fetchApprovalOptions()
 QCoro::Task<QList<QJsonObject>> PhysicalShareSaleService::fetchApprovers()
 {
     const QString requestPath = salePath(QStringLiteral("approvers/"));
-    co_return co_await getList(requestPath);
+    co_return co_await getList(requestPath, ListItems::Lenient);
 }
 
 QCoro::Task<RecoveryApprovalList> PhysicalShareSaleService::fetchApprovals(QString status)
