@@ -38,6 +38,15 @@
 #include "features/payments/services/payment_admin_service.h"
 #include "features/payments/services/payment_service.h"
 #include "features/recovery/services/physical_share_sale_service.h"
+#include "features/access/services/associate_credential_service.h"
+#include "features/deals/services/deal_reversal_service.h"
+#include "features/iepf/services/iepf_service.h"
+#include "features/leads/models/lead_ai_insights.h"
+#include "features/leads/services/lead_ai_service.h"
+#include "features/masters/products/product_service.h"
+#include "features/payments/models/reversal_impact.h"
+#include "features/payments/services/payment_reversal_service.h"
+#include "features/shell/services/menu_service.h"
 #include "features/tasks/forms/forms_service.h"
 #include "features/tasks/tasks/task_service.h"
 #include "features/wa_bots/services/bot_flow_service.h"
@@ -1419,6 +1428,56 @@ QList<Call> calls()
                       objectIds());
               }};
 
+    // ---- Reversal previews, IEPF, products, associate logins, the menu and the lead briefing
+    c << Call{"payment reversal preview", {"/crm/payments/5/reverse/preview/"}, Shape::Object, {},
+              false, false, "id", {}, [] {
+                  return outcomeOf<ReversalImpact>(PaymentReversalService::preview(5),
+                                                   nothing<ReversalImpact>());
+              }};
+    c << Call{"sale reversal preview", {"/crm/share-sales/5/reverse/preview/"}, Shape::Object, {},
+              false, false, "id", {}, [] {
+                  return outcomeOf<DealReversalImpact>(DealReversalService::preview(5, "SALE"),
+                                                       nothing<DealReversalImpact>());
+              }};
+    c << Call{"purchase reversal preview", {"/crm/share-purchases/5/reverse/preview/"},
+              Shape::Object, {}, false, false, "id", {}, [] {
+                  return outcomeOf<DealReversalImpact>(DealReversalService::preview(5, "PURCHASE"),
+                                                       nothing<DealReversalImpact>());
+              }};
+    // A result that is no object fails the page by its own rule.
+    c << Call{"IEPF page", {"/brevanta-partner/list/"}, Shape::ListUnder, "results", false, false,
+              "id", {}, [] {
+                  return outcomeOf<IepfPage>(IepfService::fetchPage(IepfQuery{}, 1, {}),
+                                             nothing<IepfPage>());
+              }};
+    c << Call{"IEPF upload progress", {"/brevanta-partner/upload-progress/5/"}, Shape::Object, {},
+              false, false, "id",
+              [](const QJsonValue &) { return QJsonObject{{"status", "running"}}; }, [] {
+                  return outcomeOf<IepfProgress>(IepfService::progress(5, {}),
+                                                 nothing<IepfProgress>());
+              }};
+    c << Call{"products", {"/crm/products/"}, Shape::List, {}, true, true, "id",
+              [](const QJsonValue &id) {
+                  return QJsonObject{{"id", id}, {"isin", "INE000A01010"}, {"short_name", "ABC"}};
+              },
+              [] { return outcomeOf<QList<QVariantMap>>(ProductService::fetchProducts(), mapIds()); }};
+    c << Call{"associate credentials", {"/crm/associate-credentials/"}, Shape::List, {}, true, true,
+              "id",
+              [](const QJsonValue &id) {
+                  return QJsonObject{{"id", id}, {"ba_code", "BA1"}, {"name", "Asha"}};
+              },
+              [] {
+                  return outcomeOf<QList<AssociateCredential>>(AssociateCredentialService::fetch(),
+                                                               recordIds<AssociateCredential>());
+              }};
+    c << Call{"menu", {"/auth/menu/"}, Shape::List, {}, false, true, "id", {},
+              [] { return outcomeOf<QJsonArray>(MenuService::fetchMenu(), arrayIds()); }};
+    c << Call{"lead briefing", {"/leads/ai/insights/"}, Shape::Object, {}, false, false, "id", {},
+              [] {
+                  return outcomeOf<LeadAiInsights>(LeadAiService::insights(),
+                                                   nothing<LeadAiInsights>());
+              }};
+
     c << Call{"bot flow", {"/whatsapp/bot/flows/5/"}, Shape::Object, {}, false, false, "id",
               [](const QJsonValue &id) {
                   return QJsonObject{{"id", id}, {"name", "Welcome"}, {"steps", QJsonArray{}}};
@@ -1767,6 +1826,22 @@ QList<QPair<QString, IdAction>> idActions()
          [](qint64 id) { return returned(PhysicalShareSaleService::approveDocuments(id, "ok")); }},
         {"share sale rejectDocuments",
          [](qint64 id) { return returned(PhysicalShareSaleService::rejectDocuments(id, "no")); }},
+        // Reversals, IEPF, products and associate logins
+        {"payment reversal preview",
+         [](qint64 id) { return returned(PaymentReversalService::preview(id)); }},
+        {"payment reverse",
+         [](qint64 id) { return returned(PaymentReversalService::reverse(id, "wrong", true)); }},
+        {"sale reversal preview",
+         [](qint64 id) { return returned(DealReversalService::preview(id, "SALE")); }},
+        {"purchase reverse",
+         [](qint64 id) {
+             return returned(DealReversalService::reverse(id, "PURCHASE", "wrong", true));
+         }},
+        {"IEPF progress", [](qint64 id) { return returned(IepfService::progress(id, {})); }},
+        {"updateProduct",
+         [](qint64 id) { return returned(ProductService::updateProduct(id, "INE000A01010", "A", "A")); }},
+        {"associate credential update",
+         [](qint64 id) { return returned(AssociateCredentialService::update(id, "ba1", "secret1!")); }},
         {"org fetchRolePermissionCodes",
          [](qint64 id) { return returned(HierarchyService::fetchRolePermissionCodes(id, "CRM")); }},
     };

@@ -32,10 +32,8 @@ QCoro::Task<QList<AssociateCredential>> AssociateCredentialService::fetch()
     const QJsonValue body = json::parse(r.body);
     if (!body.isArray())
         throw AppError(QStringLiteral("Failed to load data: the answer is not a list"), r.status);
-    QList<AssociateCredential> out;
-    for (const QJsonValue &v : body.toArray())
-        out.append(AssociateCredential::fromJson(v.toObject()));
-    co_return out;
+    // An entry without a readable id is left out; the others still show.
+    co_return net::readRecords<AssociateCredential>(body.toArray()).items;
 }
 
 QCoro::Task<> AssociateCredentialService::update(qint64 id, QString loginId, QString password)

@@ -47,10 +47,11 @@ QCoro::Task<QList<QVariantMap>> ProductService::fetchProducts()
     const QJsonDocument doc = QJsonDocument::fromJson(r.body);
     if (!doc.isArray())
         throw AppError(failed, r.status);
+    // A product is edited by its id: an entry without a readable one is left out.
+    int skipped = 0;
     QList<QVariantMap> out;
-    for (const QJsonValue &v : doc.array())
-        if (v.isObject())
-            out.append(v.toObject().toVariantMap());
+    for (const QJsonObject &o : net::objectsWithIds(doc.array(), &skipped))
+        out.append(o.toVariantMap());
     co_return out;
 }
 
