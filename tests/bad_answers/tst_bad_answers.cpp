@@ -46,6 +46,10 @@
 #include "features/masters/products/product_service.h"
 #include "features/payments/models/reversal_impact.h"
 #include "features/payments/services/payment_reversal_service.h"
+#include "features/recovery_tracking/services/attach_documents_service.h"
+#include "features/recovery_tracking/services/courier_entry_service.h"
+#include "features/recovery_tracking/services/sign_up_list_service.h"
+#include "features/recovery_tracking/services/status_update_service.h"
 #include "features/shell/services/menu_service.h"
 #include "features/tasks/forms/forms_service.h"
 #include "features/tasks/tasks/task_service.h"
@@ -1478,6 +1482,41 @@ QList<Call> calls()
                                                    nothing<LeadAiInsights>());
               }};
 
+    // ---- Recovery case tracking
+    const auto trackingObject = [&c](const QString &name, const QString &route,
+                                     std::function<QCoro::Task<QJsonObject>()> run) {
+        c << Call{name, {route}, Shape::Object, {}, false, false, "id", {},
+                  [run] { return outcomeOf<QJsonObject>(run(), nothing<QJsonObject>()); }};
+    };
+    const auto trackingList = [&c](const QString &name, const QString &route,
+                                   std::function<QCoro::Task<QList<QJsonObject>>(int *)> run) {
+        c << Call{name, {route}, Shape::List, {}, true, true, "id", {},
+                  [run] { return countedOutcome<QJsonObject>(run, objectIds()); }};
+    };
+    const QString attachments = QStringLiteral("/crm/physical-share-attachments/");
+    const QString couriers = QStringLiteral("/crm/physical-share-couriers/");
+    const QString statuses = QStringLiteral("/crm/physical-share-status-updates/");
+    trackingObject("attachment options", attachments + "options/",
+                   [] { return AttachDocumentsService::fetchOptions(); });
+    trackingObject("attachment", attachments + "5/", [] { return AttachDocumentsService::fetch(5); });
+    trackingList("attachment report", attachments + "report/",
+                 [](int *skipped) { return AttachDocumentsService::fetchReport(skipped); });
+    trackingObject("courier options", couriers + "options/",
+                   [] { return CourierEntryService::fetchOptions(); });
+    trackingObject("courier entry", couriers + "5/", [] { return CourierEntryService::fetch(5); });
+    trackingList("courier entries", couriers + "list/", [](int *skipped) {
+        return CourierEntryService::fetchList(std::nullopt, {}, skipped);
+    });
+    trackingObject("sign-ups", "/crm/physical-share-signups/",
+                   [] { return SignUpListService::fetch(); });
+    trackingObject("status update options", statuses + "options/",
+                   [] { return StatusUpdateService::fetchOptions(); });
+    trackingObject("status update", statuses + "5/", [] { return StatusUpdateService::fetch(5); });
+    trackingObject("status update deal", statuses + "deals/5/",
+                   [] { return StatusUpdateService::fetchDeal(5, QStringLiteral("D-5")); });
+    trackingList("status updates", statuses + "list/",
+                 [](int *skipped) { return StatusUpdateService::fetchList(skipped); });
+
     c << Call{"bot flow", {"/whatsapp/bot/flows/5/"}, Shape::Object, {}, false, false, "id",
               [](const QJsonValue &id) {
                   return QJsonObject{{"id", id}, {"name", "Welcome"}, {"steps", QJsonArray{}}};
@@ -1842,6 +1881,18 @@ QList<QPair<QString, IdAction>> idActions()
          [](qint64 id) { return returned(ProductService::updateProduct(id, "INE000A01010", "A", "A")); }},
         {"associate credential update",
          [](qint64 id) { return returned(AssociateCredentialService::update(id, "ba1", "secret1!")); }},
+        // Recovery case tracking
+        {"attachment fetch", [](qint64 id) { return returned(AttachDocumentsService::fetch(id)); }},
+        {"attachment lms documents",
+         [](qint64 id) { return returned(AttachDocumentsService::fetchLmsDocuments(id)); }},
+        {"courier fetch", [](qint64 id) { return returned(CourierEntryService::fetch(id)); }},
+        {"courier entries of a deal",
+         [](qint64 id) { return returned(CourierEntryService::fetchList(id, "D-5")); }},
+        {"sign-up setCaseStatus",
+         [](qint64 id) { return returned(SignUpListService::setCaseStatus(id, "D-5", "OPEN")); }},
+        {"status update fetch", [](qint64 id) { return returned(StatusUpdateService::fetch(id)); }},
+        {"status update deal",
+         [](qint64 id) { return returned(StatusUpdateService::fetchDeal(id, "D-5")); }},
         {"org fetchRolePermissionCodes",
          [](qint64 id) { return returned(HierarchyService::fetchRolePermissionCodes(id, "CRM")); }},
     };

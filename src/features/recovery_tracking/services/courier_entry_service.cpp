@@ -51,6 +51,7 @@ QCoro::Task<QList<QJsonObject>> CourierEntryService::fetchList(std::optional<qin
 {
     net::QueryParts query;
     if (saleId) {
+        net::requireId(*saleId, QStringLiteral("the deal"));
         query.append({QStringLiteral("sale"), QString::number(*saleId)});
         if (!dealCode.isEmpty())
             query.append({QStringLiteral("deal_code"), dealCode});
