@@ -50,7 +50,13 @@
 #include "features/recovery_tracking/services/courier_entry_service.h"
 #include "features/recovery_tracking/services/sign_up_list_service.h"
 #include "features/recovery_tracking/services/status_update_service.h"
+#include "features/auth/services/account_service.h"
+#include "features/auth/services/role_service.h"
 #include "features/shell/services/menu_service.h"
+#include "features/users/services/create_user_service.h"
+#include "features/users/services/impersonation_service.h"
+#include "features/users/services/user_management_service.h"
+#include "features/users/services/user_service.h"
 #include "features/tasks/forms/forms_service.h"
 #include "features/tasks/tasks/task_service.h"
 #include "features/wa_bots/services/bot_flow_service.h"
@@ -1517,6 +1523,113 @@ QList<Call> calls()
     trackingList("status updates", statuses + "list/",
                  [](int *skipped) { return StatusUpdateService::fetchList(skipped); });
 
+    // ---- Users and sign-in reads
+    c << Call{"reporting people", {"/auth/create-user/"}, Shape::Object, {}, false, false, "id",
+              [](const QJsonValue &) {
+                  return QJsonObject{{"me", 3}, {"people", QJsonArray{}}};
+              },
+              [] {
+                  return outcomeOf<QJsonObject>(CreateUserService::fetchReportingPeople(),
+                                                nothing<QJsonObject>());
+              }};
+    c << Call{"create-user roles", {"/auth/roles/"}, Shape::List, {}, false, true, "id", {}, [] {
+                  return outcomeOf<QList<QJsonObject>>(CreateUserService::fetchRoles("CRM"),
+                                                       objectIds());
+              }};
+    // The create-user screen leaves out and counts the entries without a readable id itself.
+    c << Call{"create-user organisations", {"/auth/organisations/"}, Shape::List, {}, false, true,
+              "id", {}, [] {
+                  return outcomeOf<QList<QJsonObject>>(CreateUserService::fetchOrganisations(),
+                                                       objectIds());
+              }};
+    c << Call{"create-user organisation people", {"/auth/organisations/5/"}, Shape::ListUnder,
+              "users", false, true, "id", {}, [] {
+                  return outcomeOf<QJsonArray>(CreateUserService::fetchOrganisationUsers(5),
+                                               arrayIds());
+              }};
+    c << Call{"impersonation people", {"/auth/impersonate/users/"}, Shape::ListUnder, "users",
+              true, true, "id", {}, [] {
+                  return outcomeOf<ImpersonationDirectory>(
+                      ImpersonationService::fetchUsers(),
+                      [](const ImpersonationDirectory &d, Outcome &o) {
+                          for (const ImpersonationUser &u : d.users)
+                              o.ids << QString::number(u.id);
+                          o.skipped = d.skipped;
+                      });
+              }};
+    c << Call{"impersonation history", {"/auth/impersonate/history/"}, Shape::List, {}, false,
+              false, "id", {}, [] {
+                  return outcomeOf<QList<ImpersonationEntry>>(ImpersonationService::history(),
+                                                              nothing<QList<ImpersonationEntry>>());
+              }};
+    c << Call{"managed users", {"/auth/users-management/"}, Shape::List, {}, true, true, "id",
+              [](const QJsonValue &id) {
+                  return QJsonObject{{"id", id}, {"username", "asha"}, {"email", "a@x.in"}};
+              },
+              [] {
+                  return outcomeOf<UserList>(UserManagementService().getUsers(),
+                                             [](const UserList &l, Outcome &o) {
+                                                 for (const UserManagementModel &u : l.users)
+                                                     o.ids << QString::number(u.id);
+                                                 o.skipped = l.skipped;
+                                             });
+              }};
+    c << Call{"managed user", {"/auth/users-management/5/"}, Shape::Object, {}, false, false, "id",
+              [](const QJsonValue &id) {
+                  return QJsonObject{{"user", QJsonObject{{"id", id}}},
+                                     {"dropdowns", QJsonObject{}}};
+              },
+              [] {
+                  return outcomeOf<QJsonObject>(UserManagementService().getUserDetails(5),
+                                                nothing<QJsonObject>());
+              }};
+    // The team keeps every object by its own rule; its list form leaves out unreadable ids.
+    c << Call{"team", {"/auth/team/"}, Shape::List, {}, false, true, "id", {}, [] {
+                  return outcomeOf<QList<QJsonObject>>(UserService::fetchTeam(), objectIds());
+              }};
+    c << Call{"team list", {"/auth/team/"}, Shape::List, {}, true, true, "id", {}, [] {
+                  return outcomeOf<json::ListResult<QJsonObject>>(
+                      UserService::fetchTeamList(),
+                      [](const json::ListResult<QJsonObject> &r, Outcome &o) {
+                          for (const QJsonObject &m : r.items)
+                              o.ids << idText(m.value(QStringLiteral("id")));
+                          o.skipped = r.skipped;
+                      });
+              }};
+    const auto handedOn = [](const json::ListResult<QJsonObject> &r, Outcome &o) {
+        for (const QJsonObject &m : r.items)
+            o.ids << idText(m.value(QStringLiteral("id")));
+    };
+    c << Call{"e-mail requests", {"/auth/email/requests/"}, Shape::List, {}, false, true, "id", {},
+              [handedOn] {
+                  return outcomeOf<json::ListResult<QJsonObject>>(AccountService::listEmailRequests(),
+                                                                  handedOn);
+              }};
+    c << Call{"e-mail logins", {"/auth/email/manage/"}, Shape::List, {}, false, true, "id", {},
+              [handedOn] {
+                  return outcomeOf<json::ListResult<QJsonObject>>(AccountService::listEmailManage(),
+                                                                  handedOn);
+              }};
+    c << Call{"my CRM roles", {"/auth/my-crm-roles/"}, Shape::Object, {}, false, false, "id", {},
+              [] {
+                  return outcomeOf<QJsonObject>(RoleService::fetchMyCrmRoles(),
+                                                nothing<QJsonObject>());
+              }};
+    c << Call{"portal roles", {"/auth/roles/"}, Shape::List, {}, false, true, "id", {}, [] {
+                  return outcomeOf<QJsonArray>(RoleService::fetchRoles("CRM"), arrayIds());
+              }};
+    c << Call{"permission catalogue", {"/auth/permissions/"}, Shape::List, {}, false, true, "id",
+              {}, [] {
+                  return outcomeOf<QJsonArray>(RoleService::fetchPermissions("CRM"), arrayIds());
+              }};
+    c << Call{"scope models", {"/auth/scope-models/"}, Shape::List, {}, false, true, "id", {}, [] {
+                  return outcomeOf<QJsonArray>(RoleService::fetchScopeModels(), arrayIds());
+              }};
+    c << Call{"role data scopes", {"/auth/roles/5/data-scopes/"}, Shape::List, {}, false, true,
+              "id", {}, [] {
+                  return outcomeOf<QJsonArray>(RoleService::fetchRoleDataScopes(5), arrayIds());
+              }};
+
     c << Call{"bot flow", {"/whatsapp/bot/flows/5/"}, Shape::Object, {}, false, false, "id",
               [](const QJsonValue &id) {
                   return QJsonObject{{"id", id}, {"name", "Welcome"}, {"steps", QJsonArray{}}};
@@ -1893,6 +2006,14 @@ QList<QPair<QString, IdAction>> idActions()
         {"status update fetch", [](qint64 id) { return returned(StatusUpdateService::fetch(id)); }},
         {"status update deal",
          [](qint64 id) { return returned(StatusUpdateService::fetchDeal(id, "D-5")); }},
+        // Users and sign-in
+        {"organisation people",
+         [](qint64 id) { return returned(CreateUserService::fetchOrganisationUsers(id)); }},
+        {"managed user details",
+         [](qint64 id) { return returned(UserManagementService().getUserDetails(id)); }},
+        {"role data scopes", [](qint64 id) { return returned(RoleService::fetchRoleDataScopes(id)); }},
+        {"approve e-mail request",
+         [](qint64 id) { return returned(AccountService::approveEmailRequest(id)); }},
         {"org fetchRolePermissionCodes",
          [](qint64 id) { return returned(HierarchyService::fetchRolePermissionCodes(id, "CRM")); }},
     };
