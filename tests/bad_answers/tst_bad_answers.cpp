@@ -1339,6 +1339,16 @@ QList<Call> calls()
                                                          o.ids << QString::number(r.id.value_or(0));
                                                  });
               }};
+    // Never throws: a failed check says so in its result.
+    c << Call{"whatsapp feature keys", {"/whatsapp/features/mine/"}, Shape::Object, {}, false,
+              false, "id",
+              [](const QJsonValue &) {
+                  return QJsonObject{{"features", QJsonArray{QJsonObject{{"key", "core_media_send"}}}}};
+              },
+              [] {
+                  const WaFeatureKeys keys = await(WhatsAppInboxService::myFeatureKeys());
+                  return Outcome{!keys.failed, keys.error, {}, -1};
+              }};
     c << Call{"whatsapp ad sources", {"/whatsapp/ads/"}, Shape::Object, {}, false, false, "id", {},
               [] {
                   return outcomeOf<QJsonObject>(WaAutomationService::adSources(30),
@@ -1625,6 +1635,14 @@ QList<Call> calls()
     c << Call{"scope models", {"/auth/scope-models/"}, Shape::List, {}, false, true, "id", {}, [] {
                   return outcomeOf<QJsonArray>(RoleService::fetchScopeModels(), arrayIds());
               }};
+    Call scopeFields{"scope fields", {"/auth/scope-fields/"}, Shape::ListUnder, "fields", false,
+                     true, "id", {}, [] {
+                         return outcomeOf<QStringList>(
+                             RoleService::fetchScopeFields(QStringLiteral("lead")),
+                             [](const QStringList &l, Outcome &o) { o.ids = l; });
+                     }};
+    scopeFields.texts = true;
+    c << scopeFields;
     c << Call{"role data scopes", {"/auth/roles/5/data-scopes/"}, Shape::List, {}, false, true,
               "id", {}, [] {
                   return outcomeOf<QJsonArray>(RoleService::fetchRoleDataScopes(5), arrayIds());

@@ -132,12 +132,12 @@ QCoro::Task<QStringList> RoleService::fetchScopeFields(QString modelKey)
     const QString prefix = QStringLiteral("Failed to load scope fields: ");
     if (!r.isSuccess())
         throwRoleAccessRefusal(prefix, r);
+    // A field path that is not text is left out; the others can still be chosen.
     QStringList fields;
     for (const QJsonValue &v :
          json::parseObject(r.body).value(QStringLiteral("fields")).toArray()) {
-        if (!v.isString())
-            throw AppError(prefix + QStringLiteral("a field is not text"), r.status);
-        fields.append(v.toString());
+        if (v.isString())
+            fields.append(v.toString());
     }
     co_return fields;
 }
