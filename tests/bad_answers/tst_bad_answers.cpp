@@ -9,11 +9,16 @@
 
 #include "core/app_error.h"
 #include "core/json.h"
+#include "features/access/services/associate_credential_service.h"
+#include "features/auth/services/account_service.h"
+#include "features/auth/services/role_service.h"
 #include "features/campaigns/services/target_service.h"
 #include "features/crm_client/services/client_service.h"
 #include "features/crm_client/services/crm_service.h"
+#include "features/deals/services/deal_reversal_service.h"
 #include "features/employees/services/login_access_service.h"
 #include "features/hrms_client/services/hrms_service.h"
+#include "features/iepf/services/iepf_service.h"
 #include "features/lead_followups/services/call_recording_service.h"
 #include "features/lead_followups/services/email_template_service.h"
 #include "features/lead_followups/services/mail_service.h"
@@ -24,41 +29,36 @@
 #include "features/lead_meetings/services/meetings_dashboard_service.h"
 #include "features/leads/models/campaign_detail.h"
 #include "features/leads/models/campaign_people.h"
+#include "features/leads/models/lead_ai_insights.h"
 #include "features/leads/services/campaign_service.h"
+#include "features/leads/services/lead_ai_service.h"
 #include "features/leads/services/leads_service.h"
 #include "features/leads/services/product_catalog_service.h"
 #include "features/leads/services/recovery_service.h"
 #include "features/lms_dashboards/services/broadcast_service.h"
 #include "features/lms_dashboards/services/dashboard_calendar_service.h"
 #include "features/lms_dashboards/services/dashboard_service.h"
+#include "features/masters/products/product_service.h"
 #include "features/masters/vendor/vendor_service.h"
 #include "features/meetings/services/crm_meetings_service.h"
 #include "features/org/services/hierarchy_service.h"
 #include "features/org/services/org_service.h"
+#include "features/payments/models/reversal_impact.h"
 #include "features/payments/services/payment_admin_service.h"
+#include "features/payments/services/payment_reversal_service.h"
 #include "features/payments/services/payment_service.h"
 #include "features/recovery/services/physical_share_sale_service.h"
-#include "features/access/services/associate_credential_service.h"
-#include "features/deals/services/deal_reversal_service.h"
-#include "features/iepf/services/iepf_service.h"
-#include "features/leads/models/lead_ai_insights.h"
-#include "features/leads/services/lead_ai_service.h"
-#include "features/masters/products/product_service.h"
-#include "features/payments/models/reversal_impact.h"
-#include "features/payments/services/payment_reversal_service.h"
 #include "features/recovery_tracking/services/attach_documents_service.h"
 #include "features/recovery_tracking/services/courier_entry_service.h"
 #include "features/recovery_tracking/services/sign_up_list_service.h"
 #include "features/recovery_tracking/services/status_update_service.h"
-#include "features/auth/services/account_service.h"
-#include "features/auth/services/role_service.h"
 #include "features/shell/services/menu_service.h"
+#include "features/tasks/forms/forms_service.h"
+#include "features/tasks/tasks/task_service.h"
 #include "features/users/services/create_user_service.h"
 #include "features/users/services/impersonation_service.h"
 #include "features/users/services/user_management_service.h"
 #include "features/users/services/user_service.h"
-#include "features/tasks/forms/forms_service.h"
-#include "features/tasks/tasks/task_service.h"
 #include "features/wa_bots/services/bot_flow_service.h"
 #include "features/wa_broadcasts/services/broadcast_service.h"
 #include "features/wa_control/services/whatsapp_control_service.h"
@@ -106,7 +106,7 @@ struct Call
     QString idKey = QStringLiteral("id");
     std::function<QJsonObject(const QJsonValue &id)> item; // a good item (none: id and name)
     std::function<Outcome()> run;
-    bool texts = false; // lists: the items are texts, not objects
+    bool texts = false;        // lists: the items are texts, not objects
     bool noListIsNone = false; // an answer that is no list reads as an empty list by its rule
 };
 
@@ -1132,8 +1132,9 @@ QList<Call> calls()
     const auto meetingsObject = [&c](const QString &name, const QString &route, auto run,
                                      std::function<QJsonObject(const QJsonValue &)> item = {}) {
         using T = std::decay_t<decltype(await(run()))>;
-        c << Call{name, {route}, Shape::Object, {}, false, false, "id", item,
-                  [run] { return outcomeOf<T>(run(), nothing<T>()); }};
+        c << Call{name, {route}, Shape::Object,
+                  {},   false,   false,
+                  "id", item,    [run] { return outcomeOf<T>(run(), nothing<T>()); }};
     };
     using M = CrmMeetingsService;
     meetingsObject("CRM meeting page", "/crm/meetings/",
@@ -1151,7 +1152,9 @@ QList<Call> calls()
                    [] { return M::fetchEmployeeOptions(); });
     meetingsObject(
         "meeting campaign", "/crm/meeting-campaigns/5/", [] { return M::fetchCampaign(5); },
-        [](const QJsonValue &id) { return QJsonObject{{"id", id}, {"name", "Q4 visits"}}; });
+        [](const QJsonValue &id) {
+            return QJsonObject{{"id", id}, {"name", "Q4 visits"}};
+        });
     meetingsObject("campaign party counts", "/crm/meetings-followups/directory/campaigns/",
                    [] { return M::fetchCampaignPartyCounts(std::nullopt, {}); });
     meetingsObject("party directory", "/crm/meetings-followups/directory/",
@@ -1170,20 +1173,27 @@ QList<Call> calls()
     meetingsObject(
         "party contact", "/crm/parties/client/3/contact/",
         [] { return M::fetchPartyContact(QStringLiteral("client"), 3, QStringLiteral("mobile")); },
-        [](const QJsonValue &) { return QJsonObject{{"mobile", "+91 98765 43210"}}; });
+        [](const QJsonValue &) {
+            return QJsonObject{{"mobile", "+91 98765 43210"}};
+        });
     meetingsObject("contact view report", "/crm/reports/contact-views/",
                    [] { return M::fetchContactViewReport(CrmContactViewQuery{}); });
-    c << Call{"contact view log", {"/crm/reports/contact-views/log/"}, Shape::ListUnder, "views",
-              false, false, "id",
-              [](const QJsonValue &) {
-                  return QJsonObject{{"field", "mobile"},
-                                     {"viewed_at", "2026-12-28T10:30:00+05:30"}};
-              },
-              [] {
-                  return outcomeOf<QList<CrmContactViewTap>>(
-                      M::fetchContactViewLog(CrmContactViewLogQuery{}),
-                      nothing<QList<CrmContactViewTap>>());
-              }};
+    c << Call{
+        "contact view log",
+        {"/crm/reports/contact-views/log/"},
+        Shape::ListUnder,
+        "views",
+        false,
+        false,
+        "id",
+        [](const QJsonValue &) {
+            return QJsonObject{{"field", "mobile"}, {"viewed_at", "2026-12-28T10:30:00+05:30"}};
+        },
+        [] {
+            return outcomeOf<QList<CrmContactViewTap>>(
+                M::fetchContactViewLog(CrmContactViewLogQuery{}),
+                nothing<QList<CrmContactViewTap>>());
+        }};
     meetingsObject("meetings briefing", "/crm/meetings-followups/ai-briefing/",
                    [] { return M::fetchBriefing(false); });
     meetingsObject("meetings report preview", "/crm/meetings-followups/report/",
@@ -1193,9 +1203,8 @@ QList<Call> calls()
     const auto textList = [&c](const QString &name, const QString &route,
                                std::function<QCoro::Task<QStringList>()> run) {
         Call t{name, {route}, Shape::List, {}, false, true, "id", {}, [run] {
-                   return outcomeOf<QStringList>(run(), [](const QStringList &l, Outcome &o) {
-                       o.ids = l;
-                   });
+                   return outcomeOf<QStringList>(
+                       run(), [](const QStringList &l, Outcome &o) { o.ids = l; });
                }};
         t.texts = true;
         c << t;
@@ -1207,39 +1216,81 @@ QList<Call> calls()
              [] { return VendorService::fetchDistricts(QStringLiteral("Kerala")); });
     textList("pincodes", "/crm/geo/pincodes/",
              [] { return VendorService::fetchPincodes(QStringLiteral("Kochi")); });
-    c << Call{"IFSC look-up", {"/crm/banks/ifsc/"}, Shape::Object, {}, false, false, "id",
-              [](const QJsonValue &) { return QJsonObject{{"ifsc", "SBIN0000001"}}; }, [] {
+    c << Call{"IFSC look-up",
+              {"/crm/banks/ifsc/"},
+              Shape::Object,
+              {},
+              false,
+              false,
+              "id",
+              [](const QJsonValue &) {
+                  return QJsonObject{{"ifsc", "SBIN0000001"}};
+              },
+              [] {
                   return outcomeOf<QString>(
                       VendorService::fetchIFSC(QStringLiteral("SBI"), QStringLiteral("Kochi")),
                       nothing<QString>());
               }};
 
     // ---- Single reads of covered services
-    c << Call{"task detail", {"/tasks/tasks/5/"}, Shape::Object, {}, false, false, "id",
-              [](const QJsonValue &id) {
-                  return QJsonObject{{"id", id}, {"title", "Call the registrar"},
-                                     {"status", "PENDING"}};
-              },
-              [] { return outcomeOf<TaskItem>(TaskService::detail(5), nothing<TaskItem>()); }};
-    c << Call{"form template", {"/forms/templates/leave/"}, Shape::Object, {}, false, false, "id",
+    c << Call{
+        "task detail",
+        {"/tasks/tasks/5/"},
+        Shape::Object,
+        {},
+        false,
+        false,
+        "id",
+        [](const QJsonValue &id) {
+            return QJsonObject{{"id", id}, {"title", "Call the registrar"}, {"status", "PENDING"}};
+        },
+        [] { return outcomeOf<TaskItem>(TaskService::detail(5), nothing<TaskItem>()); }};
+    c << Call{"form template",
+              {"/forms/templates/leave/"},
+              Shape::Object,
+              {},
+              false,
+              false,
+              "id",
               [](const QJsonValue &id) {
                   return QJsonObject{{"id", id}, {"slug", "leave"}, {"name", "Leave"}};
               },
               [] {
-                  return outcomeOf<FormTemplate>(FormsService::fetchTemplate(QStringLiteral("leave")),
-                                                 nothing<FormTemplate>());
+                  return outcomeOf<FormTemplate>(
+                      FormsService::fetchTemplate(QStringLiteral("leave")),
+                      nothing<FormTemplate>());
               }};
-    c << Call{"form submission", {"/forms/submissions/5/"}, Shape::Object, {}, false, false, "id",
-              {}, [] {
+    c << Call{"form submission",
+              {"/forms/submissions/5/"},
+              Shape::Object,
+              {},
+              false,
+              false,
+              "id",
+              {},
+              [] {
                   return outcomeOf<FormSubmission>(FormsService::fetchSubmission(5),
                                                    nothing<FormSubmission>());
               }};
-    c << Call{"closed campaign detail", {"/leads/campaigns/5/"}, Shape::Object, {}, false, false,
-              "id", {}, [] {
+    c << Call{"closed campaign detail",
+              {"/leads/campaigns/5/"},
+              Shape::Object,
+              {},
+              false,
+              false,
+              "id",
+              {},
+              [] {
                   return outcomeOf<CampaignDetail>(CampaignService::fetchDetail(5, true),
                                                    nothing<CampaignDetail>());
               }};
-    c << Call{"role permission codes", {"/auth/roles/"}, Shape::List, {}, false, false, "id",
+    c << Call{"role permission codes",
+              {"/auth/roles/"},
+              Shape::List,
+              {},
+              false,
+              false,
+              "id",
               [](const QJsonValue &id) {
                   return QJsonObject{{"id", id}, {"permissions", QJsonArray{"leads.view"}}};
               },
@@ -1248,38 +1299,71 @@ QList<Call> calls()
                       HierarchyService::fetchRolePermissionCodes(1, QStringLiteral("CRM")),
                       nothing<QStringList>());
               }};
-    c << Call{"client count", {"/crm/clients/", "/crm/associate-clients/"}, Shape::Object, {},
-              false, false, "id", {}, [] {
-                  return outcomeOf<qint64>(ClientService::fetchClientCount(), nothing<qint64>());
-              }};
-    c << Call{"pending payable total", {"/crm/reports/pending-payable/total/"}, Shape::Object, {},
-              false, false, "id", {}, [] { return crmOutcome(CRM::fetchPendingPayableTotal()); }};
-    c << Call{"pending receivable total", {"/crm/reports/pending-receivable/total/"},
-              Shape::Object, {}, false, false, "id", {},
+    c << Call{
+        "client count",
+        {"/crm/clients/", "/crm/associate-clients/"},
+        Shape::Object,
+        {},
+        false,
+        false,
+        "id",
+        {},
+        [] { return outcomeOf<qint64>(ClientService::fetchClientCount(), nothing<qint64>()); }};
+    c << Call{"pending payable total",
+              {"/crm/reports/pending-payable/total/"},
+              Shape::Object,
+              {},
+              false,
+              false,
+              "id",
+              {},
+              [] { return crmOutcome(CRM::fetchPendingPayableTotal()); }};
+    c << Call{"pending receivable total",
+              {"/crm/reports/pending-receivable/total/"},
+              Shape::Object,
+              {},
+              false,
+              false,
+              "id",
+              {},
               [] { return crmOutcome(CRM::fetchPendingReceivableTotal()); }};
     // Counts every entry of the list, a malformed one included.
-    c << Call{"vendor count", {"/crm/crm-vendors/"}, Shape::List, {}, false, false, "id", {},
-              [] { return crmOutcome(CRM::fetchVendorCount()); }};
+    c << Call{"vendor count", {"/crm/crm-vendors/"}, Shape::List, {}, false, false, "id", {}, [] {
+                  return crmOutcome(CRM::fetchVendorCount());
+              }};
 
     // ---- WhatsApp: templates, inbox, automation, quick texts and bot flows
     // A template without a whole-number id fails the whole answer by the template's own rule;
     // a rule or a flow whose id is of the wrong kind fails its read the same way, while an
     // entry that is no object is skipped.
-    c << Call{"meta templates", {"/whatsapp/meta-templates/"}, Shape::ListUnder, "templates",
-              true, false, "id",
+    c << Call{"meta templates",
+              {"/whatsapp/meta-templates/"},
+              Shape::ListUnder,
+              "templates",
+              true,
+              false,
+              "id",
               [](const QJsonValue &id) {
-                  return QJsonObject{{"id", id}, {"name", "welcome"}, {"language", "en"},
-                                     {"body", "Hello {{1}}"}, {"status", "APPROVED"}};
+                  return QJsonObject{{"id", id},
+                                     {"name", "welcome"},
+                                     {"language", "en"},
+                                     {"body", "Hello {{1}}"},
+                                     {"status", "APPROVED"}};
               },
               [] {
-                  return outcomeOf<MetaTemplateList>(
-                      MetaTemplateService::list(), [](const MetaTemplateList &l, Outcome &o) {
-                          for (const MetaTemplate &t : l.templates)
-                              o.ids << QString::number(t.id);
-                      });
+                  return outcomeOf<MetaTemplateList>(MetaTemplateService::list(),
+                                                     [](const MetaTemplateList &l, Outcome &o) {
+                                                         for (const MetaTemplate &t : l.templates)
+                                                             o.ids << QString::number(t.id);
+                                                     });
               }};
-    c << Call{"whatsapp inbox", {"/whatsapp/inbox/"}, Shape::ListUnder, "conversations", false,
-              true, "phone",
+    c << Call{"whatsapp inbox",
+              {"/whatsapp/inbox/"},
+              Shape::ListUnder,
+              "conversations",
+              false,
+              true,
+              "phone",
               [](const QJsonValue &id) {
                   return QJsonObject{{"phone", idText(id)}, {"display_name", "Asha"}};
               },
@@ -1291,11 +1375,16 @@ QList<Call> calls()
                                                 o.skipped = in.skipped;
                                             });
               }};
-    c << Call{"whatsapp thread", {"/whatsapp/thread/"}, Shape::ListUnder, "messages", true, true,
+    c << Call{"whatsapp thread",
+              {"/whatsapp/thread/"},
+              Shape::ListUnder,
+              "messages",
+              true,
+              true,
               "id",
               [](const QJsonValue &id) {
-                  return QJsonObject{{"id", id}, {"direction", "IN"}, {"message", "Hello"},
-                                     {"status", "READ"}};
+                  return QJsonObject{
+                      {"id", id}, {"direction", "IN"}, {"message", "Hello"}, {"status", "READ"}};
               },
               [] {
                   return outcomeOf<WaThread>(
@@ -1305,8 +1394,13 @@ QList<Call> calls()
                               o.ids << QString::number(m.id);
                       });
               }};
-    c << Call{"whatsapp assignable users", {"/whatsapp/assignable-users/"}, Shape::ListUnder,
-              "users", true, true, "id",
+    c << Call{"whatsapp assignable users",
+              {"/whatsapp/assignable-users/"},
+              Shape::ListUnder,
+              "users",
+              true,
+              true,
+              "id",
               [](const QJsonValue &id) {
                   return QJsonObject{{"id", id}, {"username", "asha"}, {"name", "Asha"}};
               },
@@ -1318,7 +1412,13 @@ QList<Call> calls()
                                                      o.skipped = a.usersSkipped;
                                                  });
               }};
-    c << Call{"whatsapp team users", {"/whatsapp/assignable-users/"}, Shape::ListUnder, "users", true, true, "id",
+    c << Call{"whatsapp team users",
+              {"/whatsapp/assignable-users/"},
+              Shape::ListUnder,
+              "users",
+              true,
+              true,
+              "id",
               [](const QJsonValue &id) {
                   return QJsonObject{{"id", id}, {"username", "asha"}, {"name", "Asha"}};
               },
@@ -1326,11 +1426,16 @@ QList<Call> calls()
                   return outcomeOf<QList<WaAssignee>>(WhatsAppInboxService::fetchUsersUnderTl(3),
                                                       recordIds<WaAssignee>());
               }};
-    c << Call{"whatsapp auto-replies", {"/whatsapp/auto-replies/"}, Shape::ListUnder, "rules",
-              false, true, "id",
+    c << Call{"whatsapp auto-replies",
+              {"/whatsapp/auto-replies/"},
+              Shape::ListUnder,
+              "rules",
+              false,
+              true,
+              "id",
               [](const QJsonValue &id) {
-                  return QJsonObject{{"id", id}, {"name", "Hours"}, {"keywords", "open"},
-                                     {"reply", "9 to 6"}};
+                  return QJsonObject{
+                      {"id", id}, {"name", "Hours"}, {"keywords", "open"}, {"reply", "9 to 6"}};
               },
               [] {
                   return outcomeOf<WaAutomation>(WaAutomationService::automation(),
@@ -1340,26 +1445,45 @@ QList<Call> calls()
                                                  });
               }};
     // Never throws: a failed check says so in its result.
-    c << Call{"whatsapp feature keys", {"/whatsapp/features/mine/"}, Shape::Object, {}, false,
-              false, "id",
-              [](const QJsonValue &) {
-                  return QJsonObject{{"features", QJsonArray{QJsonObject{{"key", "core_media_send"}}}}};
-              },
+    c << Call{
+        "whatsapp feature keys",
+        {"/whatsapp/features/mine/"},
+        Shape::Object,
+        {},
+        false,
+        false,
+        "id",
+        [](const QJsonValue &) {
+            return QJsonObject{{"features", QJsonArray{QJsonObject{{"key", "core_media_send"}}}}};
+        },
+        [] {
+            const WaFeatureKeys keys = await(WhatsAppInboxService::myFeatureKeys());
+            return Outcome{!keys.failed, keys.error, {}, -1};
+        }};
+    c << Call{
+        "whatsapp ad sources", {"/whatsapp/ads/"}, Shape::Object, {}, false, false, "id", {}, [] {
+            return outcomeOf<QJsonObject>(WaAutomationService::adSources(30),
+                                          nothing<QJsonObject>());
+        }};
+    c << Call{"whatsapp insights",
+              {"/whatsapp/insights/"},
+              Shape::Object,
+              {},
+              false,
+              false,
+              "id",
+              {},
               [] {
-                  const WaFeatureKeys keys = await(WhatsAppInboxService::myFeatureKeys());
-                  return Outcome{!keys.failed, keys.error, {}, -1};
-              }};
-    c << Call{"whatsapp ad sources", {"/whatsapp/ads/"}, Shape::Object, {}, false, false, "id", {},
-              [] {
-                  return outcomeOf<QJsonObject>(WaAutomationService::adSources(30),
-                                                nothing<QJsonObject>());
-              }};
-    c << Call{"whatsapp insights", {"/whatsapp/insights/"}, Shape::Object, {}, false, false, "id",
-              {}, [] {
                   return outcomeOf<QJsonObject>(WaAutomationService::insights(30),
                                                 nothing<QJsonObject>());
               }};
-    c << Call{"whatsapp quick texts", {"/whatsapp-templates/"}, Shape::List, {}, true, true, "id",
+    c << Call{"whatsapp quick texts",
+              {"/whatsapp-templates/"},
+              Shape::List,
+              {},
+              true,
+              true,
+              "id",
               [](const QJsonValue &id) {
                   return QJsonObject{{"id", id}, {"name", "Hi"}, {"content", "Hello {{name}}"}};
               },
@@ -1368,7 +1492,13 @@ QList<Call> calls()
                       [](int *skipped) { return WhatsAppTemplateService::fetch(skipped); },
                       recordIds<WhatsAppTemplate>());
               }};
-    c << Call{"bot flows", {"/whatsapp/bot/flows/"}, Shape::ListUnder, "flows", false, true, "id",
+    c << Call{"bot flows",
+              {"/whatsapp/bot/flows/"},
+              Shape::ListUnder,
+              "flows",
+              false,
+              true,
+              "id",
               [](const QJsonValue &id) {
                   return QJsonObject{{"id", id}, {"name", "Welcome"}, {"steps", QJsonArray{}}};
               },
@@ -1383,14 +1513,18 @@ QList<Call> calls()
     using PS = PhysicalShareSaleService;
     const auto saleObject = [&c](const QString &name, const QString &route,
                                  std::function<QCoro::Task<QJsonObject>()> run) {
-        c << Call{name, {route}, Shape::Object, {}, false, false, "id", {},
-                  [run] { return outcomeOf<QJsonObject>(run(), nothing<QJsonObject>()); }};
+        c << Call{
+            name, {route}, Shape::Object,
+            {},   false,   false,
+            "id", {},      [run] { return outcomeOf<QJsonObject>(run(), nothing<QJsonObject>()); }};
     };
     const auto saleList = [&c](const QString &name, const QString &route,
                                std::function<QCoro::Task<QList<QJsonObject>>()> run,
                                bool records = true) {
-        c << Call{name, {route}, Shape::List, {}, records, true, "id", {},
-                  [run] { return outcomeOf<QList<QJsonObject>>(run(), objectIds()); }};
+        c << Call{
+            name, {route}, Shape::List,
+            {},   records, true,
+            "id", {},      [run] { return outcomeOf<QList<QJsonObject>>(run(), objectIds()); }};
     };
     const QString sales = QStringLiteral("/crm/physical-share-sales/");
     saleObject("share sale options", sales + "options/", [] { return PS::fetchOptions(); });
@@ -1414,10 +1548,10 @@ QList<Call> calls()
     saleObject("share sale approval options", sales + "approval-options/",
                [] { return PS::fetchApprovalOptions(); });
     // An approvers answer that is no list reads as none by its own rule.
-    Call approvers{"share sale approvers", {sales + "approvers/"}, Shape::List, {}, true, true,
-                   "id", {}, [] {
-                       return outcomeOf<QList<QJsonObject>>(PS::fetchApprovers(), objectIds());
-                   }};
+    Call approvers{
+        "share sale approvers", {sales + "approvers/"}, Shape::List, {}, true, true, "id", {}, [] {
+            return outcomeOf<QList<QJsonObject>>(PS::fetchApprovers(), objectIds());
+        }};
     approvers.noListIsNone = true;
     c << approvers;
     const auto approvals = [&c](const QString &name, const QString &route,
@@ -1449,39 +1583,87 @@ QList<Call> calls()
               }};
 
     // ---- Reversal previews, IEPF, products, associate logins, the menu and the lead briefing
-    c << Call{"payment reversal preview", {"/crm/payments/5/reverse/preview/"}, Shape::Object, {},
-              false, false, "id", {}, [] {
+    c << Call{"payment reversal preview",
+              {"/crm/payments/5/reverse/preview/"},
+              Shape::Object,
+              {},
+              false,
+              false,
+              "id",
+              {},
+              [] {
                   return outcomeOf<ReversalImpact>(PaymentReversalService::preview(5),
                                                    nothing<ReversalImpact>());
               }};
-    c << Call{"sale reversal preview", {"/crm/share-sales/5/reverse/preview/"}, Shape::Object, {},
-              false, false, "id", {}, [] {
+    c << Call{"sale reversal preview",
+              {"/crm/share-sales/5/reverse/preview/"},
+              Shape::Object,
+              {},
+              false,
+              false,
+              "id",
+              {},
+              [] {
                   return outcomeOf<DealReversalImpact>(DealReversalService::preview(5, "SALE"),
                                                        nothing<DealReversalImpact>());
               }};
-    c << Call{"purchase reversal preview", {"/crm/share-purchases/5/reverse/preview/"},
-              Shape::Object, {}, false, false, "id", {}, [] {
+    c << Call{"purchase reversal preview",
+              {"/crm/share-purchases/5/reverse/preview/"},
+              Shape::Object,
+              {},
+              false,
+              false,
+              "id",
+              {},
+              [] {
                   return outcomeOf<DealReversalImpact>(DealReversalService::preview(5, "PURCHASE"),
                                                        nothing<DealReversalImpact>());
               }};
     // A result that is no object fails the page by its own rule.
-    c << Call{"IEPF page", {"/brevanta-partner/list/"}, Shape::ListUnder, "results", false, false,
-              "id", {}, [] {
+    c << Call{"IEPF page",
+              {"/brevanta-partner/list/"},
+              Shape::ListUnder,
+              "results",
+              false,
+              false,
+              "id",
+              {},
+              [] {
                   return outcomeOf<IepfPage>(IepfService::fetchPage(IepfQuery{}, 1, {}),
                                              nothing<IepfPage>());
               }};
-    c << Call{"IEPF upload progress", {"/brevanta-partner/upload-progress/5/"}, Shape::Object, {},
-              false, false, "id",
-              [](const QJsonValue &) { return QJsonObject{{"status", "running"}}; }, [] {
+    c << Call{"IEPF upload progress",
+              {"/brevanta-partner/upload-progress/5/"},
+              Shape::Object,
+              {},
+              false,
+              false,
+              "id",
+              [](const QJsonValue &) {
+                  return QJsonObject{{"status", "running"}};
+              },
+              [] {
                   return outcomeOf<IepfProgress>(IepfService::progress(5, {}),
                                                  nothing<IepfProgress>());
               }};
-    c << Call{"products", {"/crm/products/"}, Shape::List, {}, true, true, "id",
-              [](const QJsonValue &id) {
-                  return QJsonObject{{"id", id}, {"isin", "INE000A01010"}, {"short_name", "ABC"}};
-              },
-              [] { return outcomeOf<QList<QVariantMap>>(ProductService::fetchProducts(), mapIds()); }};
-    c << Call{"associate credentials", {"/crm/associate-credentials/"}, Shape::List, {}, true, true,
+    c << Call{
+        "products",
+        {"/crm/products/"},
+        Shape::List,
+        {},
+        true,
+        true,
+        "id",
+        [](const QJsonValue &id) {
+            return QJsonObject{{"id", id}, {"isin", "INE000A01010"}, {"short_name", "ABC"}};
+        },
+        [] { return outcomeOf<QList<QVariantMap>>(ProductService::fetchProducts(), mapIds()); }};
+    c << Call{"associate credentials",
+              {"/crm/associate-credentials/"},
+              Shape::List,
+              {},
+              true,
+              true,
               "id",
               [](const QJsonValue &id) {
                   return QJsonObject{{"id", id}, {"ba_code", "BA1"}, {"name", "Asha"}};
@@ -1490,31 +1672,35 @@ QList<Call> calls()
                   return outcomeOf<QList<AssociateCredential>>(AssociateCredentialService::fetch(),
                                                                recordIds<AssociateCredential>());
               }};
-    c << Call{"menu", {"/auth/menu/"}, Shape::List, {}, false, true, "id", {},
-              [] { return outcomeOf<QJsonArray>(MenuService::fetchMenu(), arrayIds()); }};
-    c << Call{"lead briefing", {"/leads/ai/insights/"}, Shape::Object, {}, false, false, "id", {},
-              [] {
-                  return outcomeOf<LeadAiInsights>(LeadAiService::insights(),
-                                                   nothing<LeadAiInsights>());
+    c << Call{"menu", {"/auth/menu/"}, Shape::List, {}, false, true, "id", {}, [] {
+                  return outcomeOf<QJsonArray>(MenuService::fetchMenu(), arrayIds());
               }};
+    c << Call{
+        "lead briefing", {"/leads/ai/insights/"}, Shape::Object, {}, false, false, "id", {}, [] {
+            return outcomeOf<LeadAiInsights>(LeadAiService::insights(), nothing<LeadAiInsights>());
+        }};
 
     // ---- Recovery case tracking
     const auto trackingObject = [&c](const QString &name, const QString &route,
                                      std::function<QCoro::Task<QJsonObject>()> run) {
-        c << Call{name, {route}, Shape::Object, {}, false, false, "id", {},
-                  [run] { return outcomeOf<QJsonObject>(run(), nothing<QJsonObject>()); }};
+        c << Call{
+            name, {route}, Shape::Object,
+            {},   false,   false,
+            "id", {},      [run] { return outcomeOf<QJsonObject>(run(), nothing<QJsonObject>()); }};
     };
     const auto trackingList = [&c](const QString &name, const QString &route,
                                    std::function<QCoro::Task<QList<QJsonObject>>(int *)> run) {
-        c << Call{name, {route}, Shape::List, {}, true, true, "id", {},
-                  [run] { return countedOutcome<QJsonObject>(run, objectIds()); }};
+        c << Call{name, {route}, Shape::List,
+                  {},   true,    true,
+                  "id", {},      [run] { return countedOutcome<QJsonObject>(run, objectIds()); }};
     };
     const QString attachments = QStringLiteral("/crm/physical-share-attachments/");
     const QString couriers = QStringLiteral("/crm/physical-share-couriers/");
     const QString statuses = QStringLiteral("/crm/physical-share-status-updates/");
     trackingObject("attachment options", attachments + "options/",
                    [] { return AttachDocumentsService::fetchOptions(); });
-    trackingObject("attachment", attachments + "5/", [] { return AttachDocumentsService::fetch(5); });
+    trackingObject("attachment", attachments + "5/",
+                   [] { return AttachDocumentsService::fetch(5); });
     trackingList("attachment report", attachments + "report/",
                  [](int *skipped) { return AttachDocumentsService::fetchReport(skipped); });
     trackingObject("courier options", couriers + "options/",
@@ -1534,7 +1720,13 @@ QList<Call> calls()
                  [](int *skipped) { return StatusUpdateService::fetchList(skipped); });
 
     // ---- Users and sign-in reads
-    c << Call{"reporting people", {"/auth/create-user/"}, Shape::Object, {}, false, false, "id",
+    c << Call{"reporting people",
+              {"/auth/create-user/"},
+              Shape::Object,
+              {},
+              false,
+              false,
+              "id",
               [](const QJsonValue &) {
                   return QJsonObject{{"me", 3}, {"people", QJsonArray{}}};
               },
@@ -1547,18 +1739,39 @@ QList<Call> calls()
                                                        objectIds());
               }};
     // The create-user screen leaves out and counts the entries without a readable id itself.
-    c << Call{"create-user organisations", {"/auth/organisations/"}, Shape::List, {}, false, true,
-              "id", {}, [] {
+    c << Call{"create-user organisations",
+              {"/auth/organisations/"},
+              Shape::List,
+              {},
+              false,
+              true,
+              "id",
+              {},
+              [] {
                   return outcomeOf<QList<QJsonObject>>(CreateUserService::fetchOrganisations(),
                                                        objectIds());
               }};
-    c << Call{"create-user organisation people", {"/auth/organisations/5/"}, Shape::ListUnder,
-              "users", false, true, "id", {}, [] {
+    c << Call{"create-user organisation people",
+              {"/auth/organisations/5/"},
+              Shape::ListUnder,
+              "users",
+              false,
+              true,
+              "id",
+              {},
+              [] {
                   return outcomeOf<QJsonArray>(CreateUserService::fetchOrganisationUsers(5),
                                                arrayIds());
               }};
-    c << Call{"impersonation people", {"/auth/impersonate/users/"}, Shape::ListUnder, "users",
-              true, true, "id", {}, [] {
+    c << Call{"impersonation people",
+              {"/auth/impersonate/users/"},
+              Shape::ListUnder,
+              "users",
+              true,
+              true,
+              "id",
+              {},
+              [] {
                   return outcomeOf<ImpersonationDirectory>(
                       ImpersonationService::fetchUsers(),
                       [](const ImpersonationDirectory &d, Outcome &o) {
@@ -1567,12 +1780,25 @@ QList<Call> calls()
                           o.skipped = d.skipped;
                       });
               }};
-    c << Call{"impersonation history", {"/auth/impersonate/history/"}, Shape::List, {}, false,
-              false, "id", {}, [] {
+    c << Call{"impersonation history",
+              {"/auth/impersonate/history/"},
+              Shape::List,
+              {},
+              false,
+              false,
+              "id",
+              {},
+              [] {
                   return outcomeOf<QList<ImpersonationEntry>>(ImpersonationService::history(),
                                                               nothing<QList<ImpersonationEntry>>());
               }};
-    c << Call{"managed users", {"/auth/users-management/"}, Shape::List, {}, true, true, "id",
+    c << Call{"managed users",
+              {"/auth/users-management/"},
+              Shape::List,
+              {},
+              true,
+              true,
+              "id",
               [](const QJsonValue &id) {
                   return QJsonObject{{"id", id}, {"username", "asha"}, {"email", "a@x.in"}};
               },
@@ -1584,15 +1810,21 @@ QList<Call> calls()
                                                  o.skipped = l.skipped;
                                              });
               }};
-    c << Call{"managed user", {"/auth/users-management/5/"}, Shape::Object, {}, false, false, "id",
-              [](const QJsonValue &id) {
-                  return QJsonObject{{"user", QJsonObject{{"id", id}}},
-                                     {"dropdowns", QJsonObject{}}};
-              },
-              [] {
-                  return outcomeOf<QJsonObject>(UserManagementService().getUserDetails(5),
-                                                nothing<QJsonObject>());
-              }};
+    c << Call{
+        "managed user",
+        {"/auth/users-management/5/"},
+        Shape::Object,
+        {},
+        false,
+        false,
+        "id",
+        [](const QJsonValue &id) {
+            return QJsonObject{{"user", QJsonObject{{"id", id}}}, {"dropdowns", QJsonObject{}}};
+        },
+        [] {
+            return outcomeOf<QJsonObject>(UserManagementService().getUserDetails(5),
+                                          nothing<QJsonObject>());
+        }};
     // The team keeps every object by its own rule; its list form leaves out unreadable ids.
     c << Call{"team", {"/auth/team/"}, Shape::List, {}, false, true, "id", {}, [] {
                   return outcomeOf<QList<QJsonObject>>(UserService::fetchTeam(), objectIds());
@@ -1610,45 +1842,77 @@ QList<Call> calls()
         for (const QJsonObject &m : r.items)
             o.ids << idText(m.value(QStringLiteral("id")));
     };
-    c << Call{"e-mail requests", {"/auth/email/requests/"}, Shape::List, {}, false, true, "id", {},
+    c << Call{"e-mail requests",
+              {"/auth/email/requests/"},
+              Shape::List,
+              {},
+              false,
+              true,
+              "id",
+              {},
               [handedOn] {
-                  return outcomeOf<json::ListResult<QJsonObject>>(AccountService::listEmailRequests(),
-                                                                  handedOn);
+                  return outcomeOf<json::ListResult<QJsonObject>>(
+                      AccountService::listEmailRequests(), handedOn);
               }};
-    c << Call{"e-mail logins", {"/auth/email/manage/"}, Shape::List, {}, false, true, "id", {},
+    c << Call{"e-mail logins",
+              {"/auth/email/manage/"},
+              Shape::List,
+              {},
+              false,
+              true,
+              "id",
+              {},
               [handedOn] {
                   return outcomeOf<json::ListResult<QJsonObject>>(AccountService::listEmailManage(),
                                                                   handedOn);
               }};
-    c << Call{"my CRM roles", {"/auth/my-crm-roles/"}, Shape::Object, {}, false, false, "id", {},
-              [] {
-                  return outcomeOf<QJsonObject>(RoleService::fetchMyCrmRoles(),
-                                                nothing<QJsonObject>());
-              }};
+    c << Call{
+        "my CRM roles", {"/auth/my-crm-roles/"}, Shape::Object, {}, false, false, "id", {}, [] {
+            return outcomeOf<QJsonObject>(RoleService::fetchMyCrmRoles(), nothing<QJsonObject>());
+        }};
     c << Call{"portal roles", {"/auth/roles/"}, Shape::List, {}, false, true, "id", {}, [] {
                   return outcomeOf<QJsonArray>(RoleService::fetchRoles("CRM"), arrayIds());
               }};
-    c << Call{"permission catalogue", {"/auth/permissions/"}, Shape::List, {}, false, true, "id",
-              {}, [] {
-                  return outcomeOf<QJsonArray>(RoleService::fetchPermissions("CRM"), arrayIds());
-              }};
+    c << Call{
+        "permission catalogue", {"/auth/permissions/"}, Shape::List, {}, false, true, "id", {}, [] {
+            return outcomeOf<QJsonArray>(RoleService::fetchPermissions("CRM"), arrayIds());
+        }};
     c << Call{"scope models", {"/auth/scope-models/"}, Shape::List, {}, false, true, "id", {}, [] {
                   return outcomeOf<QJsonArray>(RoleService::fetchScopeModels(), arrayIds());
               }};
-    Call scopeFields{"scope fields", {"/auth/scope-fields/"}, Shape::ListUnder, "fields", false,
-                     true, "id", {}, [] {
+    Call scopeFields{"scope fields",
+                     {"/auth/scope-fields/"},
+                     Shape::ListUnder,
+                     "fields",
+                     false,
+                     true,
+                     "id",
+                     {},
+                     [] {
                          return outcomeOf<QStringList>(
                              RoleService::fetchScopeFields(QStringLiteral("lead")),
                              [](const QStringList &l, Outcome &o) { o.ids = l; });
                      }};
     scopeFields.texts = true;
     c << scopeFields;
-    c << Call{"role data scopes", {"/auth/roles/5/data-scopes/"}, Shape::List, {}, false, true,
-              "id", {}, [] {
-                  return outcomeOf<QJsonArray>(RoleService::fetchRoleDataScopes(5), arrayIds());
-              }};
+    c << Call{
+        "role data scopes",
+        {"/auth/roles/5/data-scopes/"},
+        Shape::List,
+        {},
+        false,
+        true,
+        "id",
+        {},
+        [] { return outcomeOf<QJsonArray>(RoleService::fetchRoleDataScopes(5), arrayIds()); }};
 
-    c << Call{"bot flow", {"/whatsapp/bot/flows/5/"}, Shape::Object, {}, false, false, "id",
+    c << Call{"bot flow",
+              {"/whatsapp/bot/flows/5/"},
+              Shape::Object,
+              {},
+              false,
+              false,
+              "id",
               [](const QJsonValue &id) {
                   return QJsonObject{{"id", id}, {"name", "Welcome"}, {"steps", QJsonArray{}}};
               },
@@ -1911,7 +2175,8 @@ QList<QPair<QString, IdAction>> idActions()
          [](qint64 id) { return returned(CrmMeetingsService::setCampaignStatus(id, "PAUSED")); }},
         {"crm deleteCampaign",
          [](qint64 id) { return returned(CrmMeetingsService::deleteCampaign(id)); }},
-        {"crm fetchMeeting", [](qint64 id) { return returned(CrmMeetingsService::fetchMeeting(id)); }},
+        {"crm fetchMeeting",
+         [](qint64 id) { return returned(CrmMeetingsService::fetchMeeting(id)); }},
         {"crm startMeeting",
          [](qint64 id) { return returned(CrmMeetingsService::startMeeting(id, {})); }},
         {"crm completeMeeting",
@@ -1989,7 +2254,9 @@ QList<QPair<QString, IdAction>> idActions()
         {"share sale fetchDeal",
          [](qint64 id) { return returned(PhysicalShareSaleService::fetchDeal(id)); }},
         {"share sale approve",
-         [](qint64 id) { return returned(PhysicalShareSaleService::approve(id, std::nullopt, "ok")); }},
+         [](qint64 id) {
+             return returned(PhysicalShareSaleService::approve(id, std::nullopt, "ok"));
+         }},
         {"share sale reject",
          [](qint64 id) { return returned(PhysicalShareSaleService::reject(id, "no")); }},
         {"share sale approveDocuments",
@@ -2009,9 +2276,13 @@ QList<QPair<QString, IdAction>> idActions()
          }},
         {"IEPF progress", [](qint64 id) { return returned(IepfService::progress(id, {})); }},
         {"updateProduct",
-         [](qint64 id) { return returned(ProductService::updateProduct(id, "INE000A01010", "A", "A")); }},
+         [](qint64 id) {
+             return returned(ProductService::updateProduct(id, "INE000A01010", "A", "A"));
+         }},
         {"associate credential update",
-         [](qint64 id) { return returned(AssociateCredentialService::update(id, "ba1", "secret1!")); }},
+         [](qint64 id) {
+             return returned(AssociateCredentialService::update(id, "ba1", "secret1!"));
+         }},
         // Recovery case tracking
         {"attachment fetch", [](qint64 id) { return returned(AttachDocumentsService::fetch(id)); }},
         {"attachment lms documents",
@@ -2029,7 +2300,8 @@ QList<QPair<QString, IdAction>> idActions()
          [](qint64 id) { return returned(CreateUserService::fetchOrganisationUsers(id)); }},
         {"managed user details",
          [](qint64 id) { return returned(UserManagementService().getUserDetails(id)); }},
-        {"role data scopes", [](qint64 id) { return returned(RoleService::fetchRoleDataScopes(id)); }},
+        {"role data scopes",
+         [](qint64 id) { return returned(RoleService::fetchRoleDataScopes(id)); }},
         {"approve e-mail request",
          [](qint64 id) { return returned(AccountService::approveEmailRequest(id)); }},
         {"org fetchRolePermissionCodes",
@@ -2131,14 +2403,14 @@ FakeBackend::Response answerOf(const Call &call, Bad bad)
         if (call.shape == Shape::List)
             return FakeBackend::bytes(200, R"({"unexpected":true})", json);
         if (call.shape == Shape::ListUnder)
-            return FakeBackend::bytes(
-                200, text(QJsonArray{itemValue(call, 1), itemValue(call, 2)}), json);
+            return FakeBackend::bytes(200, text(QJsonArray{itemValue(call, 1), itemValue(call, 2)}),
+                                      json);
         return FakeBackend::bytes(200, "[1,2]", json);
     case Bad::MalformedItem:
         return FakeBackend::bytes(
             200,
-            text(wrapped(call, QJsonArray{itemValue(call, 1), malformedItem(call),
-                                          itemValue(call, 2)})),
+            text(wrapped(call,
+                         QJsonArray{itemValue(call, 1), malformedItem(call), itemValue(call, 2)})),
             json);
     case Bad::UnreadableId:
         return FakeBackend::bytes(
