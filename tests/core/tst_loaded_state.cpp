@@ -17,7 +17,7 @@ class TstLoadedState : public QObject
 {
     Q_OBJECT
 
-    // "begin" loads another view, "reload" the same one; "rowsN" / "emptyN" / "failN" answer
+    // "begin" loads another view, "reload" the same one, "view:K" the view of key K; "rowsN" / "emptyN" / "failN" answer
     // the N-th load (the newest without N); "rowsNsK" and "emptyNsK" carry K unreadable items.
     static void step(LoadedStateView &view, const QString &what, QList<int> &loads)
     {
@@ -27,6 +27,10 @@ class TstLoadedState : public QObject
         }
         if (what == QLatin1String("reload")) {
             loads << view.beginReload();
+            return;
+        }
+        if (what.startsWith(QLatin1String("view:"))) {
+            loads << view.beginView(what.mid(5));
             return;
         }
         const QString kind = what.section(QRegularExpression(QStringLiteral("\\d")), 0, 0);
@@ -222,6 +226,36 @@ private slots:
         QTest::newRow("an older answer over rows not current")
             << good + QStringList{"reload", "reload", "fail3", "rows2"} << int(Phase::Stale)
             << true << true;
+        // Keyed loads: the same key as the rows on show is a reload of them.
+        const QStringList a{"view:a", "rows1"};
+        QTest::newRow("key: same key fails, rows kept")
+            << a + QStringList{"view:a", "fail2"} << int(Phase::Stale) << true << true;
+        QTest::newRow("key: same key fails twice")
+            << a + QStringList{"view:a", "fail2", "view:a", "fail3"} << int(Phase::Stale) << true
+            << true;
+        QTest::newRow("key: same key answered, then fails")
+            << a + QStringList{"view:a", "rows2", "view:a", "fail3"} << int(Phase::Stale) << true
+            << true;
+        QTest::newRow("key: another key fails")
+            << a + QStringList{"view:b", "fail2"} << int(Phase::Failed) << false << false;
+        QTest::newRow("key: another key's retry fails")
+            << a + QStringList{"view:b", "fail2", "view:b", "fail3"} << int(Phase::Failed) << false
+            << false;
+        QTest::newRow("key: back to the first key after another answered")
+            << a + QStringList{"view:b", "rows2", "view:a", "fail3"} << int(Phase::Failed) << false
+            << false;
+        QTest::newRow("key: back to the shown key after another failed")
+            << a + QStringList{"view:b", "fail2", "view:a", "fail3"} << int(Phase::Failed) << false
+            << false;
+        QTest::newRow("key: first load fails")
+            << QStringList{"view:a", "fail1", "view:a", "fail2"} << int(Phase::Failed) << false
+            << false;
+        QTest::newRow("key: an unkeyed answer in between")
+            << a + QStringList{"begin", "rows2", "view:a", "fail3"} << int(Phase::Failed) << false
+            << false;
+        QTest::newRow("key: a dropped older answer keeps the key")
+            << a + QStringList{"view:b", "view:a", "rows2", "fail3"} << int(Phase::Failed) << false
+            << false;
     }
     void sameViewReloads()
     {

@@ -164,8 +164,19 @@ int LoadedStateView::begin()
     return begin(LoadKind::OtherView);
 }
 
+int LoadedStateView::beginView(const QString &viewKey)
+{
+    const bool same = m_answeredKeyed && viewKey == m_answeredKey;
+    const int load = begin(same ? LoadKind::SameView : LoadKind::OtherView);
+    m_pendingKey = viewKey;
+    m_pendingKeyed = true;
+    return load;
+}
+
 int LoadedStateView::begin(LoadKind kind)
 {
+    m_pendingKeyed = false;
+    m_pendingKey.clear();
     // Rows on show: fresh, not current, or kept by a reload still running.
     const bool rowsShown = m_phase == Phase::Rows || m_phase == Phase::Stale ||
                            (m_phase == Phase::Loading && m_stack->currentWidget() == m_rowsPage);
@@ -182,6 +193,8 @@ void LoadedStateView::succeed(int load, qsizetype rowCount, int skipped)
     if (!isCurrent(load))
         return;
     m_limit->stop();
+    m_answeredKeyed = m_pendingKeyed;
+    m_answeredKey = m_pendingKey;
     m_skipped = std::max(0, skipped);
     m_skippedNote->setText(skippedText(m_skipped));
     setPhase(rowCount > 0 ? Phase::Rows : Phase::Empty);

@@ -84,6 +84,9 @@ public:
     // show; its failure keeps them under the notice. Over no rows it is a plain begin().
     int begin(LoadKind kind);
     int beginReload() { return begin(LoadKind::SameView); }
+    // A load of the view named by key (its filter, period, person, page): the same view again
+    // when the key is the one of the last answered load, another view otherwise.
+    int beginView(const QString &viewKey);
     bool isCurrent(int load) const { return load == m_load && m_phase == Phase::Loading; }
     // The load's answer: rows (or empty when rowCount is 0); skipped items are counted aloud.
     void succeed(int load, qsizetype rowCount, int skipped = 0);
@@ -142,4 +145,8 @@ private:
     bool m_keepsRows = false;
     bool m_reloadKeeps = false; // the running load is a reload over rows on show
     bool m_staleShown = false;
+    QString m_pendingKey;        // the key of the running load, when it has one
+    QString m_answeredKey;       // the key of the rows on show
+    bool m_pendingKeyed = false;
+    bool m_answeredKeyed = false;
 };
