@@ -216,7 +216,8 @@ private slots:
 
     // On 15 May: the overview asks for 1 April to 15 May, approved; the detail calls that
     // range "This quarter"; Payments then Receipts send PAYMENT,RECEIPT; 29 entries total
-    // =SUBTOTAL(109,M2:M31); a failed reload turns both exports off until a load succeeds.
+    // =SUBTOTAL(109,M2:M31); a failed reload keeps the rows, not current, and turns both
+    // exports off until a load succeeds.
     void storyOnFifteenthMay()
     {
         fx.setUp(29);
@@ -276,20 +277,40 @@ private slots:
         const auto *summary = book->sheet(QStringLiteral("Summary"));
         QCOMPARE(summary->cell("B5").text, QStringLiteral("01 Apr 26  to  15 May 26"));
 
-        // A failed reload: the rows go, both exports go off, and the reply's page is not shown.
+        // A failed reload of the same filters: the rows and figures stay under the not-current
+        // notice, both exports go off, and the reply's page is not shown.
+        const QStringList figures = detail->heroTexts();
         fx.backend->on(
             "GET", kBook,
             FakeBackend::bytes(500, "<html><body>Server Error</body></html>", "text/html"));
         detach(detail->load());
         QVERIFY(fx.settle(detail, 4));
-        QCOMPARE(detail->state()->phase(), LoadedStateView::Phase::Failed);
+        QCOMPARE(detail->state()->phase(), LoadedStateView::Phase::Stale);
+        QVERIFY(detail->state()->content()->isVisible());
+        QVERIFY(detail->findChild<QWidget *>(QStringLiteral("loadedStateStale"))->isVisible());
         QVERIFY(!detail->excelButton()->isEnabled());
         QVERIFY(!detail->pdfButton()->isEnabled());
         const QString shown = detail->state()->message();
-        QCOMPARE(detail->state()->failureTitle(), QStringLiteral("Couldn't load this bank book"));
         QVERIFY2(!shown.contains(QStringLiteral("Exception")) &&
                      !shown.contains(QStringLiteral("<html")),
                  qPrintable(shown));
+        QCOMPARE(detail->heroTexts(), figures);
+        // Try again on the notice loads the same filters once more and recovers.
+        fx.backend->on("GET", kBook, FakeBackend::json(200, bankBookReply(29)));
+        norvane::test::click(detail, QStringLiteral("loadedStateStaleRetry"));
+        QVERIFY(fx.settle(detail, 5));
+        QCOMPARE(detail->state()->phase(), LoadedStateView::Phase::Rows);
+        QVERIFY(!detail->findChild<QWidget *>(QStringLiteral("loadedStateStale"))->isVisible());
+        QCOMPARE(fx.bookRequests().at(4).query.query(), fx.bookRequests().at(3).query.query());
+        // Another status that fails shows the failure alone, with no figures of the old one.
+        fx.backend->on(
+            "GET", kBook,
+            FakeBackend::bytes(500, "<html><body>Server Error</body></html>", "text/html"));
+        detail->setStatus(QStringLiteral("ALL"));
+        QVERIFY(fx.settle(detail, 6));
+        QCOMPARE(detail->state()->phase(), LoadedStateView::Phase::Failed);
+        QVERIFY(!detail->state()->content()->isVisible());
+        QCOMPARE(detail->state()->failureTitle(), QStringLiteral("Couldn't load this bank book"));
         QVERIFY(detail->heroTexts().contains(QStringLiteral("Closing: —")));
 
         // A refusal with a JSON message shows that message; a later success turns them on again.
@@ -297,11 +318,11 @@ private slots:
             "GET", kBook,
             FakeBackend::json(403, QJsonObject{{"detail", "You may not see this bank."}}));
         detach(detail->load());
-        QVERIFY(fx.settle(detail, 5));
+        QVERIFY(fx.settle(detail, 7));
         QVERIFY(detail->state()->message().contains(QStringLiteral("You may not see this bank.")));
         fx.backend->on("GET", kBook, FakeBackend::json(200, bankBookReply(3)));
         detach(detail->load());
-        QVERIFY(fx.settle(detail, 6));
+        QVERIFY(fx.settle(detail, 8));
         QCOMPARE(detail->state()->phase(), LoadedStateView::Phase::Rows);
         QVERIFY(detail->excelButton()->isEnabled());
     }
@@ -673,6 +694,37 @@ private slots:
                  QStringLiteral("ALL"));
     }
 
+    // Pull to refresh of the same period and status: a failure keeps the cards and totals
+    // under the not-current notice; Try again brings them back current.
+    void overviewReloadKeepsTheCards()
+    {
+        fx.setUp(3);
+        BankBookScreen *overview = fx.openOverview();
+        QVERIFY(overview);
+        const QStringList figures = overview->heroTexts();
+        fx.backend->on("GET", kBanks,
+                       FakeBackend::json(500, QJsonObject{{"detail", "Banks are down"}}));
+        detach(overview->load());
+        QVERIFY(fx.backend->waitForRequests("GET", kBanks, 2));
+        QVERIFY(QTest::qWaitFor([&] { return !overview->isLoading(); }));
+        QCOMPARE(overview->state()->phase(), LoadedStateView::Phase::Stale);
+        QVERIFY(overview->state()->content()->isVisible());
+        QCOMPARE(overview->bankCards().size(), 2);
+        QVERIFY(overview->findChild<QWidget *>(QStringLiteral("loadedStateStale"))->isVisible());
+        QVERIFY(norvane::test::showsText(overview, QStringLiteral("Banks are down")));
+        QCOMPARE(overview->heroTexts(), figures);
+        fx.backend->on(
+            "GET", kBanks,
+            FakeBackend::json(200, QJsonObject{{"banks", QJsonArray{bankBookBank(1, "HDFC Bank", 5)}},
+                                               {"totals", QJsonObject{{"bank_count", 1}}}}));
+        norvane::test::click(overview, QStringLiteral("loadedStateStaleRetry"));
+        QVERIFY(fx.backend->waitForRequests("GET", kBanks, 3));
+        QVERIFY(QTest::qWaitFor([&] { return !overview->isLoading(); }));
+        QCOMPARE(overview->state()->phase(), LoadedStateView::Phase::Rows);
+        QCOMPARE(overview->bankCards().size(), 1);
+        QVERIFY(!overview->findChild<QWidget *>(QStringLiteral("loadedStateStale"))->isVisible());
+    }
+
     void overviewFailureShowsNoOldFigures()
     {
         fx.setUp(3);
@@ -688,6 +740,7 @@ private slots:
         QVERIFY(overview->state()->message().contains(QStringLiteral("Banks are down")));
         QVERIFY(!overview->state()->message().contains(QStringLiteral("Exception")));
         QVERIFY(overview->heroTexts().contains(QStringLiteral("Received: —")));
+        QVERIFY(!overview->state()->content()->isVisible());
         const RecordedRequest last = fx.backend->requests("GET", kBanks).last();
         QCOMPARE(bankBookQuery(last, "date_from"), QStringLiteral("2026-04-01"));
         QCOMPARE(bankBookQuery(last, "date_to"), QStringLiteral("2026-04-30"));

@@ -705,7 +705,8 @@ void BankBookDetailScreen::refreshHero(double progress)
     const QString labels[] = {QStringLiteral("Opening"), QStringLiteral("Received (Dr)"),
                               QStringLiteral("Paid out (Cr)"), QStringLiteral("Closing"),
                               QStringLiteral("Entries")};
-    const bool shown = m_current || m_loading;
+    const bool shown =
+        m_current || m_loading || m_state->phase() == LoadedStateView::Phase::Stale;
     const double values[] = {m_book.openingBalance(), m_book.cashIn(), m_book.cashOut(), closing};
     for (int i = 0; i < 5; ++i) {
         m_heroStats.at(i).first->setText(labels[i]);
@@ -849,7 +850,11 @@ QCoro::Task<> BankBookDetailScreen::load()
     f.maxAmount = amounts->second;
     f.search = m_search->text().trimmed();
 
-    const int loadNo = m_state->begin();
+    // The same filters again is a reload: its failure keeps the rows and figures, not current.
+    const QStringList viewKey{f.bankId,    f.dateFrom,  f.dateTo,    f.txnType,   f.status,
+                              f.partyType, f.partyId,   f.dealType,  f.dealCode,  f.productId,
+                              f.mode,      f.createdById, f.minAmount, f.maxAmount, f.search};
+    const int loadNo = m_state->beginView(viewKey.join(QChar(0x1f)));
     m_loading = true;
     m_current = false;
     m_error.clear();

@@ -269,10 +269,12 @@ void BankBookScreen::paintHero(double progress)
                 .pixmap(14, 14));
     for (int i = 0; i < 4; ++i) {
         m_heroStats.at(i).first->setText(labels[i]);
-        // A failed load shows no figures: the last ones belong to another period or status.
-        m_heroStats.at(i).second->setText(m_totalsCurrent || m_loading
-                                              ? book_format::compact(values[i] * progress)
-                                              : QStringLiteral("—"));
+        // A failed load shows no figures: the last ones belong to another period or status,
+        // unless a reload of the same ones failed and they stay, not current.
+        const bool shown = m_totalsCurrent || m_loading ||
+                           m_state->phase() == LoadedStateView::Phase::Stale;
+        m_heroStats.at(i).second->setText(shown ? book_format::compact(values[i] * progress)
+                                                : QStringLiteral("—"));
     }
 }
 
@@ -415,10 +417,11 @@ void BankBookScreen::rebuildGrid()
 QCoro::Task<> BankBookScreen::load()
 {
     QPointer<BankBookScreen> self(this);
-    const int loadNo = m_state->begin();
+    const QString from = bank_book::apiDate(m_from), to = bank_book::apiDate(m_to);
+    // The same period and status again is a reload: its failure keeps the cards and totals.
+    const int loadNo = m_state->beginView(from + QLatin1Char('|') + to + QLatin1Char('|') + m_status);
     m_loading = true;
     m_error.clear();
-    const QString from = bank_book::apiDate(m_from), to = bank_book::apiDate(m_to);
     auto fetching = CRMService::fetchBankBookBanks(from, to, m_status);
     const CrmObject reply = co_await std::move(fetching);
     if (!self || !m_state->isCurrent(loadNo))
