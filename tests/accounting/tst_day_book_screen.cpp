@@ -10,6 +10,7 @@
 #include "support/xlsx_reader.h"
 
 #include "core/api_config.h"
+#include "core/async.h"
 #include "core/widgets/fit_label.h"
 #include "core/session/token_storage.h"
 #include "core/utils/date_utils.h"
@@ -274,6 +275,47 @@ private slots:
         QVERIFY(fx.reloads(screen, [&] { screen->state()->retryRequested(); }));
         QCOMPARE(screen->state()->phase(), LoadedStateView::Phase::Rows);
         QVERIFY(exportsEnabled(screen));
+    }
+
+    // A failed refresh of the filters shown keeps the vouchers and figures under the
+    // not-current notice, exports off; Try again recovers. A failed first load shows the
+    // failure alone.
+    void failedRefreshKeepsTheVouchers()
+    {
+        auto *screen = fx.setUp(FakeBackend::json(200, dayBookAnswer()));
+        QVERIFY(screen);
+        const int rows = screen->tableModel()->rowCount();
+        const int cards = screen->registerModel()->rowCount();
+        QVERIFY(rows > 0);
+        QTRY_COMPARE(screen->heroTexts().at(5), QStringLiteral("₹2,500.50")); // counted up
+        const QStringList figures = screen->heroTexts();
+        fx.backend->on("GET", kDayBookPath,
+                       FakeBackend::json(500, QJsonObject{{"detail", "Books are down"}}));
+        QVERIFY(fx.reloads(screen, [&] { detach(screen->load()); }));
+        QCOMPARE(screen->state()->phase(), LoadedStateView::Phase::Stale);
+        QVERIFY(screen->state()->content()->isVisible());
+        QVERIFY(child<QWidget>(screen, "loadedStateStale")->isVisible());
+        QVERIFY(norvane::test::showsText(screen, QStringLiteral("Books are down")));
+        QCOMPARE(screen->tableModel()->rowCount(), rows);
+        QCOMPARE(screen->registerModel()->rowCount(), cards);
+        QCOMPARE(screen->heroTexts(), figures);
+        QVERIFY(exportsDisabled(screen));
+
+        fx.backend->on("GET", kDayBookPath, FakeBackend::json(200, dayBookAnswer()));
+        QVERIFY(fx.reloads(screen, [&] { click(screen, "loadedStateStaleRetry"); }));
+        QCOMPARE(screen->state()->phase(), LoadedStateView::Phase::Rows);
+        QVERIFY(!child<QWidget>(screen, "loadedStateStale")->isVisible());
+        QCOMPARE(fx.loads().size(), 3);
+        QCOMPARE(fx.loads().at(2).query.query(), fx.loads().at(1).query.query());
+        QVERIFY(exportsEnabled(screen));
+        fx.tearDown();
+
+        screen = fx.setUp(FakeBackend::json(500, QJsonObject{{"detail", "Books are down"}}));
+        QVERIFY(screen);
+        QTRY_COMPARE(screen->state()->phase(), LoadedStateView::Phase::Failed);
+        QVERIFY(!screen->state()->content()->isVisible());
+        auto *notice = norvane::test::findChildWidget(screen, QStringLiteral("loadedStateStale"));
+        QVERIFY(!notice || !notice->isVisible());
     }
 
     // Left open past India's midnight, the presets count from the new day.

@@ -304,8 +304,9 @@ private slots:
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
     }
 
-    // A failed load shows its own text (a refusal with the server's message, never a raw
-    // page) and keeps both exports off until a load succeeds.
+    // A failed refresh keeps the ledger on show under the not-current notice with its own
+    // text (a refusal with the server's message, never a raw page) and keeps both exports off
+    // until a load succeeds.
     void failedLoadKeepsExportsOff()
     {
         auto screen =
@@ -313,13 +314,20 @@ private slots:
         QVERIFY(screen);
         QVERIFY(screen->exportsEnabled());
         QVERIFY(child<QWidget>(screen.get(), QStringLiteral("ledgerPdfAction"))->isEnabled());
+        const QStringList summary = screen->summaryTexts();
+        const int lines = screen->linesModel()->rowCount();
+        QVERIFY(lines > 0);
 
         m_backend->on("GET", kPath,
                       FakeBackend::bytes(500, "<html><body>Traceback</body></html>", "text/html"));
         QSignalSpy done(screen.get(), &LedgerScreen::loadFinished);
         click(screen.get(), QStringLiteral("ledgerRefreshAction"));
         QVERIFY(done.wait(5000));
-        QCOMPARE(screen->state()->phase(), LoadedStateView::Phase::Failed);
+        QCOMPARE(screen->state()->phase(), LoadedStateView::Phase::Stale);
+        QVERIFY(screen->linesView()->isVisible());
+        QCOMPARE(screen->linesModel()->rowCount(), lines);
+        QCOMPARE(screen->summaryTexts(), summary);
+        QVERIFY(child<QWidget>(screen.get(), QStringLiteral("loadedStateStale"))->isVisible());
         QCOMPARE(screen->state()->message(), QStringLiteral("Failed to load ledger (500)."));
         QVERIFY(!screen->exportsEnabled());
         QVERIFY(!child<QWidget>(screen.get(), QStringLiteral("ledgerPdfAction"))->isEnabled());
@@ -339,8 +347,10 @@ private slots:
 
         m_backend->on("GET", kPath, FakeBackend::json(200, answer({})));
         done.clear();
-        click(screen.get(), QStringLiteral("ledgerRefreshAction"));
+        click(screen.get(), QStringLiteral("loadedStateStaleRetry"));
         QVERIFY(done.wait(5000));
+        QCOMPARE(screen->state()->phase(), LoadedStateView::Phase::Rows);
+        QVERIFY(!child<QWidget>(screen.get(), QStringLiteral("loadedStateStale"))->isVisible());
         QVERIFY(screen->exportsEnabled());
         QVERIFY(screen->showsNoData());
         // An answer without accounts: the files hold the Total and the Closing Balance at 0.

@@ -352,22 +352,44 @@ private slots:
         QCOMPARE(m_backend->requests("GET", kStatement).size(), 1);
     }
 
-    // A failed statement shows its own text, never the earlier statement or a raw page, and
-    // hides the files.
+    // A failed reload of the statement on show keeps it under the not-current notice with its
+    // own text, never a raw page, and hides the files; Try again recovers. Another party's
+    // failed statement shows the failure alone.
     void failedStatementShowsWhy()
     {
         auto screen = open();
         QVERIFY(screen);
         QVERIFY(loadFor(screen.get(), [&] { screen->chooseParty(QStringLiteral("12")); }));
         QVERIFY(screen->exportsShown());
+        const QJsonObject shown = *screen->statement();
         m_backend->on("GET", kStatement,
                       FakeBackend::bytes(502, "<html>Bad gateway</html>", "text/html"));
         QVERIFY(
             loadFor(screen.get(), [&] { click(screen.get(), QStringLiteral("statementLoad")); }));
         QCOMPARE(screen->state()->message(), QStringLiteral("Failed to load statement (502)."));
-        QVERIFY(!screen->statement());
+        QCOMPARE(screen->state()->phase(), LoadedStateView::Phase::Stale);
+        QVERIFY(screen->state()->content()->isVisible());
+        QVERIFY(child<QWidget>(screen.get(), QStringLiteral("loadedStateStale"))->isVisible());
+        QVERIFY(screen->statement());
+        QCOMPARE(*screen->statement(), shown);
         QVERIFY(!screen->exportsShown());
         QCOMPARE(await(screen->exportPdf()), QString());
+
+        m_backend->on("GET", kStatement, FakeBackend::json(200, shown));
+        QVERIFY(loadFor(screen.get(),
+                        [&] { click(screen.get(), QStringLiteral("loadedStateStaleRetry")); }));
+        QCOMPARE(screen->state()->phase(), LoadedStateView::Phase::Rows);
+        QVERIFY(screen->exportsShown());
+        QCOMPARE(queryOf(m_backend->requests("GET", kStatement).last()),
+                 queryOf(m_backend->requests("GET", kStatement).at(1)));
+
+        m_backend->on("GET", kStatement,
+                      FakeBackend::bytes(502, "<html>Bad gateway</html>", "text/html"));
+        QVERIFY(loadFor(screen.get(), [&] { screen->chooseParty(QStringLiteral("13")); }));
+        QCOMPARE(screen->state()->phase(), LoadedStateView::Phase::Failed);
+        QVERIFY(!screen->state()->content()->isVisible());
+        QVERIFY(!screen->statement());
+        QVERIFY(!screen->exportsShown());
 
         m_backend->on(
             "GET", kStatement,

@@ -773,15 +773,21 @@ QCoro::Task<> DayBookScreen::load()
     m_filters.search = m_search->text();
     m_filters.minAmount = m_minAmount->text();
     m_filters.maxAmount = m_maxAmount->text();
-    const int shown = m_state->begin();
+    const Request request = buildRequest(m_filters);
+    // The same query again is a reload: its failure keeps the vouchers and figures, not current.
+    const CRMService::DayBookFilters &q = request.query;
+    const QStringList viewKey{q.search,   q.vchType, q.status,    q.productId, q.bankId,
+                              q.partyType, q.party,  q.person,    q.mode,      q.minAmount,
+                              q.maxAmount, q.dateFrom, q.dateTo};
+    const int shown =
+        request.ok ? m_state->beginView(viewKey.join(QChar(0x1f))) : m_state->begin();
     m_loading = true;
     m_errorText.clear();
-    m_answerValid = false;
+    m_answerValid = m_answerValid && m_state->showsRows();
     refreshHero(false);
     refreshExports();
     refreshFilterBar();
 
-    const Request request = buildRequest(m_filters);
     if (!request.ok) {
         // Refused filters: nothing is sent, and no earlier rows stand under them.
         m_amountError->setText(request.error);
@@ -816,8 +822,9 @@ QCoro::Task<> DayBookScreen::load()
     m_loading = false;
     if (!read.ok) {
         m_errorText = read.error;
-        dropAnswer();
         m_state->fail(shown, read.error);
+        if (m_state->phase() != LoadedStateView::Phase::Stale)
+            dropAnswer();
     } else {
         const int count = int(read.answer.rows.size());
         const int skipped = read.answer.skipped;
@@ -1276,7 +1283,9 @@ void DayBookScreen::refreshFilterBar()
 
 void DayBookScreen::refreshExports()
 {
-    const bool enabled = m_answerValid && !m_loading && !m_table->rows().isEmpty();
+    // Vouchers not current are not exported.
+    const bool enabled = m_answerValid && !m_loading && !m_table->rows().isEmpty() &&
+                         m_state->phase() != LoadedStateView::Phase::Stale;
     for (QPushButton *b : {m_excel, m_pdf, m_print})
         b->setEnabled(enabled);
 }

@@ -377,11 +377,17 @@ QCoro::Task<> AccountStatementScreen::load()
         emit loadFinished();
         co_return;
     }
-    const int ticket = m_state->begin();
+    // The same kind, party and period again is a reload: its failure keeps the statement on
+    // show, not current, without its files.
+    const QStringList viewKey{kind.code, kind.needsParty ? m_party.value_or(QString()) : QString(),
+                              m_from ? apiDate(m_from) : QString(), m_to ? apiDate(m_to) : QString()};
+    const int ticket = m_state->beginView(viewKey.join(QChar(0x1f)));
     m_loading = true;
     m_errorShown = false;
-    m_statement.reset();
-    m_model->clear();
+    if (!m_state->showsRows()) {
+        m_statement.reset();
+        m_model->clear();
+    }
     refreshActions();
     refreshFilters();
     const std::optional<QDate> from = m_from;
@@ -416,6 +422,10 @@ QCoro::Task<> AccountStatementScreen::load()
             text += QLatin1Char(' ') + reply.error;
         m_errorShown = true;
         m_state->fail(ticket, text);
+        if (m_state->phase() != LoadedStateView::Phase::Stale) {
+            m_statement.reset();
+            m_model->clear();
+        }
     } else {
         m_statement = reply.value;
         m_loadedFrom = from;
@@ -533,7 +543,8 @@ bool AccountStatementScreen::filterDirty() const
 
 bool AccountStatementScreen::exportsShown() const
 {
-    return m_statement.has_value() && !filterDirty() && !m_loading;
+    return m_statement.has_value() && !filterDirty() && !m_loading &&
+           m_state->phase() != LoadedStateView::Phase::Stale;
 }
 
 void AccountStatementScreen::refreshActions()

@@ -222,7 +222,9 @@ LedgerScreen::~LedgerScreen() = default;
 QCoro::Task<> LedgerScreen::loadLedger()
 {
     QPointer<LedgerScreen> self(this);
-    const int load = m_state->begin();
+    // The ledger is one view: every load is a reload, and its failure keeps the groups on show,
+    // not current, with the exports off.
+    const int load = m_state->beginReload();
     m_loaded = false;
     setExportsEnabled(false);
     auto task = CRMService::fetchLedger();
