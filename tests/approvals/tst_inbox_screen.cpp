@@ -132,8 +132,9 @@ private slots:
         }
     }
 
-    // A failed load, or an answer whose results are not a list, shows its error with Retry,
-    // never the old rows; Retry's good load brings rows back.
+    // A failed reload, or an answer whose results are not a list, keeps the requests on show
+    // under the not-current notice with its error; Try again's good load brings fresh rows.
+    // The same failure for another query shows the error block alone, never the old rows.
     void failureAfterGoodLoad_data()
     {
         QTest::addColumn<int>("status");
@@ -156,17 +157,50 @@ private slots:
         detach(s->load());
         QVERIFY(waitIdle(s));
         auto *state = child<LoadedStateView>(s, QStringLiteral("loadedState"));
-        QCOMPARE(state->phase(), LoadedStateView::Phase::Failed);
-        QVERIFY(!child<QListView>(s, QStringLiteral("inboxRows"))->isVisibleTo(s));
+        QCOMPARE(state->phase(), LoadedStateView::Phase::Stale);
+        QVERIFY(child<QListView>(s, QStringLiteral("inboxRows"))->isVisibleTo(s));
+        QCOMPARE(s->rows()->rowCount(), 1);
+        QVERIFY(child<QWidget>(s, QStringLiteral("loadedStateStale"))->isVisible());
         const QString message = state->message();
         QVERIFY2(message.startsWith(QStringLiteral("Exception: ")) && message.contains(says),
                  qPrintable(message));
-        QVERIFY(!child<QWidget>(s, QStringLiteral("resultsHeader"))->isVisible());
+        QVERIFY(child<QWidget>(s, QStringLiteral("resultsHeader"))->isVisible());
         fx.backend->on("GET", kQueue, FakeBackend::json(200, queueAnswer({kSale, kEdit})));
-        click(s, QStringLiteral("errorRetryButton"));
+        click(s, QStringLiteral("loadedStateStaleRetry"));
         QVERIFY(waitIdle(s));
         QCOMPARE(bodyState(s), QStringLiteral("inboxRows"));
         QCOMPARE(s->rows()->rowCount(), 2);
+        QVERIFY(!child<QWidget>(s, QStringLiteral("loadedStateStale"))->isVisible());
+        const QStringList queries = fx.queueQueries();
+        QCOMPARE(queries.at(2), queries.at(1));
+
+        // Another kind's failed load: the error block alone.
+        fx.backend->on("GET", kQueue, FakeBackend::json(status, answer));
+        click(s, QStringLiteral("kindChip_ONBOARDING"));
+        QVERIFY(waitIdle(s));
+        QCOMPARE(state->phase(), LoadedStateView::Phase::Failed);
+        QVERIFY(!child<QListView>(s, QStringLiteral("inboxRows"))->isVisibleTo(s));
+        QCOMPARE(s->rows()->rowCount(), 0);
+        QVERIFY(!child<QWidget>(s, QStringLiteral("resultsHeader"))->isVisible());
+        QVERIFY(!child<QWidget>(s, QStringLiteral("loadedStateStale"))->isVisible());
+        fx.backend->on("GET", kQueue, FakeBackend::json(200, queueAnswer({kEdit})));
+        click(s, QStringLiteral("errorRetryButton"));
+        QVERIFY(waitIdle(s));
+        QCOMPARE(s->rows()->rowCount(), 1);
+    }
+
+    // A failed first load shows the error block alone.
+    void failedFirstLoad()
+    {
+        fx.backend->on("GET", kQueue, FakeBackend::json(500, QJsonObject{{"detail", "queue down"}}));
+        auto *s = fx.openRoute<ApprovalsInboxScreen>(crm_desk_routes::approvalsInbox);
+        QVERIFY(s);
+        QVERIFY(waitIdle(s));
+        auto *state = child<LoadedStateView>(s, QStringLiteral("loadedState"));
+        QCOMPARE(state->phase(), LoadedStateView::Phase::Failed);
+        QVERIFY(!child<QListView>(s, QStringLiteral("inboxRows"))->isVisibleTo(s));
+        QVERIFY(!norvane::test::findChildWidget(s, QStringLiteral("loadedStateStale")) ||
+                !norvane::test::findChildWidget(s, QStringLiteral("loadedStateStale"))->isVisible());
     }
 
     // Entries that are no objects or have no readable id are left out and counted aloud.

@@ -423,13 +423,15 @@ void ApprovalsInboxScreen::resizeEvent(QResizeEvent *event)
 QCoro::Task<> ApprovalsInboxScreen::load()
 {
     const int generation = ++m_generation;
-    const int shown = m_state->begin();
+    const approvals_inbox::QueryTexts params = m_filters.params();
+    // The same query again is a reload: its failure keeps the requests on show, not current.
+    const int shown =
+        m_state->beginView(approvals_inbox::queryToArg(params).join(QChar(0x1f)));
     m_loading = true;
     m_error.reset();
     refreshFilters();
     refreshBody();
     QPointer<ApprovalsInboxScreen> self(this);
-    const approvals_inbox::QueryTexts params = m_filters.params();
     const CrmObject reply = co_await CRMService::fetchApprovalQueue(params);
     // A newer load owns the screen: its answer decides rows and spinner.
     if (!self || !m_live->isLive() || generation != m_generation)
@@ -454,14 +456,16 @@ QCoro::Task<> ApprovalsInboxScreen::load()
     } else {
         m_error = approvals_inbox::failureText(reply.ok ? approvals_inbox::wrongShapeText()
                                                         : reply.error);
-        m_rows->setItems({});
     }
     m_loading = false;
+    if (m_error) {
+        m_state->fail(shown, *m_error);
+        if (m_state->phase() != LoadedStateView::Phase::Stale)
+            m_rows->setItems({});
+    }
     refreshFilters();
     refreshBody();
-    if (m_error)
-        m_state->fail(shown, *m_error);
-    else // the body counts as shown: its own states stand for an empty answer
+    if (!m_error) // the body counts as shown: its own states stand for an empty answer
         m_state->succeed(shown, std::max<qsizetype>(1, m_rows->rowCount()), read.skipped);
     emit loadFinished();
 }
@@ -671,14 +675,16 @@ void ApprovalsInboxScreen::showEmptyState(const QString &icon, const QString &ti
 void ApprovalsInboxScreen::refreshBody()
 {
     // The banner and the count describe rows that are shown.
-    const bool settled = !m_loading && !m_error;
+    // Rows not current (a failed reload of them) stay as they were shown.
+    const bool settled =
+        !m_loading && (!m_error || m_state->phase() == LoadedStateView::Phase::Stale);
     m_banner->setVisible(settled && m_truncated);
     const bool showRows = settled && !m_allowedKinds.isEmpty() && m_rows->rowCount() > 0;
     m_resultsHeader->setVisible(settled && m_rows->rowCount() > 0);
     m_count->setText(m_total == 1 ? QStringLiteral("1 request")
                                   : QString::number(m_total) + QStringLiteral(" requests"));
     m_oldest->setVisible(m_filters.status == QLatin1String("PENDING"));
-    if (m_loading || m_error) {
+    if (!settled) {
         // The loaded state shows the spinner or the failure with Retry.
     } else if (m_allowedKinds.isEmpty()) {
         m_resultsHeader->setVisible(false);
