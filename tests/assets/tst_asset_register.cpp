@@ -310,6 +310,34 @@ private slots:
         QVERIFY(waitUntil([&] { return screen->model()->rowCount() == 1; }));
     }
 
+    // Reload over the cards on show: a failure keeps them and their figures under the
+    // not-current notice; Try again brings the new register.
+    void failedReloadKeepsTheCards()
+    {
+        auto backend = asset_test::backendWith({asset_test::kEdit});
+        backend->onSequence("GET", api("/assets/"),
+                            {FakeBackend::json(200, QJsonArray{asset(1, "IN_STOCK"),
+                                                               asset(2, "ASSIGNED")}),
+                             FakeBackend::json(500, QJsonObject{{"detail", "Register offline"}}),
+                             FakeBackend::json(200, QJsonArray{asset(3, "IN_STOCK")})});
+        QVERIFY(asset_test::openWindow(m_fx));
+        auto *screen = m_fx.push<AssetListScreen>(asset_routes::list());
+        QVERIFY(screen);
+        QVERIFY(waitUntil([&] { return screen->model()->rowCount() == 2; }));
+        auto *state = findChildWidget<LoadedStateView>(screen, "assetState");
+        QTRY_COMPARE(state->phase(), LoadedStateView::Phase::Rows);
+        click(screen, QStringLiteral("assetReload"));
+        QTRY_COMPARE(state->phase(), LoadedStateView::Phase::Stale);
+        QCOMPARE(screen->model()->rowCount(), 2);
+        QVERIFY(state->content()->isVisible());
+        QVERIFY(child<QWidget>(screen, "loadedStateStale")->isVisible());
+        QVERIFY(showsText(screen, QStringLiteral("Register offline")));
+        click(screen, QStringLiteral("loadedStateStaleRetry"));
+        QVERIFY(waitUntil([&] { return screen->model()->rowCount() == 1; }));
+        QTRY_COMPARE(state->phase(), LoadedStateView::Phase::Rows);
+        QVERIFY(!child<QWidget>(screen, "loadedStateStale")->isVisible());
+    }
+
     void olderReloadAnswerIsDropped()
     {
         auto backend = asset_test::backendWith({asset_test::kEdit});

@@ -252,6 +252,43 @@ private slots:
         QVERIFY(findChildWidget<QPushButton>(screen, "withdrawLeave_1")->isEnabled());
     }
 
+    // A failed reload of the year on show keeps its rows and figures under the not-current
+    // notice; Try again brings them back current.
+    void failedReloadKeepsTheYear()
+    {
+        LeaveScreen *screen = open();
+        QVERIFY(screen);
+        QTRY_VERIFY(!screen->isLoading());
+        screen->setMonth(3);
+        const int rows = screen->findChildren<LeaveRow *>().size();
+        QVERIFY(rows > 0);
+        QWidget *strip = screen->findChild<WorkforceScaffold *>()->statStrip();
+        QTRY_VERIFY(visibleTexts(strip).contains(QStringLiteral("DAYS TAKEN IN %1").arg(Y)));
+        const QStringList figures = visibleTexts(strip);
+        m_backend->on("GET", hrms("/leave-balances/me/"),
+                      FakeBackend::json(500, QJsonObject{{"error", "Balances are down"}}));
+        detach(screen->load());
+        QVERIFY(m_fx.waitForSnack(QStringLiteral("Balances are down")));
+        QTRY_VERIFY(!screen->isLoading());
+        QCOMPARE(screen->state()->phase(), LoadedStateView::Phase::Stale);
+        QCOMPARE(screen->findChildren<LeaveRow *>().size(), rows);
+        QVERIFY(screen->findChildren<LeaveRow *>().first()->isVisible());
+        QVERIFY(!screen->periodRequests().isEmpty());
+        QVERIFY(child<QWidget>(screen, "loadedStateStale")->isVisible());
+        QTRY_COMPARE(visibleTexts(strip), figures);
+
+        m_backend->on("GET", hrms("/leave-balances/me/"), FakeBackend::json(200, balances()));
+        const int loads = m_backend->requests("GET", hrms("/leave-balances/me/")).size();
+        click(screen, QStringLiteral("loadedStateStaleRetry"));
+        QVERIFY(m_backend->waitForRequests("GET", hrms("/leave-balances/me/"), loads + 1));
+        QTRY_VERIFY(!screen->isLoading());
+        QCOMPARE(screen->state()->phase(), LoadedStateView::Phase::Rows);
+        QVERIFY(!child<QWidget>(screen, "loadedStateStale")->isVisible());
+        QVERIFY(!screen->findChildren<LeaveRow *>().isEmpty());
+        QCOMPARE(m_backend->requests("GET", hrms("/leave-balances/me/")).last().query.query(),
+                 m_backend->requests("GET", hrms("/leave-balances/me/")).at(loads - 1).query.query());
+    }
+
     void yearOptions_data()
     {
         QTest::addColumn<std::optional<int>>("joinYear");

@@ -249,7 +249,9 @@ QCoro::Task<> AssetListScreen::resolvePermissions()
 QCoro::Task<> AssetListScreen::load()
 {
     QPointer<AssetListScreen> self(this);
-    const int ticket = m_state->begin();
+    // The register is one view (its filters work on the rows in hand): every load is a
+    // reload, and its failure keeps the cards on show, not current.
+    const int ticket = m_state->beginReload();
     m_loading = true;
     refresh();
     QList<QJsonObject> rows;

@@ -171,6 +171,13 @@ private:
     QColor m_accent;
 };
 
+// The page's answer is on show: the last load's, or an earlier one of the same year whose
+// reload failed (not current).
+bool rowsOnShow(const LoadedStateView *state)
+{
+    return state_holder::answered(state) || state->phase() == LoadedStateView::Phase::Stale;
+}
+
 } // namespace
 
 LeaveScreen::LeaveScreen(QWidget *parent)
@@ -202,7 +209,9 @@ LeaveScreen::LeaveScreen(QWidget *parent)
             m_requests = {};
             m_shortLeaves = {};
         }
-        render();
+        // A reload of the year on show keeps its page as it is until the answer.
+        if (phase != LoadedStateView::Phase::Loading || !m_state->showsRows())
+            render();
         if (phase != LoadedStateView::Phase::Loading)
             emit loaded();
     });
@@ -351,7 +360,8 @@ void LeaveScreen::message(const QString &text, bool err)
 QCoro::Task<> LeaveScreen::load()
 {
     QPointer<LeaveScreen> self(this);
-    const int load = m_state->begin();
+    // The same year again is a reload: its failure keeps the page on show, not current.
+    const int load = m_state->beginView(QString::number(m_year));
     const std::optional<int> year = m_year;
     // The three lists are asked for together.
     QCoro::Task<QJsonArray> balancesTask = HrmsService::fetchMyLeaveBalances(year);
@@ -429,7 +439,7 @@ bool LeaveScreen::isLoading() const
 void LeaveScreen::updateStats()
 {
     QList<WfStat> stats;
-    if (state_holder::answered(m_state)) {
+    if (rowsOnShow(m_state)) {
         double taken = 0;
         for (const QJsonValue &v : std::as_const(m_balances)) {
             const QJsonObject b = v.toObject();
@@ -465,7 +475,7 @@ void LeaveScreen::resizeEvent(QResizeEvent *event)
     const bool wide = width() - 2 * side >= kOwnWideContent;
     if (wide != m_wide) {
         m_wide = wide;
-        if (state_holder::answered(m_state))
+        if (rowsOnShow(m_state))
             render();
     }
 }
@@ -473,7 +483,7 @@ void LeaveScreen::resizeEvent(QResizeEvent *event)
 void LeaveScreen::render()
 {
     updateStats();
-    if (!state_holder::answered(m_state)) {
+    if (!rowsOnShow(m_state)) {
         // The state block shows the spinner or the failure with Retry; no earlier rows behind.
         if (QWidget *old = m_scroll->takeWidget())
             old->deleteLater();
