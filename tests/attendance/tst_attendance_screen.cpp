@@ -250,6 +250,35 @@ private slots:
         QVERIFY(child<QPushButton>(screen, "attClockOut")->isEnabled());
     }
 
+    // Reload of the month on show: a failure keeps its days, figures and clock under the
+    // not-current notice; Try again brings them back current.
+    void failedReloadKeepsTheMonth()
+    {
+        serveMonth(QJsonArray{clockedIn()});
+        auto *screen = new AttendanceScreen;
+        auto window = hr_test::hostWindow(screen);
+        QVERIFY(waitUntil([&] { return !screen->isLoading(); }));
+        const auto records = screen->recordsByDate();
+        QVERIFY(!records.isEmpty());
+        m_backend->on("GET", hrms("/attendance/me/"),
+                      FakeBackend::json(500, QJsonObject{{"detail", "Server down"}}));
+        click(screen, QStringLiteral("attReload"));
+        QVERIFY(waitUntil([&] { return screen->state()->phase() == LoadedStateView::Phase::Stale; }));
+        QCOMPARE(screen->recordsByDate().keys(), records.keys());
+        QCOMPARE(child<QLabel>(screen, "attDayTitle")->text(), QStringLiteral("Clocked in"));
+        QVERIFY(child<QLabel>(screen, "attDayTitle")->isVisible());
+        QVERIFY(child<QWidget>(screen, "loadedStateStale")->isVisible());
+        QVERIFY(norvane::test::showsText(screen, QStringLiteral("Server down")));
+
+        serveMonth(QJsonArray{clockedIn()});
+        const int loads = m_backend->requests("GET", hrms("/attendance/me/")).size();
+        click(screen, QStringLiteral("loadedStateStaleRetry"));
+        QVERIFY(waitUntil([&] { return screen->state()->phase() == LoadedStateView::Phase::Rows; }));
+        QVERIFY(m_backend->requests("GET", hrms("/attendance/me/")).size() > loads);
+        QVERIFY(!child<QWidget>(screen, "loadedStateStale")->isVisible());
+        QVERIFY(child<QPushButton>(screen, "attClockOut")->isEnabled());
+    }
+
     void calendarStartsInsideItsRange()
     {
         QCOMPARE(AttendanceMonthCalendar::clampToRange(QDate(2019, 6, 1)), QDate(2020, 1, 1));

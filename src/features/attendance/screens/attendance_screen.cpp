@@ -241,7 +241,10 @@ void AttendanceScreen::render()
     o.title = QStringLiteral("Attendance");
     o.subtitle = QStringLiteral("Your own days, and the clock behind them");
     o.actions = {reload};
-    if (state_holder::answered(m_state)) {
+    // The days on show: the last answer, or the month's earlier one while a reload of it runs
+    // or after it failed (not current).
+    const bool shown = state_holder::answered(m_state) || m_state->showsRows();
+    if (shown) {
         for (const attendance_day::MonthFigure &f : attendance_day::monthFigures(m_records)) {
             WfStat stat{f.value, f.label, std::nullopt};
             if (f.color.isValid())
@@ -252,7 +255,7 @@ void AttendanceScreen::render()
     // The state block outlives the page it sits in.
     m_state->setParent(nullptr);
     state_holder::clear(m_rows);
-    if (state_holder::answered(m_state))
+    if (shown)
         m_rows->layout()->addWidget(buildBody());
     o.body = m_state;
     auto *scaffold = new WorkforceScaffold(o);
@@ -639,7 +642,8 @@ QCoro::Task<> AttendanceScreen::load(bool withToday)
     const QDate now = date_utils::todayIst();
     const QString todayKey = dateKey(now);
     const bool currentMonth = first.year() == now.year() && first.month() == now.month();
-    const int stateLoad = m_state->begin();
+    // The same month again is a reload: its failure keeps the days on show, not current.
+    const int stateLoad = m_state->beginView(first.toString(QStringLiteral("yyyy-MM")));
 
     QHash<QString, QJsonObject> records;
     int skipped = 0;
