@@ -278,9 +278,10 @@ private slots:
         QVERIFY(waitForText(m_window.get(), "Queue down"));
     }
 
-    // A reload that fails, or where either queue is not a list, never shows the earlier
-    // entries; entries without a readable id are skipped and counted.
-    void failedReloadHidesTheEarlierQueue_data()
+    // A reload that fails, or where either queue is not a list, keeps the entries on show
+    // under the not-current notice (the queue is one view); Try again brings them back
+    // current. Entries without a readable id are skipped and counted.
+    void failedReloadKeepsTheQueue_data()
     {
         QTest::addColumn<QString>("path");
         QTest::addColumn<int>("status");
@@ -292,7 +293,7 @@ private slots:
         QTest::newRow("short queue an object")
             << kShortQueue << 200 << QJsonValue(QJsonObject{{"results", QJsonArray{}}});
     }
-    void failedReloadHidesTheEarlierQueue()
+    void failedReloadKeepsTheQueue()
     {
         QFETCH(QString, path);
         QFETCH(int, status);
@@ -311,12 +312,29 @@ private slots:
         QCOMPARE(screen->state()->skipped(), 2);
         QTRY_VERIFY(showsText(screen, LoadedStateView::skippedText(2)));
 
+        const int cards = screen->findChild<QWidget *>(QStringLiteral("queueList"))
+                              ->findChildren<QPushButton *>().size();
+        QVERIFY(cards > 0);
+
         m_backend->on("GET", path, FakeBackend::json(status, answer));
-        detach(screen->load());
+        click(screen, QStringLiteral("reloadButton"));
         QVERIFY(loaded.wait(15000));
-        QCOMPARE(screen->state()->phase(), LoadedStateView::Phase::Failed);
-        QVERIFY(screen->queue().isEmpty());
-        QVERIFY(screen->error());
+        QCOMPARE(screen->state()->phase(), LoadedStateView::Phase::Stale);
+        QCOMPARE(screen->queue().size(), 3);
+        auto *list = screen->findChild<QWidget *>(QStringLiteral("queueList"));
+        QVERIFY(list && list->isVisible());
+        QCOMPARE(list->findChildren<QPushButton *>().size(), cards);
+        QVERIFY(child<QWidget>(screen, "loadedStateStale")->isVisible());
+        QVERIFY(!screen->state()->message().isEmpty());
+        QVERIFY(!screen->error()); // not the error block
+
+        m_backend->on("GET", kLeaveQueue, FakeBackend::json(200, QJsonArray{kSplit}));
+        m_backend->on("GET", kShortQueue, FakeBackend::json(200, QJsonArray{}));
+        click(screen, QStringLiteral("loadedStateStaleRetry"));
+        QVERIFY(loaded.wait(15000));
+        QCOMPARE(screen->state()->phase(), LoadedStateView::Phase::Rows);
+        QCOMPARE(screen->queue().size(), 1);
+        QVERIFY(!child<QWidget>(screen, "loadedStateStale")->isVisible());
     }
 
 private:

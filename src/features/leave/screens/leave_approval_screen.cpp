@@ -180,7 +180,9 @@ void LeaveApprovalScreen::resizeEvent(QResizeEvent *event)
 QCoro::Task<> LeaveApprovalScreen::load()
 {
     QPointer<LeaveApprovalScreen> self(this);
-    const int stateLoad = m_state->begin();
+    // The queue is one view: every load is a reload, and its failure keeps the entries on
+    // show, not current.
+    const int stateLoad = m_state->beginReload();
     QList<QJsonObject> unpaid;
     if (m_superUser) {
         try {
@@ -457,8 +459,12 @@ void LeaveApprovalScreen::render()
     }
     m_body = nullptr;
     m_reload->setEnabled(!isLoading());
+    // The entries on show: the last answer, or an earlier one while a reload runs or after it
+    // failed (not current).
+    const bool shown = state_holder::answered(m_state) || m_state->showsRows();
+    const bool bare = isLoading() && !shown;
     QList<WfStat> stats;
-    if (state_holder::answered(m_state)) {
+    if (shown) {
         int shorts = 0, backdated = 0;
         for (const QJsonObject &e : std::as_const(m_queue)) {
             shorts += rules::isShort(e) ? 1 : 0;
@@ -476,9 +482,9 @@ void LeaveApprovalScreen::render()
     }
     m_scaffold->setStats(stats);
 
-    if (isLoading() && !(m_superUser && m_tab == 1)) {
+    if (bare && !(m_superUser && m_tab == 1)) {
         m_body = m_state;
-    } else if (isLoading()) {
+    } else if (bare) {
         m_body = new WfSkeletonList(4, 168);
     } else {
         auto *w = new QWidget;
@@ -505,7 +511,7 @@ void LeaveApprovalScreen::render()
         if (m_superUser && m_tab == 1) {
             col->addWidget(unpaidList(), 1);
         } else {
-            if (state_holder::answered(m_state))
+            if (shown)
                 (m_queue.isEmpty() ? m_empty : m_rows)->layout()->addWidget(queueList());
             col->addWidget(m_state, 1);
             m_state->show();
