@@ -199,15 +199,16 @@ private slots:
         }
     }
 
-    // A failed reload of either part shows its failure with Retry and none of its earlier
-    // rows or figures; the other part stands; Retry loads again and counts unreadable items.
-    void failedReloadHidesThatPartsEarlierRows_data()
+    // A failed reload of either part keeps its earlier rows and figures under the not-current
+    // notice with its failure; the other part stands; Try again loads again and counts
+    // unreadable items.
+    void failedReloadKeepsThatPartsEarlierRows_data()
     {
         QTest::addColumn<QString>("failing");
         QTest::newRow("own assets") << "/asset-requests/";
         QTest::newRow("policies") << "/asset-policies/";
     }
-    void failedReloadHidesThatPartsEarlierRows()
+    void failedReloadKeepsThatPartsEarlierRows()
     {
         QFETCH(QString, failing);
         const bool own = failing == u"/asset-requests/";
@@ -239,18 +240,18 @@ private slots:
         detach(screen->reload());
         LoadedStateView *failed = own ? screen->ownState() : screen->policyState();
         LoadedStateView *other = own ? screen->policyState() : screen->ownState();
-        QVERIFY(waitUntil([&] { return failed->phase() == LoadedStateView::Phase::Failed && !screen->isLoading(); }));
+        QVERIFY(waitUntil([&] { return failed->phase() == LoadedStateView::Phase::Stale && !screen->isLoading(); }));
         QVERIFY(waitForText(screen, QStringLiteral("Register is down")));
-        QVERIFY(showsText(failed, QStringLiteral("Could not load this")));
-        QCOMPARE(findChildWidget<QPushButton>(failed, "errorRetryButton")->text(), QStringLiteral("Try again"));
-        QVERIFY(!showsText(screen, earlier));
+        QVERIFY(child<QWidget>(failed, "loadedStateStale")->isVisible());
+        QVERIFY(showsText(screen, earlier));
         QCOMPARE(other->phase(), LoadedStateView::Phase::Rows);
-        QCOMPARE(statTexts(screen->scaffold()), own ? QStringList{"1 policy"} : QStringList{"1 asset held"});
+        QCOMPARE(statTexts(screen->scaffold()), (QStringList{"1 asset held", "1 policy"}));
         screen->selectTab(own ? QStringLiteral("requests") : QStringLiteral("assets"));
         QVERIFY(waitForText(screen, own ? QStringLiteral("Register is down") : QStringLiteral("Asset 1")));
         screen->selectTab(own ? QStringLiteral("assets") : QStringLiteral("policies"));
+        QVERIFY(showsText(screen, earlier));
 
-        click(failed, QStringLiteral("errorRetryButton"));
+        click(failed, QStringLiteral("loadedStateStaleRetry"));
         QVERIFY(waitUntil([&] { return failed->phase() == LoadedStateView::Phase::Rows; }));
         QVERIFY(waitForText(screen, own ? QStringLiteral("Asset 3") : QStringLiteral("Laptop care")));
         QCOMPARE(failed->skipped(), 1);

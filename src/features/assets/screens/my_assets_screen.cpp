@@ -111,9 +111,12 @@ MyAssetsScreen::MyAssetsScreen(QWidget *parent) : QWidget(parent)
         state->setCloudFailureLook();
         connect(state, &LoadedStateView::retryRequested, this, [this] { detach(load()); });
         connect(state, &LoadedStateView::phaseChanged, this, [this, failed](LoadedStateView::Phase phase) {
-            // a failure (the time limit included) shows nothing of an earlier answer
+            // a failure (the time limit included) shows nothing of an earlier answer, unless a
+            // reload of it failed and it stays, not current
             if (phase == LoadedStateView::Phase::Failed) {
                 failed();
+                rebuild();
+            } else if (phase == LoadedStateView::Phase::Stale) {
                 rebuild();
             }
         });
@@ -157,8 +160,9 @@ bool MyAssetsScreen::isLoading() const
 QCoro::Task<> MyAssetsScreen::load()
 {
     QPointer<MyAssetsScreen> self(this);
-    const int ownLoad = m_ownState->begin();
-    const int policyLoad = m_policyState->begin();
+    // Each part is one view: a load is a reload of what it shows.
+    const int ownLoad = m_ownState->beginReload();
+    const int policyLoad = m_policyState->beginReload();
     rebuild();
     // Both asked for at once; each answer stands on its own.
     auto policiesTask = HrmsService::fetchAssetPolicies();
@@ -220,10 +224,15 @@ QCoro::Task<> MyAssetsScreen::load()
 
 void MyAssetsScreen::rebuild()
 {
-    const bool loading = isLoading();
-    m_reload->setEnabled(!loading);
-    const bool ownShown = state_holder::answered(m_ownState);
-    const bool policiesShown = state_holder::answered(m_policyState);
+    m_reload->setEnabled(!isLoading());
+    // A part's rows on show: its last answer, or an earlier one while a reload runs or after
+    // it failed (not current).
+    const auto onShow = [](const LoadedStateView *state) {
+        return state_holder::answered(state) || state->showsRows();
+    };
+    const bool ownShown = onShow(m_ownState);
+    const bool policiesShown = onShow(m_policyState);
+    const bool loading = isLoading() && !(ownShown && policiesShown);
     QList<WfStat> stats;
     if (!loading && ownShown) {
         const int n = int(m_assets.size());
