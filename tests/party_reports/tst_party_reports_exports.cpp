@@ -271,6 +271,41 @@ private slots:
         QCOMPARE(labelText(screen, "reportCount"), QStringLiteral("3 Clients Pending"));
     }
 
+    // A failed refresh of the filters shown keeps the rows, count and total under the
+    // not-current notice with the exports off; Try again recovers.
+    void failedRefreshKeepsTheRows()
+    {
+        fx.setUp();
+        ReportScreen *screen = fx.openReport(party_reports_routes::pendingReceivable());
+        QVERIFY(screen);
+        const int rows = screen->proxy()->rowCount();
+        QVERIFY(rows > 0);
+        const QString total = labelText(screen, "reportTotal");
+        fx.backend->on("GET", kReceivable,
+                       FakeBackend::bytes(502, "<html>Bad gateway</html>", "text/html"));
+        QVERIFY(ReportFixture::reloads(screen, [&] { detach(screen->load()); }));
+        QCOMPARE(screen->state()->phase(), LoadedStateView::Phase::Stale);
+        QCOMPARE(screen->proxy()->rowCount(), rows);
+        QVERIFY(screen->state()->content()->isVisible());
+        QVERIFY(child<QWidget>(screen, "loadedStateStale")->isVisible());
+        QCOMPARE(labelText(screen, "reportCount"), QStringLiteral("3 Clients Pending"));
+        QCOMPARE(labelText(screen, "reportTotal"), total);
+        for (const char *name : {"reportExportExcel", "reportExportPdf", "reportPrint"})
+            QVERIFY(!child<QPushButton>(screen, name)->isEnabled());
+        const int saves = int(fakeFileSaver().saves.size());
+        detach(screen->exportExcel());
+        QTest::qWait(50);
+        QCOMPARE(fakeFileSaver().saves.size(), saves);
+
+        fx.backend->on("GET", kReceivable, FakeBackend::json(200, clientRows()));
+        QVERIFY(ReportFixture::reloads(screen, [&] { norvane::test::click(screen, QStringLiteral("loadedStateStaleRetry")); }));
+        QCOMPARE(screen->state()->phase(), LoadedStateView::Phase::Rows);
+        QVERIFY(!child<QWidget>(screen, "loadedStateStale")->isVisible());
+        QVERIFY(child<QPushButton>(screen, "reportExportExcel")->isEnabled());
+        const auto sent = fx.backend->requests("GET", kReceivable);
+        QCOMPARE(sent.last().query.query(), sent.at(sent.size() - 2).query.query());
+    }
+
     // While a load for new filters runs, the exports wait for it.
     void exportsWaitForTheRunningLoad()
     {

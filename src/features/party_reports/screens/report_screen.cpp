@@ -577,12 +577,6 @@ QCoro::Task<> ReportScreen::load()
 {
     QPointer<ReportScreen> self(this);
     const int generation = m_loads.begin();
-    m_stateLoad = m_state->begin();
-    m_loading = true;
-    m_current = false;
-    m_errorText.clear();
-    refreshBars();
-
     CRMService::ReportFilters filters;
     if (!m_spec.detail)
         filters.search = m_search->text().trimmed();
@@ -591,6 +585,18 @@ QCoro::Task<> ReportScreen::load()
     filters.deliveryStatus = m_delivery;
     filters.dateFrom = apiDate(m_from);
     filters.dateTo = apiDate(m_to);
+    // The same report and filters again is a reload: its failure keeps the rows and figures
+    // on show, not current, without the exports.
+    const QStringList viewKey{QString::number(int(m_spec.kind)),
+                              m_partyId ? QString::number(*m_partyId) : QString(),
+                              filters.search,  filters.productId,
+                              filters.salesPersonId, filters.deliveryStatus,
+                              filters.dateFrom, filters.dateTo};
+    m_stateLoad = m_state->beginView(viewKey.join(QChar(0x1f)));
+    m_loading = true;
+    m_current = false;
+    m_errorText.clear();
+    refreshBars();
 
     CrmList reply;
     switch (m_spec.kind) {
@@ -632,10 +638,13 @@ QCoro::Task<> ReportScreen::load()
         m_errorText = reply.error.isEmpty()
                           ? QStringLiteral("Request failed (%1)").arg(reply.status)
                           : reply.error;
-        // The previous filters' rows are not kept behind the failure.
-        clearSort();
-        m_model->setRows({});
+        // The previous filters' rows are not kept behind the failure; the same filters' stay,
+        // not current.
         m_state->fail(m_stateLoad, m_errorText);
+        if (m_state->phase() != LoadedStateView::Phase::Stale) {
+            clearSort();
+            m_model->setRows({});
+        }
         refreshBars();
         emit loadFinished();
         co_return;
@@ -701,7 +710,7 @@ void ReportScreen::sortBy(int column)
 void ReportScreen::refreshBars()
 {
     const int n = m_proxy->rowCount();
-    if (m_current) {
+    if (m_current || m_state->phase() == LoadedStateView::Phase::Stale) {
         m_count->setText(QString::number(n) + m_spec.countWord +
                          (n == 1 ? QString() : QStringLiteral("s")) + QStringLiteral(" Pending"));
         const BalanceTotal total = m_proxy->balanceTotal();
