@@ -2,6 +2,7 @@
 #include "tst_journal_support.h"
 
 #include "core/async.h"
+#include "core/widgets/loaded_state.h"
 #include "core/widgets/pill.h"
 #include "features/accounting/journal/journal_entries_screen.h"
 #include "features/accounting/journal/journal_entry_dialogs.h"
@@ -317,6 +318,62 @@ private slots:
 
     // Chips and search ask the server again; the search waits 350 ms after the last key; a
     // failed load shows the backend's message with Retry, never the earlier rows.
+    // A failed reload of the entries or balances on show keeps them under the not-current
+    // notice; Try again recovers; another status that fails shows the failure alone.
+    void failedReloadKeepsTheCards()
+    {
+        open();
+        {
+            QMutexLocker locked(&fx.server->lock);
+            fx.server->entries = {entry(5), entry(6, {{"status", "REJECTED"}})};
+            fx.server->balances = {balance(11)};
+        }
+        JournalEntriesScreen *screen = push();
+        QVERIFY(screen);
+        screen->setCurrentTab(JournalEntriesScreen::EntriesTab);
+        QTRY_VERIFY(!screen->isEntriesLoading());
+        auto *entries = child<LoadedStateView>(screen, "journalEntriesState");
+        QTRY_COMPARE(entries->phase(), LoadedStateView::Phase::Rows);
+        const QStringList shown = visibleCardCodes(screen);
+        QCOMPARE(shown.size(), 2);
+
+        fx.backend->on("GET", kEntries,
+                       FakeBackend::json(500, QJsonObject{{"detail", "Journal is down"}}));
+        QSignalSpy loaded(screen, &JournalEntriesScreen::entriesLoaded);
+        detach(screen->loadEntries());
+        QVERIFY(loaded.wait(5000));
+        QCOMPARE(entries->phase(), LoadedStateView::Phase::Stale);
+        QCOMPARE(visibleCardCodes(screen), shown);
+        QVERIFY(child<QWidget>(entries, "loadedStateStale")->isVisible());
+
+        fx.server->install(*fx.backend);
+        loaded.clear();
+        click(entries, QStringLiteral("loadedStateStaleRetry"));
+        QVERIFY(loaded.wait(5000));
+        QCOMPARE(entries->phase(), LoadedStateView::Phase::Rows);
+        QVERIFY(!child<QWidget>(entries, "loadedStateStale")->isVisible());
+
+        fx.backend->on("GET", kEntries,
+                       FakeBackend::json(500, QJsonObject{{"detail", "Journal is down"}}));
+        loaded.clear();
+        click(screen, QStringLiteral("journalStatusChipREJECTED"));
+        QVERIFY(loaded.wait(5000));
+        QCOMPARE(entries->phase(), LoadedStateView::Phase::Failed);
+        QVERIFY(visibleCardCodes(screen).isEmpty());
+
+        screen->setCurrentTab(JournalEntriesScreen::BalancesTab);
+        auto *balances = child<LoadedStateView>(screen, "journalBalancesState");
+        QTRY_COMPARE(balances->phase(), LoadedStateView::Phase::Rows);
+        fx.backend->on("GET", kBalances,
+                       FakeBackend::json(500, QJsonObject{{"detail", "Balances are down"}}));
+        QSignalSpy balanced(screen, &JournalEntriesScreen::balancesLoaded);
+        detach(screen->loadBalances());
+        QVERIFY(balanced.wait(5000));
+        QCOMPARE(balances->phase(), LoadedStateView::Phase::Stale);
+        QVERIFY(balances->content()->isVisible());
+        QVERIFY(child<QWidget>(balances, "loadedStateStale")->isVisible());
+    }
+
     void entriesFilters()
     {
         open();

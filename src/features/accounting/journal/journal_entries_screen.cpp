@@ -601,8 +601,9 @@ QCoro::Task<> JournalEntriesScreen::loadEntries()
 {
     QPointer<JournalEntriesScreen> self(this);
     m_entriesLoading = true;
-    const int load = m_entriesState->begin();
     const QString status = m_statusFilter == journal::kAll ? QString() : m_statusFilter;
+    // The same search and status again is a reload: its failure keeps the cards, not current.
+    const int load = m_entriesState->beginView(m_entriesSearch + QChar(0x1f) + status);
     QCoro::Task<CrmObject> task = CRMService::fetchJournalEntries(m_entriesSearch, status);
     const CrmObject reply = co_await std::move(task);
     if (!self || !m_live->isLive() || !m_entriesState->isCurrent(load))
@@ -943,7 +944,9 @@ QCoro::Task<> JournalEntriesScreen::loadBalances()
 {
     QPointer<JournalEntriesScreen> self(this);
     m_balancesLoading = true;
-    const int load = m_balancesState->begin();
+    // The same filters again is a reload: its failure keeps the balances, not current.
+    const QStringList viewKey{m_bucket, m_dealType, m_direction, m_maxAmount, m_balancesSearch};
+    const int load = m_balancesState->beginView(viewKey.join(QChar(0x1f)));
     QCoro::Task<CrmObject> task = CRMService::fetchJournalOpenBalances(
         m_bucket, m_dealType, m_direction, m_maxAmount, m_balancesSearch);
     const CrmObject reply = co_await std::move(task);
