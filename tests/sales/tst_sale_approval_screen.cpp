@@ -135,21 +135,30 @@ private slots:
         QCOMPARE(child<QLabel>(screen, "loadedStateEmpty")->text(), "No sales records pending");
     }
 
-    // A failed reload shows its failure with Retry; the earlier rows are not its answer.
-    void failedReloadHidesTheRows()
+    // A failed reload keeps the rows on show under the not-current notice with its failure;
+    // Try again brings the new rows.
+    void failedReloadKeepsTheRows()
     {
         auto *screen = openQueue({FakeBackend::json(200, QJsonArray{sale(7)}),
-                                  FakeBackend::json(500, QJsonObject{{"detail", "Server down"}})});
+                                  FakeBackend::json(500, QJsonObject{{"detail", "Server down"}}),
+                                  FakeBackend::json(200, QJsonArray{sale(7), sale(8)})});
         QVERIFY(screen);
         QCOMPARE(saleApprovalClients(screen).size(), 1);
         QVERIFY(screen->table()->isVisible());
         click(screen, "refreshButton");
-        QTRY_VERIFY(screen->hasLoadError());
-        auto *error = child<ErrorRetryBlock>(screen, "loadedStateError");
-        QVERIFY(error->isVisible());
-        QCOMPARE(error->message(), "Error: Load failed: Server down");
-        QVERIFY(!screen->table()->isVisible());
-        QVERIFY(!screen->cardList()->isVisible());
+        auto *state = child<LoadedStateView>(screen, "loadedState");
+        QTRY_COMPARE(state->phase(), LoadedStateView::Phase::Stale);
+        QVERIFY(!screen->hasLoadError());
+        QVERIFY(!child<ErrorRetryBlock>(screen, "loadedStateError")->isVisible());
+        QVERIFY(child<QWidget>(screen, "loadedStateStale")->isVisible());
+        QCOMPARE(child<QLabel>(screen, "loadedStateStaleMessage")->text(),
+                 "Error: Load failed: Server down");
+        QVERIFY(screen->table()->isVisible());
+        QCOMPARE(saleApprovalClients(screen).size(), 1);
+        click(screen, "loadedStateStaleRetry");
+        QTRY_COMPARE(state->phase(), LoadedStateView::Phase::Rows);
+        QCOMPARE(saleApprovalClients(screen).size(), 2);
+        QVERIFY(!child<QWidget>(screen, "loadedStateStale")->isVisible());
     }
 
     // An answer of another shape, or whose entries are all unreadable, is a failed load and

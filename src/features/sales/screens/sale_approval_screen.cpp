@@ -273,7 +273,9 @@ void SaleApprovalScreen::resizeEvent(QResizeEvent *event)
 QCoro::Task<> SaleApprovalScreen::load()
 {
     QPointer<SaleApprovalScreen> self(this);
-    const int load = m_state->begin();
+    // The queue is one view: every load is a reload, and its failure keeps the rows on show,
+    // not current.
+    const int load = m_state->beginReload();
     const CrmList reply = co_await fetchSaleRows();
     if (!self || !m_state->isCurrent(load))
         co_return;
