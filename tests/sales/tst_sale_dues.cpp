@@ -2,6 +2,7 @@
 #include "tst_sale_transfer_support.h"
 #include "support/newest_load.h"
 
+#include "core/widgets/loaded_state.h"
 #include "core/widgets/resizable_data_table.h"
 #include "features/sales/models/due_payments_model.h"
 #include "features/sales/screens/pending_receivables_screen.h"
@@ -183,6 +184,32 @@ private slots:
         norvane::test::click(screen, QStringLiteral("errorRetryButton"));
         QTRY_COMPARE(screen->page(), int(Screen::ContentPage));
         QCOMPARE(screen->summaryCount(), "1 Deal Due");
+    }
+
+    // A failed refresh keeps the summary and rows under the not-current notice; Try again
+    // brings the new ones.
+    void failedRefreshKeepsTheDues()
+    {
+        auto *screen = openDues({FakeBackend::json(200, QJsonArray{dueRow("SALE-01")}),
+                                 FakeBackend::json(500, QJsonObject{{"detail", "Dues are down"}}),
+                                 FakeBackend::json(200, QJsonArray{dueRow("SALE-01"),
+                                                                   dueRow("SALE-02")})});
+        QVERIFY(screen);
+        QTRY_COMPARE(screen->page(), int(Screen::ContentPage));
+        QCOMPARE(screen->summaryCount(), "1 Deal Due");
+        auto *state = screen->findChild<LoadedStateView *>();
+        QVERIFY(state);
+        detach(screen->load());
+        QTRY_COMPARE(state->phase(), LoadedStateView::Phase::Stale);
+        QCOMPARE(screen->page(), int(Screen::ContentPage));
+        QCOMPARE(screen->summaryCount(), "1 Deal Due");
+        QVERIFY(state->content()->isVisible());
+        QVERIFY(norvane::test::child<QWidget>(screen, "loadedStateStale")->isVisible());
+        QVERIFY(norvane::test::showsText(screen, QStringLiteral("Dues are down")));
+        norvane::test::click(screen, QStringLiteral("loadedStateStaleRetry"));
+        QTRY_COMPARE(state->phase(), LoadedStateView::Phase::Rows);
+        QCOMPARE(screen->summaryCount(), "2 Deals Due");
+        QVERIFY(!norvane::test::child<QWidget>(screen, "loadedStateStale")->isVisible());
     }
 };
 

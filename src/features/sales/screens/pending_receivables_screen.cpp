@@ -328,7 +328,9 @@ QWidget *PendingReceivablesScreen::card(const QJsonObject &row)
 QCoro::Task<> PendingReceivablesScreen::load()
 {
     QPointer<PendingReceivablesScreen> self(this);
-    const int load = m_state->begin();
+    // The dues are one view: every load is a reload, and its failure keeps the summary and
+    // rows on show, not current.
+    const int load = m_state->beginReload();
     const CrmList reply = co_await CRMService::fetchPendingReceivables();
     if (!self || !m_state->isCurrent(load))
         co_return;
