@@ -713,10 +713,10 @@ private slots:
         QVERIFY(overview->findChild<QWidget *>(QStringLiteral("loadedStateStale"))->isVisible());
         QVERIFY(norvane::test::showsText(overview, QStringLiteral("Banks are down")));
         QCOMPARE(overview->heroTexts(), figures);
-        fx.backend->on(
-            "GET", kBanks,
-            FakeBackend::json(200, QJsonObject{{"banks", QJsonArray{bankBookBank(1, "HDFC Bank", 5)}},
-                                               {"totals", QJsonObject{{"bank_count", 1}}}}));
+        fx.backend->on("GET", kBanks,
+                       FakeBackend::json(
+                           200, QJsonObject{{"banks", QJsonArray{bankBookBank(1, "HDFC Bank", 5)}},
+                                            {"totals", QJsonObject{{"bank_count", 1}}}}));
         norvane::test::click(overview, QStringLiteral("loadedStateStaleRetry"));
         QVERIFY(fx.backend->waitForRequests("GET", kBanks, 3));
         QVERIFY(QTest::qWaitFor([&] { return !overview->isLoading(); }));

@@ -11,9 +11,9 @@
 
 #include "core/api_config.h"
 #include "core/async.h"
-#include "core/widgets/fit_label.h"
 #include "core/session/token_storage.h"
 #include "core/utils/date_utils.h"
+#include "core/widgets/fit_label.h"
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/searchable_dropdown.h"
 #include "features/accounting/accounting_routes.h"

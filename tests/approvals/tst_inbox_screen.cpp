@@ -192,15 +192,17 @@ private slots:
     // A failed first load shows the error block alone.
     void failedFirstLoad()
     {
-        fx.backend->on("GET", kQueue, FakeBackend::json(500, QJsonObject{{"detail", "queue down"}}));
+        fx.backend->on("GET", kQueue,
+                       FakeBackend::json(500, QJsonObject{{"detail", "queue down"}}));
         auto *s = fx.openRoute<ApprovalsInboxScreen>(crm_desk_routes::approvalsInbox);
         QVERIFY(s);
         QVERIFY(waitIdle(s));
         auto *state = child<LoadedStateView>(s, QStringLiteral("loadedState"));
         QCOMPARE(state->phase(), LoadedStateView::Phase::Failed);
         QVERIFY(!child<QListView>(s, QStringLiteral("inboxRows"))->isVisibleTo(s));
-        QVERIFY(!norvane::test::findChildWidget(s, QStringLiteral("loadedStateStale")) ||
-                !norvane::test::findChildWidget(s, QStringLiteral("loadedStateStale"))->isVisible());
+        QVERIFY(
+            !norvane::test::findChildWidget(s, QStringLiteral("loadedStateStale")) ||
+            !norvane::test::findChildWidget(s, QStringLiteral("loadedStateStale"))->isVisible());
     }
 
     // Entries that are no objects or have no readable id are left out and counted aloud.

@@ -315,11 +315,11 @@ private slots:
     void failedReloadKeepsTheCards()
     {
         auto backend = asset_test::backendWith({asset_test::kEdit});
-        backend->onSequence("GET", api("/assets/"),
-                            {FakeBackend::json(200, QJsonArray{asset(1, "IN_STOCK"),
-                                                               asset(2, "ASSIGNED")}),
-                             FakeBackend::json(500, QJsonObject{{"detail", "Register offline"}}),
-                             FakeBackend::json(200, QJsonArray{asset(3, "IN_STOCK")})});
+        backend->onSequence(
+            "GET", api("/assets/"),
+            {FakeBackend::json(200, QJsonArray{asset(1, "IN_STOCK"), asset(2, "ASSIGNED")}),
+             FakeBackend::json(500, QJsonObject{{"detail", "Register offline"}}),
+             FakeBackend::json(200, QJsonArray{asset(3, "IN_STOCK")})});
         QVERIFY(asset_test::openWindow(m_fx));
         auto *screen = m_fx.push<AssetListScreen>(asset_routes::list());
         QVERIFY(screen);

@@ -240,7 +240,9 @@ private slots:
         detach(screen->reload());
         LoadedStateView *failed = own ? screen->ownState() : screen->policyState();
         LoadedStateView *other = own ? screen->policyState() : screen->ownState();
-        QVERIFY(waitUntil([&] { return failed->phase() == LoadedStateView::Phase::Stale && !screen->isLoading(); }));
+        QVERIFY(waitUntil([&] {
+            return failed->phase() == LoadedStateView::Phase::Stale && !screen->isLoading();
+        }));
         QVERIFY(waitForText(screen, QStringLiteral("Register is down")));
         QVERIFY(child<QWidget>(failed, "loadedStateStale")->isVisible());
         QVERIFY(showsText(screen, earlier));

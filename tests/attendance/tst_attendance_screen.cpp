@@ -263,7 +263,8 @@ private slots:
         m_backend->on("GET", hrms("/attendance/me/"),
                       FakeBackend::json(500, QJsonObject{{"detail", "Server down"}}));
         click(screen, QStringLiteral("attReload"));
-        QVERIFY(waitUntil([&] { return screen->state()->phase() == LoadedStateView::Phase::Stale; }));
+        QVERIFY(
+            waitUntil([&] { return screen->state()->phase() == LoadedStateView::Phase::Stale; }));
         QCOMPARE(screen->recordsByDate().keys(), records.keys());
         QCOMPARE(child<QLabel>(screen, "attDayTitle")->text(), QStringLiteral("Clocked in"));
         QVERIFY(child<QLabel>(screen, "attDayTitle")->isVisible());
@@ -273,7 +274,8 @@ private slots:
         serveMonth(QJsonArray{clockedIn()});
         const int loads = m_backend->requests("GET", hrms("/attendance/me/")).size();
         click(screen, QStringLiteral("loadedStateStaleRetry"));
-        QVERIFY(waitUntil([&] { return screen->state()->phase() == LoadedStateView::Phase::Rows; }));
+        QVERIFY(
+            waitUntil([&] { return screen->state()->phase() == LoadedStateView::Phase::Rows; }));
         QVERIFY(m_backend->requests("GET", hrms("/attendance/me/")).size() > loads);
         QVERIFY(!child<QWidget>(screen, "loadedStateStale")->isVisible());
         QVERIFY(child<QPushButton>(screen, "attClockOut")->isEnabled());

@@ -17,8 +17,9 @@ class TstLoadedState : public QObject
 {
     Q_OBJECT
 
-    // "begin" loads another view, "reload" the same one, "view:K" the view of key K; "rowsN" / "emptyN" / "failN" answer
-    // the N-th load (the newest without N); "rowsNsK" and "emptyNsK" carry K unreadable items.
+    // "begin" loads another view, "reload" the same one, "view:K" the view of key K; "rowsN" /
+    // "emptyN" / "failN" answer the N-th load (the newest without N); "rowsNsK" and "emptyNsK"
+    // carry K unreadable items.
     static void step(LoadedStateView &view, const QString &what, QList<int> &loads)
     {
         if (what == QLatin1String("begin")) {
@@ -247,9 +248,8 @@ private slots:
         QTest::newRow("key: back to the shown key after another failed")
             << a + QStringList{"view:b", "fail2", "view:a", "fail3"} << int(Phase::Failed) << false
             << false;
-        QTest::newRow("key: first load fails")
-            << QStringList{"view:a", "fail1", "view:a", "fail2"} << int(Phase::Failed) << false
-            << false;
+        QTest::newRow("key: first load fails") << QStringList{"view:a", "fail1", "view:a", "fail2"}
+                                               << int(Phase::Failed) << false << false;
         QTest::newRow("key: an unkeyed answer in between")
             << a + QStringList{"begin", "rows2", "view:a", "fail3"} << int(Phase::Failed) << false
             << false;

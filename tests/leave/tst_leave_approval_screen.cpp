@@ -313,7 +313,8 @@ private slots:
         QTRY_VERIFY(showsText(screen, LoadedStateView::skippedText(2)));
 
         const int cards = screen->findChild<QWidget *>(QStringLiteral("queueList"))
-                              ->findChildren<QPushButton *>().size();
+                              ->findChildren<QPushButton *>()
+                              .size();
         QVERIFY(cards > 0);
 
         m_backend->on("GET", path, FakeBackend::json(status, answer));

@@ -285,8 +285,9 @@ private slots:
         QCOMPARE(screen->state()->phase(), LoadedStateView::Phase::Rows);
         QVERIFY(!child<QWidget>(screen, "loadedStateStale")->isVisible());
         QVERIFY(!screen->findChildren<LeaveRow *>().isEmpty());
-        QCOMPARE(m_backend->requests("GET", hrms("/leave-balances/me/")).last().query.query(),
-                 m_backend->requests("GET", hrms("/leave-balances/me/")).at(loads - 1).query.query());
+        QCOMPARE(
+            m_backend->requests("GET", hrms("/leave-balances/me/")).last().query.query(),
+            m_backend->requests("GET", hrms("/leave-balances/me/")).at(loads - 1).query.query());
     }
 
     void yearOptions_data()

@@ -298,7 +298,9 @@ private slots:
         QCOMPARE(fakeFileSaver().saves.size(), saves);
 
         fx.backend->on("GET", kReceivable, FakeBackend::json(200, clientRows()));
-        QVERIFY(ReportFixture::reloads(screen, [&] { norvane::test::click(screen, QStringLiteral("loadedStateStaleRetry")); }));
+        QVERIFY(ReportFixture::reloads(screen, [&] {
+            norvane::test::click(screen, QStringLiteral("loadedStateStaleRetry"));
+        }));
         QCOMPARE(screen->state()->phase(), LoadedStateView::Phase::Rows);
         QVERIFY(!child<QWidget>(screen, "loadedStateStale")->isVisible());
         QVERIFY(child<QPushButton>(screen, "reportExportExcel")->isEnabled());

@@ -190,10 +190,10 @@ private slots:
     // brings the new ones.
     void failedRefreshKeepsTheDues()
     {
-        auto *screen = openDues({FakeBackend::json(200, QJsonArray{dueRow("SALE-01")}),
-                                 FakeBackend::json(500, QJsonObject{{"detail", "Dues are down"}}),
-                                 FakeBackend::json(200, QJsonArray{dueRow("SALE-01"),
-                                                                   dueRow("SALE-02")})});
+        auto *screen =
+            openDues({FakeBackend::json(200, QJsonArray{dueRow("SALE-01")}),
+                      FakeBackend::json(500, QJsonObject{{"detail", "Dues are down"}}),
+                      FakeBackend::json(200, QJsonArray{dueRow("SALE-01"), dueRow("SALE-02")})});
         QVERIFY(screen);
         QTRY_COMPARE(screen->page(), int(Screen::ContentPage));
         QCOMPARE(screen->summaryCount(), "1 Deal Due");

@@ -145,8 +145,8 @@ private:
     bool m_keepsRows = false;
     bool m_reloadKeeps = false; // the running load is a reload over rows on show
     bool m_staleShown = false;
-    QString m_pendingKey;        // the key of the running load, when it has one
-    QString m_answeredKey;       // the key of the rows on show
+    QString m_pendingKey;  // the key of the running load, when it has one
+    QString m_answeredKey; // the key of the rows on show
     bool m_pendingKeyed = false;
     bool m_answeredKeyed = false;
 };

@@ -705,8 +705,7 @@ void BankBookDetailScreen::refreshHero(double progress)
     const QString labels[] = {QStringLiteral("Opening"), QStringLiteral("Received (Dr)"),
                               QStringLiteral("Paid out (Cr)"), QStringLiteral("Closing"),
                               QStringLiteral("Entries")};
-    const bool shown =
-        m_current || m_loading || m_state->phase() == LoadedStateView::Phase::Stale;
+    const bool shown = m_current || m_loading || m_state->phase() == LoadedStateView::Phase::Stale;
     const double values[] = {m_book.openingBalance(), m_book.cashIn(), m_book.cashOut(), closing};
     for (int i = 0; i < 5; ++i) {
         m_heroStats.at(i).first->setText(labels[i]);
@@ -851,8 +850,8 @@ QCoro::Task<> BankBookDetailScreen::load()
     f.search = m_search->text().trimmed();
 
     // The same filters again is a reload: its failure keeps the rows and figures, not current.
-    const QStringList viewKey{f.bankId,    f.dateFrom,  f.dateTo,    f.txnType,   f.status,
-                              f.partyType, f.partyId,   f.dealType,  f.dealCode,  f.productId,
+    const QStringList viewKey{f.bankId,    f.dateFrom,    f.dateTo,    f.txnType,   f.status,
+                              f.partyType, f.partyId,     f.dealType,  f.dealCode,  f.productId,
                               f.mode,      f.createdById, f.minAmount, f.maxAmount, f.search};
     const int loadNo = m_state->beginView(viewKey.join(QChar(0x1f)));
     m_loading = true;

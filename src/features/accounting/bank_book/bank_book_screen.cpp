@@ -271,8 +271,8 @@ void BankBookScreen::paintHero(double progress)
         m_heroStats.at(i).first->setText(labels[i]);
         // A failed load shows no figures: the last ones belong to another period or status,
         // unless a reload of the same ones failed and they stay, not current.
-        const bool shown = m_totalsCurrent || m_loading ||
-                           m_state->phase() == LoadedStateView::Phase::Stale;
+        const bool shown =
+            m_totalsCurrent || m_loading || m_state->phase() == LoadedStateView::Phase::Stale;
         m_heroStats.at(i).second->setText(shown ? book_format::compact(values[i] * progress)
                                                 : QStringLiteral("—"));
     }
@@ -419,7 +419,8 @@ QCoro::Task<> BankBookScreen::load()
     QPointer<BankBookScreen> self(this);
     const QString from = bank_book::apiDate(m_from), to = bank_book::apiDate(m_to);
     // The same period and status again is a reload: its failure keeps the cards and totals.
-    const int loadNo = m_state->beginView(from + QLatin1Char('|') + to + QLatin1Char('|') + m_status);
+    const int loadNo =
+        m_state->beginView(from + QLatin1Char('|') + to + QLatin1Char('|') + m_status);
     m_loading = true;
     m_error.clear();
     auto fetching = CRMService::fetchBankBookBanks(from, to, m_status);

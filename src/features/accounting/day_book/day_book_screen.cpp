@@ -776,11 +776,10 @@ QCoro::Task<> DayBookScreen::load()
     const Request request = buildRequest(m_filters);
     // The same query again is a reload: its failure keeps the vouchers and figures, not current.
     const CRMService::DayBookFilters &q = request.query;
-    const QStringList viewKey{q.search,   q.vchType, q.status,    q.productId, q.bankId,
-                              q.partyType, q.party,  q.person,    q.mode,      q.minAmount,
+    const QStringList viewKey{q.search,    q.vchType,  q.status, q.productId, q.bankId,
+                              q.partyType, q.party,    q.person, q.mode,      q.minAmount,
                               q.maxAmount, q.dateFrom, q.dateTo};
-    const int shown =
-        request.ok ? m_state->beginView(viewKey.join(QChar(0x1f))) : m_state->begin();
+    const int shown = request.ok ? m_state->beginView(viewKey.join(QChar(0x1f))) : m_state->begin();
     m_loading = true;
     m_errorText.clear();
     m_answerValid = m_answerValid && m_state->showsRows();

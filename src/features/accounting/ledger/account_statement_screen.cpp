@@ -380,7 +380,8 @@ QCoro::Task<> AccountStatementScreen::load()
     // The same kind, party and period again is a reload: its failure keeps the statement on
     // show, not current, without its files.
     const QStringList viewKey{kind.code, kind.needsParty ? m_party.value_or(QString()) : QString(),
-                              m_from ? apiDate(m_from) : QString(), m_to ? apiDate(m_to) : QString()};
+                              m_from ? apiDate(m_from) : QString(),
+                              m_to ? apiDate(m_to) : QString()};
     const int ticket = m_state->beginView(viewKey.join(QChar(0x1f)));
     m_loading = true;
     m_errorShown = false;

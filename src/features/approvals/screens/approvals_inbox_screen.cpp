@@ -425,8 +425,7 @@ QCoro::Task<> ApprovalsInboxScreen::load()
     const int generation = ++m_generation;
     const approvals_inbox::QueryTexts params = m_filters.params();
     // The same query again is a reload: its failure keeps the requests on show, not current.
-    const int shown =
-        m_state->beginView(approvals_inbox::queryToArg(params).join(QChar(0x1f)));
+    const int shown = m_state->beginView(approvals_inbox::queryToArg(params).join(QChar(0x1f)));
     m_loading = true;
     m_error.reset();
     refreshFilters();

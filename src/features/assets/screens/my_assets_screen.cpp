@@ -110,16 +110,17 @@ MyAssetsScreen::MyAssetsScreen(QWidget *parent) : QWidget(parent)
         state->setLoadingWidget(new WfSkeletonList(4, 120));
         state->setCloudFailureLook();
         connect(state, &LoadedStateView::retryRequested, this, [this] { detach(load()); });
-        connect(state, &LoadedStateView::phaseChanged, this, [this, failed](LoadedStateView::Phase phase) {
-            // a failure (the time limit included) shows nothing of an earlier answer, unless a
-            // reload of it failed and it stays, not current
-            if (phase == LoadedStateView::Phase::Failed) {
-                failed();
-                rebuild();
-            } else if (phase == LoadedStateView::Phase::Stale) {
-                rebuild();
-            }
-        });
+        connect(state, &LoadedStateView::phaseChanged, this,
+                [this, failed](LoadedStateView::Phase phase) {
+                    // a failure (the time limit included) shows nothing of an earlier answer,
+                    // unless a reload of it failed and it stays, not current
+                    if (phase == LoadedStateView::Phase::Failed) {
+                        failed();
+                        rebuild();
+                    } else if (phase == LoadedStateView::Phase::Stale) {
+                        rebuild();
+                    }
+                });
         col->addWidget(state, 1);
         return state;
     };

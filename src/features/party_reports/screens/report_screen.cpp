@@ -589,9 +589,12 @@ QCoro::Task<> ReportScreen::load()
     // on show, not current, without the exports.
     const QStringList viewKey{QString::number(int(m_spec.kind)),
                               m_partyId ? QString::number(*m_partyId) : QString(),
-                              filters.search,  filters.productId,
-                              filters.salesPersonId, filters.deliveryStatus,
-                              filters.dateFrom, filters.dateTo};
+                              filters.search,
+                              filters.productId,
+                              filters.salesPersonId,
+                              filters.deliveryStatus,
+                              filters.dateFrom,
+                              filters.dateTo};
     m_stateLoad = m_state->beginView(viewKey.join(QChar(0x1f)));
     m_loading = true;
     m_current = false;
