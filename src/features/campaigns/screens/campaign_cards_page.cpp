@@ -52,24 +52,13 @@ void CampaignCardsPage::buildBody()
         rebuild();
     });
     v->addWidget(m_search);
-    m_scroll = new QScrollArea;
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    auto *cardsHost = new QWidget;
-    m_cards = new QVBoxLayout(cardsHost);
-    m_cards->setContentsMargins(0, 4, 0, 0);
-    m_cards->setSpacing(8);
-    m_scroll->setWidget(cardsHost);
-    m_state = new LoadedStateView(m_scroll, m_body);
-    m_state->setFailureTitle(QStringLiteral("Couldn't load campaigns"));
-    connect(m_state, &LoadedStateView::retryRequested, this, [self] {
+    const auto list = campaign_page_frame::scrolledRows(m_body, 4, 8, QStringLiteral("Couldn't load campaigns"), [self] {
         if (self)
             detach(self->load());
     });
-    pull_to_refresh::attach(m_scroll, [self] {
-        if (self)
-            detach(self->load());
-    });
+    m_scroll = list.scroll;
+    m_cards = list.rows;
+    m_state = list.state;
     v->addWidget(m_state, 1);
     bodyBuilt(v);
 }

@@ -136,24 +136,13 @@ void CampaignDetailScreen::buildBody()
     m_toolbar = new FlowLayout(toolbarHost, 8, 8); // one row that wraps
     m_toolbar->setContentsMargins(0, 0, 0, 0);
     v->addWidget(toolbarHost);
-    m_scroll = new QScrollArea;
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    auto *rowsHost = new QWidget;
-    m_rows = new QVBoxLayout(rowsHost);
-    m_rows->setContentsMargins(0, 0, 0, 0);
-    m_rows->setSpacing(4);
-    m_scroll->setWidget(rowsHost);
-    m_state = new LoadedStateView(m_scroll, m_body);
-    m_state->setFailureTitle(QStringLiteral("Couldn't load campaign"));
-    connect(m_state, &LoadedStateView::retryRequested, this, [self] {
+    const auto list = campaign_page_frame::scrolledRows(m_body, 0, 4, QStringLiteral("Couldn't load campaign"), [self] {
         if (self)
             detach(self->load());
     });
-    pull_to_refresh::attach(m_scroll, [self] {
-        if (self)
-            detach(self->load());
-    });
+    m_scroll = list.scroll;
+    m_rows = list.rows;
+    m_state = list.state;
     v->addWidget(m_state, 1);
     // While busy: a translucent white layer with a spinner over the body.
     auto *overlay = new QWidget(m_body);

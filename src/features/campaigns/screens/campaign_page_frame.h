@@ -8,9 +8,23 @@
 #include <functional>
 #include <qcoro/qcorotask.h>
 
+class LoadedStateView;
+class QScrollArea;
+class QVBoxLayout;
 class QWidget;
 
 namespace campaign_page_frame {
+
+// The scrolled rows of a campaign page under its loaded-state block: Try again and a pull
+// both run reload.
+struct ScrolledRows
+{
+    QScrollArea *scroll = nullptr;
+    QVBoxLayout *rows = nullptr;
+    LoadedStateView *state = nullptr;
+};
+ScrolledRows scrolledRows(QWidget *body, int top, int spacing, const QString &failureTitle,
+                          std::function<void()> reload);
 
 void install(QWidget *screen, const QString &title, std::function<QCoro::Task<>()> refresh,
              std::function<QWidget *()> body);
