@@ -23,20 +23,14 @@ CampaignCardsPage::CampaignCardsPage(const QString &objectName, QWidget *parent)
 
 void CampaignCardsPage::installFrame(const QString &title)
 {
-    QPointer<CampaignCardsPage> self(this);
-    campaign_page_frame::install(
-        this, title,
-        [self]() -> QCoro::Task<> {
-            if (self)
-                co_await self->load();
-        },
-        [self]() -> QWidget * {
-            if (!self)
-                return nullptr;
-            if (!self->m_body)
-                self->buildBody();
-            return self->m_body;
-        });
+    campaign_page_frame::installPage(this, title, &CampaignCardsPage::bodyOnce);
+}
+
+QWidget *CampaignCardsPage::bodyOnce()
+{
+    if (!m_body)
+        buildBody();
+    return m_body;
 }
 
 void CampaignCardsPage::buildBody()

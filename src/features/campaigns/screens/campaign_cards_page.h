@@ -39,6 +39,7 @@ protected:
 
     // Makes the body once; bodyBuilt lets a page add to it.
     void buildBody();
+    QWidget *bodyOnce(); // the body, made on first use
     virtual void bodyBuilt(QVBoxLayout *) {}
     virtual void rebuild() = 0;
     virtual QWidget *card(const Campaign &campaign) = 0;

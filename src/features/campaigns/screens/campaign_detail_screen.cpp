@@ -110,20 +110,15 @@ CampaignDetailScreen::CampaignDetailScreen(Campaign campaign, QWidget *parent)
             snack(self, text, tone == send::SendGuard::Tone::Error);
     });
     connect(m_send, &send::SendGuard::busyChanged, this, [this](bool busy) { setBusy(busy); });
-    campaign_page_frame::install(
-        this, m_campaign.name,
-        [self]() -> QCoro::Task<> {
-            if (self)
-                co_await self->load();
-        },
-        [self]() -> QWidget * {
-            if (!self)
-                return nullptr;
-            if (!self->m_body)
-                self->buildBody();
-            return self->m_body;
-        });
+    campaign_page_frame::installPage(this, m_campaign.name, &CampaignDetailScreen::bodyOnce);
     detach(load());
+}
+
+QWidget *CampaignDetailScreen::bodyOnce()
+{
+    if (!m_body)
+        buildBody();
+    return m_body;
 }
 
 void CampaignDetailScreen::buildBody()

@@ -63,6 +63,7 @@ signals:
 
 private:
     void buildBody();
+    QWidget *bodyOnce(); // the body, made on first use
     void rebuild();
     void toggle(qint64 leadId);
     QList<Campaign> moveTargets() const;

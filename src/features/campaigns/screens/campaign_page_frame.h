@@ -4,6 +4,7 @@
 // holding the page's own body. The frame builds its holder again when the width class changes;
 // the body is made once (on first use) and handed to each new holder.
 
+#include <QPointer>
 #include <QString>
 #include <functional>
 #include <qcoro/qcorotask.h>
@@ -28,5 +29,19 @@ ScrolledRows scrolledRows(QWidget *body, int top, int spacing, const QString &fa
 
 void install(QWidget *screen, const QString &title, std::function<QCoro::Task<>()> refresh,
              std::function<QWidget *()> body);
+
+// install for a page whose Refresh runs its load() and whose body is made by body on first use.
+template <class Page>
+void installPage(Page *page, const QString &title, QWidget *(Page::*body)())
+{
+    QPointer<Page> self(page);
+    install(
+        page, title,
+        [self]() -> QCoro::Task<> {
+            if (self)
+                co_await self->load();
+        },
+        [self, body]() -> QWidget * { return self ? (self.data()->*body)() : nullptr; });
+}
 
 } // namespace campaign_page_frame
