@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QSet>
 #include <QJsonArray>
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <memory>
@@ -73,6 +74,32 @@ private slots:
 
     // root.admin saves "Sales scorecard", creates a designation template and removes it; the
     // list reads each change. Someone outside HR and a template whose weights miss 100 change nothing.
+    // A leave request names its employee's department and designation as the employee master does.
+    void leaveRequestsNameTheMastersPlaces()
+    {
+        const auto collection = [](const QString &file, const char *name) {
+            QFile f(QStringLiteral(NORVANE_DEVSERVER_FIXTURES "/data/") + file);
+            if (!f.open(QIODevice::ReadOnly))
+                return QJsonArray();
+            return QJsonDocument::fromJson(f.readAll()).object().value("collections").toObject().value(name).toArray();
+        };
+        QHash<int, QJsonObject> master;
+        for (const QJsonValue &v : collection("employees.json", "hr_employee_records"))
+            master.insert(v.toObject().value("id").toInt(), v.toObject());
+        const QJsonArray requests = collection("hrms.json", "leave_requests");
+        QVERIFY(!master.isEmpty() && !requests.isEmpty());
+        for (const QJsonValue &v : requests) {
+            const QJsonObject r = v.toObject();
+            const auto found = master.constFind(r.value("employee").toInt());
+            if (found == master.constEnd() || !r.contains("employee_department"))
+                continue;
+            const QString who = r.value("full_name").toString();
+            QCOMPARE(r.value("employee_department").toString(), found->value("department_name").toString());
+            QCOMPARE(r.value("employee_designation").toString(), found->value("designation_name").toString());
+            QVERIFY2(!who.isEmpty(), qPrintable(QString::number(r.value("id").toInt())));
+        }
+    }
+
     void kraTemplateSavedCreatedAndRemoved()
     {
         const QJsonObject sales = byId(read("root.admin", "/api/hrms/kra-templates/").array(), 9401);
