@@ -214,9 +214,9 @@ private slots:
         QCOMPARE(fakeUrlLauncher().opened, QList<QUrl>{QUrl("tel:9123456789")});
     }
 
-    // A reload that fails covers the list with its failure and Retry (the earlier rows are
-    // not its answer); Retry brings the rows back.
-    void failedReloadShowsTheFailureWithRetry()
+    // A reload that fails keeps the rows on show under the not-current notice; its Try again
+    // reads them again.
+    void failedReloadKeepsTheRowsNotCurrent()
     {
         ListScreen s(1200);
         auto *loaded = s->findChild<LoadedStateView *>("leadListLoaded");
@@ -224,17 +224,56 @@ private slots:
         QCOMPARE(loaded->phase(), LoadedStateView::Phase::Rows);
         m_backend->on("GET", kScreenLeads, FakeBackend::bytes(500, "{}"));
         await(s.state()->load());
-        QCOMPARE(loaded->phase(), LoadedStateView::Phase::Failed);
-        QVERIFY(!loaded->content()->isVisible());
-        QCOMPARE(loaded->message(), QStringLiteral("Failed to load leads"));
-        m_backend->on("GET", kScreenLeads, FakeBackend::json(200, screenOpenAnswer()));
-        auto *failure =
-            loaded->findChild<QWidget *>("loadedStateError", Qt::FindDirectChildrenOnly);
-        QVERIFY(failure);
-        click(failure, "errorRetryButton");
-        QTRY_COMPARE(loaded->phase(), LoadedStateView::Phase::Rows);
+        QCOMPARE(loaded->phase(), LoadedStateView::Phase::Stale);
         QVERIFY(loaded->content()->isVisible());
         QCOMPARE(s.visible(), (QList<qint64>{2, 1}));
+        QCOMPARE(loaded->message(), QStringLiteral("Failed to load leads"));
+        auto *notice = loaded->findChild<QWidget *>("loadedStateStale", Qt::FindDirectChildrenOnly);
+        QVERIFY(notice && notice->isVisible());
+        QVERIFY(!loaded->findChild<QWidget *>("loadedStateError", Qt::FindDirectChildrenOnly)
+                     ->isVisible());
+
+        // Try again failing again keeps them still.
+        click(notice, "loadedStateStaleRetry");
+        QTRY_COMPARE(loaded->phase(), LoadedStateView::Phase::Stale);
+        QVERIFY(loaded->content()->isVisible());
+
+        m_backend->on("GET", kScreenLeads,
+                      FakeBackend::json(200, QJsonArray{leadJson(5, "NEW", "2025-03-06T10:00:00Z")}));
+        click(notice, "loadedStateStaleRetry");
+        QTRY_COMPARE(loaded->phase(), LoadedStateView::Phase::Rows);
+        QVERIFY(!notice->isVisible());
+        QVERIFY(loaded->content()->isVisible());
+        QCOMPARE(s.visible(), (QList<qint64>{5}));
+    }
+
+    // A failed first load, or a failed read of the lost leads for the lost filter, shows the
+    // failure alone; Retry brings the rows.
+    void failedFirstOrOtherFilterLoadShowsTheFailureAlone()
+    {
+        m_backend->on("GET", kScreenLeads, FakeBackend::bytes(500, "{}"));
+        auto screen = std::make_unique<LeadListScreen>(std::nullopt);
+        screen->resize(1200, 800);
+        screen->show();
+        auto *loaded = screen->findChild<LoadedStateView *>("leadListLoaded");
+        QVERIFY(loaded);
+        QTRY_COMPARE(loaded->phase(), LoadedStateView::Phase::Failed);
+        QVERIFY(!loaded->content()->isVisible());
+        auto *failure =
+            loaded->findChild<QWidget *>("loadedStateError", Qt::FindDirectChildrenOnly);
+        QVERIFY(failure && failure->isVisible());
+        m_backend->on("GET", kScreenLeads, FakeBackend::json(200, screenOpenAnswer()));
+        click(failure, "errorRetryButton");
+        QTRY_COMPARE(loaded->phase(), LoadedStateView::Phase::Rows);
+        QTRY_VERIFY(loaded->content()->isVisible());
+
+        m_backend->on("GET", kScreenLost, FakeBackend::bytes(500, "{}"));
+        await(screen->state()->selectStatusFilter(StatusFilter{{QStringLiteral("LOST")}, {}}));
+        QTRY_COMPARE(loaded->phase(), LoadedStateView::Phase::Failed);
+        QVERIFY(!loaded->content()->isVisible());
+        QVERIFY(failure->isVisible());
+        auto *notice = loaded->findChild<QWidget *>("loadedStateStale", Qt::FindDirectChildrenOnly);
+        QVERIFY(!notice || !notice->isVisible());
     }
 
     // A fitted filter row stays as it is: fitting it asks for no further layout (each fit

@@ -637,11 +637,18 @@ void LeadListScreen::syncPhase()
     // its phase.
     switch (m_state->phase()) {
     case LeadListState::Phase::Loading:
+        // Try again over rows not current keeps them on show while it runs.
         if (m_loaded->phase() != LoadedStateView::Phase::Loading)
-            m_loadedRun = m_loaded->begin();
+            m_loadedRun = m_loaded->phase() == LoadedStateView::Phase::Stale
+                              ? m_loaded->beginReload()
+                              : m_loaded->begin();
         break;
     case LeadListState::Phase::Failed:
+        // A failed reload of the rows on show keeps them under the not-current notice; any
+        // other failure shows alone.
         if (m_loaded->phase() != LoadedStateView::Phase::Loading)
+            m_loadedRun = m_state->failedReload() ? m_loaded->beginReload() : m_loaded->begin();
+        else if (!m_state->failedReload() && m_loaded->showsRows())
             m_loadedRun = m_loaded->begin();
         m_loaded->fail(m_loadedRun, m_state->errorMessage());
         break;
@@ -682,7 +689,9 @@ void LeadListScreen::syncPhase()
         }
         m_revealWaits = 0;
         if (m_loaded->phase() != LoadedStateView::Phase::Loading)
-            m_loadedRun = m_loaded->begin();
+            m_loadedRun = m_loaded->phase() == LoadedStateView::Phase::Stale
+                              ? m_loaded->beginReload()
+                              : m_loaded->begin();
         // The content holds the bars with the rows, which word an empty list themselves; the
         // count bar tells the unreadable leads.
         m_loaded->succeed(m_loadedRun, 1);

@@ -199,11 +199,13 @@ QCoro::Task<> LeadListState::load()
         // in place would copy the whole list.
         LeadListCache::store(*m_cacheKey, {});
         m_storedKey = true;
+        m_answered = true;
     } catch (const std::exception &e) {
         if (!self)
             co_return;
-        // A failed load or reload shows its failure, never the rows of an earlier answer.
+        // A failed reload keeps the answered rows (not current); a failed first load has none.
         m_error = failureText(e);
+        m_failedReload = m_answered;
         setPhase(Phase::Failed);
     }
     m_loadRunning = false;
@@ -267,6 +269,8 @@ QCoro::Task<> LeadListState::fetchLost()
         // reads them again.
         m_error = failureText(e);
         m_lostStale = true;
+        m_answered = false;
+        m_failedReload = false;
         setPhase(Phase::Failed);
     }
 }

@@ -47,6 +47,9 @@ public:
     Phase phase() const { return m_phase; }
     // The failure of the first load (phase Failed).
     QString errorMessage() const { return m_error; }
+    // The failure (phase Failed) is of a reload of the rows an earlier load answered: they are
+    // still this view's, only not current.
+    bool failedReload() const { return m_failedReload; }
     // Leads of the last answer that could not be read and were left out.
     int skippedCount() const { return m_skipped + m_lostSkipped; }
 
@@ -185,6 +188,8 @@ private:
     bool m_loadRunning = false;
     bool m_reloadQueued = false;
     bool m_lostStale = false;
+    bool m_answered = false;     // the rows held are an answer for the view on show
+    bool m_failedReload = false; // the failure is of a reload of those rows
     bool m_storedKey = false; // a load stored this state's key in the cache
     QSet<qint64> m_openedNew;
     QSet<qint64> m_knownWhatsAppLeads;
