@@ -10,6 +10,7 @@
 #include "core/app_error.h"
 #include "core/async.h"
 #include "core/net/net.h"
+#include "core/widgets/loaded_state.h"
 #include "core/widgets/time_picker_dialog.h"
 #include "features/lead_followups/lead_followups_routes.h"
 #include "features/lead_followups/screens/followup_screen.h"
@@ -324,6 +325,35 @@ private slots:
         QCOMPARE(c->leads().size(), 2);
     }
 
+    // A failed refresh keeps the leads under the not-current notice; Try again reads them again.
+    void failedRefreshKeepsTheLeadsNotCurrent()
+    {
+        FollowUpScreen *screen = openScreen();
+        QVERIFY(screen);
+        auto *state = screen->findChild<LoadedStateView *>("followUpState");
+        QVERIFY(state);
+        QTRY_COMPARE(state->phase(), LoadedStateView::Phase::Rows);
+        QVERIFY(card(screen, 5));
+        m_backend->on("GET", kDashboardApi,
+                      FakeBackend::json(500, QJsonObject{{"detail", "Database down"}}));
+        await(screen->controller()->fetchData());
+        QCOMPARE(state->phase(), LoadedStateView::Phase::Stale);
+        QVERIFY(m_fx.waitForSnack("Database down"));
+        auto *notice = state->findChild<QWidget *>("loadedStateStale", Qt::FindDirectChildrenOnly);
+        QVERIFY(notice);
+        QTRY_VERIFY(notice->isVisible());
+        QVERIFY(card(screen, 5) && card(screen, 6));
+        QVERIFY(!state->findChild<QWidget *>("loadedStateError", Qt::FindDirectChildrenOnly)
+                     ->isVisible());
+
+        m_backend->on("GET", kDashboardApi, FakeBackend::json(200, dashboard({lead(7, "Chitra", day(1))})));
+        QTest::mouseClick(notice->findChild<QPushButton *>("loadedStateStaleRetry"), Qt::LeftButton);
+        QTRY_COMPARE(state->phase(), LoadedStateView::Phase::Rows);
+        QVERIFY(!notice->isVisible());
+        QVERIFY(card(screen, 7));
+        QCOMPARE(screen->controller()->leads().size(), 1);
+    }
+
     void failedLoadShowsRetry()
     {
         m_backend->on("GET", kDashboardApi,
@@ -334,6 +364,10 @@ private slots:
         QVERIFY(m_fx.waitForSnack("Database down"));
         QVERIFY(norvane::test::waitForText(screen, "Database down"));
         QVERIFY(!norvane::test::showsText(m_fx.window.get(), "Exception"));
+        auto *state = screen->findChild<LoadedStateView *>("followUpState");
+        QVERIFY(state);
+        QCOMPARE(state->phase(), LoadedStateView::Phase::Failed);
+        QVERIFY(!state->content()->isVisible());
     }
 };
 

@@ -178,17 +178,15 @@ FollowUpScreen::FollowUpScreen(Args args, QWidget *parent) : QWidget(parent)
     connect(m_state, &LoadedStateView::retryRequested, this,
             [this] { detach(m_controller->fetchData()); });
 
+    // A refresh over answered leads keeps them on show; its failure leaves them not current.
     connect(m_controller, &FollowUpController::fetchStarted, this, [this](bool first) {
-        if (first || m_state->phase() == LoadedStateView::Phase::Failed)
-            m_load = m_state->begin();
+        m_load = first ? m_state->begin() : m_state->beginReload();
     });
     connect(m_controller, &FollowUpController::fetchSucceeded, this, [this] {
         if (m_state->phase() == LoadedStateView::Phase::Loading)
             m_state->succeed(m_load, m_controller->filteredLeads().size());
     });
     connect(m_controller, &FollowUpController::fetchFailed, this, [this](const QString &message) {
-        if (m_state->phase() != LoadedStateView::Phase::Loading)
-            m_load = m_state->begin();
         m_state->fail(m_load, message);
         SnackBar::Options so;
         so.kind = SnackBar::Kind::Error;
@@ -337,7 +335,8 @@ void FollowUpScreen::refresh()
         switchList(before);
     if (auto *clear = m_state->findChild<QPushButton *>(QStringLiteral("followUpEmptyClear")))
         clear->setVisible(m_controller->hasActiveFilters());
-    if (total > 0 && m_state->phase() == LoadedStateView::Phase::Rows) {
+    if (total > 0 && (m_state->phase() == LoadedStateView::Phase::Rows ||
+                      m_state->phase() == LoadedStateView::Phase::Stale)) {
         QWidget *bar = pagination(total, shown);
         m_rebuilt << bar;
         m_sections->addWidget(bar);
