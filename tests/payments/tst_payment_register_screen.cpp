@@ -15,6 +15,7 @@
 #include "core/session/token_storage.h"
 #include "core/utils/date_utils.h"
 #include "core/widgets/error_retry_block.h"
+#include "core/widgets/loaded_state.h"
 #include "core/widgets/resizable_data_table.h"
 #include "features/payments/models/payment_register_model.h"
 #include "features/payments/payments_routes.h"
@@ -305,32 +306,57 @@ private slots:
                                 "&pay_to_category=STAMP_DUTY"));
     }
 
-    // A failed load shows the error with a retry, never an empty register; the retry brings
-    // the rows back. A bad row is left out and told.
+    // A failed reload of the same filters keeps the rows under the not-current notice, and its
+    // Try again reads them again; a failed load for other filters shows the error alone, never
+    // an empty register nor the earlier rows. A bad row is left out and told.
     void failedLoad()
     {
         Screen *screen = openRegister(
             {FakeBackend::json(200, QJsonArray{paymentRegisterRow(1)}),
              FakeBackend::json(403, QJsonObject{{"detail", "You do not have permission."}}),
              FakeBackend::json(200, QJsonArray{paymentRegisterRow(1),
-                                               paymentRegisterRow(2, {{"has_ba", "maybe"}})})});
+                                               paymentRegisterRow(2, {{"has_ba", "maybe"}})}),
+             FakeBackend::json(500, QJsonObject{{"detail", "Server down"}}),
+             FakeBackend::json(200, QJsonArray{paymentRegisterRow(3)})});
         QVERIFY(screen);
         QCOMPARE(screen->model()->rowCount(), 1);
+        auto *state = screen->findChild<LoadedStateView *>();
+        QVERIFY(state);
         detach(screen->load());
         QVERIFY(waitForLoads(screen, 2));
-        QCOMPARE(screen->body(), int(Screen::ErrorBody));
-        QCOMPARE(screen->model()->rowCount(), 0);
-        auto *error = screen->findChild<ErrorRetryBlock *>(QStringLiteral("loadedStateError"));
-        QVERIFY(error && error->isVisible());
-        QCOMPARE(error->message(),
-                 QStringLiteral("Could not load payments.\nYou do not have permission."));
-        emit error->retryRequested();
-        QVERIFY(waitForLoads(screen, 3));
+        QCOMPARE(state->phase(), LoadedStateView::Phase::Stale);
         QCOMPARE(screen->body(), int(Screen::TableBody));
+        QCOMPARE(screen->model()->rowCount(), 1);
+        QVERIFY(screen->table()->isVisible());
+        auto *notice = state->findChild<QWidget *>("loadedStateStale", Qt::FindDirectChildrenOnly);
+        QVERIFY(notice && notice->isVisible());
+        QCOMPARE(state->message(),
+                 QStringLiteral("Could not load payments.\nYou do not have permission."));
+        auto *error = screen->findChild<ErrorRetryBlock *>(QStringLiteral("loadedStateError"));
+        QVERIFY(error && !error->isVisible());
+
+        QTest::mouseClick(notice->findChild<QPushButton *>("loadedStateStaleRetry"),
+                          Qt::LeftButton);
+        QVERIFY(waitForLoads(screen, 3));
+        QCOMPARE(state->phase(), LoadedStateView::Phase::Rows);
+        QVERIFY(!notice->isVisible());
         QCOMPARE(screen->model()->rowCount(), 1);
         auto *skipped = screen->findChild<QLabel *>(QStringLiteral("loadedStateSkipped"));
         QVERIFY(skipped && skipped->isVisible());
         QCOMPARE(skipped->text(), QStringLiteral("1 item could not be read and is not shown."));
+
+        // Other filters: their failure shows alone; Retry brings their rows.
+        screen->setTypeFilter(QStringLiteral("RECEIVE"));
+        QVERIFY(waitForLoads(screen, 4));
+        QCOMPARE(screen->body(), int(Screen::ErrorBody));
+        QCOMPARE(screen->model()->rowCount(), 0);
+        QVERIFY(error->isVisible());
+        QVERIFY(!notice->isVisible());
+        QCOMPARE(error->message(), QStringLiteral("Could not load payments.\nServer down"));
+        emit error->retryRequested();
+        QVERIFY(waitForLoads(screen, 5));
+        QCOMPARE(screen->body(), int(Screen::TableBody));
+        QCOMPARE(screen->model()->rowCount(), 1);
     }
 
     // The workbook holds every shown row (not only those on screen) and its TOTAL equals the

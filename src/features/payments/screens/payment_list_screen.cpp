@@ -437,7 +437,11 @@ QCoro::Task<> PaymentListScreen::load()
     QPointer<PaymentListScreen> self(this);
     m_reader.cancel();
     const int generation = m_loads.begin();
-    const int shownLoad = m_state->begin();
+    // The same filters again keep the rows on show; a failure leaves them not current.
+    const int shownLoad = m_state->beginView(
+        QStringList{date_utils::apiDate(m_filters.from), date_utils::apiDate(m_filters.to),
+                    m_filters.payee, m_filters.type}
+            .join(u'|'));
     m_loading = true;
     m_errorText.clear();
     refresh();
@@ -452,8 +456,10 @@ QCoro::Task<> PaymentListScreen::load()
     QString error = reply.error;
     int skipped = 0;
     if (reply.ok) {
-        // The rows are hidden while loading: the old ones go before the new ones are read.
-        m_reader.releaseBeforeNextRead(m_model->takeRows());
+        // Rows hidden while loading go before the new ones are read; rows kept on show stay
+        // until the new ones replace them.
+        if (!m_state->showsRows())
+            m_reader.releaseBeforeNextRead(m_model->takeRows());
         // The records point into the answer, which the register then keeps.
         const QByteArray answer = std::move(reply.value);
         register_core::ReadRows<PaymentRecord> rows = co_await m_reader.read(answer);
@@ -474,10 +480,12 @@ QCoro::Task<> PaymentListScreen::load()
     }
     m_loading = false;
     if (!error.isEmpty() || !reply.ok) {
-        // A failed load never looks like an empty register, nor shows earlier rows.
+        // A failed load never looks like an empty register; earlier rows stay only under the
+        // not-current notice of a failed reload of the same filters.
         m_errorText = error.isEmpty() ? QStringLiteral("Request failed") : error;
-        m_model->clear();
         m_state->fail(shownLoad, QStringLiteral("Could not load payments.\n") + m_errorText);
+        if (m_state->phase() != LoadedStateView::Phase::Stale)
+            m_model->clear();
         refresh();
     } else {
         refresh();
