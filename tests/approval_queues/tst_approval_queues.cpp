@@ -404,6 +404,51 @@ private slots:
         QVERIFY(!icons::glyph(c.footerIcon).isEmpty());
     }
 
+    // A failed reload of a queue puts its rows back under the not-current notice, and its Try
+    // again reads them again; a failed first load shows the failure alone.
+    void failedLoadShowsAndAReloadKeepsTheRows_data()
+    {
+        QTest::addColumn<QString>("route");
+        QTest::newRow("pending") << QString(approval_queues_routes::pending);
+        QTest::newRow("rejected") << QString(approval_queues_routes::rejected);
+    }
+    void failedLoadShowsAndAReloadKeepsTheRows()
+    {
+        QFETCH(QString, route);
+        const auto down = FakeBackend::bytes(500, "<html><body>Server Error</body></html>", "text/html");
+        m_backend->on("GET", "/api/admin-products/", down);
+        QVERIFY(m_fx.open(QSize(1200, 800), [](Navigator &n) { registerApprovalQueuesRoutes(n); }));
+        auto *screen = m_fx.push<ClientQueueScreen>(route);
+        QVERIFY(screen);
+        auto *state = child<LoadedStateView>(screen, "queueState");
+        QTRY_COMPARE(state->phase(), LoadedStateView::Phase::Failed);
+        QVERIFY(!screen->list()->isVisible());
+        auto *error = state->findChild<QWidget *>("loadedStateError", Qt::FindDirectChildrenOnly);
+        QVERIFY(error && error->isVisible());
+        QVERIFY(state->message().startsWith(QStringLiteral("Failed to load")));
+
+        m_backend->on("GET", "/api/admin-products/", FakeBackend::json(200, arr(kPending)));
+        click(error, "errorRetryButton");
+        QTRY_COMPARE(state->phase(), LoadedStateView::Phase::Rows);
+        QTRY_VERIFY(screen->list()->isVisible());
+
+        m_backend->on("GET", "/api/admin-products/", down);
+        await(screen->controller()->refreshData());
+        QCOMPARE(state->phase(), LoadedStateView::Phase::Stale);
+        QVERIFY(screen->list()->isVisible());
+        QCOMPARE(screen->shownState(), QStringLiteral("rows"));
+        QCOMPARE(screen->list()->model()->rowCount(), 3);
+        auto *notice = state->findChild<QWidget *>("loadedStateStale", Qt::FindDirectChildrenOnly);
+        QVERIFY(notice && notice->isVisible());
+        QVERIFY(!error->isVisible());
+
+        m_backend->on("GET", "/api/admin-products/", FakeBackend::json(200, arr("[]")));
+        click(notice, "loadedStateStaleRetry");
+        QTRY_COMPARE(state->phase(), LoadedStateView::Phase::Rows);
+        QTRY_COMPARE(screen->shownState(), QStringLiteral("empty"));
+        QVERIFY(!notice->isVisible());
+    }
+
     // Every load of the pending queue shows the state block's loading animation (40) alone, in
     // place of the rows shown before.
     void loadShowsTheLoadingAnimation()

@@ -573,6 +573,7 @@ ClientQueueScreen::ClientQueueScreen(Queue queue, QWidget *parent) : QWidget(par
     col->addWidget(m_state, 1);
     connect(m_controller.get(), &ClientQueueController::changed, this, &ClientQueueScreen::render);
     connect(m_controller.get(), &ClientQueueController::failed, this, [this](const QString &m) {
+        showFailure(m);
         if (m_live->isLive())
             SnackBar::show(this, m, SnackBar::Kind::Error);
     });
@@ -739,6 +740,23 @@ QString ClientQueueScreen::shownState() const
     }
 }
 
+void ClientQueueScreen::showFailure(const QString &message)
+{
+    if (m_controller->clients().isEmpty()) {
+        // Nothing answered yet: the failure alone.
+        if (m_state->phase() != LoadedStateView::Phase::Loading)
+            m_stateLoad = m_state->begin();
+        m_state->fail(m_stateLoad, message);
+        return;
+    }
+    // The rows held are the last answer of this queue: back on show, not current. A load that
+    // showed the animation in their place ends first, so that the reload's failure keeps them.
+    if (m_state->phase() == LoadedStateView::Phase::Loading)
+        m_state->succeed(m_stateLoad, 1);
+    m_stateLoad = m_state->beginReload();
+    m_state->fail(m_stateLoad, message);
+}
+
 QString ClientQueueScreen::countText() const
 {
     return m_count->isHidden() ? QString() : m_count->text();
@@ -784,6 +802,12 @@ void ClientQueueScreen::render()
         m_stateLoad = m_state->begin();
     else if (!spinner && m_state->phase() == LoadedStateView::Phase::Loading)
         m_state->succeed(m_stateLoad, 1);
+    else if (!m_controller->isLoading() && m_controller->lastError().isEmpty() &&
+             m_state->phase() == LoadedStateView::Phase::Stale) {
+        // A reload over the rows (no animation) answered: they are current again.
+        m_stateLoad = m_state->beginReload();
+        m_state->succeed(m_stateLoad, 1);
+    }
     int page = 0;
     if (shown.isEmpty())
         page = m_controller->clients().isEmpty() ? 1 : 2;

@@ -65,6 +65,8 @@ protected:
 
 private:
     void render();
+    // A failed load: alone over no answer, or over the held rows as not current.
+    void showFailure(const QString &message);
     void applyLayout(bool wide);
 
     queue_rules::Queue m_queue;
