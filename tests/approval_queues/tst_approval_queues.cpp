@@ -415,7 +415,8 @@ private slots:
     void failedLoadShowsAndAReloadKeepsTheRows()
     {
         QFETCH(QString, route);
-        const auto down = FakeBackend::bytes(500, "<html><body>Server Error</body></html>", "text/html");
+        const auto down =
+            FakeBackend::bytes(500, "<html><body>Server Error</body></html>", "text/html");
         m_backend->on("GET", "/api/admin-products/", down);
         QVERIFY(m_fx.open(QSize(1200, 800), [](Navigator &n) { registerApprovalQueuesRoutes(n); }));
         auto *screen = m_fx.push<ClientQueueScreen>(route);

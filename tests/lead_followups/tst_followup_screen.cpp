@@ -346,8 +346,10 @@ private slots:
         QVERIFY(!state->findChild<QWidget *>("loadedStateError", Qt::FindDirectChildrenOnly)
                      ->isVisible());
 
-        m_backend->on("GET", kDashboardApi, FakeBackend::json(200, dashboard({lead(7, "Chitra", day(1))})));
-        QTest::mouseClick(notice->findChild<QPushButton *>("loadedStateStaleRetry"), Qt::LeftButton);
+        m_backend->on("GET", kDashboardApi,
+                      FakeBackend::json(200, dashboard({lead(7, "Chitra", day(1))})));
+        QTest::mouseClick(notice->findChild<QPushButton *>("loadedStateStaleRetry"),
+                          Qt::LeftButton);
         QTRY_COMPARE(state->phase(), LoadedStateView::Phase::Rows);
         QVERIFY(!notice->isVisible());
         QVERIFY(card(screen, 7));

@@ -238,8 +238,9 @@ private slots:
         QTRY_COMPARE(loaded->phase(), LoadedStateView::Phase::Stale);
         QVERIFY(loaded->content()->isVisible());
 
-        m_backend->on("GET", kScreenLeads,
-                      FakeBackend::json(200, QJsonArray{leadJson(5, "NEW", "2025-03-06T10:00:00Z")}));
+        m_backend->on(
+            "GET", kScreenLeads,
+            FakeBackend::json(200, QJsonArray{leadJson(5, "NEW", "2025-03-06T10:00:00Z")}));
         click(notice, "loadedStateStaleRetry");
         QTRY_COMPARE(loaded->phase(), LoadedStateView::Phase::Rows);
         QVERIFY(!notice->isVisible());

@@ -179,9 +179,8 @@ FollowUpScreen::FollowUpScreen(Args args, QWidget *parent) : QWidget(parent)
             [this] { detach(m_controller->fetchData()); });
 
     // A refresh over answered leads keeps them on show; its failure leaves them not current.
-    connect(m_controller, &FollowUpController::fetchStarted, this, [this](bool first) {
-        m_load = first ? m_state->begin() : m_state->beginReload();
-    });
+    connect(m_controller, &FollowUpController::fetchStarted, this,
+            [this](bool first) { m_load = first ? m_state->begin() : m_state->beginReload(); });
     connect(m_controller, &FollowUpController::fetchSucceeded, this, [this] {
         if (m_state->phase() == LoadedStateView::Phase::Loading)
             m_state->succeed(m_load, m_controller->filteredLeads().size());

@@ -438,10 +438,10 @@ QCoro::Task<> PaymentListScreen::load()
     m_reader.cancel();
     const int generation = m_loads.begin();
     // The same filters again keep the rows on show; a failure leaves them not current.
-    const int shownLoad = m_state->beginView(
-        QStringList{date_utils::apiDate(m_filters.from), date_utils::apiDate(m_filters.to),
-                    m_filters.payee, m_filters.type}
-            .join(u'|'));
+    const int shownLoad = m_state->beginView(QStringList{date_utils::apiDate(m_filters.from),
+                                                         date_utils::apiDate(m_filters.to),
+                                                         m_filters.payee, m_filters.type}
+                                                 .join(u'|'));
     m_loading = true;
     m_errorText.clear();
     refresh();
