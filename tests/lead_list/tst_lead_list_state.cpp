@@ -211,6 +211,7 @@ private slots:
         await(s.state->load());
         QCOMPARE(s.state->phase(), LeadListState::Phase::Failed);
         QCOMPARE(s.state->errorMessage(), QStringLiteral("Failed to load leads"));
+        QVERIFY(!s.state->failedReload());
         QVERIFY(s.state->leads().isEmpty());
 
         answerLeads(openAnswer());
@@ -222,8 +223,8 @@ private slots:
         QCOMPARE(phases.size(), 2);
     }
 
-    // A failed reload is a failure: never the earlier answer's rows as its own. Retry reads
-    // the list again.
+    // A failed reload is a failure of a reload: the answered rows are kept, not current.
+    // Retry reads the list again.
     void failedReloadIsAFailure()
     {
         Screen s;
@@ -231,6 +232,8 @@ private slots:
         m_backend->on("GET", kLeads, FakeBackend::bytes(500, "{}"));
         await(s.state->load());
         QCOMPARE(s.state->phase(), LeadListState::Phase::Failed);
+        QVERIFY(s.state->failedReload());
+        QCOMPARE(idsOf(s.state->visible()), (QList<qint64>{2, 1}));
         QCOMPARE(s.state->errorMessage(), QStringLiteral("Failed to load leads"));
         answerLeads(openAnswer());
         s.state->retry();
