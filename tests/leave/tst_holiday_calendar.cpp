@@ -132,7 +132,7 @@ private slots:
         const QString failure = norvane::test::lateAnswerAfterTheLimitLoses(
             *m_backend,
             {"GET", kHolidays, FakeBackend::json(200, QJsonArray{holiday(2, "Late", day(3, 8))}),
-             screen->state(), [screen] { QCoro::Task<> t = screen->load(); },
+             screen->state(), [screen] { screen->stepYear(1); },
              [screen] { return screen->holidays().isEmpty() && !screen->yearLoaded(); }});
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
     }
@@ -399,6 +399,39 @@ private slots:
         QVERIFY(cardNames(screen).isEmpty());
         QVERIFY(!screen->yearLoaded());
         QVERIFY(!child<QWidget>(screen, QStringLiteral("editAllMonths"))->isEnabled());
+    }
+
+    // A failed reload of the year on show keeps its months and figures under the not-current
+    // notice; Try again brings them back current.
+    void failedReloadKeepsTheYear()
+    {
+        m_backend->onSequence("GET", kHolidays,
+                              {FakeBackend::json(200, QJsonArray{holiday(1, "Holi", day(3, 14))}),
+                               FakeBackend::json(500, QJsonObject{{"detail", "Down"}}),
+                               FakeBackend::json(200, QJsonArray{holiday(1, "Holi", day(3, 14)),
+                                                                 holiday(2, "Diwali", day(10, 20))})});
+        auto *screen = open();
+        QVERIFY(screen);
+        QTRY_COMPARE(screen->state()->phase(), LoadedStateView::Phase::Rows);
+        QCOMPARE(cardNames(screen), QStringList{QStringLiteral("Holi")});
+        QSignalSpy loaded(screen, &HolidayCalendarScreen::loadFinished);
+        click(screen, QStringLiteral("reloadAction"));
+        QVERIFY(loaded.wait());
+        QCOMPARE(screen->state()->phase(), LoadedStateView::Phase::Stale);
+        QCOMPARE(cardNames(screen), QStringList{QStringLiteral("Holi")});
+        QVERIFY(showsText(screen, QStringLiteral("DECLARED")));
+        QVERIFY(child<QWidget>(screen, QStringLiteral("yearChip"))->isVisible());
+        QVERIFY(child<QWidget>(screen, QStringLiteral("loadedStateStale"))->isVisible());
+
+        click(screen, QStringLiteral("loadedStateStaleRetry"));
+        QVERIFY(loaded.wait());
+        QCOMPARE(screen->state()->phase(), LoadedStateView::Phase::Rows);
+        QCOMPARE(cardNames(screen).size(), 2);
+        QVERIFY(!findChildWidget(screen, QStringLiteral("loadedStateStale")) ||
+                !child<QWidget>(screen, QStringLiteral("loadedStateStale"))->isVisible());
+        const auto asked = m_backend->requests("GET", kHolidays);
+        QCOMPARE(asked.size(), 3);
+        QCOMPARE(asked.at(2).query.query(), asked.at(0).query.query());
     }
 
     // Holidays without a readable id cannot be edited or deleted: skipped and counted.

@@ -57,4 +57,17 @@ inline bool answered(const LoadedStateView *state)
            state->phase() == LoadedStateView::Phase::Empty;
 }
 
+// An answer is on show: the last load's, or an earlier one of the same view whose reload
+// failed (not current).
+inline bool shown(const LoadedStateView *state)
+{
+    return answered(state) || state->phase() == LoadedStateView::Phase::Stale;
+}
+
+// A reload of the view on show runs over its rows: the page stays as it is until the answer.
+inline bool reloadRunsOverRows(const LoadedStateView *state)
+{
+    return state->phase() == LoadedStateView::Phase::Loading && state->showsRows();
+}
+
 } // namespace state_holder

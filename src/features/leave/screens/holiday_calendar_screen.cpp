@@ -101,7 +101,8 @@ int HolidayCalendarScreen::columns() const
 void HolidayCalendarScreen::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    if (yearLoaded() && !m_holidays.isEmpty() && columns() != m_renderedColumns)
+    if (state_holder::shown(m_state) && m_loadedYear == m_year && !m_holidays.isEmpty() &&
+        columns() != m_renderedColumns)
         render();
 }
 
@@ -119,7 +120,8 @@ QCoro::Task<> HolidayCalendarScreen::load()
 {
     QPointer<HolidayCalendarScreen> self(this);
     const int year = m_year;
-    const int stateLoad = m_state->begin();
+    // The year on show again is a reload: its failure keeps the year on show, not current.
+    const int stateLoad = m_state->beginView(QString::number(year));
     QList<QJsonObject> list;
     int skipped = 0;
     std::optional<QString> failure;
@@ -159,7 +161,8 @@ void HolidayCalendarScreen::onStatePhase()
         m_loadedYear.reset();
         m_skipped = 0;
     }
-    render();
+    if (!state_holder::reloadRunsOverRows(m_state))
+        render();
     if (m_state->phase() != LoadedStateView::Phase::Loading)
         emit loadFinished();
 }
@@ -362,7 +365,7 @@ void HolidayCalendarScreen::render()
     state_holder::clear(m_rows);
     state_holder::clear(m_empty);
 
-    const bool settled = state_holder::answered(m_state);
+    const bool settled = state_holder::shown(m_state);
     QList<WfStat> stats;
     if (settled) {
         stats << WfStat{QString::number(m_holidays.size()), QStringLiteral("declared"), {}};
@@ -456,7 +459,7 @@ QWidget *HolidayCalendarScreen::yearPanel()
     row->addWidget(arrow(QStringLiteral("nextYear"), QStringLiteral("chevron_right"),
                          QStringLiteral("Next year"), 1));
     row->addStretch();
-    if (state_holder::answered(m_state)) {
+    if (state_holder::shown(m_state)) {
         const int upcoming = holiday_record::upcomingCount(m_holidays, date_utils::todayIst());
         auto *chip = new WfMetaChip(holiday_record::upcomingChip(upcoming, int(m_holidays.size())),
                                     QStringLiteral("event"),
