@@ -162,10 +162,11 @@ private slots:
     // A load past the view's limit has failed; its late answer changes nothing.
     void loadPastTheLimitFails()
     {
-        m_backend->on("GET", kLop, FakeBackend::json(200, answer()));
+        // The days on show would stay, not current; the race runs over a failed first load.
+        m_backend->on("GET", kLop, FakeBackend::json(500, QJsonObject{{"error", "Down"}}));
         auto *screen = open();
         QVERIFY(screen);
-        QTRY_VERIFY(screen->data().has_value());
+        QTRY_COMPARE(screen->state()->phase(), LoadedStateView::Phase::Failed);
         const QString failure = norvane::test::lateAnswerAfterTheLimitLoses(
             *m_backend, {"GET", kLop, FakeBackend::json(200, answer()), screen->state(),
                          [screen] { QCoro::Task<> t = screen->load(); },
@@ -416,8 +417,9 @@ private slots:
                           QStringLiteral("March 2025 is paid in full for everyone on the roll.")));
     }
 
-    // A reload that fails or answers in the wrong shape drops the earlier days and ticks.
-    void failedReloadDropsTheEarlierDays_data()
+    // A reload that fails or answers in the wrong shape keeps the days and ticks on show under
+    // the not-current notice; Try again brings them back current.
+    void failedReloadKeepsTheDaysNotCurrent_data()
     {
         QTest::addColumn<int>("status");
         QTest::addColumn<QJsonValue>("reply");
@@ -426,12 +428,13 @@ private slots:
         QTest::newRow("employees not a list")
             << 200 << QJsonValue(QJsonObject{{"employees", QJsonObject{{"a", 1}}}});
     }
-    void failedReloadDropsTheEarlierDays()
+    void failedReloadKeepsTheDaysNotCurrent()
     {
         QFETCH(int, status);
         QFETCH(QJsonValue, reply);
         m_backend->onSequence("GET", kLop,
-                              {FakeBackend::json(200, answer()), FakeBackend::json(status, reply)});
+                              {FakeBackend::json(200, answer()), FakeBackend::json(status, reply),
+                               FakeBackend::json(200, answer())});
         auto *screen = open();
         QVERIFY(screen);
         QTRY_COMPARE(screen->state()->phase(), LoadedStateView::Phase::Rows);
@@ -439,12 +442,22 @@ private slots:
         screen->toggle(QStringLiteral("4|2025-03-04"));
         QCOMPARE(screen->picked().size(), 1);
         QSignalSpy loaded(screen, &LopAdjustScreen::loadFinished);
-        screen->load();
+        click(screen, QStringLiteral("reloadAction"));
         QVERIFY(loaded.wait());
-        QCOMPARE(screen->state()->phase(), LoadedStateView::Phase::Failed);
-        QVERIFY(!screen->data());
-        QVERIFY(screen->picked().isEmpty());
-        QVERIFY(!showsText(screen, QStringLiteral("Asha")));
+        QCOMPARE(screen->state()->phase(), LoadedStateView::Phase::Stale);
+        QVERIFY(screen->data());
+        QCOMPARE(screen->picked().size(), 1);
+        QVERIFY(showsText(screen, QStringLiteral("Asha")));
+        QVERIFY(child<QWidget>(screen, QStringLiteral("loadedStateStale"))->isVisible());
+
+        click(screen, QStringLiteral("loadedStateStaleRetry"));
+        QVERIFY(loaded.wait());
+        QCOMPARE(screen->state()->phase(), LoadedStateView::Phase::Rows);
+        QVERIFY(showsText(screen, QStringLiteral("Asha")));
+        QVERIFY(!child<QWidget>(screen, QStringLiteral("loadedStateStale"))->isVisible());
+        const auto asked = m_backend->requests("GET", kLop);
+        QCOMPARE(asked.size(), 3);
+        QCOMPARE(asked.at(2).query.query(), asked.at(0).query.query());
     }
 
     // Employees without a readable id cannot be corrected: skipped and counted.

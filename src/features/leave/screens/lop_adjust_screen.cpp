@@ -119,7 +119,9 @@ LopAdjustScreen::LopAdjustScreen(int month, int year, std::optional<qint64> empl
             m_picked.clear();
             m_skipped = 0;
         }
-        render();
+        // A reload of the days on show keeps the page as it is until the answer.
+        if (!state_holder::reloadRunsOverRows(m_state))
+            render();
         if (phase != LoadedStateView::Phase::Loading)
             emit loadFinished();
     });
@@ -153,7 +155,11 @@ bool LopAdjustScreen::canTick(const QJsonObject &day) const
 QCoro::Task<> LopAdjustScreen::load()
 {
     QPointer<LopAdjustScreen> self(this);
-    const int stateLoad = m_state->begin();
+    // The screen shows one month and roll: a load over its days is a reload of them, whose
+    // failure keeps them on show, not current.
+    const int stateLoad = m_state->beginView(QStringLiteral("%1-%2-%3").arg(
+        QString::number(m_year), QString::number(m_month),
+        m_employeeId ? QString::number(*m_employeeId) : QString()));
     if (!m_mayEdit) {
         const bool may = co_await Hrms::canEdit(QStringLiteral("attendance"));
         if (!self)
@@ -373,7 +379,7 @@ void LopAdjustScreen::render()
         m_page->setParent(nullptr);
         m_page->deleteLater();
     }
-    const bool settled = state_holder::answered(m_state) && m_data;
+    const bool settled = state_holder::shown(m_state) && m_data;
     const QList<QJsonObject> employees =
         m_data ? lop_adjust::employees(*m_data) : QList<QJsonObject>();
 
