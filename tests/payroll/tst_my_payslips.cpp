@@ -109,10 +109,11 @@ private slots:
     // A load past the view's limit has failed; its late answer changes nothing.
     void loadPastTheLimitFails()
     {
-        m_backend->on("GET", kMySlips, FakeBackend::json(200, mySlips()));
+        // Slips on show would stay, not current; the race runs over a failed first load.
+        m_backend->on("GET", kMySlips, FakeBackend::json(500, QJsonObject{{"error", "Down"}}));
         auto *screen = open();
         QVERIFY(screen);
-        QTRY_COMPARE(screen->slips().size(), 5);
+        QTRY_COMPARE(screen->state()->phase(), LoadedStateView::Phase::Failed);
         QSignalSpy finished(screen, &MyPayslipsScreen::loadFinished);
         const QString failure = norvane::test::lateAnswerAfterTheLimitLoses(
             *m_backend, {"GET", kMySlips, FakeBackend::json(200, mySlips()), screen->state(),
@@ -204,7 +205,8 @@ private slots:
             {FakeBackend::json(500, QJsonObject{{"error", "Exception: Payroll offline"}}),
              FakeBackend::json(200, QJsonArray{}), FakeBackend::json(200, mySlips()),
              FakeBackend::json(500, QJsonObject{{"error", "Payroll offline"}}),
-             FakeBackend::json(200, QJsonObject{{"results", mySlips()}})});
+             FakeBackend::json(200, QJsonObject{{"results", mySlips()}}),
+             FakeBackend::json(200, mySlips())});
         auto *screen = open();
         QVERIFY(screen);
         // A failed first load: the error with retry, never the empty panel.
@@ -219,15 +221,28 @@ private slots:
         click(screen, QStringLiteral("reloadAction"));
         QVERIFY(loaded.wait());
         QCOMPARE(screen->slips().size(), 5);
-        // A failed reload, or an answer that is not a list, never shows the earlier slips.
+        QVERIFY(findChildWidget(screen, QStringLiteral("yearSection_2025")));
+        // A failed reload, or an answer that is not a list, keeps the slips and their figures
+        // under the not-current notice.
+        const QStringList figures = visibleTexts(screen);
         for (int i = 0; i < 2; ++i) {
-            click(screen, QStringLiteral("reloadAction"));
+            if (i == 0)
+                click(screen, QStringLiteral("reloadAction"));
+            else
+                click(screen, QStringLiteral("loadedStateStaleRetry"));
             QVERIFY(loaded.wait());
-            QCOMPARE(screen->state()->phase(), LoadedStateView::Phase::Failed);
-            QVERIFY(screen->error());
-            QVERIFY(screen->slips().isEmpty());
-            QVERIFY(!findChildWidget(screen, QStringLiteral("yearSection_2025")));
+            QCOMPARE(screen->state()->phase(), LoadedStateView::Phase::Stale);
+            QCOMPARE(screen->slips().size(), 5);
+            QVERIFY(findChildWidget(screen, QStringLiteral("yearSection_2025"))->isVisible());
+            QVERIFY(showsText(screen, QStringLiteral("SLIPS")));
+            QVERIFY(child<QWidget>(screen, QStringLiteral("loadedStateStale"))->isVisible());
         }
+        click(screen, QStringLiteral("loadedStateStaleRetry"));
+        QVERIFY(loaded.wait());
+        QCOMPARE(screen->state()->phase(), LoadedStateView::Phase::Rows);
+        QCOMPARE(screen->slips().size(), 5);
+        QVERIFY(!child<QWidget>(screen, QStringLiteral("loadedStateStale"))->isVisible());
+        QCOMPARE(visibleTexts(screen), figures);
     }
 
     // Slips without a readable id cannot be opened: skipped and counted.

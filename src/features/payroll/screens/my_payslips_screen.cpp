@@ -60,7 +60,9 @@ MyPayslipsScreen::MyPayslipsScreen(QWidget *parent)
             m_slips.clear();
             m_skipped = 0;
         }
-        render();
+        // A reload of the slips on show keeps the page as it is until the answer.
+        if (!state_holder::reloadRunsOverRows(m_state))
+            render();
         if (phase != LoadedStateView::Phase::Loading)
             emit loadFinished();
     });
@@ -74,7 +76,9 @@ MyPayslipsScreen::MyPayslipsScreen(QWidget *parent)
 QCoro::Task<> MyPayslipsScreen::load()
 {
     QPointer<MyPayslipsScreen> self(this);
-    const int load = m_state->begin();
+    // The screen shows one list: a load over its slips is a reload of them, whose failure keeps
+    // them on show, not current.
+    const int load = m_state->beginReload();
     std::optional<QString> failure;
     QList<QJsonObject> slips;
     int skipped = 0;
@@ -184,7 +188,7 @@ void MyPayslipsScreen::render()
     options.subtitle = QStringLiteral("Every slip HR has released to you");
     options.actions = {reload};
     options.stats = stats;
-    if (state_holder::answered(m_state))
+    if (state_holder::shown(m_state))
         (m_slips.isEmpty() ? m_empty : m_rows)->layout()->addWidget(body());
     options.body = m_state;
     m_page = new WorkforceScaffold(options);
