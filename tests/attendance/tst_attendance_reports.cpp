@@ -26,6 +26,7 @@
 #include "features/hrms_client/widgets/workforce_controls.h"
 
 #include <QAbstractItemModelTester>
+#include <memory>
 #include <QJsonArray>
 #include <QLabel>
 #include <QPushButton>
@@ -383,7 +384,7 @@ private slots:
     }
 
     // The report's first page failing, or answering the wrong shape, is a failure with Retry:
-    // never "no attendance", never the rows of the day shown before.
+    // never "no attendance". (A failed reload of the same filters keeps its rows, not current.)
     void biometricFirstPageFailsVisibly_data()
     {
         QTest::addColumn<int>("status");
@@ -402,14 +403,10 @@ private slots:
         QFETCH(int, status);
         QFETCH(QJsonValue, body);
         QFETCH(QString, shown);
-        m_backend->on("GET", kBioPath, FakeBackend::json(200, page({"Asha Rao"}, false)));
+        m_backend->on("GET", kBioPath, FakeBackend::json(status, body));
         auto *screen = new BiometricAttendanceReportScreen;
         QSignalSpy loaded(screen, &BiometricAttendanceReportScreen::loadFinished);
         auto window = hr_test::hostWindow(screen, {1000, 800});
-        QVERIFY(loaded.wait());
-        QCOMPARE(names(screen->rows()), QStringList{"Asha Rao"});
-        m_backend->on("GET", kBioPath, FakeBackend::json(status, body));
-        screen->load();
         QVERIFY(loaded.wait());
         QCOMPARE(screen->state()->phase(), LoadedStateView::Phase::Failed);
         QCOMPARE(screen->rows()->rowCount(), 0);
@@ -461,9 +458,10 @@ private slots:
         QVERIFY(showsText(window.get(), QStringLiteral("Nothing to export for this period")));
     }
 
-    // The unmatched view: entries that are not objects are left out and counted; an answer
-    // without a list of users, or a failed reload, never leaves the earlier users up.
-    void unmatchedFailureHidesTheEarlierUsers_data()
+    // The unmatched view: entries that are not objects are left out and counted; a reload that
+    // fails or answers without a list of users keeps the earlier users under the not-current
+    // notice, and Try again brings them back current.
+    void unmatchedFailedReloadKeepsTheUsers_data()
     {
         QTest::addColumn<int>("status");
         QTest::addColumn<QJsonValue>("body");
@@ -476,17 +474,16 @@ private slots:
             << QStringLiteral("Unexpected answer from the server: no list of users");
     }
 
-    void unmatchedFailureHidesTheEarlierUsers()
+    void unmatchedFailedReloadKeepsTheUsers()
     {
         QFETCH(int, status);
         QFETCH(QJsonValue, body);
         QFETCH(QString, shown);
         const QString unmatched = QStringLiteral("/api/hrms/attendance/biometric-unmatched/");
+        const QJsonObject users{
+            {"results", QJsonArray{QJsonObject{{"device_user_id", 17}}, 5}}};
         m_backend->on("GET", kBioPath, FakeBackend::json(200, page({"Asha Rao"}, false)));
-        m_backend->on(
-            "GET", unmatched,
-            FakeBackend::json(
-                200, QJsonObject{{"results", QJsonArray{QJsonObject{{"device_user_id", 17}}, 5}}}));
+        m_backend->on("GET", unmatched, FakeBackend::json(200, users));
         auto *screen = new BiometricAttendanceReportScreen;
         QSignalSpy loaded(screen, &BiometricAttendanceReportScreen::loadFinished);
         auto window = hr_test::hostWindow(screen, {1000, 800});
@@ -498,17 +495,83 @@ private slots:
         QVERIFY(showsText(screen, QStringLiteral("Device user id: 17")));
 
         m_backend->on("GET", unmatched, FakeBackend::json(status, body));
-        screen->load();
+        click(screen, QStringLiteral("reloadAction"));
+        QVERIFY(loaded.wait());
+        QCOMPARE(screen->state()->phase(), LoadedStateView::Phase::Stale);
+        QCOMPARE(screen->unmatched().size(), 1);
+        QVERIFY(showsText(screen, QStringLiteral("Device user id: 17")));
+        QVERIFY(child<QWidget>(screen, QStringLiteral("loadedStateStale"))->isVisible());
+        QCOMPARE(child<QLabel>(screen, QStringLiteral("loadedStateStaleMessage"))->text(), shown);
+
+        m_backend->on("GET", unmatched, FakeBackend::json(200, users));
+        click(screen, QStringLiteral("loadedStateStaleRetry"));
+        QVERIFY(loaded.wait());
+        QCOMPARE(screen->state()->phase(), LoadedStateView::Phase::Rows);
+        QVERIFY(!child<QWidget>(screen, QStringLiteral("loadedStateStale"))->isVisible());
+        QVERIFY(showsText(screen, QStringLiteral("Device user id: 17")));
+
+        // Another view that fails shows the failure alone.
+        m_backend->on("GET", kBioPath, FakeBackend::json(status, body));
+        screen->setView(BiometricAttendanceReportScreen::View::Report);
         QVERIFY(loaded.wait());
         QCOMPARE(screen->state()->phase(), LoadedStateView::Phase::Failed);
         QVERIFY(screen->unmatched().isEmpty());
-        QVERIFY(showsText(screen, shown));
         QVERIFY(!showsText(screen, QStringLiteral("Device user id: 17")));
+    }
 
-        screen->setView(BiometricAttendanceReportScreen::View::Report);
+    // A failed reload of the filters on show keeps every loaded page, the page count and
+    // "has more": scrolling on asks for the next page, neither again for one held nor lost.
+    void locationFailedReloadKeepsThePages()
+    {
+        auto failing = std::make_shared<bool>(false);
+        m_backend->onHandler("GET", kLocPath, [failing](const RecordedRequest &r) {
+            if (*failing)
+                return FakeBackend::json(500, QJsonObject{{"detail", "Report is down"}});
+            const QString p = r.query.queryItemValue("page");
+            if (p == "2")
+                return FakeBackend::json(200, page({"C"}, true));
+            if (p == "3")
+                return FakeBackend::json(200, page({"D"}, false));
+            return FakeBackend::json(200, page({"A", "B"}, true));
+        });
+        auto *screen = new AttendanceLocationReportScreen;
+        QSignalSpy loaded(screen, &AttendanceLocationReportScreen::loadFinished);
+        auto window = hr_test::hostWindow(screen, {1000, 800});
         QVERIFY(loaded.wait());
-        QCOMPARE(screen->state()->phase(), LoadedStateView::Phase::Rows);
-        QCOMPARE(names(screen->rows()), QStringList{"Asha Rao"});
+        QSignalSpy more(screen, &AttendanceLocationReportScreen::loadMoreFinished);
+        screen->loadMore();
+        QVERIFY(more.wait());
+        QCOMPARE(names(screen->rows()), (QStringList{"A", "B", "C"}));
+        QCOMPARE(screen->page(), 2);
+
+        *failing = true;
+        click(screen, QStringLiteral("reloadAction"));
+        QVERIFY(loaded.wait());
+        QCOMPARE(screen->loadedState()->phase(), LoadedStateView::Phase::Stale);
+        QCOMPARE(names(screen->rows()), (QStringList{"A", "B", "C"}));
+        QCOMPARE(screen->page(), 2);
+        QVERIFY(screen->hasMore());
+        QVERIFY(screen->reportPane()->isVisible());
+        QVERIFY(child<QWidget>(screen, QStringLiteral("loadedStateStale"))->isVisible());
+
+        *failing = false;
+        const int asked = int(m_backend->requests("GET", kLocPath).size());
+        screen->loadMore();
+        QVERIFY(more.wait());
+        QCOMPARE(m_backend->requests("GET", kLocPath).size(), asked + 1);
+        QCOMPARE(m_backend->requests("GET", kLocPath).last().query.queryItemValue("page"),
+                 QStringLiteral("3"));
+        QCOMPARE(names(screen->rows()), (QStringList{"A", "B", "C", "D"}));
+        QCOMPARE(screen->page(), 3);
+        QVERIFY(!screen->hasMore());
+
+        click(screen, QStringLiteral("loadedStateStaleRetry"));
+        QVERIFY(loaded.wait());
+        QCOMPARE(screen->loadedState()->phase(), LoadedStateView::Phase::Rows);
+        QCOMPARE(names(screen->rows()), (QStringList{"A", "B"}));
+        QCOMPARE(screen->page(), 1);
+        QVERIFY(screen->hasMore());
+        QVERIFY(!child<QWidget>(screen, QStringLiteral("loadedStateStale"))->isVisible());
     }
 
     void unmatchedUserIsMappedOnlyWithTheRight()

@@ -36,8 +36,17 @@ int ReportPager::begin()
     return m_generation;
 }
 
+int ReportPager::beginReload()
+{
+    m_generation = m_loads.begin();
+    m_loadingMore = false;
+    return m_generation;
+}
+
 void ReportPager::setFirstPage(const QJsonObject &answer)
 {
+    m_page = 1;
+    m_moreError.clear();
     m_skipped = 0;
     m_rows->reset(pageRows(answer, m_skipped));
     m_hasMore = hasNext(answer);

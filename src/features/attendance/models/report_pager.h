@@ -32,8 +32,12 @@ public:
 
     // Starts a first-page load: page 1, no further page running, no error.
     int begin();
+    // Starts a reload of the pages on show: answers of earlier loads are dropped, but the rows,
+    // the page count and whether more exist stay until the first page's answer, so that a
+    // failed reload keeps them as they were.
+    int beginReload();
     bool isCurrent(int generation) const { return m_loads.isCurrent(generation); }
-    // The first page's answer (an empty object after a failure).
+    // The first page's answer (an empty object after a failure): page 1 and its rows.
     void setFirstPage(const QJsonObject &answer);
     // Asks page + 1 through fetch when more pages exist and nothing else runs. Completes with
     // true when the pager changed (an appended page or a failure of the current generation);

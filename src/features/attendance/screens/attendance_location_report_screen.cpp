@@ -393,6 +393,12 @@ AttendanceLocationReportScreen::pageFetcher(std::optional<int> pageSize) const
     };
 }
 
+QString AttendanceLocationReportScreen::viewKey() const
+{
+    return PagedReportScreen::viewKey() + QLatin1Char('|') + m_flag.value_or(QString()) +
+           QLatin1Char('|') + m_source.value_or(QString());
+}
+
 int AttendanceLocationReportScreen::apply(const QJsonObject &answer)
 {
     m_pager->setFirstPage(answer);
@@ -453,7 +459,7 @@ void AttendanceLocationReportScreen::refresh()
                 summaryInt(byFlag, code));
     m_chipRow->addStretch();
 
-    if (!state_holder::answered(m_state))
+    if (!state_holder::shown(m_state))
         return; // the state block shows the spinner or the failure with Retry
     m_pane->setHeader(header());
     m_pane->setFooter(m_pager->isLoadingMore(), m_pager->moreError());

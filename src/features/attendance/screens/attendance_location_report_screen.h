@@ -34,6 +34,7 @@ public:
 
 protected:
     report_pages::FetchPage pageFetcher(std::optional<int> pageSize) const override;
+    QString viewKey() const override;
     QCoro::Task<> prepare() override;
     int apply(const QJsonObject &answer) override;
     void dropAnswer() override { m_count = 0; }

@@ -157,6 +157,12 @@ QCoro::Task<QJsonObject> BiometricAttendanceReportScreen::fetchFirst()
     co_return got;
 }
 
+QString BiometricAttendanceReportScreen::viewKey() const
+{
+    return (m_view == View::Report ? QStringLiteral("report|") : QStringLiteral("unmatched|")) +
+           PagedReportScreen::viewKey();
+}
+
 std::optional<QString> BiometricAttendanceReportScreen::faultOf(const QJsonObject &answer) const
 {
     if (m_view == View::Report)
@@ -271,7 +277,7 @@ void BiometricAttendanceReportScreen::refresh()
     m_export->setEnabled(!m_exporting && state_holder::answered(m_state));
     showBusy();
     m_filters->setPickersShown(report);
-    if (!state_holder::answered(m_state))
+    if (!state_holder::shown(m_state))
         return; // the state block shows the spinner or the failure with Retry
     if (report) {
         m_pane->setHeader(summaryCards());

@@ -39,6 +39,7 @@ protected:
     QCoro::Task<> prepare() override;
     QCoro::Task<QJsonObject> fetchFirst() override;
     std::optional<QString> faultOf(const QJsonObject &answer) const override;
+    QString viewKey() const override;
     int apply(const QJsonObject &answer) override;
     void dropAnswer() override { m_unmatchedRows.clear(); }
     bool pagesIn() const override { return m_view == View::Report; }

@@ -147,6 +147,14 @@ QCoro::Task<QJsonObject> PagedReportScreen::fetchFirst()
     co_return got;
 }
 
+QString PagedReportScreen::viewKey() const
+{
+    const ReportFilterBar::Query q = m_filters->query();
+    return QStringList{q.from, q.to, q.employee ? QString::number(*q.employee) : QString(),
+                       q.department}
+        .join(QLatin1Char('|'));
+}
+
 std::optional<QString> PagedReportScreen::faultOf(const QJsonObject &answer) const
 {
     if (!ReportPager::wellShaped(answer))
@@ -157,8 +165,10 @@ std::optional<QString> PagedReportScreen::faultOf(const QJsonObject &answer) con
 QCoro::Task<> PagedReportScreen::load()
 {
     QPointer<PagedReportScreen> self(this);
-    const int gen = m_pager->begin();
-    const int stateLoad = m_state->begin();
+    // The filters on show again are a reload: its failure keeps the rows, the pages loaded
+    // and whether more exist, not current.
+    const int stateLoad = m_state->beginView(viewKey());
+    const int gen = m_state->showsRows() ? m_pager->beginReload() : m_pager->begin();
     QJsonObject answer;
     std::optional<QString> failure;
     try {

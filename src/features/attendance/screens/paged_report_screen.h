@@ -67,6 +67,8 @@ protected:
     virtual report_pages::FetchPage pageFetcher(std::optional<int> pageSize) const = 0;
     // The page's own rights, after the staff lists.
     virtual QCoro::Task<> prepare() { co_return; }
+    // What names the view the filters ask for: a load of the same key is a reload of it.
+    virtual QString viewKey() const;
     // The first answer, and what is wrong with its shape.
     virtual QCoro::Task<QJsonObject> fetchFirst();
     virtual std::optional<QString> faultOf(const QJsonObject &answer) const;
