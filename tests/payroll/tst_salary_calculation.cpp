@@ -449,34 +449,49 @@ private slots:
         QVERIFY(!showsText(screen, QStringLiteral("Month 3")));
     }
 
-    // A failed calculation shows the message with Retry, never the figures of the period shown
-    // before, and offers no slip.
+    // A failed first calculation shows the message with Retry and offers no slip; a failed
+    // recalculation of the period on show keeps its figures under the not-current notice.
     void failureShowsTheMessageWithRetry()
     {
         m_backend->onSequence(
             "GET", kCalcPreview,
-            {FakeBackend::json(200, calcAnswer(calcEmployee())),
+            {FakeBackend::json(500, QJsonObject{{"error", "Exception: Attendance not locked"}}),
+             FakeBackend::json(200, calcAnswer(calcEmployee())),
              FakeBackend::json(500, QJsonObject{{"error", "Exception: Attendance not locked"}}),
              FakeBackend::json(200, calcAnswer(calcEmployee()))});
         auto *screen = open();
         QVERIFY(screen);
-        QVERIFY(findChildWidget(screen, QStringLiteral("calcCards")));
-        QSignalSpy loaded(screen, &SalaryCalculationScreen::loadFinished);
-        click(screen, QStringLiteral("recalculateAction"));
-        QVERIFY(loaded.wait());
+        QTRY_COMPARE(screen->loadState()->phase(), LoadedStateView::Phase::Failed);
         QCOMPARE(screen->state().error, std::optional<QString>("Attendance not locked"));
-        QCOMPARE(screen->loadState()->phase(), LoadedStateView::Phase::Failed);
         QVERIFY(!screen->state().answer);
         QVERIFY(showsText(child<QWidget>(screen, "calcState"), "Attendance not locked"));
         QVERIFY(!findChildWidget(screen, QStringLiteral("calcCards")));
         QVERIFY(!findChildWidget(screen, QStringLiteral("slipBar")));
         // The period bar stays usable beside the error.
         QVERIFY(findChildWidget(screen, QStringLiteral("monthChip")));
+        QSignalSpy loaded(screen, &SalaryCalculationScreen::loadFinished);
         click(child<QWidget>(screen, "calcState"), QStringLiteral("errorRetryButton"));
         QVERIFY(loaded.wait());
         QVERIFY(!screen->state().error);
         QVERIFY(findChildWidget(screen, QStringLiteral("slipBar")));
         QVERIFY(findChildWidget(screen, QStringLiteral("calcCards")));
+        const QString net = child<QLabel>(screen, "netAmount")->text();
+
+        click(screen, QStringLiteral("recalculateAction"));
+        QVERIFY(loaded.wait());
+        QCOMPARE(screen->loadState()->phase(), LoadedStateView::Phase::Stale);
+        QVERIFY(screen->state().answer);
+        QVERIFY(child<QWidget>(screen, "calcCards")->isVisible());
+        QCOMPARE(child<QLabel>(screen, "netAmount")->text(), net);
+        QVERIFY(child<QWidget>(screen, "loadedStateStale")->isVisible());
+        QCOMPARE(child<QLabel>(screen, "loadedStateStaleMessage")->text(),
+                 QStringLiteral("Attendance not locked"));
+        click(screen, QStringLiteral("loadedStateStaleRetry"));
+        QVERIFY(loaded.wait());
+        QCOMPARE(screen->loadState()->phase(), LoadedStateView::Phase::Rows);
+        QVERIFY(!child<QWidget>(screen, "loadedStateStale")->isVisible());
+        QVERIFY(findChildWidget(screen, QStringLiteral("calcCards")));
+        QCOMPARE(m_backend->requests("GET", kCalcPreview).size(), 4);
     }
 
     void noStructureShowsNoLinesAndNoSlip()

@@ -125,7 +125,9 @@ SalaryCalculationScreen::SalaryCalculationScreen(qint64 employeeId, int month, i
         m_state.error = state_holder::failure(m_view);
         if (phase == LoadedStateView::Phase::Failed)
             m_state.answer.reset(); // never the figures of an earlier period
-        render();
+        // A reload of the period on show keeps its figures as they are until the answer.
+        if (!state_holder::reloadRunsOverRows(m_view))
+            render();
         if (phase != LoadedStateView::Phase::Loading)
             emit loadFinished();
     });
@@ -139,7 +141,16 @@ SalaryCalculationScreen::SalaryCalculationScreen(qint64 employeeId, int month, i
 QCoro::Task<> SalaryCalculationScreen::load()
 {
     QPointer<SalaryCalculationScreen> self(this);
-    const int load = m_view->begin();
+    // The person and period on show again are a reload: its failure keeps the figures on show,
+    // not current.
+    const QString key =
+        m_state.range ? QStringLiteral("%1|%2|%3").arg(QString::number(m_state.employeeId),
+                                                       m_state.range->start.toString(Qt::ISODate),
+                                                       m_state.range->end.toString(Qt::ISODate))
+                      : QStringLiteral("%1|%2-%3").arg(QString::number(m_state.employeeId),
+                                                       QString::number(m_state.year),
+                                                       QString::number(m_state.month));
+    const int load = m_view->beginView(key);
     if (!m_rightsRead) {
         // Correcting loss of pay is a payroll edit.
         const bool may = co_await Hrms::canEdit(QStringLiteral("payroll"));
@@ -308,7 +319,7 @@ void SalaryCalculationScreen::render()
     // The state block outlives the page it sits in.
     m_view->setParent(nullptr);
     state_holder::clear(m_cards);
-    if (state_holder::answered(m_view))
+    if (state_holder::shown(m_view))
         m_cards->layout()->addWidget(body());
     col->addWidget(m_view, 1);
 
