@@ -26,14 +26,14 @@
 #include "features/hrms_client/widgets/workforce_controls.h"
 
 #include <QAbstractItemModelTester>
-#include <memory>
+#include <QDialog>
 #include <QJsonArray>
 #include <QLabel>
-#include <QPushButton>
-#include <QDialog>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <memory>
 
 using namespace norvane::test;
 
@@ -480,8 +480,7 @@ private slots:
         QFETCH(QJsonValue, body);
         QFETCH(QString, shown);
         const QString unmatched = QStringLiteral("/api/hrms/attendance/biometric-unmatched/");
-        const QJsonObject users{
-            {"results", QJsonArray{QJsonObject{{"device_user_id", 17}}, 5}}};
+        const QJsonObject users{{"results", QJsonArray{QJsonObject{{"device_user_id", 17}}, 5}}};
         m_backend->on("GET", kBioPath, FakeBackend::json(200, page({"Asha Rao"}, false)));
         m_backend->on("GET", unmatched, FakeBackend::json(200, users));
         auto *screen = new BiometricAttendanceReportScreen;

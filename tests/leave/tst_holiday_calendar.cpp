@@ -405,11 +405,12 @@ private slots:
     // notice; Try again brings them back current.
     void failedReloadKeepsTheYear()
     {
-        m_backend->onSequence("GET", kHolidays,
-                              {FakeBackend::json(200, QJsonArray{holiday(1, "Holi", day(3, 14))}),
-                               FakeBackend::json(500, QJsonObject{{"detail", "Down"}}),
-                               FakeBackend::json(200, QJsonArray{holiday(1, "Holi", day(3, 14)),
-                                                                 holiday(2, "Diwali", day(10, 20))})});
+        m_backend->onSequence(
+            "GET", kHolidays,
+            {FakeBackend::json(200, QJsonArray{holiday(1, "Holi", day(3, 14))}),
+             FakeBackend::json(500, QJsonObject{{"detail", "Down"}}),
+             FakeBackend::json(200, QJsonArray{holiday(1, "Holi", day(3, 14)),
+                                               holiday(2, "Diwali", day(10, 20))})});
         auto *screen = open();
         QVERIFY(screen);
         QTRY_COMPARE(screen->state()->phase(), LoadedStateView::Phase::Rows);

@@ -157,9 +157,10 @@ QCoro::Task<> LopAdjustScreen::load()
     QPointer<LopAdjustScreen> self(this);
     // The screen shows one month and roll: a load over its days is a reload of them, whose
     // failure keeps them on show, not current.
-    const int stateLoad = m_state->beginView(QStringLiteral("%1-%2-%3").arg(
-        QString::number(m_year), QString::number(m_month),
-        m_employeeId ? QString::number(*m_employeeId) : QString()));
+    const int stateLoad =
+        m_state->beginView(QStringLiteral("%1-%2-%3")
+                               .arg(QString::number(m_year), QString::number(m_month),
+                                    m_employeeId ? QString::number(*m_employeeId) : QString()));
     if (!m_mayEdit) {
         const bool may = co_await Hrms::canEdit(QStringLiteral("attendance"));
         if (!self)

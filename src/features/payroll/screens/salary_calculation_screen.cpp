@@ -144,12 +144,13 @@ QCoro::Task<> SalaryCalculationScreen::load()
     // The person and period on show again are a reload: its failure keeps the figures on show,
     // not current.
     const QString key =
-        m_state.range ? QStringLiteral("%1|%2|%3").arg(QString::number(m_state.employeeId),
-                                                       m_state.range->start.toString(Qt::ISODate),
-                                                       m_state.range->end.toString(Qt::ISODate))
-                      : QStringLiteral("%1|%2-%3").arg(QString::number(m_state.employeeId),
-                                                       QString::number(m_state.year),
-                                                       QString::number(m_state.month));
+        m_state.range ? QStringLiteral("%1|%2|%3")
+                            .arg(QString::number(m_state.employeeId),
+                                 m_state.range->start.toString(Qt::ISODate),
+                                 m_state.range->end.toString(Qt::ISODate))
+                      : QStringLiteral("%1|%2-%3")
+                            .arg(QString::number(m_state.employeeId), QString::number(m_state.year),
+                                 QString::number(m_state.month));
     const int load = m_view->beginView(key);
     if (!m_rightsRead) {
         // Correcting loss of pay is a payroll edit.
