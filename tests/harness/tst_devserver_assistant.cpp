@@ -1,6 +1,7 @@
 #include "harness/devserver_process.h"
 #include "support/norvane_test.h"
 
+#include <QDate>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -57,6 +58,9 @@ private slots:
         const QJsonArray pending = done.value("pending_actions").toArray();
         QCOMPARE(pending.size(), 1);
         const int action = pending.first().toObject().value("id").toInt();
+        // The prepared leave is for tomorrow as a date, never the data file's day marker.
+        const QString date = pending.first().toObject().value("body").toObject().value("date").toString();
+        QVERIFY2(QDate::fromString(date, Qt::ISODate).isValid(), qPrintable(date));
 
         // The conversation is listed and holds the turn.
         const QJsonObject opened = json(call(m_nam, m_server, "crm.admin", "GET", QString("/api/ai/conversations/%1/").arg(conv)));

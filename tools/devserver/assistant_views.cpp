@@ -1,5 +1,7 @@
 #include "assistant_views.h"
 
+#include <QDate>
+
 #include "lead_followups_views.h"
 
 #include <QDateTime>
@@ -82,14 +84,14 @@ QJsonObject actionOut(const QJsonObject &a)
 }
 
 // A prepared change for questions that ask for one.
-std::optional<QJsonObject> proposalFor(const QString &question)
+std::optional<QJsonObject> proposalFor(const QString &question, QDate today)
 {
     const QString q = question.toLower();
     if (q.contains(QLatin1String("leave")))
         return QJsonObject{{"title", "Apply leave for tomorrow"},
                            {"summary", "1 day of casual leave, reason: Personal work"},
                            {"risk", "write"}, {"method", "POST"}, {"path", "/api/hrms/leaves/"},
-                           {"body", QJsonObject{{"date", "@day+1"}, {"days", 1}, {"reason", "Personal work"}, {"half_day", false}}}};
+                           {"body", QJsonObject{{"date", today.addDays(1).toString(Qt::ISODate)}, {"days", 1}, {"reason", "Personal work"}, {"half_day", false}}}};
     if (q.contains(QLatin1String("delete")) || q.contains(QLatin1String("remove")))
         return QJsonObject{{"title", "Delete the duplicate lead"},
                            {"summary", "Removes lead #1042 (a copy of #1041)"},
@@ -272,7 +274,7 @@ stub::Response stream(const ViewContext &c)
                   .arg(day.overdue)
                   .arg(day.meetingsToday);
     QJsonArray pending;
-    if (const auto proposal = proposalFor(question)) {
+    if (const auto proposal = proposalFor(question, c.store.today())) {
         QJsonObject a = *proposal;
         a.insert(QStringLiteral("owner"), c.creator);
         a.insert(QStringLiteral("status"), QStringLiteral("PENDING"));
