@@ -78,6 +78,15 @@ private slots:
         QCOMPARE(ok.status, 200);
         QCOMPARE(json(ok).value("action").toObject().value("status").toString(), QString("DONE"));
         QCOMPARE(json(ok).value("action").toObject().value("body").toObject().value("days").toInt(), 2);
+        // The confirmed leave is a pending request of crm.admin's, waiting in the approver's queue.
+        bool queued = false;
+        for (const QJsonValue &v : QJsonDocument::fromJson(call(m_nam, m_server, "hrms.user", "GET", "/api/hrms/leave-requests/approval-queue/").body).array()) {
+            const QJsonObject r = v.toObject();
+            queued = queued || (r.value("requester").toString() == QStringLiteral("crm.admin") &&
+                                r.value("reason").toString() == QStringLiteral("Personal work") &&
+                                r.value("from_date").toString() == date && r.value("days").toDouble() == 2);
+        }
+        QVERIFY(queued);
         const Answer again = call(m_nam, m_server, "crm.admin", "POST", confirm, {});
         QCOMPARE(again.status, 409);
         QCOMPARE(json(again).value("action").toObject().value("status").toString(), QString("DONE"));

@@ -1,6 +1,7 @@
 #include "assistant_views.h"
 
 #include <QDate>
+#include <cmath>
 
 #include "lead_followups_views.h"
 
@@ -89,8 +90,8 @@ std::optional<QJsonObject> proposalFor(const QString &question, QDate today)
     const QString q = question.toLower();
     if (q.contains(QLatin1String("leave")))
         return QJsonObject{{"title", "Apply leave for tomorrow"},
-                           {"summary", "1 day of casual leave, reason: Personal work"},
-                           {"risk", "write"}, {"method", "POST"}, {"path", "/api/hrms/leaves/"},
+                           {"summary", "1 day of annual leave, reason: Personal work"},
+                           {"risk", "write"}, {"method", "POST"}, {"path", "/api/hrms/leave-requests/"},
                            {"body", QJsonObject{{"date", today.addDays(1).toString(Qt::ISODate)}, {"days", 1}, {"reason", "Personal work"}, {"half_day", false}}}};
     if (q.contains(QLatin1String("delete")) || q.contains(QLatin1String("remove")))
         return QJsonObject{{"title", "Delete the duplicate lead"},
@@ -259,7 +260,7 @@ stub::Response stream(const ViewContext &c)
     const QString reply =
         leave
             ? QStringLiteral(
-                  "## Leave request ready\n\nFor **%1**: I have prepared 1 day of casual leave for "
+                  "## Leave request ready\n\nFor **%1**: I have prepared 1 day of annual leave for "
                   "tomorrow "
                   "(reason: Personal work). Confirm it below to send it to your manager.")
                   .arg(question)
@@ -426,6 +427,29 @@ stub::Response actionConfirm(const ViewContext &c)
                 return detail(400, QStringLiteral("\"%1\" is not part of this change.").arg(it.key()));
             body.insert(it.key(), it.value());
         }
+    }
+    // A confirmed leave is filed as the leave form files it: a pending request of the caller's.
+    if (action->value(QLatin1String("path")).toString() == QLatin1String("/api/hrms/leave-requests/")) {
+        const QDate from = QDate::fromString(body.value(QLatin1String("date")).toString(), Qt::ISODate);
+        const double days = std::max(0.5, body.value(QLatin1String("days")).toDouble(1));
+        const bool half = body.value(QLatin1String("half_day")).toBool();
+        QJsonObject type;
+        for (const QJsonValue &v : c.store.all(QStringLiteral("leave_types")))
+            if (type.isEmpty() && v.toObject().value(QLatin1String("name")).toString() == QLatin1String("Annual Leave"))
+                type = v.toObject();
+        if (!from.isValid() || type.isEmpty())
+            return detail(400, QStringLiteral("This leave cannot be filed: its day or type is not known."));
+        c.store.create(QStringLiteral("leave_requests"),
+                       QJsonObject{{"leave_type", type.value(QLatin1String("id"))},
+                                   {"leave_type_name", type.value(QLatin1String("name"))},
+                                   {"from_date", from.toString(Qt::ISODate)},
+                                   {"to_date", from.addDays(half ? 0 : qint64(std::ceil(days)) - 1).toString(Qt::ISODate)},
+                                   {"days", half ? 0.5 : days},
+                                   {"day_portion", half ? "FIRST_HALF" : "FULL"},
+                                   {"reason", body.value(QLatin1String("reason"))},
+                                   {"status", "PENDING"},
+                                   {"applied_on", now()},
+                                   {"requester", c.creator}});
     }
     const auto done = c.store.update(kActions, action->value(QLatin1String("id")).toInteger(),
                                      QJsonObject{{"status", "DONE"}, {"body", body},
