@@ -83,6 +83,7 @@ private slots:
         for (const QJsonValue &v : QJsonDocument::fromJson(call(m_nam, m_server, "hrms.user", "GET", "/api/hrms/leave-requests/approval-queue/").body).array()) {
             const QJsonObject r = v.toObject();
             queued = queued || (r.value("requester").toString() == QStringLiteral("crm.admin") &&
+                                r.value("full_name").toString() == QStringLiteral("Asha Rao") &&
                                 r.value("reason").toString() == QStringLiteral("Personal work") &&
                                 r.value("from_date").toString() == date && r.value("days").toDouble() == 2);
         }

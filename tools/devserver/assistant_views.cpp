@@ -439,17 +439,33 @@ stub::Response actionConfirm(const ViewContext &c)
                 type = v.toObject();
         if (!from.isValid() || type.isEmpty())
             return detail(400, QStringLiteral("This leave cannot be filed: its day or type is not known."));
-        c.store.create(QStringLiteral("leave_requests"),
-                       QJsonObject{{"leave_type", type.value(QLatin1String("id"))},
-                                   {"leave_type_name", type.value(QLatin1String("name"))},
-                                   {"from_date", from.toString(Qt::ISODate)},
-                                   {"to_date", from.addDays(half ? 0 : qint64(std::ceil(days)) - 1).toString(Qt::ISODate)},
-                                   {"days", half ? 0.5 : days},
-                                   {"day_portion", half ? "FIRST_HALF" : "FULL"},
-                                   {"reason", body.value(QLatin1String("reason"))},
-                                   {"status", "PENDING"},
-                                   {"applied_on", now()},
-                                   {"requester", c.creator}});
+        // Who asks, as the caller's earlier requests name them.
+        QJsonObject filed;
+        for (const QJsonValue &v : c.store.all(QStringLiteral("leave_requests"))) {
+            const QJsonObject r = v.toObject();
+            if (r.value(QLatin1String("requester")).toString() != c.creator)
+                continue;
+            for (const char *key : {"employee", "full_name", "username", "employee_code", "employee_department",
+                                    "employee_designation", "employee_phone"})
+                if (r.contains(QLatin1String(key)))
+                    filed.insert(QLatin1String(key), r.value(QLatin1String(key)));
+            break;
+        }
+        if (!filed.contains(QLatin1String("full_name")))
+            filed.insert(QStringLiteral("full_name"), signedInName(c.store, c.creator));
+        const QJsonObject asked{{"leave_type", type.value(QLatin1String("id"))},
+                                {"leave_type_name", type.value(QLatin1String("name"))},
+                                {"from_date", from.toString(Qt::ISODate)},
+                                {"to_date", from.addDays(half ? 0 : qint64(std::ceil(days)) - 1).toString(Qt::ISODate)},
+                                {"days", half ? 0.5 : days},
+                                {"day_portion", half ? "FIRST_HALF" : "FULL"},
+                                {"reason", body.value(QLatin1String("reason"))},
+                                {"status", "PENDING"},
+                                {"applied_on", now()},
+                                {"requester", c.creator}};
+        for (auto it = asked.begin(); it != asked.end(); ++it)
+            filed.insert(it.key(), it.value());
+        c.store.create(QStringLiteral("leave_requests"), filed);
     }
     const auto done = c.store.update(kActions, action->value(QLatin1String("id")).toInteger(),
                                      QJsonObject{{"status", "DONE"}, {"body", body},
