@@ -5,8 +5,10 @@
 #include "features/performance/widgets/perf_controls.h"
 
 #include <QJsonValue>
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <QVBoxLayout>
 
 namespace pc = performance_common;
 
@@ -156,6 +158,36 @@ private slots:
     {
         PerfPanel panel({QStringLiteral("Scorecard"), QStringLiteral("flag"), {}});
         QCOMPARE(panel.tint().rgba(), QRgb(0xFF004B93));
+    }
+
+    // A wrapped text in a panel beside a button: it takes the panel's width and its whole height,
+    // and the button keeps its own width at the left.
+    void panelShowsWrappedTextWhole()
+    {
+        for (const int width : {420, 640, 900}) {
+            auto *text = new QLabel(QStringLiteral("No feedback yet. Everyone marked present can rate the program from "
+                                                   "their own Training Calendar."));
+            text->setWordWrap(true);
+            auto *button = new QPushButton(QStringLiteral("Add"));
+            QWidget host;
+            auto *col = new QVBoxLayout(&host);
+            col->setContentsMargins(0, 0, 0, 0);
+            PerfPanel::Options o;
+            o.title = QStringLiteral("Feedback");
+            o.icon = QStringLiteral("reviews");
+            o.children = {text, button};
+            col->addWidget(new PerfPanel(o));
+            col->addStretch(1);
+            host.resize(width, 600);
+            host.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&host));
+            QTRY_VERIFY(text->height() > 0);
+            QVERIFY2(text->height() >= text->heightForWidth(text->width()),
+                     qPrintable(QStringLiteral("at %1: %2 high for %3 needed").arg(width).arg(text->height())
+                                    .arg(text->heightForWidth(text->width()))));
+            QVERIFY2(text->width() >= width - 2 * 14 - 2, qPrintable(QString::number(text->width())));
+            QCOMPARE(button->width(), button->sizeHint().width());
+        }
     }
 };
 

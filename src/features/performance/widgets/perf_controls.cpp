@@ -447,12 +447,33 @@ PerfPanel::PerfPanel(const Options &o, QWidget *parent)
     auto *column = new QVBoxLayout(body);
     column->setContentsMargins(o.inset);
     column->setSpacing(10);
-    column->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    const auto wrapped = [](const QWidget *w) {
+        const auto *text = qobject_cast<const QLabel *>(w);
+        return text && text->wordWrap();
+    };
+    bool fills = false; // some child takes the whole width
     for (QWidget *child : o.children) {
         if (!child)
             continue;
         child->setParent(body);
         column->addWidget(child);
+        QLayoutItem *item = column->itemAt(column->count() - 1);
+        fills = fills || wrapped(child) || (item->expandingDirections() & Qt::Horizontal);
+    }
+    if (!fills) {
+        column->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    } else {
+        // A wrapped text laid out narrower than the width its height was measured at would lose
+        // its last lines: the column takes the panel's width, and where only a wrapped text makes
+        // it so, the other controls keep their own width at the left.
+        column->setAlignment(Qt::AlignTop);
+        bool expanding = false;
+        for (int i = 0; i < column->count(); ++i)
+            expanding = expanding || (column->itemAt(i)->expandingDirections() & Qt::Horizontal);
+        if (!expanding)
+            for (int i = 0; i < column->count(); ++i)
+                if (QWidget *w = column->itemAt(i)->widget(); w && !wrapped(w))
+                    column->setAlignment(w, Qt::AlignLeft);
     }
     outer->addWidget(body);
 }
