@@ -174,6 +174,22 @@ private slots:
         QCOMPARE(call("hrms.user", "DELETE", "/api/hrms/training/programs/" + QString::number(id) + "/").status, 200);
         QCOMPARE(call("hrms.user", "GET", "/api/hrms/training/programs/" + QString::number(id) + "/").status, 404);
     }
+
+    // An organiser without an employee record (the super user) is named as a person, not by login.
+    void whatAnOrganiserFilesCarriesTheirName()
+    {
+        const QJsonObject body{{"title", "Data privacy refresher"}, {"category", "Compliance"}, {"trainers", QJsonArray{}},
+                               {"mode", "IN_PERSON"}, {"venue", "Board room"}, {"meeting_link", ""}, {"description", ""},
+                               {"start_at", "2030-01-10T10:00:00+05:30"}, {"end_at", "2030-01-10T13:00:00+05:30"},
+                               {"day_times", QJsonArray{}}, {"participants", QJsonArray{12}}};
+        const Answer program = call("root.admin", "POST", "/api/hrms/training/programs/", body);
+        QCOMPARE(program.status, 201);
+        QCOMPARE(QJsonDocument::fromJson(program.body).object().value("created_by_name").toString(), QStringLiteral("Root Admin"));
+        const Answer material = call("root.admin", "POST", "/api/hrms/learning-material/",
+                                     QJsonObject{{"title", "Course"}, {"link", "https://course.example.com"}});
+        QCOMPARE(material.status, 201);
+        QCOMPARE(QJsonDocument::fromJson(material.body).object().value("uploaded_by_name").toString(), QStringLiteral("Root Admin"));
+    }
 };
 
 NORVANE_TEST(TstDevServerTraining)

@@ -382,7 +382,7 @@ stub::Response programSave(const ViewContext &c)
         saved = *c.store.update(kPrograms, c.ids.first(), fields);
     } else {
         const auto who = me(c);
-        fields.insert(QStringLiteral("created_by_name"), who ? who->value(QLatin1String("full_name")) : QJsonValue(c.creator));
+        fields.insert(QStringLiteral("created_by_name"), who ? who->value(QLatin1String("full_name")) : QJsonValue(signedInName(c.store, c.creator)));
         fields.insert(QStringLiteral("created_at"), istText(now()));
         fields.insert(QStringLiteral("cancelled"), false);
         saved = c.store.create(kPrograms, fields, c.request.header("Idempotency-Key"));
@@ -547,7 +547,7 @@ stub::Response reportCreate(const ViewContext &c)
         QJsonObject{{"title", title}, {"description", textField(c, QStringLiteral("description"))},
                     {"program", program.isEmpty() ? QJsonValue() : QJsonValue(program.toLongLong())}, {"files", files},
                     {"uploaded_at", istText(now())},
-                    {"uploaded_by_name", who ? who->value(QLatin1String("full_name")) : QJsonValue(c.creator)}},
+                    {"uploaded_by_name", who ? who->value(QLatin1String("full_name")) : QJsonValue(signedInName(c.store, c.creator))}},
         c.request.header("Idempotency-Key"));
     return stub::Response::json(201, saved);
 }
@@ -589,7 +589,7 @@ stub::Response materialCreate(const ViewContext &c)
                     {"category", textField(c, QStringLiteral("category")).trimmed()}, {"link", link},
                     {"program", program.isEmpty() ? QJsonValue() : QJsonValue(program.toLongLong())}, {"files", files},
                     {"uploaded_at", istText(now())},
-                    {"uploaded_by_name", who ? who->value(QLatin1String("full_name")) : QJsonValue(c.creator)}},
+                    {"uploaded_by_name", who ? who->value(QLatin1String("full_name")) : QJsonValue(signedInName(c.store, c.creator))}},
         c.request.header("Idempotency-Key"));
     return stub::Response::json(201, saved);
 }
