@@ -208,8 +208,17 @@ private slots:
                          qPrintable(QString::number(id)));
             }
             int held = 0;
-            for (const QJsonValue &v : b.value("team").toArray())
+            QSet<QString> people;
+            for (const QJsonValue &v : b.value("team").toArray()) {
                 held += v.toObject().value("open").toInt();
+                people.insert(v.toObject().value("name").toString());
+            }
+            // A leader's rows name who holds each lead as the team rows do: a person, not a login.
+            if (user == "lms.tl")
+                for (const QJsonValue &v : focus) {
+                    const QString owner = v.toObject().value("owner").toString();
+                    QVERIFY2(people.contains(owner), qPrintable(owner));
+                }
             QCOMPARE(held, user == "lms.tl" ? d.value("total").toInt() : 0);
         }
         const QJsonObject admin =

@@ -215,10 +215,10 @@ stub::Response briefing(const ViewContext &c)
             return a.late > b.late;
         return a.lead.value(QLatin1String("score")).toInt() > b.lead.value(QLatin1String("score")).toInt();
     });
-    QHash<qint64, QString> usernames;
+    QHash<qint64, QString> owners; // the holder's name, as the team rows give it
     QString role;
     for (const leads::TeamMember &m : leads::lmsTeam(c.store)) {
-        usernames.insert(m.id, m.username);
+        owners.insert(m.id, fullNameOf(c.store, m.username));
         if (m.username == c.creator)
             role = m.role;
     }
@@ -228,7 +228,7 @@ stub::Response briefing(const ViewContext &c)
                                  {"name", d.lead.value(QLatin1String("name"))},
                                  {"reason", d.late == 0 ? QStringLiteral("Follow-up due today.")
                                                         : QStringLiteral("Follow-up %1 overdue.").arg(plural(d.late, "day", "days"))},
-                                 {"owner", usernames.value(d.lead.value(QLatin1String("assigned_user_id")).toInteger())},
+                                 {"owner", owners.value(d.lead.value(QLatin1String("assigned_user_id")).toInteger())},
                                  {"score", d.lead.value(QLatin1String("score")).toInt()}});
     // A team leader's and an administrator's people, by the leads they hold.
     QJsonArray team;
