@@ -50,10 +50,12 @@ private slots:
         QTest::addColumn<QStringList>("names");
         QTest::addColumn<QStringList>("routes");
         const QStringList learning{"/training-calendar", "/learning-material"};
+        // The administrators' desks the CRM home opens only from the menu.
+        const QStringList adminDesks{"/journal-entries", "/vendors", "/products", "/team-report", "/iepf"};
         QTest::newRow("root.admin CRM") << QByteArray("root.admin") << "CRM" << QStringList{"Journal Entries"}
-                                        << QStringList{"/journal-entries"};
+                                        << adminDesks;
         QTest::newRow("crm.admin CRM") << QByteArray("crm.admin") << "CRM" << QStringList{"Journal Entries"}
-                                       << QStringList{"/journal-entries"};
+                                       << adminDesks;
         QTest::newRow("crm.multi CRM") << QByteArray("crm.multi") << "CRM" << QStringList{"Journal Entries"}
                                        << QStringList{"/journal-entries"};
         QTest::newRow("root.admin HRMS") << QByteArray("root.admin") << "HRMS"
