@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -30,6 +31,9 @@ QWidget *makePage()
     auto *field = new QLineEdit;
     field->setObjectName(QStringLiteral("field"));
     column->addWidget(field);
+    auto *action = new QPushButton(QStringLiteral("Delete"));
+    action->setObjectName(QStringLiteral("action"));
+    column->addWidget(action);
     return page;
 }
 
@@ -94,6 +98,18 @@ private slots:
             QTest::keyClick(focus, Qt::Key_Back);
         else
             QTest::mouseClick(focus, Qt::BackButton);
+        QVERIFY(m_fx.waitForRoute(QStringLiteral("/home")));
+    }
+
+    // A button holding the focus takes a plain Left to move the focus on, not Alt+Left.
+    void altLeftOnAButtonGoesBack()
+    {
+        QWidget *page = openPage();
+        QVERIFY(page);
+        auto *action = page->findChild<QPushButton *>(QStringLiteral("action"));
+        action->setFocus();
+        QVERIFY(QTest::qWaitFor([&] { return action->hasFocus(); }, 2000));
+        QTest::keyClick(action, Qt::Key_Left, Qt::AltModifier);
         QVERIFY(m_fx.waitForRoute(QStringLiteral("/home")));
     }
 

@@ -70,7 +70,11 @@ protected:
         // button, so it counts wherever it is released.
         auto *target = static_cast<QWidget *>(watched);
         const bool mouse = event->type() == QEvent::MouseButtonRelease;
-        if (!mouse && !target->isWindow())
+        // A button takes the arrow keys to move the focus on, modifiers or not: Alt+Left on a
+        // button is still the way back.
+        const bool onButton = !mouse && qobject_cast<QAbstractButton *>(target) &&
+                              static_cast<QKeyEvent *>(event)->key() == Qt::Key_Left;
+        if (!mouse && !target->isWindow() && !onButton)
             return false;
         QWidget *window = target->window();
         if (QApplication::activePopupWidget())
