@@ -10,6 +10,7 @@
 #include "core/utils/money.h"
 #include "core/widgets/app_loader.h"
 #include "core/widgets/flow_layout.h"
+#include "core/widgets/layout_clear.h"
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/pill.h"
 #include "core/widgets/snack_bar.h"
@@ -97,19 +98,6 @@ void paintChip(QPushButton *chip, bool selected, QRgb c, qreal tintOpacity)
                                   "font-weight: 700; border-radius: 12px; padding: 4px 12px; }")
                        .arg(tint(c, tintOpacity).name(), color(c).name())
                  : QString());
-}
-
-void clearLayout(QLayout *layout)
-{
-    while (QLayoutItem *item = layout->takeAt(0)) {
-        if (QWidget *w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        } else if (QLayout *inner = item->layout()) {
-            clearLayout(inner);
-        }
-        delete item;
-    }
 }
 
 // The amount limits of the open balances, in paise; none for "Any".
@@ -629,7 +617,7 @@ QCoro::Task<> JournalEntriesScreen::loadEntries()
 
 void JournalEntriesScreen::rebuildEntryCards()
 {
-    clearLayout(m_entriesLayout);
+    clearLayout(m_entriesLayout, LayoutClear::HideAndDeleteLater);
     for (const QJsonObject &entry : std::as_const(m_entries))
         m_entriesLayout->addWidget(entryCard(entry));
     m_entriesLayout->addStretch(1);
@@ -974,7 +962,7 @@ QCoro::Task<> JournalEntriesScreen::loadBalances()
 
 void JournalEntriesScreen::rebuildBalanceRows()
 {
-    clearLayout(m_balancesLayout);
+    clearLayout(m_balancesLayout, LayoutClear::HideAndDeleteLater);
     if (m_wide) {
         if (!m_balances.isEmpty())
             m_balancesLayout->addWidget(balanceTable());

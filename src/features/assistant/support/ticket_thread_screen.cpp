@@ -15,6 +15,7 @@
 #include "core/widgets/app_messages.h"
 #include "core/widgets/elided_label.h"
 #include "core/widgets/flow_layout.h"
+#include "core/widgets/layout_clear.h"
 #include "core/widgets/sheet_host.h"
 #include "core/widgets/spinner.h"
 #include "features/assistant/assistant_routes.h"
@@ -59,16 +60,6 @@ QColor threadPriorityColor(const QString &code)
     if (code == QLatin1String("low"))
         return QColor(0x64, 0x74, 0x8B);
     return QColor(0x25, 0x63, 0xEB);
-}
-
-void clearLayout(QLayout *layout)
-{
-    while (QLayoutItem *item = layout->takeAt(0)) {
-        if (item->layout())
-            clearLayout(item->layout());
-        delete item->widget();
-        delete item;
-    }
 }
 
 // A chip of the header: an icon and a label on a translucent pill of its colour.
@@ -691,9 +682,9 @@ QCoro::Task<> TicketThreadScreen::askAi(QString kind)
 
 void TicketThreadScreen::render()
 {
-    clearLayout(m_header->layout());
-    clearLayout(m_list);
-    clearLayout(m_ratingSlot->layout());
+    clearLayout(m_header->layout(), LayoutClear::Delete);
+    clearLayout(m_list, LayoutClear::Delete);
+    clearLayout(m_ratingSlot->layout(), LayoutClear::Delete);
     const bool failed = !m_loading && !m_error.isEmpty();
     const bool ready = !m_loading && !failed && m_ticket.has_value();
     m_spinner->setVisible(m_loading);

@@ -15,6 +15,7 @@
 #include "core/widgets/tap_area.h"
 #include "core/widgets/spinner.h"
 #include "core/theme/palette.h"
+#include "core/widgets/layout_clear.h"
 #include "features/campaigns/widgets/people_picker.h"
 #include "features/leads/services/campaign_service.h"
 
@@ -157,18 +158,6 @@ protected:
 private:
     double m_share;
 };
-
-void clearLayout(QLayout *layout)
-{
-    while (QLayoutItem *item = layout->takeAt(0)) {
-        if (QWidget *w = item->widget()) {
-            w->hide();
-            w->setParent(nullptr);
-            w->deleteLater();
-        }
-        delete item;
-    }
-}
 
 } // namespace
 
@@ -965,7 +954,7 @@ void AutoAssignDialog::rebuild()
         focusName = edit->objectName();
         cursor = edit->cursorPosition();
     }
-    clearLayout(m_body);
+    clearLayout(m_body, LayoutClear::Retire);
     if (m_result) {
         fitToWindow();
         m_body->addWidget(resultView());

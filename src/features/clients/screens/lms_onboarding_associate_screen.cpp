@@ -4,6 +4,7 @@
 #include "core/navigator.h"
 #include "core/send/send_guard.h"
 #include "core/session/live_state.h"
+#include "core/widgets/layout_clear.h"
 #include "core/widgets/leave_guard.h"
 #include "core/widgets/snack_bar.h"
 #include "features/clients/clients_routes_lms.h"
@@ -344,7 +345,7 @@ void AssociateLMSOnboardingScreen::showFieldErrors()
 
 void AssociateLMSOnboardingScreen::rebuildDocuments()
 {
-    lms_form_kit::clearLayout(m_documents);
+    clearLayout(m_documents, LayoutClear::DeleteLater);
     const LmsAssociateFormState &s = m_ctl->state();
     if (!s.categoryChoice) {
         auto *note = new QLabel(

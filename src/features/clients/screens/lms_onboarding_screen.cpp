@@ -4,6 +4,7 @@
 #include "core/navigator.h"
 #include "core/send/send_guard.h"
 #include "core/session/live_state.h"
+#include "core/widgets/layout_clear.h"
 #include "core/widgets/leave_guard.h"
 #include "core/widgets/section_card.h"
 #include "core/widgets/snack_bar.h"
@@ -396,7 +397,7 @@ void LMSOnboardingScreen::fillForm()
 
 void LMSOnboardingScreen::rebuildDocuments()
 {
-    lms_form_kit::clearLayout(m_documents);
+    clearLayout(m_documents, LayoutClear::DeleteLater);
     const LmsClientFormState &s = m_ctl->state();
     if (!s.category && !OnboardingTypeOptions::isIntroducer(s.onboardingType)) {
         auto *note = new QLabel(

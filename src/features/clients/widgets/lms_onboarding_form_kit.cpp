@@ -230,13 +230,4 @@ void pickDocumentFor(QWidget *context, std::function<void(const QString &path)> 
     detach(lmsKitPick(QPointer<QWidget>(context), std::move(onPicked)));
 }
 
-void clearLayout(QLayout *layout)
-{
-    while (QLayoutItem *item = layout->takeAt(0)) {
-        if (QWidget *w = item->widget())
-            w->deleteLater();
-        delete item;
-    }
-}
-
 } // namespace lms_form_kit

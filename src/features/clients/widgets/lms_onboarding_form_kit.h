@@ -73,7 +73,5 @@ master_fields::MasterFileField *documentTile(const QString &title, const QString
 // Lets the user pick one document; a path goes to onPicked while context is still there, a
 // refusal is shown over context.
 void pickDocumentFor(QWidget *context, std::function<void(const QString &path)> onPicked);
-// Deletes every widget of the layout.
-void clearLayout(QLayout *layout);
 
 } // namespace lms_form_kit

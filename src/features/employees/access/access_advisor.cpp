@@ -6,6 +6,7 @@
 #include "core/session/live_state.h"
 #include "core/theme/icons.h"
 #include "core/widgets/effects.h"
+#include "core/widgets/layout_clear.h"
 #include "core/widgets/sheet_drag_handle.h"
 #include "core/widgets/sheet_host.h"
 #include "core/widgets/snack_bar.h"
@@ -461,7 +462,7 @@ QCoro::Task<std::optional<SaveResult>> AdvisorSheet::open(QWidget *context, bool
 
 void AdvisorSheet::render()
 {
-    clearLayout(m_body);
+    clearLayout(m_body, LayoutClear::Retire);
     if (!m_insights)
         return;
     const AccessInsights &in = *m_insights;

@@ -7,6 +7,7 @@
 #include "core/widgets/dialog_run.h"
 #include "core/widgets/effects.h"
 #include "core/widgets/flow_layout.h"
+#include "core/widgets/layout_clear.h"
 #include "core/widgets/snack_bar.h"
 #include "features/employees/widgets/employee_ui.h"
 #include "features/hrms_client/widgets/workforce_dialogs.h"
@@ -329,7 +330,7 @@ void MachineLockSection::render()
     m_picker = nullptr;
     m_shownPinned = m_nowPinned;
     m_nowPinned.clear();
-    clearLayout(m_box);
+    clearLayout(m_box, LayoutClear::Retire);
     auto *title = new QHBoxLayout;
     title->setSpacing(8);
     title->addWidget(iconLabel(QStringLiteral("memory"), 18, QColor::fromRgba(kBrand)));

@@ -11,6 +11,7 @@
 #include "core/widgets/asset_search_field.h"
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/header_icon_button.h"
+#include "core/widgets/layout_clear.h"
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/pull_to_refresh.h"
 #include "features/employees/employees_routes.h"
@@ -356,7 +357,7 @@ void CompanyDocumentsScreen::resizeEvent(QResizeEvent *event)
 
 void CompanyDocumentsScreen::render()
 {
-    clearLayout(m_emptyBody);
+    clearLayout(m_emptyBody, LayoutClear::Retire);
     m_reload->setEnabled(!m_loading);
     m_uploadButton->setVisible(m_edit && !m_docs.isEmpty());
     QList<WfStat> stats;
@@ -376,7 +377,7 @@ void CompanyDocumentsScreen::render()
     if (m_state->phase() == LoadedStateView::Phase::Failed)
         return;
     if (m_docs.isEmpty()) {
-        clearLayout(m_list);
+        clearLayout(m_list, LayoutClear::Retire);
         auto *empty = new WfEmpty(QStringLiteral("folder_shared"), QStringLiteral("No documents published yet"),
                                   m_edit ? QStringLiteral("Leave rules, the reimbursement process, the F&F policy — publish "
                                                           "them here and everyone in HRMS can open them.")
@@ -420,7 +421,7 @@ void CompanyDocumentsScreen::render()
 
 void CompanyDocumentsScreen::renderList()
 {
-    clearLayout(m_list);
+    clearLayout(m_list, LayoutClear::Retire);
     if (m_docs.isEmpty() || m_state->phase() == LoadedStateView::Phase::Failed)
         return;
     QPointer<CompanyDocumentsScreen> self(this);

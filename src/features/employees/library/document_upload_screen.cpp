@@ -5,6 +5,7 @@
 #include "core/session/live_state.h"
 #include "core/widgets/app_input_decoration.h"
 #include "core/widgets/asset_filter_bar.h"
+#include "core/widgets/layout_clear.h"
 #include "core/widgets/perf_save_bar.h"
 #include "features/employees/widgets/employee_ui.h"
 #include "features/hrms_client/services/hrms_service.h"
@@ -191,7 +192,7 @@ void DocumentUploadScreen::fitRow()
 void DocumentUploadScreen::render()
 {
     m_row = nullptr;
-    clearLayout(m_body);
+    clearLayout(m_body, LayoutClear::Retire);
     m_bar->setNote(note());
     m_bar->setSaving(m_saving);
     m_bar->setSaveAction(isReady() ? PerfSaveBar::Action([this] { detach(save()); }) : PerfSaveBar::Action());

@@ -6,6 +6,7 @@
 #include "core/session/live_state.h"
 #include "core/theme/icons.h"
 #include "core/widgets/app_input_decoration.h"
+#include "core/widgets/layout_clear.h"
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/pull_to_refresh.h"
 #include "core/widgets/searchable_dropdown.h"
@@ -463,7 +464,7 @@ void MasterScreen::render()
             holder->layout()->removeWidget(m_scroll);
         box->addWidget(m_scroll, 1);
     }
-    clearLayout(m_addBox);
+    clearLayout(m_addBox, LayoutClear::Retire);
     if (m_editor)
         m_addBox->addWidget(addPanel());
     m_search->setVisible(m_rows.size() > (d ? 6 : 8));
@@ -474,7 +475,7 @@ void MasterScreen::renderList()
 {
     if (!m_listBox)
         return;
-    clearLayout(m_listBox);
+    clearLayout(m_listBox, LayoutClear::Retire);
     const bool d = deps(m_kind);
     QVBoxLayout *col = m_listBox;
     const QString q = m_query.trimmed().toLower();

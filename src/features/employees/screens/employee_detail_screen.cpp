@@ -14,6 +14,7 @@
 #include "core/widgets/date_pick_dialog.h"
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/header_icon_button.h"
+#include "core/widgets/layout_clear.h"
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/searchable_dropdown.h"
 #include "core/widgets/time_picker_dialog.h"
@@ -403,7 +404,7 @@ QCoro::Task<> EmployeeDetailScreen::save()
 void EmployeeDetailScreen::render()
 {
     m_bound.clear();
-    clearLayout(m_bottom);
+    clearLayout(m_bottom, LayoutClear::Retire);
     m_save = nullptr;
     m_reload->setEnabled(!m_loading && !m_saving);
     const person_name::Person person = m_record.isEmpty() ? person_name::Person{} : m_record;

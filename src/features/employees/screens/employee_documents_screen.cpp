@@ -9,6 +9,7 @@
 #include "core/screen_openers.h"
 #include "core/session/live_state.h"
 #include "core/widgets/header_icon_button.h"
+#include "core/widgets/layout_clear.h"
 #include "core/widgets/loaded_state.h"
 #include "features/employees/models/document_vault.h"
 #include "features/employees/widgets/document_board.h"
@@ -227,7 +228,7 @@ QCoro::Task<> EmployeeDocumentsScreen::loadMine()
 
 void EmployeeDocumentsScreen::showNoRecord()
 {
-    clearLayout(m_noRecordBox);
+    clearLayout(m_noRecordBox, LayoutClear::Retire);
     auto *empty = new WfEmpty(QStringLiteral("person_off"), QStringLiteral("No employee record"),
                               m_mineError.value_or(QString()) +
                                   QStringLiteral(" Ask HR to set up your employee record — documents are kept "
@@ -321,7 +322,7 @@ void EmployeeDocumentsScreen::render()
         m_body->removeWidget(page);
         page->hide();
     }
-    clearLayout(m_body);
+    clearLayout(m_body, LayoutClear::Retire);
     // A list's figures are those of its answer: none while it loads or shows its failure.
     const auto answered = [](const LoadedStateView *state) {
         return state->phase() == LoadedStateView::Phase::Rows || state->phase() == LoadedStateView::Phase::Empty;

@@ -16,6 +16,7 @@
 #include "features/employees/models/employee_roster.h"
 #include "features/employees/masters/master_export.h"
 #include "core/widgets/header_icon_button.h"
+#include "core/widgets/layout_clear.h"
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/spinner.h"
 #include "features/employees/widgets/employee_ui.h"
@@ -336,7 +337,7 @@ void EmployeeListScreen::renderTop()
     const int chipsFor = (m_editor ? 1 : 0) + 2 * int(m_slice);
     if (chipsFor != m_chipsShown) {
         m_chipsShown = chipsFor;
-        clearLayout(m_chipsBox);
+        clearLayout(m_chipsBox, LayoutClear::Retire);
         m_chips->setVisible(m_editor);
         if (m_editor) {
             QList<AssetFilter> filters;
@@ -371,7 +372,7 @@ void EmployeeListScreen::renderRoster()
     // The painted grid outlives a rebuild of the roster: it is taken out of it first.
     m_rosterBox->removeWidget(m_view);
     m_view->hide();
-    clearLayout(m_rosterBox);
+    clearLayout(m_rosterBox, LayoutClear::Retire);
     m_columns = columnsFor(m_roster->width());
     if (!m_state->showsRows())
         return; // the loaded-state block shows the skeleton or the failure

@@ -11,6 +11,7 @@
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/ghost_text_controller.h"
 #include "core/widgets/header_icon_button.h"
+#include "core/widgets/layout_clear.h"
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/pull_to_refresh.h"
 #include "core/widgets/smart_search_field.h"
@@ -357,7 +358,7 @@ void LoginAccessScreen::render()
     }
     m_scaffold->setStats(stats);
 
-    clearLayout(m_chipsBox);
+    clearLayout(m_chipsBox, LayoutClear::Retire);
     QList<AssetFilter> filters;
     QString selected;
     for (const AccessSliceLook &s : kAccessSlices) {
@@ -389,8 +390,8 @@ void LoginAccessScreen::render()
     }
     m_search->setSuggestions(suggestions);
 
-    clearLayout(m_rosterBox);
-    clearLayout(m_noAccountsBox);
+    clearLayout(m_rosterBox, LayoutClear::Retire);
+    clearLayout(m_noAccountsBox, LayoutClear::Retire);
     m_columns = columnsFor(m_roster->width());
     if (m_loading || m_error)
         return;

@@ -9,6 +9,7 @@
 #include "core/widgets/flow_layout.h"
 #include "core/navigator.h"
 #include "core/widgets/header_icon_button.h"
+#include "core/widgets/layout_clear.h"
 #include "core/widgets/page_back.h"
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/pull_to_refresh.h"
@@ -704,7 +705,7 @@ QCoro::Task<bool> OrgChartScreen::sendChange(QByteArray print, send::SendStep st
 void OrgChartScreen::renderHeader()
 {
     m_refresh->setEnabled(!m_loading && !m_busy);
-    clearLayout(m_figuresBox);
+    clearLayout(m_figuresBox, LayoutClear::Retire);
     auto *line = new QHBoxLayout;
     line->setSpacing(7);
     // The insights count every team, nested ones included; before the first load the top
@@ -740,7 +741,7 @@ void OrgChartScreen::renderHeader()
     line->addStretch();
     m_figuresBox->addLayout(line);
 
-    clearLayout(m_switchesBox);
+    clearLayout(m_switchesBox, LayoutClear::Retire);
     auto *row = new QHBoxLayout;
     row->setSpacing(10);
     const QString view = m_filters.view == View::Levels  ? QStringLiteral("levels")
@@ -858,7 +859,7 @@ void OrgChartScreen::renderView()
         m_body->removeWidget(m_chart);
         m_chart->hide();
     }
-    clearLayout(m_body);
+    clearLayout(m_body, LayoutClear::Retire);
     // Loading and failure are the view's.
     if (m_loading || m_error)
         return;

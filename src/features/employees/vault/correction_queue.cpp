@@ -8,6 +8,7 @@
 #include "core/widgets/asset_filter_bar.h"
 #include "core/widgets/dialog_run.h"
 #include "core/widgets/flow_layout.h"
+#include "core/widgets/layout_clear.h"
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/pull_to_refresh.h"
 #include "features/employees/models/document_vault.h"
@@ -249,7 +250,7 @@ send::SendGuard *CorrectionQueue::guardFor(qint64 id)
 
 void CorrectionQueue::render()
 {
-    clearLayout(m_body);
+    clearLayout(m_body, LayoutClear::Retire);
     QPointer<CorrectionQueue> self(this);
     auto reload = [self] {
         if (!self)
@@ -270,7 +271,7 @@ void CorrectionQueue::render()
                                      });
     chips->setObjectName(QStringLiteral("queueFilters"));
     m_body->addWidget(new WfToolbar(chips, 16, 10));
-    clearLayout(m_cards);
+    clearLayout(m_cards, LayoutClear::Retire);
     if (m_in.requests.isEmpty())
         return;
     const int w = width();

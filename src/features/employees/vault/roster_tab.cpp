@@ -8,6 +8,7 @@
 #include "core/widgets/asset_search_field.h"
 #include "core/widgets/flow_layout.h"
 #include "core/register/parallel.h"
+#include "core/widgets/layout_clear.h"
 #include "core/widgets/pull_to_refresh.h"
 #include "features/employees/employees_routes.h"
 #include "features/employees/models/document_vault.h"
@@ -456,7 +457,7 @@ void RosterTab::render()
     m_caption = nullptr;
     m_filterBar = nullptr;
     m_toolbar = nullptr;
-    clearLayout(m_body);
+    clearLayout(m_body, LayoutClear::Retire);
 
     auto *bar = new QWidget;
     auto *col = new QVBoxLayout(bar);

@@ -31,6 +31,7 @@
 #include <QVBoxLayout>
 
 #include "core/widgets/flow_layout.h"
+#include "core/widgets/layout_clear.h"
 #include "core/widgets/pull_to_refresh.h"
 
 using namespace employee_ui;
@@ -396,7 +397,7 @@ QCoro::Task<> DocumentBoard::download(QList<qint64> ids)
 void DocumentBoard::render()
 {
     m_renderedWidth = width();
-    clearLayout(m_box);
+    clearLayout(m_box, LayoutClear::Retire);
     const int gutter = gutterFor(width());
     const int contentWidth = std::max(0, width() - 2 * gutter);
     const int columns = columnsFor(contentWidth);

@@ -5,6 +5,7 @@
 #include "core/theme/icons.h"
 #include "core/utils/media_auth.h"
 #include "core/widgets/asset_dialog.h"
+#include "core/widgets/layout_clear.h"
 #include "platform/platform.h"
 #include "core/widgets/searchable_dropdown.h"
 #include "features/employees/widgets/employee_ui.h"
@@ -89,7 +90,7 @@ public:
 
     void showPanel()
     {
-        clearLayout(m_panelBox);
+        clearLayout(m_panelBox, LayoutClear::Retire);
         HrmsFilePickPanel::Options o;
         if (file)
             o.file = PickedFile{file->name, file->size};

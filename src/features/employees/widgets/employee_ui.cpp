@@ -50,20 +50,6 @@ QPushButton *linkButton(const QString &text, const QString &icon, const QColor &
     return b;
 }
 
-void clearLayout(QLayout *layout)
-{
-    while (QLayoutItem *item = layout->takeAt(0)) {
-        if (QWidget *w = item->widget()) {
-            w->hide();
-            w->setParent(nullptr);
-            w->deleteLater();
-        } else if (QLayout *inner = item->layout()) {
-            clearLayout(inner);
-        }
-        delete item;
-    }
-}
-
 QString failureText(std::exception_ptr error)
 {
     try {

@@ -28,8 +28,6 @@ QLabel *iconLabel(const QString &icon, int size, const QColor &color);
 // A text button with a leading icon in color; objectName set when given.
 QPushButton *linkButton(const QString &text, const QString &icon, const QColor &color,
                         const QString &objectName = {});
-// Deletes every item of the layout (widgets hidden and deleted later).
-void clearLayout(QLayout *layout);
 // The failure text of a thrown error: the backend's message, never "Exception: ".
 QString failureText(std::exception_ptr error);
 

@@ -8,6 +8,7 @@
 #include "core/theme/icons.h"
 #include "core/widgets/dialog_backdrop.h"
 #include "core/widgets/flow_layout.h"
+#include "core/widgets/layout_clear.h"
 #include "features/employees/services/login_access_service.h"
 #include "features/employees/widgets/employee_ui.h"
 #include "features/hrms_client/widgets/workforce_controls.h"
@@ -184,7 +185,7 @@ QCoro::Task<> LoginAccessDialog::save()
 
 void LoginAccessDialog::render()
 {
-    clearLayout(m_box);
+    clearLayout(m_box, LayoutClear::Retire);
     auto *scroll = new QScrollArea;
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);

@@ -4,6 +4,7 @@
 
 #include "core/theme/icons.h"
 #include "core/utils/date_utils.h"
+#include "core/widgets/layout_clear.h"
 #include "features/hrms/models/hrms_home_text.h"
 
 #include <QBoxLayout>
@@ -46,17 +47,6 @@ QPushButton *actionButton(const QString &text, Style style, bool enabled, QWidge
     b->setStyleSheet(css);
     b->setEnabled(enabled);
     return b;
-}
-
-void clearLayout(QLayout *layout)
-{
-    while (QLayoutItem *item = layout->takeAt(0)) {
-        if (QWidget *w = item->widget())
-            w->deleteLater();
-        else if (QLayout *l = item->layout())
-            clearLayout(l);
-        delete item;
-    }
 }
 
 bool present(const QJsonValue &v)
@@ -142,7 +132,7 @@ void AttendanceClockCard::setState(const QJsonObject &attendance, const QDate &d
 void AttendanceClockCard::rebuildFigures()
 {
     auto *row = static_cast<QHBoxLayout *>(m_figures->layout());
-    clearLayout(row);
+    clearLayout(row, LayoutClear::DeleteLater);
     m_late = m_hours = m_hoursNote = nullptr;
     auto figure = [&](const QString &title, const QString &value, QLabel **valueOut,
                       QLabel **noteOut, const QString &note, QRgb noteColor) {
@@ -188,7 +178,7 @@ void AttendanceClockCard::rebuildFigures()
 void AttendanceClockCard::rebuildActions()
 {
     auto *col = static_cast<QVBoxLayout *>(m_actions->layout());
-    clearLayout(col);
+    clearLayout(col, LayoutClear::DeleteLater);
     m_clockIn = m_clockOut = m_break = m_resume = nullptr;
     m_note = nullptr;
     col->addStretch();

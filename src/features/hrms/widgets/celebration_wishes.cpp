@@ -417,7 +417,7 @@ void CelebrationWishes::refresh()
 
 void CelebrationWishes::rebuildReactRow()
 {
-    Dash::clearLayout(m_reactRow);
+    clearLayout(m_reactRow, LayoutClear::Delete);
     const QColor accent = m_celebration.accent();
     if (m_pickerOpen) {
         for (const QString &emoji : pickerEmojis()) {
@@ -485,7 +485,7 @@ void CelebrationWishes::rebuildReactRow()
 
 void CelebrationWishes::rebuildThread()
 {
-    Dash::clearLayout(m_threadLayout);
+    clearLayout(m_threadLayout, LayoutClear::Delete);
     m_threadState->setVisible(m_threadOpen);
     if (!m_threadOpen || m_commentsLoading)
         return;

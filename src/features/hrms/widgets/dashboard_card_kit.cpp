@@ -70,14 +70,6 @@ QString cssColor(const QColor &c)
         .arg(c.alphaF());
 }
 
-void clearLayout(QLayout *layout)
-{
-    while (QLayoutItem *item = layout->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
-}
-
 bool animationsEnabled()
 {
     if (!animationSwitch())

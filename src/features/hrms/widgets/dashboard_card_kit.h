@@ -5,6 +5,8 @@
 // Every motion is owned by its widget and can be switched off (Dash::setAnimationsEnabled);
 // it is off by default on the offscreen platform, so tests see end states at once.
 
+#include "core/widgets/layout_clear.h"
+
 #include <QColor>
 #include <QList>
 #include <QPointF>
@@ -47,9 +49,6 @@ void paintShadows(QPainter &painter, const QRectF &rect, qreal radius,
 
 // The colour as a style-sheet value, alpha included.
 QString cssColor(const QColor &color);
-
-// Deletes every item of layout and the widgets they hold (sub-layouts are not walked).
-void clearLayout(QLayout *layout);
 
 bool animationsEnabled();
 void setAnimationsEnabled(bool enabled);

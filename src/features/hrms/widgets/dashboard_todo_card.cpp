@@ -412,7 +412,7 @@ QString DashboardTodoCard::dayTag(const QJsonObject &todo, const QString &day)
 
 void DashboardTodoCard::rebuild()
 {
-    Dash::clearLayout(m_body);
+    clearLayout(m_body, LayoutClear::Delete);
     m_message = nullptr;
     m_inputRow->setVisible(m_editable);
     m_addButton->setEnabled(!isAdding());

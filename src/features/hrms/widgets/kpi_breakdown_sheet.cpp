@@ -304,7 +304,7 @@ QString KpiBreakdownSheet::bodyMessage() const
 
 void KpiBreakdownSheet::rebuild()
 {
-    Dash::clearLayout(m_body);
+    clearLayout(m_body, LayoutClear::Delete);
     m_message = nullptr;
     const bool loaded = state_holder::answered(m_state);
     m_count->setVisible(loaded);

@@ -39,7 +39,7 @@ OpenPositionsCard::OpenPositionsCard(QWidget *parent) : DashCard(new QWidget, 16
 
 void OpenPositionsCard::clearBody()
 {
-    Dash::clearLayout(m_body);
+    clearLayout(m_body, LayoutClear::Delete);
     m_viewAll = nullptr;
     m_count->clear();
 }

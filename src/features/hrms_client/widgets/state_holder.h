@@ -3,8 +3,8 @@
 // A plain box for what a page shows inside its LoadedStateView (the rows or the empty state),
 // refilled on every render.
 
+#include "core/widgets/layout_clear.h"
 #include "core/widgets/loaded_state.h"
-#include "features/shell/widgets/retire_widget.h"
 
 #include <QLayout>
 #include <QVBoxLayout>
@@ -29,10 +29,7 @@ inline QWidget *make(const QString &objectName)
 // the page go first.
 inline void clear(QWidget *w)
 {
-    while (QLayoutItem *item = w->layout()->takeAt(0)) {
-        retirePage(item->widget());
-        delete item;
-    }
+    clearLayout(w->layout(), LayoutClear::RetirePage);
 }
 
 // The page's state read off its one view: loading until its first load has ended too.

@@ -3,10 +3,10 @@
 #include "core/utils/date_utils.h"
 #include "core/widgets/asset_filter_bar.h"
 #include "core/widgets/asset_search_field.h"
+#include "core/widgets/layout_clear.h"
 #include "features/hrms_client/widgets/workforce_controls.h"
 #include "features/lead_meetings/widgets/lead_meetings_look.h"
 #include "features/lms_dashboards/widgets/activity_monitor_parts.h"
-#include "features/lms_dashboards/widgets/layout_clear.h"
 
 #include <QLabel>
 #include <QProgressBar>
@@ -32,7 +32,7 @@ void ActivityMonitorScreen::render()
     m_download->setEnabled(!m_downloading);
     m_download->setText(m_downloading ? QStringLiteral("… Download the report") : QStringLiteral("⬇ Download the report"));
     // Chips.
-    layout_clear::clear(m_chips);
+    clearLayout(m_chips, LayoutClear::HideAndDeleteLater);
     auto *chipRow = new QHBoxLayout;
     QList<AssetFilter> filters{{QStringLiteral("ALL"), QStringLiteral("All"), std::nullopt, QColor(0xFF004B93), QString()}};
     for (const ActivityCategory &c : activityCategories())
@@ -85,7 +85,7 @@ void ActivityMonitorScreen::render()
     const int chipsWidth = (chipScroll && chipScroll->widget() ? chipScroll->widget()->sizeHint().width()
                                                                : bar->sizeHint().width())
                            + chipRow->spacing() + failedOnly->sizeHint().width();
-    layout_clear::clear(m_person);
+    clearLayout(m_person, LayoutClear::HideAndDeleteLater);
     if (!m_filters.username.isEmpty()) {
         // A capsule with the person's avatar, "Only <name>" and a close mark that shows everyone.
         const QString name = nameFor(m_filters.username, m_summary, m_rows);
@@ -118,7 +118,7 @@ void ActivityMonitorScreen::render()
                                        : QStringLiteral("Paused -- tap to go live"));
     m_liveBadge->setEnabled(m_summary.has_value());
     // Narrow windows carry the panels inside the feed.
-    layout_clear::clear(m_inline);
+    clearLayout(m_inline, LayoutClear::HideAndDeleteLater);
     const bool narrow = m_summary && !isWide();
     m_footer->setVisible(narrow);
     if (narrow) {
@@ -180,7 +180,7 @@ void ActivityMonitorScreen::render()
         strip->addStretch(1);
         stripCard->layout()->addWidget(stripScroll);
         m_inline->addWidget(stripCard);
-        layout_clear::clear(m_footerLayout);
+        clearLayout(m_footerLayout, LayoutClear::HideAndDeleteLater);
         auto *note = new WfNote(recorderFooter(*m_summary), WfTone::Info, QStringLiteral("history"), {}, m_footer);
         note->setObjectName(QStringLiteral("activityFooterNote"));
         m_footerLayout->addWidget(note);
@@ -245,7 +245,7 @@ void ActivityMonitorScreen::render()
 void ActivityMonitorScreen::renderSide()
 {
     using namespace activity_monitor;
-    layout_clear::clear(m_sideColumn);
+    clearLayout(m_sideColumn, LayoutClear::HideAndDeleteLater);
     const ActivitySummary &s = *m_summary;
     QFrame *active = panel(QStringLiteral("bolt"), QStringLiteral("Active now"), countBadge(s.online.size(), nullptr), m_side);
     for (const ActivePerson &p : s.online) {

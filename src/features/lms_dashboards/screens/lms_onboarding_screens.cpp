@@ -8,6 +8,7 @@
 #include "core/send/send_guard.h"
 #include "core/session/live_state.h"
 #include "core/widgets/app_loader.h"
+#include "core/widgets/layout_clear.h"
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/pill.h"
 #include "core/widgets/pull_to_refresh.h"
@@ -16,7 +17,6 @@
 #include "features/lead_meetings/widgets/lead_meetings_look.h"
 #include "features/lms_dashboards/lms_dashboards_routes.h"
 #include "features/lms_dashboards/models/onboarding_list_model.h"
-#include "features/lms_dashboards/widgets/layout_clear.h"
 #include "features/lms_dashboards/widgets/fetched.h"
 #include "features/lms_dashboards/widgets/lms_frame.h"
 #include "platform/file_selector.h"
@@ -443,7 +443,7 @@ QCoro::Task<> LMSOnboardingDetailScreen::upload(QString field)
 
 void LMSOnboardingDetailScreen::render()
 {
-    layout_clear::clear(m_column);
+    clearLayout(m_column, LayoutClear::HideAndDeleteLater);
     QWidget *host = m_column->parentWidget();
     if (m_loading) {
         m_column->addStretch(1);

@@ -7,10 +7,10 @@
 #include "core/session/live_state.h"
 #include "core/widgets/app_loader.h"
 #include "core/widgets/effects.h"
+#include "core/widgets/layout_clear.h"
 #include "core/widgets/pull_to_refresh.h"
 #include "core/widgets/snack_bar.h"
 #include "features/lead_meetings/widgets/lead_meetings_look.h"
-#include "features/lms_dashboards/widgets/layout_clear.h"
 #include "features/lms_dashboards/models/dashboard_rules.h"
 #include "features/lms_dashboards/services/dashboard_service.h"
 #include "features/lms_dashboards/widgets/lms_frame.h"
@@ -193,7 +193,7 @@ void PipelineDashboard::render()
         m_stack->setCurrentIndex(m_loading ? 0 : 1);
         return;
     }
-    layout_clear::clear(m_column);
+    clearLayout(m_column, LayoutClear::HideAndDeleteLater);
     QWidget *inner = m_column->parentWidget();
     const int side = m_wide ? 40 : 20;
     m_column->setContentsMargins(side, 30, side, 30);

@@ -7,6 +7,7 @@
 #include "core/widgets/app_loader.h"
 #include "core/widgets/confirm_dialog.h"
 #include "core/widgets/dialog_run.h"
+#include "core/widgets/layout_clear.h"
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/pull_to_refresh.h"
 #include "core/widgets/snack_bar.h"
@@ -14,7 +15,6 @@
 #include "features/leads/models/product_options.h"
 #include "features/leads/services/product_catalog_service.h"
 #include "features/lms_dashboards/widgets/fetched.h"
-#include "features/lms_dashboards/widgets/layout_clear.h"
 #include "features/lms_dashboards/widgets/lms_frame.h"
 #include "features/shell/widgets/portal_page_shell.h"
 
@@ -573,7 +573,7 @@ QCoro::Task<> ProductMasterScreen::deleteProduct(CatalogProductRow row)
 
 void ProductMasterScreen::render()
 {
-    layout_clear::clear(m_column);
+    clearLayout(m_column, LayoutClear::HideAndDeleteLater);
     QWidget *host = m_column->parentWidget();
     const bool manage = ProductCatalogService::canManage();
     m_addCategory->setVisible(manage);

@@ -4,11 +4,11 @@
 #include "core/json.h"
 #include "core/session/live_state.h"
 #include "core/widgets/app_loader.h"
+#include "core/widgets/layout_clear.h"
 #include "core/widgets/lms_kpi_stat.h"
 #include "core/widgets/lms_section_card.h"
 #include "core/widgets/pull_to_refresh.h"
 #include "features/lead_meetings/widgets/lead_meetings_look.h"
-#include "features/lms_dashboards/widgets/layout_clear.h"
 #include "features/lead_meetings/widgets/meetings_summary_card.h"
 #include "features/lms_dashboards/models/dashboard_rules.h"
 #include "features/lms_dashboards/widgets/ai_insight_card.h"
@@ -25,10 +25,6 @@
 #include <QVBoxLayout>
 
 namespace role_dash {
-void clear(QVBoxLayout *layout, const QList<QWidget *> &keep)
-{
-    layout_clear::clear(layout, keep);
-}
 
 QWidget *centred(QWidget *child, QWidget *parent, int height = 0)
 {
@@ -177,7 +173,7 @@ void RoleDashboard::render()
         return;
     }
     QWidget *inner = m_scroll->widget();
-    role_dash::clear(m_column, {m_aiCard, m_meetingsCard});
+    clearLayout(m_column, LayoutClear::HideAndDeleteLater, {m_aiCard, m_meetingsCard});
     if (m_wide)
         m_column->setContentsMargins(m_kind == Kind::User ? 24 : (m_kind == Kind::Admin ? 32 : 16),
                                      m_kind == Kind::Admin ? 32 : 16,

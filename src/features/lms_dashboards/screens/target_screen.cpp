@@ -15,10 +15,10 @@
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/snack_bar.h"
 #include "features/lead_meetings/widgets/lead_meetings_look.h"
-#include "features/lms_dashboards/widgets/layout_clear.h"
 #include "features/leads/services/campaign_service.h"
 #include "features/lms_dashboards/widgets/lms_frame.h"
 #include "core/utils/date_utils.h"
+#include "core/widgets/layout_clear.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -59,11 +59,6 @@ QLabel *pill(const QString &text, QWidget *parent)
     auto *p = lm_look::label(text, lm_look::ui(11, 700), lm_look::brandBlue, parent);
     p->setStyleSheet(QStringLiteral("background:#E1EAF3;border-radius:9px;padding:1px 8px;"));
     return p;
-}
-
-void clearLayout(QLayout *layout)
-{
-    layout_clear::clear(layout);
 }
 
 } // namespace target_ui
@@ -478,7 +473,7 @@ QCoro::Task<> TargetScreen::openDialog(std::optional<LmsTarget> editing, std::op
 
 void TargetScreen::render()
 {
-    target_ui::clearLayout(m_column);
+    clearLayout(m_column, LayoutClear::HideAndDeleteLater);
     // Loading and a failed load are the state block's.
     if (m_loading || !m_loadError.isEmpty())
         return;

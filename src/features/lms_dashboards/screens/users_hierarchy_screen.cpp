@@ -7,10 +7,10 @@
 #include "core/session/live_state.h"
 #include "core/session/token_storage.h"
 #include "core/widgets/app_loader.h"
+#include "core/widgets/layout_clear.h"
 #include "core/widgets/pill.h"
 #include "core/widgets/snack_bar.h"
 #include "features/lead_meetings/widgets/lead_meetings_look.h"
-#include "features/lms_dashboards/widgets/layout_clear.h"
 #include "features/shell/widgets/portal_page_shell.h"
 
 #include <QFrame>
@@ -417,9 +417,9 @@ QList<QJsonObject> AdminUsersHierarchyScreen::shownGroups() const
 
 void AdminUsersHierarchyScreen::render()
 {
-    layout_clear::clear(m_tabs);
-    layout_clear::clear(m_groups);
-    layout_clear::clear(m_banner);
+    clearLayout(m_tabs, LayoutClear::HideAndDeleteLater);
+    clearLayout(m_groups, LayoutClear::HideAndDeleteLater);
+    clearLayout(m_banner, LayoutClear::HideAndDeleteLater);
     QWidget *groupsHost = m_groups->parentWidget();
     const bool firstLoad = m_loading && m_hierarchy.isEmpty();
     m_search->setVisible(!firstLoad);

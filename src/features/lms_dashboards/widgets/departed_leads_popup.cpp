@@ -8,9 +8,9 @@
 #include "core/session/token_storage.h"
 #include "core/utils/date_utils.h"
 #include "core/widgets/dialog_run.h"
+#include "core/widgets/layout_clear.h"
 #include "features/lead_meetings/widgets/lead_meetings_look.h"
 #include "features/leads/services/leads_service.h"
-#include "features/lms_dashboards/widgets/layout_clear.h"
 #include "features/lms_dashboards/widgets/reminder_popup.h"
 
 #include <QComboBox>
@@ -315,7 +315,7 @@ QCoro::Task<> DepartedLeadsDialog::handOver(qint64 personId, qint64 toUser)
 
 void DepartedLeadsDialog::render()
 {
-    layout_clear::clear(m_cards);
+    clearLayout(m_cards, LayoutClear::HideAndDeleteLater);
     QWidget *host = m_cards->parentWidget();
     for (const QJsonObject &p : m_people) {
         const qint64 id = departed_pop::wholeId(p).value_or(0);

@@ -6,8 +6,8 @@
 #include "core/session/live_state.h"
 #include "core/session/token_storage.h"
 #include "core/widgets/flow_layout.h"
+#include "core/widgets/layout_clear.h"
 #include "features/lead_meetings/widgets/lead_meetings_look.h"
-#include "features/lms_dashboards/widgets/layout_clear.h"
 #include "features/lms_dashboards/models/dashboard_rules.h"
 #include "features/lms_dashboards/services/dashboard_service.h"
 #include "features/lms_dashboards/widgets/dashboard_nav.h"
@@ -140,7 +140,7 @@ QCoro::Task<> LmsInsightCard::openFullDashboard()
 
 void LmsInsightCard::rebuild()
 {
-    layout_clear::clear(m_body);
+    clearLayout(m_body, LayoutClear::HideAndDeleteLater);
     // Nothing to show until a first answer arrives: a failed first load keeps it hidden.
     setVisible(m_loading || m_data.has_value());
     QWidget *host = m_body->parentWidget();

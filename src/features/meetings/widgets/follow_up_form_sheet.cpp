@@ -14,6 +14,7 @@
 #include "core/session/live_state.h"
 #include "core/theme/icons.h"
 #include "core/widgets/flow_layout.h"
+#include "core/widgets/layout_clear.h"
 #include "core/widgets/leave_guard.h"
 #include "core/widgets/sheet_host.h"
 
@@ -53,19 +54,6 @@ QString pillCss(bool selected, bool filled)
     return QStringLiteral("QPushButton{background:white;color:%1;border:1px solid %2;"
                           "border-radius:6px;padding:0 10px;font-size:12.5px;font-weight:500;}")
         .arg(mtg::css(QColor::fromRgba(mtg::ink)), mtg::css(QColor::fromRgba(mtg::line)));
-}
-
-void clearFlow(QWidget *box)
-{
-    while (QLayoutItem *item = box->layout()->takeAt(0)) {
-        if (QWidget *w = item->widget()) {
-            // Possibly the button being clicked: out of sight and of findChild now, gone later.
-            w->setObjectName(QString());
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
 }
 
 QDate followUpToday()
@@ -206,7 +194,7 @@ void CrmFollowUpFormSheet::setNextDate(std::optional<QDate> date)
 
 void CrmFollowUpFormSheet::refreshChannels()
 {
-    clearFlow(m_channels);
+    clearLayout(m_channels->layout(), LayoutClear::RetirePage);
     for (const ChannelRow &row : kChannels) {
         const QString value = QString::fromLatin1(row.value);
         const bool on = value == m_channel;
@@ -226,7 +214,7 @@ void CrmFollowUpFormSheet::refreshChannels()
 
 void CrmFollowUpFormSheet::refreshNextDate()
 {
-    clearFlow(m_dates);
+    clearLayout(m_dates->layout(), LayoutClear::RetirePage);
     const QDate today = followUpToday();
     const struct
     {

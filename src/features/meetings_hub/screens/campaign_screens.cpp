@@ -11,6 +11,7 @@
 #include "core/session/live_state.h"
 #include "core/theme/icons.h"
 #include "core/utils/date_utils.h"
+#include "core/widgets/layout_clear.h"
 #include "core/widgets/pull_to_refresh.h"
 #include "core/widgets/sheet_host.h"
 #include "core/widgets/snack_bar.h"
@@ -53,19 +54,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-void clearLayout(QLayout *layout)
-{
-    while (QLayoutItem *item = layout->takeAt(0)) {
-        if (QWidget *w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        else if (QLayout *l = item->layout())
-            clearLayout(l);
-        delete item;
-    }
-}
 
 QCoro::Task<> allOf(std::vector<QCoro::Task<>> tasks)
 {
@@ -371,7 +359,7 @@ void CrmCampaignPanel::rebuild()
     // The "All" tile is a row of its own: an answer without campaigns still shows it.
     hub_load_state::follow(m_state, m_load, m_loader->loading(), m_loader->error(), 1,
                            m_loader->skipped());
-    clearLayout(m_rows);
+    clearLayout(m_rows, LayoutClear::HideAndDeleteLater);
     if (m_state->phase() != LoadedStateView::Phase::Rows)
         return;
     QWidget *host = m_rows->parentWidget();
@@ -529,7 +517,7 @@ void CrmCampaignDeskView::pick(std::optional<qint64> id)
 
 void CrmCampaignDeskView::rebuild()
 {
-    clearLayout(m_row);
+    clearLayout(m_row, LayoutClear::HideAndDeleteLater);
     m_panel = nullptr;
     m_summaryHolder = nullptr;
     m_pickerField = nullptr;
@@ -680,7 +668,7 @@ void CrmCampaignDeskView::rebuildSummary()
 {
     if (!m_summaryHolder)
         return;
-    clearLayout(m_summaryHolder);
+    clearLayout(m_summaryHolder, LayoutClear::HideAndDeleteLater);
     const auto c = campaign();
     if (m_pickerField)
         static_cast<MtgPickerField *>(m_pickerField)->setText(c ? c->name : QStringLiteral("All clients & associates"), false);
@@ -1024,8 +1012,8 @@ double CrmCampaignDetailScreen::progressFraction(const CrmCampaign &c)
 
 void CrmCampaignDetailScreen::rebuild()
 {
-    clearLayout(m_barLayout);
-    clearLayout(m_layout);
+    clearLayout(m_barLayout, LayoutClear::HideAndDeleteLater);
+    clearLayout(m_layout, LayoutClear::HideAndDeleteLater);
     const bool wide = width() >= 840;
     m_lastWide = wide;
     QPointer<CrmCampaignDetailScreen> self(this);

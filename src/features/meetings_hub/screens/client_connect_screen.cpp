@@ -5,6 +5,7 @@
 #include "core/screen_openers.h"
 #include "core/session/live_state.h"
 #include "core/theme/icons.h"
+#include "core/widgets/layout_clear.h"
 #include "core/widgets/pull_to_refresh.h"
 #include "core/widgets/sheet_host.h"
 #include "core/widgets/loaded_state.h"
@@ -34,19 +35,6 @@
 #include <cmath>
 
 namespace {
-
-void clearLayout(QLayout *layout)
-{
-    while (QLayoutItem *item = layout->takeAt(0)) {
-        if (QWidget *w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        else if (QLayout *l = item->layout())
-            clearLayout(l);
-        delete item;
-    }
-}
 
 QCoro::Task<> allOf(std::vector<QCoro::Task<>> tasks)
 {
@@ -338,7 +326,7 @@ QWidget *CrmClientConnectScreen::summaryCard(const QString &type, bool compact)
 
 void CrmClientConnectScreen::rebuild()
 {
-    clearLayout(m_body);
+    clearLayout(m_body, LayoutClear::HideAndDeleteLater);
     QWidget *host = m_body->parentWidget();
     if (!m_counts)
         return;

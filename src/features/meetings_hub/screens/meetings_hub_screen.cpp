@@ -6,6 +6,7 @@
 #include "core/service_locator.h"
 #include "core/session/live_state.h"
 #include "core/theme/icons.h"
+#include "core/widgets/layout_clear.h"
 #include "core/widgets/pull_to_refresh.h"
 #include "core/widgets/snack_bar.h"
 #include "core/widgets/page_back.h"
@@ -79,17 +80,6 @@ QWidget *gap(int w)
     auto *g = new QWidget;
     g->setFixedWidth(w);
     return g;
-}
-
-void clearLayout(QLayout *layout)
-{
-    while (QLayoutItem *item = layout->takeAt(0)) {
-        if (QWidget *w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
 }
 
 // The open hubs, oldest first: the locator holds the newest one's controllers, and closing
@@ -662,7 +652,7 @@ void CrmMeetingsHubScreen::rebuildRightPane()
                             : QString();
     if (!has || !isWide()) {
         if (!m_shownPartyKey.isEmpty()) {
-            clearLayout(m_timelineHolder->layout());
+            clearLayout(m_timelineHolder->layout(), LayoutClear::HideAndDeleteLater);
             m_shownPartyKey.clear();
         }
         m_right->setCurrentIndex(0);
@@ -672,7 +662,7 @@ void CrmMeetingsHubScreen::rebuildRightPane()
         m_right->setCurrentIndex(1);
         return;
     }
-    clearLayout(m_timelineHolder->layout());
+    clearLayout(m_timelineHolder->layout(), LayoutClear::HideAndDeleteLater);
     m_shownPartyKey = key;
     QPointer<CrmMeetingsHubScreen> self(this);
     auto *timeline = new CrmPartyTimelineScreen(
@@ -688,7 +678,7 @@ void CrmMeetingsHubScreen::rebuildRightPane()
 
 void CrmMeetingsHubScreen::rebuildMeetingsTab()
 {
-    clearLayout(m_meetingsLayout);
+    clearLayout(m_meetingsLayout, LayoutClear::HideAndDeleteLater);
     m_meetingDetail = nullptr;
     CrmMeetingsListController *mc = m_meetings.get();
     const QString heading = meetingsHeading(mc->canFilterEmployees(), mc->wholeOrg());

@@ -6,6 +6,7 @@
 #include "core/theme/icons.h"
 #include "core/utils/date_utils.h"
 #include "core/utils/link_helper.h"
+#include "core/widgets/layout_clear.h"
 #include "core/widgets/sheet_host.h"
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/spinner.h"
@@ -67,19 +68,6 @@ void closeSheet(QWidget *w, const QVariant &result = {})
     // Opened as a dialog route: the route closes with the result.
     if (Navigator *nav = Navigator::of(w))
         nav->pop(result);
-}
-
-void clearLayout(QLayout *layout)
-{
-    while (QLayoutItem *item = layout->takeAt(0)) {
-        if (QWidget *w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        else if (QLayout *l = item->layout())
-            clearLayout(l);
-        delete item;
-    }
 }
 
 // A tappable white row: a tinted icon tile, title, grey subtitle and a chevron.
@@ -672,7 +660,7 @@ void CrmAiComposeSheet::rebuild()
     crm_meetings_ui::setButtonBusy(m_fill, m_busy);
     m_errorLabel->setText(m_error);
     m_errorLabel->setVisible(!m_error.isEmpty());
-    clearLayout(m_lowerLayout);
+    clearLayout(m_lowerLayout, LayoutClear::HideAndDeleteLater);
     if (!m_pending) {
         m_lowerLayout->addWidget(mtg_kit::fieldLabel(QStringLiteral("For example")));
         const QString kind = m_args.kind.value_or(QString());
@@ -891,7 +879,7 @@ QCoro::Task<> CrmAiBriefingSheet::load(bool refresh)
 void CrmAiBriefingSheet::rebuild()
 {
     m_refresh->setEnabled(!m_loading);
-    clearLayout(m_body);
+    clearLayout(m_body, LayoutClear::HideAndDeleteLater);
     QWidget *host = m_body->parentWidget();
     if (!m_briefing)
         return;
@@ -1038,7 +1026,7 @@ void CrmAiAskSheet::rebuild()
     m_field->setEnabled(!m_busy);
     m_ask->setEnabled(!m_busy);
     crm_meetings_ui::setButtonBusy(m_ask, m_busy);
-    clearLayout(m_body);
+    clearLayout(m_body, LayoutClear::HideAndDeleteLater);
     QWidget *host = m_body->parentWidget();
     if (m_busy) {
         auto *bar = thinBar(host);

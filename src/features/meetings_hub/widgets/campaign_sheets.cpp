@@ -10,6 +10,7 @@
 #include "core/widgets/effects.h"
 #include "core/utils/date_utils.h"
 #include "core/widgets/date_pick_dialog.h"
+#include "core/widgets/layout_clear.h"
 #include "core/widgets/leave_guard.h"
 #include "core/widgets/sheet_host.h"
 #include "core/widgets/snack_bar.h"
@@ -45,17 +46,6 @@ QFrame *divider(QWidget *parent)
     l->setFixedHeight(1);
     l->setStyleSheet(QStringLiteral("background:#E2E8F0;border:none;"));
     return l;
-}
-
-void clearLayout(QLayout *layout)
-{
-    while (QLayoutItem *item = layout->takeAt(0)) {
-        if (QWidget *w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
 }
 
 class Tile : public QFrame
@@ -550,7 +540,7 @@ QStringList CrmCampaignPicker::tileTitles() const
 
 void CrmCampaignPicker::rebuild()
 {
-    clearLayout(m_list);
+    clearLayout(m_list, LayoutClear::HideAndDeleteLater);
     QWidget *host = m_list->parentWidget();
     if (!m_campaigns)
         return;
@@ -962,7 +952,7 @@ public:
 private:
     void rebuild()
     {
-        clearLayout(m_list);
+        clearLayout(m_list, LayoutClear::HideAndDeleteLater);
         QWidget *host = m_list->parentWidget();
         if (!m_loading) {
             for (qsizetype i = 0; i < m_meetings.size(); ++i) {

@@ -10,6 +10,7 @@
 #include "core/theme/theme_tokens.h"
 #include "core/widgets/app_messages.h"
 #include "core/widgets/flow_layout.h"
+#include "core/widgets/layout_clear.h"
 #include "core/widgets/pill.h"
 #include "core/widgets/route_gate.h"
 #include "features/org/org_routes.h"
@@ -61,14 +62,6 @@ QWidget *peopleMeta(const QString &icon, const QString &value, QWidget *parent)
     return w;
 }
 
-void clearPeople(QVBoxLayout *layout)
-{
-    while (QLayoutItem *item = layout->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
-}
-
 // Runs open when the card it watches is clicked.
 class CardClick : public QObject
 {
@@ -111,7 +104,7 @@ bool HierarchyScreen::isOwnLine(const QJsonObject &person) const
 
 void HierarchyScreen::rebuildPeople()
 {
-    clearPeople(m_peopleLayout);
+    clearLayout(m_peopleLayout, LayoutClear::Delete);
     m_filterChip->setVisible(m_levelFilter.has_value());
     if (m_levelFilter) {
         QString name = QStringLiteral("level");
@@ -253,7 +246,7 @@ void HierarchyScreen::toggleFold(qint64 id)
 
 void HierarchyScreen::rebuildChart()
 {
-    clearPeople(m_chartLayout);
+    clearLayout(m_chartLayout, LayoutClear::Delete);
     if (m_chart.isEmpty() && m_unassigned.isEmpty()) {
         m_chartLayout->addWidget(emptyNote(QStringLiteral("hub"),
                                            {QStringLiteral("Nothing to chart yet."),

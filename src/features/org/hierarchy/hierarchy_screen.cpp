@@ -16,6 +16,7 @@
 #include "core/widgets/confirm_dialog.h"
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/guarded_dialog.h"
+#include "core/widgets/layout_clear.h"
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/pill.h"
 #include "core/widgets/route_gate.h"
@@ -83,14 +84,6 @@ QWidget *meta(const QString &icon, const QString &value, QWidget *parent)
     h->addWidget(i);
     h->addWidget(text(value, grey, 12, QFont::Normal, w));
     return w;
-}
-
-void clear(QVBoxLayout *layout)
-{
-    while (QLayoutItem *item = layout->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
 }
 
 QScrollArea *scroller(QWidget *content)
@@ -498,7 +491,7 @@ QWidget *HierarchyScreen::emptyNote(const QString &icon, const QStringList &line
 
 void HierarchyScreen::rebuildLevels()
 {
-    clear(m_levelsLayout);
+    clearLayout(m_levelsLayout, LayoutClear::Delete);
     if (m_levels.isEmpty()) {
         m_levelsLayout->addWidget(emptyNote(QStringLiteral("account_tree"), {QStringLiteral("No levels yet.")}));
     } else {

@@ -42,6 +42,7 @@
 #include <QVBoxLayout>
 
 #include "core/widgets/flow_layout.h"
+#include "core/widgets/layout_clear.h"
 
 namespace {
 namespace approval_desk_local {
@@ -108,18 +109,6 @@ QLineEdit *readOnlyField(const QString &label, const QString &icon, QWidget *par
     field->setObjectName(QStringLiteral("detail:") + label);
     app_input_decoration::appInputDecoration(label, {}, icon).apply(field);
     return field;
-}
-
-void clearLayout(QLayout *layout)
-{
-    while (QLayoutItem *item = layout->takeAt(0)) {
-        if (QLayout *child = item->layout()) {
-            clearLayout(child);
-            delete child;
-            continue;
-        }
-        delete item;
-    }
 }
 
 } // namespace approval_desk_local
@@ -322,7 +311,7 @@ void AdminPaymentApprovalScreen::layoutDetails(bool wide)
 {
     namespace local = approval_desk_local;
     m_wideDetails = wide;
-    local::clearLayout(m_detailsRows);
+    clearLayout(m_detailsRows, LayoutClear::Keep);
     if (!wide) {
         for (QLineEdit *field : std::as_const(m_fields))
             m_detailsRows->addWidget(field);
@@ -348,7 +337,7 @@ void AdminPaymentApprovalScreen::layoutDecision(bool wide)
 {
     namespace local = approval_desk_local;
     m_wideDecision = wide;
-    local::clearLayout(m_decisionLayout);
+    clearLayout(m_decisionLayout, LayoutClear::Keep);
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(10);
     if (wide) {

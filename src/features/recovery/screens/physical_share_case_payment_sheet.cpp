@@ -32,7 +32,7 @@
 #include "features/sheet_kit/widgets/recovery_side_panel.h"
 #include "features/sheet_kit/widgets/recovery_table_widgets.h"
 #include "features/sheet_kit/widgets/recovery_toggle.h"
-#include "features/shell/widgets/retire_widget.h"
+#include "core/widgets/retire_widget.h"
 
 #include <QAbstractItemView>
 #include <QCompleter>

@@ -28,7 +28,7 @@
 #include "features/sheet_kit/widgets/recovery_rejection_note.h"
 #include "features/sheet_kit/widgets/recovery_sheet_layout.h"
 #include "features/sheet_kit/widgets/recovery_side_panel.h"
-#include "features/shell/widgets/retire_widget.h"
+#include "core/widgets/retire_widget.h"
 #include "platform/file_selector.h"
 #include "platform/platform.h"
 

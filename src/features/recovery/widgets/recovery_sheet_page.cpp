@@ -11,7 +11,7 @@
 #include "features/sheet_kit/widgets/recovery_sheet_layout.h"
 #include "features/sheet_kit/widgets/recovery_sheet_widgets.h"
 #include "features/sheet_kit/widgets/recovery_side_panel.h"
-#include "features/shell/widgets/retire_widget.h"
+#include "core/widgets/retire_widget.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -7,6 +7,7 @@
 #include "core/utils/date_utils.h"
 #include "core/widgets/asset_filter_bar.h"
 #include "core/widgets/ghost_text_controller.h"
+#include "core/widgets/layout_clear.h"
 #include "core/widgets/pull_to_refresh.h"
 #include "core/widgets/searchable_dropdown.h"
 #include "core/widgets/smart_search_field.h"
@@ -186,7 +187,7 @@ void CandidateListScreen::updateFilterPanel()
     m_postingPick->setItems(items);
     m_postingPick->setValue(QVariant(m_posting.value_or(0)));
     m_postingPick->setVisible(!m_pipeline);
-    recruit_widgets::clearLayout(m_chipHolder, m_stageBar);
+    clearLayout(m_chipHolder, LayoutClear::Delete, {m_stageBar});
     QList<AssetFilter> chips{{QString(), QStringLiteral("Every stage"), std::nullopt, QColor(0xFF004B93),
                               QStringLiteral("filter_list")}};
     for (const QString &stage : Recruit::stages())

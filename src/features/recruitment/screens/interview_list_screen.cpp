@@ -7,6 +7,7 @@
 #include "core/utils/link_helper.h"
 #include "core/utils/media_auth.h"
 #include "core/widgets/asset_filter_bar.h"
+#include "core/widgets/layout_clear.h"
 #include "core/widgets/tap_area.h"
 #include "features/hrms_client/models/hrms_permissions.h"
 #include "features/hrms_client/services/hrms_service.h"
@@ -382,7 +383,7 @@ QWidget *InterviewListScreen::filters()
         m_filterColumn->setContentsMargins(16, 12, 16, 4);
         m_filterColumn->setSpacing(10);
     }
-    recruit_widgets::clearLayout(m_filterColumn, m_filterBar);
+    clearLayout(m_filterColumn, LayoutClear::Delete, {m_filterBar});
     if (m_canView && m_pending)
         m_filterColumn->addWidget(pendingPanel());
     QList<AssetFilter> chips;

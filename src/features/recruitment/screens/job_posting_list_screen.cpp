@@ -7,6 +7,7 @@
 #include "core/utils/date_utils.h"
 #include "core/widgets/asset_filter_bar.h"
 #include "core/widgets/ghost_text_controller.h"
+#include "core/widgets/layout_clear.h"
 #include "core/widgets/searchable_dropdown.h"
 #include "core/widgets/smart_search_field.h"
 #include "features/hrms_client/models/hrms_permissions.h"
@@ -185,7 +186,7 @@ QWidget *JobPostingListScreen::filters()
             QStringLiteral("work"), str(p, "description")};
     }
     m_search->setSuggestions(suggestions);
-    recruit_widgets::clearLayout(m_chipHolder, m_sliceBar);
+    clearLayout(m_chipHolder, LayoutClear::Delete, {m_sliceBar});
     int open = 0;
     for (const QJsonValue &v : m_postings)
         open += isOpen(v.toObject()) ? 1 : 0;

@@ -6,6 +6,7 @@
 #include "core/utils/date_utils.h"
 #include "core/widgets/asset_filter_bar.h"
 #include "core/widgets/ghost_text_controller.h"
+#include "core/widgets/layout_clear.h"
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/tap_area.h"
 #include "core/widgets/sheet_drag_handle.h"
@@ -262,7 +263,7 @@ QWidget *OpenPositionsBoard::filters()
                                         QStringLiteral("work"), str(p, "description")};
     }
     m_search->setSuggestions(suggestions);
-    recruit_widgets::clearLayout(m_chipHolder, m_departmentBar);
+    clearLayout(m_chipHolder, LayoutClear::Delete, {m_departmentBar});
     const QStringList depts = departments();
     if (depts.size() >= 2) {
         QList<AssetFilter> chips{{QString(), QStringLiteral("Everywhere"), int(m_postings.size()),

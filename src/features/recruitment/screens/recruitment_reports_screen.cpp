@@ -8,6 +8,7 @@
 #include "core/utils/date_utils.h"
 #include "core/widgets/asset_filter_bar.h"
 #include "core/widgets/date_pick_dialog.h"
+#include "core/widgets/layout_clear.h"
 #include "core/widgets/searchable_dropdown.h"
 #include "features/hrms_client/services/hrms_service.h"
 #include "features/hrms_client/widgets/workforce_controls.h"
@@ -172,7 +173,7 @@ QWidget *RecruitmentReportsScreen::filters()
         o.margin = QMargins(16, 12, 16, 4);
         m_filterPanel = new WfCard(inner, o);
     }
-    recruit_widgets::clearLayout(m_filterColumn, m_rangeBar);
+    clearLayout(m_filterColumn, LayoutClear::Delete, {m_rangeBar});
     const QList<QPair<R, QString>> ranges{{R::Month, "This month"}, {R::Quarter, "Last 3 months"},
                                           {R::Year, "This year"}, {R::All, "All time"}, {R::Custom, "Pick dates"}};
     QList<AssetFilter> chips;

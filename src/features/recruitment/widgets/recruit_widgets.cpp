@@ -81,15 +81,6 @@ QWidget *filterCard(QWidget *inner)
     return new WfCard(inner, o);
 }
 
-void clearLayout(QLayout *layout, const QWidget *keep)
-{
-    while (QLayoutItem *item = layout->takeAt(0)) {
-        if (item->widget() != keep)
-            delete item->widget();
-        delete item;
-    }
-}
-
 AssetFilterBar *filterBar(QPointer<AssetFilterBar> &bar, const QList<AssetFilter> &chips,
                           const QString &selected, std::function<void(const QString &)> onSelect)
 {

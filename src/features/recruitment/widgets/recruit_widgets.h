@@ -31,8 +31,6 @@ QScrollArea *scrollList(const QList<QWidget *> &items, const QMargins &margins, 
 QScrollArea *emptyList(QWidget *emptyState, int bottom = 24);
 // The card of a list's filters, above its body.
 QWidget *filterCard(QWidget *inner);
-// Empties a layout, deleting its widgets except `keep`, which is only taken out of it.
-void clearLayout(QLayout *layout, const QWidget *keep = nullptr);
 // A page's filter chips: the bar is built once and then updated in place, so a new selection
 // passes from chip to chip instead of changing at once. onSelect is kept from the first call.
 AssetFilterBar *filterBar(QPointer<AssetFilterBar> &bar, const QList<AssetFilter> &chips,

@@ -1,6 +1,6 @@
 #include "features/reimbursement/screens/reimbursement_screen.h"
 
-#include "features/shell/widgets/retire_widget.h"
+#include "core/widgets/retire_widget.h"
 
 #include "core/async.h"
 #include "core/register/parallel.h"

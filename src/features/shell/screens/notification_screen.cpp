@@ -6,6 +6,7 @@
 #include "core/theme/icons.h"
 #include "core/widgets/app_messages.h"
 #include "core/widgets/error_retry_block.h"
+#include "core/widgets/layout_clear.h"
 #include "core/widgets/snack_bar.h"
 #include "core/widgets/spinner.h"
 #include "features/crm_client/services/crm_service.h"
@@ -18,7 +19,6 @@
 #include "features/shell/widgets/notification_chips.h"
 #include "features/shell/widgets/notification_list_view.h"
 #include "features/shell/widgets/notification_widgets.h"
-#include "features/shell/widgets/retire_widget.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -243,7 +243,7 @@ void NotificationScreen::renderChips()
     if (signature != m_chipSignature) {
         m_chipSignature = signature;
         // Possibly the chip whose click got us here: out of the tree now, gone later.
-        retireLayoutItems(m_chipLayout);
+        clearLayout(m_chipLayout, LayoutClear::Retire);
         for (const TypeChip &chip : chips) {
             const QColor color = chip.key.isEmpty() ? notif_look::color(notif_look::blue)
                                                     : notification_style::notifTypeColor(chip.key);

@@ -2,12 +2,12 @@
 
 #include "core/theme/icons.h"
 #include "core/widgets/effects.h"
+#include "core/widgets/layout_clear.h"
 #include "core/widgets/spinner.h"
 #include "features/shell/models/nav_entry_model.h"
 #include "features/shell/nav_look.h"
 #include "features/shell/widgets/palette_list_view.h"
 #include "features/shell/widgets/palette_pin_chip.h"
-#include "features/shell/widgets/retire_widget.h"
 
 #include <QEasingCurve>
 #include <QHBoxLayout>
@@ -407,7 +407,7 @@ void CrmCommandPalette::rebuildPins()
     m_entryModel->setPinnedRoutes(routes);
     m_recentModel->setPinnedRoutes(routes);
 
-    retireLayoutItems(m_pinLayout, 1); // the trailing stretch stays
+    clearLayoutItems(m_pinLayout, LayoutClear::Retire, 0, 1); // the trailing stretch stays
     int at = 0;
     for (const NavLink &link : std::as_const(m_pinned)) {
         auto *chip = new PalettePinChip(crm_nav::navIconForName(link.name), link.name);

@@ -4,6 +4,7 @@
 #include "core/session/account_level.h"
 #include "core/theme/icons.h"
 #include "core/widgets/effects.h"
+#include "core/widgets/layout_clear.h"
 #include "core/widgets/spinner.h"
 #include "features/shell/models/active_nav.h"
 #include "features/shell/models/nav_prefs.h"
@@ -12,7 +13,6 @@
 #include "features/shell/widgets/dock_search_field.h"
 #include "features/shell/widgets/rail_icon_button.h"
 #include "features/shell/widgets/rail_item.h"
-#include "features/shell/widgets/retire_widget.h"
 
 #include <QEasingCurve>
 #include <QLabel>
@@ -369,8 +369,8 @@ void CrmFloatingDock::rebuildMenu()
 {
     m_items.clear(); // retired with the layout's widgets
     m_childItems.clear();
-    retireLayoutItems(m_menuLayout);
-    retireLayoutItems(m_menuEmpty->layout());
+    clearLayout(m_menuLayout, LayoutClear::Retire);
+    clearLayout(m_menuEmpty->layout(), LayoutClear::Retire);
 
     if (m_config.menus.isEmpty()) {
         auto *l = static_cast<QVBoxLayout *>(m_menuEmpty->layout());
@@ -510,7 +510,7 @@ QWidget *CrmFloatingDock::buildUserCard(QWidget *parent)
 
 void CrmFloatingDock::rebuildFooter()
 {
-    retireLayoutItems(m_footerLayout);
+    clearLayout(m_footerLayout, LayoutClear::Retire);
     m_subtitle = nullptr;
     const auto logout = [this] {
         if (m_config.onLogout)

@@ -1,12 +1,12 @@
 #include "features/shell/widgets/crm_mobile_dock.h"
 
 #include "core/async.h"
+#include "core/widgets/layout_clear.h"
 #include "features/shell/models/active_nav.h"
 #include "features/shell/models/nav_route_table.h"
 #include "features/shell/widgets/assistant_texts.h"
 #include "features/shell/widgets/dock_icon_button.h"
 #include "features/shell/widgets/dock_palette.h"
-#include "features/shell/widgets/retire_widget.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -150,7 +150,7 @@ void CrmMobileDock::relayout(bool force)
         return;
     m_fit = f;
 
-    retireLayoutItems(m_row);
+    clearLayout(m_row, LayoutClear::Retire);
     m_quick.clear();
     m_quickRoutes.clear();
 

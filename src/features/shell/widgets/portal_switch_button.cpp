@@ -8,7 +8,7 @@
 #include "core/widgets/snack_bar.h"
 #include "features/shell/nav_look.h"
 #include "features/shell/widgets/nav_overlay.h"
-#include "features/shell/widgets/retire_widget.h"
+#include "core/widgets/retire_widget.h"
 
 #include <QPainter>
 #include <QPointer>

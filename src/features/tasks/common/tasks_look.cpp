@@ -154,19 +154,6 @@ QFrame *card(QWidget *parent)
     return f;
 }
 
-void clearLayout(QLayout *layout)
-{
-    if (!layout)
-        return;
-    while (QLayoutItem *item = layout->takeAt(0)) {
-        if (QWidget *w = item->widget())
-            w->deleteLater();
-        else if (QLayout *inner = item->layout())
-            clearLayout(inner);
-        delete item;
-    }
-}
-
 QString errorText(std::exception_ptr error)
 {
     return app_messages::userErrorText(error, QStringLiteral("Something went wrong."));

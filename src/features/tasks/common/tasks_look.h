@@ -3,6 +3,8 @@
 // The look of the task and forms screens: their colours, the page bar, buttons, cards, pills
 // and messages, built once here.
 
+#include "core/widgets/layout_clear.h"
+
 #include <QColor>
 #include <QFrame>
 #include <QString>
@@ -61,7 +63,6 @@ PillLabel *pill(const QString &text, QRgb color, QWidget *parent = nullptr);
 void setPill(PillLabel *label, const QString &text, QRgb color);
 // A white card with a light border and rounded corners.
 QFrame *card(QWidget *parent = nullptr);
-void clearLayout(QLayout *layout);
 
 // The user's text of a failure (a leading "Exception: " removed).
 QString errorText(std::exception_ptr error);

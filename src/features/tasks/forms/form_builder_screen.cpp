@@ -501,7 +501,7 @@ void FormBuilderScreen::rebuildDetails()
     m_introTile->setPixmap(icons::icon(forms_ui::formIcon(m_icon), QColor::fromRgba(accent()), 22).pixmap(22, 22));
     m_introTile->setStyleSheet(QStringLiteral("background: %1; border-radius: 10px;").arg(look::css(look::tint(accent(), 0.12))));
     m_audienceNote->setText(fb::audienceNote(m_audience));
-    look::clearLayout(m_iconGrid->layout());
+    clearLayout(m_iconGrid->layout(), LayoutClear::DeleteLater);
     for (const QString &icon : kIcons) {
         auto *b = new QToolButton(m_iconGrid);
         b->setObjectName(QStringLiteral("icon_") + icon);
@@ -558,7 +558,7 @@ void FormBuilderScreen::rebuildDetails()
 
 void FormBuilderScreen::rebuildQuestions()
 {
-    look::clearLayout(m_questionLayout);
+    clearLayout(m_questionLayout, LayoutClear::DeleteLater);
     int answerable = 0;
     for (const BuilderQuestion &q : m_questions)
         answerable += q.isHeading() ? 0 : 1;

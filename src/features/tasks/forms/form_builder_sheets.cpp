@@ -315,7 +315,7 @@ QList<BulkItem> BulkSheet::items() const
 
 void BulkSheet::rebuildRows()
 {
-    look::clearLayout(m_rowsLayout);
+    clearLayout(m_rowsLayout, LayoutClear::DeleteLater);
     const bool any = !m_labels.isEmpty();
     m_defaultLabel->setText(any ? QStringLiteral("Set every line to") : QStringLiteral("Answer type"));
     m_note->setVisible(!any);

@@ -280,7 +280,7 @@ bool FormFillScreen::handleBack()
 
 void FormFillScreen::rebuild()
 {
-    look::clearLayout(m_bodyLayout);
+    clearLayout(m_bodyLayout, LayoutClear::DeleteLater);
     const QRgb accent = forms_ui::formCategoryColor(m_form.category);
     if (!m_form.description.isEmpty()) {
         auto *intro = new QFrame(m_body);

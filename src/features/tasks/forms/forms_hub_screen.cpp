@@ -491,7 +491,7 @@ void FormsHubScreen::rebuildCatalogue()
         categories[t.category] = t.categoryDisplay.isEmpty() ? t.category : t.categoryDisplay;
     }
     m_search->setSuggestions(suggestions);
-    look::clearLayout(m_chips->layout());
+    clearLayout(m_chips->layout(), LayoutClear::DeleteLater);
     auto addChip = [this](const QString &code, const QString &label, QRgb color) {
         auto *b = new QPushButton(look::buttonText(label), m_chips);
         b->setObjectName(QStringLiteral("category_") + (code.isEmpty() ? QStringLiteral("ALL") : code));
@@ -508,7 +508,7 @@ void FormsHubScreen::rebuildCatalogue()
     for (const auto &[code, label] : categories)
         addChip(code, label, forms_ui::formCategoryColor(code));
 
-    look::clearLayout(m_catalogueLayout);
+    clearLayout(m_catalogueLayout, LayoutClear::DeleteLater);
     m_grid = nullptr;
     const QList<FormTemplate> shown = visibleTemplates();
     if (shown.isEmpty()) {
@@ -609,7 +609,7 @@ QWidget *FormsHubScreen::templateCard(const FormTemplate &t)
 void FormsHubScreen::applyFilters()
 {
     // Status chips.
-    look::clearLayout(m_statusChips->layout());
+    clearLayout(m_statusChips->layout(), LayoutClear::DeleteLater);
     const QList<QPair<QString, QString>> statuses{{"", "All"}, {"PENDING", "Pending"}, {"APPROVED", "Approved"},
                                                   {"REJECTED", "Rejected"}, {"CANCELLED", "Withdrawn"}};
     for (const auto &[code, label] : statuses) {
@@ -702,7 +702,7 @@ QCoro::Task<> FormsHubScreen::pickPerson()
     const qint64 current = m_filters.person;
     const int total = int(m_all.size());
     auto fill = [rows, rcol, people, sheet, current, total](const QString &text) {
-        look::clearLayout(rcol);
+        clearLayout(rcol, LayoutClear::DeleteLater);
         const QString q = text.trimmed().toLower();
         QList<ar::Submitter> matching;
         for (const ar::Submitter &p : people)

@@ -113,7 +113,7 @@ QStringList SubmissionDetailScreen::actionTexts() const
 
 void SubmissionDetailScreen::rebuild()
 {
-    look::clearLayout(m_contentLayout);
+    clearLayout(m_contentLayout, LayoutClear::DeleteLater);
     const FormSubmission &s = m_submission;
     const QRgb accent = forms_ui::formCategoryColor(s.templateCategory);
     auto *header = new FormsCard(14, {}, m_content);
@@ -239,7 +239,7 @@ void SubmissionDetailScreen::rebuild()
     m_contentLayout->addStretch(1);
 
     // Action bar.
-    look::clearLayout(m_barLayout);
+    clearLayout(m_barLayout, LayoutClear::DeleteLater);
     const bool pendingStatus = s.status == u"PENDING" && !m_decided;
     auto *row = new QHBoxLayout;
     // Nobody decides their own request: its raiser may only withdraw it.

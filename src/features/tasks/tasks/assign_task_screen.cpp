@@ -261,7 +261,7 @@ void AssignTaskScreen::refresh()
 
 void AssignTaskScreen::rebuildSelectors()
 {
-    look::clearLayout(m_priorityRow->layout());
+    clearLayout(m_priorityRow->layout(), LayoutClear::DeleteLater);
     const QList<QPair<QString, QString>> priorities{{"LOW", "Low"}, {"MEDIUM", "Medium"}, {"HIGH", "High"}};
     for (const auto &[code, text] : priorities) {
         const QRgb color = task_ui::priorityColor(code);
@@ -286,7 +286,7 @@ void AssignTaskScreen::rebuildSelectors()
                                 ? QStringLiteral("Select people")
                                 : QStringLiteral("%1 selected").arg(m_form.assignees.size()));
     m_assigneeTile->setEnabled(!m_loadingPeople);
-    look::clearLayout(m_chips->layout());
+    clearLayout(m_chips->layout(), LayoutClear::DeleteLater);
     for (const AssignableUser &u : m_people) {
         if (!m_form.assignees.contains(u.id))
             continue;
@@ -302,7 +302,7 @@ void AssignTaskScreen::rebuildSelectors()
         m_chips->layout()->addWidget(b);
     }
     m_chips->setVisible(!m_form.assignees.isEmpty());
-    look::clearLayout(m_recurrenceRow->layout());
+    clearLayout(m_recurrenceRow->layout(), LayoutClear::DeleteLater);
     const QList<QPair<QString, QString>> kinds{{"NONE", "One-off"}, {"DAILY", "Daily"}, {"WEEKLY", "Weekly"},
                                                {"MONTHLY", "Monthly"}, {"YEARLY", "Yearly"}};
     for (const auto &[code, text] : kinds) {
@@ -324,7 +324,7 @@ void AssignTaskScreen::rebuildSelectors()
 
 void AssignTaskScreen::rebuildSchedule()
 {
-    look::clearLayout(m_scheduleLayout);
+    clearLayout(m_scheduleLayout, LayoutClear::DeleteLater);
     QWidget *box = m_schedule;
     auto pickerRow = [&](const QString &name, const QString &labelText, const QString &value,
                          std::function<void()> tap, std::function<void()> clear = {}) {

@@ -366,7 +366,7 @@ void PeoplePickerSheet::toggle(qint64 id)
 void PeoplePickerSheet::rebuild()
 {
     auto *layout = static_cast<QVBoxLayout *>(m_rows->layout());
-    look::clearLayout(layout);
+    clearLayout(layout, LayoutClear::DeleteLater);
     m_listed.clear();
     const QString q = m_search.toLower();
     for (const AssignableUser &u : m_people) {

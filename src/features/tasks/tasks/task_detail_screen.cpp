@@ -240,7 +240,7 @@ QPushButton *TaskDetailScreen::actionButton(const QString &text) const
 
 void TaskDetailScreen::rebuild()
 {
-    look::clearLayout(m_contentLayout);
+    clearLayout(m_contentLayout, LayoutClear::DeleteLater);
     m_actions.clear();
     m_summaryButton = nullptr;
     m_menu->setEnabled(!m_busy);

@@ -24,6 +24,7 @@
 #include "features/training/widgets/training_person_delegate.h"
 #include "features/training/widgets/training_trainer_search.h"
 #include "core/widgets/effects.h"
+#include "core/widgets/layout_clear.h"
 #include "features/training/widgets/training_when_fields.h"
 
 #include <QCheckBox>
@@ -77,19 +78,6 @@ QString codeAndDepartment(const QJsonObject &o)
 bool isMark(const QString &a)
 {
     return a == u"PRESENT" || a == u"ABSENT";
-}
-
-void clearLayout(QLayout *layout)
-{
-    while (QLayoutItem *item = layout->takeAt(0)) {
-        if (QWidget *w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        } else if (QLayout *l = item->layout()) {
-            clearLayout(l);
-        }
-        delete item;
-    }
 }
 
 QLineEdit *field(const QString &name, const QString &hint)
@@ -653,7 +641,7 @@ QJsonObject TrainingProgramEditorScreen::body() const
 void TrainingProgramEditorScreen::rebuildModes()
 {
     QPointer<TrainingProgramEditorScreen> self(this);
-    clearLayout(m_modeBox->layout());
+    clearLayout(m_modeBox->layout(), LayoutClear::HideAndDeleteLater);
     QList<TrainingSegment> segs;
     for (const auto &[code, text, icon] : {std::tuple{QStringLiteral("IN_PERSON"), QStringLiteral("In person"), QStringLiteral("meeting_room")},
                                            std::tuple{QStringLiteral("ONLINE"), QStringLiteral("Online"), QStringLiteral("videocam")}}) {
@@ -686,7 +674,7 @@ void TrainingProgramEditorScreen::rebuildModes()
     const bool online = m_modes.contains(QStringLiteral("ONLINE"));
     m_venueBox->setVisible(inPerson);
     m_linkBox->setVisible(online);
-    clearLayout(m_modeNote->layout());
+    clearLayout(m_modeNote->layout(), LayoutClear::HideAndDeleteLater);
     QString note;
     if (inPerson && online)
         note = QStringLiteral("Each attendee comes to the room or joins online — whichever suits them. ");
@@ -701,7 +689,7 @@ void TrainingProgramEditorScreen::rebuildModes()
 void TrainingProgramEditorScreen::rebuildTrainers()
 {
     QPointer<TrainingProgramEditorScreen> self(this);
-    clearLayout(m_trainerCards->layout());
+    clearLayout(m_trainerCards->layout(), LayoutClear::HideAndDeleteLater);
     for (int i = 0; i < m_trainers.size(); ++i) {
         TrainingTrainerDraft &d = m_trainers[i];
         auto *card = new QWidget;
@@ -822,7 +810,7 @@ void TrainingProgramEditorScreen::rebuildTrainers()
 void TrainingProgramEditorScreen::rebuildParticipants()
 {
     QPointer<TrainingProgramEditorScreen> self(this);
-    clearLayout(m_whoBox->layout());
+    clearLayout(m_whoBox->layout(), LayoutClear::HideAndDeleteLater);
     std::stable_sort(m_participants.begin(), m_participants.end(), [](const auto &a, const auto &b) {
         return person_name::personSortKey(a.second) < person_name::personSortKey(b.second);
     });

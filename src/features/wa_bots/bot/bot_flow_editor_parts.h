@@ -173,21 +173,6 @@ inline QString personLabel(const WaAssignee &p)
     return p.name.isEmpty() ? p.username : p.name;
 }
 
-inline void clearLayout(QLayout *layout)
-{
-    while (layout->count() > 0) {
-        QLayoutItem *item = layout->takeAt(0);
-        if (QWidget *w = item->widget()) {
-            w->hide();
-            w->setParent(nullptr);
-            w->deleteLater();
-        } else if (QLayout *inner = item->layout()) {
-            clearLayout(inner);
-        }
-        delete item;
-    }
-}
-
 inline BotStep defaultFirstStep()
 {
     BotStep s;

@@ -10,6 +10,7 @@
 #include "core/widgets/app_switch.h"
 #include "core/widgets/dialog_run.h"
 #include "core/widgets/flow_layout.h"
+#include "core/widgets/layout_clear.h"
 #include "core/widgets/leave_guard.h"
 #include "core/widgets/sheet_host.h"
 #include "features/leads/models/product_options.h"
@@ -384,7 +385,7 @@ void BotFlowEditorScreen::touch(const std::function<void(BotFlow &)> &change, bo
 void BotFlowEditorScreen::setErrors(const QStringList &errors)
 {
     m_errors = errors;
-    clearLayout(m_errorHost->layout());
+    clearLayout(m_errorHost->layout(), LayoutClear::Retire);
     if (!m_errors.isEmpty())
         m_errorHost->layout()->addWidget(errorCard(m_errorHost));
 }
@@ -402,7 +403,7 @@ void BotFlowEditorScreen::rebuild()
     rebuildSettings();
     rebuildSteps();
     // The side preview starts afresh with each revision.
-    clearLayout(m_previewPanel->layout());
+    clearLayout(m_previewPanel->layout(), LayoutClear::Retire);
     m_previewPanel->layout()->addWidget(
         new BotFlowPreview(&m_flow, m_args.meta.defaultThankYou, m_previewPanel));
     layoutWidth();
@@ -411,7 +412,7 @@ void BotFlowEditorScreen::rebuild()
 void BotFlowEditorScreen::rebuildSettings()
 {
     m_building = true;
-    clearLayout(m_settingsHost->layout());
+    clearLayout(m_settingsHost->layout(), LayoutClear::Retire);
     m_settingsHost->layout()->addWidget(settingsCard(m_settingsHost));
     m_settingsHost->layout()->addWidget(knowledgeCard(m_settingsHost));
     m_settingsHost->layout()->addWidget(closingCard(m_settingsHost));
@@ -422,7 +423,7 @@ void BotFlowEditorScreen::rebuildProducts()
 {
     const bool building = m_building;
     m_building = true;
-    clearLayout(m_productsHost->layout());
+    clearLayout(m_productsHost->layout(), LayoutClear::Retire);
     m_productsHost->layout()->addWidget(productsCard(m_productsHost));
     m_building = building;
 }
@@ -457,7 +458,7 @@ void BotFlowEditorScreen::rebuildSteps()
     const int scrolled = m_scroll->verticalScrollBar()->value();
     m_building = true;
     rebuildProducts();
-    clearLayout(m_stepsLayout);
+    clearLayout(m_stepsLayout, LayoutClear::Retire);
     for (int i = 0; i < m_flow.steps.size(); ++i)
         m_stepsLayout->addWidget(stepCard(i, m_stepsHost));
     m_stepCountLabel->setText(QStringLiteral("%1 steps").arg(m_flow.steps.size()));

@@ -20,6 +20,7 @@
 #include "core/theme/icons.h"
 #include "core/utils/date_utils.h"
 #include "core/widgets/flow_layout.h"
+#include "core/widgets/layout_clear.h"
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/sheet_host.h"
 #include "core/widgets/page_back.h"
@@ -78,25 +79,6 @@ QLabel *greyText(const QString &text, QWidget *parent)
     l->setWordWrap(true);
     l->setStyleSheet(QStringLiteral("color: %1;").arg(hex(grey)));
     return l;
-}
-
-// Out of the screen at once (so no finder sees it), deleted once its events are done.
-void drop(QWidget *w)
-{
-    w->hide();
-    w->setParent(nullptr);
-    w->deleteLater();
-}
-
-void clear(QLayout *layout)
-{
-    while (QLayoutItem *item = layout->takeAt(0)) {
-        if (QWidget *w = item->widget())
-            drop(w);
-        else if (QLayout *l = item->layout())
-            clear(l);
-        delete item;
-    }
 }
 
 QStringList headerTypes(const QString &kind)
@@ -358,7 +340,7 @@ void BroadcastDetailScreen::take(const Broadcast &b, bool resetEdits, int t)
         buildSetup();
     } else {
         // Status, counts and report change; the typed edits stay.
-        clear(m_statusRow);
+        clearLayout(m_statusRow, LayoutClear::Retire);
         m_statusRow->addWidget(new BroadcastStatusChip(b.status, b.statusLabel));
         if (b.status == QLatin1String("SCHEDULED") && !b.scheduledAt.isEmpty())
             m_statusRow->addWidget(greyText(
@@ -395,7 +377,7 @@ void BroadcastDetailScreen::seed()
 
 void BroadcastDetailScreen::buildSetup()
 {
-    clear(m_setupLayout);
+    clearLayout(m_setupLayout, LayoutClear::Retire);
     m_valueFields.clear();
     const Broadcast &b = *m_broadcast;
     QVBoxLayout *body = nullptr;
@@ -586,14 +568,7 @@ void BroadcastDetailScreen::buildMessageCard()
     if (!m_messageBody)
         return;
     // Keep the title label (first item).
-    while (m_messageBody->count() > 1) {
-        QLayoutItem *item = m_messageBody->takeAt(1);
-        if (QWidget *w = item->widget())
-            drop(w);
-        else if (QLayout *l = item->layout())
-            clear(l);
-        delete item;
-    }
+    clearLayoutItems(m_messageBody, LayoutClear::Retire, 1);
     m_valueFields.clear();
     m_preview = nullptr;
     m_saveButton = nullptr;
@@ -681,14 +656,7 @@ void BroadcastDetailScreen::buildNumbersCard()
 {
     if (!m_numbersBody || !m_broadcast)
         return;
-    while (m_numbersBody->count() > 1) {
-        QLayoutItem *item = m_numbersBody->takeAt(1);
-        if (QWidget *w = item->widget())
-            drop(w);
-        else if (QLayout *l = item->layout())
-            clear(l);
-        delete item;
-    }
+    clearLayoutItems(m_numbersBody, LayoutClear::Retire, 1);
     m_numberButtons.clear();
     const Broadcast &b = *m_broadcast;
     const qint64 total = b.report.total, queued = b.report.queued;

@@ -4,6 +4,7 @@
 #include "core/load_guard.h"
 #include "core/theme/icons.h"
 #include "core/widgets/flow_layout.h"
+#include "core/widgets/layout_clear.h"
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/sheet_host.h"
 #include "core/widgets/spinner.h"
@@ -23,14 +24,6 @@
 #include <memory>
 
 namespace wa_chat_sheets {
-
-void clearLayout(QLayout *layout)
-{
-    while (QLayoutItem *item = layout->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
-}
 
 QLabel *plainLabel(const QString &text, QWidget *parent, const QString &css)
 {
@@ -144,7 +137,7 @@ public:
     }
 
 private:
-    void clearResult() { clearLayout(m_resultLayout); }
+    void clearResult() { clearLayout(m_resultLayout, LayoutClear::Delete); }
 
     void ask() { run(m_state->begin()); }
 
@@ -360,7 +353,7 @@ void WaAiSummaryCard::render()
     m_button->setEnabled(!m_reading);
     m_errorLabel->setText(m_error.value_or(QString()));
     m_errorLabel->setVisible(m_error.has_value());
-    wa_chat_sheets::clearLayout(m_bodyLayout);
+    clearLayout(m_bodyLayout, LayoutClear::Delete);
     if (!m_summary)
         return;
     const QJsonObject &s = *m_summary;

@@ -18,9 +18,6 @@ class QVBoxLayout;
 
 namespace wa_chat_sheets {
 
-// Deletes every item of layout with its widget.
-void clearLayout(QLayout *layout);
-
 // Pieces the chat's sheets are built of: a word-wrapped plain-text label, an icon and a bold
 // title in a row, a white body with curved top corners, a tappable tile (a title and text cut
 // to lines, none for no limit) and a centred spinner.

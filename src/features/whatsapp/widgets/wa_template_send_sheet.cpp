@@ -2,6 +2,7 @@
 
 #include "core/send/send_guard.h"
 #include "core/theme/icons.h"
+#include "core/widgets/layout_clear.h"
 #include "core/widgets/leave_guard.h"
 #include "core/widgets/sheet_host.h"
 #include "features/whatsapp/services/meta_template_service.h"
@@ -257,7 +258,7 @@ void WaTemplateSendSheet::showList()
     m_back->hide();
     m_title->setText(QStringLiteral("Send approved template"));
     m_pages->setCurrentIndex(0);
-    wa_chat_sheets::clearLayout(m_listLayout);
+    clearLayout(m_listLayout, LayoutClear::Delete);
     m_search->setVisible(!m_loading && !m_loadError);
     if (m_loading) {
         m_listLayout->addWidget(wa_chat_sheets::spinnerRow(m_listArea));
@@ -321,7 +322,7 @@ void WaTemplateSendSheet::pick(const MetaTemplate &tpl)
 
 void WaTemplateSendSheet::buildForm()
 {
-    wa_chat_sheets::clearLayout(m_formLayout);
+    clearLayout(m_formLayout, LayoutClear::Delete);
     m_headerValue = nullptr;
     m_bodyFields.clear();
     m_linkFields.clear();

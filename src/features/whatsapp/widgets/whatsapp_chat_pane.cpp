@@ -10,6 +10,7 @@
 #include "core/utils/link_helper.h"
 #include "core/utils/media_auth.h"
 #include "core/widgets/dialog_backdrop.h"
+#include "core/widgets/layout_clear.h"
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/sheet_host.h"
 #include "core/widgets/snack_bar.h"
@@ -629,7 +630,7 @@ void WhatsAppChatPane::render()
     m_backButton->setVisible(bool(m_back));
     if (shownTitle != m_avatarTitle || m_avatarHolder->layout()->count() == 0) {
         m_avatarTitle = shownTitle;
-        wa_chat_sheets::clearLayout(m_avatarHolder->layout());
+        clearLayout(m_avatarHolder->layout(), LayoutClear::Delete);
         auto *avatar = new WaAvatar(shownTitle, m_phone, avatarSize, m_avatarHolder);
         avatar->setAttribute(Qt::WA_TransparentForMouseEvents);
         m_avatarHolder->layout()->addWidget(avatar);
@@ -639,7 +640,7 @@ void WhatsAppChatPane::render()
     m_title->setText(
         titleMetrics.elidedText(shownTitle, Qt::ElideRight, std::max(40, m_title->width())));
     m_title->setToolTip(shownTitle);
-    wa_chat_sheets::clearLayout(m_botPillHolder->layout());
+    clearLayout(m_botPillHolder->layout(), LayoutClear::Delete);
     if (m_thread.bot) {
         WaPill *pill = wa_contact::botPill(*m_thread.bot, m_botPillHolder);
         pill->setObjectName(QStringLiteral("waBotPill"));
@@ -692,7 +693,7 @@ void WhatsAppChatPane::renderList()
 void WhatsAppChatPane::renderBanners()
 {
     const auto refill = [](QWidget *slot, QWidget *content) {
-        wa_chat_sheets::clearLayout(slot->layout());
+        clearLayout(slot->layout(), LayoutClear::Delete);
         if (content)
             slot->layout()->addWidget(content);
         slot->setVisible(content != nullptr);
@@ -710,7 +711,7 @@ void WhatsAppChatPane::renderBanners()
     };
     if (!sameScheduled(m_shownScheduled, m_thread.scheduled)) {
         m_shownScheduled = m_thread.scheduled;
-        wa_chat_sheets::clearLayout(m_scheduledLayout);
+        clearLayout(m_scheduledLayout, LayoutClear::Delete);
         for (const WaScheduled &s : m_thread.scheduled) {
             QLabel *text = nullptr;
             QPushButton *cancel = nullptr;

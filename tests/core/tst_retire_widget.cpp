@@ -1,7 +1,7 @@
 #include "support/norvane_test.h"
 #include "support/widget_helpers.h"
 
-#include "features/shell/widgets/retire_widget.h"
+#include "core/widgets/retire_widget.h"
 
 #include <QLineEdit>
 #include <QPointer>

@@ -1,4 +1,4 @@
-#include "features/shell/widgets/retire_widget.h"
+#include "core/widgets/retire_widget.h"
 
 #include <QLayout>
 #include <QWidget>
@@ -24,18 +24,4 @@ void retirePage(QWidget *page)
         parent->layout()->removeWidget(page);
     page->hide();
     page->deleteLater();
-}
-
-void retireLayoutItems(QLayout *layout, int keep)
-{
-    if (!layout)
-        return;
-    while (layout->count() > keep) {
-        QLayoutItem *item = layout->takeAt(0);
-        if (QWidget *w = item->widget())
-            retireWidget(w);
-        else if (QLayout *nested = item->layout())
-            retireLayoutItems(nested);
-        delete item;
-    }
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-class QLayout;
 class QWidget;
 
 // Takes a widget out of its parent at once (hidden, unparented) and deletes it later, so that
@@ -15,7 +14,3 @@ void retireWidget(QWidget *widget);
 // may call back into the parent), and it is not restyled on the way out, as a widget taken
 // off a styled parent is, every part of it.
 void retirePage(QWidget *page);
-
-// Takes the items of layout from the front until keep are left: widgets are retired, nested
-// layouts emptied the same way and deleted, spacings deleted.
-void retireLayoutItems(QLayout *layout, int keep = 0);

@@ -1,0 +1,61 @@
+#include "core/widgets/layout_clear.h"
+
+#include "core/widgets/retire_widget.h"
+
+#include <QLayout>
+#include <QWidget>
+
+namespace {
+
+void disposeWidget(QWidget *w, LayoutClear how)
+{
+    switch (how) {
+    case LayoutClear::Keep:
+        break;
+    case LayoutClear::Delete:
+        delete w;
+        break;
+    case LayoutClear::DeleteLater:
+        w->deleteLater();
+        break;
+    case LayoutClear::HideAndDeleteLater:
+        w->hide();
+        w->deleteLater();
+        break;
+    case LayoutClear::Retire:
+        retireWidget(w);
+        break;
+    case LayoutClear::RetirePage:
+        retirePage(w);
+        break;
+    }
+}
+
+void clearItems(QLayout *layout, LayoutClear how, const QList<QWidget *> &keep, int keepFirst,
+                int keepLast)
+{
+    if (!layout)
+        return;
+    while (layout->count() > keepFirst + keepLast) {
+        QLayoutItem *item = layout->takeAt(keepFirst);
+        if (QWidget *w = item->widget()) {
+            if (!keep.contains(w))
+                disposeWidget(w, how);
+        } else if (QLayout *nested = item->layout()) {
+            clearItems(nested, how, keep, 0, 0);
+        }
+        delete item; // a nested layout is its own item
+    }
+}
+
+} // namespace
+
+void clearLayout(QLayout *layout, LayoutClear how, const QList<QWidget *> &keep)
+{
+    clearItems(layout, how, keep, 0, 0);
+}
+
+void clearLayoutItems(QLayout *layout, LayoutClear how, int keepFirst, int keepLast)
+{
+    clearItems(layout, how, {}, keepFirst, keepLast);
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QList>
+
+class QLayout;
+class QWidget;
+
+// What clearLayout does with each widget it takes out of the layout.
+enum class LayoutClear {
+    Keep,               // left as it is, for the caller to place again
+    Delete,             // deleted at once
+    DeleteLater,        // deleted once its events are done
+    HideAndDeleteLater, // hidden at once, deleted once its events are done
+    Retire,             // retireWidget: hidden and off its parent at once, deleted later
+    RetirePage,         // retirePage: hidden and nameless at once, deleted later
+};
+
+// Empties layout: each widget goes as how says (those in keep are only taken out), nested
+// layouts are emptied the same way and deleted, spacings deleted. A null layout is left alone.
+void clearLayout(QLayout *layout, LayoutClear how, const QList<QWidget *> &keep = {});
+// The same for all the items of layout but its first keepFirst and its last keepLast.
+void clearLayoutItems(QLayout *layout, LayoutClear how, int keepFirst, int keepLast = 0);

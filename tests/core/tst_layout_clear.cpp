@@ -1,0 +1,120 @@
+#include "support/norvane_test.h"
+
+#include "core/widgets/layout_clear.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QTest>
+#include <QVBoxLayout>
+
+Q_DECLARE_METATYPE(LayoutClear)
+
+namespace {
+
+// A shown column: a label, a row holding another label, a spacing, a third label.
+struct Column
+{
+    QWidget host;
+    QVBoxLayout *layout = new QVBoxLayout(&host);
+    QPointer<QLabel> first = new QLabel(QStringLiteral("first"));
+    QPointer<QLabel> nested = new QLabel(QStringLiteral("nested"));
+    QPointer<QLabel> last = new QLabel(QStringLiteral("last"));
+
+    Column()
+    {
+        first->setObjectName(QStringLiteral("first"));
+        nested->setObjectName(QStringLiteral("nested"));
+        last->setObjectName(QStringLiteral("last"));
+        layout->addWidget(first);
+        auto *row = new QHBoxLayout;
+        row->addWidget(nested);
+        layout->addLayout(row);
+        layout->addSpacing(8);
+        layout->addWidget(last);
+        host.show();
+    }
+};
+
+void runDeferredDeletes()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+} // namespace
+
+class TstLayoutClear : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // Each way of going, for a widget of the layout and one of a nested layout alike.
+    void widgetsGoAsAsked_data()
+    {
+        QTest::addColumn<LayoutClear>("how");
+        QTest::addColumn<bool>("goneAtOnce");
+        QTest::addColumn<bool>("goneLater");
+        QTest::addColumn<bool>("hidden");
+        QTest::addColumn<bool>("onParent");
+        QTest::addColumn<bool>("named");
+        QTest::newRow("keep") << LayoutClear::Keep << false << false << false << true << true;
+        QTest::newRow("delete") << LayoutClear::Delete << true << true << true << false << false;
+        QTest::newRow("delete later")
+            << LayoutClear::DeleteLater << false << true << false << true << true;
+        QTest::newRow("hide, delete later")
+            << LayoutClear::HideAndDeleteLater << false << true << true << true << true;
+        QTest::newRow("retire") << LayoutClear::Retire << false << true << true << false << true;
+        QTest::newRow("retire page")
+            << LayoutClear::RetirePage << false << true << true << true << false;
+    }
+    void widgetsGoAsAsked()
+    {
+        QFETCH(LayoutClear, how);
+        QFETCH(bool, goneAtOnce);
+        QFETCH(bool, goneLater);
+        QFETCH(bool, hidden);
+        QFETCH(bool, onParent);
+        QFETCH(bool, named);
+        Column c;
+        clearLayout(c.layout, how);
+        QCOMPARE(c.layout->count(), 0);
+        for (const QPointer<QLabel> &w : {c.first, c.nested}) {
+            QCOMPARE(w.isNull(), goneAtOnce);
+            if (goneAtOnce)
+                continue;
+            QCOMPARE(w->isHidden(), hidden);
+            QCOMPARE(w->parentWidget() == &c.host, onParent);
+            QCOMPARE(!w->objectName().isEmpty(), named);
+        }
+        QCOMPARE(c.host.findChild<QLabel *>(QStringLiteral("first")) != nullptr,
+                 onParent && named);
+        runDeferredDeletes();
+        QCOMPARE(c.first.isNull(), goneLater);
+        QCOMPARE(c.nested.isNull(), goneLater);
+    }
+
+    // A kept widget is only taken out; kept items at either end stay in place.
+    void keepsWhatItIsTold()
+    {
+        Column kept;
+        clearLayout(kept.layout, LayoutClear::Delete, {kept.last});
+        QCOMPARE(kept.layout->count(), 0);
+        QVERIFY(kept.first.isNull());
+        QVERIFY(!kept.last.isNull());
+        QVERIFY(kept.last->isVisible());
+
+        Column ends;
+        clearLayoutItems(ends.layout, LayoutClear::Delete, 1, 1);
+        QCOMPARE(ends.layout->count(), 2);
+        QCOMPARE(ends.layout->itemAt(0)->widget(), ends.first.data());
+        QCOMPARE(ends.layout->itemAt(1)->widget(), ends.last.data());
+        QVERIFY(ends.nested.isNull());
+
+        clearLayout(nullptr, LayoutClear::Delete); // nothing to empty
+    }
+};
+
+NORVANE_TEST(TstLayoutClear)
+#include "tst_layout_clear.moc"
