@@ -2,11 +2,15 @@
 
 #include "core/widgets/layout_clear.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -113,6 +117,47 @@ private slots:
         QVERIFY(ends.nested.isNull());
 
         clearLayout(nullptr, LayoutClear::Delete); // nothing to empty
+    }
+
+    // Emptying a box that holds the focus leaves the focus on the box's own widget: Qt would
+    // hand it to the next control in the chain and the scroll area would scroll to that one.
+    void focusInTheClearedBoxStaysPut_data()
+    {
+        QTest::addColumn<LayoutClear>("how");
+        QTest::newRow("delete") << LayoutClear::Delete;
+        QTest::newRow("delete later") << LayoutClear::DeleteLater;
+        QTest::newRow("hide, delete later") << LayoutClear::HideAndDeleteLater;
+        QTest::newRow("retire") << LayoutClear::Retire;
+        QTest::newRow("retire page") << LayoutClear::RetirePage;
+    }
+    void focusInTheClearedBoxStaysPut()
+    {
+        QFETCH(LayoutClear, how);
+        QScrollArea area;
+        area.setWidgetResizable(true);
+        auto *page = new QWidget;
+        auto *column = new QVBoxLayout(page);
+        auto *box = new QVBoxLayout;
+        column->addLayout(box);
+        auto *add = new QPushButton(QStringLiteral("Add"));
+        box->addWidget(add);
+        for (int i = 0; i < 30; ++i)
+            column->addWidget(new QLabel(QStringLiteral("Entry %1").arg(i)));
+        column->addWidget(new QPushButton(QStringLiteral("Delete"))); // next in the focus chain
+        area.setWidget(page);
+        area.resize(300, 200);
+        area.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&area));
+        area.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&area));
+        add->setFocus();
+        QTRY_VERIFY(add->hasFocus());
+        clearLayout(box, how);
+        box->addWidget(new QPushButton(QStringLiteral("Add")));
+        QCoreApplication::processEvents();
+        runDeferredDeletes();
+        QCOMPARE(area.verticalScrollBar()->value(), 0);
+        QCOMPARE(QApplication::focusWidget(), page);
     }
 };
 

@@ -2,6 +2,7 @@
 
 #include "core/widgets/retire_widget.h"
 
+#include <QApplication>
 #include <QLayout>
 #include <QWidget>
 
@@ -31,6 +32,17 @@ void disposeWidget(QWidget *w, LayoutClear how)
     }
 }
 
+// A widget going away with the focus would hand it to the next control in the chain, and a
+// scroll area around both would scroll to that one: the focus waits on the layout's widget.
+void parkFocus(QWidget *w, QLayout *layout)
+{
+    QWidget *focus = QApplication::focusWidget();
+    if (!focus || (focus != w && !w->isAncestorOf(focus)))
+        return;
+    if (QWidget *host = layout->parentWidget())
+        host->setFocus(Qt::OtherFocusReason);
+}
+
 void clearItems(QLayout *layout, LayoutClear how, const QList<QWidget *> &keep, int keepFirst,
                 int keepLast)
 {
@@ -39,8 +51,10 @@ void clearItems(QLayout *layout, LayoutClear how, const QList<QWidget *> &keep, 
     while (layout->count() > keepFirst + keepLast) {
         QLayoutItem *item = layout->takeAt(keepFirst);
         if (QWidget *w = item->widget()) {
-            if (!keep.contains(w))
+            if (!keep.contains(w) && how != LayoutClear::Keep) {
+                parkFocus(w, layout);
                 disposeWidget(w, how);
+            }
         } else if (QLayout *nested = item->layout()) {
             clearItems(nested, how, keep, 0, 0);
         }
