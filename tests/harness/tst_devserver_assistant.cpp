@@ -1,7 +1,15 @@
 #include "harness/devserver_process.h"
+#include "support/await.h"
+#include "support/fake_platform.h"
 #include "support/norvane_test.h"
 
+#include "core/api_config.h"
+#include "core/net/net.h"
+#include "core/services/assistant_service.h"
+#include "core/session/token_storage.h"
+
 #include <QDate>
+#include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -13,6 +21,41 @@ namespace {
 QJsonObject json(const Answer &a)
 {
     return QJsonDocument::fromJson(a.body).object();
+}
+
+// The keys of the first "body" object in the text, in the text's order.
+QStringList bodyKeysInText(const QByteArray &text)
+{
+    const qsizetype at = text.indexOf("\"body\":{");
+    if (at < 0)
+        return {};
+    const QByteArray body = text.mid(at + 7, text.indexOf('}', at) - at - 6);
+    QStringList keys;
+    static const QRegularExpression key(QStringLiteral("[{,]\"([a-z_]+)\":"));
+    for (auto m = key.globalMatch(QString::fromUtf8(body)); m.hasNext();)
+        keys << m.next().captured(1);
+    return keys;
+}
+
+// The application's services sent to the server as user.
+void signInTheApp(const DevServer &server, const QByteArray &user)
+{
+    norvane::test::installFakePlatform();
+    net::setOnRefreshToken(nullptr);
+    net::setOnForceLogout({});
+    ApiConfig::setBaseUrl(server.url(QString()).toString());
+    const auto part = [](const QJsonObject &o) {
+        return QJsonDocument(o)
+            .toJson(QJsonDocument::Compact)
+            .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
+    };
+    const QByteArray token = part({{"alg", "HS256"}, {"typ", "JWT"}}) + '.' +
+                             part({{"token_type", "access"},
+                                   {"username", QString::fromLatin1(user)},
+                                   {"exp", QDateTime::currentSecsSinceEpoch() + 3600}}) +
+                             ".c2ln";
+    norvane::test::await(TokenStorage::clear());
+    norvane::test::await(TokenStorage::saveAccessToken(QString::fromLatin1(token)));
 }
 
 } // namespace
@@ -59,8 +102,11 @@ private slots:
         QCOMPARE(pending.size(), 1);
         const int action = pending.first().toObject().value("id").toInt();
         // The prepared leave is for tomorrow as a date, never the data file's day marker.
-        const QString date = pending.first().toObject().value("body").toObject().value("date").toString();
+        const QString date =
+            pending.first().toObject().value("body").toObject().value("from_date").toString();
         QVERIFY2(QDate::fromString(date, Qt::ISODate).isValid(), qPrintable(date));
+        const QString dayAfter =
+            QDate::fromString(date, Qt::ISODate).addDays(1).toString(Qt::ISODate);
 
         // The conversation is listed and holds the turn.
         const QJsonObject opened = json(call(m_nam, m_server, "crm.admin", "GET", QString("/api/ai/conversations/%1/").arg(conv)));
@@ -74,18 +120,29 @@ private slots:
         // Only the action's own keys may be edited; it runs once.
         const QString confirm = QString("/api/ai/actions/%1/confirm/").arg(action);
         QCOMPARE(call(m_nam, m_server, "crm.admin", "POST", confirm, {{"body", QJsonObject{{"approver", "me"}}}}).status, 400);
-        const Answer ok = call(m_nam, m_server, "crm.admin", "POST", confirm, {{"body", QJsonObject{{"days", 2}}}});
+        const Answer ok = call(m_nam, m_server, "crm.admin", "POST", confirm,
+                               {{"body", QJsonObject{{"to_date", dayAfter}}}});
         QCOMPARE(ok.status, 200);
         QCOMPARE(json(ok).value("action").toObject().value("status").toString(), QString("DONE"));
-        QCOMPARE(json(ok).value("action").toObject().value("body").toObject().value("days").toInt(), 2);
+        QCOMPARE(json(ok)
+                     .value("action")
+                     .toObject()
+                     .value("body")
+                     .toObject()
+                     .value("to_date")
+                     .toString(),
+                 dayAfter);
         // The confirmed leave is a pending request of crm.admin's, waiting in the approver's queue.
         bool queued = false;
         for (const QJsonValue &v : QJsonDocument::fromJson(call(m_nam, m_server, "hrms.user", "GET", "/api/hrms/leave-requests/approval-queue/").body).array()) {
             const QJsonObject r = v.toObject();
-            queued = queued || (r.value("requester").toString() == QStringLiteral("crm.admin") &&
-                                r.value("full_name").toString() == QStringLiteral("Asha Rao") &&
-                                r.value("reason").toString() == QStringLiteral("Personal work") &&
-                                r.value("from_date").toString() == date && r.value("days").toDouble() == 2);
+            queued = queued ||
+                     (r.value("requester").toString() == QStringLiteral("crm.admin") &&
+                      r.value("full_name").toString() == QStringLiteral("Asha Rao") &&
+                      r.value("reason").toString() == QStringLiteral("Personal work") &&
+                      r.value("leave_type_name").toString() == QStringLiteral("Annual Leave") &&
+                      r.value("from_date").toString() == date &&
+                      r.value("to_date").toString() == dayAfter && r.value("days").toDouble() == 2);
         }
         QVERIFY(queued);
         const Answer again = call(m_nam, m_server, "crm.admin", "POST", confirm, {});
@@ -98,6 +155,50 @@ private slots:
 
         QCOMPARE(call(m_nam, m_server, "crm.admin", "DELETE", QString("/api/ai/conversations/%1/").arg(conv)).status, 204);
         QCOMPARE(call(m_nam, m_server, "crm.admin", "GET", QString("/api/ai/conversations/%1/").arg(conv)).status, 404);
+    }
+
+    // The prepared leave's body goes out in the leave form's order on every answer that carries
+    // it (the stream, the chat, the log, the confirm), and the application reads that order.
+    void leaveActionKeepsTheFormsKeyOrder()
+    {
+        const QStringList order{"leave_type", "from_date", "to_date", "day_portion", "reason"};
+        const Answer a =
+            call(m_nam, m_server, "crm.admin", "POST", "/api/ai/assistant/stream/",
+                 {{"message", "Please apply leave for tomorrow"}, {"history", QJsonArray{}}});
+        QCOMPARE(a.status, 200);
+        const QByteArray doneLine = a.body.mid(a.body.indexOf("{\"conversation_id\""));
+        QCOMPARE(bodyKeysInText(doneLine), order);
+        const QJsonObject done =
+            QJsonDocument::fromJson(doneLine.left(doneLine.indexOf('\n'))).object();
+        const qint64 conv = done.value("conversation_id").toInteger();
+        const qint64 action =
+            done.value("pending_actions").toArray().first().toObject().value("id").toInteger();
+        QVERIFY(conv > 0 && action > 0);
+        const QString chat = QString("/api/ai/conversations/%1/").arg(conv);
+        QCOMPARE(bodyKeysInText(call(m_nam, m_server, "crm.admin", "GET", chat).body), order);
+        const QByteArray log = call(m_nam, m_server, "crm.admin", "GET", "/api/ai/actions/").body;
+        QCOMPARE(bodyKeysInText(log.mid(log.indexOf(QString("{\"body\"").toUtf8()))), order);
+        QVERIFY(!log.contains("body_keys"));
+
+        signInTheApp(m_server, "crm.admin");
+        const AssistantReply reply = norvane::test::await(AssistantService::askStream(
+            "Apply leave for tomorrow", {}, {}, std::nullopt, std::nullopt, false, {}, {}, {}));
+        QCOMPARE(reply.pendingActions.size(), 1);
+        QCOMPARE(reply.pendingActions.first().bodyKeys, order);
+        const auto opened = norvane::test::await(AssistantService::conversation(conv));
+        QCOMPARE(opened.second.size(), 2);
+        QCOMPARE(opened.second.last().actions.value(0).bodyKeys, order);
+        bool logged = false;
+        for (const AiAction &x : norvane::test::await(AssistantService::actionLog()))
+            if (x.id == action) {
+                logged = true;
+                QCOMPARE(x.bodyKeys, order);
+            }
+        QVERIFY(logged);
+        const auto confirmed =
+            norvane::test::await(AssistantService::confirmAction(action, std::nullopt));
+        QCOMPARE(confirmed.first.status, QString("DONE"));
+        QCOMPARE(confirmed.first.bodyKeys, order);
     }
 
     void ticketsFollowTheWrites()

@@ -1,7 +1,6 @@
 #include "assistant_views.h"
 
 #include <QDate>
-#include <cmath>
 
 #include "lead_followups_views.h"
 
@@ -57,9 +56,51 @@ QJsonArray optionList(const QList<QPair<QString, QString>> &table)
     return out;
 }
 
+// An action record keeps the order of its body's keys under "body_keys". QJsonDocument writes
+// an object's keys sorted, so the answers that carry actions are written here: each "body" in
+// the order of the "body_keys" beside it, which is not sent.
+const QString kBodyKeys = QStringLiteral("body_keys");
+
+QByteArray orderedText(const QJsonValue &v, const QStringList &order = {})
+{
+    if (v.isArray()) {
+        QByteArrayList items;
+        for (const QJsonValue &e : v.toArray())
+            items << orderedText(e);
+        return '[' + items.join(',') + ']';
+    }
+    if (!v.isObject()) {
+        const QByteArray wrapped = QJsonDocument(QJsonArray{v}).toJson(QJsonDocument::Compact);
+        return wrapped.mid(1, wrapped.size() - 2);
+    }
+    const QJsonObject o = v.toObject();
+    QStringList keys;
+    for (const QString &k : order)
+        if (o.contains(k) && !keys.contains(k))
+            keys << k;
+    for (const QString &k : o.keys())
+        if (!keys.contains(k) && k != kBodyKeys)
+            keys << k;
+    QStringList bodyOrder;
+    if (o.value(QLatin1String("body")).isObject())
+        for (const QJsonValue &k : o.value(kBodyKeys).toArray())
+            bodyOrder << k.toString();
+    QByteArrayList members;
+    for (const QString &k : std::as_const(keys))
+        members << orderedText(k) + ':' +
+                       orderedText(o.value(k),
+                                   k == QLatin1String("body") ? bodyOrder : QStringList());
+    return '{' + members.join(',') + '}';
+}
+
+stub::Response orderedJson(int status, const QJsonObject &answer)
+{
+    return stub::Response::bytes(status, orderedText(answer), "application/json");
+}
+
 QByteArray line(const QJsonObject &event)
 {
-    return QJsonDocument(event).toJson(QJsonDocument::Compact) + "\n";
+    return orderedText(event) + "\n";
 }
 
 bool owns(const QJsonObject &record, const QString &user)
@@ -88,11 +129,22 @@ QJsonObject actionOut(const QJsonObject &a)
 std::optional<QJsonObject> proposalFor(const QString &question, QDate today)
 {
     const QString q = question.toLower();
-    if (q.contains(QLatin1String("leave")))
-        return QJsonObject{{"title", "Apply leave for tomorrow"},
-                           {"summary", "1 day of annual leave, reason: Personal work"},
-                           {"risk", "write"}, {"method", "POST"}, {"path", "/api/hrms/leave-requests/"},
-                           {"body", QJsonObject{{"date", today.addDays(1).toString(Qt::ISODate)}, {"days", 1}, {"reason", "Personal work"}, {"half_day", false}}}};
+    if (q.contains(QLatin1String("leave"))) {
+        // The leave form's fields, in the form's order.
+        const QString tomorrow = today.addDays(1).toString(Qt::ISODate);
+        return QJsonObject{
+            {"title", "Apply leave for tomorrow"},
+            {"summary", "1 day of annual leave, reason: Personal work"},
+            {"risk", "write"},
+            {"method", "POST"},
+            {"path", "/api/hrms/leave-requests/"},
+            {"body", QJsonObject{{"leave_type", "Annual Leave"},
+                                 {"from_date", tomorrow},
+                                 {"to_date", tomorrow},
+                                 {"day_portion", "FULL"},
+                                 {"reason", "Personal work"}}},
+            {kBodyKeys, QJsonArray{"leave_type", "from_date", "to_date", "day_portion", "reason"}}};
+    }
     if (q.contains(QLatin1String("delete")) || q.contains(QLatin1String("remove")))
         return QJsonObject{{"title", "Delete the duplicate lead"},
                            {"summary", "Removes lead #1042 (a copy of #1041)"},
@@ -353,9 +405,9 @@ stub::Response conversation(const ViewContext &c)
     const auto conv = ownRecord(c, kConversations);
     if (!conv)
         return detail(404, QStringLiteral("That chat no longer exists."));
-    return stub::Response::json(200, QJsonObject{{"id", conv->value(QLatin1String("id"))},
-                                                 {"title", conv->value(QLatin1String("title"))},
-                                                 {"messages", conv->value(QLatin1String("messages"))}});
+    return orderedJson(200, QJsonObject{{"id", conv->value(QLatin1String("id"))},
+                                        {"title", conv->value(QLatin1String("title"))},
+                                        {"messages", conv->value(QLatin1String("messages"))}});
 }
 
 stub::Response conversationUpdate(const ViewContext &c)
@@ -407,7 +459,7 @@ stub::Response actions(const ViewContext &c)
     for (qsizetype i = all.size() - 1; i >= 0; --i)
         if (owns(all.at(i).toObject(), c.creator))
             out.append(actionOut(all.at(i).toObject()));
-    return stub::Response::json(200, QJsonObject{{"actions", out}});
+    return orderedJson(200, QJsonObject{{"actions", out}});
 }
 
 stub::Response actionConfirm(const ViewContext &c)
@@ -416,7 +468,8 @@ stub::Response actionConfirm(const ViewContext &c)
     if (!action)
         return detail(404, QStringLiteral("That change no longer exists."));
     if (action->value(QLatin1String("status")).toString() != QLatin1String("PENDING"))
-        return stub::Response::json(409, QJsonObject{{"detail", "This change was already handled."}, {"action", actionOut(*action)}});
+        return orderedJson(409, QJsonObject{{"detail", "This change was already handled."},
+                                            {"action", actionOut(*action)}});
     QJsonObject body = action->value(QLatin1String("body")).toObject();
     const QJsonValue edited = c.request.json().toObject().value(QLatin1String("body"));
     if (edited.isObject()) {
@@ -430,15 +483,22 @@ stub::Response actionConfirm(const ViewContext &c)
     }
     // A confirmed leave is filed as the leave form files it: a pending request of the caller's.
     if (action->value(QLatin1String("path")).toString() == QLatin1String("/api/hrms/leave-requests/")) {
-        const QDate from = QDate::fromString(body.value(QLatin1String("date")).toString(), Qt::ISODate);
-        const double days = std::max(0.5, body.value(QLatin1String("days")).toDouble(1));
-        const bool half = body.value(QLatin1String("half_day")).toBool();
+        const QDate from =
+            QDate::fromString(body.value(QLatin1String("from_date")).toString(), Qt::ISODate);
+        const QString portion =
+            body.value(QLatin1String("day_portion")).toString(QStringLiteral("FULL"));
+        const bool half = portion != QLatin1String("FULL");
+        const QDate to =
+            half ? from
+                 : QDate::fromString(body.value(QLatin1String("to_date")).toString(), Qt::ISODate);
         QJsonObject type;
         for (const QJsonValue &v : c.store.all(QStringLiteral("leave_types")))
-            if (type.isEmpty() && v.toObject().value(QLatin1String("name")).toString() == QLatin1String("Annual Leave"))
+            if (type.isEmpty() && v.toObject().value(QLatin1String("name")) ==
+                                      body.value(QLatin1String("leave_type")))
                 type = v.toObject();
-        if (!from.isValid() || type.isEmpty())
-            return detail(400, QStringLiteral("This leave cannot be filed: its day or type is not known."));
+        if (!from.isValid() || !to.isValid() || to < from || type.isEmpty())
+            return detail(
+                400, QStringLiteral("This leave cannot be filed: its days or type are not known."));
         // Who asks, as the caller's earlier requests name them.
         QJsonObject filed;
         for (const QJsonValue &v : c.store.all(QStringLiteral("leave_requests"))) {
@@ -456,9 +516,9 @@ stub::Response actionConfirm(const ViewContext &c)
         const QJsonObject asked{{"leave_type", type.value(QLatin1String("id"))},
                                 {"leave_type_name", type.value(QLatin1String("name"))},
                                 {"from_date", from.toString(Qt::ISODate)},
-                                {"to_date", from.addDays(half ? 0 : qint64(std::ceil(days)) - 1).toString(Qt::ISODate)},
-                                {"days", half ? 0.5 : days},
-                                {"day_portion", half ? "FIRST_HALF" : "FULL"},
+                                {"to_date", to.toString(Qt::ISODate)},
+                                {"days", half ? 0.5 : double(from.daysTo(to) + 1)},
+                                {"day_portion", portion},
                                 {"reason", body.value(QLatin1String("reason"))},
                                 {"status", "PENDING"},
                                 {"applied_on", now()},
@@ -470,7 +530,8 @@ stub::Response actionConfirm(const ViewContext &c)
     const auto done = c.store.update(kActions, action->value(QLatin1String("id")).toInteger(),
                                      QJsonObject{{"status", "DONE"}, {"body", body},
                                                  {"result_message", "Done — " + action->value(QLatin1String("title")).toString()}});
-    return stub::Response::json(200, QJsonObject{{"action", actionOut(*done)}, {"attachments", QJsonArray{}}});
+    return orderedJson(200,
+                       QJsonObject{{"action", actionOut(*done)}, {"attachments", QJsonArray{}}});
 }
 
 stub::Response actionCancel(const ViewContext &c)
@@ -479,10 +540,11 @@ stub::Response actionCancel(const ViewContext &c)
     if (!action)
         return detail(404, QStringLiteral("That change no longer exists."));
     if (action->value(QLatin1String("status")).toString() != QLatin1String("PENDING"))
-        return stub::Response::json(409, QJsonObject{{"detail", "This change was already handled."}, {"action", actionOut(*action)}});
+        return orderedJson(409, QJsonObject{{"detail", "This change was already handled."},
+                                            {"action", actionOut(*action)}});
     const auto done = c.store.update(kActions, action->value(QLatin1String("id")).toInteger(),
                                      QJsonObject{{"status", "CANCELLED"}, {"result_message", "Cancelled"}});
-    return stub::Response::json(200, QJsonObject{{"action", actionOut(*done)}});
+    return orderedJson(200, QJsonObject{{"action", actionOut(*done)}});
 }
 
 stub::Response supportList(const ViewContext &c)
