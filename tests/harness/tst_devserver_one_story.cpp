@@ -60,9 +60,11 @@ private slots:
         QTest::addColumn<QByteArray>("user");
         QTest::addColumn<QString>("path");
         QTest::addColumn<int>("status");
-        for (const char *user : {"crm.multi", "root.admin"})
-            QTest::addRow("payments, %s", user)
-                << QByteArray(user) << "/api/crm/payments/?status=APPROVED" << 200;
+        // The register refuses a sales manager without a payments right, by route.
+        QTest::newRow("payments, crm.multi")
+            << QByteArray("crm.multi") << "/api/crm/payments/?status=APPROVED" << 403;
+        QTest::newRow("payments, root.admin")
+            << QByteArray("root.admin") << "/api/crm/payments/?status=APPROVED" << 200;
         for (const char *user : {"crm.admin", "crm.multi", "hrms.user"})
             QTest::addRow("features, %s", user)
                 << QByteArray(user) << "/api/whatsapp/features/mine/" << 200;

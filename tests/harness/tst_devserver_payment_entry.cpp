@@ -50,6 +50,52 @@ private slots:
     }
     void cleanup() { m_server.reset(); }
 
+    // The register and the approval queue answer only people with a CRM payments right: the
+    // CRM administrator and a super user; a sales manager, an HR user and an LMS officer get 403
+    // and cannot decide a group.
+    void paymentListsAnswerOnlyPaymentRights_data()
+    {
+        QTest::addColumn<QByteArray>("user");
+        QTest::addColumn<int>("status");
+        QTest::newRow("crm admin") << QByteArray("crm.admin") << 200;
+        QTest::newRow("super user") << QByteArray("root.admin") << 200;
+        QTest::newRow("sales manager") << QByteArray("crm.multi") << 403;
+        QTest::newRow("hr user") << QByteArray("hrms.user") << 403;
+        QTest::newRow("lms officer") << QByteArray("lms.officer") << 403;
+    }
+    void paymentListsAnswerOnlyPaymentRights()
+    {
+        QFETCH(QByteArray, user);
+        QFETCH(int, status);
+        for (const char *state : {"APPROVED", "PENDING", "REJECTED"}) {
+            const Answer a = call(m_nam, *m_server, user, "GET",
+                                  QStringLiteral("/api/crm/payments/?status=%1").arg(state));
+            QCOMPARE(a.status, status);
+            if (status == 200) {
+                QVERIFY(QJsonDocument::fromJson(a.body).isArray());
+                for (const QJsonValue &v : QJsonDocument::fromJson(a.body).array())
+                    QCOMPARE(v.toObject().value("status").toString(), QString::fromLatin1(state));
+            }
+        }
+        QVERIFY(!call(m_nam, *m_server, "crm.admin", "GET", "/api/crm/payments/?status=APPROVED")
+                     .body.startsWith("[]"));
+        if (status == 200)
+            return;
+        // A refused decision changes nothing.
+        const QJsonObject group = pending().first().toObject();
+        const QString path =
+            QStringLiteral("/api/crm/payments/%1/").arg(group.value("id").toInteger());
+        QCOMPARE(
+            call(m_nam, *m_server, user, "POST", path + "approve/", {{"remarks", "ok"}}).status,
+            403);
+        QCOMPARE(call(m_nam, *m_server, user, "POST", path + "reject/", {{"remarks", "no"}}).status,
+                 403);
+        bool stillPending = false;
+        for (const QJsonValue &v : pending())
+            stillPending = stillPending || v.toObject().value("id") == group.value("id");
+        QVERIFY(stillPending);
+    }
+
     void recordedPaymentJoinsThePendingOnes()
     {
         const int before = int(pending().size());

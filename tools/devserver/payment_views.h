@@ -23,6 +23,17 @@ stub::Response create(const ViewContext &c);
 // approval counts as pending, an approved one as received.
 stub::Response payableSales(const ViewContext &c);
 
+// GET payments/?status=APPROVED: the register, for a person holding a CRM payments right
+// (view_payments_menu, view_payments, create_payment, payment_approval or reverse_payment; a
+// super user and the CRM role ADMIN hold them all); anyone else gets 403.
+stub::Response registerList(const ViewContext &c);
+// GET payments/?status=PENDING (or REJECTED): the approval queue, for a person holding
+// payment_approval; anyone else gets 403.
+stub::Response approvalList(const ViewContext &c);
+// POST payments/{id}/approve/ and reject/: the generic update, for a person holding
+// payment_approval; anyone else gets 403 and nothing changes.
+stub::Response decide(const ViewContext &c);
+
 // One approvals inbox request per pending group and payment type (a client's stamp duty
 // counts with the receipt it came with).
 QJsonArray pendingGroupRequests(const RecordStore &store, const QString &collection);
