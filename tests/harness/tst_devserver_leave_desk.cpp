@@ -2,6 +2,7 @@
 #include "support/norvane_test.h"
 
 #include <QDate>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -103,6 +104,49 @@ private slots:
                  QStringLiteral("CANCELLED"));
     }
 
+    // Every leave request and every allocation names a type of the leave types, by its name
+    // and by its id: the own lists, the approval queue, the register and the leave records.
+    void leaveTypesAreTheListedOnes()
+    {
+        QHash<QString, qint64> types;
+        for (const QJsonValue &v : list("hrms.user", "/api/hrms/leave-types/"))
+            types.insert(v.toObject().value("name").toString(),
+                         v.toObject().value("id").toInteger());
+        QVERIFY(types.size() >= 5);
+        QStringList wrong;
+        const auto check = [&](const QJsonArray &rows, const QString &where) {
+            QVERIFY2(!rows.isEmpty(), qPrintable(where));
+            for (const QJsonValue &v : rows) {
+                const QJsonObject r = v.toObject();
+                const QString name = r.value("leave_type_name").toString();
+                if (!types.contains(name) || r.value("leave_type").toInteger() != types.value(name))
+                    wrong << QStringLiteral("%1 #%2: %3 (%4)")
+                                 .arg(where)
+                                 .arg(r.value("id").toInteger())
+                                 .arg(name)
+                                 .arg(r.value("leave_type").toInteger());
+            }
+        };
+        for (const QByteArray &user : {QByteArray("crm.admin"), QByteArray("hrms.user")})
+            check(list(user, "/api/hrms/leave-requests/"), QString::fromLatin1(user) + " own");
+        check(list("hrms.user", "/api/hrms/leave-requests/approval-queue/"), "queue");
+        check(QJsonDocument::fromJson(fetch("hrms.user", "GET", "/api/hrms/leave-register/").body)
+                  .object()
+                  .value("requests")
+                  .toArray(),
+              "register");
+        for (int employee : {11, 12})
+            check(QJsonDocument::fromJson(
+                      fetch("hrms.user", "GET",
+                            QStringLiteral("/api/hrms/employees/%1/leave-record/").arg(employee))
+                          .body)
+                      .object()
+                      .value("balances")
+                      .toArray(),
+                  QStringLiteral("allocation of %1").arg(employee));
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join("; ")));
+    }
+
     // An employee's leave record counts the leave requests and short leaves of that employee:
     // a balance is its allocation less the approved days of its type, under the directory's name.
     void leaveRecordIsWorkedOutFromTheRequests()
@@ -141,8 +185,9 @@ private slots:
         QCOMPARE(record.value("employee").toObject().value("full_name").toString(), directoryName);
 
         // HR changes an allocation: the balance follows and the change is noted.
-        const Answer set = fetch("hrms.user", "POST", "/api/hrms/employees/11/leave-allocation/",
-                                 {{"leave_type", 1}, {"year", year.toInt()}, {"allocated", "14"}, {"remarks", "Bonus"}});
+        const Answer set = fetch(
+            "hrms.user", "POST", "/api/hrms/employees/11/leave-allocation/",
+            {{"leave_type", 6}, {"year", year.toInt()}, {"allocated", "14"}, {"remarks", "Bonus"}});
         QCOMPARE(set.status, 200);
         const QJsonObject after = QJsonDocument::fromJson(
             fetch("hrms.user", "GET", "/api/hrms/employees/11/leave-record/?year=" + year).body).object();
@@ -152,7 +197,9 @@ private slots:
         QCOMPARE(casual.value("adjustments").toArray().last().toObject().value("remarks").toString(),
                  QStringLiteral("Bonus"));
         QCOMPARE(fetch("hrms.user", "POST", "/api/hrms/employees/11/leave-allocation/",
-                       {{"leave_type", 1}, {"allocated", "-1"}}).status, 400);
+                       {{"leave_type", 6}, {"allocated", "-1"}})
+                     .status,
+                 400);
         QCOMPARE(fetch("hrms.user", "GET", "/api/hrms/employees/999/leave-record/").status, 404);
     }
 
