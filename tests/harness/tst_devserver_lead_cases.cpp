@@ -4,6 +4,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSet>
 #include <memory>
 
 using namespace devserver_test;
@@ -81,6 +82,32 @@ private slots:
         QCOMPARE(with.value("recovery_code").toString(), QStringLiteral("RC-2025-0101"));
         QCOMPARE(with.value("documents").toArray().size(), 7);
         QVERIFY(caseOf(2802).isNull());
+    }
+
+    // Who saved a lead's case form and who uploaded a case document are named as the people
+    // table names them, never by their login, on record and after a save.
+    void savedAndUploadedByNameThePerson()
+    {
+        const QHash<QString, QJsonObject> table = peopleTable(kCaseFixtures);
+        QSet<QString> names;
+        for (const QJsonObject &p : table)
+            names.insert(p.value("full_name").toString());
+        const QString officer = table.value("lms.officer").value("full_name").toString();
+        QVERIFY(!officer.isEmpty());
+        QCOMPARE(object(call("GET", "/api/unlisted-case/801/")).value("updated_by").toString(),
+                 officer);
+        const QJsonArray docs = caseOf(2801).toObject().value("documents").toArray();
+        QVERIFY(!docs.isEmpty());
+        for (const QJsonValue &v : docs)
+            QVERIFY2(names.contains(v.toObject().value("uploaded_by_name").toString()),
+                     qPrintable(v.toObject().value("uploaded_by_name").toString()));
+        const Answer saved =
+            call("POST", "/api/unlisted-case/801/",
+                 R"({"case_form": {"product_requirement": "Pre-IPO shares", "city": "Pune"}})");
+        QCOMPARE(saved.status, 200);
+        QCOMPARE(object(saved).value("updated_by").toString(), officer);
+        QCOMPARE(object(call("GET", "/api/unlisted-case/801/")).value("updated_by").toString(),
+                 officer);
     }
 
     void writesAreReadBack()
