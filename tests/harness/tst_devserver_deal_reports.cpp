@@ -1,6 +1,7 @@
 #include "harness/devserver_process.h"
 #include "support/norvane_test.h"
 
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -143,6 +144,47 @@ private slots:
         QCOMPARE(array(path + QStringLiteral("?status=PENDING")).size(), pending.size() - 1);
         QCOMPARE(post(QString()).status, 200);
         QCOMPARE(array(path + QStringLiteral("?status=PENDING")).size(), pending.size());
+    }
+
+    // "Recorded By" names the person as the people table does, on record and after a save,
+    // never by their login.
+    void transactionIdsNameWhoRecordedThem()
+    {
+        const QHash<QString, QJsonObject> table =
+            peopleTable(QStringLiteral(NORVANE_DEVSERVER_FIXTURES));
+        QSet<QString> names;
+        for (const QJsonObject &p : table)
+            names.insert(p.value("full_name").toString());
+        const QString me = table.value("crm.admin").value("full_name").toString();
+        for (const QString &path : {QStringLiteral("/api/crm/delivery-transactions/"),
+                                    QStringLiteral("/api/crm/receipt-transactions/")}) {
+            int recorded = 0;
+            for (const QJsonValue &v : array(path)) {
+                const QString by = v.toObject().value("recorded_by").toString();
+                if (by.isEmpty())
+                    continue;
+                ++recorded;
+                QVERIFY2(names.contains(by), qPrintable(path + " " + by));
+            }
+            QVERIFY2(recorded > 0, qPrintable(path));
+            const qint64 id = array(path).first().toObject().value("id").toInteger();
+            QNetworkRequest request(m_server->url(path));
+            request.setHeader(QNetworkRequest::ContentTypeHeader,
+                              QStringLiteral("application/json"));
+            request.setRawHeader("Authorization", bearerFor("crm.admin"));
+            const QJsonObject body{{"batch", id}, {"transaction_id", "IN302"}, {"remarks", ""}};
+            QCOMPARE(QCoro::waitFor(send(m_nam, request, "POST",
+                                         QJsonDocument(body).toJson(QJsonDocument::Compact)))
+                         .status,
+                     200);
+            bool saved = false;
+            for (const QJsonValue &v : array(path))
+                if (v.toObject().value("id").toInteger() == id) {
+                    saved = true;
+                    QCOMPARE(v.toObject().value("recorded_by").toString(), me);
+                }
+            QVERIFY(saved);
+        }
     }
 
     // The team report rolls each person's own sales up the reporting lines; another team is

@@ -290,8 +290,9 @@ stub::Response transactionSave(const ViewContext &c)
     QJsonObject changes{
         {QStringLiteral("transaction_id"), txn},
         {QStringLiteral("remarks"), body.value(QLatin1String("remarks")).toString()},
-        {QStringLiteral("status"), txn.isEmpty() ? QStringLiteral("PENDING") : QStringLiteral("MATCHED")},
-        {QStringLiteral("recorded_by"), c.creator},
+        {QStringLiteral("status"),
+         txn.isEmpty() ? QStringLiteral("PENDING") : QStringLiteral("MATCHED")},
+        {QStringLiteral("recorded_by"), signedInName(c.store, c.creator)},
         {QStringLiteral("recorded_date"), now.date().toString(QStringLiteral("dd-MM-yyyy"))},
         {QStringLiteral("recorded_time"), now.time().toString(QStringLiteral("hh:mm AP"))},
     };
