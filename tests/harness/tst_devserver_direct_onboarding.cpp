@@ -1,9 +1,11 @@
 #include "harness/devserver_process.h"
 #include "support/norvane_test.h"
 
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSet>
 #include <memory>
 
 using namespace devserver_test;
@@ -60,6 +62,42 @@ private slots:
         QVERIFY(object("/api/search-pan/?pan=KLMNO5678P").value("both").toBool());
         QVERIFY(!object("/api/search-pan/?pan=ZZZZZ9999Z").value("exists").toBool());
         QCOMPARE(array("/api/crm/customer-search/?q=verma").size(), 1);
+    }
+
+    // A party's waiting edit names who asked as the people table and the edit approvals name
+    // them, on record and for a new edit, never by their login.
+    void pendingEditNamesWhoAsked()
+    {
+        const QHash<QString, QJsonObject> table = peopleTable(kDirectFixtures);
+        QSet<QString> names;
+        for (const QJsonObject &p : table)
+            names.insert(p.value("full_name").toString());
+        int waiting = 0;
+        for (const QJsonValue &v : array("/api/crm/customer-search/?q=")) {
+            const QJsonObject row = v.toObject();
+            const QJsonValue pending = object(QStringLiteral("/api/direct-edit/%1/%2/")
+                                                  .arg(row.value("type").toString())
+                                                  .arg(row.value("id").toInteger()))
+                                           .value("pending_edit");
+            if (!pending.isObject())
+                continue;
+            ++waiting;
+            QVERIFY2(names.contains(pending.toObject().value("requested_by").toString()),
+                     qPrintable(pending.toObject().value("requested_by").toString()));
+        }
+        QVERIFY(waiting > 0);
+        const QString form = QStringLiteral("/api/direct-edit/CLIENT/501/");
+        QCOMPARE(multipart("PUT", form, {{"email", "asha.v@example.com"}}).status, 200);
+        const QString me = table.value("crm.admin").value("full_name").toString();
+        QCOMPARE(object(form).value("pending_edit").toObject().value("requested_by").toString(),
+                 me);
+        bool listed = false;
+        for (const QJsonValue &v : object("/api/crm/edit-requests/").value("results").toArray())
+            if (v.toObject().value("party_code") == QJsonValue(QStringLiteral("CL501"))) {
+                listed = true;
+                QCOMPARE(v.toObject().value("requested_by").toString(), me);
+            }
+        QVERIFY(listed);
     }
 
     void onboardingEditAndStatusChangeTheParty()

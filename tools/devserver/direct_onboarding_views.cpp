@@ -234,10 +234,13 @@ stub::Response edit(const ViewContext &c)
                                        {QStringLiteral("changed_fields"), QJsonArray([&] { QJsonArray l; for (const QJsonValue &ch : changes) l.append(ch.toObject().value(QLatin1String("label"))); return l; }())},
                                        {QStringLiteral("age_days"), 0},
                                        {QStringLiteral("direct_party"), QJsonObject{{QStringLiteral("id"), party->value(QLatin1String("id"))}, {QStringLiteral("fields"), changed}}}});
-    c.store.update(kParties, party->value(QLatin1String("id")).toInteger(),
-                   QJsonObject{{QStringLiteral("pending_edit"), QJsonObject{{QStringLiteral("requested_by"), c.creator},
-                                                                           {QStringLiteral("requested_at"), now},
-                                                                           {QStringLiteral("changed_fields"), names}}}});
+    c.store.update(
+        kParties, party->value(QLatin1String("id")).toInteger(),
+        QJsonObject{{QStringLiteral("pending_edit"),
+                     QJsonObject{{QStringLiteral("requested_by"),
+                                  me.value(QLatin1String("full_name")).toString(c.creator)},
+                                 {QStringLiteral("requested_at"), now},
+                                 {QStringLiteral("changed_fields"), names}}}});
     return stub::Response::json(200, QJsonObject{{QStringLiteral("message"), QStringLiteral("Edit sent for approval")}});
 }
 
