@@ -738,12 +738,17 @@ private slots:
         const QJsonArray pending = get("crm.admin", "/api/crm/payments/?status=PENDING").array();
         QVERIFY(!pending.isEmpty());
         const qint64 payment = pending.first().toObject().value("id").toInteger();
-        QCOMPARE(call(m_nam, *m_server, "crm.multi", "POST", QStringLiteral("/api/crm/payments/%1/approve/").arg(payment)).status, 200);
+        // Payments are decided by a payment_approval holder: here the super user.
+        const QString root = table.value("root.admin").value("full_name").toString();
+        QCOMPARE(call(m_nam, *m_server, "root.admin", "POST",
+                      QStringLiteral("/api/crm/payments/%1/approve/").arg(payment))
+                     .status,
+                 200);
         bool seen = false;
         for (const QJsonValue &v : get("crm.admin", "/api/crm/payments/?status=APPROVED").array())
             if (v.toObject().value("id").toInteger() == payment) {
                 seen = true;
-                QCOMPARE(v.toObject().value("approved_by_name").toString(), vikram);
+                QCOMPARE(v.toObject().value("approved_by_name").toString(), root);
             }
         QVERIFY(seen);
 
