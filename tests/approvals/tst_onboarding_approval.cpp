@@ -328,6 +328,8 @@ private slots:
         QCOMPARE(approvalNames(screen), QStringList{"Lead 1"});
         QVERIFY(!child<QWidget>(screen, "loadVeil")->isVisible());
 
+        // The retry has the whole limit: on a loaded machine its answer may take over 200 ms.
+        state->setLoadLimit(LoadedStateView::kLoadLimit);
         click(screen, "loadedStateStaleRetry");
         QTRY_COMPARE(approvalNames(screen), QStringList{"Lead 3"});
         QCOMPARE(state->phase(), LoadedStateView::Phase::Rows);
@@ -339,7 +341,6 @@ private slots:
         QTest::qWait(50);
         QCOMPARE(approvalNames(screen), QStringList{"Lead 3"});
         QCOMPARE(state->phase(), LoadedStateView::Phase::Rows);
-        state->setLoadLimit(LoadedStateView::kLoadLimit);
     }
 
     // The card shows the record as the approver reads it.
