@@ -10,6 +10,7 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -31,9 +32,19 @@ QWidget *makePage()
     auto *field = new QLineEdit;
     field->setObjectName(QStringLiteral("field"));
     column->addWidget(field);
+    // A scrolled part, as most pages have: the scroll area takes the arrow keys too.
+    auto *scroll = new QScrollArea;
+    auto *content = new QWidget;
+    auto *lines = new QVBoxLayout(content);
     auto *action = new QPushButton(QStringLiteral("Delete"));
     action->setObjectName(QStringLiteral("action"));
-    column->addWidget(action);
+    lines->addWidget(action);
+    auto *plain = new QWidget;
+    plain->setObjectName(QStringLiteral("plain"));
+    plain->setFocusPolicy(Qt::StrongFocus);
+    lines->addWidget(plain);
+    scroll->setWidget(content);
+    column->addWidget(scroll);
     return page;
 }
 
@@ -101,15 +112,23 @@ private slots:
         QVERIFY(m_fx.waitForRoute(QStringLiteral("/home")));
     }
 
-    // A button holding the focus takes a plain Left to move the focus on, not Alt+Left.
-    void altLeftOnAButtonGoesBack()
+    // A button or a scroll area on the way up takes the arrow keys whatever the modifiers: for
+    // them Alt+Left is still the way back.
+    void altLeftInAScrolledPartGoesBack_data()
     {
+        QTest::addColumn<QString>("focus");
+        QTest::newRow("button") << QStringLiteral("action");
+        QTest::newRow("plain widget") << QStringLiteral("plain");
+    }
+    void altLeftInAScrolledPartGoesBack()
+    {
+        QFETCH(QString, focus);
         QWidget *page = openPage();
         QVERIFY(page);
-        auto *action = page->findChild<QPushButton *>(QStringLiteral("action"));
-        action->setFocus();
-        QVERIFY(QTest::qWaitFor([&] { return action->hasFocus(); }, 2000));
-        QTest::keyClick(action, Qt::Key_Left, Qt::AltModifier);
+        auto *holder = page->findChild<QWidget *>(focus);
+        holder->setFocus();
+        QVERIFY(QTest::qWaitFor([&] { return holder->hasFocus(); }, 2000));
+        QTest::keyClick(holder, Qt::Key_Left, Qt::AltModifier);
         QVERIFY(m_fx.waitForRoute(QStringLiteral("/home")));
     }
 

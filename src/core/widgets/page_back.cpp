@@ -70,11 +70,11 @@ protected:
         // button, so it counts wherever it is released.
         auto *target = static_cast<QWidget *>(watched);
         const bool mouse = event->type() == QEvent::MouseButtonRelease;
-        // A button takes the arrow keys to move the focus on, modifiers or not: Alt+Left on a
-        // button is still the way back.
-        const bool onButton = !mouse && qobject_cast<QAbstractButton *>(target) &&
-                              static_cast<QKeyEvent *>(event)->key() == Qt::Key_Left;
-        if (!mouse && !target->isWindow() && !onButton)
+        // Buttons and scroll areas take the arrow keys whatever the modifiers, and no control
+        // here uses Alt+Left: it counts as it reaches the focused widget.
+        const bool altLeft = !mouse && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Left &&
+                             target == QApplication::focusWidget();
+        if (!mouse && !target->isWindow() && !altLeft)
             return false;
         QWidget *window = target->window();
         if (QApplication::activePopupWidget())
