@@ -25,6 +25,7 @@
 #include <QGraphicsEffect>
 #include <QImage>
 #include <QLabel>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -326,6 +327,10 @@ private slots:
         for (const QLineEdit *f : d->findChildren<QLineEdit *>())
             fields << f->objectName();
         QCOMPARE(fields, QStringList({"field_note", "field_client_id", "field_amount"}));
+        // The button reads "Save & confirm" whole: no "&" taken as a shortcut mark.
+        auto *save = d->findChild<QPushButton *>("saveConfirm");
+        QVERIFY(QKeySequence::mnemonic(save->text()).isEmpty());
+        QCOMPARE(QString(save->text()).replace("&&", "&"), QStringLiteral("Save & confirm"));
         d->findChild<QLineEdit *>("field_note")->setText("y");
         d->findChild<QPushButton *>("saveConfirm")->click();
         await(std::move(editing));

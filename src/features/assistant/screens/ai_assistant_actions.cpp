@@ -467,7 +467,7 @@ QCoro::Task<> AiAssistantScreen::edit(int index, AiAction action)
     v->addLayout(form);
     auto *buttons = new QDialogButtonBox(dialog);
     QPushButton *back = buttons->addButton(QStringLiteral("Back"), QDialogButtonBox::RejectRole);
-    QPushButton *save = buttons->addButton(QStringLiteral("Save & confirm"), QDialogButtonBox::AcceptRole);
+    QPushButton *save = buttons->addButton(QStringLiteral("Save && confirm"), QDialogButtonBox::AcceptRole);
     save->setObjectName(QStringLiteral("saveConfirm"));
     connect(back, &QPushButton::clicked, dialog, &QDialog::reject);
     connect(save, &QPushButton::clicked, dialog, &QDialog::accept);

@@ -399,7 +399,7 @@ QCoro::Task<bool> cancelOrRescheduleInterview(QWidget *context, QJsonObject inte
     QPointer<QWidget> ctx(context);
     auto *cancel = new QRadioButton(QStringLiteral("Cancel the interview"));
     cancel->setObjectName(QStringLiteral("choiceCancel"));
-    auto *move = new QRadioButton(QStringLiteral("Move to another date & time"));
+    auto *move = new QRadioButton(QStringLiteral("Move to another date && time"));
     move->setObjectName(QStringLiteral("choiceMove"));
     cancel->setChecked(true);
     auto *group = new QButtonGroup(cancel);
