@@ -7,6 +7,7 @@
 #include "core/widgets/page_back.h"
 #include "core/widgets/snack_bar.h"
 #include "core/widgets/spinner.h"
+#include "core/widgets/wrapped_label.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -50,12 +51,7 @@ QVBoxLayout *cardLayout(QFrame *card)
 
 QLabel *text(const QString &value, QWidget *parent, const QString &objectName)
 {
-    auto *l = new QLabel(value, parent);
-    l->setTextFormat(Qt::PlainText);
-    l->setWordWrap(true);
-    if (!objectName.isEmpty())
-        l->setObjectName(objectName);
-    return l;
+    return wrappedLabel(value, {}, objectName, parent);
 }
 
 QLabel *greyText(const QString &value, QWidget *parent, const QString &objectName)

@@ -1,6 +1,7 @@
 #include "features/access/widgets/access_panels.h"
 
 #include "core/theme/icons.h"
+#include "core/widgets/wrapped_label.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -31,10 +32,7 @@ QWidget *emptyState(const QString &icon, const QString &title, const QString &te
     heading->setObjectName(objectName + QStringLiteral("Title"));
     heading->setStyleSheet(QStringLiteral("font-size:16px;font-weight:bold;"));
     col->addWidget(heading, 0, Qt::AlignHCenter);
-    auto *body = new QLabel(text);
-    body->setObjectName(objectName + QStringLiteral("Text"));
-    body->setTextFormat(Qt::PlainText);
-    body->setWordWrap(true);
+    auto *body = wrappedLabel(text, {}, objectName + QStringLiteral("Text"));
     body->setAlignment(Qt::AlignCenter);
     body->setStyleSheet(QStringLiteral("color:#757575;"));
     body->setVisible(!text.isEmpty());

@@ -3,6 +3,7 @@
 #include "core/theme/icons.h"
 #include "core/widgets/sheet_host.h"
 #include "core/widgets/snack_bar.h"
+#include "core/widgets/wrapped_label.h"
 #include "features/access/models/permission_editor_state.h"
 #include "features/access/widgets/access_look.h"
 
@@ -20,22 +21,10 @@ namespace {
 
 namespace look = access_look;
 
-QLabel *sheetLabel(const QString &text, const QString &style = {}, const QString &name = {})
-{
-    auto *l = new QLabel(text);
-    l->setTextFormat(Qt::PlainText);
-    l->setWordWrap(true);
-    if (!style.isEmpty())
-        l->setStyleSheet(style);
-    if (!name.isEmpty())
-        l->setObjectName(name);
-    return l;
-}
-
 QLabel *sheetBadge(const QString &text)
 {
     const QColor tone = QColor::fromRgba(look::badgeTone(text));
-    auto *l = sheetLabel(
+    auto *l = wrappedLabel(
         text, QStringLiteral("background:%1;color:%2;font-weight:bold;"
                              "border-radius:6px;padding:2px 6px;")
                   .arg(look::tint(look::badgeTone(text), 0.10).name(QColor::HexArgb), tone.name()));
@@ -81,15 +70,15 @@ QWidget *reviewSheet(const PermissionEditorState &state, const QString &roleName
     content->setStyleSheet(QStringLiteral("#reviewSheet{background:white;}"));
     auto *col = new QVBoxLayout(content);
     col->addWidget(sheetHandle(), 0, Qt::AlignHCenter);
-    col->addWidget(sheetLabel(QStringLiteral("Review changes to ") + roleName,
-                              QStringLiteral("font-size:18px;font-weight:bold;"),
-                              QStringLiteral("reviewTitle")));
-    col->addWidget(
-        sheetLabel(QStringLiteral("Applies to everyone holding this role, from their next screen."),
-                   QStringLiteral("color:#757575;")));
+    col->addWidget(wrappedLabel(QStringLiteral("Review changes to ") + roleName,
+                                QStringLiteral("font-size:18px;font-weight:bold;"),
+                                QStringLiteral("reviewTitle")));
+    col->addWidget(wrappedLabel(
+        QStringLiteral("Applies to everyone holding this role, from their next screen."),
+        QStringLiteral("color:#757575;")));
     const int highRisk = state.highRiskAdded();
     if (highRisk > 0) {
-        col->addWidget(sheetLabel(
+        col->addWidget(wrappedLabel(
             QStringLiteral("⚠ %1 high-risk permission%2 being granted -- %3.")
                 .arg(highRisk)
                 .arg(highRisk == 1 ? QString() : QStringLiteral("s"), state.highRiskNote()),
@@ -113,8 +102,8 @@ QWidget *reviewSheet(const PermissionEditorState &state, const QString &roleName
                         QColor::fromRgba(line.added ? look::green : look::red), 20)
                 .pixmap(20, 20));
         h->addWidget(icon);
-        QLabel *label = sheetLabel(line.label, line.added ? QStringLiteral("color:#212121;")
-                                                          : QStringLiteral("color:#9E9E9E;"));
+        QLabel *label = wrappedLabel(line.label, line.added ? QStringLiteral("color:#212121;")
+                                                            : QStringLiteral("color:#9E9E9E;"));
         if (!line.added) {
             QFont f = label->font();
             f.setStrikeOut(true);
@@ -158,8 +147,8 @@ QWidget *legendSheet(const PermissionEditorState &state)
     content->setObjectName(QStringLiteral("legendSheet"));
     auto *col = new QVBoxLayout(content);
     col->addWidget(sheetHandle(), 0, Qt::AlignHCenter);
-    col->addWidget(sheetLabel(QStringLiteral("Reading this screen"),
-                              QStringLiteral("font-size:18px;font-weight:bold;")));
+    col->addWidget(wrappedLabel(QStringLiteral("Reading this screen"),
+                                QStringLiteral("font-size:18px;font-weight:bold;")));
     auto *grid = new QGridLayout;
     grid->setColumnMinimumWidth(0, 130);
     QList<QPair<QString, QString>> rows{
@@ -180,7 +169,7 @@ QWidget *legendSheet(const PermissionEditorState &state)
     }
     for (int i = 0; i < rows.size(); ++i) {
         grid->addWidget(sheetBadge(rows.at(i).first), i, 0, Qt::AlignLeft | Qt::AlignTop);
-        grid->addWidget(sheetLabel(rows.at(i).second), i, 1);
+        grid->addWidget(wrappedLabel(rows.at(i).second), i, 1);
     }
     col->addLayout(grid);
     QString closing;
@@ -199,7 +188,7 @@ QWidget *legendSheet(const PermissionEditorState &state)
             "Everything else is automatic for the ADMIN role. Which rows a user sees "
             "(own / team / all) is set under Data Scope, not here.");
     col->addWidget(
-        sheetLabel(closing, QStringLiteral("color:#757575;"), QStringLiteral("legendClosing")));
+        wrappedLabel(closing, QStringLiteral("color:#757575;"), QStringLiteral("legendClosing")));
     return content;
 }
 
@@ -223,10 +212,11 @@ PermissionDetailsSheet::PermissionDetailsSheet(const PermissionEditorState *stat
     auto *body = new QWidget;
     auto *col = new QVBoxLayout(body);
     col->addWidget(sheetHandle(), 0, Qt::AlignHCenter);
-    col->addWidget(sheetLabel(e->categoryLabel.toUpper(),
-                              QStringLiteral("color:#757575;font-size:11px;letter-spacing:1px;")));
-    col->addWidget(sheetLabel(e->name, QStringLiteral("font-size:20px;font-weight:bold;"),
-                              QStringLiteral("detailsName")));
+    col->addWidget(
+        wrappedLabel(e->categoryLabel.toUpper(),
+                     QStringLiteral("color:#757575;font-size:11px;letter-spacing:1px;")));
+    col->addWidget(wrappedLabel(e->name, QStringLiteral("font-size:20px;font-weight:bold;"),
+                                QStringLiteral("detailsName")));
     auto *codeButton = new QPushButton(e->code);
     codeButton->setObjectName(QStringLiteral("detailsCode"));
     codeButton->setIcon(icons::icon(QStringLiteral("content_copy")));
@@ -245,8 +235,8 @@ PermissionDetailsSheet::PermissionDetailsSheet(const PermissionEditorState *stat
         ic->setPixmap(icons::icon(icon, QColor::fromRgba(look::accent), 18).pixmap(18, 18));
         row->addWidget(ic, 0, Qt::AlignTop);
         auto *texts = new QVBoxLayout;
-        texts->addWidget(sheetLabel(title, QStringLiteral("font-weight:bold;")));
-        texts->addWidget(sheetLabel(text, {}, QStringLiteral("details:") + title));
+        texts->addWidget(wrappedLabel(title, QStringLiteral("font-weight:bold;")));
+        texts->addWidget(wrappedLabel(text, {}, QStringLiteral("details:") + title));
         row->addLayout(texts, 1);
         col->addLayout(row);
     };

@@ -18,6 +18,7 @@
 #include "features/crm_client/services/crm_service.h"
 #include "features/shell/widgets/common_app_bar.h"
 #include "core/utils/date_utils.h"
+#include "core/widgets/wrapped_label.h"
 
 #include <QCalendarWidget>
 #include <QComboBox>
@@ -138,11 +139,7 @@ AccountStatementScreen::AccountStatementScreen(QWidget *parent)
     m_partyFailure->hide();
     connect(m_partyFailure, &ErrorRetryBlock::retryRequested, this,
             [this] { detach(loadParties()); });
-    m_partySkippedLabel = new QLabel(filters);
-    m_partySkippedLabel->setObjectName(QStringLiteral("statementPartySkipped"));
-    m_partySkippedLabel->setTextFormat(Qt::PlainText);
-    m_partySkippedLabel->setWordWrap(true);
-    m_partySkippedLabel->setStyleSheet(QStringLiteral("color: #C62828; font-size: 12px;"));
+    m_partySkippedLabel = wrappedLabel({}, QStringLiteral("color: #C62828; font-size: 12px;"), QStringLiteral("statementPartySkipped"), filters);
 
     auto *kindBox = new QWidget(filters);
     auto *kindLayout = new QVBoxLayout(kindBox);

@@ -9,6 +9,7 @@
 #include "core/widgets/pull_to_refresh.h"
 #include "core/widgets/snack_bar.h"
 #include "core/widgets/page_back.h"
+#include "core/widgets/wrapped_label.h"
 #include "features/approval_queues/screens/notices.h"
 #include "features/approval_queues/approval_queues_routes.h"
 #include "features/approval_queues/models/failure_text.h"
@@ -32,16 +33,6 @@
 #include <QVBoxLayout>
 
 namespace {
-QLabel *baText(const QString &t, const QString &style, QWidget *parent, const QString &name = {})
-{
-    auto *l = new QLabel(t, parent);
-    l->setTextFormat(Qt::PlainText);
-    l->setWordWrap(true);
-    l->setStyleSheet(style);
-    if (!name.isEmpty())
-        l->setObjectName(name);
-    return l;
-}
 QString chipLabel(const QString &filter)
 {
     if (filter == u"ALL")
@@ -294,8 +285,12 @@ BaDocumentStatusScreen::BaDocumentStatusScreen(QWidget *parent) : QWidget(parent
     chips->addStretch(1);
     inner->addLayout(chips);
     m_stack = new QStackedWidget(this);
-    m_stack->addWidget(baText(QStringLiteral("Loading…"), QStringLiteral("color:#64748B;qproperty-alignment:AlignCenter;"), m_stack));
-    m_errorLabel = baText({}, QStringLiteral("color:#D32F2F;qproperty-alignment:AlignCenter;"), m_stack, QStringLiteral("baError"));
+    m_stack->addWidget(wrappedLabel(
+        QStringLiteral("Loading…"),
+        QStringLiteral("color:#64748B;qproperty-alignment:AlignCenter;"), {}, m_stack));
+    m_errorLabel =
+        wrappedLabel({}, QStringLiteral("color:#D32F2F;qproperty-alignment:AlignCenter;"),
+                     QStringLiteral("baError"), m_stack);
     m_stack->addWidget(m_errorLabel);
     // Every onboarded associate can be many: the cards are painted rows of one list.
     m_model = new BaRowsModel(this);
@@ -314,7 +309,8 @@ BaDocumentStatusScreen::BaDocumentStatusScreen(QWidget *parent) : QWidget(parent
     m_list->viewport()->installEventFilter(this);
     pull_to_refresh::attach(m_list, [this] { detach(load()); });
     m_stack->addWidget(m_list);
-    m_empty = baText({}, QStringLiteral("color:#64748B;qproperty-alignment:AlignCenter;"), m_stack, QStringLiteral("baEmpty"));
+    m_empty = wrappedLabel({}, QStringLiteral("color:#64748B;qproperty-alignment:AlignCenter;"),
+                           QStringLiteral("baEmpty"), m_stack);
     m_stack->addWidget(m_empty);
     inner->addWidget(m_stack, 1);
     col->addLayout(inner, 1);

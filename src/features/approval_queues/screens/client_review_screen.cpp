@@ -15,6 +15,7 @@
 #include "core/widgets/snack_bar.h"
 #include "core/widgets/spinner.h"
 #include "core/service_locator.h"
+#include "core/widgets/wrapped_label.h"
 #include "features/approval_queues/models/client_queue_controller.h"
 #include "features/approval_queues/models/customer_list_controller.h"
 #include "features/approval_queues/models/failure_text.h"
@@ -41,17 +42,6 @@ QHash<QString, QPointer<ClientReviewController>> &registry()
 {
     static QHash<QString, QPointer<ClientReviewController>> controllers;
     return controllers;
-}
-
-QLabel *text(const QString &t, const QString &style, QWidget *parent, const QString &name = {})
-{
-    auto *l = new QLabel(t, parent);
-    l->setTextFormat(Qt::PlainText);
-    l->setWordWrap(true);
-    l->setStyleSheet(style);
-    if (!name.isEmpty())
-        l->setObjectName(name);
-    return l;
 }
 
 // The action bar's blur (standard deviation) and the opacity of its white.
@@ -166,10 +156,11 @@ ClientReviewScreen::ClientReviewScreen(qint64 clientId, QString product, QString
     caps.setPixelSize(11);
     caps.setBold(true);
     caps.setLetterSpacing(QFont::AbsoluteSpacing, 2);
-    auto *caption = text(QStringLiteral("ONBOARDING REVIEW"), QString(), m_band);
+    auto *caption = wrappedLabel(QStringLiteral("ONBOARDING REVIEW"), QString(), {}, m_band);
     caption->setFont(caps);
     band->addWidget(caption);
-    band->addWidget(text(QStringLiteral("Review Client Details"), QStringLiteral("font-size:20px;font-weight:800;"), m_band));
+    band->addWidget(wrappedLabel(QStringLiteral("Review Client Details"),
+                                 QStringLiteral("font-size:20px;font-weight:800;"), {}, m_band));
     m_band->hide();
     outer->addWidget(m_band);
     outer->addWidget(scroll, 1);
@@ -184,7 +175,8 @@ ClientReviewScreen::ClientReviewScreen(qint64 clientId, QString product, QString
     m_bar->installEventFilter(this);
     auto *barCol = new QVBoxLayout(m_bar);
     barCol->setContentsMargins(20, 10, 20, 12);
-    m_refusal = text({}, QStringLiteral("color:#B91C1C;font-weight:600;"), m_bar, QStringLiteral("reviewRefusal"));
+    m_refusal = wrappedLabel({}, QStringLiteral("color:#B91C1C;font-weight:600;"),
+                             QStringLiteral("reviewRefusal"), m_bar);
     m_refusal->hide();
     barCol->addWidget(m_refusal);
     auto *buttons = new QHBoxLayout;
@@ -351,8 +343,9 @@ void ClientReviewScreen::render()
     }
     const QJsonObject d = m_controller->detail();
     if (d.isEmpty()) {
-        m_column->addWidget(text(QStringLiteral("No data available"), QStringLiteral("color:#64748B;font-size:15px;"),
-                                 host, QStringLiteral("reviewEmpty")),
+        m_column->addWidget(wrappedLabel(QStringLiteral("No data available"),
+                                         QStringLiteral("color:#64748B;font-size:15px;"),
+                                         QStringLiteral("reviewEmpty"), host),
                             1, Qt::AlignCenter);
         return;
     }
@@ -403,15 +396,21 @@ void ClientReviewScreen::render()
     avatar->setStyleSheet(QStringLiteral("color:%1;background:rgba(%2,%3,%4,0.12);border-radius:36px;")
                               .arg(tone).arg(toneColour.red()).arg(toneColour.green()).arg(toneColour.blue()));
     pl->addWidget(avatar, 0, Qt::AlignHCenter);
-    auto *name = text(lead.value(QStringLiteral("name")).toString(QStringLiteral("-")),
-                      QStringLiteral("font-size:22px;font-weight:900;color:#1E293B;"), person, QStringLiteral("reviewName"));
+    auto *name = wrappedLabel(lead.value(QStringLiteral("name")).toString(QStringLiteral("-")),
+                              QStringLiteral("font-size:22px;font-weight:900;color:#1E293B;"),
+                              QStringLiteral("reviewName"), person);
     name->setAlignment(Qt::AlignCenter);
     pl->addWidget(name);
-    auto *kind = text(OnboardingTypeOptions::groupLabel(type) + QStringLiteral("\n") + OnboardingTypeOptions::label(type),
-                      QStringLiteral("color:%1;font-weight:700;font-size:12px;background:rgba(%2,%3,%4,0.10);"
-                                     "border:1px solid rgba(%2,%3,%4,0.30);border-radius:14px;padding:6px 14px;")
-                          .arg(tone).arg(toneColour.red()).arg(toneColour.green()).arg(toneColour.blue()),
-                      person, QStringLiteral("reviewType"));
+    auto *kind = wrappedLabel(
+        OnboardingTypeOptions::groupLabel(type) + QStringLiteral("\n") +
+            OnboardingTypeOptions::label(type),
+        QStringLiteral("color:%1;font-weight:700;font-size:12px;background:rgba(%2,%3,%4,0.10);"
+                       "border:1px solid rgba(%2,%3,%4,0.30);border-radius:14px;padding:6px 14px;")
+            .arg(tone)
+            .arg(toneColour.red())
+            .arg(toneColour.green())
+            .arg(toneColour.blue()),
+        QStringLiteral("reviewType"), person);
     kind->setWordWrap(false);
     kind->setAlignment(Qt::AlignCenter);
     pl->addWidget(kind, 0, Qt::AlignHCenter);
@@ -426,9 +425,11 @@ void ClientReviewScreen::render()
         icon->setFont(icons::font(18));
         icon->setStyleSheet(QStringLiteral("color:#64748B;border:none;background:transparent;"));
         row->addWidget(icon);
-        row->addWidget(text(label, QStringLiteral("color:#64748B;border:none;"), person));
+        row->addWidget(
+            wrappedLabel(label, QStringLiteral("color:#64748B;border:none;"), {}, person));
         row->addStretch(1);
-        auto *v = text(value, QStringLiteral("color:#1E293B;font-weight:700;border:none;"), person, objectName);
+        auto *v = wrappedLabel(value, QStringLiteral("color:#1E293B;font-weight:700;border:none;"),
+                               objectName, person);
         v->setWordWrap(false);
         v->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         row->addWidget(v);
@@ -460,16 +461,21 @@ void ClientReviewScreen::render()
     prodTop->addStretch(1);
     const QString colour = productStatus == u"APPROVED" ? QStringLiteral("#00B853")
                            : productStatus == u"REJECTED" ? QStringLiteral("#DC2626") : QStringLiteral("#F57C00");
-    auto *chip = text(QStringLiteral("● ") + productStatus,
-                      QStringLiteral("color:%1;font-weight:800;font-size:11px;background:white;border-radius:10px;padding:3px 10px;").arg(colour),
-                      prod, QStringLiteral("reviewProductStatus"));
+    auto *chip = wrappedLabel(QStringLiteral("● ") + productStatus,
+                              QStringLiteral("color:%1;font-weight:800;font-size:11px;background:"
+                                             "white;border-radius:10px;padding:3px 10px;")
+                                  .arg(colour),
+                              QStringLiteral("reviewProductStatus"), prod);
     chip->setWordWrap(false);
     prodTop->addWidget(chip, 0, Qt::AlignVCenter);
     prl->addLayout(prodTop);
-    prl->addWidget(text(QStringLiteral("Target Product"), QStringLiteral("color:rgba(255,255,255,0.75);font-size:12px;"), prod));
+    prl->addWidget(wrappedLabel(QStringLiteral("Target Product"),
+                                QStringLiteral("color:rgba(255,255,255,0.75);font-size:12px;"), {},
+                                prod));
     const QString code = product.value(QStringLiteral("name")).toString();
-    prl->addWidget(text(code.isEmpty() ? QString() : ProductOptions::fullLabel(code),
-                        QStringLiteral("font-size:18px;font-weight:800;color:white;"), prod, QStringLiteral("reviewProduct")));
+    prl->addWidget(wrappedLabel(code.isEmpty() ? QString() : ProductOptions::fullLabel(code),
+                                QStringLiteral("font-size:18px;font-weight:800;color:white;"),
+                                QStringLiteral("reviewProduct"), prod));
     left->addWidget(prod);
     arrive(prod, 500);
     if (m_wide)
@@ -487,7 +493,8 @@ void ClientReviewScreen::render()
     for (auto it = groups.begin(); it != groups.end(); ++it) {
         auto *g = card(host);
         auto *gl = new QVBoxLayout(g);
-        gl->addWidget(text(it.key(), QStringLiteral("font-family:serif;font-size:18px;color:#004B93;"), g));
+        gl->addWidget(wrappedLabel(
+            it.key(), QStringLiteral("font-family:serif;font-size:18px;color:#004B93;"), {}, g));
         auto *flowHost = new QWidget(g);
         auto *flow = new FlowLayout(flowHost);
         for (const QJsonValue &fv : it.value().toArray()) {
@@ -495,7 +502,8 @@ void ClientReviewScreen::render()
             auto *cell = new QWidget(flowHost);
             cell->setFixedWidth(250);
             auto *cl = new QVBoxLayout(cell);
-            cl->addWidget(text(f.value(QStringLiteral("name")).toString().toUpper(), QStringLiteral("color:#94A3B8;font-size:11px;"), cell));
+            cl->addWidget(wrappedLabel(f.value(QStringLiteral("name")).toString().toUpper(),
+                                       QStringLiteral("color:#94A3B8;font-size:11px;"), {}, cell));
             const QString url = byId.value(valueText(f.value(QStringLiteral("id"))));
             if (f.value(QStringLiteral("type")).toString() == u"file" && !url.isEmpty()) {
                 auto *link = new QPushButton(QStringLiteral("View File"), cell);
@@ -506,7 +514,8 @@ void ClientReviewScreen::render()
                         [this, url] { detach(document_view::open(this, url, document_view::Frame::DismissOutside)); });
                 cl->addWidget(link);
             } else {
-                cl->addWidget(text(valueText(f.value(QStringLiteral("value"))), QStringLiteral("color:#1E293B;"), cell));
+                cl->addWidget(wrappedLabel(valueText(f.value(QStringLiteral("value"))),
+                                           QStringLiteral("color:#1E293B;"), {}, cell));
             }
             flow->addWidget(cell);
         }
@@ -525,7 +534,9 @@ void ClientReviewScreen::render()
         // Tiles 200 wide: the name in small grey capitals over the value.
         auto *c = card(host);
         auto *cl = new QVBoxLayout(c);
-        cl->addWidget(text(QStringLiteral("Record Details"), QStringLiteral("font-weight:700;color:#004B93;"), c, QStringLiteral("recordDetails")));
+        cl->addWidget(wrappedLabel(QStringLiteral("Record Details"),
+                                   QStringLiteral("font-weight:700;color:#004B93;"),
+                                   QStringLiteral("recordDetails"), c));
         auto *flowHost = new QWidget(c);
         auto *flow = new FlowLayout(flowHost);
         for (const auto &[name, value] : core) {
@@ -535,8 +546,10 @@ void ClientReviewScreen::render()
             auto *tl = new QVBoxLayout(tile);
             tl->setContentsMargins(0, 4, 8, 4);
             tl->setSpacing(2);
-            tl->addWidget(text(name.toUpper(), QStringLiteral("color:#94A3B8;font-size:11px;"), tile));
-            tl->addWidget(text(value, QStringLiteral("color:#1E293B;font-weight:600;"), tile));
+            tl->addWidget(wrappedLabel(name.toUpper(),
+                                       QStringLiteral("color:#94A3B8;font-size:11px;"), {}, tile));
+            tl->addWidget(
+                wrappedLabel(value, QStringLiteral("color:#1E293B;font-weight:600;"), {}, tile));
             flow->addWidget(tile);
         }
         cl->addWidget(flowHost);
@@ -547,7 +560,8 @@ void ClientReviewScreen::render()
         // Tiles 180 wide in a wrapping flow: an image or PDF icon, the name, "Tap to view".
         auto *c = card(host);
         auto *cl = new QVBoxLayout(c);
-        cl->addWidget(text(QStringLiteral("Documents"), QStringLiteral("font-weight:700;color:#004B93;"), c));
+        cl->addWidget(wrappedLabel(QStringLiteral("Documents"),
+                                   QStringLiteral("font-weight:700;color:#004B93;"), {}, c));
         auto *flowHost = new QWidget(c);
         auto *flow = new FlowLayout(flowHost);
         for (const auto &[name, url] : docs) {
@@ -567,11 +581,16 @@ void ClientReviewScreen::render()
             icon->setAlignment(Qt::AlignCenter);
             icon->setStyleSheet(QStringLiteral("color:%1;background:transparent;").arg(pdf ? QStringLiteral("#DC2626") : QStringLiteral("#2563EB")));
             tl->addWidget(icon);
-            auto *label = text(QString(name).replace(QLatin1Char('_'), QLatin1Char(' ')).toUpper(),
-                               QStringLiteral("color:#1E293B;font-weight:700;font-size:12px;background:transparent;"), tile);
+            auto *label = wrappedLabel(
+                QString(name).replace(QLatin1Char('_'), QLatin1Char(' ')).toUpper(),
+                QStringLiteral(
+                    "color:#1E293B;font-weight:700;font-size:12px;background:transparent;"),
+                {}, tile);
             label->setAlignment(Qt::AlignCenter);
             tl->addWidget(label);
-            auto *tap = text(QStringLiteral("Tap to view"), QStringLiteral("color:#64748B;font-size:11px;background:transparent;"), tile);
+            auto *tap = wrappedLabel(
+                QStringLiteral("Tap to view"),
+                QStringLiteral("color:#64748B;font-size:11px;background:transparent;"), {}, tile);
             tap->setAlignment(Qt::AlignCenter);
             tl->addWidget(tap);
             for (QWidget *w : tile->findChildren<QWidget *>())

@@ -12,6 +12,7 @@
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/snack_bar.h"
 #include "core/widgets/page_back.h"
+#include "core/widgets/wrapped_label.h"
 #include "features/approval_queues/screens/notices.h"
 #include "features/approval_queues/approval_queues_routes.h"
 #include "features/approval_queues/models/customer_list_controller.h"
@@ -106,17 +107,6 @@ public:
     }
 };
 
-QLabel *label(const QString &t, const QString &style, QWidget *parent, const QString &name = {})
-{
-    auto *l = new QLabel(t, parent);
-    l->setTextFormat(Qt::PlainText);
-    l->setWordWrap(true);
-    l->setStyleSheet(style);
-    if (!name.isEmpty())
-        l->setObjectName(name);
-    return l;
-}
-
 // The detail's bar is brand blue with white text; the directory's is flat on the page colour.
 QWidget *bar(const QString &title, QWidget *page, QWidget *parent, bool light = false)
 {
@@ -151,7 +141,9 @@ QWidget *sectionCard(const QString &title, QWidget *parent, QVBoxLayout **body)
     c->setStyleSheet(QStringLiteral("#sectionCard{background:white;border:1px solid #E2E8F0;border-radius:12px;}"));
     auto *l = new QVBoxLayout(c);
     l->setContentsMargins(16, 12, 16, 14);
-    l->addWidget(label(title, QStringLiteral("font-weight:700;color:#1E293B;font-size:14px;"), c, QStringLiteral("sectionTitle")));
+    l->addWidget(wrappedLabel(title,
+                              QStringLiteral("font-weight:700;color:#1E293B;font-size:14px;"),
+                              QStringLiteral("sectionTitle"), c));
     *body = l;
     return c;
 }
@@ -168,7 +160,8 @@ QWidget *tileGrid(const QList<customer_rules::Tile> &tiles, QWidget *parent, QWi
         cell->setFixedWidth(t.document ? 130 : 220);
         auto *cl = new QVBoxLayout(cell);
         cl->setContentsMargins(0, 4, 0, 4);
-        cl->addWidget(label(t.label, QStringLiteral("color:#94A3B8;font-size:11px;"), cell, QStringLiteral("tileLabel")));
+        cl->addWidget(wrappedLabel(t.label, QStringLiteral("color:#94A3B8;font-size:11px;"),
+                                   QStringLiteral("tileLabel"), cell));
         if (t.document) {
             auto *open = new QPushButton(QStringLiteral("View"), cell);
             const QString url = t.value;
@@ -177,7 +170,8 @@ QWidget *tileGrid(const QList<customer_rules::Tile> &tiles, QWidget *parent, QWi
         } else if (copyable.contains(t.label.toLower()) && t.value != u"-") {
             cl->addWidget(new CopyableCode(t.value, t.label, {}, {}, 14, cell));
         } else {
-            cl->addWidget(label(t.value, QStringLiteral("color:#1E293B;"), cell, QStringLiteral("tileValue")));
+            cl->addWidget(wrappedLabel(t.value, QStringLiteral("color:#1E293B;"),
+                                       QStringLiteral("tileValue"), cell));
         }
         flow->addWidget(cell);
     }
@@ -260,13 +254,17 @@ CustomerListScreen::CustomerListScreen(QWidget *parent) : QWidget(parent)
         l->addWidget(spinner, 0, Qt::AlignCenter);
         m_stack->addWidget(loading);
     }
-    m_stack->addWidget(label(QStringLiteral("No customers"), QStringLiteral("color:#64748B;font-size:15px;qproperty-alignment:AlignCenter;"),
-                             m_stack, QStringLiteral("customersEmpty")));
+    m_stack->addWidget(wrappedLabel(
+        QStringLiteral("No customers"),
+        QStringLiteral("color:#64748B;font-size:15px;qproperty-alignment:AlignCenter;"),
+        QStringLiteral("customersEmpty"), m_stack));
     auto *failed = new QWidget;
     {
         auto *l = new QVBoxLayout(failed);
         l->addStretch(1);
-        l->addWidget(label({}, QStringLiteral("color:#B91C1C;qproperty-alignment:AlignCenter;"), failed, QStringLiteral("customersFailure")));
+        l->addWidget(wrappedLabel({},
+                                  QStringLiteral("color:#B91C1C;qproperty-alignment:AlignCenter;"),
+                                  QStringLiteral("customersFailure"), failed));
         auto *retry = new QPushButton(QStringLiteral("Retry"), failed);
         retry->setObjectName(QStringLiteral("customersRetry"));
         connect(retry, &QPushButton::clicked, this, [this] { detach(m_controller->fetchCustomers()); });
@@ -421,7 +419,9 @@ void CustomerFullDetailScreen::render()
     }
     QWidget *host = m_column->parentWidget();
     if (m_loading) {
-        m_column->addWidget(label(QStringLiteral("Loading…"), QStringLiteral("color:#64748B;"), host), 0, Qt::AlignCenter);
+        m_column->addWidget(
+            wrappedLabel(QStringLiteral("Loading…"), QStringLiteral("color:#64748B;"), {}, host), 0,
+            Qt::AlignCenter);
         return;
     }
     const QJsonObject &r = m_record;
@@ -438,12 +438,15 @@ void CustomerFullDetailScreen::render()
     auto *hl = new QVBoxLayout(header);
     hl->setContentsMargins(18, 14, 18, 14);
     auto *top = new QHBoxLayout;
-    top->addWidget(label(basic.value(QStringLiteral("name")).toString(QStringLiteral("-")), QStringLiteral("font-size:20px;font-weight:800;"),
-                         header, QStringLiteral("customerName")),
+    top->addWidget(wrappedLabel(basic.value(QStringLiteral("name")).toString(QStringLiteral("-")),
+                                QStringLiteral("font-size:20px;font-weight:800;"),
+                                QStringLiteral("customerName"), header),
                    1);
-    top->addWidget(label(OnboardingTypeOptions::groupLabel(shownType) + QLatin1Char('\n') + OnboardingTypeOptions::label(shownType),
-                         QStringLiteral("background:rgba(255,255,255,40);border-radius:10px;padding:4px 10px;"), header,
-                         QStringLiteral("customerType")));
+    top->addWidget(wrappedLabel(
+        OnboardingTypeOptions::groupLabel(shownType) + QLatin1Char('\n') +
+            OnboardingTypeOptions::label(shownType),
+        QStringLiteral("background:rgba(255,255,255,40);border-radius:10px;padding:4px 10px;"),
+        QStringLiteral("customerType"), header));
     hl->addLayout(top);
     auto *chips = new QHBoxLayout;
     const auto chip = [&](const QString &text, const QString &copyLabel) {
@@ -452,7 +455,11 @@ void CustomerFullDetailScreen::render()
         if (!copyLabel.isEmpty())
             chips->addWidget(new CopyableCode(text, copyLabel, {}, {}, 14, header));
         else
-            chips->addWidget(label(text, QStringLiteral("background:rgba(255,255,255,30);border-radius:8px;padding:2px 8px;"), header));
+            chips->addWidget(wrappedLabel(
+                text,
+                QStringLiteral(
+                    "background:rgba(255,255,255,30);border-radius:8px;padding:2px 8px;"),
+                {}, header));
     };
     chip(basic.value(QStringLiteral("code")).toString(), QStringLiteral("Code"));
     if (basic.value(QStringLiteral("is_associate_as_client")) == QJsonValue(true))
@@ -481,9 +488,11 @@ void CustomerFullDetailScreen::render()
             lines << QStringLiteral("Deactivated ") + parts.join(QLatin1Char(' '));
         }
         lines << QStringLiteral("Reactivate from Customer Search to resume work.");
-        m_column->addWidget(label(lines.join(QLatin1Char('\n')),
-                                  QStringLiteral("background:#FEF2F2;color:#991B1B;border:1px solid #FECACA;border-radius:10px;padding:12px;"),
-                                  host, QStringLiteral("onHoldBanner")));
+        m_column->addWidget(
+            wrappedLabel(lines.join(QLatin1Char('\n')),
+                         QStringLiteral("background:#FEF2F2;color:#991B1B;border:1px solid "
+                                        "#FECACA;border-radius:10px;padding:12px;"),
+                         QStringLiteral("onHoldBanner"), host));
     }
     auto *cardsHost = new QWidget(host);
     auto *flow = new FlowLayout(cardsHost);
@@ -509,9 +518,11 @@ void CustomerFullDetailScreen::render()
             parts << status;
             const QString colour = status == u"APPROVED" ? QStringLiteral("#16A34A")
                                    : status == u"REJECTED" ? QStringLiteral("#DC2626") : QStringLiteral("#D97706");
-            fl->addWidget(label(parts.join(QStringLiteral(" • ")),
-                                QStringLiteral("color:%1;border:1px solid %1;border-radius:10px;padding:3px 10px;").arg(colour), w,
-                                QStringLiteral("productChip")));
+            fl->addWidget(wrappedLabel(
+                parts.join(QStringLiteral(" • ")),
+                QStringLiteral("color:%1;border:1px solid %1;border-radius:10px;padding:3px 10px;")
+                    .arg(colour),
+                QStringLiteral("productChip"), w));
         }
         addCard(QStringLiteral("Products"), w);
     }
@@ -533,9 +544,10 @@ void CustomerFullDetailScreen::render()
         auto *dl = new QVBoxLayout(w);
         const QString code = d.value(QStringLiteral("document_status")).toString();
         auto *row = new QHBoxLayout;
-        row->addWidget(label(BaDocumentStatus::label(code),
-                             QStringLiteral("color:%1;font-weight:700;").arg(BaDocumentStatus::color(code).name()), w,
-                             QStringLiteral("documentStatusLabel")));
+        row->addWidget(wrappedLabel(
+            BaDocumentStatus::label(code),
+            QStringLiteral("color:%1;font-weight:700;").arg(BaDocumentStatus::color(code).name()),
+            QStringLiteral("documentStatusLabel"), w));
         row->addStretch(1);
         if (d.value(QStringLiteral("can_edit")) == QJsonValue(true)) {
             auto *update = new QPushButton(QStringLiteral("Update"), w);
@@ -549,17 +561,21 @@ void CustomerFullDetailScreen::render()
         for (const QJsonValue &m : d.value(QStringLiteral("missing_documents")).toArray())
             missing << m.toString();
         if (!missing.isEmpty())
-            dl->addWidget(label(QStringLiteral("Missing documents: ") + missing.join(QStringLiteral(", ")),
-                                QStringLiteral("color:#C2410C;"), w));
+            dl->addWidget(wrappedLabel(QStringLiteral("Missing documents: ") +
+                                           missing.join(QStringLiteral(", ")),
+                                       QStringLiteral("color:#C2410C;"), {}, w));
         const QString remarks = d.value(QStringLiteral("document_remarks")).toString().trimmed();
         if (!remarks.isEmpty())
-            dl->addWidget(label(QStringLiteral("Remarks: ") + remarks, QStringLiteral("color:#334155;"), w));
+            dl->addWidget(wrappedLabel(QStringLiteral("Remarks: ") + remarks,
+                                       QStringLiteral("color:#334155;"), {}, w));
         const QString by = d.value(QStringLiteral("updated_by")).toString();
         const QString at = d.value(QStringLiteral("updated_at")).toString();
         if (!by.isEmpty() || !at.isEmpty())
-            dl->addWidget(label(QStringLiteral("Updated ") + (by.isEmpty() ? QString() : QStringLiteral("by ") + by + QLatin1Char(' '))
-                                    + (at.isEmpty() ? QString() : QStringLiteral("on ") + at),
-                                QStringLiteral("color:#64748B;font-size:11px;"), w));
+            dl->addWidget(wrappedLabel(
+                QStringLiteral("Updated ") +
+                    (by.isEmpty() ? QString() : QStringLiteral("by ") + by + QLatin1Char(' ')) +
+                    (at.isEmpty() ? QString() : QStringLiteral("on ") + at),
+                QStringLiteral("color:#64748B;font-size:11px;"), {}, w));
         addCard(QStringLiteral("Document Status"), w);
     }
     QList<customer_rules::Tile> docs;

@@ -14,6 +14,7 @@
 #include "core/widgets/spinner.h"
 #include "core/widgets/tap_area.h"
 #include "core/widgets/page_back.h"
+#include "core/widgets/wrapped_label.h"
 #include "features/approval_queues/screens/notices.h"
 #include "features/approval_queues/approval_queues_routes.h"
 #include "features/approval_queues/models/customer_rules.h"
@@ -64,11 +65,7 @@ bool isActive(const QVariantMap &row)
 
 QLabel *line(const QString &t, const QString &style, QWidget *parent)
 {
-    auto *l = new QLabel(t, parent);
-    l->setTextFormat(Qt::PlainText);
-    l->setStyleSheet(style);
-    l->setWordWrap(true);
-    return l;
+    return wrappedLabel(t, style, {}, parent);
 }
 
 // The round avatar of a result: the first letter of its kind code.

@@ -10,6 +10,7 @@
 #include "core/utils/date_utils.h"
 #include "core/widgets/pill.h"
 #include "core/widgets/snack_bar.h"
+#include "core/widgets/wrapped_label.h"
 #include "features/approval_queues/models/failure_text.h"
 #include "features/lms_dashboards/widgets/lms_frame.h"
 
@@ -31,19 +32,6 @@
 #include <QTimer>
 #include <QUrlQuery>
 #include <QVBoxLayout>
-
-namespace {
-QLabel *tlText(const QString &t, const QString &style, QWidget *parent, const QString &name = {})
-{
-    auto *l = new QLabel(t, parent);
-    l->setTextFormat(Qt::PlainText);
-    l->setWordWrap(true);
-    l->setStyleSheet(style);
-    if (!name.isEmpty())
-        l->setObjectName(name);
-    return l;
-}
-} // namespace
 
 // The shown associates of the team pages.
 class TlRowsModel : public QAbstractListModel
@@ -143,8 +131,10 @@ TlAssociatesScreen::TlAssociatesScreen(Mode mode, QWidget *parent) : QWidget(par
     m_field->setPlaceholderText(mode == Mode::Search ? QStringLiteral("Search your team's Associate by name or code")
                                                      : QStringLiteral("Filter by Associate name, Associate code or team member"));
     col->addWidget(m_field);
-    m_caption = tlText(mode == Mode::Search ? QStringLiteral("Showing BAs managed by you and your team members.") : QString(),
-                       QStringLiteral("color:#64748B;font-size:11px;"), content, QStringLiteral("tlCaption"));
+    m_caption = wrappedLabel(
+        mode == Mode::Search ? QStringLiteral("Showing BAs managed by you and your team members.")
+                             : QString(),
+        QStringLiteral("color:#64748B;font-size:11px;"), QStringLiteral("tlCaption"), content);
     col->addWidget(m_caption);
     m_debounce = new QTimer(this);
     m_debounce->setSingleShot(true);
@@ -180,7 +170,8 @@ TlAssociatesScreen::TlAssociatesScreen(Mode mode, QWidget *parent) : QWidget(par
     m_list->setStyleSheet(QStringLiteral("QListView{background:transparent;}"));
     connect(m_list, &QListView::clicked, this, [this](const QModelIndex &i) { copyCode(i.row()); });
     m_stack->addWidget(m_list);
-    m_message = tlText({}, QStringLiteral("color:#64748B;qproperty-alignment:AlignCenter;"), m_stack, QStringLiteral("tlMessage"));
+    m_message = wrappedLabel({}, QStringLiteral("color:#64748B;qproperty-alignment:AlignCenter;"),
+                             QStringLiteral("tlMessage"), m_stack);
     m_stack->addWidget(m_message);
     col->addWidget(m_stack, 1);
     lms_frame::Options o;

@@ -70,14 +70,6 @@ QString joinedParts(const QStringList &parts)
     return kept.join(QStringLiteral(" · "));
 }
 
-QLabel *small(const QString &text, const QString &color = QStringLiteral("#64748B"))
-{
-    auto *l = new QLabel(text);
-    l->setWordWrap(true);
-    l->setStyleSheet(QStringLiteral("color:%1;font-size:12px;background:transparent;").arg(color));
-    return l;
-}
-
 QPushButton *button(const QString &text, const QString &icon, const QColor &color, const QString &name)
 {
     auto *b = new QPushButton(text);
@@ -568,7 +560,7 @@ QWidget *AssetDetailScreen::photoSection()
         add = [this] { QTimer::singleShot(0, this, [this] { detach(choosePhotos()); }); }; // the tile goes on rebuild
     flow->addWidget(new AssetPhotoAddTile(QStringLiteral("add_a_photo"), QStringLiteral("Add photos"), add));
     s->addWidget(tiles);
-    s->addWidget(small(QStringLiteral("JPG, PNG or WEBP, up to 1 MB each.")));
+    s->addWidget(asset_ui::smallNote(QStringLiteral("JPG, PNG or WEBP, up to 1 MB each.")));
     if (m_form.status == u"ASSIGNED" && count == 0)
         s->addWidget(new WfNote(QStringLiteral("An asset can't be assigned without a photo. Add at least one to save this."),
                                 WfTone::Warn));
@@ -611,7 +603,7 @@ QWidget *AssetDetailScreen::previousOwners()
     auto *l = new QVBoxLayout(w);
     l->setContentsMargins(0, 4, 0, 0);
     l->setSpacing(6);
-    auto *cap = small(QStringLiteral("PREVIOUS OWNERS  %1").arg(owners.size()), QStringLiteral("#475569"));
+    auto *cap = asset_ui::smallNote(QStringLiteral("PREVIOUS OWNERS  %1").arg(owners.size()), QStringLiteral("#475569"));
     l->addWidget(cap);
     for (const QJsonValue &v : owners) {
         const QJsonObject o = v.toObject();
@@ -628,7 +620,7 @@ QWidget *AssetDetailScreen::previousOwners()
         texts->addWidget(n);
         const QJsonValue on = o.value(QStringLiteral("assigned_on"));
         const QString back = assetDate(o.value(QStringLiteral("returned_on")));
-        texts->addWidget(small(on.isNull() || on.isUndefined() ? QStringLiteral("Until ") + back
+        texts->addWidget(asset_ui::smallNote(on.isNull() || on.isUndefined() ? QStringLiteral("Until ") + back
                                                                : assetDate(on) + QStringLiteral(" – ") + back));
         row->addLayout(texts, 1);
         if (ex)
@@ -730,8 +722,8 @@ QWidget *AssetDetailScreen::repairSection()
         card->setStyleSheet(QStringLiteral("#assetLastRepair{background:#FFFBF5;border:1px solid #F5E1C8;border-radius:12px;}"));
         auto *l = new QVBoxLayout(card);
         l->setContentsMargins(12, 8, 12, 8);
-        l->addWidget(small(QStringLiteral("LAST REPAIR"), QStringLiteral("#B45309")));
-        auto *t = small(parts.join(QStringLiteral(" · ")), QStringLiteral("#0F172A"));
+        l->addWidget(asset_ui::smallNote(QStringLiteral("LAST REPAIR"), QStringLiteral("#B45309")));
+        auto *t = asset_ui::smallNote(parts.join(QStringLiteral(" · ")), QStringLiteral("#0F172A"));
         t->setObjectName(QStringLiteral("assetLastRepairText"));
         l->addWidget(t);
         return card;
@@ -795,7 +787,7 @@ QWidget *AssetDetailScreen::summaryCard()
     auto *name = new QLabel(text(r.value(QStringLiteral("name"))));
     name->setStyleSheet(QStringLiteral("font-weight:700;font-size:15px;color:#0F172A;"));
     names->addWidget(name);
-    names->addWidget(small(joinedParts({text(r.value(QStringLiteral("asset_tag"))), text(r.value(QStringLiteral("brand_model")))})));
+    names->addWidget(asset_ui::smallNote(joinedParts({text(r.value(QStringLiteral("asset_tag"))), text(r.value(QStringLiteral("brand_model")))})));
     head->addLayout(names, 1);
     head->addWidget(new WfPill(assetLabel(status), tint, assetStatusIcon(status), true), 0, Qt::AlignTop);
     col->addLayout(head);
@@ -842,12 +834,12 @@ QWidget *AssetDetailScreen::summaryCard()
         row->addWidget(new WfAvatar(person_name::Person(QJsonObject{{QStringLiteral("full_name"), holder}}), 34));
         auto *t = new QVBoxLayout;
         t->setSpacing(0);
-        t->addWidget(small(QStringLiteral("ASSIGNED TO"), QStringLiteral("#94A3B8")));
+        t->addWidget(asset_ui::smallNote(QStringLiteral("ASSIGNED TO"), QStringLiteral("#94A3B8")));
         auto *n = new QLabel(holder);
         n->setStyleSheet(QStringLiteral("font-weight:700;color:#0F172A;"));
         t->addWidget(n);
         const QString issue = text(r.value(QStringLiteral("issue_date")));
-        t->addWidget(small(joinedParts({text(r.value(QStringLiteral("assigned_to_code"))),
+        t->addWidget(asset_ui::smallNote(joinedParts({text(r.value(QStringLiteral("assigned_to_code"))),
                                         issue.isEmpty() ? QString() : QStringLiteral("since ") + assetDate(QJsonValue(issue))})));
         row->addLayout(t, 1);
         col->addLayout(row);
@@ -871,7 +863,7 @@ QWidget *AssetDetailScreen::incidentSection()
                                    log);
     s->setObjectName(QStringLiteral("assetIncidents"));
     if (n == 0) {
-        s->addWidget(small(QStringLiteral("No damage, loss, theft or malfunction has been recorded against this asset.")));
+        s->addWidget(asset_ui::smallNote(QStringLiteral("No damage, loss, theft or malfunction has been recorded against this asset.")));
         return s;
     }
     for (const QJsonValue &v : incidents) {
@@ -1003,7 +995,7 @@ QCoro::Task<> AssetDetailScreen::openRepairDone()
     auto *col = new QVBoxLayout(content);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(10);
-    col->addWidget(small(QStringLiteral("Back from ") + (place.isEmpty() ? QStringLiteral("repair") : place)
+    col->addWidget(asset_ui::smallNote(QStringLiteral("Back from ") + (place.isEmpty() ? QStringLiteral("repair") : place)
                          + QStringLiteral(". Record the day and the bill, and say where it goes now.")));
     auto *came = new AssetDateField(QStringLiteral("Came back on"), QStringLiteral("event_available"),
                                     QStringLiteral("Not set"), false,
@@ -1015,7 +1007,7 @@ QCoro::Task<> AssetDetailScreen::openRepairDone()
     cost->setPlaceholderText(QStringLiteral("Repair cost (₹)"));
     asset_ui::assetInput(QStringLiteral("Repair cost (₹)"), QStringLiteral("currency_rupee")).apply(cost);
     col->addWidget(cost);
-    auto *costError = small({}, QStringLiteral("#DC2626"));
+    auto *costError = asset_ui::smallNote({}, QStringLiteral("#DC2626"));
     costError->hide();
     col->addWidget(costError);
     auto *assignBox = new QWidget;

@@ -57,14 +57,6 @@ QString typeIcon(const QString &type)
     return QStringLiteral("error_outline");
 }
 
-QLabel *grey(const QString &t)
-{
-    auto *l = new QLabel(t);
-    l->setWordWrap(true);
-    l->setStyleSheet(QStringLiteral("color:#64748B;font-size:12px;background:transparent;"));
-    return l;
-}
-
 } // namespace
 
 QJsonObject body(qint64 assetId, const Values &v)
@@ -101,7 +93,7 @@ QWidget *incidentCard(const QJsonObject &in, std::function<void()> onDelete)
     auto *title = new QLabel(assetLabel(type));
     title->setStyleSheet(QStringLiteral("font-weight:700;color:#0F172A;background:transparent;"));
     texts->addWidget(title);
-    texts->addWidget(grey(assetDate(in.value(QStringLiteral("incident_date")))));
+    texts->addWidget(asset_ui::smallNote(assetDate(in.value(QStringLiteral("incident_date")))));
     head->addLayout(texts, 1);
     const QString inv = text(in.value(QStringLiteral("investigation_status")));
     head->addWidget(new WfPill(assetLabel(inv), inv == u"CLOSED" ? QColor(0xFF64748B) : QColor(0xFFB45309), {}, true),
@@ -144,7 +136,7 @@ QWidget *incidentCard(const QJsonObject &in, std::function<void()> onDelete)
     col->addWidget(chips);
     const QString notes = text(in.value(QStringLiteral("decision_notes"))).trimmed();
     if (!notes.isEmpty())
-        col->addWidget(grey(notes));
+        col->addWidget(asset_ui::smallNote(notes));
     return card;
 }
 

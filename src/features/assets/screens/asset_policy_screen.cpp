@@ -46,14 +46,6 @@ using namespace asset_common;
 
 namespace {
 
-QLabel *policyGrey(const QString &t)
-{
-    auto *l = new QLabel(t);
-    l->setWordWrap(true);
-    l->setStyleSheet(QStringLiteral("color:#64748B;font-size:12px;background:transparent;"));
-    return l;
-}
-
 std::optional<QDate> effectiveOf(const QJsonObject &p)
 {
     const QDate d = QDate::fromString(text(p.value(QStringLiteral("effective_date"))).left(10), Qt::ISODate);
@@ -316,7 +308,7 @@ QWidget *AssetPolicyScreen::policyCard(const QJsonObject &p)
         sub << QStringLiteral("Version ") + version;
     sub << (attached ? ext.toUpper() : QStringLiteral("No document"));
     sub.removeAll(QString());
-    names->addWidget(policyGrey(sub.join(QStringLiteral(" · "))));
+    names->addWidget(asset_ui::smallNote(sub.join(QStringLiteral(" · "))));
     head->addLayout(names, 1);
     const auto effective = effectiveOf(p);
     const bool upcoming = effective && *effective > date_utils::todayIst();
@@ -328,7 +320,7 @@ QWidget *AssetPolicyScreen::policyCard(const QJsonObject &p)
     col->addLayout(head);
     const QString description = text(p.value(QStringLiteral("description"))).trimmed();
     if (!description.isEmpty())
-        col->addWidget(policyGrey(description));
+        col->addWidget(asset_ui::smallNote(description));
     auto *chips = new QWidget;
     auto *flow = new FlowLayout(chips, 6, 6);
     flow->setContentsMargins(0, 0, 0, 0);
@@ -357,7 +349,7 @@ QWidget *AssetPolicyScreen::policyCard(const QJsonObject &p)
         foot->addWidget(open);
         foot->addStretch(1);
     } else {
-        foot->addWidget(policyGrey(QStringLiteral("Nothing attached for employees to open")), 1);
+        foot->addWidget(asset_ui::smallNote(QStringLiteral("Nothing attached for employees to open")), 1);
     }
     if (m_canEdit) {
         auto *del = new QToolButton;

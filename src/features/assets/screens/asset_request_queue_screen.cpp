@@ -68,14 +68,6 @@ void queueNewestFirst(QList<QJsonObject> &rows)
     });
 }
 
-QLabel *queueGrey(const QString &t)
-{
-    auto *l = new QLabel(t);
-    l->setWordWrap(true);
-    l->setStyleSheet(QStringLiteral("color:#64748B;font-size:12px;background:transparent;"));
-    return l;
-}
-
 QPushButton *queueDialogButton(const QString &text, const QString &name, const QColor &fill)
 {
     auto *b = new QPushButton(text);
@@ -539,7 +531,7 @@ QCoro::Task<std::optional<std::optional<qint64>>> AssetRequestQueueScreen::pickA
         search->setObjectName(QStringLiteral("stockSearch"));
         col->addWidget(search);
         list->setFixedHeight(260);
-        auto *none = queueGrey(QStringLiteral("Nothing in stock matches."));
+        auto *none = asset_ui::smallNote(QStringLiteral("Nothing in stock matches."));
         none->setAlignment(Qt::AlignCenter);
         none->hide();
         list->setItemDelegate(new StockRowDelegate(list));
@@ -755,7 +747,7 @@ QWidget *employeeAssetRecordPanel(const QJsonObject &record, int width)
     names->addWidget(name);
     const QString email = person_name::personEmail(person);
     if (!email.isEmpty())
-        names->addWidget(queueGrey(email));
+        names->addWidget(asset_ui::smallNote(email));
     auto *chips = new QWidget;
     auto *flow = new FlowLayout(chips, 6, 6);
     flow->setContentsMargins(0, 0, 0, 0);
@@ -877,7 +869,7 @@ QWidget *employeeAssetRecordPanel(const QJsonObject &record, int width)
         if (!notes.isEmpty())
             ml->addWidget(new MsFact(QStringLiteral("Notes"), QJsonValue(notes)), nextRow++, 0, 1, 2);
         if (incidents > 0) {
-            ml->addWidget(queueGrey(QStringLiteral("WHAT HAS HAPPENED TO IT")), nextRow++, 0, 1, 2);
+            ml->addWidget(asset_ui::smallNote(QStringLiteral("WHAT HAS HAPPENED TO IT")), nextRow++, 0, 1, 2);
             for (const QJsonValue &v : incidentList) {
                 const QJsonObject in = v.toObject();
                 const QString inv = text(in.value(QStringLiteral("investigation_status")));

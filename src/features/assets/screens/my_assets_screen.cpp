@@ -12,6 +12,7 @@
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/pull_to_refresh.h"
 #include "features/assets/models/asset_common.h"
+#include "features/assets/widgets/asset_controls.h"
 #include "features/assets/widgets/asset_page.h"
 #include "features/assets/models/asset_requests.h"
 #include "features/assets/widgets/asset_photos.h"
@@ -52,14 +53,6 @@ QList<QJsonObject> mineObjects(const QJsonValue &v, int &skipped)
             ++skipped;
     }
     return out;
-}
-
-QLabel *mineGrey(const QString &t)
-{
-    auto *l = new QLabel(t);
-    l->setWordWrap(true);
-    l->setStyleSheet(QStringLiteral("color:#64748B;font-size:12px;background:transparent;"));
-    return l;
 }
 
 QWidget *mineCardFrame(const QString &name, const QColor &accent, QVBoxLayout **col)
@@ -332,7 +325,7 @@ QWidget *MyAssetsScreen::assetCard(const QJsonObject &a)
     for (const QString &p : {text(a.value(QStringLiteral("asset_tag"))), assetLabel(text(a.value(QStringLiteral("category"))))})
         if (!p.isEmpty())
             sub << p;
-    names->addWidget(mineGrey(sub.join(QStringLiteral(" · "))));
+    names->addWidget(asset_ui::smallNote(sub.join(QStringLiteral(" · "))));
     head->addLayout(names, 1);
     head->addWidget(new WfPill(assetLabel(status), tint, {}, true), 0, Qt::AlignTop);
     col->addLayout(head);
@@ -441,7 +434,7 @@ QWidget *MyAssetsScreen::requestsTab()
     label->setStyleSheet(QStringLiteral("color:#475569;font-weight:700;font-size:12px;"));
     col->addWidget(label);
     if (pending > 0)
-        col->addWidget(mineGrey(QStringLiteral("%1 still with HR").arg(pending)));
+        col->addWidget(asset_ui::smallNote(QStringLiteral("%1 still with HR").arg(pending)));
     if (m_requests.isEmpty()) {
         col->addWidget(new WfNote(QStringLiteral("You haven't raised anything yet. Use one of the three options above — HR sees it in their queue straight away."),
                                   WfTone::Info));
@@ -471,7 +464,7 @@ QWidget *MyAssetsScreen::requestCard(const QJsonObject &r)
     names->addWidget(t);
     const QString subject = asset_requests::subject(r);
     if (!subject.isEmpty())
-        names->addWidget(mineGrey(subject));
+        names->addWidget(asset_ui::smallNote(subject));
     head->addLayout(names, 1);
     head->addWidget(new WfPill(status == u"PENDING" ? QStringLiteral("With HR") : assetLabel(status), tint, {}, true), 0,
                     Qt::AlignTop);
@@ -493,7 +486,7 @@ QWidget *MyAssetsScreen::requestCard(const QJsonObject &r)
     if (!note && !decided.isEmpty())
         foot << QStringLiteral("decided ") + decided;
     auto *footer = new QHBoxLayout;
-    auto *ft = mineGrey(foot.join(QStringLiteral(" · ")));
+    auto *ft = asset_ui::smallNote(foot.join(QStringLiteral(" · ")));
     ft->setObjectName(QStringLiteral("myRequestFooter"));
     footer->addWidget(ft, 1);
     if (status == u"PENDING") {
@@ -544,7 +537,7 @@ QWidget *MyAssetsScreen::policyCard(const QJsonObject &p)
     names->addWidget(t);
     const QString description = text(p.value(QStringLiteral("description"))).trimmed();
     if (!description.isEmpty())
-        names->addWidget(mineGrey(description));
+        names->addWidget(asset_ui::smallNote(description));
     head->addLayout(names, 1);
     const auto open = [this, p] { detach(hrms_document_ui::openHrmsDocument(this, p)); };
     if (hasDocument) {

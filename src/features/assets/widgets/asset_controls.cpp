@@ -311,6 +311,14 @@ private:
 
 } // namespace
 
+QLabel *asset_ui::smallNote(const QString &text, const QString &color)
+{
+    auto *l = new QLabel(text);
+    l->setWordWrap(true);
+    l->setStyleSheet(QStringLiteral("color:%1;font-size:12px;background:transparent;").arg(color));
+    return l;
+}
+
 bool asset_ui::buttonSpins(QPushButton *button)
 {
     auto *b = button ? button->findChild<BusyIcon *>(QStringLiteral("assetBusySpinner"), Qt::FindDirectChildrenOnly)

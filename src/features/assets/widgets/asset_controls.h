@@ -151,6 +151,9 @@ QCoro::Task<std::optional<QString>> pickAssetDate(QWidget *context, QString curr
 void setButtonBusy(QPushButton *button, bool busy, const QString &busyText, const QColor &color);
 bool buttonSpins(QPushButton *button);
 
+// A small word-wrapped note in color, grey by default.
+QLabel *smallNote(const QString &text, const QString &color = QStringLiteral("#64748B"));
+
 } // namespace asset_ui
 
 // A labelled read-only value ("—" in grey when empty).

@@ -63,14 +63,6 @@ QString doneText(bool assign, const QJsonObject &r)
 
 namespace {
 
-QLabel *importGrey(const QString &t)
-{
-    auto *l = new QLabel(t);
-    l->setWordWrap(true);
-    l->setStyleSheet(QStringLiteral("color:#64748B;font-size:12px;background:transparent;"));
-    return l;
-}
-
 class ImportDialog : public QDialog
 {
 public:
@@ -161,7 +153,7 @@ private:
         auto *t = new QLabel(title);
         t->setStyleSheet(QStringLiteral("font-weight:700;color:#0F172A;background:transparent;"));
         texts->addWidget(t);
-        texts->addWidget(importGrey(body));
+        texts->addWidget(asset_ui::smallNote(body));
         texts->addWidget(control);
         l->addLayout(texts, 1);
         return w;

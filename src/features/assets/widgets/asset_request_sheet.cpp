@@ -11,6 +11,7 @@
 #include "core/widgets/sheet_host.h"
 #include "features/assets/models/asset_common.h"
 #include "features/assets/models/asset_requests.h"
+#include "features/assets/widgets/asset_controls.h"
 #include "features/hrms_client/services/hrms_service.h"
 #include "features/hrms_client/widgets/asset_icon_tile.h"
 #include "features/hrms_client/widgets/workforce_controls.h"
@@ -170,14 +171,6 @@ private:
     send::SendGuard *m_send = nullptr;
 };
 
-QLabel *grey(const QString &t)
-{
-    auto *l = new QLabel(t);
-    l->setWordWrap(true);
-    l->setStyleSheet(QStringLiteral("color:#64748B;font-size:12px;background:transparent;"));
-    return l;
-}
-
 } // namespace
 
 QCoro::Task<bool> showAssetRequestSheet(QWidget *parent, QString kind, QList<QJsonObject> held,
@@ -240,7 +233,7 @@ QWidget *requestCard(const QJsonObject &r, bool showEmployee, QWidget *actions)
     texts->addWidget(label);
     const QString subject = asset_requests::subject(r);
     if (!subject.isEmpty())
-        texts->addWidget(grey(subject));
+        texts->addWidget(asset_ui::smallNote(subject));
     al->addLayout(texts, 1);
     if (!showEmployee)
         al->addWidget(pill, 0, Qt::AlignTop);

@@ -18,6 +18,7 @@
 #include "core/widgets/sheet_host.h"
 #include "core/widgets/snack_bar.h"
 #include "core/widgets/spinner.h"
+#include "core/widgets/wrapped_label.h"
 #include "features/assistant/voice/ai_voice.h"
 #include "features/assistant/widgets/ai_rich_text.h"
 #include "features/assistant/widgets/assistant_pieces.h"
@@ -97,9 +98,7 @@ void AiAssistantScreen::rebuildList()
         if (!m.content.isEmpty() || m.isUser()) {
             QWidget *text = nullptr;
             if (m.isUser()) {
-                auto *plain = new QLabel(m.content, frame);
-                plain->setWordWrap(true);
-                plain->setTextFormat(Qt::PlainText);
+                auto *plain = wrappedLabel(m.content, {}, {}, frame);
                 plain->setTextInteractionFlags(Qt::TextSelectableByMouse);
                 text = plain;
             } else {

@@ -18,6 +18,7 @@
 #include "core/widgets/sheet_host.h"
 #include "core/widgets/snack_bar.h"
 #include "core/widgets/spinner.h"
+#include "core/widgets/wrapped_label.h"
 #include "features/assistant/voice/ai_voice.h"
 #include "features/assistant/widgets/ai_rich_text.h"
 #include "features/assistant/widgets/assistant_pieces.h"
@@ -566,11 +567,7 @@ void AiAssistantScreen::showCapabilities()
         h->addWidget(t, 1);
         gv->addLayout(h);
         for (const QString &line : lines) {
-            auto *l = new QLabel(QStringLiteral("• ") + line, group);
-            l->setObjectName(QStringLiteral("capabilityLine"));
-            l->setWordWrap(true);
-            l->setTextFormat(Qt::PlainText);
-            l->setStyleSheet(QStringLiteral("color: #334155; margin-left: 28px;"));
+            auto *l = wrappedLabel(QStringLiteral("• ") + line, QStringLiteral("color: #334155; margin-left: 28px;"), QStringLiteral("capabilityLine"), group);
             gv->addWidget(l);
         }
         v->addWidget(group);

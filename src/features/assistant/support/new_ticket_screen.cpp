@@ -9,6 +9,7 @@
 #include "core/widgets/elided_label.h"
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/spinner.h"
+#include "core/widgets/wrapped_label.h"
 #include "platform/platform.h"
 #include "features/assistant/support/support_look.h"
 #include "features/assistant/support/support_motion.h"
@@ -585,9 +586,7 @@ void NewTicketScreen::showTriage()
     head->addWidget(close);
     v->addLayout(head);
     if (answer) {
-        auto *text = new QLabel(t.selfHelp, m_triageCard);
-        text->setWordWrap(true);
-        text->setTextFormat(Qt::PlainText);
+        auto *text = wrappedLabel(t.selfHelp, {}, {}, m_triageCard);
         v->addWidget(text);
         auto *buttons = new QHBoxLayout;
         auto *solved = new QPushButton(icons::icon(QStringLiteral("check"), kGreen, 16), QStringLiteral("That solved it"), m_triageCard);

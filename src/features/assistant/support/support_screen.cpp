@@ -8,6 +8,7 @@
 #include "core/widgets/elided_label.h"
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/pull_to_refresh.h"
+#include "core/widgets/wrapped_label.h"
 #include "features/assistant/assistant_routes.h"
 #include "features/assistant/support/support_look.h"
 #include "features/assistant/support/support_motion.h"
@@ -252,11 +253,7 @@ public:
         v->addWidget(subject);
 
         if (!t.lastMessage.isEmpty()) {
-            auto *last = new QLabel(t.lastMessage.simplified(), this);
-            last->setObjectName(QStringLiteral("ticketLastMessage"));
-            last->setWordWrap(true);
-            last->setTextFormat(Qt::PlainText);
-            last->setStyleSheet(QStringLiteral("color: #475569; font-size: 12.5px; font-weight: %1;").arg(m_unread ? 600 : 400));
+            auto *last = wrappedLabel(t.lastMessage.simplified(), QStringLiteral("color: #475569; font-size: 12.5px; font-weight: %1;").arg(m_unread ? 600 : 400), QStringLiteral("ticketLastMessage"), this);
             last->setMaximumHeight(last->fontMetrics().lineSpacing() * 2 + 2);
             v->addWidget(last);
         }

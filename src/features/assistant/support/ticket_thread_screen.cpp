@@ -24,6 +24,7 @@
 #include <QPainter>
 #include "core/widgets/pill.h"
 #include "core/widgets/snack_bar.h"
+#include "core/widgets/wrapped_label.h"
 #include "features/shell/widgets/common_app_bar.h"
 
 #include <QDialog>
@@ -726,11 +727,7 @@ void TicketThreadScreen::render()
     top->addWidget(square, 0, Qt::AlignTop);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
-    auto *title = new QLabel(t.subject, m_header);
-    title->setObjectName(QStringLiteral("ticketTitle"));
-    title->setTextFormat(Qt::PlainText);
-    title->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: 700;"));
-    title->setWordWrap(true);
+    auto *title = wrappedLabel(t.subject, QStringLiteral("font-size: 16px; font-weight: 700;"), QStringLiteral("ticketTitle"), m_header);
     texts->addWidget(title);
     const QString when = t.createdAt ? date_utils::formatIst(*t.createdAt, QStringLiteral("d MMM, hh:mm a")) : QString();
     auto *info = new ElidedLabel(t.categoryDisplay + QStringLiteral(" · raised by ") + t.raisedByName +
@@ -829,10 +826,7 @@ void TicketThreadScreen::render()
         });
         head->addWidget(close);
         cv->addLayout(head);
-        auto *text = new QLabel(m_summary, card);
-        text->setObjectName(QStringLiteral("ticketSummaryText"));
-        text->setWordWrap(true);
-        text->setTextFormat(Qt::PlainText);
+        auto *text = wrappedLabel(m_summary, {}, QStringLiteral("ticketSummaryText"), card);
         text->setTextInteractionFlags(Qt::TextSelectableByMouse);
         cv->addWidget(text);
         m_list->addWidget(card);
@@ -909,9 +903,7 @@ QWidget *TicketThreadScreen::messageRow(const SupportMessage &m, QWidget *host)
                             bubble);
     head->addWidget(name, 1);
     bv->addLayout(head);
-    auto *body = new QLabel(m.body, bubble);
-    body->setTextFormat(Qt::PlainText);
-    body->setWordWrap(true);
+    auto *body = wrappedLabel(m.body, {}, {}, bubble);
     body->setTextInteractionFlags(Qt::TextSelectableByMouse);
     int widest = 0;
     for (const QString &l : m.body.split(QLatin1Char('\n')))

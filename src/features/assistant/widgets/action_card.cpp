@@ -3,6 +3,7 @@
 #include "core/theme/icons.h"
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/spinner.h"
+#include "core/widgets/wrapped_label.h"
 
 #include <QHBoxLayout>
 #include <QJsonArray>
@@ -151,11 +152,7 @@ ActionCard::ActionCard(const AiAction &action, bool busy, Callbacks callbacks, Q
     head->addWidget(icon, 0, Qt::AlignTop);
     auto *titles = new QVBoxLayout;
     titles->setSpacing(2);
-    auto *title = new QLabel(action.title, this);
-    title->setObjectName(QStringLiteral("actionTitle"));
-    title->setTextFormat(Qt::PlainText);
-    title->setWordWrap(true);
-    title->setStyleSheet(QStringLiteral("color: #1E293B; font-size: 13.5px; font-weight: 700;"));
+    auto *title = wrappedLabel(action.title, QStringLiteral("color: #1E293B; font-size: 13.5px; font-weight: 700;"), QStringLiteral("actionTitle"), this);
     titles->addWidget(title);
     auto *label = new QLabel(state.label, this);
     label->setObjectName(QStringLiteral("actionState"));
@@ -172,11 +169,7 @@ ActionCard::ActionCard(const AiAction &action, bool busy, Callbacks callbacks, Q
         v->addLayout(row);
     };
     if (!action.summary.isEmpty()) {
-        auto *summary = new QLabel(action.summary, this);
-        summary->setObjectName(QStringLiteral("actionSummary"));
-        summary->setTextFormat(Qt::PlainText);
-        summary->setWordWrap(true);
-        summary->setStyleSheet(QStringLiteral("color: #1E293B; font-size: 12.5px;"));
+        auto *summary = wrappedLabel(action.summary, QStringLiteral("color: #1E293B; font-size: 12.5px;"), QStringLiteral("actionSummary"), this);
         indented(summary, 6);
     }
     const QStringList chipTexts = chips(action.body, action.bodyKeys);
@@ -195,10 +188,7 @@ ActionCard::ActionCard(const AiAction &action, bool busy, Callbacks callbacks, Q
         indented(holder, 8);
     }
     if (!pending && !action.resultMessage.isEmpty()) {
-        auto *result = new QLabel(action.resultMessage, this);
-        result->setObjectName(QStringLiteral("actionResult"));
-        result->setTextFormat(Qt::PlainText);
-        result->setWordWrap(true);
+        auto *result = wrappedLabel(action.resultMessage, {}, QStringLiteral("actionResult"), this);
         result->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;")
                                   .arg((action.isFailed() ? kActionRed : kActionSlate).name()));
         indented(result, 8);

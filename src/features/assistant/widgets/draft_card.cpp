@@ -2,6 +2,7 @@
 
 #include "core/theme/icons.h"
 #include "core/widgets/elided_label.h"
+#include "core/widgets/wrapped_label.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -74,18 +75,11 @@ DraftCard::DraftCard(const AiDraft &draft, const QString &address, Callbacks cal
 
     if (!draft.subject.isEmpty()) {
         v->addSpacing(6);
-        auto *subject = new QLabel(QStringLiteral("Subject: ") + draft.subject, this);
-        subject->setObjectName(QStringLiteral("draftSubject"));
-        subject->setTextFormat(Qt::PlainText);
-        subject->setWordWrap(true);
-        subject->setStyleSheet(QStringLiteral("color: #1E293B; font-size: 12.5px; font-weight: 600;"));
+        auto *subject = wrappedLabel(QStringLiteral("Subject: ") + draft.subject, QStringLiteral("color: #1E293B; font-size: 12.5px; font-weight: 600;"), QStringLiteral("draftSubject"), this);
         v->addWidget(subject);
     }
     v->addSpacing(6);
-    auto *body = new QLabel(draft.text, this);
-    body->setObjectName(QStringLiteral("draftText"));
-    body->setTextFormat(Qt::PlainText);
-    body->setWordWrap(true);
+    auto *body = wrappedLabel(draft.text, {}, QStringLiteral("draftText"), this);
     body->setTextInteractionFlags(Qt::TextSelectableByMouse);
     body->setStyleSheet(QStringLiteral("color: #1E293B; font-size: 13px;"));
     v->addWidget(body);

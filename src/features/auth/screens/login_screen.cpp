@@ -11,6 +11,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/icons.h"
 #include "core/widgets/snack_bar.h"
+#include "core/widgets/wrapped_label.h"
 #include "features/auth/auth_look.h"
 #include "features/auth/auth_routes.h"
 #include "features/auth/services/login_controller.h"
@@ -37,10 +38,7 @@ namespace {
 
 QLabel *textLabel(const QString &text, const QString &name, const TextStyle &style, QWidget *parent)
 {
-    auto *label = new QLabel(text, parent);
-    label->setObjectName(name);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
+    auto *label = wrappedLabel(text, {}, name, parent);
     label->setFont(style.font);
     return label;
 }

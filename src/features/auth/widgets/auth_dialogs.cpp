@@ -2,6 +2,7 @@
 
 #include "core/navigator.h"
 #include "core/widgets/dialog_backdrop.h"
+#include "core/widgets/wrapped_label.h"
 #include "features/auth/auth_look.h"
 
 #include <QDialog>
@@ -61,10 +62,7 @@ QDialog *confirmDialog(const QString &objectName, const QString &title, const QS
     titleLabel->setFont(bold);
     layout->addWidget(titleLabel);
 
-    auto *textLabel = new QLabel(text, dialog);
-    textLabel->setObjectName(QStringLiteral("dialogText"));
-    textLabel->setTextFormat(Qt::PlainText);
-    textLabel->setWordWrap(true);
+    auto *textLabel = wrappedLabel(text, {}, QStringLiteral("dialogText"), dialog);
     layout->addWidget(textLabel);
 
     auto *buttons = new QHBoxLayout;

@@ -5,6 +5,7 @@
 #include "core/theme/color_math.h"
 #include "core/theme/icons.h"
 #include "core/widgets/pill.h"
+#include "core/widgets/wrapped_label.h"
 #include "features/auth/auth_look.h"
 #include "features/auth/services/app_version_service.h"
 #include "features/auth/widgets/auth_dialogs.h"
@@ -35,11 +36,7 @@ using theme::mix;
 
 QLabel *plain(const QString &text, const QString &name, QWidget *parent)
 {
-    auto *label = new QLabel(text, parent);
-    label->setObjectName(name);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    return label;
+    return wrappedLabel(text, {}, name, parent);
 }
 
 QLabel *note(const QString &text, const QString &name, QWidget *parent)

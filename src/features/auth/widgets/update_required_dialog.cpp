@@ -2,6 +2,7 @@
 
 #include "core/session/auth_service.h"
 #include "core/theme/icons.h"
+#include "core/widgets/wrapped_label.h"
 #include "features/auth/auth_look.h"
 #include "features/auth/widgets/auth_dialogs.h"
 #include "features/auth/widgets/download_buttons.h"
@@ -36,10 +37,7 @@ QDialog *makeUpdateRequiredDialog(const UpdateRequiredException &update)
     titleRow->addWidget(title, 1);
     layout->addLayout(titleRow);
 
-    auto *message = new QLabel(update.message(), dialog);
-    message->setObjectName(QStringLiteral("updateMessage"));
-    message->setTextFormat(Qt::PlainText);
-    message->setWordWrap(true);
+    auto *message = wrappedLabel(update.message(), {}, QStringLiteral("updateMessage"), dialog);
     layout->addWidget(message);
 
     layout->addWidget(new DownloadButtons(update.mobileUrl(), update.desktopUrl(), dialog));

@@ -9,6 +9,7 @@
 #include "core/widgets/section_card.h"
 #include "core/widgets/snack_bar.h"
 #include "core/widgets/spinner.h"
+#include "core/widgets/wrapped_label.h"
 #include "features/clients/clients_routes_lms.h"
 #include "features/clients/models/lms_onboarding_choices.h"
 #include "features/clients/models/lms_onboarding_controller.h"
@@ -125,11 +126,7 @@ void LMSOnboardingScreen::buildForm()
         typeColumn->setContentsMargins(0, 0, 0, 0);
         m_type = new OnboardingTypeSelect(QStringLiteral("CLIENT"), {}, true, {}, body);
         typeColumn->addWidget(m_type);
-        m_typeNote = new QLabel(body);
-        m_typeNote->setObjectName(QStringLiteral("lmsTypeNote"));
-        m_typeNote->setWordWrap(true);
-        m_typeNote->setTextFormat(Qt::PlainText);
-        m_typeNote->setStyleSheet(QStringLiteral("color:#616161;font-size:12px;"));
+        m_typeNote = wrappedLabel({}, QStringLiteral("color:#616161;font-size:12px;"), QStringLiteral("lmsTypeNote"), body);
         typeColumn->addWidget(m_typeNote);
         auto *card = new SectionCard(QStringLiteral("how_to_reg"), QStringLiteral("Onboarding As"),
                                      kLmsAccent, body, m_form);

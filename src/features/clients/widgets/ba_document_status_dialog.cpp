@@ -3,6 +3,7 @@
 #include "core/widgets/dialog_leave.h"
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/leave_guard.h"
+#include "core/widgets/wrapped_label.h"
 #include "features/clients/models/ba_document_status.h"
 #include "features/sheet_kit/widgets/recovery_dialog_support.h"
 
@@ -85,11 +86,7 @@ BaDocumentStatusDialog::BaDocumentStatusDialog(const QVariantMap &initial,
     connect(m_remarks, &QPlainTextEdit::textChanged, this, [this] { setError({}); });
     frame.content->addWidget(m_missingBlock);
 
-    m_error = new QLabel(this);
-    m_error->setObjectName(QStringLiteral("statusError"));
-    m_error->setStyleSheet(QStringLiteral("color:#D32F2F;"));
-    m_error->setWordWrap(true);
-    m_error->setTextFormat(Qt::PlainText);
+    m_error = wrappedLabel({}, QStringLiteral("color:#D32F2F;"), QStringLiteral("statusError"), this);
     m_error->hide();
     frame.content->addWidget(m_error);
 

@@ -3,6 +3,7 @@
 #include "core/theme/icons.h"
 #include "core/utils/date_utils.h"
 #include "core/widgets/app_loader.h"
+#include "core/widgets/wrapped_label.h"
 #include "features/clients/models/direct_onboarding_controller.h"
 #include "features/sheet_kit/widgets/recovery_dialog_support.h"
 
@@ -48,10 +49,7 @@ QWidget *pendingEditBanner(const QVariantMap &pending, QWidget *parent)
     auto *texts = new QVBoxLayout;
     auto *title = new QLabel(QStringLiteral("An edit is waiting for approval"), box);
     title->setStyleSheet(QStringLiteral("font-weight:700;"));
-    auto *line = new QLabel(pendingEditLine(pending), box);
-    line->setObjectName(QStringLiteral("pendingEditLine"));
-    line->setWordWrap(true);
-    line->setTextFormat(Qt::PlainText);
+    auto *line = wrappedLabel(pendingEditLine(pending), {}, QStringLiteral("pendingEditLine"), box);
     texts->addWidget(title);
     texts->addWidget(line);
     row->addLayout(texts, 1);

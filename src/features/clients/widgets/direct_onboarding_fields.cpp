@@ -8,6 +8,7 @@
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/searchable_dropdown.h"
 #include "core/widgets/snack_bar.h"
+#include "core/widgets/wrapped_label.h"
 #include "features/clients/models/direct_onboarding_controller.h"
 #include "features/clients/widgets/master_fields.h"
 #include "features/sheet_kit/widgets/recovery_dialog_support.h"
@@ -544,10 +545,7 @@ DirectPanBanner::DirectPanBanner(QWidget *parent) : QFrame(parent)
     setObjectName(QStringLiteral("panBanner"));
     auto *row = new QHBoxLayout(this);
     m_icon = new QLabel(this);
-    m_text = new QLabel(this);
-    m_text->setObjectName(QStringLiteral("panBannerText"));
-    m_text->setWordWrap(true);
-    m_text->setTextFormat(Qt::PlainText);
+    m_text = wrappedLabel({}, {}, QStringLiteral("panBannerText"), this);
     row->addWidget(m_icon);
     row->addWidget(m_text, 1);
 }

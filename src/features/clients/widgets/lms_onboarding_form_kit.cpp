@@ -7,6 +7,7 @@
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/snack_bar.h"
 #include "core/widgets/page_back.h"
+#include "core/widgets/wrapped_label.h"
 #include "features/clients/widgets/master_fields.h"
 #include "features/clients/widgets/onboarding_load_state.h"
 
@@ -191,11 +192,7 @@ QWidget *withError(QWidget *field, QLabel **error)
     column->setSpacing(2);
     field->setParent(box);
     column->addWidget(field);
-    auto *line = new QLabel(box);
-    line->setObjectName(field->objectName() + QStringLiteral("Error"));
-    line->setTextFormat(Qt::PlainText);
-    line->setWordWrap(true);
-    line->setStyleSheet(QStringLiteral("color:#D32F2F;font-size:12px;"));
+    auto *line = wrappedLabel({}, QStringLiteral("color:#D32F2F;font-size:12px;"), field->objectName() + QStringLiteral("Error"), box);
     line->hide();
     column->addWidget(line);
     *error = line;

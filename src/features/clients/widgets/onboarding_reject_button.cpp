@@ -3,6 +3,7 @@
 #include "core/navigator.h"
 #include "core/widgets/guarded_dialog.h"
 #include "core/widgets/snack_bar.h"
+#include "core/widgets/wrapped_label.h"
 #include "features/sheet_kit/widgets/recovery_dialog_support.h"
 
 #include <QDialog>
@@ -72,10 +73,7 @@ QCoro::Task<std::optional<QString>> OnboardingRejectButton::askReason()
     dialog->setObjectName(QStringLiteral("rejectOnboardingDialog"));
     const recovery_dialogs::Frame frame =
         recovery_dialogs::buildFrame(dialog, QStringLiteral("Reject onboarding"), nullptr, 420);
-    auto *text = new QLabel(confirmText(m_name), dialog);
-    text->setObjectName(QStringLiteral("rejectConfirmText"));
-    text->setTextFormat(Qt::PlainText);
-    text->setWordWrap(true);
+    auto *text = wrappedLabel(confirmText(m_name), {}, QStringLiteral("rejectConfirmText"), dialog);
     auto *caption = new QLabel(QStringLiteral("Reason for rejection *"), dialog);
     auto *reason = new QPlainTextEdit(dialog);
     reason->setObjectName(QStringLiteral("rejectReason"));

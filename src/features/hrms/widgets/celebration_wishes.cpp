@@ -11,6 +11,7 @@
 #include "core/widgets/app_messages.h"
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/snack_bar.h"
+#include "core/widgets/wrapped_label.h"
 #include "features/hrms_client/models/person_name.h"
 #include "features/hrms_client/services/hrms_service.h"
 #include "features/hrms/widgets/dashboard_card_kit.h"
@@ -518,10 +519,7 @@ void CelebrationWishes::rebuildThread()
         head->addWidget(when);
         head->addStretch(1);
         texts->addLayout(head);
-        auto *body = new QLabel(comment.value(QStringLiteral("text")).toString(), tile);
-        body->setObjectName(QStringLiteral("wishCommentText"));
-        body->setTextFormat(Qt::PlainText);
-        body->setWordWrap(true);
+        auto *body = wrappedLabel(comment.value(QStringLiteral("text")).toString(), {}, QStringLiteral("wishCommentText"), tile);
         texts->addWidget(body);
         line->addLayout(texts, 1);
         m_threadLayout->addWidget(tile);

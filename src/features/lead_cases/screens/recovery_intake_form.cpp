@@ -11,6 +11,7 @@
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/snack_bar.h"
 #include "core/widgets/spinner.h"
+#include "core/widgets/wrapped_label.h"
 #include "features/lead_cases/models/case_rules.h"
 #include "features/lead_cases/widgets/lead_cases_look.h"
 #include "features/leads/services/recovery_service.h"
@@ -413,9 +414,7 @@ QWidget *RecoveryIntakeForm::pillQuestion(const QString &key, const QString &lab
     auto *v = new QVBoxLayout(box);
     v->setContentsMargins(indented ? 24 : 0, 0, 0, 0);
     v->setSpacing(5);
-    auto *caption = new QLabel(label + QStringLiteral(" *"));
-    caption->setTextFormat(Qt::PlainText);
-    caption->setWordWrap(true);
+    auto *caption = wrappedLabel(label + QStringLiteral(" *"));
     v->addWidget(caption);
     auto *pills = new QWidget;
     auto *flow = new FlowLayout(pills, 8, 6);

@@ -7,6 +7,7 @@
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/pill.h"
 #include "core/widgets/spinner.h"
+#include "core/widgets/wrapped_label.h"
 #include "features/leads/widgets/ledger_type.h"
 
 #include <QHBoxLayout>
@@ -218,11 +219,7 @@ LedgerCard::LedgerCard(const QString &icon, const QString &title, QWidget *paren
     m_chip = new LedgerStateChip(QStringLiteral("Pending"), false, heading);
     flow->addWidget(m_chip);
     texts->addWidget(heading);
-    m_subtitle = new QLabel(frame);
-    m_subtitle->setObjectName(QStringLiteral("ledgerCardSubtitle"));
-    m_subtitle->setTextFormat(Qt::PlainText);
-    m_subtitle->setWordWrap(true);
-    m_subtitle->setStyleSheet(QStringLiteral("color:%1;").arg(color(muted).name()));
+    m_subtitle = wrappedLabel({}, QStringLiteral("color:%1;").arg(color(muted).name()), QStringLiteral("ledgerCardSubtitle"), frame);
     m_subtitle->hide();
     texts->addWidget(m_subtitle);
     titleRow->addLayout(texts, 1);
@@ -492,10 +489,7 @@ void CaseFormCard::setState(const QString &subtitle, bool started, bool complete
         caption->setTextFormat(Qt::PlainText);
         caption->setStyleSheet(
             QStringLiteral("color:%1;font-size:10px;font-weight:600;").arg(color(muted).name()));
-        auto *value = new QLabel(fact.second, cell);
-        value->setObjectName(QStringLiteral("caseFact"));
-        value->setTextFormat(Qt::PlainText);
-        value->setWordWrap(true);
+        auto *value = wrappedLabel(fact.second, {}, QStringLiteral("caseFact"), cell);
         value->setMaximumWidth(factWidth);
         value->setStyleSheet(QStringLiteral("color:%1;").arg(color(ink).name()));
         v->addWidget(caption);

@@ -8,6 +8,7 @@
 #include "core/widgets/dialog_run.h"
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/snack_bar.h"
+#include "core/widgets/wrapped_label.h"
 #include "features/shell/widgets/portal_page_shell.h"
 
 #include <QFrame>
@@ -34,11 +35,7 @@ CreateLeadDialog::CreateLeadDialog(qint64 recordingId, QWidget *parent)
     m_name->setObjectName(QStringLiteral("leadNameField"));
     m_name->setPlaceholderText(QStringLiteral("Lead Name"));
     v->addWidget(m_name);
-    m_error = new QLabel(this);
-    m_error->setObjectName(QStringLiteral("createLeadError"));
-    m_error->setTextFormat(Qt::PlainText);
-    m_error->setWordWrap(true);
-    m_error->setStyleSheet(QStringLiteral("color:#DC2626;"));
+    m_error = wrappedLabel({}, QStringLiteral("color:#DC2626;"), QStringLiteral("createLeadError"), this);
     m_error->hide();
     v->addWidget(m_error);
     auto *buttons = new QHBoxLayout;

@@ -9,6 +9,7 @@
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/snack_bar.h"
+#include "core/widgets/wrapped_label.h"
 #include "features/lead_followups/screens/template_delete.h"
 #include "features/lead_followups/services/email_template_service.h"
 #include "features/shell/widgets/portal_page_shell.h"
@@ -213,9 +214,7 @@ void TemplateListScreen::addCard(const CardNames &names, const Card &card,
         subject->setStyleSheet(QStringLiteral("color:#0F172A;"));
         cv->addWidget(subject);
     }
-    auto *content = new QLabel(frame);
-    content->setTextFormat(Qt::PlainText);
-    content->setWordWrap(true);
+    auto *content = wrappedLabel({}, {}, {}, frame);
     QString shown = card.content;
     const QStringList lines = shown.split(QLatin1Char('\n'));
     if (lines.size() > 2)

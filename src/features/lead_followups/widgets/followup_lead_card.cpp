@@ -6,6 +6,7 @@
 #include "core/utils/date_utils.h"
 #include "core/utils/link_helper.h"
 #include "core/widgets/snack_bar.h"
+#include "core/widgets/wrapped_label.h"
 #include "features/lead_followups/models/followup_controller.h"
 #include "features/lead_followups/models/followup_insights.h"
 #include "features/lead_followups/widgets/follow_up_form_sheet.h"
@@ -558,15 +559,9 @@ QWidget *FollowUpLeadCard::details()
         auto *texts = new QVBoxLayout;
         texts->setSpacing(2);
         const QString noteText = json::text(f, QStringLiteral("note"));
-        auto *note = new QLabel(noteText.isEmpty() ? QStringLiteral("-") : noteText, row);
-        note->setTextFormat(Qt::PlainText);
-        note->setWordWrap(true);
+        auto *note = wrappedLabel(noteText.isEmpty() ? QStringLiteral("-") : noteText, {}, {}, row);
         texts->addWidget(note);
-        auto *meta = new QLabel(followup_card::historyMeta(f), row);
-        meta->setObjectName(QStringLiteral("followUpHistoryMeta"));
-        meta->setTextFormat(Qt::PlainText);
-        meta->setWordWrap(true);
-        meta->setStyleSheet(QStringLiteral("color:#64748B;font-size:11px;"));
+        auto *meta = wrappedLabel(followup_card::historyMeta(f), QStringLiteral("color:#64748B;font-size:11px;"), QStringLiteral("followUpHistoryMeta"), row);
         texts->addWidget(meta);
         h->addLayout(texts, 1);
         if (i + 1 < sorted.size())

@@ -2,6 +2,7 @@
 
 #include "core/widgets/sheet_host.h"
 #include "core/widgets/spinner.h"
+#include "core/widgets/wrapped_label.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -51,11 +52,7 @@ MailFields::MailFields(const Options &options, QWidget *parent) : QWidget(parent
     m_message->setStyleSheet(QStringLiteral("QPlainTextEdit{") + kFieldLook + QLatin1Char('}'));
     m_message->setFixedHeight(m_message->fontMetrics().lineSpacing() * options.messageLines + 20);
     m_column->addWidget(m_message);
-    m_error = new QLabel(this);
-    m_error->setObjectName(options.errorName);
-    m_error->setTextFormat(Qt::PlainText);
-    m_error->setWordWrap(true);
-    m_error->setStyleSheet(QStringLiteral("color:#DC2626;font-size:12px;"));
+    m_error = wrappedLabel({}, QStringLiteral("color:#DC2626;font-size:12px;"), options.errorName, this);
     m_error->hide();
     m_column->addWidget(m_error);
 }

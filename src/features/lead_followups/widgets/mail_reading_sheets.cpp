@@ -10,6 +10,7 @@
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/sheet_host.h"
 #include "core/widgets/snack_bar.h"
+#include "core/widgets/wrapped_label.h"
 #include "features/lead_followups/models/mail_rows.h"
 #include "features/lead_followups/services/mail_service.h"
 #include "features/lead_followups/widgets/mail_compose_sheet.h"
@@ -261,11 +262,7 @@ MailDetailSheet::MailDetailSheet(const QJsonObject &mail, QWidget *parent) : QWi
     root->setContentsMargins(18, 12, 18, 16);
     auto *header = new QHBoxLayout;
     const QString subject = textOf(mail, QStringLiteral("subject"));
-    m_title = new QLabel(this);
-    m_title->setTextFormat(Qt::PlainText);
-    m_title->setWordWrap(true);
-    m_title->setText(subject.isEmpty() ? QStringLiteral("(no subject)") : subject);
-    m_title->setStyleSheet(QStringLiteral("font-weight:700;font-size:16px;"));
+    m_title = wrappedLabel(subject.isEmpty() ? QStringLiteral("(no subject)") : subject, QStringLiteral("font-weight:700;font-size:16px;"), {}, this);
     header->addWidget(m_title, 1);
     header->addWidget(readingClose(this), 0, Qt::AlignTop);
     root->addLayout(header);
@@ -286,10 +283,7 @@ MailDetailSheet::MailDetailSheet(const QJsonObject &mail, QWidget *parent) : QWi
         l->setFixedWidth(50);
         l->setStyleSheet(QStringLiteral("color:#64748B;font-weight:700;"));
         h->addWidget(l, 0, Qt::AlignTop);
-        auto *val = new QLabel(content);
-        val->setTextFormat(Qt::PlainText);
-        val->setWordWrap(true);
-        val->setText(value);
+        auto *val = wrappedLabel(value, {}, {}, content);
         h->addWidget(val, 1);
         v->addLayout(h);
     };
@@ -487,11 +481,7 @@ void MailThreadSheet::rebuild()
         m_bodyLayout->addWidget(error);
     } else {
         if (m_skipped > 0) {
-            auto *note = new QLabel(LoadedStateView::skippedText(m_skipped), m_body);
-            note->setObjectName(QStringLiteral("mailThreadSkipped"));
-            note->setTextFormat(Qt::PlainText);
-            note->setWordWrap(true);
-            note->setStyleSheet(QStringLiteral("color:#64748B;"));
+            auto *note = wrappedLabel(LoadedStateView::skippedText(m_skipped), QStringLiteral("color:#64748B;"), QStringLiteral("mailThreadSkipped"), m_body);
             m_bodyLayout->addWidget(note);
         }
         for (const QJsonObject &mail : std::as_const(m_mails))

@@ -2,6 +2,7 @@
 
 #include "core/theme/icons.h"
 #include "core/widgets/flow_layout.h"
+#include "core/widgets/wrapped_label.h"
 #include "features/lead_list/widgets/sub_status_strip_look.h"
 #include "features/leads/models/lead_field_options.h"
 #include "features/leads/widgets/ledger_colors.h"
@@ -290,10 +291,7 @@ void SubStatusStrip::rebuild()
     column->addLayout(header);
 
     if (!m_content.note.isEmpty()) {
-        auto *note = new QLabel(m_content.note, m_body);
-        note->setObjectName(QStringLiteral("subStatusNote"));
-        note->setTextFormat(Qt::PlainText);
-        note->setWordWrap(true);
+        auto *note = wrappedLabel(m_content.note, {}, QStringLiteral("subStatusNote"), m_body);
         note->setFont(ledger::uiFont(noteTextSize));
         note->setStyleSheet(QStringLiteral("color: %1;").arg(rgba(m_content.noteColor)));
         column->addSpacing(4);

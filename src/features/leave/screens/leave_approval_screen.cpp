@@ -8,6 +8,7 @@
 #include "core/widgets/loaded_state.h"
 #include "features/hrms_client/widgets/state_holder.h"
 #include "core/session/token_storage.h"
+#include "core/widgets/wrapped_label.h"
 #include "features/hrms_client/services/hrms_service.h"
 #include "features/hrms_client/widgets/hr_look.h"
 #include "features/hrms_client/widgets/reject_reason_dialog.h"
@@ -53,16 +54,6 @@ QColor accentOf(const QJsonObject &entry)
     return leave_visuals::leaveAccentFor(rules::ask(entry).title);
 }
 
-QLabel *asPlain(const QString &text, const QString &style = {}, const QString &name = {})
-{
-    auto *l = new QLabel(text);
-    l->setTextFormat(Qt::PlainText);
-    l->setWordWrap(true);
-    l->setObjectName(name);
-    l->setStyleSheet(style);
-    return l;
-}
-
 QWidget *amberNote(const QString &text)
 {
     return new WfNote(text, WfTone::Warn, QStringLiteral("info"));
@@ -82,12 +73,13 @@ QWidget *askBlock(const QString &icon, const rules::Ask &a, const QColor &accent
     row->addWidget(leave_visuals::leaveIconChip(icon, accent));
     auto *texts = new QVBoxLayout;
     texts->addWidget(
-        asPlain(a.title, QStringLiteral("font-weight:700;"), QStringLiteral("askTitle")));
+        wrappedLabel(a.title, QStringLiteral("font-weight:700;"), QStringLiteral("askTitle")));
     texts->addWidget(
-        asPlain(a.subtitle, QStringLiteral("color:grey;"), QStringLiteral("askSubtitle")));
+        wrappedLabel(a.subtitle, QStringLiteral("color:grey;"), QStringLiteral("askSubtitle")));
     row->addLayout(texts, 1);
-    row->addWidget(asPlain(a.figure, QStringLiteral("color:%1;font-weight:700;").arg(accent.name()),
-                           QStringLiteral("askFigure")));
+    row->addWidget(wrappedLabel(a.figure,
+                                QStringLiteral("color:%1;font-weight:700;").arg(accent.name()),
+                                QStringLiteral("askFigure")));
     return w;
 }
 
@@ -604,7 +596,7 @@ QWidget *LeaveApprovalScreen::queueCard(const QJsonObject &entry)
         isShort ? QStringLiteral("timelapse") : leave_visuals::leaveIconFor(a.title), a, accent));
     const QString reason = leave_record::trimmed(entry, QStringLiteral("reason"));
     if (!reason.isEmpty())
-        col->addWidget(asPlain(reason));
+        col->addWidget(wrappedLabel(reason));
     auto *chips = new QHBoxLayout;
     chips->addWidget(new WfMetaChip(rules::appliedLabel(entry), QStringLiteral("schedule")));
     if (const auto waiting = rules::waitingLabel(entry, QDateTime::currentDateTimeUtc()))
@@ -681,7 +673,7 @@ QWidget *LeaveApprovalScreen::unpaidCard(const QJsonObject &entry)
     col->addWidget(askBlock(leave_visuals::leaveIconFor(title), a, amber));
     const QString reason = leave_record::trimmed(entry, QStringLiteral("reason"));
     if (!reason.isEmpty())
-        col->addWidget(asPlain(reason));
+        col->addWidget(wrappedLabel(reason));
     col->addWidget(new WfNote(QStringLiteral("Past the days paid outright — approved unpaid, so "
                                              "docked from pay unless you pay for them."),
                               WfTone::Info, QStringLiteral("info")));

@@ -3,6 +3,7 @@
 #include "core/async.h"
 #include "core/json.h"
 #include "core/session/live_state.h"
+#include "core/widgets/wrapped_label.h"
 #include "features/hrms_client/models/person_name.h"
 #include "features/hrms_client/widgets/hr_look.h"
 #include "features/leave/models/leave_calendar.h"
@@ -19,16 +20,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QLabel *cpLine(const QString &text, const QString &style, const QString &name = {})
-{
-    auto *l = new QLabel(text);
-    l->setTextFormat(Qt::PlainText);
-    l->setWordWrap(true);
-    l->setStyleSheet(style);
-    l->setObjectName(name);
-    return l;
-}
 
 QString cpCapitalised(const QString &name)
 {
@@ -67,11 +58,13 @@ LeaveApprovalsCardPanel::LeaveApprovalsCardPanel(const QJsonArray &requests, Dec
     auto *col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
     auto *head = new QHBoxLayout;
-    head->addWidget(cpLine(QStringLiteral("Pending Leave Approvals"), QStringLiteral("font-weight:700;")));
+    head->addWidget(wrappedLabel(QStringLiteral("Pending Leave Approvals"),
+                                 QStringLiteral("font-weight:700;")));
     head->addStretch();
-    head->addWidget(cpLine(QString::number(requests.size()),
-                         QStringLiteral("color:%1;").arg(QColor::fromRgba(hr_look::warning).name()),
-                         QStringLiteral("countPill")));
+    head->addWidget(
+        wrappedLabel(QString::number(requests.size()),
+                     QStringLiteral("color:%1;").arg(QColor::fromRgba(hr_look::warning).name()),
+                     QStringLiteral("countPill")));
     col->addLayout(head);
     m_rows = new QVBoxLayout;
     m_rows->setSpacing(8);
@@ -104,36 +97,38 @@ void LeaveApprovalsCardPanel::rebuild()
         auto *top = new QHBoxLayout(tap);
         top->setContentsMargins(0, 0, 0, 0);
         const QString name = person_name::personName(r);
-        QLabel *badge = cpLine(leave_register::initial(name),
-                               QStringLiteral("font-weight:700;color:%1;background:%2;"
-                                              "border-radius:16px;")
-                                   .arg(QColor::fromRgba(hr_look::brandBlue).name(),
-                                        QColor::fromRgba(hr_look::brandBlue).lighter(185).name()));
+        QLabel *badge =
+            wrappedLabel(leave_register::initial(name),
+                         QStringLiteral("font-weight:700;color:%1;background:%2;"
+                                        "border-radius:16px;")
+                             .arg(QColor::fromRgba(hr_look::brandBlue).name(),
+                                  QColor::fromRgba(hr_look::brandBlue).lighter(185).name()));
         badge->setFixedSize(32, 32);
         badge->setAlignment(Qt::AlignCenter);
         top->addWidget(badge);
         auto *who = new QVBoxLayout;
-        who->addWidget(cpLine(cpCapitalised(name), QStringLiteral("font-weight:600;")));
+        who->addWidget(wrappedLabel(cpCapitalised(name), QStringLiteral("font-weight:600;")));
         const QString email = person_name::personEmail(r);
         if (!email.isEmpty())
-            who->addWidget(cpLine(email, QStringLiteral("color:grey;")));
-        who->addWidget(cpLine(summaryLine(r), QStringLiteral("color:grey;"), QStringLiteral("summary")));
+            who->addWidget(wrappedLabel(email, QStringLiteral("color:grey;")));
+        who->addWidget(
+            wrappedLabel(summaryLine(r), QStringLiteral("color:grey;"), QStringLiteral("summary")));
         top->addLayout(who, 1);
-        top->addWidget(cpLine(QStringLiteral("›"), {}));
+        top->addWidget(wrappedLabel(QStringLiteral("›")));
         col->addWidget(tap);
         const QString reason = json::text(r, QStringLiteral("reason"));
         if (!reason.isEmpty())
-            col->addWidget(cpLine(reason, {}));
+            col->addWidget(wrappedLabel(reason));
         const QString amber = QStringLiteral("color:%1;").arg(QColor::fromRgba(hr_look::warning).name());
         const QString overflow = json::text(r, QStringLiteral("unpaid_overflow_of_name"));
         if (!overflow.isEmpty())
-            col->addWidget(cpLine(overflow
-                                    + QStringLiteral(" past the days paid outright — approving "
-                                                     "leaves them unpaid; root can pay for them "
-                                                     "from Leave Approvals."),
-                                amber));
+            col->addWidget(
+                wrappedLabel(overflow + QStringLiteral(" past the days paid outright — approving "
+                                                       "leaves them unpaid; root can pay for them "
+                                                       "from Leave Approvals."),
+                             amber));
         if (const auto note = leave_calendar::unpaidOnApprovalNote(r, false))
-            col->addWidget(cpLine(*note, amber, QStringLiteral("unpaidNote")));
+            col->addWidget(wrappedLabel(*note, amber, QStringLiteral("unpaidNote")));
         auto *buttons = new QHBoxLayout;
         for (const bool approve : {false, true}) {
             auto *b = new QPushButton(approve ? (busy ? QStringLiteral("…") : QStringLiteral("Approve"))

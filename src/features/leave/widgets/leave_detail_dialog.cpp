@@ -3,6 +3,7 @@
 #include "core/async.h"
 #include "core/json.h"
 #include "core/utils/date_utils.h"
+#include "core/widgets/wrapped_label.h"
 #include "features/hrms_client/models/person_name.h"
 #include "features/hrms_client/widgets/hr_look.h"
 #include "features/hrms_client/widgets/workforce_dialogs.h"
@@ -20,16 +21,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QLabel *ddPlain(const QString &text, const QString &style = {}, const QString &name = {})
-{
-    auto *l = new QLabel(text);
-    l->setTextFormat(Qt::PlainText);
-    l->setWordWrap(true);
-    l->setStyleSheet(style);
-    l->setObjectName(name);
-    return l;
-}
 
 QString ddCapitalised(const QString &t)
 {
@@ -55,15 +46,16 @@ QWidget *ddBalanceCard(const QJsonObject &b, bool isPool)
     const QJsonValue year = b.value(QStringLiteral("year"));
     if (!year.isUndefined() && !year.isNull())
         caption += QStringLiteral(" · ") + json::text(year);
-    col->addWidget(ddPlain(caption, QStringLiteral("color:grey;"), QStringLiteral("balanceCaption")));
+    col->addWidget(
+        wrappedLabel(caption, QStringLiteral("color:grey;"), QStringLiteral("balanceCaption")));
     auto *stats = new QHBoxLayout;
     const auto stat = [&](const QString &label, const QJsonValue &v, QRgb tone) {
         auto *box = new QVBoxLayout;
-        box->addWidget(ddPlain(ddFigure(v),
-                             QStringLiteral("font-size:18px;font-weight:700;color:%1;")
-                                 .arg(QColor::fromRgba(tone).name()),
-                             QStringLiteral("stat_") + label));
-        box->addWidget(ddPlain(label, QStringLiteral("color:grey;")));
+        box->addWidget(wrappedLabel(ddFigure(v),
+                                    QStringLiteral("font-size:18px;font-weight:700;color:%1;")
+                                        .arg(QColor::fromRgba(tone).name()),
+                                    QStringLiteral("stat_") + label));
+        box->addWidget(wrappedLabel(label, QStringLiteral("color:grey;")));
         stats->addLayout(box);
     };
     if (quota) {
@@ -111,10 +103,11 @@ QWidget *ddRemarksCard(const QJsonObject &r, const QString &status)
     auto *w = new QWidget;
     w->setObjectName(QStringLiteral("remarksCard"));
     auto *col = new QVBoxLayout(w);
-    col->addWidget(ddPlain(heading, QStringLiteral("font-weight:700;color:%1;").arg(tone.name()),
-                         QStringLiteral("remarksHeading")));
+    col->addWidget(wrappedLabel(heading,
+                                QStringLiteral("font-weight:700;color:%1;").arg(tone.name()),
+                                QStringLiteral("remarksHeading")));
     if (!remarks.isEmpty())
-        col->addWidget(ddPlain(remarks));
+        col->addWidget(wrappedLabel(remarks));
     return w;
 }
 
@@ -144,20 +137,23 @@ LeaveDetailDialog::LeaveDetailDialog(const QJsonObject &r, Decide decide, QWidge
                               .arg(QColor::fromRgba(hr_look::brandBlue).name()));
     auto *head = new QHBoxLayout(header);
     const QString name = person_name::personName(r);
-    head->addWidget(ddPlain(leave_register::initial(name), QStringLiteral("font-weight:700;")));
+    head->addWidget(
+        wrappedLabel(leave_register::initial(name), QStringLiteral("font-weight:700;")));
     auto *who = new QVBoxLayout;
-    who->addWidget(ddPlain(name.isEmpty() ? QStringLiteral("Leave request") : ddCapitalised(name),
-                         QStringLiteral("font-weight:700;"), QStringLiteral("detailName")));
+    who->addWidget(
+        wrappedLabel(name.isEmpty() ? QStringLiteral("Leave request") : ddCapitalised(name),
+                     QStringLiteral("font-weight:700;"), QStringLiteral("detailName")));
     const QString email = person_name::personEmail(r);
     if (!email.isEmpty())
-        who->addWidget(ddPlain(email));
+        who->addWidget(wrappedLabel(email));
     QString codeLine = json::text(r, QStringLiteral("employee_code"));
     const QString designation = json::text(r, QStringLiteral("employee_designation"));
     if (!designation.isEmpty())
         codeLine += QStringLiteral(" · ") + designation;
-    who->addWidget(ddPlain(codeLine));
+    who->addWidget(wrappedLabel(codeLine));
     head->addLayout(who, 1);
-    head->addWidget(ddPlain(ddCapitalised(status.toLower()), {}, QStringLiteral("statusChip")));
+    head->addWidget(
+        wrappedLabel(ddCapitalised(status.toLower()), {}, QStringLiteral("statusChip")));
     col->addWidget(header);
 
     const auto t = [&](const char *key) { return json::text(r, QLatin1String(key)); };
@@ -199,10 +195,11 @@ LeaveDetailDialog::LeaveDetailDialog(const QJsonObject &r, Decide decide, QWidge
     auto *bodyCol = new QVBoxLayout(body);
     auto *grid = new QGridLayout;
     for (int i = 0; i < m_rows.size(); ++i) {
-        auto *label = ddPlain(m_rows[i].first, QStringLiteral("color:grey;"));
+        auto *label = wrappedLabel(m_rows[i].first, QStringLiteral("color:grey;"));
         label->setFixedWidth(92);
         grid->addWidget(label, i, 0, Qt::AlignTop);
-        grid->addWidget(ddPlain(m_rows[i].second, {}, QStringLiteral("row_") + m_rows[i].first), i, 1);
+        grid->addWidget(
+            wrappedLabel(m_rows[i].second, {}, QStringLiteral("row_") + m_rows[i].first), i, 1);
     }
     bodyCol->addLayout(grid);
     if (QWidget *remarks = ddRemarksCard(r, status))

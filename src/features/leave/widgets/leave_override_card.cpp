@@ -1,6 +1,7 @@
 #include "features/leave/widgets/leave_override_card.h"
 
 #include "core/json.h"
+#include "core/widgets/wrapped_label.h"
 #include "features/hrms_client/widgets/hr_look.h"
 #include "features/leave/models/leave_calendar.h"
 #include "features/leave/models/leave_records_rules.h"
@@ -19,12 +20,8 @@ namespace {
 
 QLabel *ocGreyLabel(const QString &text, const QString &name = {})
 {
-    auto *l = new QLabel(text);
-    l->setObjectName(name);
-    l->setWordWrap(true);
-    l->setTextFormat(Qt::PlainText);
-    l->setStyleSheet(QStringLiteral("color:%1;").arg(QColor::fromRgba(hr_look::slate).name()));
-    return l;
+    return wrappedLabel(
+        text, QStringLiteral("color:%1;").arg(QColor::fromRgba(hr_look::slate).name()), name);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "core/widgets/control_look.h"
 #include "core/widgets/elided_label.h"
 #include "core/widgets/flow_layout.h"
+#include "core/widgets/wrapped_label.h"
 #include "features/hrms_client/models/performance_common.h"
 #include "features/hrms_client/models/person_name.h"
 #include "features/hrms_client/widgets/workforce_controls.h"
@@ -342,10 +343,7 @@ QLabel *fieldLabel(const QString &text)
 QLabel *body(const QString &text)
 {
     const bool blank = text.trimmed().isEmpty();
-    auto *l = new QLabel(blank ? QStringLiteral("Nothing written.") : text);
-    l->setObjectName(QStringLiteral("pipBody"));
-    l->setTextFormat(Qt::PlainText);
-    l->setWordWrap(true);
+    auto *l = wrappedLabel(blank ? QStringLiteral("Nothing written.") : text, {}, QStringLiteral("pipBody"));
     l->setFont(controls::textFont(13));
     l->setStyleSheet(controls::textColorSheet(pipRgb(blank ? 0xFF94A3B8 : 0xFF334155)));
     return l;

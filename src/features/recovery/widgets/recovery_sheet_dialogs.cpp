@@ -1,5 +1,6 @@
 #include "features/recovery/widgets/recovery_sheet_dialogs.h"
 
+#include "core/widgets/wrapped_label.h"
 #include "features/sheet_kit/widgets/recovery_dialog_support.h"
 
 #include <QKeyEvent>
@@ -27,12 +28,7 @@ QPushButton *button(QDialog *dialog, const QString &objectName, const QString &t
 
 QLabel *plainLabel(const QString &text, QWidget *parent, const QString &objectName)
 {
-    auto *label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    if (!objectName.isEmpty())
-        label->setObjectName(objectName);
-    return label;
+    return wrappedLabel(text, {}, objectName, parent);
 }
 
 QCoro::Task<int> run(QDialog *dialog)

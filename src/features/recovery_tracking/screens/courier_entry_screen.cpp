@@ -20,6 +20,7 @@
 #include "features/recovery_tracking/widgets/recovery_tracking_look.h"
 #include "features/recovery_tracking/widgets/tracking_date_dialog.h"
 #include "core/widgets/loaded_state.h"
+#include "core/widgets/wrapped_label.h"
 #include "features/recovery_tracking/widgets/tracking_table_fit.h"
 #include "features/sheet_kit/recovery_look.h"
 #include "features/sheet_kit/widgets/pelliton_page.h"
@@ -105,10 +106,7 @@ QString clientLine(const QJsonObject &deal)
 
 QLabel *plainDialogLabel(const QString &text, QWidget *parent, const QString &objectName)
 {
-    auto *label = new QLabel(text, parent);
-    label->setObjectName(objectName);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
+    auto *label = wrappedLabel(text, {}, objectName, parent);
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     return label;
 }

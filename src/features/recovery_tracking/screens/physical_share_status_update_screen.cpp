@@ -15,6 +15,7 @@
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/searchable_dropdown.h"
 #include "core/widgets/snack_bar.h"
+#include "core/widgets/wrapped_label.h"
 #include "features/recovery/services/recovery_send.h"
 #include "features/recovery/widgets/recovery_sheet_page.h"
 #include "features/recovery_tracking/models/status_update_values.h"
@@ -118,10 +119,7 @@ QCoro::Task<send::CheckResult> reloadStatusUpdate(qint64 id, QJsonObject payload
 
 QLabel *statusDialogLabel(const QString &text, QWidget *parent, const char *objectName = nullptr)
 {
-    auto *label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setText(text);
-    label->setWordWrap(true);
+    auto *label = wrappedLabel(text, {}, {}, parent);
     if (objectName)
         label->setObjectName(QLatin1String(objectName));
     return label;

@@ -23,6 +23,7 @@
 #include "features/recovery_tracking/widgets/tracking_date_dialog.h"
 #include "features/recovery_tracking/services/tracking_http.h"
 #include "core/widgets/loaded_state.h"
+#include "core/widgets/wrapped_label.h"
 #include "features/recovery_tracking/widgets/tracking_table_fit.h"
 #include "features/sheet_kit/recovery_look.h"
 #include "features/sheet_kit/widgets/pelliton_page.h"
@@ -719,10 +720,7 @@ QCoro::Task<bool> SignUpListScreen::ask(QString confirmLabel, QString message, Q
     auto *dialog = new QDialog(this);
     dialog->setObjectName(QStringLiteral("signUpAsk"));
     const auto frame = recovery_dialogs::buildFrame(dialog, title, nullptr, look::askMessageWidth);
-    auto *text = new QLabel(message, dialog);
-    text->setObjectName(QStringLiteral("signUpAskText"));
-    text->setTextFormat(Qt::PlainText);
-    text->setWordWrap(true);
+    auto *text = wrappedLabel(message, {}, QStringLiteral("signUpAskText"), dialog);
     frame.content->addWidget(text);
     auto *cancel = new QPushButton(QStringLiteral("Cancel"), dialog);
     cancel->setObjectName(QStringLiteral("signUpAskCancel"));

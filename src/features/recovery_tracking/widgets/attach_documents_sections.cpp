@@ -9,6 +9,7 @@
 #include "core/widgets/app_messages.h"
 #include "core/widgets/app_switch.h"
 #include "core/widgets/searchable_dropdown.h"
+#include "core/widgets/wrapped_label.h"
 #include "features/recovery_tracking/widgets/recovery_tracking_look.h"
 #include "features/sheet_kit/recovery_look.h"
 #include "features/sheet_kit/widgets/recovery_approver_field.h"
@@ -79,9 +80,7 @@ void attachAdd(QWidget *box, QWidget *child)
 QLabel *attachText(const QString &text, QRgb rgb = recovery_tracking_look::ink, bool bold = false,
                    const QString &objectName = {})
 {
-    auto *label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
+    auto *label = wrappedLabel(text);
     if (!objectName.isEmpty())
         label->setObjectName(objectName);
     QPalette p = label->palette();

@@ -3,6 +3,7 @@
 #include "core/utils/date_utils.h"
 
 #include "core/session/shown_once_ids.h"
+#include "core/widgets/wrapped_label.h"
 #include "features/recovery/widgets/recovery_rejection_popup.h"
 #include "features/recovery_tracking/widgets/recovery_tracking_look.h"
 #include "features/sheet_kit/recovery_look.h"
@@ -143,15 +144,10 @@ RecoveryFollowUpDialog::RecoveryFollowUpDialog(const QList<QJsonObject> &items, 
         entry->setObjectName(QStringLiteral("followUpItem"));
         auto *row = recovery_look::rowLayout(entry, look::popupRowGap);
         auto *texts = new QVBoxLayout;
-        auto *itemTitle = new QLabel(item.value(QStringLiteral("title")).toString(), entry);
-        itemTitle->setObjectName(QStringLiteral("followUpItemTitle"));
-        itemTitle->setTextFormat(Qt::PlainText);
-        itemTitle->setWordWrap(true);
+        auto *itemTitle = wrappedLabel(item.value(QStringLiteral("title")).toString(), {}, QStringLiteral("followUpItemTitle"), entry);
         itemTitle->setStyleSheet(
             QStringLiteral("font-weight: 700; color: %1;").arg(QColor(look::teal).name()));
-        auto *message = new QLabel(item.value(QStringLiteral("message")).toString(), entry);
-        message->setTextFormat(Qt::PlainText);
-        message->setWordWrap(true);
+        auto *message = wrappedLabel(item.value(QStringLiteral("message")).toString(), {}, {}, entry);
         message->setStyleSheet(QStringLiteral("font-size: %1px; color: %2;")
                                    .arg(recovery_look::fontPx(look::textCell))
                                    .arg(QColor(look::ink).name()));

@@ -28,6 +28,7 @@
 #include <QCheckBox>
 #include <QGridLayout>
 #include "core/widgets/elided_label.h"
+#include "core/widgets/wrapped_label.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -54,16 +55,6 @@ double round2(double x)
 QString dateText(const QDate &d)
 {
     return QLocale(QLocale::English).toString(d, QStringLiteral("d MMM yyyy"));
-}
-
-QLabel *label(const QString &t, const QString &style = {})
-{
-    auto *l = new QLabel(t);
-    l->setTextFormat(Qt::PlainText);
-    l->setWordWrap(true);
-    if (!style.isEmpty())
-        l->setStyleSheet(style);
-    return l;
 }
 
 // The height of a text box in the current look: every field of the form stands this high,
@@ -110,7 +101,8 @@ QWidget *boxed(const QString &caption, QWidget *input)
     auto *col = new QVBoxLayout(w);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(4);
-    col->addWidget(label(caption, QStringLiteral("color:#334155;font-size:12px;font-weight:600;")));
+    col->addWidget(
+        wrappedLabel(caption, QStringLiteral("color:#334155;font-size:12px;font-weight:600;")));
     col->addWidget(input);
     col->addStretch(1);
     return w;
@@ -143,7 +135,7 @@ QHBoxLayout *fileRow(const QString &name, const QString &second)
     title->setObjectName(QStringLiteral("fileName"));
     title->setStyleSheet(QStringLiteral("color:#0F172A;"));
     col->addWidget(title);
-    col->addWidget(label(second, QStringLiteral("color:#64748B;font-size:11px;")));
+    col->addWidget(wrappedLabel(second, QStringLiteral("color:#64748B;font-size:11px;")));
     line->addLayout(col, 1);
     return line;
 }
@@ -200,7 +192,8 @@ QWidget *panel(const QString &icon, const QString &title, QLabel *hint, QWidget 
     ic->setFont(icons::font(18));
     ic->setStyleSheet(QStringLiteral("color:#004B93;"));
     head->addWidget(ic);
-    head->addWidget(label(title, QStringLiteral("font-weight:700;color:#0F172A;font-size:15px;")), 1);
+    head->addWidget(
+        wrappedLabel(title, QStringLiteral("font-weight:700;color:#0F172A;font-size:15px;")), 1);
     if (hint) {
         hint->setStyleSheet(QStringLiteral("color:#64748B;"));
         hint->setMaximumWidth(320);
@@ -369,11 +362,13 @@ ClaimFormScreen::ClaimFormScreen(std::optional<QJsonObject> claim, QWidget *pare
     m_barLayout = row;
     row->setContentsMargins(16, 10, 16, 10);
     auto *totals = new QVBoxLayout;
-    totals->addWidget(label(QStringLiteral("CLAIMING"), QStringLiteral("color:#64748B;font-size:11px;font-weight:600;")));
-    m_total = label({}, QStringLiteral("color:#0F172A;font-size:18px;font-weight:700;"));
+    totals->addWidget(
+        wrappedLabel(QStringLiteral("CLAIMING"),
+                     QStringLiteral("color:#64748B;font-size:11px;font-weight:600;")));
+    m_total = wrappedLabel({}, QStringLiteral("color:#0F172A;font-size:18px;font-weight:700;"));
     m_total->setObjectName(QStringLiteral("claimTotal"));
     totals->addWidget(m_total);
-    m_payable = label({}, QStringLiteral("color:#64748B;"));
+    m_payable = wrappedLabel({}, QStringLiteral("color:#64748B;"));
     m_payable->setObjectName(QStringLiteral("claimPayable"));
     totals->addWidget(m_payable);
     row->addLayout(totals, 1);
@@ -833,8 +828,8 @@ QWidget *ClaimFormScreen::lineCard(int index)
     const int k = int(line.meetings.size());
     if (line.category == u"CLIENT_MEETING" && k > 0)
         title += QStringLiteral(" · %1 meeting%2").arg(k).arg(k == 1 ? "" : "s");
-    head->addWidget(label(title, QStringLiteral("font-weight:600;color:#0F172A;")), 1);
-    auto *amount = label({}, QStringLiteral("font-weight:700;color:#0F172A;"));
+    head->addWidget(wrappedLabel(title, QStringLiteral("font-weight:600;color:#0F172A;")), 1);
+    auto *amount = wrappedLabel({}, QStringLiteral("font-weight:700;color:#0F172A;"));
     amount->setObjectName(QStringLiteral("lineAmount%1").arg(index));
     amount->setWordWrap(false);
     head->addWidget(amount);
@@ -1027,7 +1022,8 @@ QWidget *ClaimFormScreen::meetingBody(int index, QWidget *categoryField)
     col->addWidget(row);
 
     if (m_meetingsLoading) {
-        col->addWidget(label(QStringLiteral("Loading your meetings…"), QStringLiteral("color:#64748B;")));
+        col->addWidget(wrappedLabel(QStringLiteral("Loading your meetings…"),
+                                    QStringLiteral("color:#64748B;")));
         return body;
     }
     // Rows: meetings ticked here from other months, then the month's unclaimed meetings.
@@ -1077,8 +1073,10 @@ QWidget *ClaimFormScreen::meetingBody(int index, QWidget *categoryField)
     head->addWidget(all);
     head->addStretch(1);
     if (!line.meetings.isEmpty()) {
-        auto *ticked = label(QStringLiteral("%1 ticked · %2").arg(line.meetings.size()).arg(reimb::money(lineAmount(line))),
-                             QStringLiteral("color:#334155;font-weight:600;"));
+        auto *ticked = wrappedLabel(QStringLiteral("%1 ticked · %2")
+                                        .arg(line.meetings.size())
+                                        .arg(reimb::money(lineAmount(line))),
+                                    QStringLiteral("color:#334155;font-weight:600;"));
         ticked->setObjectName(QStringLiteral("meetingsTicked%1").arg(index));
         head->addWidget(ticked);
     }
@@ -1134,7 +1132,8 @@ QWidget *ClaimFormScreen::meetingBody(int index, QWidget *categoryField)
         top->addWidget(tick);
         top->addStretch(1);
         if (other >= 0)
-            top->addWidget(label(QStringLiteral("In expense %1").arg(other + 1), QStringLiteral("color:#64748B;")));
+            top->addWidget(wrappedLabel(QStringLiteral("In expense %1").arg(other + 1),
+                                        QStringLiteral("color:#64748B;")));
         if (at >= 0 && !str(m.value(QStringLiteral("map_url"))).isEmpty()) {
             auto *map = new QToolButton;
             map->setIcon(icons::icon(QStringLiteral("map")));
@@ -1150,14 +1149,19 @@ QWidget *ClaimFormScreen::meetingBody(int index, QWidget *categoryField)
             detail << when + QStringLiteral(" IST");
         if (!str(m.value(QStringLiteral("location"))).isEmpty())
             detail << str(m.value(QStringLiteral("location")));
-        bcol->addWidget(label(detail.join(QStringLiteral(" · ")), QStringLiteral("color:#64748B;font-size:12px;")));
+        bcol->addWidget(wrappedLabel(detail.join(QStringLiteral(" · ")),
+                                     QStringLiteral("color:#64748B;font-size:12px;")));
         if (at >= 0) {
             MeetingCost &cost = m_lines[index].meetings[at];
             if (const auto max = reimb::amountOf(m.value(QStringLiteral("max_km")))) {
                 const bool over = reimb::typed(cost.km) > *max;
-                bcol->addWidget(label(over ? QStringLiteral("More than the ~%1 km round trip the GPS makes likely -- the approver will see it").arg(reimb::plain(*max))
-                                           : QStringLiteral("GPS: a round trip should be ~%1 km at most").arg(reimb::plain(*max)),
-                                      over ? QStringLiteral("color:#B45309;") : QStringLiteral("color:#15803D;")));
+                bcol->addWidget(wrappedLabel(
+                    over ? QStringLiteral("More than the ~%1 km round trip the GPS makes likely -- "
+                                          "the approver will see it")
+                               .arg(reimb::plain(*max))
+                         : QStringLiteral("GPS: a round trip should be ~%1 km at most")
+                               .arg(reimb::plain(*max)),
+                    over ? QStringLiteral("color:#B45309;") : QStringLiteral("color:#15803D;")));
             }
             auto *amount = edit(QStringLiteral("meetingAmount%1_%2").arg(index).arg(r),
                                 reimb::money(meetingAmount(cost)));
@@ -1223,15 +1227,16 @@ void ClaimFormScreen::rebuildProof()
     upload->setStyleSheet(QStringLiteral("QPushButton{background:#F1F5F9;border:1px dashed #94A3B8;border-radius:12px;}"));
     auto *uploadCol = new QVBoxLayout(upload);
     uploadCol->setContentsMargins(12, 12, 12, 12);
-    auto *uploadTitle = label(receiptCount() == 0 ? QStringLiteral("Attach bills or receipts")
-                                                  : QStringLiteral("Add more"),
-                              QStringLiteral("color:#0F172A;font-weight:600;"));
+    auto *uploadTitle =
+        wrappedLabel(receiptCount() == 0 ? QStringLiteral("Attach bills or receipts")
+                                         : QStringLiteral("Add more"),
+                     QStringLiteral("color:#0F172A;font-weight:600;"));
     uploadTitle->setObjectName(QStringLiteral("attachTitle"));
     // The rule is shown before anything is sent.
-    auto *uploadRule = label(upload_file_utils::allowedUploadLabel() + QStringLiteral(" · up to ") +
-                                 upload_file_utils::maxUploadLabel() +
-                                 QStringLiteral(" each · pick several at once"),
-                             QStringLiteral("color:#64748B;font-size:12px;"));
+    auto *uploadRule = wrappedLabel(
+        upload_file_utils::allowedUploadLabel() + QStringLiteral(" · up to ") +
+            upload_file_utils::maxUploadLabel() + QStringLiteral(" each · pick several at once"),
+        QStringLiteral("color:#64748B;font-size:12px;"));
     uploadRule->setObjectName(QStringLiteral("attachRule"));
     for (QLabel *l : {uploadTitle, uploadRule}) {
         l->setAlignment(Qt::AlignCenter);

@@ -4,6 +4,7 @@
 #include "core/utils/date_utils.h"
 #include "core/widgets/flow_layout.h"
 #include "core/utils/link_helper.h"
+#include "core/widgets/wrapped_label.h"
 #include "features/hrms_client/models/person_name.h"
 #include "features/hrms_client/widgets/workforce_controls.h"
 #include "features/reimbursement/models/claim_rules.h"
@@ -70,9 +71,7 @@ void inkWith(QWidget *w, const Ink &ink)
 
 QLabel *label(const QString &text, const Ink &ink, QWidget *parent = nullptr)
 {
-    auto *l = new QLabel(text, parent);
-    l->setTextFormat(Qt::PlainText);
-    l->setWordWrap(true);
+    auto *l = wrappedLabel(text, {}, {}, parent);
     inkWith(l, ink);
     return l;
 }

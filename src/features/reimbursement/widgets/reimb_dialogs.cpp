@@ -15,6 +15,7 @@
 #include "features/reimbursement/models/claim_rules.h"
 #include "features/reimbursement/widgets/reimb_view_parts.h"
 #include "core/utils/date_utils.h"
+#include "core/widgets/wrapped_label.h"
 
 #include <QEvent>
 #include <QFormLayout>
@@ -38,11 +39,7 @@ namespace {
 
 QLabel *grey(const QString &text)
 {
-    auto *l = new QLabel(text);
-    l->setTextFormat(Qt::PlainText);
-    l->setWordWrap(true);
-    l->setStyleSheet(QStringLiteral("color:#64748B;"));
-    return l;
+    return wrappedLabel(text, QStringLiteral("color:#64748B;"));
 }
 
 QLabel *caption(const QString &text)

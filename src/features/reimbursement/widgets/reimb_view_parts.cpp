@@ -2,6 +2,7 @@
 
 #include "core/theme/icons.h"
 #include "core/widgets/app_messages.h"
+#include "core/widgets/wrapped_label.h"
 #include "features/hrms_client/widgets/workforce_dialogs.h"
 
 #include <QHBoxLayout>
@@ -32,12 +33,7 @@ QString errorText(std::exception_ptr error)
 
 QLabel *text(const QString &t, const QString &style, QWidget *parent)
 {
-    auto *l = new QLabel(t, parent);
-    l->setTextFormat(Qt::PlainText);
-    l->setWordWrap(true);
-    if (!style.isEmpty())
-        l->setStyleSheet(style);
-    return l;
+    return wrappedLabel(t, style, {}, parent);
 }
 
 QWidget *tile(const QString &name, const QString &label, const QString &value,

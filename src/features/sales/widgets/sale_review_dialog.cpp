@@ -1,5 +1,6 @@
 #include "features/sales/widgets/sale_review_dialog.h"
 
+#include "core/widgets/wrapped_label.h"
 #include "features/sales/models/sale_arithmetic.h"
 #include "features/sheet_kit/recovery_look.h"
 #include "features/sheet_kit/widgets/recovery_dialog_support.h"
@@ -52,10 +53,7 @@ QWidget *saleReviewRow(const QString &label, const QString &value)
     QFont medium = name->font();
     medium.setWeight(QFont::Medium);
     name->setFont(medium);
-    auto *shown = new QLabel(value);
-    shown->setObjectName(QStringLiteral("reviewValue"));
-    shown->setTextFormat(Qt::PlainText);
-    shown->setWordWrap(true);
+    auto *shown = wrappedLabel(value, {}, QStringLiteral("reviewValue"));
     shown->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     QFont bold = shown->font();
     bold.setBold(true);

@@ -5,6 +5,7 @@
 #include "core/widgets/leave_guard.h"
 #include "core/widgets/sheet_host.h"
 #include "core/widgets/spinner.h"
+#include "core/widgets/wrapped_label.h"
 #include "features/stock/stock_theme.h"
 
 #include <QAction>
@@ -26,16 +27,6 @@ namespace {
 
 // The user menu's largest height.
 constexpr int kUserMenuHeight = 350;
-
-QLabel *sheetLabel(const QString &text, QWidget *parent, const char *name = nullptr)
-{
-    auto *label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    if (name)
-        label->setObjectName(QLatin1String(name));
-    return label;
-}
 
 // A number field with its icon in front ("numbers" for a quantity, "currency_rupee" for a rate).
 QLineEdit *sheetField(const QString &placeholder, QWidget *parent, const char *name,
@@ -93,7 +84,7 @@ QWidget *stockSheetTitle(const QString &text, QWidget *parent)
     tile->setFixedSize(36, 36);
     tile->setStyleSheet(QStringLiteral("background: %1; color: %2; border-radius: 10px;")
                             .arg(QColor(palette::blue50).name(), StockTheme::blue().name()));
-    QLabel *title = sheetLabel(text, row, "sheetTitle");
+    QLabel *title = wrappedLabel(text, {}, QStringLiteral("sheetTitle"), row);
     QFont font = title->font();
     font.setPixelSize(18);
     font.setBold(true);
@@ -110,12 +101,12 @@ QWidget *stockSheetInfo(const QString &label, const QString &value, QWidget *par
     auto *col = new QVBoxLayout(box);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(2);
-    QLabel *v = sheetLabel(value, box);
+    QLabel *v = wrappedLabel(value, {}, {}, box);
     QFont big = v->font();
     big.setPixelSize(20);
     big.setBold(true);
     v->setFont(big);
-    QLabel *l = sheetLabel(label, box);
+    QLabel *l = wrappedLabel(label, {}, {}, box);
     l->setStyleSheet(
         QStringLiteral("color: %1; font-size: 12px;").arg(QColor(palette::slate500).name()));
     col->addWidget(v);
@@ -246,8 +237,9 @@ StockActionSheet::StockActionSheet(Setup setup, QWidget *parent)
                           1);
         layout->addWidget(info);
     } else {
-        layout->addWidget(sheetLabel(
-            QStringLiteral("Available Stock : ") + QString::number(m_limit), this, "sheetInfo"));
+        layout->addWidget(
+            wrappedLabel(QStringLiteral("Available Stock : ") + QString::number(m_limit), {},
+                         QStringLiteral("sheetInfo"), this));
     }
 
     if (mode != Mode::Return) {
@@ -255,9 +247,9 @@ StockActionSheet::StockActionSheet(Setup setup, QWidget *parent)
             mode == Mode::Transfer ? m_setup.allocation.userId() : std::nullopt;
         m_candidates = candidateIds(m_setup.users, source);
         m_shown = m_candidates;
-        layout->addWidget(sheetLabel(mode == Mode::Allocate ? QStringLiteral("Select User")
-                                                            : QStringLiteral("Transfer To"),
-                                     this));
+        layout->addWidget(wrappedLabel(mode == Mode::Allocate ? QStringLiteral("Select User")
+                                                              : QStringLiteral("Transfer To"),
+                                       {}, {}, this));
         // The drop-down: the field shows the chosen user; a tap opens the search and the
         // candidates under it (at most 350 high), a pick closes them.
         m_userField = new QPushButton(QStringLiteral("Choose a user"), this);
@@ -268,7 +260,7 @@ StockActionSheet::StockActionSheet(Setup setup, QWidget *parent)
                            "font-weight: 400; }")
                 .arg(QColor(palette::slate500).name(), QColor(palette::slate300).name()));
         layout->addWidget(m_userField);
-        m_chosenLabel = sheetLabel(QString(), this, "sheetChosenUser");
+        m_chosenLabel = wrappedLabel(QString(), {}, QStringLiteral("sheetChosenUser"), this);
         m_chosenLabel->hide();
         // The menu under the field: a white card, the search box at its top, then the names.
         m_userMenu = new QWidget(this);
@@ -310,7 +302,7 @@ StockActionSheet::StockActionSheet(Setup setup, QWidget *parent)
         applySearch();
     }
 
-    layout->addWidget(sheetLabel(QStringLiteral("Quantity"), this));
+    layout->addWidget(wrappedLabel(QStringLiteral("Quantity"), {}, {}, this));
     m_quantity =
         sheetField(QStringLiteral("Quantity"), this, "sheetQuantity", QStringLiteral("numbers"));
     layout->addWidget(m_quantity);
@@ -319,25 +311,25 @@ StockActionSheet::StockActionSheet(Setup setup, QWidget *parent)
         const QString rateLabel = mode == Mode::Allocate
                                       ? QStringLiteral("Rate (Optional)")
                                       : QStringLiteral("Transfer Rate (Optional)");
-        layout->addWidget(sheetLabel(rateLabel, this));
+        layout->addWidget(wrappedLabel(rateLabel, {}, {}, this));
         m_rate = sheetField(rateLabel, this, "sheetRate", QStringLiteral("currency_rupee"));
         layout->addWidget(m_rate);
-        m_rateError = sheetLabel(QString(), this, "sheetRateError");
+        m_rateError = wrappedLabel(QString(), {}, QStringLiteral("sheetRateError"), this);
         m_rateError->setStyleSheet(
             QStringLiteral("color: %1;").arg(QColor(palette::red600).name()));
         layout->addWidget(m_rateError);
         connect(m_rate, &QLineEdit::textChanged, this, &StockActionSheet::refresh);
         if (mode == Mode::Allocate) {
-            QLabel *hint = sheetLabel(
-                QStringLiteral("Rate should be equal or greater than landing rate"), this,
-                "sheetRateHint");
+            QLabel *hint =
+                wrappedLabel(QStringLiteral("Rate should be equal or greater than landing rate"),
+                             {}, QStringLiteral("sheetRateHint"), this);
             hint->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;")
                                     .arg(QColor(palette::slate500).name()));
             layout->addWidget(hint);
         }
     }
 
-    m_error = sheetLabel(QString(), this, "sheetError");
+    m_error = wrappedLabel(QString(), {}, QStringLiteral("sheetError"), this);
     m_error->setStyleSheet(QStringLiteral("background: %1; border: 1px solid %2; color: %2; "
                                           "font-weight: 600; padding: 10px; border-radius: 10px;")
                                .arg(QColor(palette::red50).name(), QColor(palette::red600).name()));

@@ -10,6 +10,7 @@
 #include "core/widgets/date_pick_dialog.h"
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/sheet_host.h"
+#include "core/widgets/wrapped_label.h"
 #include "features/whatsapp/widgets/wa_dialog_kit.h"
 
 #include <QHBoxLayout>
@@ -90,11 +91,7 @@ BroadcastAudienceSheet::BroadcastAudienceSheet(qint64 id,
     connect(m_toButton, &QPushButton::clicked, this, [this] { detach(pickDate(false)); });
     connect(m_clearDates, &QToolButton::clicked, this, [this] { setDates({}, {}); });
 
-    m_errorLabel = new QLabel(this);
-    m_errorLabel->setObjectName(QStringLiteral("audienceError"));
-    m_errorLabel->setTextFormat(Qt::PlainText);
-    m_errorLabel->setWordWrap(true);
-    m_errorLabel->setStyleSheet(QStringLiteral("color: %1;").arg(hex(failRed)));
+    m_errorLabel = wrappedLabel({}, QStringLiteral("color: %1;").arg(hex(failRed)), QStringLiteral("audienceError"), this);
     v->addWidget(m_errorLabel);
     m_addButton = new QPushButton(this);
     m_addButton->setObjectName(QStringLiteral("audienceAdd"));

@@ -72,15 +72,6 @@ QJsonObject ValueSpec::toJson() const
 
 namespace {
 
-QLabel *greyText(const QString &text, QWidget *parent)
-{
-    auto *l = new QLabel(text, parent);
-    l->setTextFormat(Qt::PlainText);
-    l->setWordWrap(true);
-    l->setStyleSheet(QStringLiteral("color: %1;").arg(hex(grey)));
-    return l;
-}
-
 QStringList headerTypes(const QString &kind)
 {
     if (kind == QLatin1String("IMAGE"))
@@ -343,7 +334,7 @@ void BroadcastDetailScreen::take(const Broadcast &b, bool resetEdits, int t)
         clearLayout(m_statusRow, LayoutClear::Retire);
         m_statusRow->addWidget(new BroadcastStatusChip(b.status, b.statusLabel));
         if (b.status == QLatin1String("SCHEDULED") && !b.scheduledAt.isEmpty())
-            m_statusRow->addWidget(greyText(
+            m_statusRow->addWidget(textLabel(
                 QStringLiteral("starts ") + meta_display::shortDateTime(b.scheduledAt), nullptr));
         m_statusRow->addStretch();
         buildNumbersCard();
@@ -391,8 +382,8 @@ void BroadcastDetailScreen::buildSetup()
     m_statusRow = new QHBoxLayout;
     m_statusRow->addWidget(new BroadcastStatusChip(b.status, b.statusLabel));
     if (b.status == QLatin1String("SCHEDULED") && !b.scheduledAt.isEmpty())
-        m_statusRow->addWidget(
-            greyText(QStringLiteral("starts ") + meta_display::shortDateTime(b.scheduledAt), nullptr));
+        m_statusRow->addWidget(textLabel(
+            QStringLiteral("starts ") + meta_display::shortDateTime(b.scheduledAt), nullptr));
     m_statusRow->addStretch();
     body->addLayout(m_statusRow);
 
@@ -411,9 +402,9 @@ void BroadcastDetailScreen::buildSetup()
     rateRow->addWidget(new QLabel(QStringLiteral("messages a minute")));
     rateRow->addStretch();
     speed->addLayout(rateRow);
-    speed->addWidget(greyText(QStringLiteral("Slower is safer for a new number: Meta watches how "
-                                             "many people block or report it."),
-                              nullptr));
+    speed->addWidget(textLabel(QStringLiteral("Slower is safer for a new number: Meta watches how "
+                                              "many people block or report it."),
+                               nullptr));
     auto *testRow = new QHBoxLayout;
     m_testField = new QLineEdit;
     m_testField->setObjectName(QStringLiteral("broadcastTestNumber"));
@@ -425,7 +416,8 @@ void BroadcastDetailScreen::buildSetup()
     m_testButton->setStyleSheet(outlinedSheet());
     testRow->addWidget(m_testButton);
     speed->addLayout(testRow);
-    speed->addWidget(greyText(QStringLiteral("The test uses the first customer's values."), nullptr));
+    speed->addWidget(
+        textLabel(QStringLiteral("The test uses the first customer's values."), nullptr));
     m_setupLayout->addWidget(speedCard);
     m_setupLayout->addStretch();
     connect(m_testButton, &QPushButton::clicked, this, [this] { detach(sendTest()); });
@@ -557,7 +549,8 @@ QWidget *BroadcastDetailScreen::specEditor(ValueSpec *spec, const QString &label
             });
             v->addWidget(column);
         } else {
-            v->addWidget(greyText(QStringLiteral("Upload an Excel list first to pick its column."), w));
+            v->addWidget(
+                textLabel(QStringLiteral("Upload an Excel list first to pick its column."), w));
         }
     }
     return w;
@@ -573,11 +566,10 @@ void BroadcastDetailScreen::buildMessageCard()
     m_preview = nullptr;
     m_saveButton = nullptr;
     const Broadcast &b = *m_broadcast;
-    m_messageBody->addWidget(greyText(QStringLiteral("Template: ") + b.templateName +
-                                          QStringLiteral(" (") +
-                                          (b.tpl ? b.tpl->languageLabel : QString()) +
-                                          QStringLiteral(")"),
-                                      nullptr));
+    m_messageBody->addWidget(
+        textLabel(QStringLiteral("Template: ") + b.templateName + QStringLiteral(" (") +
+                      (b.tpl ? b.tpl->languageLabel : QString()) + QStringLiteral(")"),
+                  nullptr));
     if (b.tpl) {
         m_preview = new MetaTemplatePreview;
         m_messageBody->addWidget(m_preview);
@@ -693,7 +685,7 @@ void BroadcastDetailScreen::buildNumbersCard()
         m_numberButtons.last()->setStyleSheet(QStringLiteral("color: %1;").arg(hex(failRed)));
     }
     m_numbersBody->addWidget(holder);
-    m_numbersBody->addWidget(greyText(
+    m_numbersBody->addWidget(textLabel(
         QStringLiteral("Excel: a 'Phone' or 'Mobile' column, optional 'Name', and any other "
                        "columns you want to use as values. A number is on the list only once."),
         nullptr));

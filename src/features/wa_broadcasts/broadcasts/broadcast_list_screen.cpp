@@ -36,20 +36,6 @@ using namespace wa_bc_look;
 using wa_broadcast::Broadcast;
 using wa_broadcast::BroadcastService;
 
-namespace {
-
-// A card that opens its broadcast when clicked anywhere.
-QLabel *plain(const QString &text, QWidget *parent, QRgb colour = grey)
-{
-    auto *l = new QLabel(text, parent);
-    l->setTextFormat(Qt::PlainText);
-    l->setWordWrap(true);
-    l->setStyleSheet(QStringLiteral("color: %1;").arg(hex(colour)));
-    return l;
-}
-
-} // namespace
-
 QString BroadcastListScreen::countText(const QString &label, qint64 count, QRgb color)
 {
     return QStringLiteral("<span style=\"font-weight:800; color:%1\">%2</span> "
@@ -119,9 +105,11 @@ QWidget *BroadcastListScreen::buildBody()
                              .arg(hex(border)));
     auto *sh = new QHBoxLayout(strip);
     sh->setContentsMargins(16, 10, 16, 10);
-    sh->addWidget(plain(
-        QStringLiteral("Send one approved template to many customers, each with their own name."),
-        strip), 1);
+    sh->addWidget(
+        textLabel(QStringLiteral(
+                      "Send one approved template to many customers, each with their own name."),
+                  strip),
+        1);
     m_new = new QPushButton(icons::icon(QStringLiteral("add"), Qt::white),
                             QStringLiteral("New broadcast"), strip);
     m_new->setObjectName(QStringLiteral("newBroadcastButton"));
@@ -153,10 +141,11 @@ QWidget *BroadcastListScreen::buildBody()
                              .pixmap(40, 40));
     megaphone->setAlignment(Qt::AlignCenter);
     ev->addWidget(megaphone);
-    auto *none = plain(QStringLiteral("No broadcasts yet"), empty, slate);
+    auto *none = textLabel(QStringLiteral("No broadcasts yet"), empty, slate);
     none->setAlignment(Qt::AlignCenter);
     ev->addWidget(none);
-    auto *hint = plain(QStringLiteral("Tap New broadcast to send a template to a list."), empty);
+    auto *hint =
+        textLabel(QStringLiteral("Tap New broadcast to send a template to a list."), empty);
     hint->setAlignment(Qt::AlignCenter);
     ev->addWidget(hint);
     m_state->setEmptyWidget(empty);
@@ -173,13 +162,14 @@ QWidget *BroadcastListScreen::buildBody()
         icons::icon(QStringLiteral("lock"), QColor::fromRgba(grey), 40).pixmap(40, 40));
     lockIcon->setAlignment(Qt::AlignCenter);
     lv->addWidget(lockIcon);
-    m_lockText = plain(QString(), lock);
+    m_lockText = textLabel(QString(), lock);
     m_lockText->setObjectName(QStringLiteral("broadcastLockText"));
     m_lockText->setMinimumWidth(420);
     m_lockText->setAlignment(Qt::AlignCenter);
     lv->addWidget(m_lockText);
-    m_lockHint = plain(QStringLiteral("Root can turn on 'Broadcast to a list' in WhatsApp Control."),
-                       lock, lightGrey);
+    m_lockHint =
+        textLabel(QStringLiteral("Root can turn on 'Broadcast to a list' in WhatsApp Control."),
+                  lock, lightGrey);
     m_lockHint->setAlignment(Qt::AlignCenter);
     lv->addWidget(m_lockHint);
     m_pages->addWidget(lock);
@@ -296,11 +286,11 @@ QWidget *BroadcastListScreen::card(const Broadcast &b)
         parts.append(QStringLiteral("starts ") + meta_display::shortDateTime(b.scheduledAt));
     if (!b.startedAt.isEmpty() && !scheduled)
         parts.append(QStringLiteral("started ") + meta_display::shortDateTime(b.startedAt));
-    auto *line = plain(parts.join(QStringLiteral("  ·  ")), c);
+    auto *line = textLabel(parts.join(QStringLiteral("  ·  ")), c);
     line->setObjectName(QStringLiteral("broadcastCardLine"));
     v->addWidget(line);
     if (!b.lastError.isEmpty())
-        v->addWidget(plain(b.lastError, c, failRed));
+        v->addWidget(textLabel(b.lastError, c, failRed));
 
     auto *bar = new QProgressBar(c);
     bar->setObjectName(QStringLiteral("broadcastCardBar"));

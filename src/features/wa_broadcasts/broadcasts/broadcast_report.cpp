@@ -11,6 +11,7 @@
 #include "core/theme/icons.h"
 #include "core/widgets/elided_label.h"
 #include "core/widgets/flow_layout.h"
+#include "core/widgets/wrapped_label.h"
 #include "features/whatsapp/widgets/wa_dialog_kit.h"
 
 #include <QLabel>
@@ -75,15 +76,6 @@ private:
     std::function<void()> m_tap;
 };
 
-QLabel *greyLine(QWidget *parent)
-{
-    auto *l = new QLabel(parent);
-    l->setTextFormat(Qt::PlainText);
-    l->setWordWrap(true);
-    l->setStyleSheet(QStringLiteral("color: %1;").arg(hex(grey)));
-    return l;
-}
-
 } // namespace
 
 QString BroadcastReport::tileLabel(const QString &label, qint64 value, std::optional<qint64> base)
@@ -101,19 +93,12 @@ BroadcastReport::BroadcastReport(qint64 id, QWidget *parent)
     auto *v = new QVBoxLayout(this);
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(12);
-    m_stopped = new QLabel(this);
-    m_stopped->setObjectName(QStringLiteral("broadcastStopped"));
-    m_stopped->setTextFormat(Qt::PlainText);
-    m_stopped->setWordWrap(true);
+    m_stopped = wrappedLabel({}, {}, QStringLiteral("broadcastStopped"), this);
     m_stopped->setStyleSheet(QStringLiteral("background: %1; color: %2; padding: 10px; "
                                             "border-radius: 8px;")
                                  .arg(hex(paleRed), hex(failRed)));
     v->addWidget(m_stopped);
-    m_startError = new QLabel(this);
-    m_startError->setObjectName(QStringLiteral("broadcastStartError"));
-    m_startError->setTextFormat(Qt::PlainText);
-    m_startError->setWordWrap(true);
-    m_startError->setStyleSheet(QStringLiteral("color: %1;").arg(hex(amber)));
+    m_startError = wrappedLabel({}, QStringLiteral("color: %1;").arg(hex(amber)), QStringLiteral("broadcastStartError"), this);
     v->addWidget(m_startError);
 
     QVBoxLayout *progress = nullptr;
@@ -128,7 +113,7 @@ BroadcastReport::BroadcastReport(qint64 id, QWidget *parent)
                                         "%1; border-radius: 4px; }")
                              .arg(hex(okGreen)));
     progress->addWidget(m_bar);
-    m_done = greyLine(this);
+    m_done = textLabel({}, this);
     m_done->setObjectName(QStringLiteral("broadcastDoneLine"));
     progress->addWidget(m_done);
     m_tiles = new QWidget(this);
@@ -149,14 +134,10 @@ BroadcastReport::BroadcastReport(qint64 id, QWidget *parent)
     m_searchField->setPlaceholderText(QStringLiteral("Search name or number, then Enter"));
     m_searchField->addAction(icons::icon(QStringLiteral("search")), QLineEdit::LeadingPosition);
     list->addWidget(m_searchField);
-    m_nothing = greyLine(this);
+    m_nothing = textLabel({}, this);
     m_nothing->setText(QStringLiteral("Nothing here."));
     list->addWidget(m_nothing);
-    m_listError = new QLabel(this);
-    m_listError->setObjectName(QStringLiteral("recipientError"));
-    m_listError->setTextFormat(Qt::PlainText);
-    m_listError->setWordWrap(true);
-    m_listError->setStyleSheet(QStringLiteral("color: %1;").arg(hex(failRed)));
+    m_listError = wrappedLabel({}, QStringLiteral("color: %1;").arg(hex(failRed)), QStringLiteral("recipientError"), this);
     list->addWidget(m_listError);
     m_model = new RecipientModel(this);
     m_list = new QListView(this);
@@ -212,7 +193,7 @@ void BroadcastReport::setBroadcast(const Broadcast &b)
         m_reasonsLayout->addWidget(
             new MetaSectionLabel(QStringLiteral("Why some failed"), m_reasons));
         for (const wa_broadcast::FailureReason &r : c.failureReasons) {
-            QLabel *l = greyLine(m_reasons);
+            QLabel *l = textLabel({}, m_reasons);
             l->setText(QString::number(r.count) + QStringLiteral(" × ") + r.reason);
             m_reasonsLayout->addWidget(l);
         }

@@ -8,6 +8,7 @@
 #include "core/theme/app_theme.h"
 #include "core/send/send_guard.h"
 #include "core/widgets/spinner.h"
+#include "core/widgets/wrapped_label.h"
 #include "features/whatsapp/widgets/wa_dialog_kit.h"
 #include "features/whatsapp/widgets/wa_send.h"
 
@@ -56,11 +57,7 @@ NewBroadcastDialog::NewBroadcastDialog(QWidget *parent) : QDialog(parent)
     v->addWidget(m_none);
     m_preview = new MetaTemplatePreview(this);
     v->addWidget(m_preview);
-    m_error = new QLabel(this);
-    m_error->setObjectName(QStringLiteral("newBroadcastError"));
-    m_error->setTextFormat(Qt::PlainText);
-    m_error->setWordWrap(true);
-    m_error->setStyleSheet(QStringLiteral("color: %1;").arg(hex(failRed)));
+    m_error = wrappedLabel({}, QStringLiteral("color: %1;").arg(hex(failRed)), QStringLiteral("newBroadcastError"), this);
     v->addWidget(m_error);
     auto *row = new QHBoxLayout;
     row->addStretch();

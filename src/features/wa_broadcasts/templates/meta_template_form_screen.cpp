@@ -15,6 +15,7 @@
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/snack_bar.h"
 #include "core/widgets/page_back.h"
+#include "core/widgets/wrapped_label.h"
 #include "features/whatsapp/services/meta_template_service.h"
 #include "features/whatsapp/widgets/wa_dialog_kit.h"
 #include "platform/file_selector.h"
@@ -71,15 +72,6 @@ QLineEdit *input(const QString &hint, QWidget *parent, int maxLength = 0)
     if (maxLength > 0)
         e->setMaxLength(maxLength);
     return e;
-}
-
-QLabel *help(const QString &text, QWidget *parent)
-{
-    auto *l = new QLabel(text, parent);
-    l->setTextFormat(Qt::PlainText);
-    l->setWordWrap(true);
-    l->setStyleSheet(QStringLiteral("color: %1;").arg(hex(grey)));
-    return l;
 }
 
 // "12/60" under a field with a limit, following its length.
@@ -179,7 +171,7 @@ MetaTemplateFormScreen::MetaTemplateFormScreen(Languages languages, QWidget *par
     m_name = input(QStringLiteral("e.g. pms_intro_october"), form);
     m_name->setObjectName(QStringLiteral("metaFormName"));
     f->addWidget(m_name);
-    m_nameHelp = help(QString(), form);
+    m_nameHelp = textLabel(QString(), form);
     m_nameHelp->setObjectName(QStringLiteral("metaFormNameHelp"));
     f->addWidget(m_nameHelp);
 
@@ -230,7 +222,8 @@ MetaTemplateFormScreen::MetaTemplateFormScreen(Languages languages, QWidget *par
     m_headerText->setObjectName(QStringLiteral("metaFormHeaderText"));
     th->addWidget(m_headerText);
     th->addWidget(counter(m_headerText, m_textHeader));
-    th->addWidget(help(QStringLiteral("Up to 60 characters, at most one {{1}}."), m_textHeader));
+    th->addWidget(
+        textLabel(QStringLiteral("Up to 60 characters, at most one {{1}}."), m_textHeader));
     m_headerSample = input(QStringLiteral("Sample value for header {{1}}"), m_textHeader);
     m_headerSample->setObjectName(QStringLiteral("metaFormHeaderSample"));
     th->addWidget(m_headerSample);
@@ -242,9 +235,10 @@ MetaTemplateFormScreen::MetaTemplateFormScreen(Languages languages, QWidget *par
     m_fileButton->setObjectName(QStringLiteral("metaFormHeaderFile"));
     m_fileButton->setStyleSheet(outlinedSheet());
     mh->addWidget(m_fileButton, 0, Qt::AlignLeft);
-    mh->addWidget(help(QStringLiteral("Meta reviews this sample. The sender attaches the real file "
-                                      "each time."),
-                       m_mediaHeader));
+    mh->addWidget(
+        textLabel(QStringLiteral("Meta reviews this sample. The sender attaches the real file "
+                                 "each time."),
+                  m_mediaHeader));
     f->addWidget(m_mediaHeader);
     connect(m_fileButton, &QPushButton::clicked, this, [this] { detach(pickHeaderFile()); });
 
@@ -272,9 +266,10 @@ MetaTemplateFormScreen::MetaTemplateFormScreen(Languages languages, QWidget *par
         bodyCount->setText(QStringLiteral("%1/1024").arg(m_body->toPlainText().size()));
     });
     f->addWidget(bodyCount);
-    f->addWidget(help(QStringLiteral("*bold*  _italic_  ~strike~ work on WhatsApp. Don't start or "
-                                     "end with a placeholder."),
-                      form));
+    f->addWidget(
+        textLabel(QStringLiteral("*bold*  _italic_  ~strike~ work on WhatsApp. Don't start or "
+                                 "end with a placeholder."),
+                  form));
     m_samplesBox = new QWidget(form);
     m_samplesLayout = new QVBoxLayout(m_samplesBox);
     m_samplesLayout->setContentsMargins(0, 0, 0, 0);
@@ -322,12 +317,13 @@ MetaTemplateFormScreen::MetaTemplateFormScreen(Languages languages, QWidget *par
     p->addWidget(new MetaSectionLabel(QStringLiteral("Preview (with sample values)"), pv));
     m_preview = new MetaTemplatePreview(pv);
     p->addWidget(m_preview);
-    p->addWidget(help(QStringLiteral("Tips: Meta approves faster when the message is clear and not "
-                                     "pushy. Use Marketing for offers and promotions, Utility for "
-                                     "updates about an existing request (meeting reminder, "
-                                     "document status). Placeholders {{1}}, {{2}} are filled in "
-                                     "by the sender for each lead."),
-                      pv));
+    p->addWidget(
+        textLabel(QStringLiteral("Tips: Meta approves faster when the message is clear and not "
+                                 "pushy. Use Marketing for offers and promotions, Utility for "
+                                 "updates about an existing request (meeting reminder, "
+                                 "document status). Placeholders {{1}}, {{2}} are filled in "
+                                 "by the sender for each lead."),
+                  pv));
     p->addStretch();
     previewScroll->setWidget(pv);
     m_previewPart = pv;
@@ -350,10 +346,7 @@ MetaTemplateFormScreen::MetaTemplateFormScreen(Languages languages, QWidget *par
     auto *bottom = new QWidget(this);
     auto *bv = new QVBoxLayout(bottom);
     bv->setContentsMargins(16, 8, 16, 12);
-    m_error = new QLabel(bottom);
-    m_error->setObjectName(QStringLiteral("metaFormError"));
-    m_error->setTextFormat(Qt::PlainText);
-    m_error->setWordWrap(true);
+    m_error = wrappedLabel({}, {}, QStringLiteral("metaFormError"), bottom);
     m_error->setStyleSheet(QStringLiteral("background: %1; color: %2; padding: 8px; "
                                           "border-radius: 6px;")
                                .arg(hex(paleRed), hex(failRed)));
@@ -607,7 +600,8 @@ void MetaTemplateFormScreen::rebuildButtons()
         if (b.type == QLatin1String("URL")) {
             b.value = input(QStringLiteral("https://www.brevanta.example/..."), card);
             v->addWidget(b.value);
-            v->addWidget(help(QStringLiteral("Add {{1}} at the end for a link that changes per lead."), card));
+            v->addWidget(textLabel(
+                QStringLiteral("Add {{1}} at the end for a link that changes per lead."), card));
             b.sample = input(QStringLiteral("Sample full link"), card);
             v->addWidget(b.sample);
             QLineEdit *value = b.value, *sample = b.sample;
@@ -792,9 +786,10 @@ QCoro::Task<> MetaTemplateFormScreen::writeWithAi()
     tf.setBold(true);
     title->setFont(tf);
     v->addWidget(title);
-    v->addWidget(help(QStringLiteral("Say what the message should do. AI writes it to Meta's rules in ") +
-                          label + QStringLiteral(" (") + m_category + QStringLiteral(")."),
-                      dialog));
+    v->addWidget(textLabel(
+        QStringLiteral("Say what the message should do. AI writes it to Meta's rules in ") + label +
+            QStringLiteral(" (") + m_category + QStringLiteral(")."),
+        dialog));
     auto *prompt = new QPlainTextEdit(dialog);
     prompt->setObjectName(QStringLiteral("metaAiPrompt"));
     prompt->setPlaceholderText(QStringLiteral(

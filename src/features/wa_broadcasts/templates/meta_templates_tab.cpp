@@ -33,15 +33,6 @@ using namespace wa_bc_look;
 
 namespace {
 
-QLabel *textLabel(const QString &text, QWidget *parent, QRgb colour = grey)
-{
-    auto *l = new QLabel(text, parent);
-    l->setTextFormat(Qt::PlainText);
-    l->setWordWrap(true);
-    l->setStyleSheet(QStringLiteral("color: %1;").arg(hex(colour)));
-    return l;
-}
-
 QString filterLabel(const QString &f)
 {
     if (f == QLatin1String("ALL"))

@@ -9,6 +9,7 @@
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/pill.h"
 #include "core/widgets/snack_bar.h"
+#include "core/widgets/wrapped_label.h"
 #include "features/wa_bots/wa_bots_look.h"
 #include "features/whatsapp/widgets/wa_dialog_kit.h"
 
@@ -30,18 +31,6 @@
 using namespace wa_control_widgets;
 
 namespace {
-
-QLabel *label(const QString &t, QWidget *parent, const QString &style = {}, const QString &name = {})
-{
-    auto *l = new QLabel(t, parent);
-    l->setTextFormat(Qt::PlainText);
-    l->setWordWrap(true);
-    if (!style.isEmpty())
-        l->setStyleSheet(style);
-    if (!name.isEmpty())
-        l->setObjectName(name);
-    return l;
-}
 
 QFrame *whiteCard(QWidget *parent, const QString &name, const QString &border = QStringLiteral("#E2E8F0"))
 {
@@ -74,7 +63,9 @@ QCoro::Task<std::optional<QString>> pickFeature(QWidget *context, QList<WaFeatur
     dialog->resize(460, 520);
     auto *v = new QVBoxLayout(dialog);
     auto *head = new QHBoxLayout;
-    head->addWidget(label(QStringLiteral("Grant a feature"), dialog, QStringLiteral("font-weight: 700;")), 1);
+    head->addWidget(wrappedLabel(QStringLiteral("Grant a feature"),
+                                 QStringLiteral("font-weight: 700;"), {}, dialog),
+                    1);
     auto *close = new QPushButton(dialog);
     close->setFlat(true);
     close->setToolTip(QStringLiteral("Close"));
@@ -289,17 +280,20 @@ void WaControlPeopleTab::render()
     v->setContentsMargins(0, 8, 0, 0);
     v->setSpacing(10);
     QFrame *intro = whiteCard(m_content, QStringLiteral("waPeopleIntro"));
-    (new QVBoxLayout(intro))->addWidget(label(
-        QStringLiteral("Person-wise access sits on top of roles. GRANT gives one person a feature "
-                       "even if their role isn't ticked; BLOCK keeps one person out even when "
-                       "their role is ticked. Root always has everything that's switched on."),
-        intro));
+    (new QVBoxLayout(intro))
+        ->addWidget(wrappedLabel(
+            QStringLiteral(
+                "Person-wise access sits on top of roles. GRANT gives one person a feature "
+                "even if their role isn't ticked; BLOCK keeps one person out even when "
+                "their role is ticked. Root always has everything that's switched on."),
+            {}, {}, intro));
     v->addWidget(intro);
     if (!m_person) {
         QFrame *empty = whiteCard(m_content, QStringLiteral("waPeopleEmpty"));
         auto *ev = new QVBoxLayout(empty);
-        ev->addWidget(label(QStringLiteral("Pick someone to see their WhatsApp access"), empty), 0,
-                      Qt::AlignCenter);
+        ev->addWidget(wrappedLabel(QStringLiteral("Pick someone to see their WhatsApp access"), {},
+                                   {}, empty),
+                      0, Qt::AlignCenter);
         auto *choose = new QPushButton(QStringLiteral("Choose a person"), empty);
         choose->setObjectName(QStringLiteral("waPeopleChoose"));
         connect(choose, &QPushButton::clicked, this, [this] { detach(choosePerson()); });
@@ -312,8 +306,9 @@ void WaControlPeopleTab::render()
         auto *top = new QHBoxLayout;
         top->addWidget(new PersonAvatar(p.name, 40, head));
         auto *names = new QVBoxLayout;
-        names->addWidget(label(p.name, head, QStringLiteral("font-weight: 700;"), QStringLiteral("waPeopleName")));
-        names->addWidget(label(p.subtitle(), head, QStringLiteral("color: #64748B;")));
+        names->addWidget(wrappedLabel(p.name, QStringLiteral("font-weight: 700;"),
+                                      QStringLiteral("waPeopleName"), head));
+        names->addWidget(wrappedLabel(p.subtitle(), QStringLiteral("color: #64748B;"), {}, head));
         top->addLayout(names, 1);
         auto *change = new QPushButton(QStringLiteral("Change"), head);
         change->setObjectName(QStringLiteral("waPeopleChange"));
@@ -323,7 +318,7 @@ void WaControlPeopleTab::render()
         hv->addLayout(top);
         if (m_access) {
             auto *roles = new QHBoxLayout;
-            roles->addWidget(label(QStringLiteral("Matches role chips:"), head));
+            roles->addWidget(wrappedLabel(QStringLiteral("Matches role chips:"), {}, {}, head));
             if (m_access->role_labels.isEmpty())
                 roles->addWidget(neutralBadge(QStringLiteral("none"), head));
             for (const QString &r : m_access->role_labels)
@@ -333,9 +328,10 @@ void WaControlPeopleTab::render()
             auto *stats = new QHBoxLayout;
             const auto stat = [&](qint64 n, const QString &what) {
                 auto *box = new QVBoxLayout;
-                box->addWidget(label(QString::number(n), head, QStringLiteral("font-size: 20px; font-weight: 800;"),
-                                     QStringLiteral("waPeopleStat_") + what.section(' ', -1)));
-                box->addWidget(label(what, head, QStringLiteral("color: #64748B;")));
+                box->addWidget(wrappedLabel(
+                    QString::number(n), QStringLiteral("font-size: 20px; font-weight: 800;"),
+                    QStringLiteral("waPeopleStat_") + what.section(' ', -1), head));
+                box->addWidget(wrappedLabel(what, QStringLiteral("color: #64748B;"), {}, head));
                 stats->addLayout(box);
             };
             const auto count = [this](auto pred) {
@@ -360,15 +356,16 @@ void WaControlPeopleTab::render()
             spin->setTextVisible(false);
             v->addWidget(spin, 0, Qt::AlignCenter);
         } else if (m_error) {
-            v->addWidget(label(*m_error, m_content, QStringLiteral("color: #DC2626;"),
-                               QStringLiteral("waPeopleError")));
+            v->addWidget(wrappedLabel(*m_error, QStringLiteral("color: #DC2626;"),
+                                      QStringLiteral("waPeopleError"), m_content));
         } else if (m_access) {
             if (m_access->features.isEmpty()) {
-                QLabel *none = label(QStringLiteral("This person gets no WhatsApp feature yet. Tick "
-                                                    "their role on a feature, or use \"Grant a "
-                                                    "feature\"."),
-                                     m_content, QStringLiteral("color: #64748B;"),
-                                     QStringLiteral("waPeopleNoFeature"));
+                QLabel *none =
+                    wrappedLabel(QStringLiteral("This person gets no WhatsApp feature yet. Tick "
+                                                "their role on a feature, or use \"Grant a "
+                                                "feature\"."),
+                                 QStringLiteral("color: #64748B;"),
+                                 QStringLiteral("waPeopleNoFeature"), m_content);
                 none->setAlignment(Qt::AlignCenter);
                 v->addWidget(none);
             }
@@ -397,7 +394,7 @@ QWidget *WaControlPeopleTab::row(const WaPersonFeature &f, QWidget *parent)
     h->addWidget(mark);
     auto *mid = new QVBoxLayout;
     auto *title = new QHBoxLayout;
-    QLabel *name = label(f.feature.name, card, QStringLiteral("font-weight: 700;"));
+    QLabel *name = wrappedLabel(f.feature.name, QStringLiteral("font-weight: 700;"), {}, card);
     name->setWordWrap(false);
     title->addWidget(name, 1);
     title->addWidget(f.feature.live ? liveBadge(card) : plannedBadge(card));

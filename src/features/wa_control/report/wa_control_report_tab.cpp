@@ -12,6 +12,7 @@
 #include "core/widgets/pill.h"
 #include "core/widgets/pull_to_refresh.h"
 #include "core/widgets/spinner.h"
+#include "core/widgets/wrapped_label.h"
 #include <QPainter>
 
 #include <QButtonGroup>
@@ -35,18 +36,6 @@ using namespace wa_control_widgets;
 namespace {
 
 constexpr int kTwoColumns = 900;
-
-QLabel *label(const QString &t, QWidget *parent, const QString &style = {}, const QString &name = {})
-{
-    auto *l = new QLabel(t, parent);
-    l->setTextFormat(Qt::PlainText);
-    l->setWordWrap(true);
-    if (!style.isEmpty())
-        l->setStyleSheet(style);
-    if (!name.isEmpty())
-        l->setObjectName(name);
-    return l;
-}
 
 QString shown(const QJsonValue &v, const QString &fallback = QStringLiteral("0"))
 {
@@ -97,8 +86,9 @@ QFrame *cardFrame(QWidget *parent, const QString &name, const QString &title, QW
     c->setStyleSheet(QStringLiteral("#%1 { background: white; border: 1px solid #E2E8F0; border-radius: 12px; }").arg(name));
     auto *v = new QVBoxLayout(c);
     auto *head = new QHBoxLayout;
-    head->addWidget(label(title, c, QStringLiteral("font-weight: 700; color: #0F172A;"),
-                          name + QStringLiteral("Title")), 1);
+    head->addWidget(wrappedLabel(title, QStringLiteral("font-weight: 700; color: #0F172A;"),
+                                 name + QStringLiteral("Title"), c),
+                    1);
     if (trailing) {
         trailing->setParent(c);
         head->addWidget(trailing);
@@ -342,9 +332,10 @@ QWidget *WaControlReportTab::insightCard(QWidget *parent)
     head->setSpacing(10);
     head->addWidget(new AiIconBox(34, c), 0, Qt::AlignTop);
     auto *titles = new QVBoxLayout;
-    titles->addWidget(label(QStringLiteral("AI Insight"), c, QStringLiteral("font-weight: 700;")));
-    titles->addWidget(label(QStringLiteral("Your WhatsApp setup, read from the facts below"), c,
-                            QStringLiteral("color: #64748B;")));
+    titles->addWidget(
+        wrappedLabel(QStringLiteral("AI Insight"), QStringLiteral("font-weight: 700;"), {}, c));
+    titles->addWidget(wrappedLabel(QStringLiteral("Your WhatsApp setup, read from the facts below"),
+                                   QStringLiteral("color: #64748B;"), {}, c));
     head->addLayout(titles, 1);
     if (m_insight) {
         const QJsonValue e = m_insight->value(QStringLiteral("engine"));
@@ -378,22 +369,29 @@ QWidget *WaControlReportTab::insightCard(QWidget *parent)
     if (m_insightLoading) {
         auto *busy = new QHBoxLayout;
         busy->addWidget(new Spinner(16, 2, QColor(0x004B93), c));
-        busy->addWidget(label(QStringLiteral("AI is reading the report..."), c, QStringLiteral("color: #64748B;")), 1);
+        busy->addWidget(wrappedLabel(QStringLiteral("AI is reading the report..."),
+                                     QStringLiteral("color: #64748B;"), {}, c),
+                        1);
         v->addLayout(busy);
     } else if (m_insightError) {
-        v->addWidget(label(*m_insightError, c, QStringLiteral("color: #DC2626;"), QStringLiteral("waReportInsightError")));
+        v->addWidget(wrappedLabel(*m_insightError, QStringLiteral("color: #DC2626;"),
+                                  QStringLiteral("waReportInsightError"), c));
     } else if (m_insight) {
-        v->addWidget(label(m_insight->value(QStringLiteral("headline")).toString(), c,
-                           QStringLiteral("font-weight: 600;"), QStringLiteral("waReportHeadline")));
+        v->addWidget(wrappedLabel(m_insight->value(QStringLiteral("headline")).toString(),
+                                  QStringLiteral("font-weight: 600;"),
+                                  QStringLiteral("waReportHeadline"), c));
         const QJsonArray recs = m_insight->value(QStringLiteral("recommendations")).toArray();
         if (!recs.isEmpty()) {
-            v->addWidget(label(QStringLiteral("DO NEXT"), c, QStringLiteral("color: #64748B; font-size: 11px; font-weight: 700;")));
+            v->addWidget(wrappedLabel(
+                QStringLiteral("DO NEXT"),
+                QStringLiteral("color: #64748B; font-size: 11px; font-weight: 700;"), {}, c));
             int i = 1;
             for (const QJsonValue &r : recs) {
                 auto *row = new QHBoxLayout;
                 row->setSpacing(8);
                 row->addWidget(new StepNumber(i, c), 0, Qt::AlignTop);
-                QLabel *t = label(r.toString(), c, {}, QStringLiteral("waReportStep_%1").arg(i));
+                QLabel *t =
+                    wrappedLabel(r.toString(), {}, QStringLiteral("waReportStep_%1").arg(i), c);
                 row->addWidget(t, 1);
                 v->addLayout(row);
                 ++i;
@@ -426,13 +424,15 @@ QWidget *WaControlReportTab::usageCard(QWidget *parent)
     int i = 0;
     for (const Tile &t : list) {
         auto *box = new QVBoxLayout;
-        box->addWidget(label(t.label, body, QStringLiteral("color: #64748B;")));
-        QLabel *value = label(t.value, body, QStringLiteral("font-size: 18px; font-weight: 800;") +
-                                                 (t.red ? QStringLiteral(" color: #DC2626;") : QString()),
-                              QStringLiteral("waReportUsage_") + t.name);
+        box->addWidget(wrappedLabel(t.label, QStringLiteral("color: #64748B;"), {}, body));
+        QLabel *value = wrappedLabel(t.value,
+                                     QStringLiteral("font-size: 18px; font-weight: 800;") +
+                                         (t.red ? QStringLiteral(" color: #DC2626;") : QString()),
+                                     QStringLiteral("waReportUsage_") + t.name, body);
         value->setProperty("red", t.red);
         box->addWidget(value);
-        box->addWidget(label(t.line, body, QStringLiteral("color: #64748B; font-size: 11px;")));
+        box->addWidget(
+            wrappedLabel(t.line, QStringLiteral("color: #64748B; font-size: 11px;"), {}, body));
         tiles->addLayout(box, i / 3, i % 3);
         ++i;
     }
@@ -446,12 +446,13 @@ QWidget *WaControlReportTab::usageCard(QWidget *parent)
         scale = std::max({scale, in, out});
     }
     if (!any) {
-        v->addWidget(label(QStringLiteral("No WhatsApp messages in the last 14 days."), body,
-                           QStringLiteral("color: #64748B;"), QStringLiteral("waReportNoTrend")));
+        v->addWidget(wrappedLabel(QStringLiteral("No WhatsApp messages in the last 14 days."),
+                                  QStringLiteral("color: #64748B;"),
+                                  QStringLiteral("waReportNoTrend"), body));
         return c;
     }
-    v->addWidget(label(QStringLiteral("Messages per day   \u25A0 Sent   \u25A0 Received"), body,
-                       QStringLiteral("color: #64748B;")));
+    v->addWidget(wrappedLabel(QStringLiteral("Messages per day   \u25A0 Sent   \u25A0 Received"),
+                              QStringLiteral("color: #64748B;"), {}, body));
     auto *chart = new QWidget(body);
     chart->setObjectName(QStringLiteral("waReportTrend"));
     auto *ch = new QHBoxLayout(chart);
@@ -479,7 +480,8 @@ QWidget *WaControlReportTab::usageCard(QWidget *parent)
         const QDate date = QDate::fromString(d.value(QStringLiteral("date")).toString().left(10), Qt::ISODate);
         static const char *months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
         const QString day = date.isValid() ? QString::number(date.day()) : QString();
-        cv->addWidget(label(day, col, QStringLiteral("color: #94A3B8; font-size: 9px;")), 0, Qt::AlignHCenter);
+        cv->addWidget(wrappedLabel(day, QStringLiteral("color: #94A3B8; font-size: 9px;"), {}, col),
+                      0, Qt::AlignHCenter);
         col->setToolTip((date.isValid() ? day + QLatin1Char(' ') + QLatin1String(months[date.month() - 1]) : QString()) +
                         QStringLiteral("\nSent ") + shown(d.value(QStringLiteral("out"))) +
                         QStringLiteral(" \u00B7 Received ") + shown(d.value(QStringLiteral("in"))));
@@ -498,7 +500,8 @@ QWidget *WaControlReportTab::attentionCard(QWidget *parent)
     auto *v = new QVBoxLayout(body);
     v->setContentsMargins(0, 0, 0, 0);
     if (items.isEmpty()) {
-        v->addWidget(label(QStringLiteral("All good -- nothing to fix."), body, QStringLiteral("color: #00B853;")));
+        v->addWidget(wrappedLabel(QStringLiteral("All good -- nothing to fix."),
+                                  QStringLiteral("color: #00B853;"), {}, body));
         return c;
     }
     int i = 0;
@@ -514,16 +517,20 @@ QWidget *WaControlReportTab::attentionCard(QWidget *parent)
         box->setStyleSheet(QStringLiteral("#%1 { background: %2; border-radius: 8px; }").arg(box->objectName(), bg));
         auto *h = new QHBoxLayout(box);
         auto *texts = new QVBoxLayout;
-        texts->addWidget(label(item.value(QStringLiteral("title")).toString(), box, QStringLiteral("font-weight: 700; color: %1;").arg(fg)));
-        texts->addWidget(label(item.value(QStringLiteral("detail")).toString(), box, QStringLiteral("color: %1;").arg(fg)));
+        texts->addWidget(wrappedLabel(item.value(QStringLiteral("title")).toString(),
+                                      QStringLiteral("font-weight: 700; color: %1;").arg(fg), {},
+                                      box));
+        texts->addWidget(wrappedLabel(item.value(QStringLiteral("detail")).toString(),
+                                      QStringLiteral("color: %1;").arg(fg), {}, box));
         h->addLayout(texts, 1);
         if (!key.isEmpty())
             h->addWidget(mark(QStringLiteral("chevron_right"), QColor(fg), 20, box));
         v->addWidget(box);
     }
     if (items.size() > 20)
-        v->addWidget(label(QStringLiteral("+") + QString::number(items.size() - 20) + QStringLiteral(" more"), body,
-                           QStringLiteral("color: #64748B;"), QStringLiteral("waReportAttentionMore")));
+        v->addWidget(wrappedLabel(
+            QStringLiteral("+") + QString::number(items.size() - 20) + QStringLiteral(" more"),
+            QStringLiteral("color: #64748B;"), QStringLiteral("waReportAttentionMore"), body));
     return c;
 }
 
@@ -539,12 +546,16 @@ QWidget *WaControlReportTab::configCard(QWidget *parent)
         line->setSpacing(6);
         line->addWidget(mark(ok ? QStringLiteral("check_circle") : QStringLiteral("cancel"),
                              ok ? QColor(0x00B853) : QColor(0xDC2626), 16, body));
-        line->addWidget(label(item.value(QStringLiteral("label")).toString() + QStringLiteral("  \u00B7  ") +
-                                  (ok ? QStringLiteral("OK") : QStringLiteral("Missing")),
-                              body, ok ? QStringLiteral("color: #0F172A;") : QStringLiteral("color: #DC2626;")),
-                        1);
+        line->addWidget(
+            wrappedLabel(item.value(QStringLiteral("label")).toString() +
+                             QStringLiteral("  \u00B7  ") +
+                             (ok ? QStringLiteral("OK") : QStringLiteral("Missing")),
+                         ok ? QStringLiteral("color: #0F172A;") : QStringLiteral("color: #DC2626;"),
+                         {}, body),
+            1);
         v->addLayout(line);
-        v->addWidget(label(item.value(QStringLiteral("hint")).toString(), body, QStringLiteral("color: #64748B; font-size: 11px;")));
+        v->addWidget(wrappedLabel(item.value(QStringLiteral("hint")).toString(),
+                                  QStringLiteral("color: #64748B; font-size: 11px;"), {}, body));
     }
     return c;
 }
@@ -567,9 +578,10 @@ QWidget *WaControlReportTab::liveCard(QWidget *parent)
         h->setContentsMargins(0, 2, 0, 2);
         h->addWidget(mark(on ? QStringLiteral("radio_button_checked") : QStringLiteral("radio_button_unchecked"),
                           on ? QColor(0x00B853) : QColor(0x94A3B8), 16, row));
-        h->addWidget(label(item.value(QStringLiteral("name")).toString(), row), 1);
-        QLabel *s = label(status, row, red ? QStringLiteral("color: #DC2626;") : QStringLiteral("color: #64748B;"),
-                          QStringLiteral("waReportLiveStatus_") + key);
+        h->addWidget(wrappedLabel(item.value(QStringLiteral("name")).toString(), {}, {}, row), 1);
+        QLabel *s = wrappedLabel(
+            status, red ? QStringLiteral("color: #DC2626;") : QStringLiteral("color: #64748B;"),
+            QStringLiteral("waReportLiveStatus_") + key, row);
         s->setProperty("red", red);
         h->addWidget(s);
         v->addWidget(row);
@@ -585,10 +597,14 @@ QWidget *WaControlReportTab::modulesCard(QWidget *parent)
     v->setContentsMargins(0, 0, 0, 0);
     for (const QJsonObject &m : objects(*m_report, "modules")) {
         auto *h = new QHBoxLayout;
-        h->addWidget(label(m.value(QStringLiteral("module")).toString(), body, QStringLiteral("font-weight: 700;")), 1);
-        h->addWidget(label(shown(m.value(QStringLiteral("active"))) + QStringLiteral(" of ") + shown(m.value(QStringLiteral("total"))) +
-                               QStringLiteral(" on  \u00B7  ") + shown(m.value(QStringLiteral("live"))) + QStringLiteral(" built"),
-                           body, QStringLiteral("color: #64748B;")));
+        h->addWidget(wrappedLabel(m.value(QStringLiteral("module")).toString(),
+                                  QStringLiteral("font-weight: 700;"), {}, body),
+                     1);
+        h->addWidget(wrappedLabel(
+            shown(m.value(QStringLiteral("active"))) + QStringLiteral(" of ") +
+                shown(m.value(QStringLiteral("total"))) + QStringLiteral(" on  \u00B7  ") +
+                shown(m.value(QStringLiteral("live"))) + QStringLiteral(" built"),
+            QStringLiteral("color: #64748B;"), {}, body));
         v->addLayout(h);
         auto *bar = new QProgressBar(body);
         bar->setTextVisible(false);
@@ -599,10 +615,12 @@ QWidget *WaControlReportTab::modulesCard(QWidget *parent)
         v->addWidget(bar);
     }
     const QJsonObject p = m_report->value(QStringLiteral("people")).toObject();
-    v->addWidget(label(QStringLiteral("Person-wise: ") + shown(p.value(QStringLiteral("granted"))) + QStringLiteral(" grants and ") +
-                           shown(p.value(QStringLiteral("blocked"))) + QStringLiteral(" blocks on ") +
-                           shown(p.value(QStringLiteral("features_with_people"))) + QStringLiteral(" features."),
-                       body, QStringLiteral("color: #64748B;"), QStringLiteral("waReportPeople")));
+    v->addWidget(wrappedLabel(
+        QStringLiteral("Person-wise: ") + shown(p.value(QStringLiteral("granted"))) +
+            QStringLiteral(" grants and ") + shown(p.value(QStringLiteral("blocked"))) +
+            QStringLiteral(" blocks on ") + shown(p.value(QStringLiteral("features_with_people"))) +
+            QStringLiteral(" features."),
+        QStringLiteral("color: #64748B;"), QStringLiteral("waReportPeople"), body));
     return c;
 }
 
@@ -614,15 +632,20 @@ QWidget *WaControlReportTab::changesCard(QWidget *parent)
     v->setContentsMargins(0, 0, 0, 0);
     const QList<QJsonObject> items = objects(*m_report, "recent_changes");
     if (items.isEmpty())
-        v->addWidget(label(QStringLiteral("No changes recorded yet."), body, QStringLiteral("color: #64748B;")));
+        v->addWidget(wrappedLabel(QStringLiteral("No changes recorded yet."),
+                                  QStringLiteral("color: #64748B;"), {}, body));
     int i = 0;
     for (const QJsonObject &item : items) {
-        v->addWidget(label(QStringLiteral("\u2022 ") + item.value(QStringLiteral("feature")).toString() + QStringLiteral(" -- ") +
-                               item.value(QStringLiteral("summary")).toString(),
-                           body));
+        v->addWidget(wrappedLabel(
+            QStringLiteral("\u2022 ") + item.value(QStringLiteral("feature")).toString() +
+                QStringLiteral(" -- ") + item.value(QStringLiteral("summary")).toString(),
+            {}, {}, body));
         const QString actor = item.value(QStringLiteral("actor")).toString();
-        v->addWidget(label(actor + (actor.isEmpty() ? QString() : QStringLiteral("  \u00B7  ")) + when(item.value(QStringLiteral("at"))),
-                           body, QStringLiteral("color: #64748B; font-size: 11px;"), QStringLiteral("waReportChangeWhen_%1").arg(i++)));
+        v->addWidget(wrappedLabel(actor +
+                                      (actor.isEmpty() ? QString() : QStringLiteral("  \u00B7  ")) +
+                                      when(item.value(QStringLiteral("at"))),
+                                  QStringLiteral("color: #64748B; font-size: 11px;"),
+                                  QStringLiteral("waReportChangeWhen_%1").arg(i++), body));
     }
     return c;
 }

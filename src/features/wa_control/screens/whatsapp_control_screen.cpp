@@ -18,6 +18,7 @@
 #include "core/screen_openers.h"
 #include "core/widgets/app_switch.h"
 #include "core/widgets/spinner.h"
+#include "core/widgets/wrapped_label.h"
 
 #include <algorithm>
 #include <memory>
@@ -69,16 +70,6 @@ QStringList moduleOrder(const WaAdminData &data)
         if (!out.contains(m.first))
             out.append(m.first);
     return out;
-}
-
-QLabel *text(const QString &t, QWidget *parent, const QString &style = {})
-{
-    auto *l = new QLabel(t, parent);
-    l->setTextFormat(Qt::PlainText);
-    l->setWordWrap(true);
-    if (!style.isEmpty())
-        l->setStyleSheet(style);
-    return l;
 }
 
 QString note(const QString &fg, const QString &bg)
@@ -633,9 +624,10 @@ void WhatsAppControlScreen::renderHeader()
     {
         auto *al = new QVBoxLayout(ask);
         al->setContentsMargins(10, 6, 10, 6);
-        QLabel *t = text(QStringLiteral("Ask AI"), ask, QStringLiteral("font-weight: 700; color: #004B93;"));
-        QLabel *l = text(QStringLiteral("Which switch do I need?"), ask,
-                         QStringLiteral("color: #334155; font-size: 11px;"));
+        QLabel *t = wrappedLabel(QStringLiteral("Ask AI"),
+                                 QStringLiteral("font-weight: 700; color: #004B93;"), {}, ask);
+        QLabel *l = wrappedLabel(QStringLiteral("Which switch do I need?"),
+                                 QStringLiteral("color: #334155; font-size: 11px;"), {}, ask);
         for (QLabel *x : {t, l})
             x->setAttribute(Qt::WA_TransparentForMouseEvents);
         auto *top = new QHBoxLayout;
@@ -664,11 +656,13 @@ void WhatsAppControlScreen::renderHeader()
         b->setStyleSheet(QStringLiteral("QPushButton { background: white; border: 1px solid #E2E8F0; "
                                         "border-radius: 12px; } QPushButton:hover { border-color: #94A3B8; }"));
         auto *bl = new QVBoxLayout(b);
-        QLabel *fig = text(t.figure, b,
-                           QStringLiteral("font-size: 20px; font-weight: 800; color: %1;").arg(t.colour));
+        QLabel *fig = wrappedLabel(
+            t.figure, QStringLiteral("font-size: 20px; font-weight: 800; color: %1;").arg(t.colour),
+            {}, b);
         fig->setObjectName(QStringLiteral("waControlFigure_") + t.name);
         fig->setAttribute(Qt::WA_TransparentForMouseEvents);
-        QLabel *line = text(t.line, b, QStringLiteral("color: #64748B; font-size: 11px;"));
+        QLabel *line =
+            wrappedLabel(t.line, QStringLiteral("color: #64748B; font-size: 11px;"), {}, b);
         line->setAttribute(Qt::WA_TransparentForMouseEvents);
         bl->addWidget(fig);
         bl->addWidget(line);
@@ -753,7 +747,8 @@ void WhatsAppControlScreen::renderFeatures()
         arrow->setObjectName(QStringLiteral("waControlModuleArrow_") + module);
         arrow->setProperty("collapsed", collapsed);
         hh->addWidget(arrow);
-        QLabel *title = text(moduleTitle(module), head, QStringLiteral("font-weight: 700; font-size: 14px;"));
+        QLabel *title = wrappedLabel(
+            moduleTitle(module), QStringLiteral("font-weight: 700; font-size: 14px;"), {}, head);
         title->setWordWrap(false);
         title->setAttribute(Qt::WA_TransparentForMouseEvents);
         hh->addWidget(title);
@@ -786,8 +781,8 @@ void WhatsAppControlScreen::renderFeatures()
                                 ? QStringLiteral("Nothing here.")
                                 : QStringLiteral("No features match \"") + m_search +
                                       QLatin1Char('"');
-        QLabel *none = text(m_search.isEmpty() ? QStringLiteral("Nothing here.") : msg, list,
-                            QStringLiteral("color: #64748B;"));
+        QLabel *none = wrappedLabel(m_search.isEmpty() ? QStringLiteral("Nothing here.") : msg,
+                                    QStringLiteral("color: #64748B;"), {}, list);
         none->setObjectName(QStringLiteral("waControlNothing"));
         none->setAlignment(Qt::AlignCenter);
         v->addStretch();
@@ -817,7 +812,7 @@ QWidget *WhatsAppControlScreen::featureCard(const WaFeature &f, QWidget *parent)
     auto *v = new QVBoxLayout(card);
     auto *top = new QHBoxLayout;
     auto *left = new QVBoxLayout;
-    left->addWidget(text(f.name, card, QStringLiteral("font-weight: 700;")));
+    left->addWidget(wrappedLabel(f.name, QStringLiteral("font-weight: 700;"), {}, card));
     auto *badges = new QHBoxLayout;
     badges->addWidget(f.live ? liveBadge(card) : plannedBadge(card));
     badges->addWidget(neutralBadge(QStringLiteral("P") + QString::number(f.phase), card));
@@ -828,7 +823,7 @@ QWidget *WhatsAppControlScreen::featureCard(const WaFeature &f, QWidget *parent)
     badges->addStretch();
     left->addLayout(badges);
     if (!f.description.isEmpty())
-        left->addWidget(text(f.description, card, QStringLiteral("color: #475569;")));
+        left->addWidget(wrappedLabel(f.description, QStringLiteral("color: #475569;"), {}, card));
     top->addLayout(left, 1);
     auto *right = new QVBoxLayout;
     if (saving) {
@@ -862,13 +857,14 @@ QWidget *WhatsAppControlScreen::featureCard(const WaFeature &f, QWidget *parent)
     v->addLayout(top);
 
     if (f.is_active && !f.live) {
-        QLabel *n = text(f.server_setting.isEmpty()
+        QLabel *n =
+            wrappedLabel(f.server_setting.isEmpty()
                              ? QStringLiteral("Not built yet -- this switch is saved, but nothing "
                                               "in the app uses it and no message goes out.")
                              : QStringLiteral("This switch isn't read by the app -- the behaviour "
                                               "is controlled on the server by ") +
                                    f.server_setting + QLatin1Char('.'),
-                         card, note(QStringLiteral("#92400E"), QStringLiteral("#FEF3C7")));
+                         note(QStringLiteral("#92400E"), QStringLiteral("#FEF3C7")), {}, card);
         n->setObjectName(QStringLiteral("waControlNotBuilt_") + f.key);
         v->addWidget(n);
     }
@@ -880,15 +876,17 @@ QWidget *WhatsAppControlScreen::featureCard(const WaFeature &f, QWidget *parent)
         m_welcome->show();
     }
     if (f.is_active && f.isSystemWide()) {
-        QLabel *n = text(QStringLiteral("One switch for the whole business -- roles and people "
+        QLabel *n =
+            wrappedLabel(QStringLiteral("One switch for the whole business -- roles and people "
                                         "don't apply here."),
-                         card, note(QStringLiteral("#6D4AA0"), QStringLiteral("#EDE5F5")));
+                         note(QStringLiteral("#6D4AA0"), QStringLiteral("#EDE5F5")), {}, card);
         n->setObjectName(QStringLiteral("waControlWholeNote_") + f.key);
         v->addWidget(n);
     }
     if (f.is_active && !f.isSystemWide() && m_data) {
-        v->addWidget(text(QStringLiteral("ROLES"), card,
-                          QStringLiteral("color: #64748B; font-size: 11px; font-weight: 700;")));
+        v->addWidget(wrappedLabel(
+            QStringLiteral("ROLES"),
+            QStringLiteral("color: #64748B; font-size: 11px; font-weight: 700;"), {}, card));
         auto *roleHolder = new QWidget(card);
         auto *roles = new FlowLayout(roleHolder, 6, 6);
         const auto roleChip = [&](const WaRoleOption &r, bool legacy) {
@@ -925,8 +923,9 @@ QWidget *WhatsAppControlScreen::featureCard(const WaFeature &f, QWidget *parent)
                 roleChip(r, true);
         v->addWidget(roleHolder);
 
-        v->addWidget(text(QStringLiteral("PEOPLE  \u00B7  ON TOP OF ROLES"), card,
-                          QStringLiteral("color: #64748B; font-size: 11px; font-weight: 700;")));
+        v->addWidget(wrappedLabel(
+            QStringLiteral("PEOPLE  \u00B7  ON TOP OF ROLES"),
+            QStringLiteral("color: #64748B; font-size: 11px; font-weight: 700;"), {}, card));
         auto *peopleHolder = new QWidget(card);
         auto *people = new FlowLayout(peopleHolder, 6, 6);
         const auto personChip = [&](const WaPerson &p, bool blocked) {
@@ -972,11 +971,12 @@ QWidget *WhatsAppControlScreen::featureCard(const WaFeature &f, QWidget *parent)
         reachRow->setSpacing(6);
         reachRow->addWidget(iconMark(f.reach >= 1 ? QStringLiteral("group") : QStringLiteral("warning"),
                                      f.reach >= 1 ? QColor(0x334155) : QColor(0xDC2626), 16, card));
-        QLabel *reach = f.reach >= 1
-                            ? text(reachText(f.reach), card, QStringLiteral("color: #334155;"))
-                            : text(QStringLiteral("Nobody can use this yet -- tick a role "
-                                                  "or grant a person."),
-                                   card, QStringLiteral("color: #DC2626; font-weight: 700;"));
+        QLabel *reach =
+            f.reach >= 1
+                ? wrappedLabel(reachText(f.reach), QStringLiteral("color: #334155;"), {}, card)
+                : wrappedLabel(QStringLiteral("Nobody can use this yet -- tick a role "
+                                              "or grant a person."),
+                               QStringLiteral("color: #DC2626; font-weight: 700;"), {}, card);
         reach->setObjectName(QStringLiteral("waControlReach_") + f.key);
         reachRow->addWidget(reach, 1);
         v->addLayout(reachRow);

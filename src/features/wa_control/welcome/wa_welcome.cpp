@@ -8,6 +8,7 @@
 #include "core/theme/icons.h"
 #include "core/net/net.h"
 #include "core/session/live_state.h"
+#include "core/widgets/wrapped_label.h"
 #include "features/whatsapp/services/meta_template_service.h"
 #include "features/whatsapp/services/wa_request.h"
 #include "features/whatsapp/widgets/wa_dialog_kit.h"
@@ -289,9 +290,7 @@ private:
             }
             if (const MetaTemplate *t = m_st->fitting(m_st->chosen)) {
                 m_st->sizeTo(t->needsBody);
-                auto *bubble = new QLabel(t->body, w);
-                bubble->setTextFormat(Qt::PlainText);
-                bubble->setWordWrap(true);
+                auto *bubble = wrappedLabel(t->body, {}, {}, w);
                 bubble->setStyleSheet(QStringLiteral("background: #DCF8C6; padding: 8px; "
                                                      "border-radius: 8px;"));
                 v->addWidget(bubble);
@@ -324,11 +323,7 @@ private:
                 }
             }
             if (m_st->error) {
-                auto *e = new QLabel(*m_st->error, w);
-                e->setObjectName(QStringLiteral("waWelcomeError"));
-                e->setTextFormat(Qt::PlainText);
-                e->setWordWrap(true);
-                e->setStyleSheet(QStringLiteral("color: #C0392B;"));
+                auto *e = wrappedLabel(*m_st->error, QStringLiteral("color: #C0392B;"), QStringLiteral("waWelcomeError"), w);
                 v->addWidget(e);
             }
         }
@@ -360,10 +355,7 @@ WaWelcomeSetting::WaWelcomeSetting(QWidget *parent) : QWidget(parent)
     h->setContentsMargins(10, 6, 6, 6);
     m_icon = new QLabel(row);
     h->addWidget(m_icon);
-    m_text = new QLabel(row);
-    m_text->setObjectName(QStringLiteral("waWelcomeSummary"));
-    m_text->setTextFormat(Qt::PlainText);
-    m_text->setWordWrap(true);
+    m_text = wrappedLabel({}, {}, QStringLiteral("waWelcomeSummary"), row);
     h->addWidget(m_text, 1);
     m_button = new QPushButton(row);
     m_button->setObjectName(QStringLiteral("waWelcomeEdit"));

@@ -9,6 +9,7 @@
 #include "core/widgets/sheet_host.h"
 #include "core/widgets/spinner.h"
 #include "core/widgets/pill.h"
+#include "core/widgets/wrapped_label.h"
 #include "features/whatsapp/widgets/wa_dialog_kit.h"
 
 #include <QButtonGroup>
@@ -106,16 +107,6 @@ QString initials(const QString &name)
 
 namespace {
 
-QLabel *label(const QString &text, QWidget *parent, const QString &style = {})
-{
-    auto *l = new QLabel(text, parent);
-    l->setTextFormat(Qt::PlainText);
-    l->setWordWrap(true);
-    if (!style.isEmpty())
-        l->setStyleSheet(style);
-    return l;
-}
-
 const QString kRed = QStringLiteral("color: #DC2626;");
 const QString kGrey = QStringLiteral("color: #64748B;");
 
@@ -170,9 +161,9 @@ QCoro::Task<std::optional<WaPerson>> pickPerson(QWidget *context, QString title,
     auto *v = new QVBoxLayout(dialog);
     auto *head = new QHBoxLayout;
     auto *titles = new QVBoxLayout;
-    QLabel *t = label(title, dialog, QStringLiteral("font-weight: 700;"));
+    QLabel *t = wrappedLabel(title, QStringLiteral("font-weight: 700;"), {}, dialog);
     titles->addWidget(t);
-    titles->addWidget(label(subtitle, dialog, kGrey));
+    titles->addWidget(wrappedLabel(subtitle, kGrey, {}, dialog));
     head->addLayout(titles, 1);
     QPushButton *close = closeButton(dialog, QStringLiteral("waPickerClose"));
     QObject::connect(close, &QPushButton::clicked, dialog, &QDialog::reject);
@@ -188,19 +179,19 @@ QCoro::Task<std::optional<WaPerson>> pickPerson(QWidget *context, QString title,
     bar->setMaximumHeight(3);
     bar->setTextVisible(false);
     v->addWidget(bar);
-    QLabel *error = label(QString(), dialog, kRed);
+    QLabel *error = wrappedLabel(QString(), kRed, {}, dialog);
     error->setObjectName(QStringLiteral("waPickerError"));
     error->hide();
     v->addWidget(error);
     auto *list = new QListWidget(dialog);
     list->setObjectName(QStringLiteral("waPickerList"));
     v->addWidget(list, 1);
-    QLabel *none = label(QStringLiteral("No one matches."), dialog, kGrey);
+    QLabel *none = wrappedLabel(QStringLiteral("No one matches."), kGrey, {}, dialog);
     none->setObjectName(QStringLiteral("waPickerNone"));
     none->setAlignment(Qt::AlignCenter);
     none->hide();
     v->addWidget(none);
-    QLabel *skippedNote = label(QString(), dialog, kGrey);
+    QLabel *skippedNote = wrappedLabel(QString(), kGrey, {}, dialog);
     skippedNote->setObjectName(QStringLiteral("waPickerSkipped"));
     skippedNote->hide();
     v->addWidget(skippedNote);
@@ -228,13 +219,13 @@ QCoro::Task<std::optional<WaPerson>> pickPerson(QWidget *context, QString title,
             h->addWidget(new PersonAvatar(p.name, 30, row));
             auto *names = new QVBoxLayout;
             names->setSpacing(0);
-            QLabel *name = label(p.name, row, QStringLiteral("font-weight: 600;"));
+            QLabel *name = wrappedLabel(p.name, QStringLiteral("font-weight: 600;"), {}, row);
             name->setObjectName(QStringLiteral("waPickerName"));
             names->addWidget(name);
-            names->addWidget(label(p.subtitle(), row, kGrey));
+            names->addWidget(wrappedLabel(p.subtitle(), kGrey, {}, row));
             h->addLayout(names, 1);
             if (added) {
-                QLabel *mark = label(QStringLiteral("Added"), row, kGrey);
+                QLabel *mark = wrappedLabel(QStringLiteral("Added"), kGrey, {}, row);
                 mark->setObjectName(QStringLiteral("waPickerAdded"));
                 h->addWidget(mark);
                 row->setEnabled(false);
@@ -312,7 +303,7 @@ QCoro::Task<> showFeatureGuide(QWidget *context, WaFeature feature)
     head->addWidget(new AiIconBox(34, dialog), 0, Qt::AlignTop);
     auto *titles = new QVBoxLayout;
     titles->setSpacing(4);
-    titles->addWidget(label(feature.name, dialog, QStringLiteral("font-weight: 700;")));
+    titles->addWidget(wrappedLabel(feature.name, QStringLiteral("font-weight: 700;"), {}, dialog));
     auto *badges = new QHBoxLayout;
     badges->setSpacing(6);
     badges->addWidget(feature.live ? liveBadge(dialog) : plannedBadge(dialog));
@@ -409,11 +400,12 @@ QCoro::Task<> showFeatureGuide(QWidget *context, WaFeature feature)
             auto *spin = new Spinner(22, 2.5, QColor(0x004B93), body);
             spin->setObjectName(QStringLiteral("waGuideSpinner"));
             b->addWidget(spin, 0, Qt::AlignHCenter);
-            QLabel *reading = label(QStringLiteral("AI is reading this feature..."), body, kGrey);
+            QLabel *reading =
+                wrappedLabel(QStringLiteral("AI is reading this feature..."), kGrey, {}, body);
             reading->setAlignment(Qt::AlignCenter);
             b->addWidget(reading);
         } else if (st->error) {
-            QLabel *e = label(*st->error, body, kRed);
+            QLabel *e = wrappedLabel(*st->error, kRed, {}, body);
             e->setObjectName(QStringLiteral("waGuideError"));
             e->setAlignment(Qt::AlignCenter);
             b->addWidget(e);
@@ -425,7 +417,8 @@ QCoro::Task<> showFeatureGuide(QWidget *context, WaFeature feature)
             const WaGuide &g = *st->guide;
             const bool hinglish = st->lang == u"hi";
             if (!g.summary.isEmpty()) {
-                QLabel *summary = label(g.summary, body, QStringLiteral("font-weight: 700;"));
+                QLabel *summary =
+                    wrappedLabel(g.summary, QStringLiteral("font-weight: 700;"), {}, body);
                 summary->setObjectName(QStringLiteral("waGuideSummary"));
                 b->addWidget(summary);
             }
@@ -444,13 +437,13 @@ QCoro::Task<> showFeatureGuide(QWidget *context, WaFeature feature)
                           0, Qt::AlignTop);
             auto *bv = new QVBoxLayout;
             bv->setSpacing(2);
-            QLabel *heading = label(g.live ? QStringLiteral("Works in the app today")
-                                           : QStringLiteral("Not built yet"),
-                                    banner,
-                                    QStringLiteral("color: %1; font-weight: 700;").arg(fg));
+            QLabel *heading = wrappedLabel(
+                g.live ? QStringLiteral("Works in the app today") : QStringLiteral("Not built yet"),
+                QStringLiteral("color: %1; font-weight: 700;").arg(fg), {}, banner);
             heading->setObjectName(QStringLiteral("waGuideStatusHeading"));
             bv->addWidget(heading);
-            bv->addWidget(label(g.status_note, banner, QStringLiteral("color: %1;").arg(fg)));
+            bv->addWidget(
+                wrappedLabel(g.status_note, QStringLiteral("color: %1;").arg(fg), {}, banner));
             bh->addLayout(bv, 1);
             b->addWidget(banner);
             struct Section
@@ -477,12 +470,12 @@ QCoro::Task<> showFeatureGuide(QWidget *context, WaFeature feature)
                 row->addWidget(iconLabel(sec.icon, QColor(0x004B93), 18, body), 0, Qt::AlignTop);
                 auto *col = new QVBoxLayout;
                 col->setSpacing(2);
-                QLabel *caption =
-                    label(hinglish ? sec.hi : sec.en, body,
-                          kGrey + QStringLiteral(" font-size: 11px; font-weight: 700;"));
+                QLabel *caption = wrappedLabel(
+                    hinglish ? sec.hi : sec.en,
+                    kGrey + QStringLiteral(" font-size: 11px; font-weight: 700;"), {}, body);
                 caption->setObjectName(QStringLiteral("waGuideCaption"));
                 col->addWidget(caption);
-                col->addWidget(label(sec.text, body));
+                col->addWidget(wrappedLabel(sec.text, {}, {}, body));
                 row->addLayout(col, 1);
                 b->addLayout(row);
             }
@@ -573,11 +566,12 @@ QCoro::Task<> showAskAi(QWidget *context, WaAdminData data, std::function<void(Q
     head->setSpacing(10);
     head->addWidget(new AiIconBox(30, dialog), 0, Qt::AlignTop);
     auto *titles = new QVBoxLayout;
-    titles->addWidget(label(QStringLiteral("Ask AI about WhatsApp"), dialog,
-                            QStringLiteral("font-weight: 700;")));
-    titles->addWidget(label(QStringLiteral("English or Hinglish -- it knows every switch on this "
-                                           "screen."),
-                            dialog, kGrey));
+    titles->addWidget(wrappedLabel(QStringLiteral("Ask AI about WhatsApp"),
+                                   QStringLiteral("font-weight: 700;"), {}, dialog));
+    titles->addWidget(
+        wrappedLabel(QStringLiteral("English or Hinglish -- it knows every switch on this "
+                                    "screen."),
+                     kGrey, {}, dialog));
     head->addLayout(titles, 1);
     QPushButton *close = closeButton(dialog, QStringLiteral("waAskClose"));
     QObject::connect(close, &QPushButton::clicked, dialog, &QDialog::reject);
@@ -635,7 +629,7 @@ QCoro::Task<> showAskAi(QWidget *context, WaAdminData data, std::function<void(Q
             }
         }
         if (st->error) {
-            QLabel *e = label(*st->error, body, kRed);
+            QLabel *e = wrappedLabel(*st->error, kRed, {}, body);
             e->setObjectName(QStringLiteral("waAskError"));
             b->addWidget(e);
         }
@@ -645,15 +639,17 @@ QCoro::Task<> showAskAi(QWidget *context, WaAdminData data, std::function<void(Q
             auto *cv = new QVBoxLayout(card);
             const QJsonValue engine = st->answer->value(QStringLiteral("engine"));
             cv->addWidget(engineTag(engine.isString() ? engine.toString() : QStringLiteral("rules"), card));
-            QLabel *text = label(st->answer->value(QStringLiteral("answer")).toString(), card);
+            QLabel *text =
+                wrappedLabel(st->answer->value(QStringLiteral("answer")).toString(), {}, {}, card);
             text->setObjectName(QStringLiteral("waAskAnswer"));
             text->setTextInteractionFlags(Qt::TextSelectableByMouse);
             cv->addWidget(text);
             b->addWidget(card);
             const QJsonArray keys = st->answer->value(QStringLiteral("features")).toArray();
             if (!keys.isEmpty()) {
-                b->addWidget(label(QStringLiteral("RELATED SWITCHES -- TAP TO OPEN"), body,
-                                   kGrey + QStringLiteral(" font-size: 11px; font-weight: 700;")));
+                b->addWidget(wrappedLabel(
+                    QStringLiteral("RELATED SWITCHES -- TAP TO OPEN"),
+                    kGrey + QStringLiteral(" font-size: 11px; font-weight: 700;"), {}, body));
                 for (const QJsonValue &k : keys) {
                     const QString key = k.toString();
                     auto *chip = new QPushButton(relatedChipText(data, key), body);

@@ -11,6 +11,7 @@
 #include "features/whatsapp/widgets/wa_dialog_kit.h"
 
 #include "core/theme/app_theme.h"
+#include "core/widgets/wrapped_label.h"
 #include <QDateTime>
 #include <QDialog>
 #include <QPushButton>
@@ -131,9 +132,7 @@ QCoro::Task<bool> ask(QWidget *context, QString title, QString text, QString noL
     f = theme::scaledFont(f, 1.15);
     heading->setFont(f);
     v->addWidget(heading);
-    auto *body = new QLabel(text, dialog);
-    body->setTextFormat(Qt::PlainText);
-    body->setWordWrap(true);
+    auto *body = wrappedLabel(text, {}, {}, dialog);
     body->setMinimumWidth(360);
     v->addWidget(body);
     auto *row = new QHBoxLayout;
@@ -248,24 +247,14 @@ MetaTemplatePreview::MetaTemplatePreview(QWidget *parent) : QWidget(parent)
     mv->addWidget(m_mediaIcon);
     mv->addWidget(m_mediaLine);
     v->addWidget(m_media);
-    m_header = new QLabel(bubble);
-    m_header->setObjectName(QStringLiteral("metaPreviewHeader"));
-    m_header->setTextFormat(Qt::PlainText);
-    m_header->setWordWrap(true);
+    m_header = wrappedLabel({}, {}, QStringLiteral("metaPreviewHeader"), bubble);
     QFont bold = m_header->font();
     bold.setBold(true);
     m_header->setFont(bold);
     v->addWidget(m_header);
-    m_body = new QLabel(bubble);
-    m_body->setObjectName(QStringLiteral("metaPreviewBody"));
-    m_body->setTextFormat(Qt::PlainText);
-    m_body->setWordWrap(true);
+    m_body = wrappedLabel({}, {}, QStringLiteral("metaPreviewBody"), bubble);
     v->addWidget(m_body);
-    m_footer = new QLabel(bubble);
-    m_footer->setObjectName(QStringLiteral("metaPreviewFooter"));
-    m_footer->setTextFormat(Qt::PlainText);
-    m_footer->setWordWrap(true);
-    m_footer->setStyleSheet(QStringLiteral("color: %1;").arg(hex(grey)));
+    m_footer = wrappedLabel({}, QStringLiteral("color: %1;").arg(hex(grey)), QStringLiteral("metaPreviewFooter"), bubble);
     v->addWidget(m_footer);
     // In a row with a stretch, not aligned: an aligned item gets no height for its width and
     // would cut the wrapped body.

@@ -2,6 +2,8 @@
 
 // The colours and sizes of the WhatsApp template and broadcast screens.
 
+#include "core/widgets/wrapped_label.h"
+
 #include <QColor>
 #include <QString>
 
@@ -27,6 +29,12 @@ inline constexpr QRgb paleBlue = 0xFFE8F1FB;
 inline QString hex(QRgb c)
 {
     return QColor::fromRgba(c).name(QColor::HexArgb);
+}
+
+// A word-wrapped plain-text label in colour.
+inline QLabel *textLabel(const QString &text, QWidget *parent, QRgb colour = grey)
+{
+    return wrappedLabel(text, QStringLiteral("color: %1;").arg(hex(colour)), {}, parent);
 }
 
 // The white, thinly bordered card of the broadcast and template screens.

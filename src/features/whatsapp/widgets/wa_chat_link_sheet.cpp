@@ -10,6 +10,7 @@
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/sheet_host.h"
 #include "core/widgets/snack_bar.h"
+#include "core/widgets/wrapped_label.h"
 #include "features/whatsapp/services/wa_automation_service.h"
 #include "features/whatsapp/widgets/wa_dialog_kit.h"
 #include "features/whatsapp/widgets/whatsapp_look.h"
@@ -152,10 +153,7 @@ WaChatLinkSheet::WaChatLinkSheet(QWidget *parent)
     m_meta->setStyleSheet(
         QStringLiteral("color: %1; font-size: 12px;").arg(QColor(tokens::textMuted).name()));
     boxLayout->addWidget(m_meta);
-    m_linkText = new QLabel(box);
-    m_linkText->setObjectName(QStringLiteral("waLinkText"));
-    m_linkText->setTextFormat(Qt::PlainText);
-    m_linkText->setWordWrap(true);
+    m_linkText = wrappedLabel({}, {}, QStringLiteral("waLinkText"), box);
     m_linkText->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_linkText->setStyleSheet(QStringLiteral("color: %1;").arg(QColor(kLinkBlue).name()));
     boxLayout->addWidget(m_linkText);

@@ -8,6 +8,7 @@
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/sheet_host.h"
 #include "core/widgets/spinner.h"
+#include "core/widgets/wrapped_label.h"
 #include "features/whatsapp/services/whatsapp_inbox_service.h"
 #include "features/whatsapp/services/whatsapp_template_service.h"
 #include "features/whatsapp/widgets/wa_chat_look.h"
@@ -27,13 +28,7 @@ namespace wa_chat_sheets {
 
 QLabel *plainLabel(const QString &text, QWidget *parent, const QString &css)
 {
-    auto *label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    label->setText(text);
-    if (!css.isEmpty())
-        label->setStyleSheet(css);
-    return label;
+    return wrappedLabel(text, css, {}, parent);
 }
 
 QWidget *headerRow(const QString &icon, const QString &title, QWidget *parent)
@@ -306,11 +301,7 @@ WaAiSummaryCard::WaAiSummaryCard(const QString &phone, QWidget *parent)
     m_button->setFlat(true);
     h->addWidget(m_button);
     v->addWidget(header);
-    m_errorLabel = new QLabel(this);
-    m_errorLabel->setObjectName(QStringLiteral("waAiSummaryError"));
-    m_errorLabel->setTextFormat(Qt::PlainText);
-    m_errorLabel->setWordWrap(true);
-    m_errorLabel->setStyleSheet(QStringLiteral("color: #D32F2F;"));
+    m_errorLabel = wrappedLabel({}, QStringLiteral("color: #D32F2F;"), QStringLiteral("waAiSummaryError"), this);
     v->addWidget(m_errorLabel);
     m_body = new QWidget(this);
     m_bodyLayout = new QVBoxLayout(m_body);

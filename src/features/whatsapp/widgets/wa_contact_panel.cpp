@@ -6,6 +6,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/core_tokens.h"
 #include "core/theme/icons.h"
+#include "core/widgets/wrapped_label.h"
 #include "features/leads/leads_routes.h"
 #include "features/leads/widgets/ledger_colors.h"
 #include "features/whatsapp/models/wa_thread.h"
@@ -27,16 +28,6 @@ constexpr int kTopBarHeight = 60;
 constexpr int kContactAvatar = 96;
 constexpr int kAdPillWidth = 300;
 constexpr QRgb kPanelBack = 0xFFF0F2F5;
-
-QLabel *plainLabel(const QString &text, QWidget *parent, const QString &style = {})
-{
-    auto *label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    if (!style.isEmpty())
-        label->setStyleSheet(style);
-    return label;
-}
 
 QString mutedStyle(int px)
 {
@@ -61,7 +52,7 @@ QVBoxLayout *section(const QString &name, const QString &title, QVBoxLayout *int
 {
     QVBoxLayout *layout = nullptr;
     into->addWidget(whiteBlock(name, parent, layout));
-    layout->addWidget(plainLabel(title, parent, mutedStyle(13)));
+    layout->addWidget(wrappedLabel(title, mutedStyle(13), {}, parent));
     return layout;
 }
 
@@ -69,8 +60,8 @@ QVBoxLayout *section(const QString &name, const QString &title, QVBoxLayout *int
 void kv(QVBoxLayout *into, const QString &label, const QString &value)
 {
     QWidget *parent = into->parentWidget();
-    into->addWidget(plainLabel(label, parent, mutedStyle(11)));
-    QLabel *shown = plainLabel(value.isEmpty() ? QStringLiteral("-") : value, parent);
+    into->addWidget(wrappedLabel(label, mutedStyle(11), {}, parent));
+    QLabel *shown = wrappedLabel(value.isEmpty() ? QStringLiteral("-") : value, {}, {}, parent);
     shown->setTextInteractionFlags(Qt::TextSelectableByMouse);
     into->addWidget(shown);
 }
@@ -124,7 +115,7 @@ WaContactPanel::WaContactPanel(QString phone, QString title, QWidget *parent)
     close->setAutoRaise(true);
     connect(close, &QToolButton::clicked, this, &WaContactPanel::closeRequested);
     topRow->addWidget(close);
-    auto *heading = plainLabel(QStringLiteral("Contact info"), top);
+    auto *heading = wrappedLabel(QStringLiteral("Contact info"), {}, {}, top);
     QFont bold = heading->font();
     bold.setBold(true);
     heading->setFont(bold);
@@ -183,7 +174,7 @@ void WaContactPanel::rebuild(const WaThread &thread)
     QVBoxLayout *card = nullptr;
     m_sections->insertWidget(0, whiteBlock(QStringLiteral("waContactCard"), m_body, card));
     card->addWidget(new WaAvatar(title, m_phone, kContactAvatar, m_body), 0, Qt::AlignHCenter);
-    QLabel *name = plainLabel(title, m_body);
+    QLabel *name = wrappedLabel(title, {}, {}, m_body);
     name->setObjectName(QStringLiteral("waContactTitle"));
     name->setAlignment(Qt::AlignCenter);
     QFont large = name->font();
@@ -191,12 +182,12 @@ void WaContactPanel::rebuild(const WaThread &thread)
     large.setBold(true);
     name->setFont(large);
     card->addWidget(name);
-    QLabel *phone = plainLabel(waPrettyPhone(m_phone), m_body);
+    QLabel *phone = wrappedLabel(waPrettyPhone(m_phone), {}, {}, m_body);
     phone->setAlignment(Qt::AlignCenter);
     card->addWidget(phone);
     if (!thread.profileName.isEmpty() && thread.profileName != title) {
         QLabel *profile =
-            plainLabel(QStringLiteral("~") + thread.profileName, m_body, mutedStyle(12));
+            wrappedLabel(QStringLiteral("~") + thread.profileName, mutedStyle(12), {}, m_body);
         profile->setAlignment(Qt::AlignCenter);
         card->addWidget(profile);
     }
@@ -261,7 +252,8 @@ void WaContactPanel::rebuild(const WaThread &thread)
         for (const auto &[label, value] : bot->answers)
             kv(rows, label, value);
         if (bot->answers.isEmpty())
-            rows->addWidget(plainLabel(QStringLiteral("No answers yet."), m_body, mutedStyle(12)));
+            rows->addWidget(
+                wrappedLabel(QStringLiteral("No answers yet."), mutedStyle(12), {}, m_body));
         if (bot->isActive()) {
             QPushButton *stop =
                 actionButton(QStringLiteral("waContactStopBot"), QStringLiteral("front_hand"),

@@ -8,6 +8,7 @@
 #include "core/theme/app_theme.h"
 #include "core/widgets/dialog_backdrop.h"
 #include "core/widgets/snack_bar.h"
+#include "core/widgets/wrapped_label.h"
 #include "features/whatsapp/models/wa_conversation.h"
 #include "features/whatsapp/services/wa_tool_error.h"
 #include "features/whatsapp/widgets/whatsapp_look.h"
@@ -63,9 +64,7 @@ QCoro::Task<bool> confirm(QWidget *context, QString title, QString text)
     bold.setBold(true);
     bold = theme::scaledFont(bold, 1.2);
     heading->setFont(bold);
-    auto *body = new QLabel(text, dialog);
-    body->setTextFormat(Qt::PlainText);
-    body->setWordWrap(true);
+    auto *body = wrappedLabel(text, {}, {}, dialog);
     auto *buttons = new QDialogButtonBox(dialog);
     QPushButton *no = buttons->addButton(QStringLiteral("No"), QDialogButtonBox::RejectRole);
     QPushButton *yes = buttons->addButton(QStringLiteral("Yes"), QDialogButtonBox::AcceptRole);

@@ -7,6 +7,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/icons.h"
 #include "core/widgets/loaded_state.h"
+#include "core/widgets/wrapped_label.h"
 #include "features/leads/leads_routes.h"
 #include "features/shell/widgets/portal_page_shell.h"
 #include "features/whatsapp/models/wa_inbox_list_model.h"
@@ -42,16 +43,6 @@ enum Page { lockedPage, inboxPage };
 constexpr QRgb kGrey = 0xFF667781;
 constexpr QRgb kDivider = 0xFFE9EDEF;
 
-QLabel *plain(const QString &text, QWidget *parent, const QString &name = {})
-{
-    auto *label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    if (!name.isEmpty())
-        label->setObjectName(name);
-    return label;
-}
-
 QLabel *iconLabel(const QString &icon, int size, QWidget *parent)
 {
     auto *label = new QLabel(parent);
@@ -70,7 +61,7 @@ QWidget *message(const QString &icon, const QStringList &lines, QWidget *parent,
     v->addStretch();
     v->addWidget(iconLabel(icon, 48, box));
     for (const QString &line : lines) {
-        QLabel *text = plain(line, box);
+        QLabel *text = wrappedLabel(line, {}, {}, box);
         text->setAlignment(Qt::AlignCenter);
         v->addWidget(text);
     }
@@ -283,7 +274,7 @@ QWidget *WhatsAppInboxScreen::buildListPane()
     auto *header = new QWidget(pane);
     auto *h = new QHBoxLayout(header);
     h->setContentsMargins(12, 8, 8, 4);
-    QLabel *title = plain(QStringLiteral("Chats"), header);
+    QLabel *title = wrappedLabel(QStringLiteral("Chats"), {}, {}, header);
     title->setObjectName(QStringLiteral("waInboxTitle"));
     QFont bold = title->font();
     bold.setBold(true);
@@ -355,7 +346,7 @@ QWidget *WhatsAppInboxScreen::buildListPane()
     auto *ev = new QVBoxLayout(empty);
     ev->addStretch();
     ev->addWidget(iconLabel(QStringLiteral("forum"), 48, empty));
-    m_emptyText = plain(QString(), empty, QStringLiteral("waInboxEmpty"));
+    m_emptyText = wrappedLabel(QString(), {}, QStringLiteral("waInboxEmpty"), empty);
     m_emptyText->setAlignment(Qt::AlignCenter);
     ev->addWidget(m_emptyText);
     ev->addStretch();
@@ -373,17 +364,17 @@ QWidget *WhatsAppInboxScreen::emptyChatPanel()
     auto *v = new QVBoxLayout(panel);
     v->addStretch();
     v->addWidget(iconLabel(QStringLiteral("forum"), 64, panel));
-    QLabel *heading = plain(QStringLiteral("Brevanta WhatsApp Inbox"), panel);
+    QLabel *heading = wrappedLabel(QStringLiteral("Brevanta WhatsApp Inbox"), {}, {}, panel);
     QFont bold = heading->font();
     bold.setBold(true);
     bold = theme::scaledFont(bold, 1.4);
     heading->setFont(bold);
     heading->setAlignment(Qt::AlignCenter);
     v->addWidget(heading);
-    QLabel *text =
-        plain(QStringLiteral("Pick a chat on the left to read and reply.\nNew numbers can be "
-                             "greeted and qualified by your lead bot automatically."),
-              panel);
+    QLabel *text = wrappedLabel(
+        QStringLiteral("Pick a chat on the left to read and reply.\nNew numbers can be "
+                       "greeted and qualified by your lead bot automatically."),
+        {}, {}, panel);
     text->setAlignment(Qt::AlignCenter);
     v->addWidget(text);
     if (m_mayManageBot) {
