@@ -21,19 +21,17 @@ QCoro::Task<> PerfCyclePage::pickCycle(qint64 cycleId)
 QCoro::Task<std::optional<PerfCyclePage::CycleChoice>> PerfCyclePage::fetchCycles(int run,
                                                                                   bool runningFirst)
 {
-    // The screen may close while an answer is on its way.
-    QPointer<QObject> self(this);
-    auto cyclesTask = HrmsService::fetchPerformanceCycles();
-    const QJsonArray cycles = co_await std::move(cyclesTask);
-    if (!self || superseded(run))
+    const std::optional<QJsonArray> cycles =
+        co_await answerFor(run, HrmsService::fetchPerformanceCycles());
+    if (!cycles)
         co_return std::nullopt;
-    CycleChoice choice{cycles, std::nullopt};
+    CycleChoice choice{*cycles, std::nullopt};
     if (m_picked)
-        for (const QJsonValue &v : cycles)
+        for (const QJsonValue &v : *cycles)
             if (id(v.toObject().value(QStringLiteral("id"))) == m_picked)
                 choice.shown = m_picked;
     if (!choice.shown)
-        choice.shown = perf_page::chooseCycle(cycles, runningFirst);
+        choice.shown = perf_page::chooseCycle(*cycles, runningFirst);
     co_return choice;
 }
 

@@ -31,6 +31,27 @@ protected:
     // reload leaves the cycle on show with its content.
     QCoro::Task<std::optional<CycleChoice>> fetchCycles(int run, bool runningFirst);
     void takeCycles(const CycleChoice &choice);
+    // The load of a screen shown for one cycle: reads the cycles, then fetchOne's answer for the
+    // cycle to show (an empty answer when there is none), and takes the cycles with it; none
+    // when the screen closed or a newer load started meanwhile.
+    template <typename T>
+    QCoro::Task<std::optional<T>> fetchForCycle(bool runningFirst,
+                                                QCoro::Task<T> (*fetchOne)(std::optional<qint64>))
+    {
+        const int run = fetchRun(); // a newer load drops this one's answers
+        const std::optional<CycleChoice> choice = co_await fetchCycles(run, runningFirst);
+        if (!choice)
+            co_return std::nullopt;
+        T answer{};
+        if (choice->shown) {
+            std::optional<T> got = co_await answerFor(run, fetchOne(choice->shown));
+            if (!got)
+                co_return std::nullopt;
+            answer = std::move(*got);
+        }
+        takeCycles(*choice);
+        co_return answer;
+    }
     // The picker box over the cycles; a pick other than the shown cycle goes to pickCycle.
     QWidget *cyclePicker();
     // The picker, once there are cycles.

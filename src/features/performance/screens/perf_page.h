@@ -72,6 +72,16 @@ protected:
     // The load a fetch runs for; a fetch stores nothing once a newer load has started.
     int fetchRun() const { return m_run; }
     bool superseded(int run) const { return run != m_run; }
+    // The answer of fetching, awaited for the load run; none when the screen closed or a newer
+    // load started meanwhile (the fetch then stores nothing).
+    template <typename T> QCoro::Task<std::optional<T>> answerFor(int run, QCoro::Task<T> fetching)
+    {
+        QPointer<QObject> self(this);
+        T answer = co_await std::move(fetching);
+        if (!self || superseded(run))
+            co_return std::nullopt;
+        co_return answer;
+    }
 
 private:
     LiveState *m_live = nullptr;

@@ -128,23 +128,10 @@ MyGoalsScreen::MyGoalsScreen(QWidget *parent)
 
 QCoro::Task<> MyGoalsScreen::fetch()
 {
-    // The screen may close while an answer is on its way.
-    QPointer<QObject> self(this);
-    const int run = fetchRun(); // a newer load drops this one's answers
-    auto cyclesTask = fetchCycles(run, false);
-    const std::optional<CycleChoice> choice = co_await std::move(cyclesTask);
-    if (!choice)
-        co_return;
-    QJsonArray goals;
-    if (choice->shown) {
-        auto goalsTask = HrmsService::fetchMyGoals(choice->shown);
-        const QJsonArray answer = co_await std::move(goalsTask);
-        if (!self || superseded(run))
-            co_return;
-        goals = answer;
-    }
-    takeCycles(*choice);
-    m_goals = goals;
+    const std::optional<QJsonArray> goals =
+        co_await fetchForCycle(false, &HrmsService::fetchMyGoals);
+    if (goals)
+        m_goals = *goals;
 }
 
 QWidget *MyGoalsScreen::content()
@@ -183,26 +170,14 @@ MyKraScreen::MyKraScreen(QWidget *parent)
 
 QCoro::Task<> MyKraScreen::fetch()
 {
-    // The screen may close while an answer is on its way.
-    QPointer<QObject> self(this);
-    const int run = fetchRun(); // a newer load drops this one's answers
-    auto cyclesTask = fetchCycles(run, false);
-    const std::optional<CycleChoice> choice = co_await std::move(cyclesTask);
-    if (!choice)
+    const std::optional<QJsonObject> answer =
+        co_await fetchForCycle(false, &HrmsService::fetchMyKra);
+    if (!answer)
         co_return;
-    QJsonObject answer;
-    if (choice->shown) {
-        auto kraTask = HrmsService::fetchMyKra(choice->shown);
-        const QJsonObject got = co_await std::move(kraTask);
-        if (!self || superseded(run))
-            co_return;
-        answer = got;
-    }
-    takeCycles(*choice);
-    m_kras = answer.value(QStringLiteral("kras")).toArray();
+    m_kras = answer->value(QStringLiteral("kras")).toArray();
     m_score.reset();
-    if (answer.value(QStringLiteral("score")).isDouble())
-        m_score = answer.value(QStringLiteral("score")).toDouble();
+    if (answer->value(QStringLiteral("score")).isDouble())
+        m_score = answer->value(QStringLiteral("score")).toDouble();
 }
 
 QWidget *MyKraScreen::content()
@@ -266,14 +241,11 @@ QCoro::Task<> PerformanceCycleScreen::resolvePermissions()
 
 QCoro::Task<> PerformanceCycleScreen::fetch()
 {
-    // The screen may close while an answer is on its way.
-    QPointer<QObject> self(this);
     const int run = fetchRun(); // a newer load drops this one's answers
-    auto t = HrmsService::fetchPerformanceCycles();
-    const QJsonArray cycles = co_await std::move(t);
-    if (!self || superseded(run))
-        co_return;
-    m_cycles = cycles;
+    const std::optional<QJsonArray> cycles =
+        co_await answerFor(run, HrmsService::fetchPerformanceCycles());
+    if (cycles)
+        m_cycles = *cycles;
 }
 
 QWidget *PerformanceCycleScreen::newCycleButton()
@@ -392,24 +364,22 @@ KraTemplateScreen::KraTemplateScreen(QWidget *parent)
 
 QCoro::Task<> KraTemplateScreen::fetch()
 {
-    // The screen may close while an answer is on its way.
-    QPointer<QObject> self(this);
     const int run = fetchRun(); // a newer load drops this one's answers
-    auto d = HrmsService::fetchDepartments();
-    const QJsonArray departments = co_await std::move(d);
-    if (!self || superseded(run))
+    const std::optional<QJsonArray> departments =
+        co_await answerFor(run, HrmsService::fetchDepartments());
+    if (!departments)
         co_return;
-    auto g = HrmsService::fetchDesignations();
-    const QJsonArray designations = co_await std::move(g);
-    if (!self || superseded(run))
+    const std::optional<QJsonArray> designations =
+        co_await answerFor(run, HrmsService::fetchDesignations());
+    if (!designations)
         co_return;
-    auto t = HrmsService::fetchKraTemplates();
-    const QJsonArray templates = co_await std::move(t);
-    if (!self || superseded(run))
+    const std::optional<QJsonArray> templates =
+        co_await answerFor(run, HrmsService::fetchKraTemplates());
+    if (!templates)
         co_return;
-    m_departments = departments;
-    m_designations = designations;
-    m_templates = templates;
+    m_departments = *departments;
+    m_designations = *designations;
+    m_templates = *templates;
 }
 
 QWidget *KraTemplateScreen::content()
@@ -480,28 +450,27 @@ AssignKraScreen::AssignKraScreen(QWidget *parent)
 
 QCoro::Task<> AssignKraScreen::fetch()
 {
-    // The screen may close while an answer is on its way.
-    QPointer<QObject> self(this);
     const int run = fetchRun(); // a newer load drops this one's answers
     if (m_cycles.isEmpty()) {
-        auto c = HrmsService::fetchPerformanceCycles();
-        const QJsonArray cycles = co_await std::move(c);
-        if (!self || superseded(run))
+        const std::optional<QJsonArray> cycles =
+            co_await answerFor(run, HrmsService::fetchPerformanceCycles());
+        if (!cycles)
             co_return;
-        auto d = HrmsService::fetchDepartments();
-        const QJsonArray departments = co_await std::move(d);
-        if (!self || superseded(run))
+        const std::optional<QJsonArray> departments =
+            co_await answerFor(run, HrmsService::fetchDepartments());
+        if (!departments)
             co_return;
-        m_cycles = cycles;
-        m_departments = departments;
+        m_cycles = *cycles;
+        m_departments = *departments;
         m_cycle = perf_page::chooseCycle(m_cycles, true);
     }
     if (!m_cycle)
         co_return;
-    auto s = HrmsService::fetchKraAssignStatus(*m_cycle, m_department);
-    const QJsonObject status = co_await std::move(s);
-    if (!self || superseded(run))
+    const std::optional<QJsonObject> answer =
+        co_await answerFor(run, HrmsService::fetchKraAssignStatus(*m_cycle, m_department));
+    if (!answer)
         co_return;
+    const QJsonObject &status = *answer;
     m_rows = status.value(QStringLiteral("rows")).toArray();
     m_rowRecords.clear();
     m_rowHaystacks.clear();
@@ -729,15 +698,12 @@ MyPipScreen::MyPipScreen(QWidget *parent)
 
 QCoro::Task<> MyPipScreen::fetch()
 {
-    // The screen may close while an answer is on its way.
-    QPointer<QObject> self(this);
     const int run = fetchRun(); // a newer load drops this one's answers
-    auto t = HrmsService::fetchMyPips();
-    const QJsonObject answer = co_await std::move(t);
-    if (!self || superseded(run))
+    const std::optional<QJsonObject> answer = co_await answerFor(run, HrmsService::fetchMyPips());
+    if (!answer)
         co_return;
-    m_mine = answer.value(QStringLiteral("mine")).toArray();
-    m_reviewing = answer.value(QStringLiteral("reviewing")).toArray();
+    m_mine = answer->value(QStringLiteral("mine")).toArray();
+    m_reviewing = answer->value(QStringLiteral("reviewing")).toArray();
     if (m_firstLoad && m_mine.isEmpty() && !m_reviewing.isEmpty())
         m_tab = QStringLiteral("reviewing");
     if (m_reviewing.isEmpty())
@@ -829,13 +795,11 @@ QWidget *ManagePipScreen::floatingAction()
 
 QCoro::Task<> ManagePipScreen::fetch()
 {
-    // The screen may close while an answer is on its way.
-    QPointer<QObject> self(this);
     const int run = fetchRun(); // a newer load drops this one's answers
-    auto t = HrmsService::fetchPips();
-    const QJsonObject answer = co_await std::move(t);
-    if (!self || superseded(run))
+    const std::optional<QJsonObject> got = co_await answerFor(run, HrmsService::fetchPips());
+    if (!got)
         co_return;
+    const QJsonObject &answer = *got;
     m_plans = answer.value(QStringLiteral("results")).toArray();
     m_planRecords.clear();
     m_planHaystacks.clear();
@@ -1045,14 +1009,10 @@ PipDetailScreen::PipDetailScreen(qint64 planId, std::optional<QJsonObject> plan,
 
 QCoro::Task<> PipDetailScreen::fetch()
 {
-    // The screen may close while an answer is on its way.
-    QPointer<QObject> self(this);
     const int run = fetchRun(); // a newer load drops this one's answers
-    auto t = HrmsService::fetchPip(m_id);
-    const QJsonObject plan = co_await std::move(t);
-    if (!self || superseded(run))
-        co_return;
-    m_plan = plan;
+    const std::optional<QJsonObject> plan = co_await answerFor(run, HrmsService::fetchPip(m_id));
+    if (plan)
+        m_plan = *plan;
 }
 
 QWidget *PipDetailScreen::content()
