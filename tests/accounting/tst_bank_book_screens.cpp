@@ -7,6 +7,7 @@
 #include "support/fake_platform.h"
 #include "support/fake_secure_store.h"
 #include "support/jwt_fixture.h"
+#include "support/signed_in_backend.h"
 #include "support/widget_helpers.h"
 #include "support/window_fixture.h"
 #include "support/xlsx_reader.h"
@@ -121,16 +122,10 @@ public:
 
     void setUp(int entries = 29, QSize size = QSize(1280, 900))
     {
-        norvane::test::installFakePlatform();
+        auto &store = norvane::test::startSignedIn(backend);
         bank_book_look::setAnimationsInstant(true);
         date_utils::setClockForTesting(
             [] { return QDateTime(QDate(2026, 5, 15), QTime(6, 30), QTimeZone::utc()); });
-        backend = std::make_unique<FakeBackend>();
-        ApiConfig::setBaseUrl(backend->baseUrl());
-        TokenStorage::cachedAccessToken.reset();
-        auto &store = norvane::test::fakeSecureStore().values;
-        store.clear();
-        store[TokenStorage::kAccessToken] = norvane::test::makeJwt(3600);
         store[TokenStorage::kCrmRole] = QStringLiteral("ACCOUNTS");
         backend->onPrefix("GET", QStringLiteral("/api/crm/notifications/"),
                           FakeBackend::json(200, QJsonArray{}));

@@ -5,6 +5,7 @@
 #include "support/fake_secure_store.h"
 #include "support/jwt_fixture.h"
 #include "support/norvane_test.h"
+#include "support/signed_in_backend.h"
 #include "support/widget_helpers.h"
 #include "support/window_fixture.h"
 #include "support/xlsx_reader.h"
@@ -100,13 +101,7 @@ public:
     DayBookScreen *setUp(const FakeBackend::Response &answer, QSize size = QSize(1280, 800),
                          QDate today = kToday)
     {
-        norvane::test::installFakePlatform();
-        backend = std::make_unique<FakeBackend>();
-        ApiConfig::setBaseUrl(backend->baseUrl());
-        TokenStorage::cachedAccessToken.reset();
-        auto &store = norvane::test::fakeSecureStore().values;
-        store.clear();
-        store[TokenStorage::kAccessToken] = norvane::test::makeJwt(3600);
+        norvane::test::startSignedIn(backend);
         backend->onPrefix("GET", QStringLiteral("/api/crm/notifications/"),
                           FakeBackend::json(200, QJsonArray{}));
         backend->on("GET", QStringLiteral("/api/crm/share-sales/products/"),

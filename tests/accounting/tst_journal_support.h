@@ -10,6 +10,7 @@
 #include "support/fake_platform.h"
 #include "support/fake_secure_store.h"
 #include "support/jwt_fixture.h"
+#include "support/signed_in_backend.h"
 #include "support/widget_helpers.h"
 #include "support/window_fixture.h"
 
@@ -347,14 +348,8 @@ public:
 
     void setUp(QSize size = QSize(1300, 860))
     {
-        norvane::test::installFakePlatform();
-        backend = std::make_unique<FakeBackend>();
+        auto &store = norvane::test::startSignedIn(backend);
         server = std::make_unique<JournalServer>();
-        ApiConfig::setBaseUrl(backend->baseUrl());
-        TokenStorage::cachedAccessToken.reset();
-        auto &store = norvane::test::fakeSecureStore().values;
-        store.clear();
-        store[TokenStorage::kAccessToken] = norvane::test::makeJwt(3600);
         store[TokenStorage::kIsSuperuser] = QStringLiteral("false");
         store[TokenStorage::kPermissions] = QStringLiteral("[]");
         backend->onPrefix("GET", QStringLiteral("/api/crm/notifications/"),

@@ -8,6 +8,7 @@
 #include "support/fake_platform.h"
 #include "support/fake_secure_store.h"
 #include "support/jwt_fixture.h"
+#include "support/signed_in_backend.h"
 #include "support/widget_helpers.h"
 #include "support/window_fixture.h"
 
@@ -40,13 +41,7 @@ public:
 
     void setUp(QSize size = QSize(1400, 900))
     {
-        norvane::test::installFakePlatform();
-        backend = std::make_unique<FakeBackend>();
-        ApiConfig::setBaseUrl(backend->baseUrl());
-        TokenStorage::cachedAccessToken.reset();
-        auto &store = norvane::test::fakeSecureStore().values;
-        store.clear();
-        store[TokenStorage::kAccessToken] = norvane::test::makeJwt(3600);
+        auto &store = norvane::test::startSignedIn(backend);
         store[TokenStorage::kIsSuperuser] = QStringLiteral("true");
         backend->onPrefix("GET", QStringLiteral("/api/crm/notifications/"),
                           FakeBackend::json(200, QJsonArray{}));

@@ -7,6 +7,7 @@
 #include "support/fake_platform.h"
 #include "support/fake_secure_store.h"
 #include "support/jwt_fixture.h"
+#include "support/signed_in_backend.h"
 #include "support/window_fixture.h"
 
 #include "core/api_config.h"
@@ -34,17 +35,7 @@ public:
 
 protected:
     // Starts the fake backend; the secure store then holds a valid access token alone.
-    QMap<QString, QString> &startSession()
-    {
-        norvane::test::installFakePlatform();
-        backend = std::make_unique<FakeBackend>();
-        ApiConfig::setBaseUrl(backend->baseUrl());
-        TokenStorage::cachedAccessToken.reset();
-        auto &store = norvane::test::fakeSecureStore().values;
-        store.clear();
-        store[TokenStorage::kAccessToken] = norvane::test::makeJwt(3600);
-        return store;
-    }
+    QMap<QString, QString> &startSession() { return norvane::test::startSignedIn(backend); }
 
     // Shows a window of size whose navigator has "/home" (pushed first) and the routes that
     // addRoutes registers.

@@ -7,6 +7,7 @@
 #include "support/fake_platform.h"
 #include "support/fake_secure_store.h"
 #include "support/jwt_fixture.h"
+#include "support/signed_in_backend.h"
 #include "support/window_fixture.h"
 
 #include "core/api_config.h"
@@ -33,13 +34,7 @@ public:
 
     void setUp(bool superuser = true, const QString &username = QStringLiteral("asha"))
     {
-        norvane::test::installFakePlatform();
-        backend = std::make_unique<FakeBackend>();
-        ApiConfig::setBaseUrl(backend->baseUrl());
-        TokenStorage::cachedAccessToken.reset();
-        auto &store = norvane::test::fakeSecureStore().values;
-        store.clear();
-        store[TokenStorage::kAccessToken] = norvane::test::makeJwt(3600);
+        auto &store = norvane::test::startSignedIn(backend);
         store[TokenStorage::kIsSuperuser] = superuser ? QStringLiteral("true") : QStringLiteral("false");
         store[TokenStorage::kUsername] = username;
         backend->onPrefix("GET", QStringLiteral("/api/crm/notifications/"),

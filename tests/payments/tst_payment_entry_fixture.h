@@ -9,6 +9,7 @@
 #include "support/fake_platform.h"
 #include "support/fake_secure_store.h"
 #include "support/jwt_fixture.h"
+#include "support/signed_in_backend.h"
 
 #include "core/api_config.h"
 #include "core/net/net.h"
@@ -126,13 +127,7 @@ struct Session
     // role: the stored CRM role (none when empty); permissions and super user as given.
     void start(const QString &role, const QStringList &permissions = {}, bool superUser = false)
     {
-        norvane::test::installFakePlatform();
-        backend = std::make_unique<FakeBackend>();
-        ApiConfig::setBaseUrl(backend->baseUrl());
-        TokenStorage::cachedAccessToken.reset();
-        auto &store = norvane::test::fakeSecureStore().values;
-        store.clear();
-        store[TokenStorage::kAccessToken] = norvane::test::makeJwt(3600);
+        auto &store = norvane::test::startSignedIn(backend);
         store[TokenStorage::kUsername] = QStringLiteral("meera.k");
         if (!role.isEmpty())
             store[TokenStorage::kCrmRole] = role;

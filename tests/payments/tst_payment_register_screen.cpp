@@ -7,6 +7,7 @@
 #include "support/fake_secure_store.h"
 #include "support/jwt_fixture.h"
 #include "support/newest_load.h"
+#include "support/signed_in_backend.h"
 #include "support/window_fixture.h"
 #include "support/xlsx_reader.h"
 
@@ -66,13 +67,7 @@ class TstPaymentRegisterScreen : public QObject
 
     Screen *openRegister(const QList<FakeBackend::Response> &answers)
     {
-        norvane::test::installFakePlatform();
-        backend = std::make_unique<FakeBackend>();
-        ApiConfig::setBaseUrl(backend->baseUrl());
-        TokenStorage::cachedAccessToken.reset();
-        auto &store = norvane::test::fakeSecureStore().values;
-        store.clear();
-        store[TokenStorage::kAccessToken] = norvane::test::makeJwt(3600);
+        auto &store = norvane::test::startSignedIn(backend);
         store[TokenStorage::kIsSuperuser] = QStringLiteral("false");
         store[TokenStorage::kPermissions] = QStringLiteral("[]");
         backend->onPrefix("GET", QStringLiteral("/api/crm/notifications/"),

@@ -9,6 +9,7 @@
 #include "support/fake_platform.h"
 #include "support/fake_secure_store.h"
 #include "support/jwt_fixture.h"
+#include "support/signed_in_backend.h"
 #include "support/widget_helpers.h"
 #include "support/window_fixture.h"
 
@@ -95,13 +96,7 @@ public:
     void setUp(const QStringList &permissions, QSize size = QSize(1280, 800),
                const QJsonObject &report = stampReport())
     {
-        norvane::test::installFakePlatform();
-        backend = std::make_unique<FakeBackend>();
-        ApiConfig::setBaseUrl(backend->baseUrl());
-        TokenStorage::cachedAccessToken.reset();
-        auto &store = norvane::test::fakeSecureStore().values;
-        store.clear();
-        store[TokenStorage::kAccessToken] = norvane::test::makeJwt(3600);
+        auto &store = norvane::test::startSignedIn(backend);
         store[TokenStorage::kIsSuperuser] = QStringLiteral("false");
         store[TokenStorage::kPermissions] =
             QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(permissions)).toJson());

@@ -3,6 +3,7 @@
 #include "support/fake_secure_store.h"
 #include "support/jwt_fixture.h"
 #include "support/norvane_test.h"
+#include "support/signed_in_backend.h"
 #include "support/widget_helpers.h"
 #include "support/window_fixture.h"
 
@@ -113,13 +114,7 @@ public:
 
     void setUp(bool allowEmergency = false)
     {
-        norvane::test::installFakePlatform();
-        backend = std::make_unique<FakeBackend>();
-        ApiConfig::setBaseUrl(backend->baseUrl());
-        TokenStorage::cachedAccessToken.reset();
-        auto &store = norvane::test::fakeSecureStore().values;
-        store.clear();
-        store[TokenStorage::kAccessToken] = norvane::test::makeJwt(3600);
+        norvane::test::startSignedIn(backend);
         backend->on("GET", kSaleFormProducts, FakeBackend::json(200, saleFormProducts()));
         backend->on("GET", kSaleFormBatches, FakeBackend::json(200, saleFormBatches()));
         backend->on("GET", kSaleFormCap,

@@ -8,6 +8,7 @@
 #include "support/fake_platform.h"
 #include "support/fake_secure_store.h"
 #include "support/jwt_fixture.h"
+#include "support/signed_in_backend.h"
 
 #include "core/api_config.h"
 #include "core/net/net.h"
@@ -36,15 +37,9 @@ struct StockSession
     void start(const QString &role, const QStringList &permissions = {},
                const QString &username = QStringLiteral("asha.rao"))
     {
-        norvane::test::installFakePlatform();
+        auto &store = norvane::test::startSignedIn(backend);
         net::setOnRefreshToken(nullptr);
         net::setOnForceLogout({});
-        backend = std::make_unique<FakeBackend>();
-        ApiConfig::setBaseUrl(backend->baseUrl());
-        TokenStorage::cachedAccessToken.reset();
-        auto &store = norvane::test::fakeSecureStore().values;
-        store.clear();
-        store[TokenStorage::kAccessToken] = norvane::test::makeJwt(3600);
         store[TokenStorage::kUsername] = username;
         if (!role.isEmpty())
             store[TokenStorage::kCrmRole] = role;
