@@ -4,6 +4,7 @@
 #include "core/widgets/effects.h"
 #include "core/widgets/elided_label.h"
 #include "core/widgets/flow_layout.h"
+#include "core/widgets/layout_clear.h"
 #include "features/accounting/bank_book/bank_book_entry.h"
 #include "features/accounting/bank_book/bank_book_format.h"
 #include "features/accounting/bank_book/bank_book_look.h"
@@ -250,10 +251,7 @@ void BankBookListCard::setItems(const QList<Item> &items)
     for (const Item &i : items)
         max = std::max(max, i.amount);
     if (!sameShape) {
-        while (QLayoutItem *item = m_list->takeAt(0)) {
-            delete item->widget();
-            delete item;
-        }
+        clearLayout(m_list, LayoutClear::Delete);
         m_bars.clear();
     }
     for (int i = 0; i < items.size(); ++i) {
@@ -525,10 +523,7 @@ void BankBookInsightsView::rebuildHeadlines(const QStringList &headlines)
     if (headlines == m_headlines)
         return;
     m_headlines = headlines;
-    while (QLayoutItem *item = m_headlineList->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    clearLayout(m_headlineList, LayoutClear::Delete);
     for (int i = 0; i < headlines.size(); ++i) {
         auto *row = new QWidget(m_smartRead);
         auto *l = new QHBoxLayout(row);
@@ -552,10 +547,7 @@ void BankBookInsightsView::rebuildHeadlines(const QStringList &headlines)
 void BankBookInsightsView::rebuildStats()
 {
     auto *flow = m_stats->layout();
-    while (QLayoutItem *item = flow->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    clearLayout(flow, LayoutClear::Delete);
     const QRgb colours[] = {look::line, look::moneyIn, look::moneyOut, look::byMode, look::byHead};
     const char *iconNames[] = {"event_available", "south_west", "north_east", "trending_down",
                                "hourglass_bottom"};

@@ -9,6 +9,7 @@
 #include "core/utils/date_utils.h"
 #include "core/widgets/effects.h"
 #include "core/widgets/flow_layout.h"
+#include "core/widgets/layout_clear.h"
 #include "core/widgets/loaded_state.h"
 #include "features/accounting/bank_book/bank_book_entry.h"
 #include "features/accounting/bank_book/bank_book_look.h"
@@ -398,10 +399,7 @@ void BankBookScreen::rebuildGrid()
     for (const QJsonObject &bank : m_banks)
         keys << text(bank, "id") + QLatin1Char('|') + text(bank, "closing_balance");
     auto *flow = m_grid->layout();
-    while (QLayoutItem *item = flow->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    clearLayout(flow, LayoutClear::Delete);
     m_cards.clear();
     for (int i = 0; i < m_banks.size(); ++i) {
         QWidget *card = buildBankCard(m_banks.at(i), i);

@@ -3,6 +3,7 @@
 #include "core/json.h"
 #include "core/theme/icons.h"
 #include "core/widgets/effects.h"
+#include "core/widgets/layout_clear.h"
 #include "features/accounting/common/book_format.h"
 #include "features/accounting/day_book/day_book_data.h"
 #include "features/accounting/day_book/day_book_look.h"
@@ -273,10 +274,7 @@ void DayBookInsights::setAnswer(const QJsonObject &totals, const QJsonObject &in
     m_insights = insights;
     const QStringList previous = m_sentences;
     m_sentences = smartRead(totals, insights);
-    while (QLayoutItem *item = m_smartLines->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    clearLayout(m_smartLines, LayoutClear::Delete);
     for (int i = 0; i < m_sentences.size(); ++i) {
         auto *line = new QWidget(m_smartCard);
         line->setObjectName(QStringLiteral("dayBookSmartLine"));

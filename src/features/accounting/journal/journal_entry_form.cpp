@@ -17,6 +17,7 @@
 #include "features/crm_client/services/crm_service.h"
 #include "core/widgets/flow_layout.h"
 #include "core/utils/date_utils.h"
+#include "core/widgets/layout_clear.h"
 
 #include <QCalendarWidget>
 #include <QPainter>
@@ -502,11 +503,7 @@ QCoro::Task<> JournalEntryForm::refreshPreview()
         m_preview = reply.reply;
         m_error.reset();
         // The voucher and its note.
-        while (QLayoutItem *item = m_previewLayout->takeAt(0)) {
-            if (item->widget())
-                item->widget()->deleteLater();
-            delete item;
-        }
+        clearLayout(m_previewLayout, LayoutClear::DeleteLater);
         m_previewLayout->addWidget(journal_dialogs::ledgerTable(
             json::array(reply.reply, QStringLiteral("ledger")), m_previewBox));
         const QJsonValue closes = reply.reply.value(QStringLiteral("closes_balance"));

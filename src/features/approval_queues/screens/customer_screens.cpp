@@ -10,6 +10,7 @@
 #include "core/widgets/app_loader.h"
 #include "core/widgets/copyable_code.h"
 #include "core/widgets/flow_layout.h"
+#include "core/widgets/layout_clear.h"
 #include "core/widgets/snack_bar.h"
 #include "core/widgets/page_back.h"
 #include "core/widgets/wrapped_label.h"
@@ -412,11 +413,7 @@ QCoro::Task<> CustomerFullDetailScreen::loadData()
 
 void CustomerFullDetailScreen::render()
 {
-    while (QLayoutItem *item = m_column->takeAt(0)) {
-        if (item->widget())
-            item->widget()->deleteLater();
-        delete item;
-    }
+    clearLayout(m_column, LayoutClear::DeleteLater);
     QWidget *host = m_column->parentWidget();
     if (m_loading) {
         m_column->addWidget(

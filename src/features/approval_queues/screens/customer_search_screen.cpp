@@ -9,6 +9,7 @@
 #include "core/session/live_state.h"
 #include "core/session/token_storage.h"
 #include "core/screen_openers.h"
+#include "core/widgets/layout_clear.h"
 #include "core/widgets/pill.h"
 #include "core/widgets/snack_bar.h"
 #include "core/widgets/spinner.h"
@@ -339,11 +340,7 @@ QCoro::Task<> CustomerSearchScreen::search()
 
 void CustomerSearchScreen::renderResults()
 {
-    while (QLayoutItem *item = m_cards->takeAt(0)) {
-        if (item->widget())
-            item->widget()->deleteLater();
-        delete item;
-    }
+    clearLayout(m_cards, LayoutClear::DeleteLater);
     if (m_loading) {
         m_stack->setCurrentIndex(1);
         return;

@@ -7,6 +7,7 @@
 #include "core/utils/date_utils.h"
 #include "core/widgets/copyable_code.h"
 #include "core/widgets/flow_layout.h"
+#include "core/widgets/layout_clear.h"
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/resizable_data_table.h"
 #include "core/widgets/snack_bar.h"
@@ -364,10 +365,7 @@ void ApprovalReportScreen::refreshContent()
     m_downloadButtons->setVisible(m_downloadable);
 
     QLayout *strip = m_stats->layout();
-    while (QLayoutItem *item = strip->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    clearLayout(strip, LayoutClear::Delete);
     for (const ar::StatCard &card : ar::statCards(m_summary, m_params)) {
         auto *box = new QFrame(m_stats);
         box->setObjectName(QStringLiteral("stat_") + card.label);

@@ -12,6 +12,7 @@
 #include "core/theme/icons.h"
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/copyable_code.h"
+#include "core/widgets/layout_clear.h"
 #include "features/approvals/approvals_inbox_look.h"
 #include "features/approvals/models/inbox_list_model.h"
 #include "features/approvals/widgets/inbox_person_picker.h"
@@ -583,11 +584,7 @@ void ApprovalsInboxScreen::rebuildKindChips()
 void ApprovalsInboxScreen::rebuildActiveChips()
 {
     namespace look = approvals_inbox_look;
-    while (QLayoutItem *item = m_activeRow->takeAt(0)) {
-        if (QWidget *w = item->widget())
-            w->deleteLater();
-        delete item;
-    }
+    clearLayout(m_activeRow, LayoutClear::DeleteLater);
     const QList<approvals_inbox::ActiveChip> chips = m_filters.activeChips();
     m_activeBar->setVisible(!chips.isEmpty());
     if (chips.isEmpty())

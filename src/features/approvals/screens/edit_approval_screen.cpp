@@ -7,6 +7,7 @@
 #include "core/session/live_state.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/icons.h"
+#include "core/widgets/layout_clear.h"
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/snack_bar.h"
 #include "features/approvals/models/edit_approval_rules.h"
@@ -200,10 +201,7 @@ void EditApprovalScreen::refresh()
 
 void EditApprovalScreen::rebuildChips()
 {
-    while (QLayoutItem *item = m_chipRow->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    clearLayout(m_chipRow, LayoutClear::Delete);
     const auto addChip = [this](const QString &name, const QString &text, bool checked,
                                 const QColor &tone, std::function<void()> choose) {
         auto *chip = new QPushButton(text, m_chips);

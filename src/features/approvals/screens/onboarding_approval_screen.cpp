@@ -10,6 +10,7 @@
 #include "core/widgets/header_icon_button.h"
 #include "core/widgets/app_loader.h"
 #include "core/widgets/backdrop_blur.h"
+#include "core/widgets/layout_clear.h"
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/snack_bar.h"
 #include "features/approvals/models/decision_send.h"
@@ -289,10 +290,7 @@ void OnboardingApprovalScreen::refresh()
 
 void OnboardingApprovalScreen::rebuildChips()
 {
-    while (QLayoutItem *item = m_chipRow->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    clearLayout(m_chipRow, LayoutClear::Delete);
     int clients = 0, associates = 0, introducers = 0;
     for (const QJsonObject &record : m_rows) {
         const QString type = records::rowType(record);

@@ -11,6 +11,7 @@
 #include "core/utils/media_auth.h"
 #include "core/widgets/dialog_backdrop.h"
 #include "core/widgets/guarded_dialog.h"
+#include "core/widgets/layout_clear.h"
 #include "core/widgets/loaded_state.h"
 #include "features/approvals/models/decision_send.h"
 #include "features/approvals/models/edit_approval_rules.h"
@@ -238,10 +239,7 @@ void EditApprovalDetailDialog::showDetail()
 
     // Title: party badge, name and status.
     auto *titleRow = static_cast<QHBoxLayout *>(m_titleArea->layout());
-    while (QLayoutItem *item = titleRow->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    clearLayout(titleRow, LayoutClear::Delete);
     titleRow->addWidget(editTag(
         rules::partyBadge(json::text(detail, QStringLiteral("party_type_label"))), m_titleArea));
     auto *name = editLabel(json::text(detail, QStringLiteral("party_name")), palette::slate800, 16,

@@ -14,6 +14,7 @@
 #include "core/widgets/effects.h"
 #include "core/widgets/elided_label.h"
 #include "core/widgets/flow_layout.h"
+#include "core/widgets/layout_clear.h"
 #include "core/widgets/sheet_drag_handle.h"
 #include "core/widgets/sheet_host.h"
 #include "core/widgets/snack_bar.h"
@@ -83,10 +84,7 @@ QWidget *bubbleFrame(bool user, bool error, QWidget *parent, QVBoxLayout **inner
 
 void AiAssistantScreen::rebuildList()
 {
-    while (QLayoutItem *item = m_list->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    clearLayout(m_list, LayoutClear::Delete);
     m_liveLabel = nullptr;
     m_animatedUpTo = std::min<int>(m_animatedUpTo, int(m_messages.size()));
     for (int i = 0; i < m_messages.size(); ++i) {
@@ -267,10 +265,7 @@ void AiAssistantScreen::rebuildList()
     }
     auto *column = m_empty->findChild<QWidget *>(QStringLiteral("assistantEmptyColumn"));
     auto *v = static_cast<QVBoxLayout *>(column->layout());
-    while (QLayoutItem *item = v->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    clearLayout(v, LayoutClear::Delete);
     v->setSpacing(10);
     v->addStretch(1);
     auto *badge = new QLabel(column);
@@ -348,17 +343,11 @@ void AiAssistantScreen::refreshLive()
         if (typing) {
             typing->setStatus(m_statusText);
         } else {
-            while (QLayoutItem *item = lv->takeAt(0)) {
-                delete item->widget();
-                delete item;
-            }
+            clearLayout(lv, LayoutClear::Delete);
             lv->addWidget(new TypingBubble(m_statusText, m_liveLabel));
         }
     } else {
-        while (QLayoutItem *item = lv->takeAt(0)) {
-            delete item->widget();
-            delete item;
-        }
+        clearLayout(lv, LayoutClear::Delete);
         QVBoxLayout *inner = nullptr;
         QWidget *row = bubbleFrame(false, false, m_liveLabel, &inner);
         QWidget *frame = row->findChild<QFrame *>(QStringLiteral("bubble"));

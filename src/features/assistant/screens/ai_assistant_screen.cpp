@@ -14,6 +14,7 @@
 #include "core/widgets/effects.h"
 #include "core/widgets/elided_label.h"
 #include "core/widgets/flow_layout.h"
+#include "core/widgets/layout_clear.h"
 #include "core/widgets/sheet_drag_handle.h"
 #include "core/widgets/sheet_host.h"
 #include "core/widgets/snack_bar.h"
@@ -314,10 +315,7 @@ void AiAssistantScreen::setPendingAttachments(const QList<AiAttachment> &files)
 {
     m_pending = files;
     QLayout *flow = m_pendingStrip->layout();
-    while (QLayoutItem *item = flow->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    clearLayout(flow, LayoutClear::Delete);
     for (const AiAttachment &a : m_pending) {
         auto *chip = new QFrame(m_pendingStrip);
         chip->setObjectName(QStringLiteral("pendingChip"));

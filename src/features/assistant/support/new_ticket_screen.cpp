@@ -8,6 +8,7 @@
 #include "core/theme/icons.h"
 #include "core/widgets/elided_label.h"
 #include "core/widgets/flow_layout.h"
+#include "core/widgets/layout_clear.h"
 #include "core/widgets/spinner.h"
 #include "core/widgets/wrapped_label.h"
 #include "platform/platform.h"
@@ -453,10 +454,7 @@ void NewTicketScreen::selectCategory(const QString &value)
 void NewTicketScreen::renderCategories()
 {
     QLayout *flow = m_tiles->layout();
-    while (QLayoutItem *item = flow->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    clearLayout(flow, LayoutClear::Delete);
     for (int i = 0; i < m_meta.categories.size(); ++i) {
         const SupportOption &o = m_meta.categories.at(i);
         auto *tile = new CategoryTile(o, o.value == m_category, m_tiles);
@@ -502,10 +500,7 @@ void NewTicketScreen::renderFiles()
                              .arg(m_meta.maxFiles)
                              .arg(m_meta.maxFileMb));
     QLayout *flow = m_chips->layout();
-    while (QLayoutItem *item = flow->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    clearLayout(flow, LayoutClear::Delete);
     for (int i = 0; i < m_files.size(); ++i) {
         const SupportFile f = m_files.at(i);
         flow->addWidget(new PendingAttachmentChip(f.name, kindForName(f.name), [this, path = f.path] {
@@ -545,16 +540,7 @@ QString NewTicketScreen::triageText() const
 void NewTicketScreen::showTriage()
 {
     auto *v = static_cast<QVBoxLayout *>(m_triageCard->layout());
-    while (QLayoutItem *item = v->takeAt(0)) {
-        if (item->layout()) {
-            while (QLayoutItem *inner = item->layout()->takeAt(0)) {
-                delete inner->widget();
-                delete inner;
-            }
-        }
-        delete item->widget();
-        delete item;
-    }
+    clearLayout(v, LayoutClear::Delete);
     if (!m_triage || m_triageHidden) {
         m_triageCard->hide();
         return;

@@ -6,6 +6,7 @@
 #include "core/screen_openers.h"
 #include "core/theme/icons.h"
 #include "core/widgets/elided_label.h"
+#include "core/widgets/layout_clear.h"
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/pull_to_refresh.h"
 #include "core/widgets/wrapped_label.h"
@@ -639,10 +640,7 @@ void SupportScreen::renderHero()
 
 void SupportScreen::renderFilters()
 {
-    while (QLayoutItem *item = m_pills->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    clearLayout(m_pills, LayoutClear::Delete);
     QWidget *row = m_pills->parentWidget();
     for (const StatusPill &s : statusPills()) {
         auto *p = new SupportPill(s.label, m_status == s.code, s.color, s.icon,

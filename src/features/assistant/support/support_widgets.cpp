@@ -9,6 +9,7 @@
 #include "core/widgets/effects.h"
 #include "core/widgets/elided_label.h"
 #include "core/widgets/flow_layout.h"
+#include "core/widgets/layout_clear.h"
 #include "core/widgets/pill.h"
 #include "core/widgets/sheet_host.h"
 #include "core/widgets/spinner.h"
@@ -313,10 +314,7 @@ void SupportEmojiPicker::selectCategory(const QString &name)
     m_category = name;
     for (SupportPill *p : m_pills->findChildren<SupportPill *>())
         p->setSelected(p->objectName() == QStringLiteral("emojiCategory_") + name);
-    while (QLayoutItem *item = m_grid->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    clearLayout(m_grid, LayoutClear::Delete);
     QStringList emoji;
     for (const auto &[n, list] : table())
         if (n == name)

@@ -472,10 +472,7 @@ void TicketThreadScreen::addFiles(const QList<SupportFile> &files)
 void TicketThreadScreen::renderFiles()
 {
     QLayout *flow = m_fileChips->layout();
-    while (QLayoutItem *item = flow->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    clearLayout(flow, LayoutClear::Delete);
     for (int i = 0; i < m_files.size(); ++i) {
         const SupportFile f = m_files.at(i);
         flow->addWidget(new PendingAttachmentChip(f.name, kindForName(f.name), [this, i] {
@@ -1034,10 +1031,7 @@ void TicketThreadScreen::openEmoji()
 void TicketThreadScreen::renderQuickReplies()
 {
     QLayout *row = m_quickReplies->layout();
-    while (QLayoutItem *item = row->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    clearLayout(row, LayoutClear::Delete);
     const bool show = m_staff && !m_meta.quickReplies.isEmpty();
     m_quickScroll->setVisible(show);
     if (!show)

@@ -9,6 +9,7 @@
 #include "core/theme/theme_css.h"
 #include "core/widgets/ghost_text_controller.h"
 #include "core/widgets/header_icon_button.h"
+#include "core/widgets/layout_clear.h"
 #include "core/widgets/loaded_state.h"
 #include "features/attendance/models/attendance_day_look.h"
 #include "features/attendance/models/attendance_export.h"
@@ -608,10 +609,7 @@ void AllAttendanceScreen::refreshBody()
 {
     const auto showPanel = [this](QWidget *panel) {
         QLayout *layout = m_panelPage->layout();
-        while (QLayoutItem *item = layout->takeAt(0)) {
-            delete item->widget();
-            delete item;
-        }
+        clearLayout(layout, LayoutClear::Delete);
         layout->addWidget(panel);
         m_body->setCurrentWidget(m_panelPage);
     };

@@ -3,6 +3,7 @@
 #include "core/app_error.h"
 #include "core/session/live_state.h"
 #include "core/widgets/header_icon_button.h"
+#include "core/widgets/layout_clear.h"
 #include "core/widgets/loaded_state.h"
 
 #include "core/widgets/spinner.h"
@@ -110,14 +111,7 @@ void ReportListPane::setRowWidgets(RowWidget make)
 void ReportListPane::rebuildCards()
 {
     QLayout *l = m_cards->layout();
-    while (QLayoutItem *item = l->takeAt(0)) {
-        if (QWidget *w = item->widget()) {
-            w->hide();
-            w->setParent(nullptr);
-            w->deleteLater();
-        }
-        delete item;
-    }
+    clearLayout(l, LayoutClear::Retire);
     appendCards(0, m_model->rowCount() - 1);
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/async.h"
 #include "core/navigator.h"
+#include "core/widgets/layout_clear.h"
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/pill.h"
 #include "core/widgets/pull_to_refresh.h"
@@ -99,14 +100,7 @@ PillLabel *CampaignCardsPage::finishCard(const CardShell &shell, const Campaign 
 
 void CampaignCardsPage::clearCards()
 {
-    while (QLayoutItem *item = m_cards->takeAt(0)) {
-        if (QWidget *w = item->widget()) {
-            w->hide();
-            w->setParent(nullptr);
-            w->deleteLater();
-        }
-        delete item;
-    }
+    clearLayout(m_cards, LayoutClear::Retire);
 }
 
 void CampaignCardsPage::note(const QString &text, const char *objectName)

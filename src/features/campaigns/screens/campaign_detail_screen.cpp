@@ -28,6 +28,7 @@
 #include "features/campaigns/screens/campaign_page_frame.h"
 #include "features/shell/widgets/portal_page_shell.h"
 #include "core/export/bytes_file_saver.h"
+#include "core/widgets/layout_clear.h"
 
 #include <QCheckBox>
 #include <QDialog>
@@ -378,14 +379,7 @@ void CampaignDetailScreen::rebuild()
         return;
     // Old rows leave the page at once (a row's own click may be running, so not deleted yet).
     const auto clear = [](QLayout *layout) {
-        while (QLayoutItem *item = layout->takeAt(0)) {
-            if (QWidget *w = item->widget()) {
-                w->hide();
-                w->setParent(nullptr);
-                w->deleteLater();
-            }
-            delete item;
-        }
+        clearLayout(layout, LayoutClear::Retire);
     };
     clear(m_toolbar);
     clear(m_rows);

@@ -4,6 +4,7 @@
 #include "core/theme/theme_tokens.h"
 #include "core/widgets/dialog_backdrop.h"
 #include "core/widgets/elided_label.h"
+#include "core/widgets/layout_clear.h"
 #include "core/widgets/pill.h"
 
 #include <QAction>
@@ -155,11 +156,7 @@ CampaignPeopleTree::CampaignPeopleTree(QList<CampaignPerson> people, Trailing tr
 
 void CampaignPeopleTree::rebuild()
 {
-    while (QLayoutItem *item = m_rows->takeAt(0)) {
-        if (QWidget *w = item->widget())
-            w->deleteLater();
-        delete item;
-    }
+    clearLayout(m_rows, LayoutClear::DeleteLater);
     const QList<PeopleRow> rows = searchPeople(m_people, m_search->text());
     if (rows.isEmpty()) {
         auto *none = new QLabel(QStringLiteral("Nobody found"));

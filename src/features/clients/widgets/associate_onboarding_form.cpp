@@ -2,6 +2,7 @@
 #include "features/clients/widgets/onboarding_form_kit.h"
 
 #include "core/widgets/flow_layout.h"
+#include "core/widgets/layout_clear.h"
 #include "core/widgets/searchable_dropdown.h"
 #include "core/widgets/section_card.h"
 #include "features/clients/models/associate_onboarding_controller.h"
@@ -231,10 +232,7 @@ QWidget *AssociateOnboardingForm::leadSection()
                                  kAssocAccent, body, this);
     card->setObjectName(QStringLiteral("leadSection"));
     m_syncs.append([this, body, flow] {
-        while (QLayoutItem *item = flow->takeAt(0)) {
-            delete item->widget();
-            delete item;
-        }
+        clearLayout(flow, LayoutClear::Delete);
         const auto chip = [body, flow](const QString &caption, const QString &value) {
             if (value.isEmpty())
                 return;
@@ -497,10 +495,7 @@ void AssociateOnboardingForm::rebuildDocuments()
         return;
     m_documentsFor = key;
     m_documentSyncs.clear();
-    while (QLayoutItem *item = m_documents->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    clearLayout(m_documents, LayoutClear::Delete);
     QWidget *parent = m_documents->parentWidget();
     const auto files = [this, parent](const QList<QPair<const char *, const char *>> &entries) {
         QList<QWidget *> fields;

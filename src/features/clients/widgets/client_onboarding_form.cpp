@@ -3,6 +3,7 @@
 
 #include "core/widgets/app_input_decoration.h"
 #include "core/widgets/flow_layout.h"
+#include "core/widgets/layout_clear.h"
 #include "core/widgets/searchable_dropdown.h"
 #include "core/widgets/section_card.h"
 #include "core/widgets/spinner.h"
@@ -117,10 +118,7 @@ QWidget *ClientOnboardingForm::leadSection()
                                  body, this);
     card->setObjectName(QStringLiteral("leadSection"));
     onSync([this, body, flow] {
-        while (QLayoutItem *item = flow->takeAt(0)) {
-            delete item->widget();
-            delete item;
-        }
+        clearLayout(flow, LayoutClear::Delete);
         const auto chip = [body, flow](const QString &caption, const QString &value) {
             auto *w = new QLabel(caption + QLatin1Char('\n') + value, body);
             w->setObjectName(QStringLiteral("chip_") + caption);
@@ -607,10 +605,7 @@ QWidget *ClientOnboardingForm::kycSection()
     auto *body = column(this, 12);
     onSync([this, c, body] {
         QLayout *layout = body->layout();
-        while (QLayoutItem *item = layout->takeAt(0)) {
-            delete item->widget();
-            delete item;
-        }
+        clearLayout(layout, LayoutClear::Delete);
         for (const QVariantMap &entry : c->getRequiredFiles()) {
             const QString key = entry.value(QStringLiteral("key")).toString();
             const bool required = entry.value(QStringLiteral("required")).toBool();
@@ -680,10 +675,7 @@ QWidget *ClientOnboardingForm::reviewStep()
     body->layout()->addWidget(rows);
     const auto refresh = [c, rows] {
         QLayout *layout = rows->layout();
-        while (QLayoutItem *item = layout->takeAt(0)) {
-            delete item->widget();
-            delete item;
-        }
+        clearLayout(layout, LayoutClear::Delete);
         const auto row = [rows, layout](const QString &caption, const QString &value) {
             auto *line = new QLabel(caption + QStringLiteral(": ") + orDash(value), rows);
             line->setObjectName(QStringLiteral("review_") + caption);

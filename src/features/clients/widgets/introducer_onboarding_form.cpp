@@ -2,6 +2,7 @@
 #include "features/clients/widgets/onboarding_form_kit.h"
 
 #include "core/widgets/flow_layout.h"
+#include "core/widgets/layout_clear.h"
 #include "core/widgets/section_card.h"
 #include "features/clients/models/introducer_onboarding_controller.h"
 #include "features/clients/widgets/associate_address_section.h"
@@ -117,10 +118,7 @@ QWidget *IntroducerOnboardingForm::leadSection()
                                  kIntroAccent, body, this);
     card->setObjectName(QStringLiteral("leadSection"));
     m_syncs.append([this, body, flow] {
-        while (QLayoutItem *item = flow->takeAt(0)) {
-            delete item->widget();
-            delete item;
-        }
+        clearLayout(flow, LayoutClear::Delete);
         const QList<QPair<QString, QString>> chips{{"Introducer Code", m_c->introducerCode()},
                                                    {"Name", m_c->leadDisplayName()},
                                                    {"Mobile", m_c->leadMobile()},

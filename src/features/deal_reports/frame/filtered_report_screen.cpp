@@ -21,6 +21,7 @@
 #include "features/deal_reports/frame/report_rows_model.h"
 #include "features/shell/widgets/common_app_bar.h"
 #include "core/utils/date_utils.h"
+#include "core/widgets/layout_clear.h"
 
 #include <QFrame>
 #include <QFuture>
@@ -101,10 +102,7 @@ public:
     {
         m_count->setText(count);
         m_positive = summary.headline >= 0;
-        while (QLayoutItem *item = m_flow->takeAt(0)) {
-            delete item->widget();
-            delete item;
-        }
+        clearLayout(m_flow, LayoutClear::Delete);
         for (qsizetype i = 0; i < summary.figures.size(); ++i) {
             const bool big = i == summary.figures.size() - 1;
             auto *box = new QWidget(m_figures);

@@ -8,6 +8,7 @@
 #include "core/utils/date_utils.h"
 #include "core/widgets/date_pick_dialog.h"
 #include "core/widgets/elided_label.h"
+#include "core/widgets/layout_clear.h"
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/pull_to_refresh.h"
 #include "features/deal_reports/frame/report_columns.h"
@@ -330,10 +331,7 @@ QCoro::Task<> TeamReportScreen::pickDate(bool from)
 
 void TeamReportScreen::rebuild()
 {
-    while (QLayoutItem *item = m_bodyLayout->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    clearLayout(m_bodyLayout, LayoutClear::Delete);
     const QJsonObject root = m_report.value(QLatin1String("root")).toObject();
     if (root.isEmpty()) {
         m_bodyLayout->addStretch(1);

@@ -12,6 +12,7 @@
 #include "core/widgets/copyable_code.h"
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/header_icon_button.h"
+#include "core/widgets/layout_clear.h"
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/resizable_data_table.h"
 #include "features/crm_client/services/crm_service.h"
@@ -362,15 +363,7 @@ void BuyShareListScreen::syncControls()
 void BuyShareListScreen::rebuildChips()
 {
     QLayout *flow = m_chips->layout();
-    while (QLayoutItem *item = flow->takeAt(0)) {
-        // A chip may be the sender of this change: it goes once the event loop is back.
-        if (QWidget *w = item->widget()) {
-            w->hide();
-            w->setParent(nullptr);
-            w->deleteLater();
-        }
-        delete item;
-    }
+    clearLayout(flow, LayoutClear::Retire);
     const Filters &f = filters();
     const auto addChip = [this, flow](const QString &name, const QString &text,
                                       std::function<void(Filters &)> clear) {

@@ -21,6 +21,7 @@
 #include "features/attendance/services/punch_check.h"
 #include "features/auth/auth_routes.h"
 #include "core/widgets/guarded_dialog.h"
+#include "core/widgets/layout_clear.h"
 #include "features/hrms_client/models/punch_location.h"
 #include "features/hrms_client/services/hrms_service.h"
 #include "features/hrms_client/widgets/reject_reason_dialog.h"
@@ -735,18 +736,7 @@ void HrmsHomeScreen::fillHeader()
 
 void HrmsHomeScreen::fillNotice()
 {
-    while (QLayoutItem *item = m_notice->takeAt(0)) {
-        if (QWidget *w = item->widget())
-            w->deleteLater();
-        else if (QLayout *l = item->layout()) {
-            while (QLayoutItem *inner = l->takeAt(0)) {
-                if (inner->widget())
-                    inner->widget()->deleteLater();
-                delete inner;
-            }
-        }
-        delete item;
-    }
+    clearLayout(m_notice, LayoutClear::DeleteLater);
     if (!m_dashboard)
         return;
     const QJsonValue noticeValue = meOf(*m_dashboard).value(QStringLiteral("notice"));

@@ -4,6 +4,7 @@
 
 #include "core/async.h"
 #include "core/widgets/elided_label.h"
+#include "core/widgets/layout_clear.h"
 #include "features/hrms/screens/hrms_home_hooks.h"
 
 #include <QHBoxLayout>
@@ -59,11 +60,7 @@ void LeaveApprovalsCard::setRequests(const QJsonArray &requests, int skipped)
 void LeaveApprovalsCard::rebuild()
 {
     m_title->setText(QStringLiteral("Pending Leave Approvals (%1)").arg(m_requests.size()));
-    while (QLayoutItem *item = m_rows->takeAt(0)) {
-        if (item->widget())
-            item->widget()->deleteLater();
-        delete item;
-    }
+    clearLayout(m_rows, LayoutClear::DeleteLater);
     // The leave area's card, when wired, shows the queue instead of these rows.
     if (const auto &build = hrms_home::hooks().leaveApprovals) {
         m_title->hide();

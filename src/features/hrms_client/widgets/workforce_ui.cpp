@@ -7,6 +7,7 @@
 #include "core/theme/theme_css.h"
 #include "core/widgets/elided_label.h"
 #include "core/widgets/header_icon_button.h"
+#include "core/widgets/layout_clear.h"
 #include "core/widgets/page_back.h"
 #include "features/hrms_client/widgets/hr_look.h"
 #include "features/hrms_client/widgets/hrms_header_gradient.h"
@@ -259,10 +260,7 @@ void WorkforceScaffold::setStats(const QList<WfStat> &stats)
         m_statStrip = strip;
         m_column->insertWidget(1, strip);
     }
-    while (QLayoutItem *item = m_statPills->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    clearLayout(m_statPills, LayoutClear::Delete);
     m_statPills->addStretch();
     for (const WfStat &stat : stats)
         m_statPills->addWidget(new WfStatPill(stat));

@@ -11,6 +11,7 @@
 #include "core/widgets/copyable_code.h"
 #include "core/widgets/dialog_run.h"
 #include "core/widgets/flow_layout.h"
+#include "core/widgets/layout_clear.h"
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/snack_bar.h"
 #include "features/lead_cases/models/share_valuation_template.h"
@@ -189,13 +190,7 @@ QCoro::Task<> RecoverySharesSection::refreshCase()
 
 void RecoverySharesSection::rebuild()
 {
-    while (QLayoutItem *item = m_contentLayout->takeAt(0)) {
-        if (QWidget *w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
+    clearLayout(m_contentLayout, LayoutClear::HideAndDeleteLater);
     m_contentLayout->addWidget(header());
     m_contentLayout->addSpacing(2);
     m_contentLayout->addWidget(caseFormCard());

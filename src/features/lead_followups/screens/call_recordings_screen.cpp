@@ -6,6 +6,7 @@
 #include "core/session/lms_access.h"
 #include "core/utils/media_auth.h"
 #include "core/widgets/dialog_run.h"
+#include "core/widgets/layout_clear.h"
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/snack_bar.h"
 #include "core/widgets/wrapped_label.h"
@@ -185,13 +186,7 @@ QCoro::Task<> CallRecordingListScreen::reload()
 
 void CallRecordingListScreen::rebuild()
 {
-    while (QLayoutItem *item = m_listLayout->takeAt(0)) {
-        if (QWidget *w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
+    clearLayout(m_listLayout, LayoutClear::HideAndDeleteLater);
     for (const CallRecording &r : std::as_const(m_recordings)) {
         auto *card = new QFrame(m_list);
         card->setObjectName(QStringLiteral("callRecordingCard"));

@@ -16,6 +16,7 @@
 #include "features/lead_followups/widgets/followup_lead_card.h"
 #include "core/theme/palette.h"
 #include "core/widgets/date_range_pick_dialog.h"
+#include "core/widgets/layout_clear.h"
 #include "features/shell/widgets/portal_page_shell.h"
 
 #include <QAbstractAnimation>
@@ -294,13 +295,7 @@ void FollowUpScreen::refresh()
     QPixmap before;
     if (switching)
         before = m_list->grab();
-    while (QLayoutItem *item = m_listLayout->takeAt(0)) {
-        if (QWidget *w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
+    clearLayout(m_listLayout, LayoutClear::HideAndDeleteLater);
 
     if (m_controller->isLoading() && m_controller->leads().isEmpty()) {
         m_sections->addWidget(m_state, 1);

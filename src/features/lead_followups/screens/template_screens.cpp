@@ -7,6 +7,7 @@
 #include "core/widgets/app_messages.h"
 #include "core/widgets/confirm_dialog.h"
 #include "core/widgets/flow_layout.h"
+#include "core/widgets/layout_clear.h"
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/snack_bar.h"
 #include "core/widgets/wrapped_label.h"
@@ -162,13 +163,7 @@ void TemplateListScreen::settle()
 
 bool TemplateListScreen::clearCards()
 {
-    while (QLayoutItem *item = m_listLayout->takeAt(0)) {
-        if (QWidget *w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
+    clearLayout(m_listLayout, LayoutClear::HideAndDeleteLater);
     // Loading, failure and no templates are the view's.
     if (m_loading || m_state->phase() != LoadedStateView::Phase::Rows) {
         m_listLayout->addStretch(1);

@@ -4,6 +4,7 @@
 #include "core/navigator.h"
 #include "core/session/lms_access.h"
 #include "core/widgets/app_messages.h"
+#include "core/widgets/layout_clear.h"
 #include "core/widgets/loaded_state.h"
 #include "features/wa_broadcasts/templates/meta_templates_tab.h"
 
@@ -65,11 +66,7 @@ void WhatsAppTemplateScreen::setTab(int tab)
                                       "border-bottom:1px solid #E2E8F0;}"));
     if (tab == 1) {
         // Created afresh each time, so it loads its list again.
-        while (QLayoutItem *item = m_metaHolder->layout()->takeAt(0)) {
-            if (QWidget *w = item->widget())
-                w->deleteLater();
-            delete item;
-        }
+        clearLayout(m_metaHolder->layout(), LayoutClear::DeleteLater);
         m_metaHolder->layout()->addWidget(new MetaTemplatesTab(m_metaHolder));
     }
     m_pages->setCurrentIndex(tab);

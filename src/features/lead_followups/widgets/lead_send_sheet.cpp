@@ -3,6 +3,7 @@
 #include "core/async.h"
 #include "core/navigator.h"
 #include "core/widgets/flow_layout.h"
+#include "core/widgets/layout_clear.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -67,13 +68,7 @@ QPushButton *LeadSendSheet::manageButton(QWidget *parent)
 
 void LeadSendSheet::rebuildChips()
 {
-    while (QLayoutItem *item = m_chipFlow->takeAt(0)) {
-        if (QWidget *w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
+    clearLayout(m_chipFlow, LayoutClear::HideAndDeleteLater);
     if (m_loading) {
         m_chipFlow->addWidget(new QLabel(QStringLiteral("⏳"), m_chips));
         return;

@@ -7,6 +7,7 @@
 #include "core/utils/media_auth.h"
 #include "core/widgets/app_loader.h"
 #include "core/widgets/dialog_run.h"
+#include "core/widgets/layout_clear.h"
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/sheet_host.h"
 #include "core/widgets/snack_bar.h"
@@ -458,13 +459,7 @@ void MailThreadSheet::rebuild()
     m_title->setText(!first.isEmpty()        ? first
                      : m_mails.isEmpty()     ? QStringLiteral("Conversation")
                                              : QStringLiteral("(no subject)"));
-    while (QLayoutItem *item = m_bodyLayout->takeAt(0)) {
-        if (QWidget *w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
+    clearLayout(m_bodyLayout, LayoutClear::HideAndDeleteLater);
     if (m_loading) {
         m_bodyLayout->addSpacing(60);
         m_bodyLayout->addWidget(new AppLoader(40, QColor(), m_body), 0, Qt::AlignHCenter);

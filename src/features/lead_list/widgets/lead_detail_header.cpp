@@ -3,6 +3,7 @@
 #include "core/theme/icons.h"
 #include "core/widgets/elided_label.h"
 #include "core/widgets/flow_layout.h"
+#include "core/widgets/layout_clear.h"
 #include "features/lead_list/models/lead_fact_cells.h"
 #include "features/lead_list/widgets/lead_action_button.h"
 #include "features/lead_list/widgets/lead_activity_look.h"
@@ -594,14 +595,7 @@ void LeadDetailHeader::syncLastActivityEntry(QWidget *box)
         if (!entry || entry->indexOf(label) < 0)
             continue;
         row->takeAt(i);
-        while (QLayoutItem *part = entry->takeAt(0)) {
-            if (QWidget *w = part->widget()) {
-                w->hide();
-                w->setParent(nullptr);
-                w->deleteLater();
-            }
-            delete part;
-        }
+        clearLayout(entry, LayoutClear::Retire);
         delete entry;
         return;
     }

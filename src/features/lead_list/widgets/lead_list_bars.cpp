@@ -2,6 +2,7 @@
 
 #include "core/theme/icons.h"
 #include "core/theme/palette.h"
+#include "core/widgets/layout_clear.h"
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/pill.h"
 #include "features/leads/widgets/ledger_look.h"
@@ -401,11 +402,7 @@ void LeadStatStrip::rebuild()
 {
     m_built = true;
     QLayout *row = layout();
-    while (QLayoutItem *item = row->takeAt(0)) {
-        if (QWidget *w = item->widget())
-            w->deleteLater();
-        delete item;
-    }
+    clearLayout(row, LayoutClear::DeleteLater);
     const Figures &f = m_figures;
     if (f.onlyLost) {
         row->addWidget(

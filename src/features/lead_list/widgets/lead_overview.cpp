@@ -3,6 +3,7 @@
 #include "core/async.h"
 #include "core/theme/palette.h"
 #include "core/widgets/copyable_code.h"
+#include "core/widgets/layout_clear.h"
 #include "core/widgets/route_gate.h"
 #include "features/lead_list/widgets/lead_activity_look.h"
 #include "features/lead_list/widgets/lead_case_blocks.h"
@@ -242,13 +243,7 @@ void LeadOverview::refreshAll()
 
 void LeadOverview::refreshAssociate()
 {
-    while (QLayoutItem *item = m_associateLayout->takeAt(0)) {
-        if (QWidget *w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
+    clearLayout(m_associateLayout, LayoutClear::HideAndDeleteLater);
     const bool shown = !m_lead.associateName.value_or(QString()).trimmed().isEmpty();
     m_associate->setVisible(shown);
     if (!shown)

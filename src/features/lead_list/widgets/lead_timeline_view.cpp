@@ -5,6 +5,7 @@
 #include "core/theme/icons.h"
 #include "core/utils/date_utils.h"
 #include "core/utils/media_auth.h"
+#include "core/widgets/layout_clear.h"
 #include "core/widgets/spinner.h"
 #include "features/lead_list/widgets/active_meeting_card.h"
 #include "features/lead_list/widgets/lead_activity_look.h"
@@ -268,11 +269,7 @@ void LeadTimelineView::setMeetingRunning(bool running)
 
 void LeadTimelineView::rebuild()
 {
-    while (QLayoutItem *item = m_cards->takeAt(0)) {
-        if (QWidget *w = item->widget())
-            w->deleteLater();
-        delete item;
-    }
+    clearLayout(m_cards, LayoutClear::DeleteLater);
     QWidget *cardsHost = m_cards->parentWidget();
     if (!m_loading) {
         for (const DashboardMeeting &meeting : std::as_const(m_meetings)) {

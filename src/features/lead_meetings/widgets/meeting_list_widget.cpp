@@ -6,6 +6,7 @@
 #include "core/session/live_state.h"
 #include "core/session/lms_access.h"
 #include "core/utils/date_utils.h"
+#include "core/widgets/layout_clear.h"
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/snack_bar.h"
 #include "features/lead_meetings/services/meeting_service.h"
@@ -147,14 +148,7 @@ QStringList MeetingListWidget::cardLines(const Meeting &m)
 
 void MeetingListWidget::rebuild()
 {
-    while (QLayoutItem *item = m_column->takeAt(0)) {
-        if (QWidget *w = item->widget()) {
-            w->hide();
-            w->setParent(nullptr);
-            w->deleteLater();
-        }
-        delete item;
-    }
+    clearLayout(m_column, LayoutClear::Retire);
     for (const Meeting &m : std::as_const(m_meetings))
         m_column->addWidget(card(m));
 }

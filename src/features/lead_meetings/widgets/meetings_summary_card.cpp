@@ -5,6 +5,7 @@
 #include "core/session/live_state.h"
 #include "core/utils/date_utils.h"
 #include "core/app_error.h"
+#include "core/widgets/layout_clear.h"
 #include "core/widgets/lms_kpi_stat.h"
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/lms_section_card.h"
@@ -110,14 +111,7 @@ QCoro::Task<> MeetingsSummaryCard::openDashboard()
 
 void MeetingsSummaryCard::rebuild()
 {
-    while (QLayoutItem *item = m_content->takeAt(0)) {
-        if (QWidget *w = item->widget()) {
-            w->hide();
-            w->setParent(nullptr);
-            w->deleteLater();
-        }
-        delete item;
-    }
+    clearLayout(m_content, LayoutClear::Retire);
     m_content->addWidget(body());
 }
 

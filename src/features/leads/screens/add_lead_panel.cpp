@@ -13,6 +13,7 @@
 #include "core/widgets/app_input_decoration.h"
 #include "core/widgets/app_intl_phone_field.h"
 #include "core/widgets/dialog_backdrop.h"
+#include "core/widgets/layout_clear.h"
 #include "core/widgets/leave_guard.h"
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/snack_bar.h"
@@ -1066,10 +1067,7 @@ void AddLeadPanel::refreshAi()
             (m_noteFromAi ? QString() : QStringLiteral("Read by keyword only (AI unavailable). ")) +
             *m_aiNote);
     QLayout *points = m_aiPoints->layout();
-    while (QLayoutItem *item = points->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    clearLayout(points, LayoutClear::Delete);
     if (!m_talkingPoints.isEmpty()) {
         points->addWidget(theme::plainLabel(QStringLiteral("OPEN THE CALL WITH"), color(muted),
                                             add_lead_look::font(captionSize, theme::weightBold)));

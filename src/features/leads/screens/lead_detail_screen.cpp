@@ -3,6 +3,7 @@
 #include "core/net/record_path.h"
 #include "core/async.h"
 #include "core/utils/date_utils.h"
+#include "core/widgets/layout_clear.h"
 #include "core/widgets/loaded_state.h"
 #include "features/leads/screens/lead_timeline_look.h"
 #include "features/leads/services/leads_service.h"
@@ -164,10 +165,7 @@ QWidget *LeadDetailScreen::entryWidget(const LeadTimelineEntry &entry, QWidget *
 
 void LeadDetailScreen::showEntries()
 {
-    while (QLayoutItem *item = m_listLayout->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    clearLayout(m_listLayout, LayoutClear::Delete);
     for (int i = 0; i < m_entries.size(); ++i) {
         if (i > 0) {
             auto *divider = new QFrame(m_list);

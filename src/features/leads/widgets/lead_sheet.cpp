@@ -3,6 +3,7 @@
 #include "core/theme/icons.h"
 #include "core/utils/link_helper.h"
 #include "core/widgets/elided_label.h"
+#include "core/widgets/layout_clear.h"
 #include "core/widgets/leave_guard.h"
 #include "core/widgets/sheet_host.h"
 #include "core/widgets/spinner.h"
@@ -375,11 +376,7 @@ LeadSheetHistory::LeadSheetHistory(const QString &title, const QString &emptyTex
 
 void LeadSheetHistory::setEntries(bool loading, const QList<QWidget *> &entries)
 {
-    while (QLayoutItem *item = m_list->takeAt(0)) {
-        if (QWidget *w = item->widget())
-            w->deleteLater();
-        delete item;
-    }
+    clearLayout(m_list, LayoutClear::DeleteLater);
     const bool counted = !loading && !entries.isEmpty();
     m_count->setText(QString::number(entries.size()));
     m_count->setVisible(counted);

@@ -3,6 +3,7 @@
 #include "core/async.h"
 #include "core/json.h"
 #include "core/session/live_state.h"
+#include "core/widgets/layout_clear.h"
 #include "core/widgets/wrapped_label.h"
 #include "features/hrms_client/models/person_name.h"
 #include "features/hrms_client/widgets/hr_look.h"
@@ -74,15 +75,7 @@ LeaveApprovalsCardPanel::LeaveApprovalsCardPanel(const QJsonArray &requests, Dec
 
 void LeaveApprovalsCardPanel::rebuild()
 {
-    while (QLayoutItem *item = m_rows->takeAt(0)) {
-        if (QWidget *w = item->widget()) {
-            // Out of the tree at once; deleted once its click handler has returned.
-            w->hide();
-            w->setParent(nullptr);
-            w->deleteLater();
-        }
-        delete item;
-    }
+    clearLayout(m_rows, LayoutClear::Retire);
     for (const QJsonValue &v : std::as_const(m_requests)) {
         const QJsonObject r = v.toObject();
         const qint64 id = json::integer(r, QStringLiteral("id"));

@@ -8,6 +8,7 @@
 #include "core/utils/date_utils.h"
 #include "core/widgets/app_loader.h"
 #include "core/widgets/confirm_dialog.h"
+#include "core/widgets/layout_clear.h"
 #include "core/widgets/leave_guard.h"
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/snack_bar.h"
@@ -328,13 +329,7 @@ QCoro::Task<> BroadcastScreen::removeBroadcast(qint64 id)
 
 void BroadcastScreen::renderHistory()
 {
-    while (QLayoutItem *item = m_history->takeAt(0)) {
-        if (QWidget *w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
+    clearLayout(m_history, LayoutClear::HideAndDeleteLater);
     QWidget *host = m_history->parentWidget();
     if (m_loading) {
         m_history->addWidget(new AppLoader(32, {}, host), 0, Qt::AlignHCenter);

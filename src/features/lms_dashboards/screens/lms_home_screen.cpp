@@ -15,6 +15,7 @@
 #include "features/lms_dashboards/widgets/lms_insight_card.h"
 #include "features/tasks/tasks/task_dashboard_card.h"
 #include "core/utils/date_utils.h"
+#include "core/widgets/layout_clear.h"
 
 #include <QDate>
 #include <QHBoxLayout>
@@ -113,13 +114,7 @@ void LmsHomeScreen::renderGreeting()
 
 void LmsHomeScreen::renderQuote()
 {
-    while (QLayoutItem *item = m_quoteBox->takeAt(0)) {
-        if (QWidget *w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
+    clearLayout(m_quoteBox, LayoutClear::HideAndDeleteLater);
     QWidget *host = m_quoteBox->parentWidget();
     if (m_quoteLoading) {
         auto *loader = new AppLoader(40, {}, host);

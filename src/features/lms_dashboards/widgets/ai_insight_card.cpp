@@ -4,6 +4,7 @@
 #include "core/async.h"
 #include "core/session/live_state.h"
 #include "core/widgets/effects.h"
+#include "core/widgets/layout_clear.h"
 #include "features/lead_meetings/widgets/lead_meetings_look.h"
 #include "features/leads/services/lead_ai_service.h"
 #include "features/lms_dashboards/models/dashboard_rules.h"
@@ -245,13 +246,7 @@ void AiInsightCard::rebuild()
 {
     m_type->stop();
     m_headline = nullptr;
-    while (QLayoutItem *item = m_body->takeAt(0)) {
-        if (QWidget *w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
+    clearLayout(m_body, LayoutClear::HideAndDeleteLater);
     m_title->setText(title());
     m_refresh->setEnabled(!m_loading);
     QWidget *host = m_body->parentWidget();

@@ -3,6 +3,7 @@
 #include "core/app_error.h"
 #include "core/async.h"
 #include "core/session/live_state.h"
+#include "core/widgets/layout_clear.h"
 #include "features/lead_meetings/widgets/lead_meetings_look.h"
 
 #include <QFrame>
@@ -79,13 +80,7 @@ QCoro::Task<> BroadcastBanner::dismiss()
 void BroadcastBanner::rebuild()
 {
     m_close = nullptr;
-    while (QLayoutItem *item = layout()->takeAt(0)) {
-        if (QWidget *w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
+    clearLayout(layout(), LayoutClear::HideAndDeleteLater);
     if (!m_active) {
         setFixedHeight(0);
         hide();

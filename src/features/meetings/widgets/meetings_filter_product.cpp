@@ -2,6 +2,7 @@
 
 #include "core/theme/icons.h"
 #include "core/widgets/dialog_backdrop.h"
+#include "core/widgets/layout_clear.h"
 #include "features/leads/models/product_options.h"
 
 #include <QCheckBox>
@@ -177,11 +178,7 @@ CrmProductPickerDialog::CrmProductPickerDialog(const QStringList &selected, QWid
 void CrmProductPickerDialog::rebuild()
 {
     // The catalogue is a few dozen products: plain check boxes, rebuilt on each change.
-    while (QLayoutItem *item = m_rows->takeAt(0)) {
-        if (item->widget())
-            item->widget()->deleteLater();
-        delete item;
-    }
+    clearLayout(m_rows, LayoutClear::DeleteLater);
     QWidget *body = m_rows->parentWidget();
     bool first = true;
     for (const ProductCategoryGroup &category : ProductOptions::categories()) {

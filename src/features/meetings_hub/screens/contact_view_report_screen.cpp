@@ -7,6 +7,7 @@
 #include "core/theme/icons.h"
 #include "core/utils/date_utils.h"
 #include "core/widgets/date_range_pick_dialog.h"
+#include "core/widgets/layout_clear.h"
 #include "core/widgets/pull_to_refresh.h"
 #include "core/widgets/sheet_host.h"
 #include "core/widgets/loaded_state.h"
@@ -93,13 +94,7 @@ QCoro::Task<> loadLog(QPointer<LoadedStateView> state, QVBoxLayout *body, CrmCon
         state->fail(load, failure);
         co_return;
     }
-    while (QLayoutItem *item = body->takeAt(0)) {
-        if (QWidget *w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
+    clearLayout(body, LayoutClear::HideAndDeleteLater);
     for (int i = 0; i < taps->size(); ++i) {
         if (i > 0) {
             auto *line = new QWidget(body->parentWidget());
@@ -492,10 +487,7 @@ void CrmContactViewReportScreen::layoutFilters(bool wide)
 
 void CrmContactViewReportScreen::buildKpis(bool compact)
 {
-    while (QLayoutItem *item = m_kpiHolder->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    clearLayout(m_kpiHolder, LayoutClear::Delete);
     m_tiles.clear();
     QWidget *host = m_filtersHost->parentWidget();
     QList<QWidget *> tiles;

@@ -5,6 +5,7 @@
 #include "core/navigator.h"
 #include "core/session/live_state.h"
 #include "core/theme/icons.h"
+#include "core/widgets/layout_clear.h"
 #include "core/widgets/pull_to_refresh.h"
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/page_back.h"
@@ -224,13 +225,7 @@ void CrmPartyProfilePane::rebuild()
         m_column->removeWidget(m_activity);
     if (m_clients)
         m_column->removeWidget(m_clients);
-    while (QLayoutItem *item = m_column->takeAt(0)) {
-        if (QWidget *w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
+    clearLayout(m_column, LayoutClear::HideAndDeleteLater);
     QWidget *host = m_column->parentWidget();
     if (!m_profile)
         return;

@@ -2,6 +2,7 @@
 
 #include "core/async.h"
 #include "core/theme/icons.h"
+#include "core/widgets/layout_clear.h"
 #include "core/widgets/sheet_host.h"
 #include "core/widgets/spinner.h"
 #include "features/meetings_hub/widgets/hub_load_state.h"
@@ -111,13 +112,7 @@ void CrmAssociateClients::rebuild()
     m_state->setEmptyText(q.isEmpty() ? QStringLiteral("No clients under this associate that you can see.")
                                       : QStringLiteral("No clients match \"") + q + QStringLiteral("\"."));
     hub_load_state::follow(m_state, m_load, m_loader->loading(), m_loader->error(), m_loader->rows().size());
-    while (QLayoutItem *item = m_bodyLayout->takeAt(0)) {
-        if (QWidget *w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
+    clearLayout(m_bodyLayout, LayoutClear::HideAndDeleteLater);
     const auto &rows = m_loader->rows();
     if (!rows.isEmpty()) {
         for (qsizetype i = 0; i < rows.size(); ++i) {

@@ -20,6 +20,7 @@
 #include "core/navigator.h"
 #include "features/meetings/meetings_routes.h"
 #include "core/utils/date_utils.h"
+#include "core/widgets/layout_clear.h"
 
 #include <QDialog>
 #include <QHBoxLayout>
@@ -168,13 +169,7 @@ CrmPartyActivity::CrmPartyActivity(std::shared_ptr<CrmPartyTimelineController> c
 
 void CrmPartyActivity::rebuild()
 {
-    while (QLayoutItem *item = m_column->takeAt(0)) {
-        if (QWidget *w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
+    clearLayout(m_column, LayoutClear::HideAndDeleteLater);
     m_groups.clear();
     const auto &upcoming = m_controller->upcoming();
     if (!upcoming.isEmpty()) {

@@ -6,6 +6,7 @@
 #include "core/session/live_state.h"
 #include "core/theme/icons.h"
 #include "core/utils/date_utils.h"
+#include "core/widgets/layout_clear.h"
 #include "core/widgets/spinner.h"
 #include "features/meetings/services/crm_meetings_service.h"
 #include "features/meetings/widgets/meetings_kit.h"
@@ -135,13 +136,7 @@ QCoro::Task<> CrmPartyInsightCard::read()
 
 void CrmPartyInsightCard::rebuild()
 {
-    while (QLayoutItem *item = m_layout->takeAt(0)) {
-        if (QWidget *w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
+    clearLayout(m_layout, LayoutClear::HideAndDeleteLater);
     if (m_loading)
         return;
     auto *panel = new MtgPanel(12, this);

@@ -3,6 +3,7 @@
 #include "core/async.h"
 #include "core/json.h"
 #include "core/theme/icons.h"
+#include "core/widgets/layout_clear.h"
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/sheet_host.h"
 #include "features/crm_client/services/crm_send.h"
@@ -192,11 +193,7 @@ void CompanyBankSheet::showBanks()
 
 void CompanyBankSheet::clearRows()
 {
-    while (QLayoutItem *item = m_rowLayout->takeAt(0)) {
-        if (QWidget *w = item->widget())
-            w->deleteLater();
-        delete item;
-    }
+    clearLayout(m_rowLayout, LayoutClear::DeleteLater);
 }
 
 QWidget *CompanyBankSheet::row(const QJsonObject &bank)

@@ -8,6 +8,7 @@
 #include "core/utils/currency_format.h"
 #include "core/utils/date_utils.h"
 #include "core/widgets/app_messages.h"
+#include "core/widgets/layout_clear.h"
 #include "core/widgets/sheet_host.h"
 #include "core/widgets/snack_bar.h"
 #include "core/widgets/spinner.h"
@@ -292,11 +293,7 @@ QWidget *PaymentReversalSheet::dealRow(const ReversalDeal &deal)
 void PaymentReversalSheet::renderNote()
 {
     QLayout *layout = m_noteBlock->layout();
-    while (QLayoutItem *item = layout->takeAt(0)) {
-        if (QWidget *w = item->widget())
-            w->deleteLater();
-        delete item;
-    }
+    clearLayout(layout, LayoutClear::DeleteLater);
     if (m_noteLoading) {
         auto *row = new QWidget(m_noteBlock);
         row->setObjectName(QStringLiteral("reversalNoteLoading"));

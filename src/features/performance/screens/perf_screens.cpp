@@ -9,6 +9,7 @@
 #include "core/theme/icons.h"
 #include "core/widgets/control_look.h"
 #include "core/widgets/header_icon_button.h"
+#include "core/widgets/layout_clear.h"
 #include "core/widgets/searchable_dropdown.h"
 #include "features/hrms_client/widgets/perf_picker_box.h"
 #include "features/hrms_client/models/hrms_permissions.h"
@@ -555,10 +556,7 @@ QWidget *AssignKraScreen::toolbar()
     }
     // Pickers and tabs follow the last answer.
     QLayout *row = m_pickers->layout();
-    while (QLayoutItem *item = row->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    clearLayout(row, LayoutClear::Delete);
     static_cast<QHBoxLayout *>(row)->setSpacing(10);
     row->addWidget(cyclePicker());
     auto *departments = new SearchableDropdown;
@@ -902,10 +900,7 @@ QWidget *ManagePipScreen::toolbar()
     }
     // The tabs carry the counts of the last answer.
     auto *slot = static_cast<QVBoxLayout *>(m_tabsSlot->layout());
-    while (QLayoutItem *item = slot->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    clearLayout(slot, LayoutClear::Delete);
     auto *tabs = new WfTabs({WfTab{QStringLiteral("ACTIVE"), QStringLiteral("Active"), {}, {}, count("ACTIVE")},
                              WfTab{QStringLiteral("DRAFT"), QStringLiteral("Drafts"), {}, {}, count("DRAFT")},
                              WfTab{QStringLiteral("CLOSED"), QStringLiteral("Closed"), {}, {}, count("CLOSED")},

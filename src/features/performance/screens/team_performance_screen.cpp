@@ -9,6 +9,7 @@
 #include "core/widgets/app_messages.h"
 #include "core/widgets/control_look.h"
 #include "core/screen_openers.h"
+#include "core/widgets/layout_clear.h"
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/pull_to_refresh.h"
 #include "core/widgets/searchable_dropdown.h"
@@ -467,10 +468,7 @@ QCoro::Task<> TeamPerformanceScreen::addGoal()
         return ok ? n : 0;
     };
     const auto redraw = [=] {
-        while (QLayoutItem *item = noteLayout->takeAt(0)) {
-            delete item->widget();
-            delete item;
-        }
+        clearLayout(noteLayout, LayoutClear::Delete);
         QWidget *note = nullptr;
         if (count == 0) {
             note = new WfNote(QStringLiteral("The first goal of the cycle. Weights across all of "

@@ -5,6 +5,7 @@
 #include "core/theme/icons.h"
 #include "core/utils/date_utils.h"
 #include "core/widgets/flow_layout.h"
+#include "core/widgets/layout_clear.h"
 #include "core/widgets/spinner.h"
 #include "features/recovery/services/physical_share_sale_service.h"
 #include "features/sheet_kit/recovery_look.h"
@@ -229,13 +230,7 @@ QStringList RecoveryLivePrice::shownTexts() const
 void RecoveryLivePrice::redraw()
 {
     remember();
-    while (QLayoutItem *item = m_row->takeAt(0)) {
-        if (QWidget *w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
+    clearLayout(m_row, LayoutClear::HideAndDeleteLater);
     QWidget *holder = m_row->parentWidget();
     auto withRefresh = [this, holder] {
         auto *button = new QToolButton(holder);

@@ -28,6 +28,7 @@
 #include <QCheckBox>
 #include <QGridLayout>
 #include "core/widgets/elided_label.h"
+#include "core/widgets/layout_clear.h"
 #include "core/widgets/wrapped_label.h"
 
 #include <QHBoxLayout>
@@ -790,14 +791,7 @@ void ClaimFormScreen::refreshTotals()
 
 void ClaimFormScreen::rebuildLines()
 {
-    while (QLayoutItem *item = m_linesBox->takeAt(0)) {
-        if (QWidget *w = item->widget()) {
-            w->hide();
-            w->setParent(nullptr);
-            w->deleteLater();
-        }
-        delete item;
-    }
+    clearLayout(m_linesBox, LayoutClear::Retire);
     m_lineAmounts.clear();
     m_fuelAmounts.clear();
     for (int i = 0; i < m_lines.size(); ++i) {
@@ -1210,14 +1204,7 @@ void ClaimFormScreen::rebuildProof()
 {
     if (!m_proofBox)
         return;
-    while (QLayoutItem *item = m_proofBox->takeAt(0)) {
-        if (QWidget *w = item->widget()) {
-            w->hide();
-            w->setParent(nullptr);
-            w->deleteLater();
-        }
-        delete item;
-    }
+    clearLayout(m_proofBox, LayoutClear::Retire);
     m_proofNeeds = needsReceipt();
     auto *row = new FormRow(m_wide);
     QWidget *body = row;

@@ -5,6 +5,7 @@
 #include "core/theme/icons.h"
 #include "core/widgets/flow_layout.h"
 #include "core/utils/date_utils.h"
+#include "core/widgets/layout_clear.h"
 #include "core/widgets/searchable_dropdown.h"
 #include "features/hrms_client/widgets/workforce_controls.h"
 #include "features/hrms_client/widgets/workforce_ui.h"
@@ -468,13 +469,7 @@ void ReimbursementScreen::refreshBatchBar()
     if (!m_batchSlot)
         return;
     QLayout *box = m_batchSlot->layout();
-    while (QLayoutItem *item = box->takeAt(0)) {
-        if (QWidget *w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
+    clearLayout(box, LayoutClear::HideAndDeleteLater);
     box->addWidget(batchBar(m_batchClaims));
 }
 

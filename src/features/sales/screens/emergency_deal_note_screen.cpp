@@ -9,6 +9,7 @@
 #include "core/theme/icons.h"
 #include "core/utils/date_utils.h"
 #include "core/widgets/app_input_decoration.h"
+#include "core/widgets/layout_clear.h"
 #include "core/widgets/leave_guard.h"
 #include "core/widgets/section_card.h"
 #include "core/widgets/snack_bar.h"
@@ -515,11 +516,7 @@ void EmergencyDealNoteScreen::renderClient()
 void EmergencyDealNoteScreen::renderResults()
 {
     const bool chosen = m_selectedClientId.has_value() || m_selectedClientName.has_value();
-    while (QLayoutItem *item = m_resultsLayout->takeAt(0)) {
-        if (QWidget *w = item->widget())
-            w->deleteLater();
-        delete item;
-    }
+    clearLayout(m_resultsLayout, LayoutClear::DeleteLater);
     const bool show = !chosen && !m_clientResults.isEmpty();
     m_resultsBox->setVisible(show);
     if (!show)

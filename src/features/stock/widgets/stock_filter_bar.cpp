@@ -5,6 +5,7 @@
 #include "core/theme/icons.h"
 #include "core/theme/palette.h"
 #include "core/widgets/compact_filter_bar.h"
+#include "core/widgets/layout_clear.h"
 #include "core/widgets/page_back.h"
 #include "features/stock/models/stock_models.h"
 #include "features/stock/stock_theme.h"
@@ -111,10 +112,7 @@ void StockDashboardHeader::setActions(const QList<StockHeaderAction> &actions)
 
 void StockDashboardHeader::rebuildActions()
 {
-    while (QLayoutItem *item = m_actionsLayout->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    clearLayout(m_actionsLayout, LayoutClear::Delete);
     m_builtCompact = isCompact();
     m_iconBox->setVisible(!m_builtCompact);
     for (int i = 0; i < m_actions.size(); ++i) {

@@ -8,6 +8,7 @@
 #include "core/utils/date_utils.h"
 #include "core/widgets/searchable_dropdown.h"
 #include "core/widgets/flow_layout.h"
+#include "core/widgets/layout_clear.h"
 #include "core/widgets/leave_guard.h"
 #include "core/widgets/perf_save_bar.h"
 #include "features/hrms_client/services/hrms_service.h"
@@ -271,13 +272,7 @@ void TrainingUploadScreen::refresh()
     QPointer<TrainingUploadScreen> self(this);
     // Files
     QLayout *box = m_filesBox->layout();
-    while (QLayoutItem *item = box->takeAt(0)) {
-        if (QWidget *w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
+    clearLayout(box, LayoutClear::HideAndDeleteLater);
     if (m_files.isEmpty()) {
         HrmsFilePickPanel::Options p;
         p.title = QStringLiteral("Choose files");

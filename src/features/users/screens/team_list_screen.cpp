@@ -6,6 +6,7 @@
 #include "core/theme/icons.h"
 #include "core/theme/theme_tokens.h"
 #include "core/widgets/app_loader.h"
+#include "core/widgets/layout_clear.h"
 #include "core/widgets/loaded_state.h"
 #include "features/shell/widgets/portal_page_shell.h"
 #include "features/users/services/user_service.h"
@@ -167,11 +168,7 @@ TeamListScreen::TeamListScreen(QWidget *parent) : QWidget(parent)
         if (!self)
             return holder;
         const auto fill = [self, col] {
-            while (QLayoutItem *item = col->takeAt(0)) {
-                if (QWidget *w = item->widget())
-                    w->deleteLater();
-                delete item;
-            }
+            clearLayout(col, LayoutClear::DeleteLater);
             col->addWidget(self->body());
         };
         fill();

@@ -5,6 +5,7 @@
 #include "core/app_error.h"
 #include "core/async.h"
 #include "core/utils/date_utils.h"
+#include "core/widgets/layout_clear.h"
 #include "core/widgets/spinner.h"
 #include "features/hrms_client/widgets/asset_icon_tile.h"
 #include "features/hrms_client/widgets/hr_look.h"
@@ -196,10 +197,7 @@ QCoro::Task<> ImpersonationHistoryDialog::load()
         m_state->fail(load, failure);
         co_return;
     }
-    while (QLayoutItem *item = m_listLayout->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    clearLayout(m_listLayout, LayoutClear::Delete);
     if (!entries->isEmpty()) {
         auto *scroll = new QScrollArea;
         scroll->setObjectName(QStringLiteral("historyList"));

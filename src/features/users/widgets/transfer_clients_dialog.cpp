@@ -7,6 +7,7 @@
 #include "core/send/send_guard.h"
 #include "core/net/record_path.h"
 #include "core/widgets/dialog_backdrop.h"
+#include "core/widgets/layout_clear.h"
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/searchable_dropdown.h"
 #include "features/users/widgets/users_look.h"
@@ -379,11 +380,7 @@ QWidget *TransferClientsDialog::roleCard(const QJsonObject &role)
 
 void TransferClientsDialog::render()
 {
-    while (QLayoutItem *item = m_bodyLayout->takeAt(0)) {
-        if (item->widget())
-            item->widget()->deleteLater();
-        delete item;
-    }
+    clearLayout(m_bodyLayout, LayoutClear::DeleteLater);
     const QList<QJsonObject> roles = objects(m_preview, QStringLiteral("roles"));
     const QList<QJsonObject> candidates = objects(m_preview, QStringLiteral("candidates"));
     // Room for the role pickers; a one-line answer keeps the dialog to its text.

@@ -8,6 +8,7 @@
 #include "core/widgets/date_pick_dialog.h"
 #include "core/widgets/dialog_run.h"
 #include "core/widgets/flow_layout.h"
+#include "core/widgets/layout_clear.h"
 #include "core/widgets/sheet_host.h"
 #include "core/widgets/time_picker_dialog.h"
 #include "features/wa_bots/automation/wa_automation_screen.h"
@@ -179,14 +180,7 @@ QCoro::Task<> WaReplyTester::run()
         const QJsonObject answer = co_await std::move(testing);
         if (!self || run != m_run)
             co_return;
-        while (m_result->count() > 0) {
-            QLayoutItem *item = m_result->takeAt(0);
-            if (item->widget()) {
-                item->widget()->hide();
-                item->widget()->deleteLater();
-            }
-            delete item;
-        }
+        clearLayout(m_result, LayoutClear::HideAndDeleteLater);
         QWidget *host = m_result->parentWidget();
         const QJsonValue rule = answer.value(QStringLiteral("rule"));
         if (rule.isObject()) {

@@ -6,6 +6,7 @@
 #include "core/theme/icons.h"
 #include "core/widgets/app_switch.h"
 #include "core/widgets/flow_layout.h"
+#include "core/widgets/layout_clear.h"
 #include "core/widgets/leave_guard.h"
 #include "features/wa_bots/services/bot_flow_service.h"
 #include "features/wa_bots/wa_bots_look.h"
@@ -300,14 +301,7 @@ void WaRuleEditor::render()
 void WaRuleEditor::redrawChips()
 {
     QLayout *flow = m_chips->layout();
-    while (flow->count() > 0) {
-        QLayoutItem *item = flow->takeAt(0);
-        if (item->widget()) {
-            item->widget()->hide();
-            item->widget()->deleteLater();
-        }
-        delete item;
-    }
+    clearLayout(flow, LayoutClear::HideAndDeleteLater);
     AutoReplyRule words;
     words.keywords = m_keywords->toPlainText();
     const QStringList list = words.keywordList();
@@ -322,14 +316,7 @@ void WaRuleEditor::redrawChips()
 void WaRuleEditor::redrawErrors()
 {
     QLayout *l = m_errorBox->layout();
-    while (l->count() > 0) {
-        QLayoutItem *item = l->takeAt(0);
-        if (item->widget()) {
-            item->widget()->hide();
-            item->widget()->deleteLater();
-        }
-        delete item;
-    }
+    clearLayout(l, LayoutClear::HideAndDeleteLater);
     if (m_errors.isEmpty())
         return;
     QFrame *box = card(m_errorBox, QStringLiteral("waRuleErrors"), paleRed, 0xFFF5C6C1);

@@ -2,6 +2,7 @@
 
 #include "core/async.h"
 #include "core/theme/icons.h"
+#include "core/widgets/layout_clear.h"
 #include "core/widgets/sheet_host.h"
 #include "features/leads/models/product_options.h"
 #include "features/wa_bots/wa_bots_look.h"
@@ -459,14 +460,7 @@ void BotFlowPreview::redraw()
     m_startPage->setVisible(!m_run.started());
     m_scroll->setVisible(m_run.started());
     m_inputBar->setVisible(m_run.started() && !m_run.finished());
-    while (m_lines->count() > 0) {
-        QLayoutItem *item = m_lines->takeAt(0);
-        if (item->widget()) {
-            item->widget()->hide();
-            item->widget()->deleteLater();
-        }
-        delete item;
-    }
+    clearLayout(m_lines, LayoutClear::HideAndDeleteLater);
     QWidget *host = m_lines->parentWidget();
     for (int i = 0; i < m_run.bubbles().size(); ++i)
         m_lines->addWidget(bubble(i, host));

@@ -4,6 +4,7 @@
 #include "core/session/live_state.h"
 #include "core/theme/icons.h"
 #include "core/widgets/app_loader.h"
+#include "core/widgets/layout_clear.h"
 #include "features/wa_bots/models/bot_flow.h"
 #include "features/wa_bots/services/bot_flow_service.h"
 #include "features/wa_bots/wa_bots_look.h"
@@ -225,14 +226,7 @@ void BotTestChat::redraw()
     m_send->setEnabled(!m_busy);
     m_input->setPlaceholderText(m_finished ? QStringLiteral("Type to start a new test")
                                            : QStringLiteral("Type as the customer"));
-    while (m_column->count() > 0) {
-        QLayoutItem *item = m_column->takeAt(0);
-        if (item->widget()) {
-            item->widget()->hide();
-            item->widget()->deleteLater();
-        }
-        delete item;
-    }
+    clearLayout(m_column, LayoutClear::HideAndDeleteLater);
     QWidget *host = m_column->parentWidget();
     for (int i = 0; i < m_lines.size(); ++i)
         m_column->addWidget(bubble(i, host));

@@ -15,6 +15,7 @@
 #include "core/screen_openers.h"
 #include "core/theme/icons.h"
 #include "core/widgets/flow_layout.h"
+#include "core/widgets/layout_clear.h"
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/pull_to_refresh.h"
 #include "features/shell/widgets/portal_page_shell.h"
@@ -248,10 +249,7 @@ QCoro::Task<> BroadcastListScreen::load(bool quiet)
 
 void BroadcastListScreen::showRows()
 {
-    while (QLayoutItem *item = m_rowsLayout->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    clearLayout(m_rowsLayout, LayoutClear::Delete);
     for (const Broadcast &b : std::as_const(*m_broadcasts))
         m_rowsLayout->addWidget(card(b));
     m_rowsLayout->addStretch();

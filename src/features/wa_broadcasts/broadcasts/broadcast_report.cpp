@@ -11,6 +11,7 @@
 #include "core/theme/icons.h"
 #include "core/widgets/elided_label.h"
 #include "core/widgets/flow_layout.h"
+#include "core/widgets/layout_clear.h"
 #include "core/widgets/wrapped_label.h"
 #include "features/whatsapp/widgets/wa_dialog_kit.h"
 
@@ -184,10 +185,7 @@ void BroadcastReport::setBroadcast(const Broadcast &b)
                 QStringLiteral(" left");
     m_done->setText(done);
     showTiles();
-    while (QLayoutItem *item = m_reasonsLayout->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    clearLayout(m_reasonsLayout, LayoutClear::Delete);
     m_reasons->setVisible(!c.failureReasons.isEmpty());
     if (!c.failureReasons.isEmpty()) {
         m_reasonsLayout->addWidget(
@@ -202,10 +200,7 @@ void BroadcastReport::setBroadcast(const Broadcast &b)
 
 void BroadcastReport::showTiles()
 {
-    while (QLayoutItem *item = m_tilesLayout->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    clearLayout(m_tilesLayout, LayoutClear::Delete);
     const wa_broadcast::BroadcastCounts &c = m_broadcast->report;
     auto tile = [this](const QString &label, qint64 value, std::optional<qint64> base, QRgb colour,
                        const QString &key) {

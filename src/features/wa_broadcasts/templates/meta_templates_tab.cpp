@@ -11,6 +11,7 @@
 #include "core/navigator.h"
 #include "core/theme/icons.h"
 #include "core/widgets/flow_layout.h"
+#include "core/widgets/layout_clear.h"
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/pull_to_refresh.h"
 #include "core/widgets/sheet_host.h"
@@ -184,10 +185,7 @@ void MetaTemplatesTab::show()
     m_sync->setEnabled(!m_syncing);
     m_sync->setIcon(icons::icon(m_syncing ? QStringLiteral("hourglass_empty") : QStringLiteral("sync")));
     auto *flow = static_cast<FlowLayout *>(m_chips->layout());
-    while (QLayoutItem *item = flow->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    clearLayout(flow, LayoutClear::Delete);
     for (const QString &f : kFilters) {
         qsizetype count = 0;
         for (const MetaTemplate &t : m_list->templates)
@@ -202,10 +200,7 @@ void MetaTemplatesTab::show()
         flow->addWidget(chip);
     }
 
-    while (QLayoutItem *item = m_rowsLayout->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    clearLayout(m_rowsLayout, LayoutClear::Delete);
     const QList<MetaTemplate> rows = visible();
     if (rows.isEmpty()) {
         auto *empty = new QWidget(m_rows);

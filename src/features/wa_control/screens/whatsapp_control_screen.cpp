@@ -17,6 +17,7 @@
 #include "core/theme/icons.h"
 #include "core/screen_openers.h"
 #include "core/widgets/app_switch.h"
+#include "core/widgets/layout_clear.h"
 #include "core/widgets/spinner.h"
 #include "core/widgets/wrapped_label.h"
 
@@ -583,11 +584,7 @@ void WhatsAppControlScreen::renderHeader()
     m_wideHeader = m_header->width() >= kWideHeader || m_header->width() == 0 ||
                    width() >= kWideHeader + 32;
     QLayout *old = m_header->layout();
-    while (QLayoutItem *item = old->takeAt(0)) {
-        if (item->widget())
-            item->widget()->deleteLater();
-        delete item;
-    }
+    clearLayout(old, LayoutClear::DeleteLater);
     auto *row = qobject_cast<QHBoxLayout *>(old);
     row->setContentsMargins(0, 0, 0, 0);
     auto *strip = new QWidget;
@@ -694,11 +691,7 @@ void WhatsAppControlScreen::renderFeatures()
         return;
     const WaAdminData &d = *m_data;
     // Chips
-    while (QLayoutItem *item = m_chipRow->takeAt(0)) {
-        if (item->widget())
-            item->widget()->deleteLater();
-        delete item;
-    }
+    clearLayout(m_chipRow, LayoutClear::DeleteLater);
     for (int i = 0; i < kShows.size(); ++i) {
         const Show s = kShows[i];
         const bool on = s == m_filter;

@@ -5,6 +5,7 @@
 #include "core/app_error.h"
 #include "core/theme/icons.h"
 #include "core/widgets/ai_icon_box.h"
+#include "core/widgets/layout_clear.h"
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/sheet_host.h"
 #include "core/widgets/spinner.h"
@@ -384,10 +385,7 @@ QCoro::Task<> showFeatureGuide(QWidget *context, WaFeature feature)
         en->setEnabled(!st->loading);
         hi->setEnabled(!st->loading);
         rewrite->setVisible(!st->loading && st->guide && st->guide->engine == u"ai");
-        while (QLayoutItem *item = engineHolder->takeAt(0)) {
-            delete item->widget();
-            delete item;
-        }
+        clearLayout(engineHolder, LayoutClear::Delete);
         if (st->guide)
             engineHolder->addWidget(engineTag(st->guide->engine, dialog));
         auto *body = new QWidget;

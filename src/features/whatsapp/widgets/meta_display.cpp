@@ -11,6 +11,7 @@
 #include "features/whatsapp/widgets/wa_dialog_kit.h"
 
 #include "core/theme/app_theme.h"
+#include "core/widgets/layout_clear.h"
 #include "core/widgets/wrapped_label.h"
 #include <QDateTime>
 #include <QDialog>
@@ -294,10 +295,7 @@ void MetaTemplatePreview::setContent(const Content &c)
     }
     m_footer->setVisible(!c.footer.isEmpty());
     m_footer->setText(c.footer);
-    while (QLayoutItem *item = m_buttons->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    clearLayout(m_buttons, LayoutClear::Delete);
     m_buttonTexts.clear();
     for (const QString &b : c.buttons) {
         if (b.trimmed().isEmpty())

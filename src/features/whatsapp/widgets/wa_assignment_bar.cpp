@@ -7,6 +7,7 @@
 #include "core/theme/core_tokens.h"
 #include "core/theme/icons.h"
 #include "core/widgets/error_retry_block.h"
+#include "core/widgets/layout_clear.h"
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/sheet_host.h"
 #include "core/widgets/spinner.h"
@@ -208,10 +209,7 @@ public:
         }
         if (!self || !m_state->isCurrent(loading))
             co_return;
-        while (QLayoutItem *item = m_userRows->takeAt(0)) {
-            delete item->widget();
-            delete item;
-        }
+        clearLayout(m_userRows, LayoutClear::Delete);
         if (!error.isEmpty()) {
             m_state->fail(loading, error);
             co_return;

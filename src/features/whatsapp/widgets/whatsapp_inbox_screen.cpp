@@ -6,6 +6,7 @@
 #include "core/session/live_state.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/icons.h"
+#include "core/widgets/layout_clear.h"
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/wrapped_label.h"
 #include "features/leads/leads_routes.h"
@@ -464,14 +465,7 @@ void WhatsAppInboxScreen::renderHeader()
 void WhatsAppInboxScreen::renderChips()
 {
     // A chip's own click lands here: the old chips go after it returns.
-    while (QLayoutItem *item = m_chipRow->takeAt(0)) {
-        if (QWidget *w = item->widget()) {
-            w->hide();
-            w->setParent(nullptr);
-            w->deleteLater();
-        }
-        delete item;
-    }
+    clearLayout(m_chipRow, LayoutClear::Retire);
     const auto chip = [this](Filter filter, const QString &name, const QString &text) {
         auto *b = new QPushButton(text, m_chips);
         b->setObjectName(QStringLiteral("waChip_") + name);
