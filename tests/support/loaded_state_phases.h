@@ -11,7 +11,9 @@
 #include "support/fake_backend.h"
 #include "support/widget_helpers.h"
 
+#include <QCoreApplication>
 #include <QJsonObject>
+#include <QLabel>
 #include <QTest>
 #include <functional>
 
@@ -63,6 +65,55 @@ void walkLoadedStatePhases(FakeBackend &backend, const QByteArray &method, const
     click(error, QStringLiteral("errorRetryButton"));
     QVERIFY(waitUntil([&] { return state->phase() == LoadedStateView::Phase::Rows; }));
     QVERIFY(waitUntil([&] { return rows->isVisible(); })); // a rebuilt page shows on the next pass
+}
+
+// A reload of the view on show whose answer is held at the backend, over rows on show (rows()
+// finds one of their widgets): while it runs the rows stay on show, no spinner over them; its
+// failure (answered with failure) keeps the rows under the not-current notice with Try again,
+// never the error block (whenStale checks the rest of the page then); Try again, answered with
+// rowsAnswer, brings them back current.
+template <typename Answer>
+void heldReloadKeepsRows(FakeBackend &backend, const QByteArray &method, const QString &path,
+                         LoadedStateView *state, const std::function<QWidget *()> &rows,
+                         const FakeBackend::Response &failure, const Answer &rowsAnswer,
+                         const std::function<void()> &reload,
+                         const std::function<void()> &whenStale = {})
+{
+    QVERIFY(state);
+    const auto rowsShown = [&] {
+        QWidget *shown = rows();
+        return shown && shown->isVisible();
+    };
+    QVERIFY2(rowsShown(), "no rows on show before the reload");
+    const qsizetype asked = backend.requests(method, path).size();
+    backend.on(method, path, failure);
+    backend.hold(method, path);
+    reload();
+    QVERIFY(backend.waitForHeld(method, path, 1));
+    QCOMPARE(state->phase(), LoadedStateView::Phase::Loading);
+    // A list that lays its rows out lazily may draw them again on the next pass.
+    QVERIFY2(waitUntil(rowsShown, 2000), "the reload took the rows on show away");
+    QCOMPARE(state->phase(), LoadedStateView::Phase::Loading);
+    QVERIFY(!findChildWidget(state, QStringLiteral("loadedStateLoading"))->isVisible());
+    backend.release(method, path);
+    QVERIFY(waitUntil([&] { return state->phase() == LoadedStateView::Phase::Stale; }));
+    QVERIFY(waitUntil(rowsShown));
+    QWidget *notice = findChildWidget(state, QStringLiteral("loadedStateStale"));
+    QVERIFY(notice);
+    QVERIFY(waitUntil([&] { return notice->isVisible(); }));
+    QVERIFY(!findChildWidget(state, QStringLiteral("loadedStateError"))->isVisible());
+    QCOMPARE(findChildWidget<QLabel>(notice, QStringLiteral("loadedStateStaleTitle"))->text(),
+             LoadedStateView::staleText());
+    if (whenStale) {
+        whenStale();
+        if (QTest::currentTestFailed())
+            return;
+    }
+    backend.on(method, path, rowsAnswer);
+    click(notice, QStringLiteral("loadedStateStaleRetry"));
+    QVERIFY(waitUntil([&] { return state->phase() == LoadedStateView::Phase::Rows; }));
+    QVERIFY(waitUntil([&] { return rowsShown() && !notice->isVisible(); }));
+    QCOMPARE(backend.requests(method, path).size(), asked + 2);
 }
 
 } // namespace norvane::test

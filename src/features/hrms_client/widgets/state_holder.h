@@ -67,4 +67,11 @@ inline bool reloadRunsOverRows(const LoadedStateView *state)
     return state->phase() == LoadedStateView::Phase::Loading && state->showsRows();
 }
 
+// The answer a page draws in its view: one on show, or the one a reload runs over (drawn as it
+// was should the page be redrawn for something else before the answer).
+inline bool drawn(const LoadedStateView *state)
+{
+    return shown(state) || reloadRunsOverRows(state);
+}
+
 } // namespace state_holder
