@@ -1,10 +1,11 @@
+#include "core/async.h"
+#include "core/widgets/loaded_state.h"
 #include "hr_test_support.h"
 #include "support/await.h"
 #include "support/fake_backend.h"
-#include "support/norvane_test.h"
+#include "support/loaded_state_phases.h"
 #include "support/newest_load.h"
-#include "core/async.h"
-#include "core/widgets/loaded_state.h"
+#include "support/norvane_test.h"
 #include "support/signed_in_backend.h"
 #include "support/widget_helpers.h"
 
@@ -222,33 +223,55 @@ private slots:
                  m_backend->baseUrl() + "/media/me.png");
     }
 
-    // A failed load shows the service's message with a retry; a failed reload shows the error,
-    // neither the old record nor its figures in the strip; the photo is not published.
+    // A failed first load shows the service's message with a retry, neither a record nor its
+    // figures in the strip; the photo is not published.
     void failureAndRetry()
     {
         m_backend->onSequence(
             "GET", kMe,
             {FakeBackend::json(500, QJsonObject{{"detail", "Exception: Directory down"}}),
-             FakeBackend::json(200, fullRecord()),
-             FakeBackend::json(503, QJsonObject{{"detail", "Try later"}})});
+             FakeBackend::json(200, fullRecord())});
         auto *screen = new MyProfileScreen;
         auto window = hr_test::hostWindow(screen, {900, 700});
         QVERIFY(window);
         QVERIFY(loaded(screen));
         QCOMPARE(screen->error().value_or(QString()), QStringLiteral("Directory down"));
         QVERIFY(!screen->record());
+        QVERIFY(!findChildWidget(screen, "myProfileIdentity"));
         QVERIFY(statTexts(*screen).isEmpty());
         QVERIFY(!AccountPhoto::url());
         click(screen, "errorRetryButton");
         QVERIFY(waitForText(screen, "Meera Iyer"));
         QVERIFY(!screen->error());
+        QCOMPARE(m_backend->requests("GET", kMe).size(), 2);
+    }
 
-        click(screen, "myProfileReload");
-        QVERIFY(waitForText(screen, "Try later"));
-        QVERIFY(!showsText(screen, "Meera Iyer"));
-        QVERIFY(!screen->record());
-        QVERIFY(statTexts(*screen).isEmpty());
-        QCOMPARE(m_backend->requests("GET", kMe).size(), 3);
+    // A reload runs over the record on show and keeps it as drawn; its failure keeps the record
+    // and its figures under the not-current notice; Try again brings it back current.
+    void failedReloadKeepsTheRecord()
+    {
+        m_backend->on("GET", kMe, FakeBackend::json(200, fullRecord()));
+        auto *screen = new MyProfileScreen;
+        auto window = hr_test::hostWindow(screen, {900, 700});
+        QVERIFY(window);
+        QVERIFY(waitForText(screen, "Meera Iyer"));
+        const QStringList stats = statTexts(*screen);
+        QVERIFY(!stats.isEmpty());
+        auto *state = child<LoadedStateView>(screen, "myProfileState");
+        heldReloadKeepsRows(
+            *m_backend, "GET", kMe, state,
+            [screen] { return findChildWidget(screen, QStringLiteral("myProfileIdentity")); },
+            FakeBackend::json(503, QJsonObject{{"detail", "Try later"}}),
+            FakeBackend::json(200, fullRecord()), [screen] { click(screen, "myProfileReload"); },
+            [&] {
+                QVERIFY(showsText(screen, "Meera Iyer"));
+                QCOMPARE(statTexts(*screen), stats);
+                QVERIFY(screen->record());
+                QVERIFY(!screen->error());
+                QCOMPARE(child<QLabel>(screen, "loadedStateStaleMessage")->text(),
+                         QStringLiteral("Try later"));
+            });
+        QVERIFY(showsText(screen, "Meera Iyer"));
     }
 
     // A reload answered after a newer one changes nothing.

@@ -155,7 +155,9 @@ MyProfileScreen::MyProfileScreen(QWidget *parent)
     connect(m_state, &LoadedStateView::phaseChanged, this, [this](LoadedStateView::Phase phase) {
         if (phase == LoadedStateView::Phase::Failed)
             m_record.reset(); // never the figures of an earlier answer beside the failure
-        render();
+        // A reload of the record on show keeps the page as it is until the answer.
+        if (!state_holder::reloadRunsOverRows(m_state))
+            render();
         if (phase != LoadedStateView::Phase::Loading)
             emit loadFinished();
     });
@@ -177,7 +179,7 @@ MyProfileScreen::~MyProfileScreen() = default;
 
 QList<WfStat> MyProfileScreen::stats() const
 {
-    if (!state_holder::answered(m_state) || !m_record)
+    if (!state_holder::drawn(m_state) || !m_record)
         return {};
     const QJsonObject &r = *m_record;
     QList<WfStat> out;
@@ -198,7 +200,9 @@ QList<WfStat> MyProfileScreen::stats() const
 QCoro::Task<> MyProfileScreen::load()
 {
     QPointer<MyProfileScreen> self(this);
-    const int load = m_state->begin();
+    // The screen shows one record: a load over it is a reload, whose failure keeps it on show,
+    // not current.
+    const int load = m_state->beginReload();
     std::optional<QString> failure;
     QJsonObject record;
     try {
@@ -253,7 +257,7 @@ void MyProfileScreen::render()
     // The state block outlives the page it sits in.
     m_state->setParent(nullptr);
     state_holder::clear(m_rows);
-    if (state_holder::answered(m_state) && m_record)
+    if (state_holder::drawn(m_state) && m_record)
         m_rows->layout()->addWidget(buildContent());
     o.body = m_state;
     m_scaffold = new WorkforceScaffold(o, this);
