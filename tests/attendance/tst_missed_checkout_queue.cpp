@@ -1,8 +1,9 @@
+#include "core/widgets/loaded_state.h"
 #include "hrms_client/hr_test_support.h"
 #include "support/fake_backend.h"
-#include "support/norvane_test.h"
+#include "support/loaded_state_phases.h"
 #include "support/newest_load.h"
-#include "core/widgets/loaded_state.h"
+#include "support/norvane_test.h"
 #include "support/signed_in_backend.h"
 #include "support/widget_helpers.h"
 
@@ -42,6 +43,14 @@ QJsonArray queueAnswer()
     };
 }
 
+bool statsShown(const QWidget *screen)
+{
+    for (auto *scaffold : screen->findChildren<WorkforceScaffold *>())
+        if (scaffold->isVisible() && scaffold->statStrip())
+            return true;
+    return false;
+}
+
 QList<qint64> ids(const QList<QJsonObject> &queue)
 {
     QList<qint64> out;
@@ -64,11 +73,13 @@ private slots:
     // A load past the view's limit has failed; its late answer changes nothing.
     void loadPastTheLimitFails()
     {
-        m_backend->on("GET", kQueuePath, FakeBackend::json(200, queueAnswer()));
+        // Claims on show would stay, not current; the race runs over a failed first load.
+        m_backend->on("GET", kQueuePath, FakeBackend::json(500, QJsonObject{{"detail", "Down"}}));
         auto *screen = new MissedCheckoutApprovalScreen;
         QSignalSpy loaded(screen, &MissedCheckoutApprovalScreen::loadFinished);
         auto window = hr_test::hostWindow(screen, {1000, 700});
         QVERIFY(loaded.wait());
+        QCOMPARE(screen->state()->phase(), LoadedStateView::Phase::Failed);
         const QString failure = norvane::test::lateAnswerAfterTheLimitLoses(
             *m_backend, {"GET", kQueuePath, FakeBackend::json(200, queueAnswer()), screen->state(),
                          [screen] { QCoro::Task<> t = screen->load(); },
@@ -184,7 +195,9 @@ private slots:
         QVERIFY(showsText(window.get(), QStringLiteral("Rejected")));
     }
 
-    void failedReloadShowsTheErrorNotTheOldQueue_data()
+    // A failed first load, or one answered in the wrong shape, shows the error alone: no
+    // claims, no figures.
+    void failedFirstLoadShowsOnlyTheError_data()
     {
         QTest::addColumn<int>("status");
         QTest::addColumn<QJsonValue>("answer");
@@ -192,31 +205,47 @@ private slots:
         QTest::newRow("an object, not a list")
             << 200 << QJsonValue(QJsonObject{{"results", queueAnswer()}});
     }
-    void failedReloadShowsTheErrorNotTheOldQueue()
+    void failedFirstLoadShowsOnlyTheError()
     {
         QFETCH(int, status);
         QFETCH(QJsonValue, answer);
-        m_backend->onSequence("GET", kQueuePath,
-                              {FakeBackend::json(200, queueAnswer()),
-                               FakeBackend::json(status, answer)});
+        m_backend->on("GET", kQueuePath, FakeBackend::json(status, answer));
+        auto *screen = new MissedCheckoutApprovalScreen;
+        QSignalSpy loaded(screen, &MissedCheckoutApprovalScreen::loadFinished);
+        auto window = hr_test::hostWindow(screen, {1000, 700});
+        QVERIFY(loaded.wait());
+        QVERIFY(screen->error());
+        QCOMPARE(screen->state()->phase(), LoadedStateView::Phase::Failed);
+        QVERIFY(screen->queue().isEmpty());
+        QCOMPARE(screen->findChildren<WfCard *>(QStringLiteral("claimCard")).size(), 0);
+        QVERIFY(!statsShown(screen));
+    }
+
+    // A reload keeps the claims on show while it runs; its failure (or an answer of the wrong
+    // shape) keeps them and their figures under the not-current notice; Try again brings them
+    // back current.
+    void failedReloadKeepsTheQueueNotCurrent_data() { failedFirstLoadShowsOnlyTheError_data(); }
+    void failedReloadKeepsTheQueueNotCurrent()
+    {
+        QFETCH(int, status);
+        QFETCH(QJsonValue, answer);
+        m_backend->on("GET", kQueuePath, FakeBackend::json(200, queueAnswer()));
         auto *screen = new MissedCheckoutApprovalScreen;
         QSignalSpy loaded(screen, &MissedCheckoutApprovalScreen::loadFinished);
         auto window = hr_test::hostWindow(screen, {1000, 700});
         QVERIFY(loaded.wait());
         QCOMPARE(screen->state()->phase(), LoadedStateView::Phase::Rows);
-        screen->load();
-        QVERIFY(loaded.wait());
-        QVERIFY(screen->error());
-        QCOMPARE(screen->state()->phase(), LoadedStateView::Phase::Failed);
-        QVERIFY(screen->queue().isEmpty());
-        QTRY_COMPARE(screen->findChildren<WfCard *>(QStringLiteral("claimCard")).size(), 0);
-        const auto statsShown = [screen] {
-            for (auto *scaffold : screen->findChildren<WorkforceScaffold *>())
-                if (scaffold->statStrip())
-                    return true;
-            return false;
-        };
-        QTRY_VERIFY(!statsShown());
+        heldReloadKeepsRows(
+            *m_backend, "GET", kQueuePath, screen->state(),
+            [screen] { return findChildWidget(screen, QStringLiteral("claimCard")); },
+            FakeBackend::json(status, answer), FakeBackend::json(200, queueAnswer()),
+            [screen] { click(screen, QStringLiteral("reloadAction")); },
+            [screen] {
+                QCOMPARE(ids(screen->queue()), (QList<qint64>{7, 8, 9}));
+                QCOMPARE(screen->findChildren<WfCard *>(QStringLiteral("claimCard")).size(), 3);
+                QVERIFY(statsShown(screen));
+                QVERIFY(!screen->error());
+            });
     }
 
     // Claims without a readable id cannot be decided: skipped and counted; an older load's

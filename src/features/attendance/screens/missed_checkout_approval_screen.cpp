@@ -84,7 +84,9 @@ MissedCheckoutApprovalScreen::MissedCheckoutApprovalScreen(QWidget *parent)
     connect(m_state, &LoadedStateView::phaseChanged, this, [this](LoadedStateView::Phase phase) {
         if (phase == LoadedStateView::Phase::Failed)
             m_queue.clear();
-        render();
+        // A reload of the queue on show keeps the page as it is until the answer.
+        if (!state_holder::reloadRunsOverRows(m_state))
+            render();
         if (phase != LoadedStateView::Phase::Loading)
             emit loadFinished();
     });
@@ -128,14 +130,16 @@ int MissedCheckoutApprovalScreen::columns() const
 void MissedCheckoutApprovalScreen::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    if (state_holder::answered(m_state) && !m_queue.isEmpty() && columns() != m_renderedColumns)
+    if (state_holder::shown(m_state) && !m_queue.isEmpty() && columns() != m_renderedColumns)
         render();
 }
 
 QCoro::Task<> MissedCheckoutApprovalScreen::load()
 {
     QPointer<MissedCheckoutApprovalScreen> self(this);
-    const int stateLoad = m_state->begin();
+    // The screen shows one queue: a load over its claims is a reload of them, whose failure
+    // keeps them on show, not current.
+    const int stateLoad = m_state->beginReload();
     std::optional<QString> failure;
     QList<QJsonObject> queue;
     int skipped = 0;
@@ -225,7 +229,7 @@ void MissedCheckoutApprovalScreen::render()
     }
 
     QList<WfStat> stats;
-    if (state_holder::answered(m_state)) {
+    if (state_holder::drawn(m_state)) {
         stats << WfStat{QString::number(m_queue.size()), QStringLiteral("waiting"), {}};
         if (const int full = countWhere(m_queue, QStringLiteral("is_full_day_claim")))
             stats << WfStat{QString::number(full), QStringLiteral("full days"),
@@ -236,7 +240,7 @@ void MissedCheckoutApprovalScreen::render()
     }
 
     QWidget *body = nullptr;
-    if (!state_holder::answered(m_state)) {
+    if (!state_holder::drawn(m_state)) {
         // The state block shows the spinner or the failure with Retry.
     } else if (m_queue.isEmpty()) {
         body = new WfEmpty(
