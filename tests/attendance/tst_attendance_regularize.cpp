@@ -1,8 +1,9 @@
+#include "core/widgets/loaded_state.h"
 #include "hrms_client/hr_test_support.h"
 #include "support/fake_backend.h"
-#include "support/norvane_test.h"
+#include "support/loaded_state_phases.h"
 #include "support/newest_load.h"
-#include "core/widgets/loaded_state.h"
+#include "support/norvane_test.h"
 #include "support/signed_in_backend.h"
 #include "support/widget_helpers.h"
 
@@ -68,12 +69,13 @@ private slots:
     // A load past the view's limit has failed; its late answer changes nothing.
     void loadPastTheLimitFails()
     {
-        m_backend->on("GET", kRegPath, FakeBackend::json(200, answer(twoDays())));
+        // Days on show would stay, not current; the race runs over a failed first load.
+        m_backend->on("GET", kRegPath, FakeBackend::json(500, QJsonObject{{"detail", "Down"}}));
         auto *screen = new AttendanceRegularizeScreen;
         QSignalSpy loaded(screen, &AttendanceRegularizeScreen::loadFinished);
         auto window = hr_test::hostWindow(screen);
         QVERIFY(loaded.wait());
-        QCOMPARE(screen->days().size(), 2);
+        QCOMPARE(screen->loadState()->phase(), LoadedStateView::Phase::Failed);
         const QString failure = norvane::test::lateAnswerAfterTheLimitLoses(
             *m_backend, {"GET", kRegPath, FakeBackend::json(200, answer(twoDays())),
                          screen->loadState(), [screen] { QCoro::Task<> t = screen->load(); },
@@ -116,9 +118,9 @@ private slots:
         QVERIFY(showsText(screen, QStringLiteral("Nothing raised yet.")));
     }
 
-    // A reload that fails or answers in the wrong shape never shows the earlier days and
-    // requests, nor an empty form that reads as "nothing to fix"; unreadable entries are counted.
-    void failedReloadHidesTheEarlierDays_data()
+    // A first load that fails or answers in the wrong shape shows the failure alone: no days
+    // or requests, nor an empty form that reads as "nothing to fix".
+    void failedLoadShowsNoDays_data()
     {
         QTest::addColumn<int>("status");
         QTest::addColumn<QJsonValue>("reply");
@@ -129,34 +131,63 @@ private slots:
         QTest::newRow("requests not a list")
             << 200 << QJsonValue(QJsonObject{{"days", twoDays()}, {"requests", "none"}});
     }
-    void failedReloadHidesTheEarlierDays()
+    void failedLoadShowsNoDays()
     {
         QFETCH(int, status);
         QFETCH(QJsonValue, reply);
-        QJsonArray days = twoDays();
-        days.append(7);
-        const QJsonArray requests{QJsonObject{{"id", 4}, {"date", "2024-05-01"}, {"status", "PENDING"}},
-                                  QJsonObject{{"date", "2024-04-30"}, {"status", "PENDING"}}};
-        m_backend->onSequence("GET", kRegPath,
-                              {FakeBackend::json(200, answer(days, requests)),
-                               FakeBackend::json(status, reply)});
+        m_backend->on("GET", kRegPath, FakeBackend::json(status, reply));
         auto *screen = new AttendanceRegularizeScreen;
         QSignalSpy loaded(screen, &AttendanceRegularizeScreen::loadFinished);
         auto window = hr_test::hostWindow(screen);
-        QVERIFY(loaded.wait());
-        QCOMPARE(screen->loadState()->phase(), LoadedStateView::Phase::Rows);
-        QCOMPARE(screen->days().size(), 2);
-        QCOMPARE(screen->requests().size(), 1);
-        QCOMPARE(screen->loadState()->skipped(), 2);
-        QTRY_VERIFY(showsText(screen, LoadedStateView::skippedText(2)));
-        screen->load();
         QVERIFY(loaded.wait());
         QCOMPARE(screen->loadState()->phase(), LoadedStateView::Phase::Failed);
         QVERIFY(screen->loadError());
         QVERIFY(screen->days().isEmpty());
         QVERIFY(screen->requests().isEmpty());
+        QVERIFY(!findChildWidget(screen, QStringLiteral("formCard")));
         QVERIFY(!showsText(screen, QStringLiteral("Nothing raised yet.")));
         QVERIFY(!showsText(screen, QStringLiteral("Nothing to regularise")));
+    }
+
+    // A reload keeps the days, requests and the half-typed reason on show while it runs; its
+    // failure (or an answer of the wrong shape) keeps them under the not-current notice with
+    // the count of unreadable entries; Try again brings them back current.
+    void failedReloadKeepsTheDaysNotCurrent_data() { failedLoadShowsNoDays_data(); }
+    void failedReloadKeepsTheDaysNotCurrent()
+    {
+        QFETCH(int, status);
+        QFETCH(QJsonValue, reply);
+        QJsonArray days = twoDays();
+        days.append(7);
+        const QJsonArray requests{
+            QJsonObject{{"id", 4}, {"date", "2024-05-01"}, {"status", "PENDING"}},
+            QJsonObject{{"date", "2024-04-30"}, {"status", "PENDING"}}};
+        m_backend->on("GET", kRegPath, FakeBackend::json(200, answer(days, requests)));
+        auto *screen = new AttendanceRegularizeScreen;
+        QSignalSpy loaded(screen, &AttendanceRegularizeScreen::loadFinished);
+        auto window = hr_test::hostWindow(screen);
+        QVERIFY(loaded.wait());
+        QCOMPARE(screen->loadState()->phase(), LoadedStateView::Phase::Rows);
+        QCOMPARE(screen->loadState()->skipped(), 2);
+        click(screen, QStringLiteral("openDayRow"));
+        QCOMPARE(screen->selectedDay(), std::optional<QString>(QStringLiteral("2024-05-03")));
+        QTRY_VERIFY(screen->reasonField()->isVisible());
+        typeText(screen->reasonField(), QStringLiteral("Phone died"));
+        heldReloadKeepsRows(
+            *m_backend, "GET", kRegPath, screen->loadState(),
+            [screen] { return findChildWidget(screen, QStringLiteral("requestCard")); },
+            FakeBackend::json(status, reply), FakeBackend::json(200, answer(days, requests)),
+            [screen] { click(screen, QStringLiteral("reloadAction")); },
+            [screen] {
+                QVERIFY(!screen->loadError());
+                QCOMPARE(screen->days().size(), 2);
+                QCOMPARE(screen->requests().size(), 1);
+                QVERIFY(child<QWidget>(screen, QStringLiteral("formCard"))->isVisible());
+                QVERIFY(showsText(screen, LoadedStateView::skippedText(2)));
+                QVERIFY(screen->reasonField()->isVisible());
+                QCOMPARE(screen->reasonField()->text(), QStringLiteral("Phone died"));
+            });
+        QCOMPARE(screen->selectedDay(), std::optional<QString>(QStringLiteral("2024-05-03")));
     }
 
     void calendarBoundsAndOpening()

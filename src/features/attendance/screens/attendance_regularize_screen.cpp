@@ -86,7 +86,9 @@ AttendanceRegularizeScreen::AttendanceRegularizeScreen(QWidget *parent)
         }
         if (phase != LoadedStateView::Phase::Loading && m_selected && !selectedRecord())
             resetForm();
-        render();
+        // A reload of the days on show keeps the page as it is until the answer.
+        if (!state_holder::reloadRunsOverRows(m_state))
+            render();
         if (phase != LoadedStateView::Phase::Loading)
             emit loadFinished();
     });
@@ -151,7 +153,9 @@ std::optional<QString> AttendanceRegularizeScreen::loadError() const
 QCoro::Task<> AttendanceRegularizeScreen::load()
 {
     QPointer<AttendanceRegularizeScreen> self(this);
-    const int stateLoad = m_state->begin();
+    // The screen shows one list of days and requests: a load over them is a reload, whose
+    // failure keeps them on show, not current.
+    const int stateLoad = m_state->beginReload();
     std::optional<QString> failure;
     QJsonObject answer;
     QList<QJsonObject> days;
@@ -402,6 +406,7 @@ QCoro::Task<> AttendanceRegularizeScreen::submit()
     if (outcome.ok()) {
         if (m_live->isLive()) {
             resetForm();
+            render(); // the form empties now; the days stay on show while they reload
             workforce_ui::wfSnack(this, QStringLiteral("Sent for approval"));
             co_await load();
             if (!self)
@@ -452,7 +457,7 @@ void AttendanceRegularizeScreen::render()
     }
 
     QList<WfStat> stats;
-    if (state_holder::answered(m_state)) {
+    if (state_holder::drawn(m_state)) {
         int needFix = 0;
         for (const QJsonObject &day : m_days)
             needFix += day.value(QStringLiteral("needs_fix")).toBool() ? 1 : 0;
@@ -468,7 +473,7 @@ void AttendanceRegularizeScreen::render()
     }
 
     QWidget *body = nullptr;
-    if (state_holder::answered(m_state)) {
+    if (state_holder::drawn(m_state)) {
         auto *page = new QWidget;
         auto *outer = new QVBoxLayout(page);
         outer->setContentsMargins(16, 12, 16, 16);
