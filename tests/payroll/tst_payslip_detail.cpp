@@ -1,9 +1,10 @@
+#include "core/widgets/loaded_state.h"
 #include "support/fake_backend.h"
 #include "support/fake_platform.h"
 #include "support/fake_secure_store.h"
-#include "support/norvane_test.h"
+#include "support/loaded_state_phases.h"
 #include "support/newest_load.h"
-#include "core/widgets/loaded_state.h"
+#include "support/norvane_test.h"
 #include "support/signed_in_backend.h"
 #include "support/widget_helpers.h"
 #include "support/window_fixture.h"
@@ -223,9 +224,9 @@ private slots:
         m_backend.reset();
     }
 
-    // A failed reload, or an answer of the wrong shape, never shows the slip loaded before
-    // and is no "Payslip not found"; only a 404 is.
-    void failedLoadIsNeitherTheOldSlipNorNotFound_data()
+    // A failed first load, or an answer of the wrong shape, shows the failure alone and is no
+    // "Payslip not found"; only a 404 is.
+    void failedLoadIsNeitherASlipNorNotFound_data()
     {
         QTest::addColumn<int>("status");
         QTest::addColumn<QJsonValue>("answer");
@@ -236,24 +237,61 @@ private slots:
                                                << false;
         QTest::newRow("gone") << 404 << QJsonValue(QJsonObject{{"detail", "Not found"}}) << true;
     }
-    void failedLoadIsNeitherTheOldSlipNorNotFound()
+    void failedLoadIsNeitherASlipNorNotFound()
     {
         QFETCH(int, status);
         QFETCH(QJsonValue, answer);
         QFETCH(bool, notFound);
-        m_backend->onSequence("GET", kSlipPath,
-                              {FakeBackend::json(200, draftSlip()), FakeBackend::json(status, answer)});
+        m_backend->on("GET", kSlipPath, FakeBackend::json(status, answer));
         auto *screen = open(false);
         QVERIFY(screen);
-        QTRY_VERIFY(screen->record().has_value());
-        QCOMPARE(screen->loadState()->phase(), LoadedStateView::Phase::Rows);
-        QSignalSpy loaded(screen, &PayslipDetailScreen::loadFinished);
-        screen->load();
-        QVERIFY(loaded.wait());
+        QTRY_VERIFY(!screen->isLoading());
         QVERIFY(!screen->record());
         QCOMPARE(screen->loadState()->phase(),
                  notFound ? LoadedStateView::Phase::Rows : LoadedStateView::Phase::Failed);
         QCOMPARE(findChildWidget(screen, QStringLiteral("payslipNotFound")) != nullptr, notFound);
+        QVERIFY(!findChildWidget(screen, QStringLiteral("netPay")));
+    }
+
+    // The slip read again after a change keeps the page as it is while it runs; when that read
+    // fails or answers in the wrong shape the slip and its figures stay under the not-current
+    // notice; Try again brings the changed slip.
+    void failedReadBackKeepsTheSlipNotCurrent_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QJsonValue>("answer");
+        QTest::newRow("server error")
+            << 500 << QJsonValue(QJsonObject{{"detail", "Payroll offline"}});
+        QTest::newRow("a list, not an object") << 200 << QJsonValue(QJsonArray{draftSlip()});
+    }
+    void failedReadBackKeepsTheSlipNotCurrent()
+    {
+        QFETCH(int, status);
+        QFETCH(QJsonValue, answer);
+        PayslipDetailScreen *screen = open(true);
+        QVERIFY(screen);
+        QTRY_VERIFY(findChildWidget(screen, QStringLiteral("finalizePayslip")));
+        m_backend->on("POST", QStringLiteral("/api/hrms/payslips/7/finalize/"),
+                      FakeBackend::json(200, QJsonObject{}));
+        const QString net = child<QLabel>(screen, QStringLiteral("netPay"))->text();
+        heldReloadKeepsRows(
+            *m_backend, "GET", kSlipPath, screen->loadState(),
+            [screen] { return findChildWidget(screen, QStringLiteral("netPay")); },
+            FakeBackend::json(status, answer),
+            FakeBackend::json(200, draftSlip(QStringLiteral("FINALIZED"))),
+            [screen] {
+                click(screen, QStringLiteral("finalizePayslip"));
+                QDialog *confirm = waitForDialog(QStringLiteral("wfConfirmDialog"));
+                QVERIFY(confirm);
+                click(confirm, QStringLiteral("wfConfirmButton"));
+            },
+            [&] {
+                QVERIFY(screen->record());
+                QCOMPARE(child<QLabel>(screen, QStringLiteral("netPay"))->text(), net);
+                QVERIFY(showsText(screen, QStringLiteral("July 2025 · EMP0001")));
+                QVERIFY(showsText(screen, QStringLiteral("NET PAY")));
+            });
+        QTRY_VERIFY(!findChildWidget(screen, QStringLiteral("finalizePayslip")));
     }
 
     void draftShowsItsFiguresAndOnlyManualLinesEdit()
@@ -276,9 +314,11 @@ private slots:
     // A load past the view's limit has failed; its late answer changes nothing.
     void loadPastTheLimitFails()
     {
+        // The slip on show would stay, not current; the race runs over a failed first load.
+        m_backend->on("GET", kSlipPath, FakeBackend::json(500, QJsonObject{{"detail", "Down"}}));
         PayslipDetailScreen *screen = open(false);
         QVERIFY(screen);
-        QTRY_VERIFY(screen->record().has_value());
+        QTRY_COMPARE(screen->loadState()->phase(), LoadedStateView::Phase::Failed);
         const QString failure = norvane::test::lateAnswerAfterTheLimitLoses(
             *m_backend, {"GET", kSlipPath, FakeBackend::json(200, draftSlip()), screen->loadState(),
                          [screen] { QCoro::Task<> t = screen->load(); },

@@ -412,7 +412,9 @@ PayslipDetailScreen::PayslipDetailScreen(qint64 payslipId, bool manage, QWidget 
     connect(m_state, &LoadedStateView::phaseChanged, this, [this](LoadedStateView::Phase phase) {
         if (phase == LoadedStateView::Phase::Failed)
             m_record.reset(); // never the slip of an earlier answer
-        render();
+        // A reload of the slip on show keeps the page as it is until the answer.
+        if (!state_holder::reloadRunsOverRows(m_state))
+            render();
         if (phase != LoadedStateView::Phase::Loading)
             emit loadFinished();
     });
@@ -457,7 +459,9 @@ QCoro::Task<> PayslipDetailScreen::resolveRights()
 QCoro::Task<> PayslipDetailScreen::load()
 {
     QPointer<PayslipDetailScreen> self(this);
-    const int stateLoad = m_state->begin();
+    // The screen shows one slip: a load over it is a reload, whose failure keeps it on show,
+    // not current.
+    const int stateLoad = m_state->beginReload();
     std::optional<QJsonObject> record;
     std::optional<QString> failure;
     std::optional<QString> said; // the snack, for a 404 too
@@ -868,7 +872,7 @@ void PayslipDetailScreen::render()
             options.stats << WfStat{payrollDays(lop), QStringLiteral("unpaid days"),
                                     QColor::fromRgba(kDetailUnpaidTile)};
     }
-    if (state_holder::answered(m_state))
+    if (state_holder::drawn(m_state))
         m_content->layout()->addWidget(body());
     options.body = m_state;
     m_page = new WorkforceScaffold(options);
