@@ -1,8 +1,9 @@
 #include "core/net/net.h"
+#include "core/widgets/loaded_state.h"
 #include "support/fake_backend.h"
 #include "support/fake_secure_store.h"
+#include "support/loaded_state_phases.h"
 #include "support/norvane_test.h"
-#include "core/widgets/loaded_state.h"
 #include "support/signed_in_backend.h"
 #include "support/widget_helpers.h"
 #include "support/window_fixture.h"
@@ -383,9 +384,11 @@ private slots:
         QVERIFY(!child<QPushButton>(screen, "structureAdd")->isVisible());
     }
 
-    // A reload of the same employee's history that fails, or answers in the wrong shape,
-    // never shows the earlier history nor offers "Revise" on it; unreadable entries counted.
-    void aFailedReloadDropsTheEarlierHistory_data()
+    // A reload of the same employee's history keeps it on show while it runs; when it fails,
+    // or answers in the wrong shape, the history and its figures stay under the not-current
+    // notice with the count of unreadable entries, and "Revise" waits for a current history;
+    // Try again brings it back.
+    void aFailedReloadKeepsTheHistoryNotCurrent_data()
     {
         QTest::addColumn<int>("status");
         QTest::addColumn<QJsonValue>("answer");
@@ -393,15 +396,13 @@ private slots:
         QTest::newRow("an object, not a list")
             << 200 << QJsonValue(QJsonObject{{"results", QJsonArray{}}});
     }
-    void aFailedReloadDropsTheEarlierHistory()
+    void aFailedReloadKeepsTheHistoryNotCurrent()
     {
         QFETCH(int, status);
         QFETCH(QJsonValue, answer);
         grant(false, {"hrms_salary_structure_edit"});
-        m_backend->onSequence("GET", kStructures,
-                              {FakeBackend::json(200, QJsonArray{screenVersion("2025-04-01", 45000),
-                                                                 QJsonValue(3)}),
-                               FakeBackend::json(status, answer)});
+        const QJsonArray history{screenVersion("2025-04-01", 45000), QJsonValue(3)};
+        m_backend->on("GET", kStructures, FakeBackend::json(200, history));
         auto *screen = open();
         QVERIFY(screen);
         pick(screen, 12);
@@ -409,10 +410,39 @@ private slots:
         QCOMPARE(screen->structures().size(), 1);
         QCOMPARE(screen->structureState()->skipped(), 1);
         QTRY_VERIFY(showsText(screen, LoadedStateView::skippedText(1)));
-        emit screen->structureState()->retryRequested();
+        QVERIFY(showsText(screen, "₹45,000"));
+        heldReloadKeepsRows(
+            *m_backend, "GET", kStructures, screen->structureState(),
+            [screen] { return findChildWidget(screen, "structureHistory"); },
+            FakeBackend::json(status, answer), FakeBackend::json(200, history),
+            [screen] { click(screen, "structureReload"); },
+            [&] {
+                QCOMPARE(screen->structures().size(), 1);
+                QVERIFY(showsText(screen, "₹45,000"));
+                QVERIFY(showsText(screen, LoadedStateView::skippedText(1)));
+                QVERIFY(!screen->historyReady());
+                QVERIFY(!child<QPushButton>(screen, "structureAdd")->isVisible());
+            });
+        QVERIFY(waitUntil([&] { return addOffered(screen, "Revise"); }));
+        QVERIFY(screen->historyReady());
+    }
+
+    // Another employee's history that fails shows none of the one shown before.
+    void anotherEmployeesFailedHistoryShowsNoneOfTheLast()
+    {
+        grant(false, {"hrms_salary_structure_edit"});
+        auto *screen = open();
+        QVERIFY(screen);
+        pick(screen, 11);
+        QVERIFY(waitUntil([&] { return addOffered(screen, "Revise"); }));
+        QVERIFY(showsText(screen, "₹45,000"));
+        m_backend->on("GET", kStructures,
+                      FakeBackend::json(500, QJsonObject{{"detail", "Database down"}}));
+        pick(screen, 12);
         QTRY_COMPARE(screen->structureState()->phase(), LoadedStateView::Phase::Failed);
         QVERIFY(screen->structures().isEmpty());
-        QVERIFY(!screen->historyReady());
+        QVERIFY(!findChildWidget(screen, "structureHistory"));
+        QVERIFY(!showsText(screen, "₹45,000"));
         QVERIFY(!child<QPushButton>(screen, "structureAdd")->isVisible());
     }
 };

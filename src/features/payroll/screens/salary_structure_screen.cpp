@@ -148,15 +148,19 @@ SalaryStructureScreen::SalaryStructureScreen(QWidget *parent) : QWidget(parent)
             [this](LoadedStateView::Phase phase) {
                 // A failed load (its answer, or the view's time limit) shows through here; a
                 // history no longer asked for (another organisation chosen) is not shown.
-                if (phase != LoadedStateView::Phase::Failed || !m_loadingStructures)
+                const bool stale = phase == LoadedStateView::Phase::Stale;
+                if ((phase != LoadedStateView::Phase::Failed && !stale) || !m_loadingStructures)
                     return;
-                // A failure never shows an earlier history, of this employee or another.
                 m_structureLoads.begin();
-                m_structures.clear();
-                m_structuresFor.reset();
                 m_structuresError = m_structState->message();
                 m_loadingStructures = false;
-                ++m_bodyVersion;
+                // A failed reload keeps the history on show, not current; any other failure
+                // never shows an earlier history, of this employee or another.
+                if (!stale) {
+                    m_structures.clear();
+                    m_structuresFor.reset();
+                    ++m_bodyVersion;
+                }
                 render();
             });
 
@@ -244,9 +248,20 @@ bool SalaryStructureScreen::live() const
     return m_live->isLive();
 }
 
+bool SalaryStructureScreen::historyWaits() const
+{
+    // A reload of the history on show keeps it on show until its answer.
+    return m_loadingStructures && !state_holder::reloadRunsOverRows(m_structState);
+}
+
+bool SalaryStructureScreen::historyShown() const
+{
+    return m_employeeId && m_structuresFor == m_employeeId && !historyWaits();
+}
+
 bool SalaryStructureScreen::historyReady() const
 {
-    return m_employeeId && m_structuresFor == m_employeeId && !m_loadingStructures;
+    return historyShown() && m_structState->phase() != LoadedStateView::Phase::Stale;
 }
 
 std::optional<qint64> SalaryStructureScreen::safeOrgId() const
@@ -379,9 +394,13 @@ QCoro::Task<> SalaryStructureScreen::loadStructures()
     QPointer<SalaryStructureScreen> self(this);
     const qint64 employee = *m_employeeId;
     const int generation = m_structureLoads.begin();
-    const int stateLoad = m_structState->begin();
+    // This employee's history on show again is a reload: it stays on show while it runs, and
+    // its failure keeps it, not current.
+    const bool reload = m_structuresFor == employee;
+    const int stateLoad = reload ? m_structState->beginReload() : m_structState->begin();
     m_loadingStructures = true;
-    ++m_bodyVersion;
+    if (!state_holder::reloadRunsOverRows(m_structState))
+        ++m_bodyVersion;
     render();
     std::optional<QString> failure;
     QList<QJsonObject> structures;
@@ -670,7 +689,7 @@ void SalaryStructureScreen::renderBar()
     m_reload->setEnabled(m_employeeId.has_value() && !m_loadingStructures);
 
     QList<WfStat> stats;
-    if (!m_loadingStructures && historyReady() && !m_structures.isEmpty()) {
+    if (historyShown() && !m_structures.isEmpty()) {
         using payroll_common::payrollInr;
         using payroll_common::payrollNum;
         const QJsonObject &now = m_structures.first();
@@ -782,7 +801,7 @@ void SalaryStructureScreen::renderBody()
                 ? QStringLiteral("Fetching the roster…")
                 : QStringLiteral("Their salary history shows here — the package they are on"
                                  " today, and every revision behind it, newest first.")));
-    } else if (m_loadingStructures || (m_structuresError && m_structuresFor != m_employeeId)) {
+    } else if (historyWaits() || (m_structuresError && m_structuresFor != m_employeeId)) {
         // The state block shows the spinner, or the failure with Retry: a failed history is
         // not an empty one, so no "Add" that would start a first structure.
         m_body = m_structState;

@@ -48,7 +48,8 @@ public:
     const QList<QJsonObject> &organisations() const { return m_organisations; }
     const QList<QJsonObject> &structures() const { return m_structures; }
     LoadedStateView *structureState() const { return m_structState; }
-    // Whether the chosen employee's history has loaded (the structures shown are theirs).
+    // Whether the chosen employee's history has loaded and is current (the structures shown are
+    // theirs).
     bool historyReady() const;
 
     // The filter, when its organisation is in the loaded list.
@@ -82,6 +83,10 @@ private:
     QCoro::Task<bool> mayEdit(QString what);
     void message(const QString &text, bool error = false);
     bool live() const;
+    // The history waits for an answer with nothing of it on show (not a reload over it).
+    bool historyWaits() const;
+    // The chosen employee's history is on show, current or not.
+    bool historyShown() const;
 
     void render();
     void renderBar();
