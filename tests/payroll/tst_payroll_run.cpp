@@ -2,6 +2,7 @@
 #include "support/fake_file_saver.h"
 #include "support/fake_platform.h"
 #include "support/fake_secure_store.h"
+#include "support/loaded_state_phases.h"
 #include "support/norvane_test.h"
 #include "support/signed_in_backend.h"
 #include "support/widget_helpers.h"
@@ -413,8 +414,8 @@ private slots:
         QVERIFY(!showsText(screen, QStringLiteral("March Person")));
     }
 
-    // A failed or wrongly shaped load never shows earlier payslips, of this month or another,
-    // nor keeps a selection of them.
+    // A first load, or a load of another month, that fails or answers in the wrong shape never
+    // shows earlier payslips nor keeps a selection of them.
     void failedLoadNeverShowsEarlierPayslips_data()
     {
         QTest::addColumn<int>("status");
@@ -429,13 +430,23 @@ private slots:
         QFETCH(int, status);
         QFETCH(QJsonValue, answer);
         runGrant({"hrms_payroll_approve"});
-        auto *screen = open();
+        auto *screen = open(QJsonArray{});
         QVERIFY(screen);
-        QTRY_COMPARE(screen->payslipState()->phase(), LoadedStateView::Phase::Rows);
         m_backend->on("GET", kRunSlips, FakeBackend::json(status, answer));
+        QTRY_COMPARE(screen->payslipState()->phase(), LoadedStateView::Phase::Empty);
         QSignalSpy loaded(screen, &PayrollRunScreen::loadFinished);
+        screen->stepMonth(-1);
+        QVERIFY(loaded.wait());
+        QCOMPARE(screen->payslipState()->phase(), LoadedStateView::Phase::Failed);
+        QVERIFY(!findChildWidget(screen, QStringLiteral("noPayslips")));
+
+        m_backend->on("GET", kRunSlips, FakeBackend::json(200, runMarch()));
+        screen->stepMonth(1);
+        QVERIFY(loaded.wait());
+        QCOMPARE(screen->payslipState()->phase(), LoadedStateView::Phase::Rows);
+        m_backend->on("GET", kRunSlips, FakeBackend::json(status, answer));
         screen->enterSelectMode(11);
-        screen->load();
+        screen->stepMonth(-1);
         QVERIFY(loaded.wait());
         QCOMPARE(screen->payslipState()->phase(), LoadedStateView::Phase::Failed);
         QVERIFY(screen->payslips().isEmpty());
@@ -443,10 +454,34 @@ private slots:
         QVERIFY(!screen->selectMode());
         QVERIFY(screen->findChildren<QWidget *>(QStringLiteral("payslipCard")).isEmpty());
         QVERIFY(!findChildWidget(screen, QStringLiteral("noPayslips")));
-        screen->stepMonth(-1);
-        QVERIFY(loaded.wait());
-        QVERIFY(screen->payslips().isEmpty());
         QVERIFY(!screen->findChild<QAction *>(QStringLiteral("releaseAll")));
+    }
+
+    // A reload of the month on show keeps its payslips while it runs; when it fails or answers
+    // in the wrong shape they and their figures stay under the not-current notice; Try again
+    // brings them back current.
+    void failedReloadKeepsTheMonthNotCurrent_data() { failedLoadNeverShowsEarlierPayslips_data(); }
+    void failedReloadKeepsTheMonthNotCurrent()
+    {
+        QFETCH(int, status);
+        QFETCH(QJsonValue, answer);
+        runGrant({"hrms_payroll_approve"});
+        auto *screen = open();
+        QVERIFY(screen);
+        QTRY_COMPARE(screen->payslipState()->phase(), LoadedStateView::Phase::Rows);
+        QTRY_VERIFY(card(screen, 11) && card(screen, 11)->isVisible());
+        QVERIFY(showsText(screen, QStringLiteral("NET PAYOUT")));
+        heldReloadKeepsRows(
+            *m_backend, "GET", kRunSlips, screen->payslipState(), [&] { return card(screen, 11); },
+            FakeBackend::json(status, answer), FakeBackend::json(200, runMarch()),
+            [screen] { QCoro::Task<> t = screen->load(); },
+            [&] {
+                QCOMPARE(screen->payslips().size(), 4);
+                QVERIFY(card(screen, 12) && card(screen, 12)->isVisible());
+                QVERIFY(showsText(screen, QStringLiteral("NET PAYOUT")));
+                QVERIFY(screen->findChild<QAction *>(QStringLiteral("releaseAll")));
+            });
+        QTRY_VERIFY(card(screen, 11) && card(screen, 11)->isVisible());
     }
 
     // The employees view's preview: a failed reload of the month on show keeps its employees and

@@ -198,21 +198,26 @@ PayrollRunScreen::PayrollRunScreen(QWidget *parent)
     connect(m_previewState, &LoadedStateView::retryRequested, this, [this] { loadPreview(); });
     // A failed load (its answer, or the view's time limit) shows through here; a successful
     // one ends in load(), after the preview.
-    connect(
-        m_payslipState, &LoadedStateView::phaseChanged, this, [this](LoadedStateView::Phase phase) {
-            if (phase != LoadedStateView::Phase::Failed && phase != LoadedStateView::Phase::Loading)
-                return;
-            if (phase == LoadedStateView::Phase::Failed) {
-                // Never the payslips of an earlier answer, of this month or another.
-                m_payslips.clear();
-                m_payslipsPeriod = {0, 0};
-                m_selected.clear();
-                m_selectMode = false;
-            }
-            render();
-            if (phase == LoadedStateView::Phase::Failed)
-                emit loadFinished();
-        });
+    connect(m_payslipState, &LoadedStateView::phaseChanged, this,
+            [this](LoadedStateView::Phase phase) {
+                const bool ended = phase == LoadedStateView::Phase::Failed ||
+                                   phase == LoadedStateView::Phase::Stale;
+                if (!ended && phase != LoadedStateView::Phase::Loading)
+                    return;
+                // A reload of the month on show keeps the page as it is until the answer.
+                if (state_holder::reloadRunsOverRows(m_payslipState))
+                    return;
+                if (phase == LoadedStateView::Phase::Failed) {
+                    // Never the payslips of an earlier answer, of another month or a first load.
+                    m_payslips.clear();
+                    m_payslipsPeriod = {0, 0};
+                    m_selected.clear();
+                    m_selectMode = false;
+                }
+                render();
+                if (ended)
+                    emit loadFinished();
+            });
     m_search = new SmartSearchField(QStringLiteral("hrms_payroll"),
                                     QStringLiteral("Search by name, email or employee code"), this);
     m_search->setObjectName(QStringLiteral("payrollSearch"));
@@ -332,7 +337,9 @@ QCoro::Task<> PayrollRunScreen::load()
     QPointer<PayrollRunScreen> self(this);
     const int month = m_month;
     const int year = m_year;
-    const int stateLoad = m_payslipState->begin();
+    // The month on show again is a reload: its failure keeps its payslips on show, not current.
+    const int stateLoad = m_payslipState->beginView(
+        QStringLiteral("%1-%2").arg(year).arg(month, 2, 10, QLatin1Char('0')));
     std::optional<QString> failure;
     QList<QJsonObject> slips;
     int skipped = 0;
@@ -498,8 +505,11 @@ QCoro::Task<> PayrollRunScreen::postRun(int month, int year, bool incomplete, bo
     if (outcome.ok() && !outcome.confirmedByCheck)
         workforce_ui::wfSnack(this, regenerate ? recomputedText(outcome.reply)
                                                : generatedText(outcome.reply));
-    if (outcome.kind != send::Outcome::Kind::Refused && outcome.kind != send::Outcome::Kind::Failed)
+    if (outcome.kind != send::Outcome::Kind::Refused &&
+        outcome.kind != send::Outcome::Kind::Failed) {
+        render(); // the run has ended; the payslips stay on show while they reload
         co_await load();
+    }
     if (!self)
         co_return;
     render();
@@ -670,8 +680,11 @@ QCoro::Task<> PayrollRunScreen::bulkFinalize(std::optional<QList<qint64>> ids)
         m_selected.clear();
         m_selectMode = false;
     }
-    if (outcome.kind != send::Outcome::Kind::Refused && outcome.kind != send::Outcome::Kind::Failed)
+    if (outcome.kind != send::Outcome::Kind::Refused &&
+        outcome.kind != send::Outcome::Kind::Failed) {
+        render(); // the selection has ended; the payslips stay on show while they reload
         co_await load();
+    }
     if (!self)
         co_return;
     render();
@@ -816,7 +829,7 @@ QList<WfStat> PayrollRunScreen::stats() const
                             QColor::fromRgba(kAlertTile)};
         return tiles;
     }
-    if (isLoading() || m_payslips.isEmpty())
+    if (!state_holder::drawn(m_payslipState) || m_payslips.isEmpty())
         return tiles;
     const qsizetype count = m_payslips.size();
     tiles << WfStat{QString::number(count),
@@ -922,7 +935,7 @@ void PayrollRunScreen::refreshView()
         col->addWidget(m_previewState, 1);
         m_previewState->show();
     } else {
-        if (state_holder::answered(m_payslipState))
+        if (state_holder::drawn(m_payslipState))
             (m_payslips.isEmpty() ? m_payslipEmpty : m_payslipRows)
                 ->layout()
                 ->addWidget(payslipsView());
@@ -1188,7 +1201,9 @@ QWidget *PayrollRunScreen::orgChips()
     const QStringList options = orgOptions(m_orgNames, rows);
     if (options.size() < 2 && !m_orgFilter)
         return nullptr;
-    const bool counts = m_employeesView ? m_preview.has_value() : !isLoading();
+    const bool counts = m_employeesView
+                            ? m_preview.has_value()
+                            : !isLoading() || state_holder::reloadRunsOverRows(m_payslipState);
     auto *strip = new QWidget;
     auto *h = new QHBoxLayout(strip);
     h->setContentsMargins(sidePadding(), 8, sidePadding(), 4);
