@@ -1,5 +1,6 @@
 #include "hrms_client/hr_test_support.h"
 #include "leave/leave_desk_support.h"
+#include "support/loaded_state_phases.h"
 #include "support/norvane_test.h"
 #include "support/widget_helpers.h"
 
@@ -7,15 +8,16 @@
 #include "core/net/net.h"
 #include "core/widgets/loaded_state.h"
 #include "features/hrms_client/widgets/workforce_controls.h"
+#include "features/hrms_client/widgets/workforce_ui.h"
 #include "features/leave/models/leave_records_rules.h"
 #include "features/leave/models/leave_register_rows.h"
 #include "features/leave/screens/leave_records_screen.h"
 #include "features/leave/widgets/leave_override_card.h"
 #include "features/leave/widgets/leave_override_revise_dialog.h"
-#include "features/leave/widgets/leave_register_cards.h"
 #include "features/leave/widgets/leave_override_short_dialog.h"
 #include "features/leave/widgets/leave_override_status_dialog.h"
 #include "features/leave/widgets/leave_records_allocation_dialog.h"
+#include "features/leave/widgets/leave_register_cards.h"
 
 #include <QDialog>
 #include <QJsonArray>
@@ -43,6 +45,15 @@ QJsonArray employees()
 {
     return QJsonArray{QJsonObject{{"id", 11}, {"full_name", "Asha Rao"}, {"employee_code", "E011"}},
                       QJsonObject{{"id", 12}, {"full_name", "Ravi Menon"}, {"employee_code", "E012"}}};
+}
+
+// The figures the page's stat strip shows.
+QStringList statTexts(const QWidget *screen)
+{
+    for (auto *scaffold : screen->findChildren<WorkforceScaffold *>())
+        if (QWidget *strip = scaffold->statStrip(); strip && strip->isVisible())
+            return visibleTexts(strip);
+    return {};
 }
 
 QString recordPath(int id)
@@ -479,6 +490,75 @@ private slots:
         screen->clearEmployee();
         QCOMPARE(screen->registerRows().size(), 1);
         QCOMPARE(int(m_backend->requests("GET", kRegister).size()), registerLoads);
+    }
+
+    // A reload of the employee and period on show keeps the year on show while it runs; its
+    // failure keeps the record under the not-current notice, offering no corrections on it; Try
+    // again brings it back current with its corrections.
+    void failedRecordReloadKeepsTheYearNotCurrent()
+    {
+        auto *screen = pickedEmployee11();
+        QVERIFY(screen->correctionsOffered());
+        heldReloadKeepsRows(
+            *m_backend, "GET", recordPath(11), screen->recordState(),
+            [screen] { return findChildWidget<QWidget>(screen, "employeeView"); },
+            FakeBackend::json(500, QJsonObject{{"detail", "Records are down"}}),
+            FakeBackend::json(200, record(11, "Asha Rao", 1)),
+            [screen] { click(screen, QStringLiteral("reloadButton")); },
+            [screen] {
+                QVERIFY(screen->record());
+                QCOMPARE(screen->recordEmployeeId(), std::optional<qint64>(11));
+                QVERIFY(showsText(screen, QStringLiteral("Casual Leave")));
+                QVERIFY(!screen->correctionsOffered());
+                const auto changes = screen->findChildren<QToolButton *>("changeAllocation");
+                QCOMPARE(changes.size(), 1);
+                QVERIFY(!changes.first()->isEnabled());
+            });
+        QTRY_VERIFY(screen->correctionsOffered());
+        QTRY_VERIFY(child<QToolButton>(screen, "changeAllocation")->isEnabled());
+    }
+
+    // A reload of the month on show keeps its rows while it runs; when it fails or answers in the
+    // wrong shape they, their figures and the count of unreadable entries stay under the
+    // not-current notice; Try again brings them back current.
+    void registerReloadFailureKeepsTheMonthNotCurrent_data()
+    {
+        registerFailureHidesTheEarlierMonth_data();
+    }
+    void registerReloadFailureKeepsTheMonthNotCurrent()
+    {
+        QFETCH(int, status);
+        QFETCH(QJsonValue, answer);
+        m_backend = leave_test::backendWith({});
+        m_backend->on("GET", kEmployees, FakeBackend::json(200, employees()));
+        const QJsonObject month{{"requests", QJsonArray{QJsonObject{{"employee", 11},
+                                                                    {"full_name", "Asha Rao"},
+                                                                    {"from_date", "2026-03-02"},
+                                                                    {"days", 1},
+                                                                    {"status", "APPROVED"}},
+                                                        QJsonValue(4), QJsonValue("x")}}};
+        m_backend->on("GET", kRegister, FakeBackend::json(200, month));
+        auto *screen = new LeaveRecordsScreen;
+        QSignalSpy loaded(screen, &LeaveRecordsScreen::registerLoaded);
+        m_window = hr_test::hostWindow(screen, {1200, 800});
+        QVERIFY(loaded.wait(15000));
+        QCOMPARE(screen->registerState()->phase(), LoadedStateView::Phase::Rows);
+        QTRY_VERIFY(findChildWidget<QWidget>(screen, "registerTable") &&
+                    findChildWidget<QWidget>(screen, "registerTable")->isVisible());
+        const QStringList figures = statTexts(screen);
+        QVERIFY(!figures.isEmpty());
+        heldReloadKeepsRows(
+            *m_backend, "GET", kRegister, screen->registerState(),
+            [screen] { return findChildWidget<QWidget>(screen, "registerTable"); },
+            FakeBackend::json(status, answer), FakeBackend::json(200, month),
+            [screen] { click(screen, QStringLiteral("reloadButton")); },
+            [&] {
+                QCOMPARE(screen->registerRows().size(), 1);
+                QVERIFY(!screen->isRegisterLoading());
+                QTRY_COMPARE(statTexts(screen), figures);
+                QVERIFY(showsText(screen, LoadedStateView::skippedText(2)));
+            });
+        QCOMPARE(screen->registerRows().size(), 1);
     }
 
     // A month that fails or answers in the wrong shape never shows the month before; entries

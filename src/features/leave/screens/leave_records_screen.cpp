@@ -234,11 +234,14 @@ LeaveRecordsScreen::LeaveRecordsScreen(QWidget *parent)
     connect(m_registerState, &LoadedStateView::phaseChanged, this,
             [this](LoadedStateView::Phase phase) {
                 // A failed load (its answer, or the view's time limit) shows through here.
-                if (phase != LoadedStateView::Phase::Failed || !m_registerLoading)
+                const bool stale = phase == LoadedStateView::Phase::Stale;
+                if ((phase != LoadedStateView::Phase::Failed && !stale) || !m_registerLoading)
                     return;
-                // A failure never shows an earlier month's rows, nor a late answer.
+                // No late answer; a failed reload keeps the month on show, not current, and
+                // any other failure never shows an earlier month's rows.
                 m_registerLoads.begin();
-                m_register.reset();
+                if (!stale)
+                    m_register.reset();
                 m_registerLoading = false;
                 render();
                 emit registerLoaded();
@@ -260,7 +263,9 @@ LeaveRecordsScreen::LeaveRecordsScreen(QWidget *parent)
                     m_record.reset();
                     m_recordEmployeeId.reset();
                 }
-                render();
+                // A reload of the record on show keeps the page as it is until the answer.
+                if (!state_holder::reloadRunsOverRows(m_recordState))
+                    render();
                 if (phase != LoadedStateView::Phase::Loading)
                     emit recordLoaded();
             });
@@ -326,9 +331,16 @@ QList<QJsonObject> LeaveRecordsScreen::searchMatches() const
 
 bool LeaveRecordsScreen::correctionsOffered() const
 {
-    return m_canEdit && !m_saving && state_holder::answered(m_recordState) && m_record
-           && m_employeeId
-           && m_recordEmployeeId == m_employeeId;
+    // Not on a record that is not current: its reload failed.
+    return m_canEdit && !m_saving && state_holder::drawn(m_recordState) &&
+           m_recordState->phase() != LoadedStateView::Phase::Stale && m_record && m_employeeId &&
+           m_recordEmployeeId == m_employeeId;
+}
+
+bool LeaveRecordsScreen::registerWaits() const
+{
+    // A reload of the month on show keeps its rows on show until the answer.
+    return m_registerLoading && !state_holder::reloadRunsOverRows(m_registerState);
 }
 
 bool LeaveRecordsScreen::stillShowing(qint64 employee) const
@@ -375,13 +387,19 @@ QCoro::Task<> LeaveRecordsScreen::loadRecord()
     QPointer<LeaveRecordsScreen> self(this);
     const int gen = m_recordLoads.begin();
     const qint64 employee = *m_employeeId;
-    const int stateLoad = m_recordState->begin();
+    // The employee and period on show again are a reload: its failure keeps the record on
+    // show, not current.
+    const std::optional<int> day = m_month ? m_day : std::nullopt;
+    const int stateLoad =
+        m_recordState->beginView(QStringLiteral("%1|%2|%3|%4")
+                                     .arg(QString::number(employee), QString::number(m_year),
+                                          m_month ? QString::number(*m_month) : QString(),
+                                          day ? QString::number(*day) : QString()));
     std::optional<QJsonObject> answer;
     QString failure;
     try {
         const QJsonObject got =
-            co_await HrmsService::fetchEmployeeLeaveRecord(employee, m_year, m_month,
-                                                           m_month ? m_day : std::nullopt);
+            co_await HrmsService::fetchEmployeeLeaveRecord(employee, m_year, m_month, day);
         answer = got;
     } catch (const std::exception &e) {
         failure = leave_override_form::failureText(e);
@@ -404,9 +422,15 @@ QCoro::Task<> LeaveRecordsScreen::loadRegister()
 {
     QPointer<LeaveRecordsScreen> self(this);
     const int gen = m_registerLoads.begin();
-    const int stateLoad = m_registerState->begin();
+    // The month and filter on show again are a reload: the rows stay on show while it runs, and
+    // its failure keeps them, not current.
+    const int stateLoad = m_registerState->beginView(
+        QStringLiteral("%1|%2|%3")
+            .arg(m_registerMonth.toString(Qt::ISODate), m_registerStatus,
+                 m_registerEmployeeId ? QString::number(*m_registerEmployeeId) : QString()));
     m_registerLoading = true;
-    render();
+    if (!state_holder::reloadRunsOverRows(m_registerState))
+        render();
     const auto [from, to] = leave_register::monthRange(m_registerMonth);
     const QString status = m_registerStatus == kRecordsAll ? QString() : m_registerStatus;
     std::optional<QJsonObject> answer;
@@ -911,7 +935,7 @@ void LeaveRecordsScreen::render()
 
     QList<WfStat> stats;
     const QList<LeaveRegisterRow> rows = registerRows();
-    if (!employeeMode && !m_registerLoading && !rows.isEmpty()) {
+    if (!employeeMode && !registerWaits() && !rows.isEmpty()) {
         const leave_register::Stats s = leave_register::stats(rows);
         stats << WfStat{QString::number(s.entries), QStringLiteral("entries"), {}};
         stats << WfStat{QString::number(s.people),
@@ -940,7 +964,7 @@ void LeaveRecordsScreen::render()
         m_body->deleteLater();
     }
     if (employeeMode) {
-        if (state_holder::answered(m_recordState))
+        if (state_holder::drawn(m_recordState))
             m_recordBox->layout()->addWidget(employeeView());
         m_body = m_recordState;
     } else if (m_loading) {
@@ -1131,7 +1155,7 @@ QWidget *LeaveRecordsScreen::landing()
                                         "in the list too, counted in minutes rather than days.")
                        : name + QStringLiteral(" only, this month. Tap a row for their whole "
                                                "year, or set the filter back to everybody.")));
-    if (m_registerLoading || !m_register) {
+    if (registerWaits() || !m_register) {
         // The state block shows the spinner or the failure with Retry.
     } else if (rows.isEmpty()) {
         QPushButton *open = nullptr;
@@ -1174,7 +1198,7 @@ QWidget *LeaveRecordsScreen::landing()
                 new LeaveRegisterCards(m_registerModel, m_registerStatus == kRecordsAll, open));
         }
     }
-    m_registerState->setMinimumHeight(m_registerLoading || !m_register ? 366 : 0);
+    m_registerState->setMinimumHeight(registerWaits() || !m_register ? 366 : 0);
     col->addWidget(m_registerState);
     m_registerState->show();
     col->addStretch();

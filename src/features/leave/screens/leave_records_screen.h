@@ -104,6 +104,8 @@ private:
     QCoro::Task<> sendCorrection(QJsonObject body, send::SendStep step, send::CheckStep check,
                                  QString success, qint64 employee);
     bool stillShowing(qint64 employee) const;
+    // The register waits for an answer with no rows of it on show (not a reload over them).
+    bool registerWaits() const;
     void msg(const QString &text, bool err = false);
     QString registerEmployeeName() const;
     void onSearchChanged(const QString &text);
