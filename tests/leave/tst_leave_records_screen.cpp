@@ -518,6 +518,26 @@ private slots:
         QTRY_VERIFY(child<QToolButton>(screen, "changeAllocation")->isEnabled());
     }
 
+    // The same employee picked again after the register was shown is loaded afresh: its failure
+    // shows the failure alone, never the year shown before.
+    void repickedEmployeeFailureShowsNoEarlierYear()
+    {
+        auto *screen = pickedEmployee11();
+        QVERIFY(findChildWidget<QWidget>(screen, "employeeView"));
+        screen->clearEmployee();
+        m_backend->on("GET", recordPath(11),
+                      FakeBackend::json(500, QJsonObject{{"detail", "Records are down"}}));
+        QSignalSpy loaded(screen, &LeaveRecordsScreen::recordLoaded);
+        screen->pick(employees().at(0).toObject());
+        QCOMPARE(screen->recordState()->phase(), LoadedStateView::Phase::Loading);
+        QTRY_VERIFY(findChildWidget(screen->recordState(), "loadedStateLoading")->isVisible());
+        QVERIFY(loaded.wait(15000));
+        QCOMPARE(screen->recordState()->phase(), LoadedStateView::Phase::Failed);
+        QVERIFY(!screen->record());
+        QVERIFY(!findChildWidget<QWidget>(screen, "employeeView"));
+        QVERIFY(showsText(screen, "Records are down"));
+    }
+
     // A reload of the month on show keeps its rows while it runs; when it fails or answers in the
     // wrong shape they, their figures and the count of unreadable entries stay under the
     // not-current notice; Try again brings them back current.

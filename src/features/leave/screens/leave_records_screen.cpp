@@ -262,6 +262,7 @@ LeaveRecordsScreen::LeaveRecordsScreen(QWidget *parent)
                     m_recordLoads.begin();
                     m_record.reset();
                     m_recordEmployeeId.reset();
+                    m_recordView.clear();
                 }
                 // A reload of the record on show keeps the page as it is until the answer.
                 if (!state_holder::reloadRunsOverRows(m_recordState))
@@ -387,14 +388,15 @@ QCoro::Task<> LeaveRecordsScreen::loadRecord()
     QPointer<LeaveRecordsScreen> self(this);
     const int gen = m_recordLoads.begin();
     const qint64 employee = *m_employeeId;
-    // The employee and period on show again are a reload: its failure keeps the record on
-    // show, not current.
+    // The record on show read again (its employee and period) is a reload: it stays on show
+    // while it runs, and its failure keeps it, not current.
     const std::optional<int> day = m_month ? m_day : std::nullopt;
-    const int stateLoad =
-        m_recordState->beginView(QStringLiteral("%1|%2|%3|%4")
-                                     .arg(QString::number(employee), QString::number(m_year),
-                                          m_month ? QString::number(*m_month) : QString(),
-                                          day ? QString::number(*day) : QString()));
+    const QString view = QStringLiteral("%1|%2|%3|%4")
+                             .arg(QString::number(employee), QString::number(m_year),
+                                  m_month ? QString::number(*m_month) : QString(),
+                                  day ? QString::number(*day) : QString());
+    const bool reload = m_record && m_recordView == view;
+    const int stateLoad = reload ? m_recordState->beginReload() : m_recordState->begin();
     std::optional<QJsonObject> answer;
     QString failure;
     try {
@@ -415,6 +417,7 @@ QCoro::Task<> LeaveRecordsScreen::loadRecord()
     }
     m_record = answer;
     m_recordEmployeeId = employee;
+    m_recordView = view;
     m_recordState->succeed(stateLoad, 1);
 }
 
@@ -475,6 +478,7 @@ void LeaveRecordsScreen::pick(const QJsonObject &employee)
     m_day.reset();
     m_record.reset();
     m_recordEmployeeId.reset();
+    m_recordView.clear();
     refreshSuggestions();
     loadRecord();
 }
@@ -485,6 +489,7 @@ void LeaveRecordsScreen::clearEmployee()
     m_employeeId.reset();
     m_record.reset();
     m_recordEmployeeId.reset();
+    m_recordView.clear();
     m_month.reset();
     m_day.reset();
     m_ghost->clear();

@@ -148,6 +148,7 @@ private:
     QList<QJsonObject> m_employees;
     std::optional<QJsonObject> m_record;
     std::optional<qint64> m_recordEmployeeId;
+    QString m_recordView; // the employee and period the record on show was loaded for
     std::optional<qint64> m_employeeId;
     int m_year = 0;
     std::optional<int> m_month;
