@@ -292,6 +292,79 @@ private slots:
         }
     }
 
+    // A view whose reload shows the loading state in place of its rows: the failure of a
+    // reload of the rows of an earlier answer (on show, or behind a reload still running)
+    // brings them back under the notice; a failed first load, or one of another view, shows
+    // the failure alone.
+    void reloadShowingLoading_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<int>("phase");
+        QTest::addColumn<bool>("rowsVisible");
+        QTest::addColumn<bool>("noticeVisible");
+        const QStringList good{"begin", "rows1s1"};
+        const QStringList stale = good + QStringList{"reload", "fail2"};
+        QTest::newRow("reload over rows shows the loading state")
+            << good + QStringList{"reload"} << int(Phase::Loading) << false << false;
+        QTest::newRow("reload fails: rows back, not current")
+            << stale << int(Phase::Stale) << true << true;
+        QTest::newRow("not current, retry shows the loading state")
+            << stale + QStringList{"reload"} << int(Phase::Loading) << false << false;
+        QTest::newRow("not current, retry fails again")
+            << stale + QStringList{"reload", "fail3"} << int(Phase::Stale) << true << true;
+        QTest::newRow("not current, then success")
+            << stale + QStringList{"reload", "rows3"} << int(Phase::Rows) << true << false;
+        QTest::newRow("a reload over a running reload fails")
+            << good + QStringList{"reload", "reload", "fail3"} << int(Phase::Stale) << true
+            << true;
+        QTest::newRow("two reloads, the older fails first")
+            << good + QStringList{"reload", "reload", "fail2"} << int(Phase::Loading) << false
+            << false;
+        QTest::newRow("first load fails") << QStringList{"reload", "fail1"} << int(Phase::Failed)
+                                          << false << false;
+        QTest::newRow("another view fails") << good + QStringList{"begin", "fail2"}
+                                            << int(Phase::Failed) << false << false;
+        QTest::newRow("a reload over another view's load fails")
+            << good + QStringList{"begin", "reload", "fail3"} << int(Phase::Failed) << false
+            << false;
+        QTest::newRow("reload over an empty answer fails")
+            << QStringList{"begin", "empty1", "reload", "fail2"} << int(Phase::Failed) << false
+            << false;
+        QTest::newRow("key: same key fails")
+            << QStringList{"view:a", "rows1s1", "view:a", "fail2"} << int(Phase::Stale) << true
+            << true;
+        QTest::newRow("key: another key fails")
+            << QStringList{"view:a", "rows1", "view:b", "fail2"} << int(Phase::Failed) << false
+            << false;
+    }
+    void reloadShowingLoading()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(int, phase);
+        QFETCH(bool, rowsVisible);
+        QFETCH(bool, noticeVisible);
+        auto *rows = new QLabel(QStringLiteral("rows"));
+        LoadedStateView view(rows);
+        view.setReloadShowsLoading(true);
+        view.resize(300, 200);
+        view.show();
+        QList<int> loads;
+        for (const QString &s : steps)
+            step(view, s, loads);
+        QCOMPARE(int(view.phase()), phase);
+        QCOMPARE(rows->isVisible(), rowsVisible);
+        QCOMPARE(view.showsRows(), rowsVisible);
+        QCOMPARE(view.findChild<QWidget *>(QStringLiteral("loadedStateLoading"))->isVisible(),
+                 phase == int(Phase::Loading));
+        auto *notice = view.findChild<QWidget *>(QStringLiteral("loadedStateStale"));
+        QCOMPARE(notice && notice->isVisible(), noticeVisible);
+        auto *error = view.findChild<ErrorRetryBlock *>(QStringLiteral("loadedStateError"));
+        QCOMPARE(error->isVisible(), phase == int(Phase::Failed));
+        // The rows come back with their count of unreadable items.
+        if (phase == int(Phase::Stale))
+            QVERIFY(view.findChild<QLabel *>(QStringLiteral("loadedStateSkipped"))->isVisible());
+    }
+
     // The notice's Try again asks for the load; the count of unreadable items of the kept rows
     // stays; a filter in memory leaves the rows not current; a reload that never answers
     // keeps the rows too.

@@ -177,10 +177,12 @@ int LoadedStateView::begin(LoadKind kind)
 {
     m_pendingKeyed = false;
     m_pendingKey.clear();
-    // Rows on show: fresh, not current, or kept by a reload still running.
-    const bool rowsShown = m_phase == Phase::Rows || m_phase == Phase::Stale ||
-                           (m_phase == Phase::Loading && m_stack->currentWidget() == m_rowsPage);
-    m_reloadKeeps = kind == LoadKind::SameView && rowsShown;
+    // Rows held: on show (fresh or not current), or kept by a reload still running, on show
+    // or behind its loading state.
+    const bool rowsHeld =
+        m_phase == Phase::Rows || m_phase == Phase::Stale ||
+        (m_phase == Phase::Loading && (m_stack->currentWidget() == m_rowsPage || m_reloadKeeps));
+    m_reloadKeeps = kind == LoadKind::SameView && rowsHeld;
     ++m_load;
     m_message.clear();
     m_limit->start();
@@ -251,6 +253,11 @@ void LoadedStateView::fitShownPage()
 void LoadedStateView::setKeepsRowsWhileLoading(bool on)
 {
     m_keepsRows = on;
+}
+
+void LoadedStateView::setReloadShowsLoading(bool on)
+{
+    m_reloadShowsLoading = on;
 }
 
 void LoadedStateView::setRetryVisible(bool visible)
@@ -330,7 +337,8 @@ void LoadedStateView::setPhase(Phase phase)
     const bool rowsShown = m_phase == Phase::Rows ||
                            (m_phase == Phase::Loading && m_stack->currentWidget() == m_rowsPage);
     const bool keepRows =
-        phase == Phase::Loading && ((m_keepsRows && rowsShown) || m_reloadKeeps);
+        phase == Phase::Loading &&
+        ((m_keepsRows && rowsShown) || (m_reloadKeeps && !m_reloadShowsLoading));
     // The notice stays while a reload of rows not current runs; Try again waits for it.
     m_staleShown = phase == Phase::Stale || (keepRows && m_staleShown);
     m_phase = phase;

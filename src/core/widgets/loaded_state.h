@@ -69,6 +69,10 @@ public:
     // A load started over shown rows keeps them on show until it ends (a day stepped on a
     // dashboard); a failure still hides them. Off by default: a load shows the spinner.
     void setKeepsRowsWhileLoading(bool on);
+    // A reload of the same view shows the loading state in place of its rows while it runs (a
+    // queue whose every load animates); when it fails the rows come back under the notice.
+    // Off by default: a reload keeps its rows on show.
+    void setReloadShowsLoading(bool on);
     // Retry is shown by default; a view whose host cannot load again hides it.
     void setRetryVisible(bool visible);
     // The failure's icon (a Material name) and the Retry button's text, where a screen has its own.
@@ -80,8 +84,9 @@ public:
     // Starts a load of another view (or a first load) and returns its number; every earlier
     // load is dropped.
     int begin();
-    // A load of the given kind. SameView over rows on show (fresh or not current) keeps them on
-    // show; its failure keeps them under the notice. Over no rows it is a plain begin().
+    // A load of the given kind. SameView over rows of an answer of the view (on show, fresh or
+    // not current, or held behind the loading state of a reload) keeps them; its failure shows
+    // them under the notice. Over no rows it is a plain begin().
     int begin(LoadKind kind);
     int beginReload() { return begin(LoadKind::SameView); }
     // A load of the view named by key (its filter, period, person, page): the same view again
@@ -143,7 +148,8 @@ private:
     int m_skipped = 0;
     bool m_sizedToShown = false;
     bool m_keepsRows = false;
-    bool m_reloadKeeps = false; // the running load is a reload over rows on show
+    bool m_reloadShowsLoading = false;
+    bool m_reloadKeeps = false; // the running load is a reload over rows of the view
     bool m_staleShown = false;
     QString m_pendingKey;  // the key of the running load, when it has one
     QString m_answeredKey; // the key of the rows on show
