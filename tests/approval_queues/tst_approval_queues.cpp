@@ -27,6 +27,7 @@
 #include "core/widgets/dialog_backdrop.h"
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/sheet_host.h"
+#include "core/widgets/snack_bar.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -404,8 +405,10 @@ private slots:
         QVERIFY(!icons::glyph(c.footerIcon).isEmpty());
     }
 
-    // A failed reload of a queue puts its rows back under the not-current notice, and its Try
-    // again reads them again; a failed first load shows the failure alone.
+    // A failed reload of a queue puts its rows back under the not-current notice (the pending
+    // queue's reload shows the animation while it runs, the rejected queue's keeps the rows),
+    // and its Try again reads them again; a failed first load shows the failure alone. The
+    // block carries the failure: no snack bar beside it.
     void failedLoadShowsAndAReloadKeepsTheRows_data()
     {
         QTest::addColumn<QString>("route");
@@ -434,8 +437,15 @@ private slots:
         QTRY_VERIFY(screen->list()->isVisible());
 
         m_backend->on("GET", "/api/admin-products/", down);
-        await(screen->controller()->refreshData());
-        QCOMPARE(state->phase(), LoadedStateView::Phase::Stale);
+        m_backend->hold("GET", "/api/admin-products/");
+        detach(screen->controller()->refreshData());
+        QVERIFY(m_backend->waitForHeld("GET", "/api/admin-products/", 1));
+        QCOMPARE(screen->shownState(), route == approval_queues_routes::rejected
+                                           ? QStringLiteral("rows")
+                                           : QStringLiteral("loading"));
+        m_backend->release("GET", "/api/admin-products/");
+        QTRY_COMPARE(state->phase(), LoadedStateView::Phase::Stale);
+        QVERIFY(!SnackBar::current(screen));
         QVERIFY(screen->list()->isVisible());
         QCOMPARE(screen->shownState(), QStringLiteral("rows"));
         QCOMPARE(screen->list()->model()->rowCount(), 3);

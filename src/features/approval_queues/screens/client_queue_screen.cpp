@@ -3,7 +3,6 @@
 #include "core/async.h"
 #include "core/navigator.h"
 #include "core/screen_openers.h"
-#include "core/session/live_state.h"
 #include "core/theme/icons.h"
 #include "core/utils/date_utils.h"
 #include "core/widgets/app_loader.h"
@@ -11,7 +10,6 @@
 #include "core/widgets/pill.h"
 #include "core/widgets/pull_to_refresh.h"
 #include "core/widgets/sheet_host.h"
-#include "core/widgets/snack_bar.h"
 #include "core/widgets/page_back.h"
 #include "features/lms_dashboards/widgets/list_entrance.h"
 #include "features/approval_queues/approval_queues_routes.h"
@@ -360,7 +358,6 @@ private:
 ClientQueueScreen::ClientQueueScreen(Queue queue, QWidget *parent) : QWidget(parent), m_queue(queue)
 {
     setObjectName(QStringLiteral("clientQueue"));
-    m_live = new LiveState(this, this);
     m_controller = client_queues::obtain(queue);
     m_model = new QueueRowsModel(this);
     auto *content = new QWidget;
@@ -569,14 +566,18 @@ ClientQueueScreen::ClientQueueScreen(Queue queue, QWidget *parent) : QWidget(par
     ll->addWidget(new AppLoader(40, QColor(accent(queue)), loading), 0, Qt::AlignCenter);
     ll->addStretch(1);
     m_state->setLoadingWidget(loading);
+    // A reload of the rows held shows the animation too, except on the rejected queue, which
+    // keeps its rows on show; a failed one brings them back under the not-current notice.
+    m_state->setReloadShowsLoading(queue != Queue::Rejected);
     connect(m_state, &LoadedStateView::retryRequested, this, [this] { detach(m_controller->refreshData()); });
     col->addWidget(m_state, 1);
+    // The rows the queue holds from before this screen are an answer of its view.
+    if (!m_controller->clients().isEmpty())
+        m_state->succeed(m_state->begin(), 1);
     connect(m_controller.get(), &ClientQueueController::changed, this, &ClientQueueScreen::render);
-    connect(m_controller.get(), &ClientQueueController::failed, this, [this](const QString &m) {
-        showFailure(m);
-        if (m_live->isLive())
-            SnackBar::show(this, m, SnackBar::Kind::Error);
-    });
+    // The state block's notice or error carries the failure.
+    connect(m_controller.get(), &ClientQueueController::failed, this,
+            [this](const QString &m) { m_state->fail(m_stateLoad, m); });
 
     auto *root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
@@ -731,30 +732,13 @@ bool ClientQueueScreen::isLoading() const
 
 QString ClientQueueScreen::shownState() const
 {
-    if (m_state->phase() == LoadedStateView::Phase::Loading)
+    if (m_state->phase() == LoadedStateView::Phase::Loading && !m_state->showsRows())
         return QStringLiteral("loading");
     switch (m_stack->currentIndex()) {
     case 0: return QStringLiteral("rows");
     case 1: return QStringLiteral("empty");
     default: return QStringLiteral("excluded");
     }
-}
-
-void ClientQueueScreen::showFailure(const QString &message)
-{
-    if (m_controller->clients().isEmpty()) {
-        // Nothing answered yet: the failure alone.
-        if (m_state->phase() != LoadedStateView::Phase::Loading)
-            m_stateLoad = m_state->begin();
-        m_state->fail(m_stateLoad, message);
-        return;
-    }
-    // The rows held are the last answer of this queue: back on show, not current. A load that
-    // showed the animation in their place ends first, so that the reload's failure keeps them.
-    if (m_state->phase() == LoadedStateView::Phase::Loading)
-        m_state->succeed(m_stateLoad, 1);
-    m_stateLoad = m_state->beginReload();
-    m_state->fail(m_stateLoad, message);
 }
 
 QString ClientQueueScreen::countText() const
@@ -795,19 +779,15 @@ void ClientQueueScreen::render()
     m_clear->setVisible(f.any());
     const QList<QJsonObject> shown = m_controller->filteredClients();
     m_model->setRows(shown);
-    const bool spinner = m_controller->isLoading()
-                         && (m_queue != Queue::Rejected || m_controller->clients().isEmpty());
-    // The controller's load is the state block's: it keeps the rows held before on failure.
-    if (spinner && m_state->phase() != LoadedStateView::Phase::Loading)
-        m_stateLoad = m_state->begin();
-    else if (!spinner && m_state->phase() == LoadedStateView::Phase::Loading)
+    // The controller's load is the state block's: over rows of an earlier answer it is a reload
+    // of them (the queue's filters apply in memory), so its failure keeps them, not current.
+    const bool loading = m_state->phase() == LoadedStateView::Phase::Loading;
+    if (m_controller->isLoading() && !loading)
+        m_stateLoad = m_controller->clients().isEmpty() ? m_state->begin() : m_state->beginReload();
+    else if (!m_controller->isLoading() && loading)
         m_state->succeed(m_stateLoad, 1);
-    else if (!m_controller->isLoading() && m_controller->lastError().isEmpty() &&
-             m_state->phase() == LoadedStateView::Phase::Stale) {
-        // A reload over the rows (no animation) answered: they are current again.
-        m_stateLoad = m_state->beginReload();
-        m_state->succeed(m_stateLoad, 1);
-    }
+    const bool spinner =
+        m_state->phase() == LoadedStateView::Phase::Loading && !m_state->showsRows();
     int page = 0;
     if (shown.isEmpty())
         page = m_controller->clients().isEmpty() ? 1 : 2;

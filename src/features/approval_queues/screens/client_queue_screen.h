@@ -28,7 +28,6 @@ Parts partsOf(queue_rules::Queue queue, const QJsonObject &row);
 
 class ClientQueueController;
 class ListEntrance;
-class LiveState;
 class LoadedStateView;
 class QComboBox;
 class QLabel;
@@ -65,13 +64,10 @@ protected:
 
 private:
     void render();
-    // A failed load: alone over no answer, or over the held rows as not current.
-    void showFailure(const QString &message);
     void applyLayout(bool wide);
 
     queue_rules::Queue m_queue;
     std::shared_ptr<ClientQueueController> m_controller;
-    LiveState *m_live = nullptr;
     QueueRowsModel *m_model = nullptr;
     QListView *m_list = nullptr;
     QStackedWidget *m_stack = nullptr;
