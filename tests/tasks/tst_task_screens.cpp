@@ -493,8 +493,8 @@ private slots:
     }
 
     // The tasks page, its All tasks tab and a task's detail each load through the loaded-state
-    // block: loading while held, rows, a failed reload (kept not current on the lists and the
-    // digest, without the earlier task on the detail), Retry.
+    // block: loading while held, rows, a failed reload (its rows, or the task, kept not
+    // current), Retry.
     void loadsGoThroughTheLoadedStateBlock()
     {
         const QString list = QStringLiteral("/api/tasks/tasks/");
@@ -533,9 +533,16 @@ private slots:
         TaskDetailScreen *detail = nullptr;
         QTRY_VERIFY((detail = qobject_cast<TaskDetailScreen *>(m_fx.nav->currentPage())));
         walkLoadedStatePhases(*m_backend, "GET", one, detail->state(), findChildWidget(detail, "taskDetailContent"),
-                              seven, [detail] { detach(detail->load()); });
+                              seven, [detail] { detach(detail->load()); }, FailedReload::KeepsRows);
         if (QTest::currentTestFailed())
             return;
+        QCOMPARE(detail->actionTexts(), (QStringList{"Start", "Mark done"}));
+        // The task itself stays on show under the notice, its actions with it.
+        m_backend->on("GET", one, FakeBackend::json(500, QJsonObject{{"detail", "Server down"}}));
+        detach(detail->load());
+        QTRY_VERIFY(keepsRowsNotCurrent(detail->state(), findChildWidget(detail, "taskDetailContent"),
+                                        "Server down"));
+        QVERIFY(showsText(detail, QStringLiteral("Task 7"), TextMatch::Exact));
         QCOMPARE(detail->actionTexts(), (QStringList{"Start", "Mark done"}));
         m_fx.nav->back();
         QTRY_VERIFY(m_fx.nav->currentRoute() == tasks_routes::tasks);

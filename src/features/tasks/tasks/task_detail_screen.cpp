@@ -139,7 +139,11 @@ TaskDetailScreen::TaskDetailScreen(qint64 taskId, QWidget *parent) : QWidget(par
     m_state->setObjectName(QStringLiteral("taskDetailState"));
     m_state->setFailureTitle(QStringLiteral("Couldn't load task"));
     connect(m_state, &LoadedStateView::retryRequested, this, [this] { detach(load()); });
-    connect(m_state, &LoadedStateView::phaseChanged, this, [this] { rebuild(); });
+    connect(m_state, &LoadedStateView::phaseChanged, this, [this](LoadedStateView::Phase phase) {
+        // A reload of the task on show keeps the page as it is until its answer.
+        if (phase != LoadedStateView::Phase::Loading || !m_state->showsRows())
+            rebuild();
+    });
     col->addWidget(m_state, 1);
 
     // The review composer, fixed at the bottom.
@@ -195,7 +199,8 @@ TaskDetailScreen::TaskDetailScreen(qint64 taskId, QWidget *parent) : QWidget(par
 QCoro::Task<> TaskDetailScreen::load()
 {
     QPointer<TaskDetailScreen> self(this);
-    const int loadNo = m_state->begin();
+    // Always the same task: a reload of the one on show keeps it, not current, should it fail.
+    const int loadNo = m_state->beginReload();
     std::exception_ptr failure;
     std::optional<TaskItem> got;
     try {
@@ -208,8 +213,9 @@ QCoro::Task<> TaskDetailScreen::load()
     if (!self || !m_state->isCurrent(loadNo))
         co_return;
     if (failure) {
-        m_task.reset();
         m_state->fail(loadNo, look::errorText(failure));
+        if (m_state->phase() == LoadedStateView::Phase::Failed)
+            m_task.reset();
         co_return;
     }
     m_task = got;
@@ -244,7 +250,8 @@ void TaskDetailScreen::rebuild()
     m_actions.clear();
     m_summaryButton = nullptr;
     m_menu->setEnabled(!m_busy);
-    const bool shown = m_state->phase() == LoadedStateView::Phase::Rows && m_task;
+    // The answer, fresh or not current, or the one a reload keeps while it runs.
+    const bool shown = m_state->showsRows() && m_task;
     m_menu->setVisible(shown && m_task->canManage);
     m_composer->setVisible(shown);
     if (!shown)
