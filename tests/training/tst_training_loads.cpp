@@ -77,8 +77,9 @@ private slots:
         m_backend.reset();
     }
 
-    // Each screen's one load block: loading, its answer, a failure with Retry that never shows
-    // the earlier answer, the empty state, and the newest answer winning over an older one.
+    // Each screen's one load block: loading, a failed first load with Retry alone, its answer,
+    // a failed reload that keeps the answer under the not-current notice with Try again, the
+    // empty state, and the newest answer winning over an older one.
     void loadStates_data()
     {
         QTest::addColumn<int>("kind");
@@ -119,7 +120,7 @@ private slots:
         QFETCH(QString, emptyText);
 
         m_backend = training_test::backend();
-        int status = 200;
+        int status = 500;
         QJsonObject answer = first;
         m_backend->on("GET", path, [&](const RecordedRequest &) {
             return status == 200 ? FakeBackend::json(200, answer)
@@ -137,24 +138,33 @@ private slots:
         QVERIFY(waitUntil([&] { return state->phase() == LoadedStateView::Phase::Loading; }));
         QVERIFY(!showsText(screen, firstText));
         m_backend->release("GET", path);
-        QVERIFY(waitUntil([&] { return state->phase() == LoadedStateView::Phase::Rows; }));
-        QVERIFY(waitForText(screen, firstText));
 
-        // A failed reload: the message and Retry, never the earlier answer.
-        status = 500;
-        click(training_test::shown(screen, reloadName));
+        // A failed first load: the message and Retry alone.
         QVERIFY(waitUntil([&] { return state->phase() == LoadedStateView::Phase::Failed; }));
         QCOMPARE(state->message(), QStringLiteral("Training is offline."));
         QVERIFY(waitForText(screen, "Training is offline."));
-        QVERIFY(!showsText(screen, firstText));
-        QVERIFY(training_test::shown(screen, "errorRetryButton"));
-
-        // Retry loads again.
+        QVERIFY(!showsText(screen, LoadedStateView::staleText()));
         status = 200;
-        answer = second;
         click(training_test::shown(screen, "errorRetryButton"));
         QVERIFY(waitUntil([&] { return state->phase() == LoadedStateView::Phase::Rows; }));
+        QVERIFY(waitForText(screen, firstText));
+
+        // A failed reload keeps the answer on show under the notice, with Try again.
+        status = 500;
+        click(training_test::shown(screen, reloadName));
+        QVERIFY(waitUntil([&] { return state->phase() == LoadedStateView::Phase::Stale; }));
+        QVERIFY(waitForText(screen, LoadedStateView::staleText()));
+        QVERIFY(showsText(screen, "Training is offline."));
+        QVERIFY(showsText(screen, firstText));
+        QVERIFY(!findChildWidget(state, "loadedStateError")->isVisible());
+
+        // Try again loads again.
+        status = 200;
+        answer = second;
+        click(training_test::shown(screen, "loadedStateStaleRetry"));
+        QVERIFY(waitUntil([&] { return state->phase() == LoadedStateView::Phase::Rows; }));
         QVERIFY(waitForText(screen, secondText));
+        QVERIFY(!showsText(screen, LoadedStateView::staleText()));
 
         // The newest load wins: an older answer arriving late is dropped.
         int parked = 0;
@@ -201,32 +211,39 @@ private slots:
         QVERIFY(waitForText(screen, secondText));
     }
 
-    // The calendar's Reports tab has its own load: a failure there offers Retry, never the
-    // reports shown before.
+    // The calendar's Reports tab has its own load: a failed first load offers Retry alone; a
+    // failed reload keeps the reports shown before under the notice.
     void reportsTabFailsWithRetry()
     {
         m_backend = training_test::backend();
         m_backend->on("GET", hrms("/training/programs/"),
                       FakeBackend::json(200, results({programme(1)}, {{"can_view_all", true}})));
+        const auto offline = FakeBackend::json(503, QJsonObject{{"detail", "Reports are offline."}});
         m_backend->onSequence("GET", hrms("/training/reports/"),
-                              {FakeBackend::json(200, results({QJsonObject{{"id", 3}, {"title", "June report"}}})),
-                               FakeBackend::json(503, QJsonObject{{"detail", "Reports are offline."}}),
-                               FakeBackend::json(200, results({}))});
+                              {offline,
+                               FakeBackend::json(200, results({QJsonObject{{"id", 3}, {"title", "June report"}}})),
+                               offline, FakeBackend::json(200, results({}))});
         m_fx = training_test::window();
         auto *screen = m_fx->push<TrainingCalendarScreen>(training_routes::calendar(), {});
         QVERIFY(screen);
         QVERIFY(waitUntil([&] { return screen->canViewAll(); }));
         screen->switchTab(QStringLiteral("reports"));
-        QVERIFY(waitForText(screen, "June report"));
         LoadedStateView *state = screen->reportsState();
-        QVERIFY(waitUntil([&] { return state->phase() == LoadedStateView::Phase::Rows; }));
-        QCoro::Task<> t = screen->loadReports();
         QVERIFY(waitUntil([&] { return state->phase() == LoadedStateView::Phase::Failed; }));
         QVERIFY(waitForText(screen, "Reports are offline."));
-        QVERIFY(!showsText(screen, "June report"));
         // The programmes' tabs stay reachable above the failure.
         QVERIFY(training_test::shown(screen, "trainingTabs"));
         click(training_test::shown(screen, "errorRetryButton"));
+        QVERIFY(waitForText(screen, "June report"));
+        QCOMPARE(state->phase(), LoadedStateView::Phase::Rows);
+
+        QCoro::Task<> t = screen->loadReports();
+        QVERIFY(waitUntil([&] { return state->phase() == LoadedStateView::Phase::Stale; }));
+        QVERIFY(waitForText(screen, LoadedStateView::staleText()));
+        QVERIFY(showsText(screen, "Reports are offline."));
+        QVERIFY(showsText(screen, "June report"));
+        QVERIFY(training_test::shown(screen, "trainingTabs"));
+        click(training_test::shown(screen, "loadedStateStaleRetry"));
         QVERIFY(waitForText(screen, "No training reports filed"));
         QCOMPARE(state->phase(), LoadedStateView::Phase::Empty);
     }

@@ -7,6 +7,7 @@
 #include "core/net/net.h"
 #include "core/utils/date_utils.h"
 #include "core/widgets/date_pick_dialog.h"
+#include "core/widgets/loaded_state.h"
 #include "core/widgets/perf_save_bar.h"
 #include "features/training/screens/training_calendar_screen.h"
 #include "features/training/screens/training_program_screen.h"
@@ -91,13 +92,14 @@ private slots:
         QVERIFY(showsText(screen, "TRAINER"));
         QVERIFY(!screen->findChild<QWidget *>("trainingTrainerContact"));
         QVERIFY(showsText(screen, "Not set yet — it is mailed once it is"));
-        // A failed reload shows the failure with Retry, never the earlier programme's panels.
+        // A failed reload keeps the programme's panels on show under the not-current notice.
         QSignalSpy loaded(screen, &TrainingProgramScreen::loaded);
         click(shown(screen, "trainingProgramReload"));
         QVERIFY(loaded.wait());
-        QVERIFY(waitForText(screen, "Training is offline."));
-        QVERIFY(!showsText(screen, "No report filed on this program."));
-        QVERIFY(!shown(screen, "trainingEdit"));
+        QVERIFY(waitForText(screen, LoadedStateView::staleText()));
+        QVERIFY(showsText(screen, "Training is offline."));
+        QVERIFY(showsText(screen, "No report filed on this program."));
+        QVERIFY(showsText(screen, "TRAINER"));
     }
 
     // A mark chip changes its look over 140 ms, from the mark it had; 0 changes it at once.

@@ -190,7 +190,7 @@ void LearningMaterialScreen::render()
     const int columns = inner >= 1320 ? 3 : inner >= 880 ? 2 : 1;
     m_layoutKey = QStringLiteral("%1-%2").arg(columns).arg(inner >= 820);
     QWidget *body = nullptr;
-    const bool answered = m_frame->answered();
+    const bool answered = m_frame->shown();
     if (!answered) {
         // The frame shows the loading skeleton or the failure with Retry.
     } else if (!m_items.isEmpty()) {

@@ -438,7 +438,7 @@ void TrainingCalendarScreen::render()
     m_layoutKey = layoutKey();
     QPointer<TrainingCalendarScreen> self(this);
     QWidget *body = nullptr;
-    const bool answered = m_frame->answered();
+    const bool answered = m_frame->shown();
     const bool onReports = answered && m_tab == u"reports";
     if (!onReports)
         m_reportsFrame->park();
@@ -1029,7 +1029,7 @@ QWidget *TrainingCalendarScreen::ratingCard(const QJsonObject &p)
 
 QWidget *TrainingCalendarScreen::reportsTab()
 {
-    return m_reportsFrame->place(m_reportsFrame->answered() ? reportsBody() : nullptr);
+    return m_reportsFrame->place(m_reportsFrame->shown() ? reportsBody() : nullptr);
 }
 
 QWidget *TrainingCalendarScreen::reportsBody()

@@ -468,8 +468,9 @@ void TrainingProgramScreen::render()
     QWidget *body = nullptr;
     m_rollPanel = nullptr;
     m_feedbackPanel = nullptr;
-    // Nothing of an earlier answer while a load runs or after one failed.
-    const bool answered = m_frame->answered() && m_programme;
+    // The answer on show (kept while its reload runs, or not current after it failed); nothing
+    // of it behind a failed first load.
+    const bool answered = m_frame->shown() && m_programme;
     if (answered) {
         const QJsonObject &p = *m_programme;
         QList<QWidget *> main{about()};

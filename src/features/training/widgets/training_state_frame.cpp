@@ -56,9 +56,9 @@ bool TrainingStateFrame::loading() const
     return state_holder::loading(m_state);
 }
 
-bool TrainingStateFrame::answered() const
+bool TrainingStateFrame::shown() const
 {
-    return state_holder::answered(m_state);
+    return state_holder::shown(m_state) || state_holder::reloadRunsOverRows(m_state);
 }
 
 std::optional<QString> TrainingStateFrame::failure() const
@@ -69,7 +69,9 @@ std::optional<QString> TrainingStateFrame::failure() const
 QCoro::Task<std::optional<QJsonObject>> TrainingStateFrame::fetch(std::function<QCoro::Task<QJsonObject>()> call)
 {
     QPointer<TrainingStateFrame> self(this);
-    const int load = m_state->begin();
+    // A frame loads one view (a page's list, or its programme): a load over its answer is a
+    // reload of it, which keeps it on show, not current, should it fail.
+    const int load = m_state->beginReload();
     m_load = load;
     std::optional<QString> failure;
     QJsonObject answer;

@@ -9,8 +9,8 @@
 //     ...take the answer...
 //     m_frame->succeed(rows, skipped);          // rows 0 shows the empty body
 //
-//     // render(): the answered body, or null while loading or failed
-//     o.body = m_frame->place(m_frame->answered() ? buildBody() : nullptr);
+//     // render(): the body of the answer on show, or null while loading or failed
+//     o.body = m_frame->place(m_frame->shown() ? buildBody() : nullptr);
 //     m_frame->show(m_root, o);
 
 #include "features/hrms_client/widgets/workforce_ui.h"
@@ -44,13 +44,14 @@ public:
     LoadedStateView *state() const { return m_state; }
     // Loading until the first load has ended too.
     bool loading() const;
-    // The last load's answer is shown (its rows or its empty body).
-    bool answered() const;
+    // An answer is on show (its rows or its empty body): the last load's, the one a reload
+    // keeps while it runs, or the one kept not current after a reload failed.
+    bool shown() const;
     std::optional<QString> failure() const;
     WorkforceScaffold *page() const { return m_page; }
 
-    // Starts a load; its answer when it is the newest, none when it failed (shown with Retry)
-    // or a newer load began.
+    // Starts a load (a reload of the answer on show); its answer when it is the newest, none
+    // when it failed (shown with Retry, or the answer kept not current) or a newer load began.
     QCoro::Task<std::optional<QJsonObject>> fetch(std::function<QCoro::Task<QJsonObject>()> call);
     // The newest load's answer was taken: rows 0 shows the body as the empty state.
     void succeed(qsizetype rows, int skipped = 0);
