@@ -107,6 +107,56 @@ private slots:
         QVERIFY(norvane::test::showsText(card, LoadedStateView::skippedText(2)));
     }
 
+    // A failed reload of the day on show keeps its tasks under the not-current notice, and Try
+    // again reads them again; a failed load of another day shows the failure alone.
+    void failedReloadKeepsTheDay_data()
+    {
+        QTest::addColumn<bool>("otherDay");
+        QTest::newRow("same day") << false;
+        QTest::newRow("another day") << true;
+    }
+    void failedReloadKeepsTheDay()
+    {
+        QFETCH(bool, otherDay);
+        m_b.backend->on("GET", api("/todos/"),
+                        FakeBackend::json(200, QJsonArray{todo(1, "Call Ravi", true),
+                                                          todo(2, "Send deck", false)}));
+        DashboardTodoCard *card = loaded(kToday, true);
+        QVERIFY(card);
+        auto *state = card->findChild<LoadedStateView *>("todoState");
+        m_b.backend->on("GET", api("/todos/"),
+                        FakeBackend::json(500, QJsonObject{{"error", "boom"}}));
+        if (otherDay)
+            card->setDay(QStringLiteral("2026-12-17"), false);
+        else
+            card->reload();
+        QTRY_VERIFY(!card->isLoading());
+        if (otherDay) {
+            QCOMPARE(state->phase(), LoadedStateView::Phase::Failed);
+            QVERIFY(card->todos().isEmpty());
+            QVERIFY(!norvane::test::showsText(card, QStringLiteral("Call Ravi")));
+            QVERIFY(!norvane::test::showsText(card, LoadedStateView::staleText()));
+            QVERIFY(norvane::test::showsText(card, QStringLiteral("boom")));
+            return;
+        }
+        QCOMPARE(state->phase(), LoadedStateView::Phase::Stale);
+        QVERIFY(!card->loadFailed());
+        QVERIFY(norvane::test::showsText(card, LoadedStateView::staleText()));
+        QVERIFY(norvane::test::showsText(card, QStringLiteral("boom")));
+        QVERIFY(norvane::test::showsText(card, QStringLiteral("Call Ravi")));
+        QVERIFY(norvane::test::showsText(card, QStringLiteral("Send deck")));
+        QCOMPARE(card->countText(), QStringLiteral("1/2"));
+
+        m_b.backend->on("GET", api("/todos/"),
+                        FakeBackend::json(200, QJsonArray{todo(3, "Plan", false)}));
+        norvane::test::click(card, QStringLiteral("loadedStateStaleRetry"));
+        QTRY_COMPARE(state->phase(), LoadedStateView::Phase::Rows);
+        QVERIFY(norvane::test::showsText(card, QStringLiteral("Plan")));
+        QVERIFY(!norvane::test::showsText(card, QStringLiteral("Call Ravi")));
+        QVERIFY(!norvane::test::showsText(card, LoadedStateView::staleText()));
+        QCOMPARE(card->countText(), QStringLiteral("0/1"));
+    }
+
     // The "+" is a square as tall as the input and level with it, an icon on the accent.
     void addButtonMatchesTheInput()
     {

@@ -113,7 +113,9 @@ DashboardTodoCard::DashboardTodoCard(const QString &day, bool editable, QWidget 
     connect(m_state, &LoadedStateView::phaseChanged, this, [this](LoadedStateView::Phase phase) {
         if (phase == LoadedStateView::Phase::Failed)
             m_todos = {}; // never an earlier day's tasks behind the failure
-        rebuild();
+        // A reload of the day on show keeps its list as it is until the answer.
+        if (!state_holder::reloadRunsOverRows(m_state))
+            rebuild();
     });
     column->addWidget(m_state);
     rebuild();
@@ -142,7 +144,8 @@ void DashboardTodoCard::reload()
 QCoro::Task<> DashboardTodoCard::load()
 {
     QPointer<DashboardTodoCard> self(this);
-    const int load = m_state->begin();
+    // The day is the view: a failed reload of the day on show keeps its tasks, not current.
+    const int load = m_state->beginView(m_day);
     QJsonArray list;
     QString error;
     try {
@@ -421,11 +424,13 @@ void DashboardTodoCard::rebuild()
     int done = 0;
     for (const QJsonValue &t : m_todos)
         done += isDone(t.toObject()) ? 1 : 0;
-    m_count->setText(m_todos.isEmpty() || !state_holder::answered(m_state)
+    // The day's answer on show: fresh, kept while its reload runs, or not current.
+    const bool shown = m_state->showsRows();
+    m_count->setText(m_todos.isEmpty() || !shown
                          ? QString()
                          : QStringLiteral("%1/%2").arg(done).arg(m_todos.size()));
     QWidget *host = m_body->parentWidget();
-    if (!state_holder::answered(m_state))
+    if (!shown)
         return; // the state block shows the spinner or the failure with Retry
     if (m_todos.isEmpty()) {
         m_message = new QLabel(m_editable ? QStringLiteral("Nothing yet — add your first task.")
