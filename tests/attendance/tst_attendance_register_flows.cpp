@@ -24,6 +24,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
+#include <QListView>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -454,12 +455,12 @@ private slots:
         QCOMPARE(first.query.queryItemValue("late"), QStringLiteral("true"));
         QCOMPARE(first.query.queryItemValue("employee"), QStringLiteral("4"));
 
-        // "Try again" and the dialog fetch the tally too; its failure shows the failure with
-        // Retry and never the days loaded before.
+        // "Try again" and the dialog fetch the tally too; its failure, a reload of the dates on
+        // show, keeps the days loaded before, not current.
         await(embedded.load(true));
-        QCOMPARE(embedded.error(), QStringLiteral("Tally down"));
-        QCOMPARE(embedded.loadState()->phase(), LoadedStateView::Phase::Failed);
-        QCOMPARE(embedded.days()->rowCount(), 0);
+        QCOMPARE(embedded.loadState()->message(), QStringLiteral("Tally down"));
+        QCOMPARE(embedded.loadState()->phase(), LoadedStateView::Phase::Stale);
+        QCOMPARE(embedded.days()->rowCount(), 1);
 
         // Days that are not objects are counted; a page whose results are no list fails.
         m_backend->on("GET", hrmsPath("/attendance/"),
@@ -472,8 +473,68 @@ private slots:
         m_backend->on("GET", hrmsPath("/attendance/"),
                       FakeBackend::json(200, QJsonObject{{"results", "none"}}));
         await(embedded.load(false));
-        QCOMPARE(embedded.loadState()->phase(), LoadedStateView::Phase::Failed);
-        QCOMPARE(embedded.days()->rowCount(), 0);
+        QCOMPARE(embedded.loadState()->phase(), LoadedStateView::Phase::Stale);
+        QVERIFY(embedded.loadState()->message().contains(QStringLiteral("no list of days")));
+        QCOMPARE(embedded.days()->rowCount(), 1);
+    }
+
+    // A failed reload of the dates on show keeps their days and totals under the not-current
+    // notice; a failed load of another month shows the failure alone, with nothing of the
+    // dates before.
+    void breakdownFailedReloadKeepsTheDays_data()
+    {
+        QTest::addColumn<bool>("otherMonth");
+        QTest::newRow("same dates") << false;
+        QTest::newRow("another month") << true;
+    }
+    void breakdownFailedReloadKeepsTheDays()
+    {
+        QFETCH(bool, otherMonth);
+        m_backend->on(
+            "GET", hrmsPath("/attendance/"),
+            FakeBackend::json(200, QJsonObject{{"results", QJsonArray{QJsonObject{{"id", 1}}}},
+                                               {"next", "page-2"}}));
+        m_backend->on("GET", hrmsPath("/attendance/by-employee/"),
+                      FakeBackend::json(200, QJsonObject{{"results", QJsonArray{tally("Ravi", 2)}}}));
+        EmployeeBreakdown::Params params;
+        params.row = QJsonObject{{"employee", 4}, {"full_name", "Ravi"}, {"days", 3}};
+        params.periodFrom = "2025-03-01";
+        params.periodTo = "2025-03-31";
+        params.periodLabel = "March 2025";
+        EmployeeBreakdown breakdown(params);
+        breakdown.resize(460, 640);
+        breakdown.show();
+        QTRY_VERIFY(!breakdown.isLoading());
+        QCOMPARE(breakdown.loadState()->phase(), LoadedStateView::Phase::Rows);
+        QCOMPARE(breakdown.row().value("days").toInt(), 10);
+
+        const auto down = FakeBackend::json(500, QJsonObject{{"error", "Server down"}});
+        m_backend->on("GET", hrmsPath("/attendance/"), down);
+        m_backend->on("GET", hrmsPath("/attendance/by-employee/"), down);
+        if (otherMonth)
+            breakdown.stepMonth(-1);
+        else
+            await(breakdown.load(true));
+        QTRY_VERIFY(!breakdown.isLoading());
+        auto *notice = findChildWidget(breakdown.loadState(), "loadedStateStale");
+        if (otherMonth) {
+            QCOMPARE(breakdown.period().from(), QStringLiteral("2025-02-01"));
+            QCOMPARE(breakdown.loadState()->phase(), LoadedStateView::Phase::Failed);
+            QCOMPARE(breakdown.error(), QStringLiteral("Server down"));
+            QCOMPARE(breakdown.days()->rowCount(), 0);
+            QCOMPARE(breakdown.row().value("days").toInt(), 0);
+            QVERIFY(!breakdown.hasMore());
+            QVERIFY(!notice || !notice->isVisible());
+            return;
+        }
+        QCOMPARE(breakdown.loadState()->phase(), LoadedStateView::Phase::Stale);
+        QCOMPARE(breakdown.loadState()->message(), QStringLiteral("Server down"));
+        QVERIFY(notice && notice->isVisible());
+        QVERIFY(breakdown.list()->isVisible());
+        QCOMPARE(breakdown.days()->rowCount(), 1);
+        QCOMPARE(breakdown.row().value("days").toInt(), 10);
+        // The kept pages keep their place: the next one is still on offer.
+        QVERIFY(breakdown.hasMore());
     }
 
     void breakdownRangeIsPickedOnTheRangePicker()

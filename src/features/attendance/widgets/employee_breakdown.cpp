@@ -289,7 +289,7 @@ void EmployeeBreakdown::refresh()
         m_nextMonth->setEnabled(!stale && m_period->canStepMonth(1));
     }
     m_count->setText(QString::number(m_days->rowCount()));
-    if (state_holder::answered(m_state))
+    if (state_holder::shown(m_state))
         m_empty->setVisible(m_days->rowCount() == 0);
     m_moreState->setText(m_loadingMore ? QStringLiteral("Loading…") : m_moreError);
     m_moreState->setVisible(m_loadingMore || !m_moreError.isEmpty());
@@ -326,13 +326,13 @@ QCoro::Task<> EmployeeBreakdown::load(bool tally)
     const int gen = m_loads.begin();
     m_loadingMore = false;
     m_moreError.clear();
-    m_page = 1;
-    m_hasMore = false;
-    const int stateLoad = m_state->begin();
-
-    const auto employee = breakdownEmployee(m_params.row);
     const QString from = m_period->from();
     const QString to = m_period->to();
+    // The dates are the view: a failed reload of the ones on show keeps their days and totals,
+    // not current (with the pages read so far), and another range's failure shows it alone.
+    const int stateLoad = m_state->beginView(from + QLatin1Char('/') + to);
+
+    const auto employee = breakdownEmployee(m_params.row);
     QCoro::Task<QJsonObject> dayTask = HrmsService::fetchAllAttendance(
         employee, from, to, m_params.statusFilter, m_params.lateOnly, 1);
     std::optional<QCoro::Task<QJsonObject>> tallyTask;
@@ -394,6 +394,7 @@ QCoro::Task<> EmployeeBreakdown::load(bool tally)
         co_return;
     }
     m_days->setRows(days);
+    m_page = 1;
     m_hasMore = more;
     if (tally) {
         m_row = !tallyRows || tallyRows->isEmpty() ? attendance_look::zeroRow(m_params.row)
