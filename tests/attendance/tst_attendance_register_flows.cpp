@@ -494,8 +494,9 @@ private slots:
             "GET", hrmsPath("/attendance/"),
             FakeBackend::json(200, QJsonObject{{"results", QJsonArray{QJsonObject{{"id", 1}}}},
                                                {"next", "page-2"}}));
-        m_backend->on("GET", hrmsPath("/attendance/by-employee/"),
-                      FakeBackend::json(200, QJsonObject{{"results", QJsonArray{tally("Ravi", 2)}}}));
+        m_backend->on(
+            "GET", hrmsPath("/attendance/by-employee/"),
+            FakeBackend::json(200, QJsonObject{{"results", QJsonArray{tally("Ravi", 2)}}}));
         EmployeeBreakdown::Params params;
         params.row = QJsonObject{{"employee", 4}, {"full_name", "Ravi"}, {"days", 3}};
         params.periodFrom = "2025-03-01";

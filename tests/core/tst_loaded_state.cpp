@@ -315,27 +315,24 @@ private slots:
         QTest::newRow("not current, then success")
             << stale + QStringList{"reload", "rows3"} << int(Phase::Rows) << true << false;
         QTest::newRow("a reload over a running reload fails")
-            << good + QStringList{"reload", "reload", "fail3"} << int(Phase::Stale) << true
-            << true;
+            << good + QStringList{"reload", "reload", "fail3"} << int(Phase::Stale) << true << true;
         QTest::newRow("two reloads, the older fails first")
             << good + QStringList{"reload", "reload", "fail2"} << int(Phase::Loading) << false
             << false;
-        QTest::newRow("first load fails") << QStringList{"reload", "fail1"} << int(Phase::Failed)
-                                          << false << false;
-        QTest::newRow("another view fails") << good + QStringList{"begin", "fail2"}
-                                            << int(Phase::Failed) << false << false;
+        QTest::newRow("first load fails")
+            << QStringList{"reload", "fail1"} << int(Phase::Failed) << false << false;
+        QTest::newRow("another view fails")
+            << good + QStringList{"begin", "fail2"} << int(Phase::Failed) << false << false;
         QTest::newRow("a reload over another view's load fails")
             << good + QStringList{"begin", "reload", "fail3"} << int(Phase::Failed) << false
             << false;
         QTest::newRow("reload over an empty answer fails")
             << QStringList{"begin", "empty1", "reload", "fail2"} << int(Phase::Failed) << false
             << false;
-        QTest::newRow("key: same key fails")
-            << QStringList{"view:a", "rows1s1", "view:a", "fail2"} << int(Phase::Stale) << true
-            << true;
-        QTest::newRow("key: another key fails")
-            << QStringList{"view:a", "rows1", "view:b", "fail2"} << int(Phase::Failed) << false
-            << false;
+        QTest::newRow("key: same key fails") << QStringList{"view:a", "rows1s1", "view:a", "fail2"}
+                                             << int(Phase::Stale) << true << true;
+        QTest::newRow("key: another key fails") << QStringList{"view:a", "rows1", "view:b", "fail2"}
+                                                << int(Phase::Failed) << false << false;
     }
     void reloadShowingLoading()
     {

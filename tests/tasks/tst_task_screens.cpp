@@ -532,16 +532,17 @@ private slots:
         m_fx.pushRoute(tasks_routes::taskDetail, {{tasks_routes::argTaskId, 7}});
         TaskDetailScreen *detail = nullptr;
         QTRY_VERIFY((detail = qobject_cast<TaskDetailScreen *>(m_fx.nav->currentPage())));
-        walkLoadedStatePhases(*m_backend, "GET", one, detail->state(), findChildWidget(detail, "taskDetailContent"),
-                              seven, [detail] { detach(detail->load()); }, FailedReload::KeepsRows);
+        walkLoadedStatePhases(
+            *m_backend, "GET", one, detail->state(), findChildWidget(detail, "taskDetailContent"),
+            seven, [detail] { detach(detail->load()); }, FailedReload::KeepsRows);
         if (QTest::currentTestFailed())
             return;
         QCOMPARE(detail->actionTexts(), (QStringList{"Start", "Mark done"}));
         // The task itself stays on show under the notice, its actions with it.
         m_backend->on("GET", one, FakeBackend::json(500, QJsonObject{{"detail", "Server down"}}));
         detach(detail->load());
-        QTRY_VERIFY(keepsRowsNotCurrent(detail->state(), findChildWidget(detail, "taskDetailContent"),
-                                        "Server down"));
+        QTRY_VERIFY(keepsRowsNotCurrent(
+            detail->state(), findChildWidget(detail, "taskDetailContent"), "Server down"));
         QVERIFY(showsText(detail, QStringLiteral("Task 7"), TextMatch::Exact));
         QCOMPARE(detail->actionTexts(), (QStringList{"Start", "Mark done"}));
         m_fx.nav->back();

@@ -218,11 +218,13 @@ private slots:
         m_backend = training_test::backend();
         m_backend->on("GET", hrms("/training/programs/"),
                       FakeBackend::json(200, results({programme(1)}, {{"can_view_all", true}})));
-        const auto offline = FakeBackend::json(503, QJsonObject{{"detail", "Reports are offline."}});
-        m_backend->onSequence("GET", hrms("/training/reports/"),
-                              {offline,
-                               FakeBackend::json(200, results({QJsonObject{{"id", 3}, {"title", "June report"}}})),
-                               offline, FakeBackend::json(200, results({}))});
+        const auto offline =
+            FakeBackend::json(503, QJsonObject{{"detail", "Reports are offline."}});
+        m_backend->onSequence(
+            "GET", hrms("/training/reports/"),
+            {offline,
+             FakeBackend::json(200, results({QJsonObject{{"id", 3}, {"title", "June report"}}})),
+             offline, FakeBackend::json(200, results({}))});
         m_fx = training_test::window();
         auto *screen = m_fx->push<TrainingCalendarScreen>(training_routes::calendar(), {});
         QVERIFY(screen);

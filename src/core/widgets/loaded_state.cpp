@@ -336,9 +336,8 @@ void LoadedStateView::setPhase(Phase phase)
     // Rows on show stay while a reload runs, when asked.
     const bool rowsShown = m_phase == Phase::Rows ||
                            (m_phase == Phase::Loading && m_stack->currentWidget() == m_rowsPage);
-    const bool keepRows =
-        phase == Phase::Loading &&
-        ((m_keepsRows && rowsShown) || (m_reloadKeeps && !m_reloadShowsLoading));
+    const bool keepRows = phase == Phase::Loading &&
+                          ((m_keepsRows && rowsShown) || (m_reloadKeeps && !m_reloadShowsLoading));
     // The notice stays while a reload of rows not current runs; Try again waits for it.
     m_staleShown = phase == Phase::Stale || (keepRows && m_staleShown);
     m_phase = phase;

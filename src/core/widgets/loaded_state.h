@@ -5,8 +5,9 @@
 // - a load of another view (a first load, another page, filter, period or person) that fails
 //   never shows the rows of an earlier answer as its own: they are hidden behind the failure
 //   until a load succeeds;
-// - a reload of the view on show (a refresh, Try again) keeps its rows on show while it runs;
-//   when it fails they stay under a notice that they are not current, with Try again;
+// - a reload of the view on show (a refresh, Try again) keeps its rows on show while it runs
+//   (or behind the loading state, where the view asks for it); when it fails they stay, or
+//   come back, under a notice that they are not current, with Try again;
 // - nothing spins forever: a load that neither succeeds nor fails within the limit fails;
 // - the newest load wins: an answer to an older begin() is dropped;
 // - items of an answer that could not be read are counted and the count is shown.

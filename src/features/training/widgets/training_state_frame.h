@@ -1,7 +1,8 @@
 #pragma once
 
 // The frame of a training screen: one LoadedStateView (loading, failed with Retry, empty, the
-// body) inside a workforce page that is rebuilt on every render, and the load of its JSON answer.
+// body, the body not current after a failed reload) inside a workforce page that is rebuilt on
+// every render, and the load of its JSON answer.
 //
 //     auto f = m_frame->fetch([] { return HrmsService::fetchX(); });
 //     const std::optional<QJsonObject> a = co_await std::move(f);
