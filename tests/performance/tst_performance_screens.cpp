@@ -420,11 +420,26 @@ private slots:
         QVERIFY(m_backend->waitForRequests("GET", hrms("/kra/assign/status/"), 1));
         QVERIFY(waitUntil([&] { return !screen->isLoading(); }));
         QCOMPARE(screen->chosenCycle(), std::optional<qint64>(4));
+        // A filter or a keystroke draws the cards again, not the page, its pickers or tabs.
+        const QPointer<WorkforceScaffold> page = screen->findChild<WorkforceScaffold *>();
+        const QPointer<SearchableDropdown> picker = child<SearchableDropdown>(screen, "assignDepartmentPicker");
+        const QPointer<WfTabs> tabs = child<WfTabs>(screen, "assignFilter");
+        QVERIFY(page && picker && tabs);
         screen->setFilter("MISSING");
         QCOMPARE(screen->shown().size(), 2);
-        screen->setSearch(" nv-7 ");
+        QVERIFY(page && picker && tabs);
+        QCOMPARE(tabs->selectedKey(), QStringLiteral("MISSING"));
+        auto *search = child<QLineEdit>(screen, "assignSearch");
+        search->setFocus();
+        QTest::keyClicks(search, " nv-7 ");
+        QCoreApplication::processEvents();
         QCOMPARE(screen->shown().size(), 1);
         QCOMPARE(AssignKraScreen::rowName(screen->shown().first()), QStringLiteral("Asha Nair"));
+        QVERIFY(page && picker && tabs);
+        QCOMPARE(screen->findChild<WorkforceScaffold *>(), page.data());
+        QVERIFY(search->hasFocus());
+        QTRY_VERIFY(showsText(screen, "Asha Nair"));
+        QVERIFY(!showsText(screen, "Ben Roy"));
         // The pickers ask again for the chosen cycle and department.
         auto *department = child<SearchableDropdown>(screen, "assignDepartmentPicker");
         emit department->changed(QVariant(qlonglong(1)));

@@ -492,8 +492,10 @@ void WfCardGrid::buildVisibleLines()
 {
     const int lines = lineCount();
     const int viewport = m_scroll->viewport()->height();
-    // Build until the built lines reach one screen beyond the bottom of what is in view.
-    int wanted = m_scroll->verticalScrollBar()->value() + 2 * std::max(viewport, 1);
+    // Build until the built lines reach half a screen beyond the bottom of what is in view:
+    // scrolling on builds the lines that come near, and a new grid (a keystroke of a search)
+    // builds no more than it shows.
+    int wanted = m_scroll->verticalScrollBar()->value() + std::max(viewport, 1) * 3 / 2;
     // Size hints can ask for more than the lines take: scrolled to the end, build a screen more.
     QScrollBar *bar = m_scroll->verticalScrollBar();
     if (m_built > 0 && bar->value() >= bar->maximum())

@@ -28,8 +28,8 @@ void PerfPage::renderKeepingField(QLineEdit *field, const QString &text)
         const QSignalBlocker quiet(field);
         field->setText(text);
     }
-    render();
-    // The redraw moved the field to the new page: typing goes on where it was.
+    renderRows();
+    // A whole redraw moves the field to the new page: typing goes on where it was.
     if (typing && field) {
         field->setFocus();
         field->setCursorPosition(cursor);
@@ -148,7 +148,14 @@ QList<WfStat> PerfPage::stats()
     return {};
 }
 
-void PerfPage::render()
+bool PerfPage::rowsBare() const
+{
+    // Nothing of the content on show: a load of another view, or a failure that keeps none.
+    const bool stale = m_error && m_stale;
+    return m_error ? !stale : (m_loading && !(m_heldIsShown && hasContent()));
+}
+
+QWidget *PerfPage::buildRows()
 {
     QPointer<PerfPage> self(this);
     const auto pullable = [self](QAbstractScrollArea *area) {
@@ -157,6 +164,46 @@ void PerfPage::render()
                 detach(self->load());
         });
     };
+    if (rowsBare())
+        return new QWidget;
+    if (hasContent() && contentScrolls()) {
+        QWidget *rows = content();
+        if (auto *area = rows->findChild<QAbstractScrollArea *>())
+            pullable(area);
+        return rows;
+    }
+    auto *scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    QWidget *inner = hasContent() ? content() : emptyView();
+    if (hasContent())
+        inner->setContentsMargins(16, 16, 16, 32);
+    scroll->setWidget(inner);
+    pullable(scroll);
+    return scroll;
+}
+
+void PerfPage::renderRows()
+{
+    // Whatever else changed (the load's state) needs the whole page.
+    if (!m_rowsSlot || m_rowsSlotBare || rowsBare()) {
+        render();
+        return;
+    }
+    QLayout *slot = m_rowsSlot->layout();
+    while (QLayoutItem *item = slot->takeAt(0)) {
+        if (QWidget *old = item->widget()) {
+            old->hide();
+            old->deleteLater();
+        }
+        delete item;
+    }
+    slot->addWidget(buildRows());
+}
+
+void PerfPage::render()
+{
+    QPointer<PerfPage> self(this);
     // The toolbar (pickers, tabs) stays above the loaded-state block, so a failed load of one
     // choice leaves the others within reach.
     auto *holder = new QWidget;
@@ -175,27 +222,15 @@ void PerfPage::render()
         bar->show();
         column->addWidget(barHolder);
     }
-    // Nothing of the content on show: a load of another view, or a failure that keeps none.
     const bool stale = m_error && m_stale;
-    const bool bare = m_error ? !stale : (m_loading && !(m_heldIsShown && hasContent()));
-    QWidget *rows = nullptr;
-    if (bare) {
-        rows = new QWidget;
-    } else if (hasContent() && contentScrolls()) {
-        rows = content();
-        if (auto *area = rows->findChild<QAbstractScrollArea *>())
-            pullable(area);
-    } else {
-        auto *scroll = new QScrollArea;
-        scroll->setWidgetResizable(true);
-        scroll->setFrameShape(QFrame::NoFrame);
-        QWidget *inner = hasContent() ? content() : emptyView();
-        if (hasContent())
-            inner->setContentsMargins(16, 16, 16, 32);
-        scroll->setWidget(inner);
-        pullable(scroll);
-        rows = scroll;
-    }
+    const bool bare = rowsBare();
+    // The rows sit in a slot of their own, drawn again alone when only they change.
+    auto *rows = new QWidget;
+    auto *slot = new QVBoxLayout(rows);
+    slot->setContentsMargins(0, 0, 0, 0);
+    slot->addWidget(buildRows());
+    m_rowsSlot = rows;
+    m_rowsSlotBare = bare;
     // Loading (the skeleton), the failure with Try again, or the content; a reload keeps it
     // on show, and a failed one keeps it under the notice that it is not current.
     auto *state = new LoadedStateView(rows);

@@ -65,8 +65,11 @@ protected:
     virtual bool contentScrolls() const { return false; }
 
     void render();
-    // Shows text in the search field (quietly), draws the page again and, when the field had
-    // the focus, gives it back with its caret, so typing goes on. The field may be null.
+    // Draws only the rows again (a search or a filter changed), the page, its toolbar and
+    // header staying; the whole page while the load's state shows no rows.
+    void renderRows();
+    // Shows text in the search field (quietly), draws the rows again and, when the field had
+    // the focus, keeps it there with its caret, so typing goes on. The field may be null.
     void renderKeepingField(QLineEdit *field, const QString &text);
     LiveState *live() const { return m_live; }
     // The load a fetch runs for; a fetch stores nothing once a newer load has started.
@@ -84,7 +87,12 @@ protected:
     }
 
 private:
+    bool rowsBare() const;
+    QWidget *buildRows();
+
     LiveState *m_live = nullptr;
+    QPointer<QWidget> m_rowsSlot;
+    bool m_rowsSlotBare = true; // the slot was drawn with none of the content
     QPointer<QWidget> m_bar;
     QVBoxLayout *m_root = nullptr;
     WorkforceScaffold *m_page = nullptr;

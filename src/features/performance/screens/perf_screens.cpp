@@ -45,10 +45,9 @@ namespace pc = performance_common;
 
 QLabel *label(const QString &t, QRgb color, qreal size, int weight)
 {
-    auto *l = new QLabel(t);
-    l->setTextFormat(Qt::PlainText);
-    l->setFont(controls::textFont(size, weight));
-    l->setStyleSheet(controls::textColorSheet(QColor::fromRgba(color)));
+    // Coloured through the palette: a style sheet of its own on every label of a card makes
+    // each card slow to build and to show.
+    QLabel *l = theme::plainLabel(t, QColor::fromRgba(color), controls::textFont(size, weight));
     l->setWordWrap(true);
     return l;
 }
@@ -507,7 +506,9 @@ QList<QJsonObject> AssignKraScreen::shown() const
 void AssignKraScreen::setFilter(const QString &filter)
 {
     m_filter = filter;
-    render();
+    if (m_tabs)
+        m_tabs->setSelectedKey(filter);
+    renderRows();
 }
 
 void AssignKraScreen::setSearch(const QString &search)
@@ -593,6 +594,7 @@ QWidget *AssignKraScreen::toolbar()
                             });
     tabs->setObjectName(QStringLiteral("assignFilter"));
     row->addWidget(tabs);
+    m_tabs = tabs;
     return m_toolbar;
 }
 
@@ -822,7 +824,9 @@ QCoro::Task<> ManagePipScreen::fetch()
 void ManagePipScreen::setTab(const QString &tab)
 {
     m_tab = tab;
-    render();
+    if (m_tabs)
+        m_tabs->setSelectedKey(tab);
+    renderRows();
 }
 
 void ManagePipScreen::setSearch(const QString &search)
@@ -911,6 +915,7 @@ QWidget *ManagePipScreen::toolbar()
                             });
     tabs->setObjectName(QStringLiteral("pipTabs"));
     slot->addWidget(tabs);
+    m_tabs = tabs;
     // Tabs left and search right from 860 of content.
     auto *row = static_cast<QBoxLayout *>(m_toolbar->layout());
     const bool wide = std::min(width(), 1472) - 32 >= 860;

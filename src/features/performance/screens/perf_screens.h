@@ -7,6 +7,8 @@
 
 #include <QString>
 
+class WfTabs;
+
 class MyGoalsScreen : public PerfCyclePage
 {
     Q_OBJECT
@@ -136,6 +138,7 @@ private:
     QList<QJsonObject> m_listed;
     QPointer<QWidget> m_toolbar;
     QPointer<QWidget> m_pickers;
+    QPointer<WfTabs> m_tabs;
 };
 
 class MyPipScreen : public PerfPage
@@ -202,6 +205,7 @@ private:
     QList<QJsonObject> m_listed; // what the grid builds its cards from
     QPointer<QWidget> m_toolbar;
     QPointer<QWidget> m_tabsSlot;
+    QPointer<WfTabs> m_tabs;
 };
 
 class PipDetailScreen : public PerfPage
