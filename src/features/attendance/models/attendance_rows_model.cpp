@@ -166,29 +166,27 @@ QList<QJsonObject> AttendanceRowsModel::groupedByDate(const QList<QJsonObject> &
 std::vector<int> AttendanceRowsModel::groupedOrder(const QList<QJsonObject> &rows,
                                                    bool sortByPerson)
 {
-    // Each row's date and, when sorting, its person key, worked out once (in parts on the
-    // background pool for a large list); then the date groups in first-seen order and one
-    // stable sort.
+    // When sorting, each row's person key, worked out once (in parts on the background pool
+    // for a large list); the date groups in first-seen order, each row's date read as it is
+    // met (a list of every row's date would be one more copy of a column of the answer); then
+    // one stable sort.
     const int count = int(rows.size());
-    std::vector<QString> dates(static_cast<std::size_t>(count));
     std::vector<QString> persons(sortByPerson ? std::size_t(count) : 0);
-    register_core::forEachChunk(
-        count, register_core::chunkFor(count, 1024),
-        [&](int begin, int end) {
-            for (int i = begin; i < end; ++i) {
-                const QJsonObject &row = rows.at(i);
-                dates[std::size_t(i)] = person_name::text(row.value(QStringLiteral("date")));
-                if (sortByPerson)
-                    persons[std::size_t(i)] = person_name::personSortKey(row);
-            }
-        },
-        attendanceRowsPool());
+    if (sortByPerson)
+        register_core::forEachChunk(
+            count, register_core::chunkFor(count, 1024),
+            [&](int begin, int end) {
+                for (int i = begin; i < end; ++i)
+                    persons[std::size_t(i)] = person_name::personSortKey(rows.at(i));
+            },
+            attendanceRowsPool());
     QHash<QString, int> groups;
     std::vector<int> group(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
-        auto it = groups.constFind(dates[std::size_t(i)]);
+        const QString date = person_name::text(rows.at(i).value(QStringLiteral("date")));
+        auto it = groups.constFind(date);
         if (it == groups.constEnd())
-            it = groups.insert(dates[std::size_t(i)], int(groups.size()));
+            it = groups.insert(date, int(groups.size()));
         group[std::size_t(i)] = it.value();
     }
     std::vector<int> order(static_cast<std::size_t>(count));
