@@ -119,7 +119,7 @@ private slots:
         clearLayout(nullptr, LayoutClear::Delete); // nothing to empty
     }
 
-    // Emptying a box that holds the focus leaves the focus on the box's own widget: Qt would
+    // Emptying a box that holds the focus leaves the focus on the scroll area around it: Qt would
     // hand it to the next control in the chain and the scroll area would scroll to that one.
     void focusInTheClearedBoxStaysPut_data()
     {
@@ -157,7 +157,7 @@ private slots:
         QCoreApplication::processEvents();
         runDeferredDeletes();
         QCOMPARE(area.verticalScrollBar()->value(), 0);
-        QCOMPARE(QApplication::focusWidget(), page);
+        QCOMPARE(QApplication::focusWidget(), &area);
     }
 };
 

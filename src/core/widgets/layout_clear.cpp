@@ -2,6 +2,7 @@
 
 #include "core/widgets/retire_widget.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QLayout>
 #include <QWidget>
@@ -33,13 +34,21 @@ void disposeWidget(QWidget *w, LayoutClear how)
 }
 
 // A widget going away with the focus would hand it to the next control in the chain, and a
-// scroll area around both would scroll to that one: the focus waits on the layout's widget.
+// scroll area around both would scroll to that one: the focus waits on the scroll area around
+// the layout (which neither scrolls for it nor goes away with a rebuild), or on the layout's
+// widget when there is none.
 void parkFocus(QWidget *w, QLayout *layout)
 {
     QWidget *focus = QApplication::focusWidget();
     if (!focus || (focus != w && !w->isAncestorOf(focus)))
         return;
-    if (QWidget *host = layout->parentWidget())
+    QWidget *host = layout->parentWidget();
+    for (QWidget *up = host; up; up = up->parentWidget())
+        if (auto *area = qobject_cast<QAbstractScrollArea *>(up)) {
+            host = area;
+            break;
+        }
+    if (host)
         host->setFocus(Qt::OtherFocusReason);
 }
 
