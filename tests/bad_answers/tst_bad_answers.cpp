@@ -9,7 +9,10 @@
 
 #include "core/app_error.h"
 #include "core/json.h"
+#include "core/services/assistant_service.h"
+#include "core/utils/profile_photo_service.h"
 #include "features/access/services/associate_credential_service.h"
+#include "features/assistant/support/support_service.h"
 #include "features/auth/services/account_service.h"
 #include "features/auth/services/role_service.h"
 #include "features/campaigns/services/target_service.h"
@@ -29,12 +32,14 @@
 #include "features/lead_meetings/services/meetings_dashboard_service.h"
 #include "features/leads/models/campaign_detail.h"
 #include "features/leads/models/campaign_people.h"
+#include "features/leads/models/lead_ai_draft.h"
 #include "features/leads/models/lead_ai_insights.h"
 #include "features/leads/services/campaign_service.h"
 #include "features/leads/services/lead_ai_service.h"
 #include "features/leads/services/leads_service.h"
 #include "features/leads/services/product_catalog_service.h"
 #include "features/leads/services/recovery_service.h"
+#include "features/lms_dashboards/services/activity_records.h"
 #include "features/lms_dashboards/services/broadcast_service.h"
 #include "features/lms_dashboards/services/dashboard_calendar_service.h"
 #include "features/lms_dashboards/services/dashboard_service.h"
@@ -67,8 +72,11 @@
 #include "features/whatsapp/services/whatsapp_inbox_service.h"
 #include "features/whatsapp/services/whatsapp_template_service.h"
 
+#include <QFileInfo>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QTemporaryDir>
 #include <QTimeZone>
 #include <functional>
 #include <optional>
@@ -108,6 +116,8 @@ struct Call
     std::function<Outcome()> run;
     bool texts = false;        // lists: the items are texts, not objects
     bool noListIsNone = false; // an answer that is no list reads as an empty list by its rule
+    QByteArray method = "GET"; // the verb the call is read with (an AI answer comes to a POST)
+    bool badIdFails = false;   // an item whose id is of the wrong kind fails the whole answer
 };
 
 enum class Bad {
@@ -232,6 +242,19 @@ Outcome countedOutcome(const std::function<QCoro::Task<QList<T>>(int *)> &call,
     if (o.ok)
         o.skipped = skipped;
     return o;
+}
+
+// A small picture on disk for the photo upload.
+platform::PickedFile photoFile()
+{
+    static QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("me.png"));
+    if (!QFileInfo::exists(path)) {
+        QImage image(8, 8, QImage::Format_RGB32);
+        image.fill(Qt::darkCyan);
+        image.save(path);
+    }
+    return platform::PickedFile{QStringLiteral("me.png"), path, QFileInfo(path).size(), {}};
 }
 
 QList<Call> calls()
@@ -1917,6 +1940,313 @@ QList<Call> calls()
                   return QJsonObject{{"id", id}, {"name", "Welcome"}, {"steps", QJsonArray{}}};
               },
               [] { return outcomeOf<BotFlow>(BotFlowService::get(5), nothing<BotFlow>()); }};
+
+    // ---- AI answers, the profile photo and the reads not above
+    // A POST read: only the verb differs from a GET row.
+    const auto posted = [](Call call) {
+        call.method = "POST";
+        return call;
+    };
+    c << posted(Call{"lead AI fill",
+                     {"/leads/ai/parse/"},
+                     Shape::Object,
+                     {},
+                     false,
+                     false,
+                     "id",
+                     [](const QJsonValue &) {
+                         return QJsonObject{{"name", "Asha"}, {"phone", "9876543210"}};
+                     },
+                     [] {
+                         return outcomeOf<LeadAiDraft>(LeadAiService::parse("Asha 9876543210"),
+                                                       nothing<LeadAiDraft>());
+                     }});
+    c << posted(Call{
+        "profile photo upload",
+        {"/auth/profile-photo/"},
+        Shape::Object,
+        {},
+        false,
+        false,
+        "id",
+        [](const QJsonValue &) {
+            return QJsonObject{{"profile_photo", "/media/photos/me.png"}};
+        },
+        [] { return outcomeOf<QString>(AccountPhoto::upload(photoFile()), nothing<QString>()); }});
+    Call replies{"whatsapp AI replies",
+                 {"/whatsapp/ai/suggest-reply/"},
+                 Shape::ListUnder,
+                 "replies",
+                 false,
+                 true,
+                 "id",
+                 {},
+                 [] {
+                     return outcomeOf<WaReplySuggestions>(
+                         WhatsAppInboxService::suggestReplies(QStringLiteral("+919876543210")),
+                         [](const WaReplySuggestions &s, Outcome &o) {
+                             o.ids = s.replies;
+                             o.skipped = s.skipped;
+                         });
+                 }};
+    replies.texts = true;
+    c << posted(replies);
+    const auto aiRead = [&c, posted](const QString &name, const QString &route, auto run,
+                                     std::function<QJsonObject(const QJsonValue &)> item = {}) {
+        using T = std::decay_t<decltype(await(run()))>;
+        c << posted(Call{name, {route}, Shape::Object, {}, false, false, "id", item, [run] {
+                             return outcomeOf<T>(run(), nothing<T>());
+                         }});
+    };
+    aiRead("whatsapp AI summary", "/whatsapp/ai/summary/",
+           [] { return WhatsAppInboxService::summary(QStringLiteral("+919876543210")); });
+    aiRead(
+        "whatsapp AI template draft", "/whatsapp/ai/draft-template/",
+        [] { return MetaTemplateService::aiDraft("Diwali offer", "MARKETING", "en"); },
+        [](const QJsonValue &) {
+            return QJsonObject{{"draft", QJsonObject{{"body", "Happy Diwali"}}}, {"engine", "ai"}};
+        });
+    aiRead(
+        "whatsapp AI bot flow", "/whatsapp/bot/ai-flow/",
+        [] { return BotFlowService::aiFlow(QStringLiteral("Greet and ask the folio"), false); },
+        [](const QJsonValue &) {
+            return QJsonObject{{"name", "Welcome"}, {"steps", QJsonArray{}}, {"engine", "ai"}};
+        });
+    aiRead("whatsapp AI reply test", "/whatsapp/auto-replies/test/",
+           [] { return WaAutomationService::testReply(QStringLiteral("open?"), true); });
+    aiRead("whatsapp AI question", "/whatsapp/features/ask/",
+           [] { return WhatsAppControlService::ask(QStringLiteral("Who sends the most?")); });
+    aiRead("whatsapp AI feature guide", "/whatsapp/features/explain/", [] {
+        return WhatsAppControlService::explain(QStringLiteral("core_media_send"), "en", false);
+    });
+    aiRead("whatsapp AI usage report", "/whatsapp/features/report/",
+           [] { return WhatsAppControlService::report(QStringLiteral("en"), true); });
+    const auto read = [&c](const QString &name, const QString &route, auto run,
+                           std::function<QJsonObject(const QJsonValue &)> item = {}) {
+        using T = std::decay_t<decltype(await(run()))>;
+        c << Call{name, {route}, Shape::Object,
+                  {},   false,   false,
+                  "id", item,    [run] { return outcomeOf<T>(run(), nothing<T>()); }};
+    };
+    read("whatsapp usage report", "/whatsapp/features/report/",
+         [] { return WhatsAppControlService::report(QStringLiteral("en"), false); });
+    read("whatsapp person access", "/whatsapp/features/person/5/",
+         [] { return WhatsAppControlService::personAccess(5); });
+    read(
+        "whatsapp chat link", "/whatsapp/chat-link/",
+        [] { return WaAutomationService::chatLink(QStringLiteral("Hello")); },
+        [](const QJsonValue &) {
+            return QJsonObject{{"link", "https://wa.me/919876543210?text=Hello"}};
+        });
+    read("whatsapp broadcast options", "/whatsapp/broadcasts/options/",
+         [] { return wa_broadcast::BroadcastService::options(); });
+    c << Call{"whatsapp broadcast recipients",
+              {"/whatsapp/broadcasts/5/recipients/"},
+              Shape::ListUnder,
+              "recipients",
+              true,
+              true,
+              "id",
+              [](const QJsonValue &id) {
+                  return QJsonObject{{"id", id}, {"phone", idText(id)}, {"status", "SENT"}};
+              },
+              [] {
+                  return outcomeOf<wa_broadcast::RecipientPage>(
+                      wa_broadcast::BroadcastService::recipients(5, {}, 0, {}),
+                      [](const wa_broadcast::RecipientPage &p, Outcome &o) {
+                          for (const wa_broadcast::RecipientRow &r : p.rows)
+                              o.ids << r.phone;
+                          o.skipped = p.skipped;
+                      });
+              }};
+    read("task summary", "/tasks/summary/", [] { return TaskService::summary(); });
+    read(
+        "task AI digest", "/tasks/ai/digest/", [] { return TaskService::aiDigest(); },
+        [](const QJsonValue &) {
+            return QJsonObject{{"digest", "Two tasks are due today."}};
+        });
+    c << Call{
+        "tasks",
+        {"/tasks/tasks/"},
+        Shape::ListUnder,
+        "results",
+        true,
+        true,
+        "id",
+        [](const QJsonValue &id) {
+            return QJsonObject{{"id", id}, {"title", "Call the registrar"}, {"status", "PENDING"}};
+        },
+        [] {
+            return outcomeOf<TaskListAnswer>(TaskService::list(QStringLiteral("received")),
+                                             [](const TaskListAnswer &a, Outcome &o) {
+                                                 for (const TaskItem &t : a.tasks)
+                                                     o.ids << QString::number(t.id);
+                                                 o.skipped = a.skipped;
+                                             });
+        }};
+    read("form meta", "/forms/meta/", [] { return FormsService::meta(); });
+    // A ticket whose id is of the wrong kind fails the whole list by the support list's rule.
+    Call tickets{
+        "support tickets",
+        {"/support/tickets/"},
+        Shape::ListUnder,
+        "results",
+        true,
+        true,
+        "id",
+        [](const QJsonValue &id) {
+            return QJsonObject{{"id", id}, {"subject", "Cannot export"}, {"status", "open"}};
+        },
+        [] {
+            return outcomeOf<SupportList>(SupportService::list({}, {}, {}, false, {}),
+                                          [](const SupportList &l, Outcome &o) {
+                                              for (const SupportTicket &t : l.tickets)
+                                                  o.ids << QString::number(t.id);
+                                          });
+        }};
+    tickets.badIdFails = true;
+    c << tickets;
+    read("support ticket", "/support/tickets/5/", [] { return SupportService::detail(5); });
+    read("support meta", "/support/meta/", [] { return SupportService::meta(); });
+    read("activity summary", "/auth/activity/summary/",
+         [] { return ActivityRecorderService::summary(); });
+    c << Call{"activity feed",
+              {"/auth/activity/feed/"},
+              Shape::ListUnder,
+              "rows",
+              true,
+              true,
+              "id",
+              [](const QJsonValue &id) {
+                  return QJsonObject{{"id", id}, {"username", "asha"}, {"action", "login"}};
+              },
+              [] {
+                  return outcomeOf<ActivityPage>(ActivityRecorderService::feed(ActivityFilters{}),
+                                                 [](const ActivityPage &p, Outcome &o) {
+                                                     for (const ActivityRow &r : p.rows)
+                                                         o.ids << QString::number(r.id);
+                                                     o.skipped = p.skipped;
+                                                 });
+              }};
+    read(
+        "assistant profile", "/ai/profile/", [] { return AssistantService::profile(); },
+        [](const QJsonValue &) {
+            return QJsonObject{{"profile", QJsonObject{{"name", "Asha"}}}};
+        });
+    read(
+        "assistant conversation", "/ai/conversations/5/",
+        [] { return AssistantService::conversation(5); },
+        [](const QJsonValue &) {
+            return QJsonObject{{"title", "Leave"}, {"messages", QJsonArray{}}};
+        });
+    c << Call{"assistant conversations",
+              {"/ai/conversations/"},
+              Shape::ListUnder,
+              "conversations",
+              true,
+              true,
+              "id",
+              {},
+              [] {
+                  return countedOutcome<AiConversationSummary>(
+                      [](int *skipped) { return AssistantService::conversations({}, skipped); },
+                      recordIds<AiConversationSummary>());
+              }};
+    c << Call{"assistant action log",
+              {"/ai/actions/"},
+              Shape::ListUnder,
+              "actions",
+              true,
+              true,
+              "id",
+              {},
+              [] {
+                  return countedOutcome<AiAction>(
+                      [](int *skipped) { return AssistantService::actionLog(skipped); },
+                      recordIds<AiAction>());
+              }};
+    read("catalogue product usage", "/product-catalog/products/5/usage/",
+         [] { return ProductCatalogService::usage(5); });
+    read("client transfer preview", "/clients/owner-transfer/",
+         [] { return UserManagementService().getTransferPreview(5); });
+    read(
+        "onboarding drop-downs", "/dropdown-options/",
+        [] { return ClientService::fetchDropdowns(); },
+        [](const QJsonValue &) {
+            return QJsonObject{{"states", QJsonArray{"Kerala", "Goa"}}};
+        });
+    read("salary breakup", "/hrms/salary-structures/breakup/",
+         [] { return HrmsService::salaryBreakup(20000, 8000, 40000, true, false); });
+    read(
+        "task AI summary", "/tasks/tasks/5/ai-summary/", [] { return TaskService::aiSummary(5); },
+        [](const QJsonValue &) {
+            return QJsonObject{{"summary", "Waiting on the registrar."}};
+        });
+    aiRead("task AI parse", "/tasks/ai/parse/",
+           [] { return TaskService::aiParse(QStringLiteral("Call Ravi tomorrow")); });
+    aiRead("task AI assist", "/tasks/ai/assist/",
+           [] { return TaskService::aiAssist(QStringLiteral("Call Ravi"), QString()); });
+    Call steps{"task AI steps",
+               {"/tasks/ai/subtasks/"},
+               Shape::ListUnder,
+               "steps",
+               false,
+               true,
+               "id",
+               {},
+               [] {
+                   return outcomeOf<QStringList>(
+                       TaskService::aiSubtasks(QStringLiteral("Call Ravi"), QString()),
+                       [](const QStringList &l, Outcome &o) { o.ids = l; });
+               }};
+    steps.texts = true;
+    c << posted(steps);
+    aiRead("meetings AI fill", "/crm/meetings-followups/ai-parse/", [] {
+        return M::aiParse(QStringLiteral("Met Ravi at ten"), std::nullopt, std::nullopt,
+                          std::nullopt, std::nullopt);
+    });
+    aiRead("meetings AI question", "/crm/meetings-followups/ai-ask/",
+           [] { return M::ask(QStringLiteral("Who is due a visit?")); });
+    aiRead("meetings AI message", "/crm/meetings-followups/ai-message/", [] {
+        CrmAiMessageRequest request;
+        request.partyId = 3;
+        return M::aiMessage(request);
+    });
+    aiRead("meeting AI summary", "/crm/meetings/5/ai-summary/",
+           [] { return M::aiSummary(5, QStringLiteral("Asked about the folio")); });
+    aiRead(
+        "party AI insight", "/crm/parties/client/3/ai-insight/",
+        [] { return M::readPartyInsight(QStringLiteral("client"), 3); },
+        [](const QJsonValue &) {
+            return QJsonObject{{"insight", QJsonObject{{"summary", "Warm"}}}};
+        });
+    // No insight yet (an answer without one) reads as none by its own rule.
+    Call insight{"stored party insight",
+                 {"/crm/parties/client/3/ai-insight/"},
+                 Shape::Object,
+                 {},
+                 false,
+                 false,
+                 "id",
+                 [](const QJsonValue &) {
+                     return QJsonObject{{"insight", QJsonObject{{"summary", "Warm"}}}};
+                 },
+                 [] {
+                     using T = std::optional<CrmPartyInsight>;
+                     return outcomeOf<T>(M::fetchPartyInsight(QStringLiteral("client"), 3),
+                                         nothing<T>());
+                 }};
+    insight.noListIsNone = true;
+    c << insight;
+    c << Call{"emergency deal note check",
+              {"/crm/emergency-deal-note/"},
+              Shape::Object,
+              {},
+              false,
+              false,
+              "id",
+              {},
+              [] { return crmOutcome(CRM::canGenerateEmergencyDealNote()); }};
     return c;
 }
 
@@ -2306,6 +2636,33 @@ QList<QPair<QString, IdAction>> idActions()
          [](qint64 id) { return returned(AccountService::approveEmailRequest(id)); }},
         {"org fetchRolePermissionCodes",
          [](qint64 id) { return returned(HierarchyService::fetchRolePermissionCodes(id, "CRM")); }},
+        // AI answers and the reads added with them
+        {"whatsapp person access",
+         [](qint64 id) { return returned(WhatsAppControlService::personAccess(id)); }},
+        {"whatsapp broadcast recipients",
+         [](qint64 id) {
+             return returned(wa_broadcast::BroadcastService::recipients(id, {}, 0, {}));
+         }},
+        {"support ticket", [](qint64 id) { return returned(SupportService::detail(id)); }},
+        {"support ticket AI",
+         [](qint64 id) {
+             return returned(SupportService::ticketAi(id, QStringLiteral("summary")));
+         }},
+        {"assistant conversation",
+         [](qint64 id) { return returned(AssistantService::conversation(id)); }},
+        {"catalogue product usage",
+         [](qint64 id) { return returned(ProductCatalogService::usage(id)); }},
+        {"client transfer preview",
+         [](qint64 id) { return returned(UserManagementService().getTransferPreview(id)); }},
+        {"task AI summary", [](qint64 id) { return returned(TaskService::aiSummary(id)); }},
+        {"meeting AI summary",
+         [](qint64 id) {
+             return returned(CrmMeetingsService::aiSummary(id, QStringLiteral("ok")));
+         }},
+        {"party AI insight",
+         [](qint64 id) {
+             return returned(CrmMeetingsService::readPartyInsight(QStringLiteral("client"), id));
+         }},
     };
 }
 
@@ -2479,7 +2836,7 @@ private slots:
         m_backend->clearRoutes();
         m_backend->clear();
         for (const QString &route : c.routes)
-            m_backend->onPrefix("GET", QStringLiteral("/api") + route, answerOf(c, bad));
+            m_backend->onPrefix(c.method, QStringLiteral("/api") + route, answerOf(c, bad));
         const Outcome o = c.run();
         QVERIFY2(!m_backend->requests().isEmpty(), "the call sent nothing");
 
@@ -2490,8 +2847,16 @@ private slots:
             if (c.shape != Shape::Object && c.shape != Shape::Body && c.itemColumns)
                 QCOMPARE(o.ids, good);
             break;
-        case Bad::MalformedItem:
         case Bad::UnreadableId:
+            if (c.badIdFails) {
+                QVERIFY2(!o.ok,
+                         qPrintable(QStringLiteral("an item of the wrong kind was read, ids: ") +
+                                    o.ids.join(',')));
+                QVERIFY2(!o.message.trimmed().isEmpty(), "no message");
+                break;
+            }
+            [[fallthrough]];
+        case Bad::MalformedItem:
             QVERIFY2(o.ok, qPrintable(QStringLiteral("one bad item lost the list: ") + o.message));
             QVERIFY2(o.ids.contains(good.at(0)) && o.ids.contains(good.at(1)),
                      qPrintable(QStringLiteral("a good item was lost: ") + o.ids.join(',')));

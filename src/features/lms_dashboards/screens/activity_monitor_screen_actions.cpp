@@ -47,7 +47,9 @@ QCoro::Task<> ActivityMonitorScreen::load()
         co_return;
     }
     if (first)
-        m_state->succeed(stateLoad, 1);
+        m_state->succeed(stateLoad, 1, page->skipped);
+    else
+        m_state->setSkipped(page->skipped);
     m_rows = page->rows;
     if (m_rows.size() > activity_monitor::kMaxRows)
         m_rows.resize(activity_monitor::kMaxRows);

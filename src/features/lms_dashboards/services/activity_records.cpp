@@ -5,6 +5,7 @@
 #include "core/export/bytes_file_saver.h"
 #include "core/json.h"
 #include "core/net/net.h"
+#include "core/net/record_path.h"
 #include "core/session/auth_service.h"
 #include "core/utils/date_utils.h"
 
@@ -230,10 +231,14 @@ QCoro::Task<ActivityPage> ActivityRecorderService::feed(ActivityFilters filters,
     QCoro::Task<net::Response> asking = activity_rec::get(QStringLiteral("/auth/activity/feed/"), q);
     const net::Response r = co_await std::move(asking);
     const QJsonObject o = activity_rec::objectOf(r);
+    const QJsonValue rows = o.value(QStringLiteral("rows"));
+    if (!rows.isUndefined() && !rows.isNull() && !rows.isArray())
+        throw AppError(QStringLiteral("The activity answer could not be read."), r.status);
+    // A row that is no object, has no readable id or cannot be read is left out and counted.
+    json::ListResult<ActivityRow> read = net::readRecords<ActivityRow>(rows.toArray());
     ActivityPage page;
-    for (const QJsonValue &v : o.value(QStringLiteral("rows")).toArray())
-        if (v.isObject())
-            page.rows.append(ActivityRow::fromJson(v.toObject()));
+    page.rows = std::move(read.items);
+    page.skipped = read.skipped;
     page.latestId = activity_rec::whole(o, "latest_id").value_or(0);
     co_return page;
 }

@@ -77,6 +77,7 @@ struct ActivityPage
 {
     QList<ActivityRow> rows;
     qint64 latestId = 0;
+    int skipped = 0; // rows left out: no object, or no readable id
 };
 
 struct ActivityFilters
@@ -108,7 +109,8 @@ public:
     ActivityRecorderService() = delete;
     // GET /api/auth/activity/summary/.
     static QCoro::Task<ActivitySummary> summary();
-    // GET /api/auth/activity/feed/ with the filters, limit=100 and since when above 0.
+    // GET /api/auth/activity/feed/ with the filters, limit=100 and since when above 0. A row
+    // without a readable id is left out and counted in the page's skipped.
     static QCoro::Task<ActivityPage> feed(ActivityFilters filters, qint64 since = 0);
     // GET /api/auth/activity/export/ saved as activity-yyyyMMdd-HHmm.xlsx while context lives.
     static QCoro::Task<> downloadReport(QWidget *context, ActivityFilters filters);

@@ -293,6 +293,9 @@ QCoro::Task<QJsonObject> CrmMeetingsService::postChecked(QString path,
     const Answer a = co_await send(method, path, text);
     if (!a.ok())
         throw AppError(errorOf(a.body, a.status), a.status);
+    // What these posts ask for is their answer: an empty one is none.
+    if (a.body.trimmed().isEmpty())
+        crm_meetings_frame::badShape(QStringLiteral("empty"));
     co_return meetingsObjectOf(a.body);
 }
 

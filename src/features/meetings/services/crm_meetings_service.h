@@ -251,7 +251,8 @@ private:
     // Any 2xx: the decoded object (an empty body gives {}); else postErrorOf.
     static QCoro::Task<QJsonObject> postJson(QString path, QJsonObject body,
                                              QString idempotencyKey = {});
-    // Any 2xx: the decoded object; else errorOf.
+    // Any 2xx with an object: the decoded object (an empty body fails); else errorOf. For the
+    // posts that ask for an answer (the AI reads).
     static QCoro::Task<QJsonObject> postChecked(QString path, std::optional<QJsonObject> body);
     static QCoro::Task<QJsonObject> patchJson(QString path, QJsonObject body);
     static QString partyPath(const QString &partyType, qint64 partyId, const QString &tail);

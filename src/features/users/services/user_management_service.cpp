@@ -31,12 +31,21 @@ QJsonValue orNull(const std::optional<qint64> &v)
     return v ? QJsonValue(*v) : QJsonValue(QJsonValue::Null);
 }
 
+// The object of a write's answer; a write answered without a body (204) gives none.
 QJsonObject answerObject(const net::Response &r)
 {
     if (!r.isSuccess())
         throw AppError(UserManagementService::errorText(r), r.status);
     if (r.body.trimmed().isEmpty())
         return {};
+    return json::parseObject(r.body);
+}
+
+// The object of a read's answer: an empty one is no answer.
+QJsonObject readObject(const net::Response &r)
+{
+    if (!r.isSuccess())
+        throw AppError(UserManagementService::errorText(r), r.status);
     return json::parseObject(r.body);
 }
 
@@ -129,11 +138,12 @@ QCoro::Task<DeactivateResult> UserManagementService::deleteUser(qint64 userId) c
 
 QCoro::Task<QJsonObject> UserManagementService::getTransferPreview(qint64 userId) const
 {
+    net::requireId(userId, QStringLiteral("the user"));
     const net::Headers headers = co_await AuthService::requireAuthHeaders();
     const QString url = net::withQuery(ApiConfig::api(QStringLiteral("/clients/owner-transfer/")),
                                        {{QStringLiteral("from_user"), QString::number(userId)}});
     const net::Response r = co_await net::get(url, headers);
-    co_return answerObject(r);
+    co_return readObject(r);
 }
 
 QCoro::Task<QJsonObject> UserManagementService::transferClients(QHash<QString, qint64> assignments,

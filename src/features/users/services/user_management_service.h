@@ -72,7 +72,7 @@ public:
     // DELETE /api/auth/delete-user/{id}/ (the server deactivates). Send failures throw
     // "Delete failed: " and the cause.
     QCoro::Task<DeactivateResult> deleteUser(qint64 userId) const;
-    // GET /api/clients/owner-transfer/?from_user={id}.
+    // GET /api/clients/owner-transfer/?from_user={id}; an id below 1 or an empty answer fails.
     QCoro::Task<QJsonObject> getTransferPreview(qint64 userId) const;
     // POST /api/clients/owner-transfer/ {from_user, assignments: {role field: person id}}, with
     // the idempotency key as its header when given.
