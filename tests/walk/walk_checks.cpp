@@ -393,8 +393,23 @@ static bool dismissCovers(QWidget *window)
     return closed;
 }
 
+// Closes what came up over window on its own, in turn: the pop-ups of a page come one after
+// another (a reminder, then the leads of someone who left, then a rejected deal), the next
+// showing once the one before has closed. Whether there was any.
+static bool dismissAllCovers(QWidget *window)
+{
+    bool closed = false;
+    for (int round = 0; round < 8 && dismissCovers(window); ++round) {
+        closed = true;
+        // The next one shows after a look-up of its own.
+        QTest::qWait(250);
+    }
+    return closed;
+}
+
 QList<Finding> typingFindings(QWidget *page)
 {
+    const QString noFocus = QStringLiteral("the field takes no focus");
     QList<Finding> out;
     const QList<QLineEdit *> fields = searchFields(page);
     QList<QPointer<QLineEdit>> kept(fields.cbegin(), fields.cend());
@@ -403,14 +418,17 @@ QList<Finding> typingFindings(QWidget *page)
             continue;
         const QString where = pathOf(edit);
         QString fault = norvane::test::typingFault(edit, QStringLiteral("ram"));
-        // A pop-up that came up over the page on its own (a reminder, a menu) holds the focus:
-        // a person closes it first and then types.
-        if (fault == QLatin1String("the field takes no focus") && dismissCovers(edit->window()) &&
-            edit && edit->isVisible())
+        // What came up over the page on its own (reminders, a menu) holds the focus: a person
+        // closes it all first and then types.
+        if (fault == noFocus && dismissAllCovers(edit->window()) && edit)
             fault = norvane::test::typingFault(edit, QStringLiteral("ram"));
-        // One that still will not take the focus (a picker's face, or hidden behind the page's
-        // own cover) is not typed in by anyone.
-        if (!fault.isEmpty() && fault != QLatin1String("the field takes no focus"))
+        // A field closing the covers took away is not there to type in.
+        if (!edit || !edit->isVisible() || !edit->isEnabled())
+            continue;
+        // One that says it is a search, shows and is enabled but still refuses the focus is
+        // a finding as much as one that loses the typing (a picker's face takes no focus by
+        // design and is no search field).
+        if (!fault.isEmpty())
             out.append({QStringLiteral("lost typing"), where, fault});
     }
     return out;

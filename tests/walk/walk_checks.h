@@ -33,7 +33,8 @@ QList<Finding> inspect(QWidget *window);
 QList<QLineEdit *> searchFields(QWidget *page);
 
 // Types a few characters key by key into each search field of page; a field that does not hold
-// them all with its focus and caret kept is a finding.
+// them all with its focus and caret kept is a finding, and so is one that will not take the
+// focus once the pop-ups and dialogs that came up over the page are closed.
 QList<Finding> typingFindings(QWidget *page);
 
 // Makes a choice in the first drop-downs (QComboBox or SearchableDropdown) of page that stand

@@ -1,0 +1,133 @@
+// The walk's typing check on small pages of its own: a search field that will not take the
+// focus is a finding, one that takes the typing is none.
+
+#include "support/norvane_test.h"
+#include "walk_checks.h"
+
+#include "core/widgets/dialog_backdrop.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+// A transparent widget over the whole page that takes the focus back whenever it goes to
+// another widget, as a cover left over a page does.
+class FocusEater : public QWidget
+{
+public:
+    explicit FocusEater(QWidget *page) : QWidget(page)
+    {
+        setObjectName(QStringLiteral("cover"));
+        setFocusPolicy(Qt::StrongFocus);
+        setAttribute(Qt::WA_NoSystemBackground);
+        setGeometry(page->rect());
+        QObject::connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+            if (now && now != this)
+                setFocus(Qt::OtherFocusReason);
+        });
+    }
+};
+
+} // namespace
+
+class TstWalkChecks : public QObject
+{
+    Q_OBJECT
+
+    // A shown page holding one search field named "pageSearch".
+    static std::unique_ptr<QWidget> page(bool covered)
+    {
+        auto window = std::make_unique<QWidget>();
+        window->setObjectName(QStringLiteral("page"));
+        window->resize(400, 200);
+        auto *layout = new QVBoxLayout(window.get());
+        auto *search = new QLineEdit(window.get());
+        search->setObjectName(QStringLiteral("pageSearch"));
+        search->setPlaceholderText(QStringLiteral("Search clients"));
+        layout->addWidget(search);
+        window->show();
+        if (!QTest::qWaitForWindowExposed(window.get()))
+            return nullptr;
+        if (covered) {
+            auto *cover = new FocusEater(window.get());
+            cover->show();
+            cover->raise();
+            cover->setFocus(Qt::OtherFocusReason);
+        }
+        return window;
+    }
+
+private slots:
+    void typing_data()
+    {
+        QTest::addColumn<bool>("covered");
+        QTest::addColumn<QStringList>("findings");
+        QTest::newRow("plain field") << false << QStringList();
+        QTest::newRow("under a cover that eats the focus")
+            << true
+            << QStringList{QStringLiteral("lost typing|page/pageSearch|the field takes no focus")};
+    }
+    void typing()
+    {
+        QFETCH(bool, covered);
+        QFETCH(QStringList, findings);
+        const std::unique_ptr<QWidget> shown = page(covered);
+        QVERIFY(shown);
+        QCOMPARE(walk::searchFields(shown.get()).size(), 1);
+        QStringList got;
+        for (const walk::Finding &f : walk::typingFindings(shown.get()))
+            got << f.key() + QLatin1Char('|') + f.detail;
+        QCOMPARE(got, findings);
+    }
+
+    // Pop-ups that come up over a page one after another (the next once the one before has
+    // closed) are all closed before the field is typed in: no finding.
+    void queuedPopUpsAreClosedInTurn()
+    {
+        const std::unique_ptr<QWidget> shown = page(false);
+        QVERIFY(shown);
+        QPointer<QWidget> window = shown.get();
+        int shownCount = 0;
+        std::function<void()> popUp = [&] {
+            if (!window)
+                return;
+            auto *dialog = new QDialog(window);
+            dialog->setAttribute(Qt::WA_DeleteOnClose);
+            (new QVBoxLayout(dialog))->addWidget(new QPushButton(QStringLiteral("Later"), dialog));
+            ++shownCount;
+            if (shownCount < 3)
+                QObject::connect(dialog, &QDialog::rejected, window,
+                                 [&] { QTimer::singleShot(150, window, popUp); });
+            DialogBackdrop::present(dialog, window);
+        };
+        popUp();
+        QTRY_VERIFY(QApplication::focusWidget() &&
+                    QApplication::focusWidget()->objectName() != QLatin1String("pageSearch"));
+        QStringList got;
+        for (const walk::Finding &f : walk::typingFindings(shown.get()))
+            got << f.key() + QLatin1Char('|') + f.detail;
+        QCOMPARE(got, QStringList());
+        QCOMPARE(shownCount, 3);
+    }
+
+    // A field that says it is a search but is a picker's face (no focus by design) is left out.
+    void pickerFaceIsNoSearch()
+    {
+        const std::unique_ptr<QWidget> shown = page(false);
+        QVERIFY(shown);
+        auto *search = shown->findChild<QLineEdit *>(QStringLiteral("pageSearch"));
+        search->setFocusPolicy(Qt::NoFocus);
+        QVERIFY(walk::searchFields(shown.get()).isEmpty());
+        QVERIFY(walk::typingFindings(shown.get()).isEmpty());
+    }
+};
+NORVANE_TEST(TstWalkChecks)
+
+#include "tst_walk_checks.moc"
