@@ -419,9 +419,16 @@ QList<Finding> typingFindings(QWidget *page)
         const QString where = pathOf(edit);
         QString fault = norvane::test::typingFault(edit, QStringLiteral("ram"));
         // What came up over the page on its own (reminders, a menu) holds the focus: a person
-        // closes it all first and then types.
-        if (fault == noFocus && dismissAllCovers(edit->window()) && edit)
+        // closes it all first and then types. One that comes up late, while the field is typed
+        // in, is closed in turn and the typing tried again.
+        bool covered = fault == noFocus;
+        for (int again = 0; again < 3 && covered && edit && dismissAllCovers(edit->window());
+             ++again) {
+            if (!edit)
+                break;
             fault = norvane::test::typingFault(edit, QStringLiteral("ram"));
+            covered = !fault.isEmpty();
+        }
         // A field closing the covers took away is not there to type in.
         if (!edit || !edit->isVisible() || !edit->isEnabled())
             continue;
