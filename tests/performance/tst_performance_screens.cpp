@@ -313,6 +313,9 @@ private slots:
         child<QLineEdit>(dialog, "cycleEnd")->setText("2027-03-31");
         click(static_cast<WfFormDialog *>(dialog)->submitButton());
         QVERIFY(m_backend->waitForHeld("POST", cycles, 1));
+        // The held create keeps its 200 ms limit; the check that follows it has the whole one, so
+        // that a loaded machine does not time the check out too.
+        net::setIdleLimit(net::defaultTimeout);
         QVERIFY(waitUntil([&] {
             const auto buttons = screen->findChildren<QPushButton *>("newCycle");
             return !buttons.isEmpty() && std::none_of(buttons.begin(), buttons.end(),
