@@ -7,6 +7,7 @@
 #include "core/utils/date_utils.h"
 #include "core/widgets/ghost_text_controller.h"
 #include "core/widgets/searchable_dropdown.h"
+#include "core/widgets/wrapped_label.h"
 #include "features/hrms_client/models/hrms_permissions.h"
 #include "features/hrms_client/services/hrms_service.h"
 #include "features/hrms_client/widgets/hr_look.h"
@@ -72,17 +73,6 @@ QList<QJsonObject> objects(const QJsonArray &a)
     return out;
 }
 
-QLabel *rsText(const QString &t, const QString &style = {}, const QString &name = {})
-{
-    auto *l = new QLabel(t);
-    l->setTextFormat(Qt::PlainText);
-    l->setWordWrap(true);
-    l->setObjectName(name);
-    if (!style.isEmpty())
-        l->setStyleSheet(style);
-    return l;
-}
-
 QString colorCss(QRgb rgb)
 {
     return QStringLiteral("color:%1;").arg(QColor::fromRgba(rgb).name());
@@ -98,10 +88,10 @@ QWidget *sectionHeader(const QString &title, std::optional<int> count, const QSt
     QString line = title.toUpper();
     if (count)
         line += QStringLiteral("  ") + QString::number(*count);
-    col->addWidget(rsText(line, QStringLiteral("font-weight:700;letter-spacing:0.5px;"),
+    col->addWidget(wrappedLabel(line, QStringLiteral("font-weight:700;letter-spacing:0.5px;"),
                         QStringLiteral("sectionTitle")));
     if (!note.isEmpty())
-        col->addWidget(rsText(note, colorCss(hr_look::muted)));
+        col->addWidget(wrappedLabel(note, colorCss(hr_look::muted)));
     return w;
 }
 
@@ -110,7 +100,7 @@ QWidget *emptyBox(const QString &message, QWidget *action = nullptr)
     auto *w = new QWidget;
     w->setObjectName(QStringLiteral("emptyBox"));
     auto *col = new QVBoxLayout(w);
-    auto *l = rsText(message, colorCss(hr_look::slate), QStringLiteral("emptyText"));
+    auto *l = wrappedLabel(message, colorCss(hr_look::slate), QStringLiteral("emptyText"));
     l->setAlignment(Qt::AlignCenter);
     col->addWidget(l);
     if (action)
@@ -1064,11 +1054,11 @@ QWidget *LeaveRecordsScreen::registerMonthBar()
     bar->setObjectName(QStringLiteral("monthBar"));
     auto *row = new QHBoxLayout(bar);
     row->setContentsMargins(0, 0, 0, 0);
-    row->addWidget(rsText(QLocale::c().toString(m_registerMonth, QStringLiteral("MMMM yyyy")),
+    row->addWidget(wrappedLabel(QLocale::c().toString(m_registerMonth, QStringLiteral("MMMM yyyy")),
                         QStringLiteral("font-weight:600;"), QStringLiteral("monthLabel")));
     const QDate today = date_utils::todayIst();
     if (m_registerMonth.year() == today.year() && m_registerMonth.month() == today.month())
-        row->addWidget(rsText(QStringLiteral("This month"), colorCss(hr_look::brandBlue)));
+        row->addWidget(wrappedLabel(QStringLiteral("This month"), colorCss(hr_look::brandBlue)));
     row->addStretch();
     for (auto [icon, tip, step] : {std::tuple{QStringLiteral("‹"), QStringLiteral("Previous month"), -1},
                                    std::tuple{QStringLiteral("›"), QStringLiteral("Next month"), 1}}) {
@@ -1235,9 +1225,9 @@ QWidget *LeaveRecordsScreen::employeeView()
         banner->setObjectName(QStringLiteral("banner"));
         auto *row = new QHBoxLayout(banner);
         const QString name = leave_records::displayName(person);
-        row->addWidget(rsText(leave_register::initial(name), QStringLiteral("font-weight:700;")));
+        row->addWidget(wrappedLabel(leave_register::initial(name), QStringLiteral("font-weight:700;")));
         auto *who = new QVBoxLayout;
-        who->addWidget(rsText(name, QStringLiteral("font-weight:700;font-size:15px;"),
+        who->addWidget(wrappedLabel(name, QStringLiteral("font-weight:700;font-size:15px;"),
                             QStringLiteral("bannerName")));
         QStringList facts;
         const auto fact = [&](const char *key, const char *fallback) {
@@ -1254,9 +1244,9 @@ QWidget *LeaveRecordsScreen::employeeView()
         if (!json::text(person, QStringLiteral("date_of_joining")).trimmed().isEmpty())
             facts << QStringLiteral("Joined ")
                          + leave_records::shortDate(person.value(QStringLiteral("date_of_joining")));
-        who->addWidget(rsText(facts.join(QStringLiteral("  ·  ")), colorCss(hr_look::slate)));
+        who->addWidget(wrappedLabel(facts.join(QStringLiteral("  ·  ")), colorCss(hr_look::slate)));
         row->addLayout(who, 1);
-        row->addWidget(rsText(leave_records::periodLabel(m_year, m_month, m_day),
+        row->addWidget(wrappedLabel(leave_records::periodLabel(m_year, m_month, m_day),
                             colorCss(hr_look::brandBlue), QStringLiteral("periodPill")));
         col->addWidget(banner);
     }
@@ -1309,11 +1299,11 @@ QWidget *LeaveRecordsScreen::summaryTiles()
         auto *tile = new QWidget;
         tile->setObjectName(QStringLiteral("tile_") + tiles[i].title);
         auto *tcol = new QVBoxLayout(tile);
-        tcol->addWidget(rsText(tiles[i].title.toUpper(), colorCss(hr_look::slate)));
-        tcol->addWidget(rsText(tiles[i].value,
+        tcol->addWidget(wrappedLabel(tiles[i].title.toUpper(), colorCss(hr_look::slate)));
+        tcol->addWidget(wrappedLabel(tiles[i].value,
                              colorCss(tiles[i].tone) + QStringLiteral("font-size:20px;font-weight:700;"),
                              QStringLiteral("tileValue")));
-        tcol->addWidget(rsText(tiles[i].caption, colorCss(hr_look::muted)));
+        tcol->addWidget(wrappedLabel(tiles[i].caption, colorCss(hr_look::muted)));
         grid->addWidget(tile, i / columns, i % columns);
     }
     return w;
@@ -1356,24 +1346,24 @@ QWidget *LeaveRecordsScreen::balancesCard()
         row->addWidget(leave_visuals::leaveIconChip(leave_visuals::leaveIconFor(name),
                                                     leave_visuals::leaveAccentFor(name)));
         auto *lines = new QVBoxLayout;
-        lines->addWidget(rsText(name, QStringLiteral("font-weight:600;")));
+        lines->addWidget(wrappedLabel(name, QStringLiteral("font-weight:600;")));
         QStringList parts{leave_calendar::formatDays(used) + QStringLiteral(" taken")};
         if (quota)
             parts << QStringLiteral("of ") + leave_calendar::formatDays(allocated)
                          + QStringLiteral(" allocated");
         if (pending > 0)
             parts << leave_calendar::formatDays(pending) + QStringLiteral(" pending");
-        lines->addWidget(rsText(parts.join(QStringLiteral("  ·  ")), colorCss(hr_look::slate),
+        lines->addWidget(wrappedLabel(parts.join(QStringLiteral("  ·  ")), colorCss(hr_look::slate),
                               QStringLiteral("balanceLine")));
         if (quota && allocated > 0)
             lines->addWidget(new BalanceBar(leave_records::balanceBarWeights(allocated, used, pending),
                                             leave_visuals::leaveAccentFor(name)));
         for (const QJsonValue &change : b.value(QStringLiteral("adjustments")).toArray())
-            lines->addWidget(rsText(leave_records::allocationHistoryLine(change.toObject()),
+            lines->addWidget(wrappedLabel(leave_records::allocationHistoryLine(change.toObject()),
                                   colorCss(hr_look::muted), QStringLiteral("allocationHistory")));
         row->addLayout(lines, 1);
         if (quota)
-            row->addWidget(rsText(leave_calendar::formatDays(left) + QStringLiteral("\nleft"),
+            row->addWidget(wrappedLabel(leave_calendar::formatDays(left) + QStringLiteral("\nleft"),
                                 colorCss(leave_visuals::leaveAccentFor(name).rgba())));
         if (b.value(QStringLiteral("allocation_editable")).toBool() && m_canEdit) {
             auto *change = new QToolButton;
@@ -1389,11 +1379,11 @@ QWidget *LeaveRecordsScreen::balancesCard()
     }
     if (quotaRows >= 2) {
         auto *totals = new QHBoxLayout;
-        totals->addWidget(rsText(leave_calendar::formatDays(allocSum)
+        totals->addWidget(wrappedLabel(leave_calendar::formatDays(allocSum)
                                    + QStringLiteral(" allocated  ·  ")
                                    + leave_calendar::formatDays(usedSum) + QStringLiteral(" used"),
                                {}, QStringLiteral("balanceTotals")));
-        totals->addWidget(rsText(leave_calendar::formatDays(leftSum) + QStringLiteral(" left"),
+        totals->addWidget(wrappedLabel(leave_calendar::formatDays(leftSum) + QStringLiteral(" left"),
                                colorCss(hr_look::brandBlue) + QStringLiteral("font-weight:700;")));
         col->addLayout(totals);
     }
