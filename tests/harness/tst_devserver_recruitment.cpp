@@ -75,6 +75,20 @@ private slots:
         }
     }
 
+    // Every posting names who posted it as the employee master names them, never by login.
+    void postingsNameTheirPosterAsAPerson()
+    {
+        QHash<QString, QString> names; // login -> the master's name
+        for (const QJsonValue &v : list("/api/hrms/employees/"))
+            names.insert(v.toObject().value("username").toString(), v.toObject().value("full_name").toString());
+        for (const QJsonValue &v : list("/api/hrms/job-postings/")) {
+            const QJsonObject p = v.toObject();
+            const QString login = p.value("posted_by_username").toString();
+            QVERIFY2(names.contains(login), qPrintable(login));
+            QCOMPARE(p.value("posted_by_name").toString(), names.value(login));
+        }
+    }
+
     void writesShowInTheLists()
     {
         Answer a = call("POST", "/api/hrms/job-postings/", {{"title", "Data Analyst"}, {"department", QJsonValue()},
