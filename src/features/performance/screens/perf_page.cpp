@@ -5,6 +5,7 @@
 #include "core/send/send_guard.h"
 #include "core/session/live_state.h"
 #include "core/widgets/app_messages.h"
+#include "core/widgets/layout_clear.h"
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/pull_to_refresh.h"
 #include "features/hrms_client/models/performance_common.h"
@@ -191,13 +192,7 @@ void PerfPage::renderRows()
         return;
     }
     QLayout *slot = m_rowsSlot->layout();
-    while (QLayoutItem *item = slot->takeAt(0)) {
-        if (QWidget *old = item->widget()) {
-            old->hide();
-            old->deleteLater();
-        }
-        delete item;
-    }
+    clearLayout(slot, LayoutClear::HideAndDeleteLater);
     slot->addWidget(buildRows());
 }
 
