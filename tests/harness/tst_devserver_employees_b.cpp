@@ -90,16 +90,23 @@ private slots:
         a = call("crm.admin", "POST", "/api/hrms/employee-documents/corrections/1/decide/", {{"action", "approve"}, {"note", ""}});
         QCOMPARE(a.status, 200);
         QCOMPARE(QJsonDocument::fromJson(a.body).object().value("status").toString(), QStringLiteral("APPROVED"));
+        // Who decided, recorded and revised is named as people, never by login: Asha by the
+        // employee master, root.admin (no employee) by the people table.
+        QCOMPARE(QJsonDocument::fromJson(a.body).object().value("decided_by_name").toString(), QStringLiteral("Asha Rao"));
         a = call("crm.admin", "POST", "/api/hrms/employees/18/offboard/",
                  {{"status", "RESIGNED"}, {"reason", "Studies"}, {"notice_period_days", 60}, {"notice_start_date", "2030-03-01"}});
         QCOMPARE(a.status, 201);
         QCOMPARE(QJsonDocument::fromJson(a.body).object().value("last_working_day").toString(), QStringLiteral("2030-04-30"));
-        a = call("crm.admin", "POST", "/api/hrms/employees/18/exit/",
+        QCOMPARE(QJsonDocument::fromJson(a.body).object().value("exit_recorded_by_name").toString(), QStringLiteral("Asha Rao"));
+        a = call("root.admin", "POST", "/api/hrms/employees/18/exit/",
                  {{"last_working_day", "2030-04-20"}, {"revision_type", "RECOVERED"}, {"reason", "Early release"}});
         QCOMPARE(a.status, 200);
         const QJsonObject r = QJsonDocument::fromJson(a.body).object();
         QCOMPARE(r.value("notice_shortfall_days").toInt(), 10);
         QCOMPARE(r.value("exit_revisions").toArray().size(), 1);
+        QCOMPARE(r.value("exit_revisions").toArray().first().toObject().value("revised_by").toString(), QStringLiteral("Root Admin"));
+        const QJsonObject kept = QJsonDocument::fromJson(call("root.admin", "GET", "/api/hrms/employees/18/").body).object();
+        QCOMPARE(kept.value("exit_recorded_by_name").toString(), QStringLiteral("Asha Rao"));
     }
 };
 

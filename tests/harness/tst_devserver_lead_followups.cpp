@@ -5,6 +5,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSet>
 #include <QTimeZone>
 #include <memory>
 
@@ -225,6 +226,48 @@ private slots:
             QJsonDocument::fromJson(call("GET", "/api/leads/ai/insights/", {}, "crm.admin").body)
                 .object();
         QCOMPARE(admin.value("scope").toString(), QStringLiteral("ADMIN"));
+    }
+
+    // The team leader signs in as the application does; under the token the sign-in hands out,
+    // the briefing is the team's (scope TL) and names each lead's holder and each team row by
+    // the people table's name, never by login.
+    void teamLeaderSignsInToTheTeamsBriefing()
+    {
+        QNetworkRequest login(m_server->url("/api/auth/login/"));
+        login.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
+        const Answer signedIn = QCoro::waitFor(send(m_nam, login, "POST", R"({"username":"lms.tl","password":"any"})"));
+        QCOMPARE(signedIn.status, 200);
+        const QJsonObject session = QJsonDocument::fromJson(signedIn.body).object();
+        QCOMPARE(session.value("user").toObject().value("lms_role").toString(), QStringLiteral("TL"));
+        QVERIFY(session.value("user").toObject().value("allowed_portals").toArray().contains("LMS"));
+        const QByteArray token = session.value("access").toString().toLatin1();
+        QVERIFY(!token.isEmpty());
+
+        QNetworkRequest asking(m_server->url("/api/leads/ai/insights/"));
+        asking.setRawHeader("Authorization", "Bearer " + token);
+        const QJsonObject brief = QJsonDocument::fromJson(QCoro::waitFor(send(m_nam, asking, "GET", {})).body).object();
+        QCOMPARE(brief.value("scope").toString(), QStringLiteral("TL"));
+
+        const QHash<QString, QJsonObject> table = peopleTable(kFollowUpFixtures);
+        QSet<QString> names;
+        for (const QJsonObject &p : table)
+            names.insert(p.value("full_name").toString());
+        const QJsonArray focus = brief.value("focus").toArray();
+        const QJsonArray team = brief.value("team").toArray();
+        QVERIFY(!focus.isEmpty() && team.size() > 1);
+        for (const QJsonValue &v : focus) {
+            const QString owner = v.toObject().value("owner").toString();
+            QVERIFY2(names.contains(owner) && !table.contains(owner), qPrintable(owner));
+        }
+        for (const QJsonValue &v : team) {
+            const QString name = v.toObject().value("name").toString();
+            QVERIFY2(names.contains(name) && !table.contains(name), qPrintable(name));
+        }
+        // The holders are the leader's people: Neha Iyer's team and herself.
+        for (const QJsonValue &v : team)
+            QVERIFY2(QSet<QString>({"Neha Iyer", "Rahul Menon", "Meera Joshi", "Priya Nambiar"})
+                         .contains(v.toObject().value("name").toString()),
+                     qPrintable(v.toObject().value("name").toString()));
     }
 
     void oneLeadWithItsMeetings()

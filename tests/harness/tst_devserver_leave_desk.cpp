@@ -2,11 +2,13 @@
 #include "support/norvane_test.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSet>
+#include <QTimeZone>
 #include <memory>
 
 using namespace devserver_test;
@@ -227,6 +229,48 @@ private slots:
         for (const QJsonValue &v : pending.value("requests").toArray())
             QCOMPARE(v.toObject().value("status").toString(), QStringLiteral("PENDING"));
         QVERIFY(!pending.value("requests").toArray().isEmpty());
+    }
+
+    // A pending request is still ahead on any day, and reads alike in the approval queues, the
+    // requester's own list, the leave record and the register; a decision names who took it.
+    void pendingRequestReadsAlikeEverywhere()
+    {
+        const QDate today = QDateTime::currentDateTimeUtc().toTimeZone(QTimeZone(19800)).date();
+        const auto find = [](const QJsonArray &rows) {
+            for (const QJsonValue &v : rows)
+                if (v.toObject().value("id").toInt() == 301)
+                    return v.toObject();
+            return QJsonObject();
+        };
+        const QJsonObject queued = find(list("root.admin", "/api/hrms/leave-requests/approval-queue/"));
+        QCOMPARE(queued.value("status").toString(), QStringLiteral("PENDING"));
+        const QDate from = QDate::fromString(queued.value("from_date").toString(), Qt::ISODate);
+        const QDate to = QDate::fromString(queued.value("to_date").toString(), Qt::ISODate);
+        QVERIFY2(from > today, qPrintable(queued.value("from_date").toString()));
+        QCOMPARE(from.daysTo(to) + 1, qint64(queued.value("days").toInt()));
+        const QDateTime applied = QDateTime::fromString(queued.value("applied_on").toString(), Qt::ISODate);
+        QVERIFY(applied.isValid() && applied.toTimeZone(QTimeZone(19800)).date() < today);
+
+        const QString year = QString::number(from.year());
+        const QString period = QStringLiteral("from_date=%1&to_date=%2").arg(from.toString(Qt::ISODate), to.toString(Qt::ISODate));
+        const QList<QPair<QString, QJsonObject>> views{
+            {"hrms.user's queue", find(list("hrms.user", "/api/hrms/leave-requests/approval-queue/"))},
+            {"own list", find(list("crm.admin", "/api/hrms/leave-requests/"))},
+            {"leave record", find(QJsonDocument::fromJson(fetch("hrms.user", "GET", "/api/hrms/employees/11/leave-record/?year=" + year).body)
+                                      .object().value("requests").toArray())},
+            {"register", find(QJsonDocument::fromJson(fetch("root.admin", "GET", "/api/hrms/leave-register/?employee=11&" + period).body)
+                                  .object().value("requests").toArray())}};
+        for (const auto &[where, row] : views)
+            for (const char *key : {"from_date", "to_date", "days", "status", "full_name", "leave_type_name"})
+                QVERIFY2(row.value(key) == queued.value(key), qPrintable(where + ": " + key));
+
+        const Answer decided = fetch("root.admin", "POST", "/api/hrms/leave-requests/301/decide/",
+                                     {{"decision", "APPROVED"}, {"remarks", "Enjoy"}});
+        QCOMPARE(decided.status, 200);
+        const QJsonObject own = find(list("crm.admin", "/api/hrms/leave-requests/"));
+        QCOMPARE(own.value("status").toString(), QStringLiteral("APPROVED"));
+        QCOMPARE(own.value("approver_name").toString(), QStringLiteral("Root Admin"));
+        QVERIFY(find(list("root.admin", "/api/hrms/leave-requests/approval-queue/")).isEmpty());
     }
 
     // The unpaid emergency list is the leave requests that overflowed into unpaid days.

@@ -127,6 +127,36 @@ private slots:
             QVERIFY(v.toObject().value("remaining").toDouble() >= 0);
     }
 
+    // One's own targets are the target records of that person and month, named by the people
+    // table, as their team leader's targets screen lists them; a saved target joins them.
+    void ownTargetsAreTheTeamLeadersRows()
+    {
+        const QDate today = lmsdToday();
+        const QString query = QString("?year=%1&month=%2").arg(today.year()).arg(today.month());
+        QHash<qint64, QJsonObject> byLeader;
+        for (const QJsonValue &v : array("/api/targets/" + query, "lms.tl"))
+            byLeader.insert(v.toObject().value("id").toInteger(), v.toObject());
+        const QJsonArray mine = array("/api/targets/mine/" + query, "lms.officer");
+        QVERIFY(!mine.isEmpty());
+        for (const QJsonValue &v : mine) {
+            const QJsonObject t = v.toObject();
+            QCOMPARE(t.value("assignee").toInteger(), 3);
+            QCOMPARE(t.value("assignee_name").toString(), QStringLiteral("Rahul Menon"));
+            QCOMPARE(t.value("year").toInt(), today.year());
+            QCOMPARE(t.value("month").toInt(), today.month());
+            QCOMPARE(t, byLeader.value(t.value("id").toInteger()));
+        }
+        const Answer saved = ask("POST", "/api/targets/", "lms.tl",
+                                 {{"assignee", 3}, {"year", today.year()}, {"month", today.month()}, {"metric", "CONNECTED"}, {"target_value", 40}});
+        QCOMPARE(saved.status, 201);
+        QCOMPARE(array("/api/targets/mine/" + query, "lms.officer").size(), mine.size() + 1);
+        // Another month, and another person, hold none of them.
+        const QDate other = today.addMonths(-2);
+        QVERIFY(array(QString("/api/targets/mine/?year=%1&month=%2").arg(other.year()).arg(other.month()), "lms.officer").isEmpty());
+        for (const QJsonValue &v : array("/api/targets/mine/" + query, "exec.meera"))
+            QCOMPARE(v.toObject().value("assignee").toInteger(), 15);
+    }
+
     // Every lead the LMS onboarding list serves opens in its detail, on the path its type picks.
     void onboardingListIdsOpenTheirDetail()
     {

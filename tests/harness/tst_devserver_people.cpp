@@ -156,12 +156,101 @@ private slots:
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join("; ")));
     }
 
+    // A field that names who someone is or who did something ("..._name", "..._by", a
+    // change's actor) holds the person's name, never their login, in every fixture.
+    void nameFieldsHoldNamesNotLogins()
+    {
+        const QHash<QString, QJsonObject> table = peopleTable(kPeopleFixtures);
+        QStringList wrong;
+        std::function<void(const QJsonValue &, const QString &)> walk = [&](const QJsonValue &v, const QString &file) {
+            if (v.isArray()) {
+                for (const QJsonValue &x : v.toArray())
+                    walk(x, file);
+                return;
+            }
+            const QJsonObject o = v.toObject();
+            for (auto it = o.begin(); it != o.end(); ++it) {
+                const QString &key = it.key();
+                const bool naming = key.endsWith(QLatin1String("_name")) || key.endsWith(QLatin1String("_by")) ||
+                                    key == u"actor";
+                if (naming && it.value().isString() && table.contains(it.value().toString()))
+                    wrong << file + ":" + key + " " + it.value().toString();
+                walk(it.value(), file);
+            }
+        };
+        QDirIterator it(kPeopleFixtures, {QStringLiteral("*.json")}, QDir::Files, QDirIterator::Subdirectories);
+        int files = 0;
+        while (it.hasNext()) {
+            const QString path = it.next();
+            if (path.endsWith("/data/people.json"))
+                continue;
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            const QJsonDocument doc = QJsonDocument::fromJson(file.readAll());
+            walk(doc.isArray() ? QJsonValue(doc.array()) : QJsonValue(doc.object()), QDir(kPeopleFixtures).relativeFilePath(path));
+            ++files;
+        }
+        QVERIFY(files > 100);
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join("; ")));
+    }
+
+    // A write that notes who made it names the signed-in person as the people table does, read
+    // back from the list that shows it.
+    void writesNameTheWriterByTheTable()
+    {
+        struct Write
+        {
+            const char *what;
+            QByteArray user;
+            QString path;
+            QJsonObject body;
+            std::function<QString(const QJsonObject &made)> readBack;
+        };
+        const auto rowOf = [](const QJsonArray &rows, const char *key, const QJsonValue &value) {
+            for (const QJsonValue &v : rows)
+                if (v.toObject().value(QLatin1String(key)) == value)
+                    return v.toObject();
+            return QJsonObject();
+        };
+        const QList<Write> writes{
+            {"broadcast", "root.admin", "/api/crm/broadcast/", {{"title", "Audit week"}, {"message", "Files ready by Monday."}},
+             [&](const QJsonObject &) { return rowOf(array("root.admin", "/api/crm/broadcast/"), "title", "Audit week").value("created_by").toString(); }},
+            {"campaign", "crm.admin", "/api/leads/campaigns/", {{"name", "Monsoon Outreach"}},
+             [&](const QJsonObject &made) {
+                 const QString path = QStringLiteral("/api/leads/campaigns/%1/").arg(made.value("id").toInteger());
+                 return QJsonDocument::fromJson(ask("crm.admin", "GET", path).body).object().value("created_by_name").toString();
+             }},
+            {"review", "hrms.user", "/api/hrms/performance-reviews/", {{"employee", 16}, {"cycle", 9001}},
+             [&](const QJsonObject &) { return rowOf(array("hrms.user", "/api/hrms/performance-reviews/?employee=16"), "cycle", 9001).value("reviewer_name").toString(); }},
+            {"login access", "root.admin", "/api/auth/login-access/4/", {{"note", "Checked"}},
+             [&](const QJsonObject &) {
+                 const QJsonObject list = QJsonDocument::fromJson(ask("root.admin", "GET", "/api/auth/login-access/").body).object();
+                 return rowOf(list.value("users").toArray(), "id", 4).value("updated_by").toString();
+             }},
+            {"document status", "crm.admin", "/api/crm/ba-document-status/32/",
+             {{"document_status", "FULLY_COMPLETE"}, {"missing_documents", QJsonArray{}}, {"document_remarks", ""}},
+             [&](const QJsonObject &) {
+                 const QJsonObject list = QJsonDocument::fromJson(ask("crm.admin", "GET", "/api/crm/ba-document-status/").body).object();
+                 return rowOf(list.value("rows").toArray(), "id", 32).value("updated_by").toString();
+             }},
+            {"onboarding", "crm.multi", "/api/hrms/employees/me/onboarding/", {{"phone", "9820099999"}},
+             [&](const QJsonObject &) {
+                 return rowOf(array("hrms.user", "/api/hrms/employees/onboarding/pending/"), "username", "crm.multi").value("full_name").toString();
+             }}};
+        const QHash<QString, QJsonObject> table = peopleTable(kPeopleFixtures);
+        for (const Write &w : writes) {
+            const Answer a = call(m_nam, *m_server, w.user, "POST", w.path, w.body);
+            QVERIFY2(a.status == 200 || a.status == 201, qPrintable(QString::fromLatin1(w.what) + ": " + a.body));
+            QCOMPARE(w.readBack(QJsonDocument::fromJson(a.body).object()), table.value(QString::fromLatin1(w.user)).value("full_name").toString());
+        }
+    }
+
     // The sign-in and "me" answers of the sign-in users carry the people table's id and name.
     void signInAnswersArePeopleOfTheTable()
     {
         const QHash<QString, QJsonObject> table = peopleTable(kPeopleFixtures);
         for (const QByteArray &user : {QByteArray("crm.admin"), QByteArray("crm.multi"), QByteArray("hrms.user"),
-                                      QByteArray("lms.officer"), QByteArray("root.admin")}) {
+                                      QByteArray("lms.officer"), QByteArray("lms.tl"), QByteArray("root.admin")}) {
             const QJsonObject person = table.value(QString::fromLatin1(user));
             const Answer login = call(m_nam, *m_server, "", "POST", "/api/auth/login/",
                                       {{"username", QString::fromLatin1(user)}, {"password", "x"}});

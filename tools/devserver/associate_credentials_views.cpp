@@ -75,7 +75,7 @@ stub::Response update(const ViewContext &c)
     }
     const QJsonObject record{{QStringLiteral("associate"), id},
                              {QStringLiteral("login_id"), loginId},
-                             {QStringLiteral("set_by"), c.creator},
+                             {QStringLiteral("set_by"), signedInName(c.store, c.creator)},
                              {QStringLiteral("changed_at"), QDateTime::currentDateTimeUtc().toString(Qt::ISODate)}};
     if (const std::optional<QJsonObject> login = loginOf(c.store, id))
         c.store.update(kLogins, login->value(QLatin1String("id")).toInteger(), record);

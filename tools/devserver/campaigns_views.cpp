@@ -243,7 +243,7 @@ stub::Response create(const ViewContext &c)
                                  body.value(QLatin1String("assigned_user_ids")).toArray()},
                                 {QStringLiteral("assigned_user_names"), names},
                                 {QStringLiteral("is_no_campaign_bucket"), false},
-                                {QStringLiteral("created_by_name"), c.creator},
+                                {QStringLiteral("created_by_name"), signedInName(c.store, c.creator)},
                                 {QStringLiteral("created_at"),
                                  QDateTime::currentDateTimeUtc().toString(Qt::ISODate)}},
         key);

@@ -32,6 +32,15 @@ QString nameOf(const QJsonObject &r)
     return full.isEmpty() ? r.value(QLatin1String("username")).toString() : full;
 }
 
+// The signed-in person by the employee master's name, else the people table's.
+QString staffName(const ViewContext &c)
+{
+    for (const QJsonValue &v : c.store.all(kRecords))
+        if (!c.creator.isEmpty() && v.toObject().value(QLatin1String("username")).toString() == c.creator)
+            return nameOf(v.toObject());
+    return signedInName(c.store, c.creator);
+}
+
 bool isHr(const ViewContext &c)
 {
     for (const QJsonValue &v : c.store.all(QStringLiteral("hr_rights")))
@@ -145,16 +154,12 @@ stub::Response decideCorrection(const ViewContext &c)
     if (approve)
         c.store.update(kDocs, k->value(QLatin1String("document")).toInteger(),
                        QJsonObject{{QStringLiteral("file"), k->value(QLatin1String("file"))}});
-    QString by;
-    for (const QJsonValue &v : c.store.all(kRecords))
-        if (v.toObject().value(QLatin1String("username")).toString() == c.creator)
-            by = nameOf(v.toObject());
     return stub::Response::json(
         200, *c.store.update(kCorrections, k->value(QLatin1String("id")).toInteger(),
                              QJsonObject{{QStringLiteral("status"), approve ? QStringLiteral("APPROVED") : QStringLiteral("REJECTED")},
                                          {QStringLiteral("status_display"), approve ? QStringLiteral("Approved") : QStringLiteral("Rejected")},
                                          {QStringLiteral("decision_note"), note},
-                                         {QStringLiteral("decided_by_name"), by.isEmpty() ? c.creator : by}}));
+                                         {QStringLiteral("decided_by_name"), staffName(c)}}));
 }
 
 stub::Response offboard(const ViewContext &c)
@@ -182,7 +187,7 @@ stub::Response offboard(const ViewContext &c)
     changes.insert(QStringLiteral("agreed_last_working_day"), last.toString(Qt::ISODate));
     changes.insert(QStringLiteral("notice_shortfall_days"), 0);
     changes.insert(QStringLiteral("exit_revisions"), QJsonArray{});
-    changes.insert(QStringLiteral("exit_recorded_by_name"), c.creator);
+    changes.insert(QStringLiteral("exit_recorded_by_name"), staffName(c));
     return stub::Response::json(201, *c.store.update(kRecords, id, changes));
 }
 
@@ -209,7 +214,7 @@ stub::Response reviseExit(const ViewContext &c)
     revisions.append(QJsonObject{{QStringLiteral("previous_last_working_day"), r->value(QLatin1String("last_working_day"))},
                                  {QStringLiteral("new_last_working_day"), day.toString(Qt::ISODate)},
                                  {QStringLiteral("revision_type_display"), display.value(kind, kind)},
-                                 {QStringLiteral("revised_by"), c.creator}});
+                                 {QStringLiteral("revised_by"), staffName(c)}});
     QJsonObject changes = noticeKeys(day);
     changes.insert(QStringLiteral("notice_shortfall_days"), shortfall);
     changes.insert(QStringLiteral("exit_revision_type"), kind);

@@ -570,7 +570,7 @@ stub::Response loginAccessSave(const ViewContext &c)
             return stub::Response::json(400, QJsonObject{{QStringLiteral("error"), QStringLiteral("The note is longer than 200 characters.")}});
         changes.insert(QStringLiteral("note"), note);
     }
-    changes.insert(QStringLiteral("updated_by"), c.creator);
+    changes.insert(QStringLiteral("updated_by"), signedInName(c.store, c.creator));
     QJsonObject saved = accountOut(*c.store.update(kAccounts, id, changes), true);
     saved.insert(QStringLiteral("warnings"), warnings);
     return stub::Response::json(200, saved);

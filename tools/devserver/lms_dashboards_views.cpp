@@ -434,7 +434,7 @@ stub::Response broadcastSend(const ViewContext &c)
                                          {{QStringLiteral("title"), title}, {QStringLiteral("message"), message},
                                           {QStringLiteral("priority"), priority},
                                           {QStringLiteral("created_at"), QDateTime::currentDateTimeUtc().toString(Qt::ISODate)},
-                                          {QStringLiteral("created_by"), c.creator}},
+                                          {QStringLiteral("created_by"), signedInName(c.store, c.creator)}},
                                          c.request.header("Idempotency-Key"));
     return stub::Response::json(201, broadcastOut(c, b));
 }
@@ -534,6 +534,27 @@ stub::Response targets(const ViewContext &c)
         const QJsonObject t = withMonth(v.toObject());
         if (t.value(QLatin1String("year")).toInt() == year && t.value(QLatin1String("month")).toInt() == month &&
             mine.contains(t.value(QLatin1String("assignee")).toInteger()))
+            out.append(targetOut(c, t));
+    }
+    return stub::Response::json(200, out);
+}
+
+// The signed-in person's own targets of the asked month (this month when none is asked).
+stub::Response myTargets(const ViewContext &c)
+{
+    const QDate today = c.store.today();
+    const QString askedYear = c.request.query.queryItemValue(QStringLiteral("year"));
+    const QString askedMonth = c.request.query.queryItemValue(QStringLiteral("month"));
+    const int year = askedYear.isEmpty() ? today.year() : askedYear.toInt();
+    const int month = askedMonth.isEmpty() ? today.month() : askedMonth.toInt();
+    const QJsonObject me = personOf(c, c.creator);
+    QJsonArray out;
+    if (me.isEmpty())
+        return stub::Response::json(200, out);
+    for (const QJsonValue &v : c.store.all(kTargets)) {
+        const QJsonObject t = withMonth(v.toObject());
+        if (t.value(QLatin1String("assignee")).toInteger() == me.value(QLatin1String("id")).toInteger() &&
+            t.value(QLatin1String("year")).toInt() == year && t.value(QLatin1String("month")).toInt() == month)
             out.append(targetOut(c, t));
     }
     return stub::Response::json(200, out);

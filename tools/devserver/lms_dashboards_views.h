@@ -22,6 +22,7 @@ stub::Response broadcastSend(const ViewContext &c);
 stub::Response broadcastRemove(const ViewContext &c);
 stub::Response broadcastActive(const ViewContext &c);
 stub::Response targets(const ViewContext &c);
+stub::Response myTargets(const ViewContext &c);
 stub::Response targetAssignees(const ViewContext &c);
 stub::Response targetSave(const ViewContext &c);
 stub::Response targetDelete(const ViewContext &c);

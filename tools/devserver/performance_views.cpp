@@ -382,7 +382,7 @@ stub::Response createReview(const ViewContext &c)
                         person ? person->value(QLatin1String("username")) : QJsonValue()},
                        {QStringLiteral("cycle"), cycle},
                        {QStringLiteral("status"), QStringLiteral("DRAFT")},
-                       {QStringLiteral("reviewer_name"), c.creator},
+                       {QStringLiteral("reviewer_name"), signedInName(c.store, c.creator)},
                        {QStringLiteral("reviewer_username"), c.creator},
                        {QStringLiteral("overall_rating"), QJsonValue::Null},
                        {QStringLiteral("strengths"), QString()},

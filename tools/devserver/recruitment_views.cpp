@@ -603,7 +603,7 @@ stub::Response onboardingSubmit(const ViewContext &c)
                        {{"onboarding_status", "PENDING"}, {"pending_profile_data", b}});
         return stub::Response::json(200, QJsonObject{{"onboarding_status", "PENDING"}});
     }
-    c.store.create(c.collection, {{"username", c.creator}, {"full_name", c.creator}, {"onboarding_status", "PENDING"},
+    c.store.create(c.collection, {{"username", c.creator}, {"full_name", signedInName(c.store, c.creator)}, {"onboarding_status", "PENDING"},
                                   {"pending_profile_data", b}});
     return stub::Response::json(200, QJsonObject{{"onboarding_status", "PENDING"}});
 }

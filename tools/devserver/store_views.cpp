@@ -2027,6 +2027,7 @@ const QHash<QString, StoreView> &views()
         {QStringLiteral("lmsd_broadcast_remove"), lms_dashboards::broadcastRemove},
         {QStringLiteral("lmsd_broadcast_active"), lms_dashboards::broadcastActive},
         {QStringLiteral("lmsd_targets"), lms_dashboards::targets},
+        {QStringLiteral("lmsd_my_targets"), lms_dashboards::myTargets},
         {QStringLiteral("lmsd_target_assignees"), lms_dashboards::targetAssignees},
         {QStringLiteral("lmsd_target_save"), lms_dashboards::targetSave},
         {QStringLiteral("lmsd_target_delete"), lms_dashboards::targetDelete},
