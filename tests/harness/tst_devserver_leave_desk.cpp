@@ -273,6 +273,41 @@ private slots:
         QVERIFY(find(list("root.admin", "/api/hrms/leave-requests/approval-queue/")).isEmpty());
     }
 
+    // Every leave request and short leave names its employee as the employee master does (name,
+    // login, code and phone), so that a waiting one is never shown without its person.
+    void requestsNameTheirEmployeeAsTheMaster()
+    {
+        QHash<int, QJsonObject> master;
+        for (const QJsonValue &v : list("root.admin", "/api/hrms/employees/"))
+            master.insert(v.toObject().value("id").toInt(), v.toObject());
+        QVERIFY(master.contains(11) && master.contains(142));
+        QStringList wrong;
+        const auto check = [&](const QJsonArray &rows, const QString &where) {
+            QVERIFY2(!rows.isEmpty(), qPrintable(where));
+            for (const QJsonValue &v : rows) {
+                const QJsonObject r = v.toObject();
+                const QString id = where + " #" + QString::number(r.value("id").toInt());
+                if (!master.contains(r.value("employee").toInt())) {
+                    wrong << id + ": no employee";
+                    continue;
+                }
+                const QJsonObject e = master.value(r.value("employee").toInt());
+                for (const auto &[key, masterKey] : {std::pair{"full_name", "full_name"}, {"username", "username"},
+                                                     {"employee_code", "employee_code"}, {"employee_phone", "phone"}})
+                    if (r.contains(key) || QLatin1String(key) != QLatin1String("employee_phone"))
+                        if (r.value(key) != e.value(masterKey))
+                            wrong << id + ": " + key + " " + r.value(key).toString();
+            }
+        };
+        for (const QByteArray &user : {QByteArray("root.admin"), QByteArray("hrms.user")}) {
+            check(list(user, "/api/hrms/leave-requests/approval-queue/"), QString::fromLatin1(user) + "'s leave queue");
+            check(list(user, "/api/hrms/short-leaves/approval-queue/"), QString::fromLatin1(user) + "'s short leave queue");
+        }
+        for (const QByteArray &user : {QByteArray("crm.admin"), QByteArray("hrms.user")})
+            check(list(user, "/api/hrms/leave-requests/"), QString::fromLatin1(user) + "'s own leave");
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join("; ")));
+    }
+
     // The unpaid emergency list is the leave requests that overflowed into unpaid days.
     void unpaidEmergencyIsALeaveRequest()
     {
