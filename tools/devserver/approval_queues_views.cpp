@@ -329,7 +329,7 @@ stub::Response baDocumentStatusUpdate(const ViewContext &c)
                    {QStringLiteral("missing_documents"), status == u"PARTIALLY_COMPLETE" ? body.value(QLatin1String("missing_documents")) : QJsonArray()},
                    {QStringLiteral("document_remarks"), body.value(QLatin1String("document_remarks")).toString().trimmed()},
                    {QStringLiteral("updated_by"), signedInName(c.store, c.creator)},
-                   {QStringLiteral("updated_at"), QDate::currentDate().toString(Qt::ISODate)},
+                   {QStringLiteral("updated_at"), RecordStore::indiaToday().toString(Qt::ISODate)},
                    {QStringLiteral("options"), f.value(QLatin1String("document_status")).toObject().value(QLatin1String("options"))}};
     if (!f.isEmpty())
         c.store.update(kFacts, f.value(QLatin1String("id")).toInteger(), QJsonObject{{QStringLiteral("document_status"), ds}});

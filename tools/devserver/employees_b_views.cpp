@@ -57,7 +57,7 @@ QDate dayOf(const QJsonValue &v)
 // Serving-notice keys as the server works them out for today.
 QJsonObject noticeKeys(const QDate &lastDay)
 {
-    const QDate today = QDate::currentDate();
+    const QDate today = RecordStore::indiaToday();
     const qint64 left = today.daysTo(lastDay);
     return QJsonObject{{QStringLiteral("last_working_day"), lastDay.toString(Qt::ISODate)},
                        {QStringLiteral("is_serving_notice"), left >= 0},
