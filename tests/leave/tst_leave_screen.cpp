@@ -5,6 +5,7 @@
 #include "core/widgets/loaded_state.h"
 
 #include "leave_test_types.h"
+#include "support/app_look.h"
 #include "support/widget_helpers.h"
 #include "support/window_fixture.h"
 
@@ -15,6 +16,8 @@
 #include "features/leave/models/leave_visuals.h"
 #include "features/leave/screens/leave_screen.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -288,6 +291,63 @@ private slots:
         QCOMPARE(
             m_backend->requests("GET", hrms("/leave-balances/me/")).last().query.query(),
             m_backend->requests("GET", hrms("/leave-balances/me/")).at(loads - 1).query.query());
+    }
+
+    // The year grid's tiles show each year whole, with its dot below for a year with leave.
+    void yearTilesShowTheYearWhole()
+    {
+        AppLookScope look; // the application's style sheet and font, as in the app
+        LeaveScreen *screen = open();
+        QVERIFY(screen);
+        QTRY_VERIFY(!screen->findChildren<LeaveRow *>().isEmpty());
+        auto *chip = screen->findChild<QPushButton *>(QStringLiteral("yearChip"));
+        QVERIFY(chip);
+        QTest::mouseClick(chip, Qt::LeftButton);
+        QDialog *dialog = nullptr;
+        auto findDialog = [] {
+            for (QWidget *top : QApplication::topLevelWidgets()) {
+                if (auto *d = top->objectName() == QLatin1String("yearGridDialog")
+                                  ? qobject_cast<QDialog *>(top)
+                                  : top->findChild<QDialog *>(QStringLiteral("yearGridDialog")))
+                    return d;
+            }
+            return static_cast<QDialog *>(nullptr);
+        };
+        QTRY_VERIFY((dialog = findDialog()) && dialog->isVisible());
+        for (const int year : {Y, Y - 1}) {
+            auto *tile = dialog->findChild<QPushButton *>(QStringLiteral("yearTile_%1").arg(year));
+            QVERIFY2(tile, qPrintable(QString::number(year)));
+            const bool selected = year == Y;
+            const QImage img = tile->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            const qreal scale = img.height() / qreal(tile->height());
+            // Rows holding the year's ink: white on the chosen tile, dark on the others.
+            auto ink = [&](QRgb p) {
+                return selected ? qRed(p) > 170 && qGreen(p) > 170 && qBlue(p) > 170
+                                : qRed(p) < 150 && qGreen(p) < 150 && qBlue(p) < 170;
+            };
+            QList<int> rows;
+            // Inside the tile's border.
+            for (int y = qRound(2 * scale); y < img.height() - qRound(2 * scale); ++y) {
+                int n = 0;
+                for (int x = img.width() / 5; x < img.width() * 4 / 5; ++x)
+                    n += ink(img.pixel(x, y)) ? 1 : 0;
+                // More than the dot's width: a row of the year's figures.
+                if (n > 5 * scale)
+                    rows << y;
+            }
+            QVERIFY2(!rows.isEmpty(), qPrintable(QString::number(year)));
+            QFont font = tile->font();
+            if (auto *label = tile->findChild<QLabel *>())
+                font = label->font();
+            const int glyphs = QFontMetrics(font).tightBoundingRect(QString::number(year)).height();
+            // The year's ink starts clear of the tile's top edge and is as tall as its figures.
+            QVERIFY2(rows.first() >= 4 * scale,
+                     qPrintable(QStringLiteral("%1: ink from row %2").arg(year).arg(rows.first())));
+            QVERIFY2(rows.last() - rows.first() + 1 >= (glyphs - 1) * scale,
+                     qPrintable(QStringLiteral("%1: ink %2 rows, figures %3")
+                                    .arg(year).arg(rows.last() - rows.first() + 1).arg(glyphs)));
+        }
+        dialog->reject();
     }
 
     void yearOptions_data()

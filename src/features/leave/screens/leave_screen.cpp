@@ -1005,18 +1005,42 @@ QCoro::Task<> LeaveScreen::pickYear()
     for (int i = 0; i < options.size(); ++i) {
         const int y = options.at(i);
         const bool on = y == m_year;
-        auto *tile = new QPushButton(QString::number(y) +
-                                     (withLeave.contains(y) ? QStringLiteral("\n•") : QString()));
+        // The year and its dot are laid out inside the tile: a two-line button text is cut
+        // at the tile's height.
+        auto *tile = new QPushButton;
         tile->setObjectName(QStringLiteral("yearTile_%1").arg(y));
+        tile->setAccessibleName(QString::number(y));
         tile->setFixedSize(82, 52);
         tile->setStyleSheet(
-            QStringLiteral("QPushButton { background: %1; color: %2;"
-                           " border: 1px solid %3; border-radius: 10px;"
-                           " font-weight: %4; }")
-                .arg(on ? theme::css(hr_look::color(hr_look::brandBlue)) : QStringLiteral("white"),
-                     on ? QStringLiteral("white") : theme::css(hr_look::color(hr_look::ink)),
-                     theme::css(hr_look::color(hr_look::line)),
-                     on ? QStringLiteral("700") : QStringLiteral("400")));
+            QStringLiteral("QPushButton#%1 { background: %2; border: 1px solid %3;"
+                           " border-radius: 10px; }")
+                .arg(tile->objectName(),
+                     on ? theme::css(hr_look::color(hr_look::brandBlue)) : QStringLiteral("white"),
+                     theme::css(hr_look::color(hr_look::line))));
+        auto *inside = new QVBoxLayout(tile);
+        inside->setContentsMargins(0, 0, 0, 0);
+        inside->setSpacing(3);
+        inside->addStretch(1);
+        QLabel *year = hr_look::label(QString::number(y), 14,
+                                      on ? QColor(Qt::white) : hr_look::color(hr_look::ink),
+                                      on ? theme::weightBold : theme::weightRegular);
+        year->setObjectName(QStringLiteral("yearTileYear"));
+        year->setAlignment(Qt::AlignCenter);
+        year->setAttribute(Qt::WA_TransparentForMouseEvents);
+        inside->addWidget(year, 0, Qt::AlignHCenter);
+        if (withLeave.contains(y)) {
+            QColor dotColor = on ? QColor(Qt::white) : hr_look::color(hr_look::brandBlue);
+            dotColor.setAlphaF(on ? 0.7 : 0.45);
+            auto *dot = new QWidget;
+            dot->setObjectName(QStringLiteral("yearTileDot"));
+            dot->setFixedSize(4, 4);
+            dot->setAttribute(Qt::WA_TransparentForMouseEvents);
+            dot->setAttribute(Qt::WA_StyledBackground);
+            dot->setStyleSheet(QStringLiteral("background: %1; border-radius: 2px;")
+                                   .arg(dotColor.name(QColor::HexArgb)));
+            inside->addWidget(dot, 0, Qt::AlignHCenter);
+        }
+        inside->addStretch(1);
         connect(tile, &QPushButton::clicked, dialog, [dialog, y, &chosen] {
             chosen = y;
             dialog->accept();
