@@ -69,6 +69,8 @@ private slots:
             << LayoutClear::DeleteLater << false << true << false << true << true;
         QTest::newRow("hide, delete later")
             << LayoutClear::HideAndDeleteLater << false << true << true << true << true;
+        QTest::newRow("hide, unname, delete later")
+            << LayoutClear::HideUnnameAndDeleteLater << false << true << true << true << false;
         QTest::newRow("retire") << LayoutClear::Retire << false << true << true << false << true;
         QTest::newRow("retire page")
             << LayoutClear::RetirePage << false << true << true << true << false;
@@ -127,6 +129,7 @@ private slots:
         QTest::newRow("delete") << LayoutClear::Delete;
         QTest::newRow("delete later") << LayoutClear::DeleteLater;
         QTest::newRow("hide, delete later") << LayoutClear::HideAndDeleteLater;
+        QTest::newRow("hide, unname, delete later") << LayoutClear::HideUnnameAndDeleteLater;
         QTest::newRow("retire") << LayoutClear::Retire;
         QTest::newRow("retire page") << LayoutClear::RetirePage;
     }

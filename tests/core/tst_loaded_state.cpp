@@ -46,225 +46,182 @@ class TstLoadedState : public QObject
             view.fail(load, QStringLiteral("Server error (500)"));
     }
 
-private slots:
-    void transitions_data()
+    // Each row: the view's way with a reload, the loads and answers in turn, then the page on
+    // show, whether the not-current notice shows, and the count of unreadable items shown
+    // (empty when hidden).
+    enum Mode { Plain, KeepsRows, ReloadShowsLoading };
+    static void row(const char *name, Mode mode, const QStringList &steps, Phase phase,
+                    bool rowsVisible, bool noticeVisible = false, const QString &skipped = {})
     {
+        QTest::newRow(name) << int(mode) << steps << int(phase) << rowsVisible << noticeVisible
+                            << skipped;
+    }
+
+private slots:
+    void phases_data()
+    {
+        QTest::addColumn<int>("mode");
         QTest::addColumn<QStringList>("steps"); // "rowsN": the answer of the N-th begin
         QTest::addColumn<int>("phase");
         QTest::addColumn<bool>("rowsVisible");
-        QTest::addColumn<QString>("skippedNote"); // the shown count, empty when hidden
-        QTest::newRow("loading") << QStringList{"begin"} << int(Phase::Loading) << false
-                                 << QString();
-        QTest::newRow("rows") << QStringList{"begin", "rows1"} << int(Phase::Rows) << true
-                              << QString();
-        QTest::newRow("empty") << QStringList{"begin", "empty1"} << int(Phase::Empty) << false
-                               << QString();
-        QTest::newRow("failed") << QStringList{"begin", "fail1"} << int(Phase::Failed) << false
-                                << QString();
-        // A failed next page or filter never shows the earlier answer's rows as its own.
-        QTest::newRow("rows, then another view fails")
-            << QStringList{"begin", "rows1", "begin", "fail2"} << int(Phase::Failed) << false
-            << QString();
-        QTest::newRow("failed, then retried") << QStringList{"begin", "fail1", "begin", "rows2"}
-                                              << int(Phase::Rows) << true << QString();
-        // The newest load wins, whatever arrives last.
-        QTest::newRow("older answer after the newer")
-            << QStringList{"begin", "begin", "rows2", "empty1"} << int(Phase::Rows) << true
-            << QString();
-        QTest::newRow("older failure after the newer answer")
-            << QStringList{"begin", "begin", "empty2", "fail1"} << int(Phase::Empty) << false
-            << QString();
-        QTest::newRow("older answer while the newer runs")
-            << QStringList{"begin", "begin", "rows1"} << int(Phase::Loading) << false << QString();
-        // Unreadable items are counted above the rows and above an empty answer alike: an
-        // answer whose every item was unreadable is not plainly empty.
+        QTest::addColumn<bool>("noticeVisible");
+        QTest::addColumn<QString>("skippedNote");
         const QString two = QStringLiteral("2 items could not be read and are not shown.");
         const QString one = QStringLiteral("1 item could not be read and is not shown.");
-        QTest::newRow("rows with skipped")
-            << QStringList{"begin", "rows1s2"} << int(Phase::Rows) << true << two;
-        QTest::newRow("empty with skipped")
-            << QStringList{"begin", "empty1s1"} << int(Phase::Empty) << false << one;
-        QTest::newRow("empty with skipped, then a failed reload")
-            << QStringList{"begin", "empty1s2", "begin", "fail2"} << int(Phase::Failed) << false
-            << QString();
-        QTest::newRow("empty with skipped, reloading") << QStringList{"begin", "empty1s2", "begin"}
-                                                       << int(Phase::Loading) << false << QString();
-        QTest::newRow("failed, retried into empty with skipped")
-            << QStringList{"begin", "fail1", "begin", "empty2s2"} << int(Phase::Empty) << false
-            << two;
-        QTest::newRow("empty with skipped, retried into clean rows")
-            << QStringList{"begin", "empty1s2", "begin", "rows2"} << int(Phase::Rows) << true
-            << QString();
-    }
-    void transitions()
-    {
-        QFETCH(QStringList, steps);
-        QFETCH(int, phase);
-        QFETCH(bool, rowsVisible);
-        QFETCH(QString, skippedNote);
-        auto *rows = new QLabel(QStringLiteral("rows"));
-        LoadedStateView view(rows);
-        view.resize(300, 200);
-        view.show();
-        QList<int> loads;
-        for (const QString &s : steps)
-            step(view, s, loads);
-        QCOMPARE(int(view.phase()), phase);
-        QCOMPARE(rows->isVisible(), rowsVisible);
-        auto *error = view.findChild<ErrorRetryBlock *>(QStringLiteral("loadedStateError"));
-        QCOMPARE(error->isVisible(), phase == int(Phase::Failed));
-        if (phase == int(Phase::Failed))
-            QCOMPARE(error->message(), QStringLiteral("Server error (500)"));
-        auto *note = view.findChild<QLabel *>(QStringLiteral("loadedStateSkipped"));
-        QCOMPARE(note->isVisible(), !skippedNote.isEmpty());
-        if (!skippedNote.isEmpty())
-            QCOMPARE(note->text(), skippedNote);
-        auto *empty = view.findChild<QLabel *>(QStringLiteral("loadedStateEmpty"));
-        QCOMPARE(empty->isVisible(), phase == int(Phase::Empty));
-    }
 
-    // A view that keeps its rows while loading: a reload over rows leaves them on show; a
-    // first load, or one after a failure or an empty answer, spins; a failure hides the rows.
-    void rowsKeptWhileLoading_data()
-    {
-        QTest::addColumn<QStringList>("steps");
-        QTest::addColumn<int>("phase");
-        QTest::addColumn<bool>("rowsVisible");
-        QTest::addColumn<bool>("noteVisible");
-        QTest::newRow("first load spins") << QStringList{"begin"} << int(Phase::Loading) << false
-                                          << false;
-        QTest::newRow("reload over rows") << QStringList{"begin", "rows1s1", "begin"}
-                                          << int(Phase::Loading) << true << true;
-        QTest::newRow("two reloads over rows")
-            << QStringList{"begin", "rows1", "begin", "begin"} << int(Phase::Loading) << true
-            << false;
-        QTest::newRow("a failed reload hides the rows")
-            << QStringList{"begin", "rows1s1", "begin", "fail2"} << int(Phase::Failed) << false
-            << false;
-        QTest::newRow("retry after a failure spins")
-            << QStringList{"begin", "rows1", "begin", "fail2", "begin"} << int(Phase::Loading)
-            << false << false;
-        QTest::newRow("reload after an empty answer spins")
-            << QStringList{"begin", "empty1", "begin"} << int(Phase::Loading) << false << false;
-        QTest::newRow("the reload's answer") << QStringList{"begin", "rows1", "begin", "rows2"}
-                                             << int(Phase::Rows) << true << false;
-        QTest::newRow("an older answer during the reload")
-            << QStringList{"begin", "rows1", "begin", "begin", "empty2"} << int(Phase::Loading)
-            << true << false;
-    }
-    void rowsKeptWhileLoading()
-    {
-        QFETCH(QStringList, steps);
-        QFETCH(int, phase);
-        QFETCH(bool, rowsVisible);
-        QFETCH(bool, noteVisible);
-        auto *rows = new QLabel(QStringLiteral("rows"));
-        LoadedStateView view(rows);
-        view.setKeepsRowsWhileLoading(true);
-        view.resize(300, 200);
-        view.show();
-        QList<int> loads;
-        for (const QString &s : steps)
-            step(view, s, loads);
-        QCOMPARE(int(view.phase()), phase);
-        QCOMPARE(rows->isVisible(), rowsVisible);
-        QCOMPARE(view.findChild<QWidget *>(QStringLiteral("loadedStateLoading"))->isVisible(),
-                 phase == int(Phase::Loading) && !rowsVisible);
-        QCOMPARE(view.findChild<QLabel *>(QStringLiteral("loadedStateSkipped"))->isVisible(),
-                 noteVisible);
-        QCOMPARE(view.findChild<ErrorRetryBlock *>(QStringLiteral("loadedStateError"))->isVisible(),
-                 phase == int(Phase::Failed));
-    }
+        row("loading", Plain, {"begin"}, Phase::Loading, false);
+        row("rows", Plain, {"begin", "rows1"}, Phase::Rows, true);
+        row("empty", Plain, {"begin", "empty1"}, Phase::Empty, false);
+        row("failed", Plain, {"begin", "fail1"}, Phase::Failed, false);
+        // A failed next page or filter never shows the earlier answer's rows as its own.
+        row("rows, then another view fails", Plain, {"begin", "rows1", "begin", "fail2"},
+            Phase::Failed, false);
+        row("failed, then retried", Plain, {"begin", "fail1", "begin", "rows2"}, Phase::Rows, true);
+        // The newest load wins, whatever arrives last.
+        row("older answer after the newer", Plain, {"begin", "begin", "rows2", "empty1"},
+            Phase::Rows, true);
+        row("older failure after the newer answer", Plain, {"begin", "begin", "empty2", "fail1"},
+            Phase::Empty, false);
+        row("older answer while the newer runs", Plain, {"begin", "begin", "rows1"}, Phase::Loading,
+            false);
+        // Unreadable items are counted above the rows and above an empty answer alike: an
+        // answer whose every item was unreadable is not plainly empty.
+        row("rows with skipped", Plain, {"begin", "rows1s2"}, Phase::Rows, true, false, two);
+        row("empty with skipped", Plain, {"begin", "empty1s1"}, Phase::Empty, false, false, one);
+        row("empty with skipped, then a failed reload", Plain,
+            {"begin", "empty1s2", "begin", "fail2"}, Phase::Failed, false);
+        row("empty with skipped, reloading", Plain, {"begin", "empty1s2", "begin"}, Phase::Loading,
+            false);
+        row("failed, retried into empty with skipped", Plain,
+            {"begin", "fail1", "begin", "empty2s2"}, Phase::Empty, false, false, two);
+        row("empty with skipped, retried into clean rows", Plain,
+            {"begin", "empty1s2", "begin", "rows2"}, Phase::Rows, true);
 
-    // A reload of the same view keeps its rows on show; when it fails they stay under the
-    // notice with Try again. A first load, a load of another view, or a reload over no rows
-    // that fails shows the failure alone. The newest load wins here too.
-    void sameViewReloads_data()
-    {
-        QTest::addColumn<QStringList>("steps");
-        QTest::addColumn<int>("phase");
-        QTest::addColumn<bool>("rowsVisible");
-        QTest::addColumn<bool>("noticeVisible");
+        // A view that keeps its rows while loading: a reload over rows leaves them on show; a
+        // first load, or one after a failure or an empty answer, spins; a failure hides the
+        // rows.
+        row("kept rows: first load spins", KeepsRows, {"begin"}, Phase::Loading, false);
+        row("kept rows: reload over rows", KeepsRows, {"begin", "rows1s1", "begin"}, Phase::Loading,
+            true, false, one);
+        row("kept rows: two reloads over rows", KeepsRows, {"begin", "rows1", "begin", "begin"},
+            Phase::Loading, true);
+        row("kept rows: a failed reload hides the rows", KeepsRows,
+            {"begin", "rows1s1", "begin", "fail2"}, Phase::Failed, false);
+        row("kept rows: retry after a failure spins", KeepsRows,
+            {"begin", "rows1", "begin", "fail2", "begin"}, Phase::Loading, false);
+        row("kept rows: reload after an empty answer spins", KeepsRows,
+            {"begin", "empty1", "begin"}, Phase::Loading, false);
+        row("kept rows: the reload's answer", KeepsRows, {"begin", "rows1", "begin", "rows2"},
+            Phase::Rows, true);
+        row("kept rows: an older answer during the reload", KeepsRows,
+            {"begin", "rows1", "begin", "begin", "empty2"}, Phase::Loading, true);
+
+        // A reload of the same view keeps its rows on show; when it fails they stay under the
+        // notice with Try again. A first load, a load of another view, or a reload over no rows
+        // that fails shows the failure alone. The newest load wins here too.
         const QStringList good{"begin", "rows1"};
         const QStringList stale = good + QStringList{"reload", "fail2"};
-        QTest::newRow("first load fails") << QStringList{"begin", "fail1"} << int(Phase::Failed)
-                                          << false << false;
-        QTest::newRow("first load as a reload fails")
-            << QStringList{"reload", "fail1"} << int(Phase::Failed) << false << false;
-        QTest::newRow("reload running over rows")
-            << good + QStringList{"reload"} << int(Phase::Loading) << true << false;
-        QTest::newRow("reload fails: rows kept, not current")
-            << stale << int(Phase::Stale) << true << true;
-        QTest::newRow("another view fails") << good + QStringList{"begin", "fail2"}
-                                            << int(Phase::Failed) << false << false;
-        QTest::newRow("not current, retry running")
-            << stale + QStringList{"reload"} << int(Phase::Loading) << true << true;
-        QTest::newRow("not current, then success")
-            << stale + QStringList{"reload", "rows3"} << int(Phase::Rows) << true << false;
-        QTest::newRow("not current, then an empty answer")
-            << stale + QStringList{"reload", "empty3"} << int(Phase::Empty) << false << false;
-        QTest::newRow("not current, retry fails again")
-            << stale + QStringList{"reload", "fail3"} << int(Phase::Stale) << true << true;
-        QTest::newRow("not current, then another view loads")
-            << stale + QStringList{"begin"} << int(Phase::Loading) << false << false;
-        QTest::newRow("not current, then another view fails")
-            << stale + QStringList{"begin", "fail3"} << int(Phase::Failed) << false << false;
-        QTest::newRow("reload over an empty answer fails")
-            << QStringList{"begin", "empty1", "reload", "fail2"} << int(Phase::Failed) << false
-            << false;
-        QTest::newRow("reload after a failure fails")
-            << QStringList{"begin", "fail1", "reload", "fail2"} << int(Phase::Failed) << false
-            << false;
-        QTest::newRow("two reloads, the older fails late")
-            << good + QStringList{"reload", "reload", "rows3", "fail2"} << int(Phase::Rows) << true
-            << false;
-        QTest::newRow("two reloads, the older fails first")
-            << good + QStringList{"reload", "reload", "fail2"} << int(Phase::Loading) << true
-            << false;
-        QTest::newRow("a reload's failure after another view began")
-            << good + QStringList{"reload", "begin", "fail2"} << int(Phase::Loading) << false
-            << false;
-        QTest::newRow("an older answer over rows not current")
-            << good + QStringList{"reload", "reload", "fail3", "rows2"} << int(Phase::Stale)
-            << true << true;
+        row("reload: first load fails", Plain, {"begin", "fail1"}, Phase::Failed, false);
+        row("reload: first load as a reload fails", Plain, {"reload", "fail1"}, Phase::Failed,
+            false);
+        row("reload: running over rows", Plain, good + QStringList{"reload"}, Phase::Loading, true);
+        row("reload: fails, rows kept, not current", Plain, stale, Phase::Stale, true, true);
+        row("reload: another view fails", Plain, good + QStringList{"begin", "fail2"},
+            Phase::Failed, false);
+        row("reload: not current, retry running", Plain, stale + QStringList{"reload"},
+            Phase::Loading, true, true);
+        row("reload: not current, then success", Plain, stale + QStringList{"reload", "rows3"},
+            Phase::Rows, true);
+        row("reload: not current, then an empty answer", Plain,
+            stale + QStringList{"reload", "empty3"}, Phase::Empty, false);
+        row("reload: not current, retry fails again", Plain, stale + QStringList{"reload", "fail3"},
+            Phase::Stale, true, true);
+        row("reload: not current, then another view loads", Plain, stale + QStringList{"begin"},
+            Phase::Loading, false);
+        row("reload: not current, then another view fails", Plain,
+            stale + QStringList{"begin", "fail3"}, Phase::Failed, false);
+        row("reload: over an empty answer fails", Plain, {"begin", "empty1", "reload", "fail2"},
+            Phase::Failed, false);
+        row("reload: after a failure fails", Plain, {"begin", "fail1", "reload", "fail2"},
+            Phase::Failed, false);
+        row("reload: two reloads, the older fails late", Plain,
+            good + QStringList{"reload", "reload", "rows3", "fail2"}, Phase::Rows, true);
+        row("reload: two reloads, the older fails first", Plain,
+            good + QStringList{"reload", "reload", "fail2"}, Phase::Loading, true);
+        row("reload: a reload's failure after another view began", Plain,
+            good + QStringList{"reload", "begin", "fail2"}, Phase::Loading, false);
+        row("reload: an older answer over rows not current", Plain,
+            good + QStringList{"reload", "reload", "fail3", "rows2"}, Phase::Stale, true, true);
         // Keyed loads: the same key as the rows on show is a reload of them.
         const QStringList a{"view:a", "rows1"};
-        QTest::newRow("key: same key fails, rows kept")
-            << a + QStringList{"view:a", "fail2"} << int(Phase::Stale) << true << true;
-        QTest::newRow("key: same key fails twice")
-            << a + QStringList{"view:a", "fail2", "view:a", "fail3"} << int(Phase::Stale) << true
-            << true;
-        QTest::newRow("key: same key answered, then fails")
-            << a + QStringList{"view:a", "rows2", "view:a", "fail3"} << int(Phase::Stale) << true
-            << true;
-        QTest::newRow("key: another key fails")
-            << a + QStringList{"view:b", "fail2"} << int(Phase::Failed) << false << false;
-        QTest::newRow("key: another key's retry fails")
-            << a + QStringList{"view:b", "fail2", "view:b", "fail3"} << int(Phase::Failed) << false
-            << false;
-        QTest::newRow("key: back to the first key after another answered")
-            << a + QStringList{"view:b", "rows2", "view:a", "fail3"} << int(Phase::Failed) << false
-            << false;
-        QTest::newRow("key: back to the shown key after another failed")
-            << a + QStringList{"view:b", "fail2", "view:a", "fail3"} << int(Phase::Failed) << false
-            << false;
-        QTest::newRow("key: first load fails") << QStringList{"view:a", "fail1", "view:a", "fail2"}
-                                               << int(Phase::Failed) << false << false;
-        QTest::newRow("key: an unkeyed answer in between")
-            << a + QStringList{"begin", "rows2", "view:a", "fail3"} << int(Phase::Failed) << false
-            << false;
-        QTest::newRow("key: a dropped older answer keeps the key")
-            << a + QStringList{"view:b", "view:a", "rows2", "fail3"} << int(Phase::Failed) << false
-            << false;
+        row("key: same key fails, rows kept", Plain, a + QStringList{"view:a", "fail2"},
+            Phase::Stale, true, true);
+        row("key: same key fails twice", Plain,
+            a + QStringList{"view:a", "fail2", "view:a", "fail3"}, Phase::Stale, true, true);
+        row("key: same key answered, then fails", Plain,
+            a + QStringList{"view:a", "rows2", "view:a", "fail3"}, Phase::Stale, true, true);
+        row("key: another key fails", Plain, a + QStringList{"view:b", "fail2"}, Phase::Failed,
+            false);
+        row("key: another key's retry fails", Plain,
+            a + QStringList{"view:b", "fail2", "view:b", "fail3"}, Phase::Failed, false);
+        row("key: back to the first key after another answered", Plain,
+            a + QStringList{"view:b", "rows2", "view:a", "fail3"}, Phase::Failed, false);
+        row("key: back to the shown key after another failed", Plain,
+            a + QStringList{"view:b", "fail2", "view:a", "fail3"}, Phase::Failed, false);
+        row("key: first load fails", Plain, {"view:a", "fail1", "view:a", "fail2"}, Phase::Failed,
+            false);
+        row("key: an unkeyed answer in between", Plain,
+            a + QStringList{"begin", "rows2", "view:a", "fail3"}, Phase::Failed, false);
+        row("key: a dropped older answer keeps the key", Plain,
+            a + QStringList{"view:b", "view:a", "rows2", "fail3"}, Phase::Failed, false);
+
+        // A view whose reload shows the loading state in place of its rows: the failure of a
+        // reload of the rows of an earlier answer (on show, or behind a reload still running)
+        // brings them back under the notice with their count of unreadable items; a failed
+        // first load, or one of another view, shows the failure alone.
+        const QStringList counted{"begin", "rows1s1"};
+        const QStringList back = counted + QStringList{"reload", "fail2"};
+        row("loading reload: over rows shows the loading state", ReloadShowsLoading,
+            counted + QStringList{"reload"}, Phase::Loading, false);
+        row("loading reload: fails, rows back, not current", ReloadShowsLoading, back, Phase::Stale,
+            true, true, one);
+        row("loading reload: not current, retry shows the loading state", ReloadShowsLoading,
+            back + QStringList{"reload"}, Phase::Loading, false);
+        row("loading reload: not current, retry fails again", ReloadShowsLoading,
+            back + QStringList{"reload", "fail3"}, Phase::Stale, true, true, one);
+        row("loading reload: not current, then success", ReloadShowsLoading,
+            back + QStringList{"reload", "rows3"}, Phase::Rows, true);
+        row("loading reload: over a running reload fails", ReloadShowsLoading,
+            counted + QStringList{"reload", "reload", "fail3"}, Phase::Stale, true, true, one);
+        row("loading reload: two reloads, the older fails first", ReloadShowsLoading,
+            counted + QStringList{"reload", "reload", "fail2"}, Phase::Loading, false);
+        row("loading reload: first load fails", ReloadShowsLoading, {"reload", "fail1"},
+            Phase::Failed, false);
+        row("loading reload: another view fails", ReloadShowsLoading,
+            counted + QStringList{"begin", "fail2"}, Phase::Failed, false);
+        row("loading reload: over another view's load fails", ReloadShowsLoading,
+            counted + QStringList{"begin", "reload", "fail3"}, Phase::Failed, false);
+        row("loading reload: over an empty answer fails", ReloadShowsLoading,
+            {"begin", "empty1", "reload", "fail2"}, Phase::Failed, false);
+        row("loading reload: same key fails", ReloadShowsLoading,
+            {"view:a", "rows1s1", "view:a", "fail2"}, Phase::Stale, true, true, one);
+        row("loading reload: another key fails", ReloadShowsLoading,
+            {"view:a", "rows1", "view:b", "fail2"}, Phase::Failed, false);
     }
-    void sameViewReloads()
+    void phases()
     {
+        QFETCH(int, mode);
         QFETCH(QStringList, steps);
         QFETCH(int, phase);
         QFETCH(bool, rowsVisible);
         QFETCH(bool, noticeVisible);
+        QFETCH(QString, skippedNote);
         auto *rows = new QLabel(QStringLiteral("rows"));
         LoadedStateView view(rows);
+        if (mode == KeepsRows)
+            view.setKeepsRowsWhileLoading(true);
+        if (mode == ReloadShowsLoading)
+            view.setReloadShowsLoading(true);
         view.resize(300, 200);
         view.show();
         QList<int> loads;
@@ -273,93 +230,31 @@ private slots:
         QCOMPARE(int(view.phase()), phase);
         QCOMPARE(rows->isVisible(), rowsVisible);
         QCOMPARE(view.showsRows(), rowsVisible);
+        QCOMPARE(view.findChild<QWidget *>(QStringLiteral("loadedStateLoading"))->isVisible(),
+                 phase == int(Phase::Loading) && !rowsVisible);
+        auto *error = view.findChild<ErrorRetryBlock *>(QStringLiteral("loadedStateError"));
+        QCOMPARE(error->isVisible(), phase == int(Phase::Failed));
+        if (phase == int(Phase::Failed))
+            QCOMPARE(error->message(), QStringLiteral("Server error (500)"));
+        auto *empty = view.findChild<QLabel *>(QStringLiteral("loadedStateEmpty"));
+        QCOMPARE(empty->isVisible(), phase == int(Phase::Empty));
+        auto *note = view.findChild<QLabel *>(QStringLiteral("loadedStateSkipped"));
+        QCOMPARE(note->isVisible(), !skippedNote.isEmpty());
+        if (!skippedNote.isEmpty())
+            QCOMPARE(note->text(), skippedNote);
         // The notice is made the first time rows are not current.
         auto *notice = view.findChild<QWidget *>(QStringLiteral("loadedStateStale"));
         QCOMPARE(notice && notice->isVisible(), noticeVisible);
-        QCOMPARE(view.findChild<ErrorRetryBlock *>(QStringLiteral("loadedStateError"))->isVisible(),
-                 phase == int(Phase::Failed));
-        QCOMPARE(view.findChild<QWidget *>(QStringLiteral("loadedStateLoading"))->isVisible(),
-                 phase == int(Phase::Loading) && !rowsVisible);
         if (noticeVisible) {
             QCOMPARE(view.findChild<QLabel *>(QStringLiteral("loadedStateStaleTitle"))->text(),
                      QStringLiteral("Not current: the last load failed"));
             QCOMPARE(view.findChild<QLabel *>(QStringLiteral("loadedStateStaleMessage"))->text(),
                      QStringLiteral("Server error (500)"));
             // Try again waits while its load runs.
-            QCOMPARE(view.findChild<QPushButton *>(QStringLiteral("loadedStateStaleRetry"))
-                         ->isEnabled(),
-                     phase == int(Phase::Stale));
+            QCOMPARE(
+                view.findChild<QPushButton *>(QStringLiteral("loadedStateStaleRetry"))->isEnabled(),
+                phase == int(Phase::Stale));
         }
-    }
-
-    // A view whose reload shows the loading state in place of its rows: the failure of a
-    // reload of the rows of an earlier answer (on show, or behind a reload still running)
-    // brings them back under the notice; a failed first load, or one of another view, shows
-    // the failure alone.
-    void reloadShowingLoading_data()
-    {
-        QTest::addColumn<QStringList>("steps");
-        QTest::addColumn<int>("phase");
-        QTest::addColumn<bool>("rowsVisible");
-        QTest::addColumn<bool>("noticeVisible");
-        const QStringList good{"begin", "rows1s1"};
-        const QStringList stale = good + QStringList{"reload", "fail2"};
-        QTest::newRow("reload over rows shows the loading state")
-            << good + QStringList{"reload"} << int(Phase::Loading) << false << false;
-        QTest::newRow("reload fails: rows back, not current")
-            << stale << int(Phase::Stale) << true << true;
-        QTest::newRow("not current, retry shows the loading state")
-            << stale + QStringList{"reload"} << int(Phase::Loading) << false << false;
-        QTest::newRow("not current, retry fails again")
-            << stale + QStringList{"reload", "fail3"} << int(Phase::Stale) << true << true;
-        QTest::newRow("not current, then success")
-            << stale + QStringList{"reload", "rows3"} << int(Phase::Rows) << true << false;
-        QTest::newRow("a reload over a running reload fails")
-            << good + QStringList{"reload", "reload", "fail3"} << int(Phase::Stale) << true << true;
-        QTest::newRow("two reloads, the older fails first")
-            << good + QStringList{"reload", "reload", "fail2"} << int(Phase::Loading) << false
-            << false;
-        QTest::newRow("first load fails")
-            << QStringList{"reload", "fail1"} << int(Phase::Failed) << false << false;
-        QTest::newRow("another view fails")
-            << good + QStringList{"begin", "fail2"} << int(Phase::Failed) << false << false;
-        QTest::newRow("a reload over another view's load fails")
-            << good + QStringList{"begin", "reload", "fail3"} << int(Phase::Failed) << false
-            << false;
-        QTest::newRow("reload over an empty answer fails")
-            << QStringList{"begin", "empty1", "reload", "fail2"} << int(Phase::Failed) << false
-            << false;
-        QTest::newRow("key: same key fails") << QStringList{"view:a", "rows1s1", "view:a", "fail2"}
-                                             << int(Phase::Stale) << true << true;
-        QTest::newRow("key: another key fails") << QStringList{"view:a", "rows1", "view:b", "fail2"}
-                                                << int(Phase::Failed) << false << false;
-    }
-    void reloadShowingLoading()
-    {
-        QFETCH(QStringList, steps);
-        QFETCH(int, phase);
-        QFETCH(bool, rowsVisible);
-        QFETCH(bool, noticeVisible);
-        auto *rows = new QLabel(QStringLiteral("rows"));
-        LoadedStateView view(rows);
-        view.setReloadShowsLoading(true);
-        view.resize(300, 200);
-        view.show();
-        QList<int> loads;
-        for (const QString &s : steps)
-            step(view, s, loads);
-        QCOMPARE(int(view.phase()), phase);
-        QCOMPARE(rows->isVisible(), rowsVisible);
-        QCOMPARE(view.showsRows(), rowsVisible);
-        QCOMPARE(view.findChild<QWidget *>(QStringLiteral("loadedStateLoading"))->isVisible(),
-                 phase == int(Phase::Loading));
-        auto *notice = view.findChild<QWidget *>(QStringLiteral("loadedStateStale"));
-        QCOMPARE(notice && notice->isVisible(), noticeVisible);
-        auto *error = view.findChild<ErrorRetryBlock *>(QStringLiteral("loadedStateError"));
-        QCOMPARE(error->isVisible(), phase == int(Phase::Failed));
-        // The rows come back with their count of unreadable items.
-        if (phase == int(Phase::Stale))
-            QVERIFY(view.findChild<QLabel *>(QStringLiteral("loadedStateSkipped"))->isVisible());
     }
 
     // The notice's Try again asks for the load; the count of unreadable items of the kept rows

@@ -20,6 +20,8 @@
 #include <QTest>
 #include <qcoro/qcoronetworkreply.h>
 
+#include <memory>
+
 namespace devserver_test {
 
 inline void writeFile(const QString &dir, const QString &relative, const QByteArray &bytes)
@@ -119,6 +121,15 @@ private:
     QProcess m_process;
 };
 
+// server started afresh on fixtures, answering at once (without its made-up delays); the
+// calling test fails when it does not start.
+inline void startAfresh(std::unique_ptr<DevServer> &server,
+                        const QString &fixtures = QStringLiteral(NORVANE_DEVSERVER_FIXTURES))
+{
+    server = std::make_unique<DevServer>();
+    QVERIFY2(server->start(fixtures, {QStringLiteral("--no-delays")}), server->err.constData());
+}
+
 struct Answer
 {
     int status = 0;
@@ -172,13 +183,33 @@ inline QByteArray bearerFor(const QByteArray &username)
            part(R"({"token_type":"access","username":")" + username + R"("})") + ".c2ln";
 }
 
-// A JSON request (no body for GET) to the running backend as user, waited for.
-inline Answer call(QNetworkAccessManager &nam, const DevServer &server, const QByteArray &user,
-                   const QByteArray &method, const QString &path, const QJsonObject &body = {})
+// A request for path on the running backend, signed in as user.
+inline QNetworkRequest requestAs(const DevServer &server, const QByteArray &user,
+                                 const QString &path)
 {
     QNetworkRequest request(server.url(path));
-    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
     request.setRawHeader("Authorization", bearerFor(user));
+    return request;
+}
+
+// The same, its body JSON.
+inline QNetworkRequest jsonRequestAs(const DevServer &server, const QByteArray &user,
+                                     const QString &path)
+{
+    QNetworkRequest request = requestAs(server, user, path);
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+    return request;
+}
+
+// A JSON request (no body for GET) to the running backend as user, with its Idempotency-Key
+// when key is given, waited for.
+inline Answer call(QNetworkAccessManager &nam, const DevServer &server, const QByteArray &user,
+                   const QByteArray &method, const QString &path, const QJsonObject &body = {},
+                   const QByteArray &key = {})
+{
+    QNetworkRequest request = jsonRequestAs(server, user, path);
+    if (!key.isEmpty())
+        request.setRawHeader("Idempotency-Key", key);
     const QByteArray bytes =
         method == "GET" ? QByteArray() : QJsonDocument(body).toJson(QJsonDocument::Compact);
     return QCoro::waitFor(send(nam, request, method, bytes));
@@ -211,9 +242,8 @@ inline Answer sendParts(QNetworkAccessManager &nam, const DevServer &server, con
                 "\"; filename=\"" + f.second.toUtf8() +
                 "\"\r\nContent-Type: application/pdf\r\n\r\n%PDF-1.4 scan\r\n";
     body += "--norvane--\r\n";
-    QNetworkRequest request(server.url(path));
+    QNetworkRequest request = requestAs(server, user, path);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("multipart/form-data; boundary=norvane"));
-    request.setRawHeader("Authorization", bearerFor(user));
     return QCoro::waitFor(send(nam, request, method, body));
 }
 

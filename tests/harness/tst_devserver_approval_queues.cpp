@@ -24,9 +24,7 @@ class TstDevServerApprovalQueues : public QObject
 
     Answer ask(const QByteArray &method, const QString &path, const QJsonObject &body = {})
     {
-        QNetworkRequest request(m_server->url(path));
-        request.setRawHeader("Authorization", bearerFor("crm.admin"));
-        request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
+        QNetworkRequest request = jsonRequestAs(*m_server, "crm.admin", path);
         return QCoro::waitFor(send(m_nam, request, method, body.isEmpty() ? QByteArray() : QJsonDocument(body).toJson()));
     }
     QJsonArray queue(const char *status)
@@ -37,8 +35,7 @@ class TstDevServerApprovalQueues : public QObject
 private slots:
     void init()
     {
-        m_server = std::make_unique<DevServer>();
-        QVERIFY2(m_server->start(kAqFixtures, {QStringLiteral("--no-delays")}), m_server->err.constData());
+        startAfresh(m_server, kAqFixtures);
     }
     void cleanup() { m_server.reset(); }
 

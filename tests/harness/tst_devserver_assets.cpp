@@ -23,11 +23,7 @@ class TstDevServerAssets : public QObject
     Answer call(const QByteArray &method, const QString &path, const QJsonObject &body = {},
                 const QString &user = QStringLiteral("hrms.user"))
     {
-        QNetworkRequest request(m_server->url(path));
-        request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
-        request.setRawHeader("Authorization", bearerFor(user.toUtf8()));
-        const QByteArray bytes = method == "GET" ? QByteArray() : QJsonDocument(body).toJson(QJsonDocument::Compact);
-        return QCoro::waitFor(send(m_nam, request, method, bytes));
+        return devserver_test::call(m_nam, *m_server, user.toUtf8(), method, path, body);
     }
     QJsonValue json(const QByteArray &method, const QString &path, const QJsonObject &body = {})
     {
@@ -46,9 +42,7 @@ class TstDevServerAssets : public QObject
 private slots:
     void init()
     {
-        m_server = std::make_unique<DevServer>();
-        QVERIFY2(m_server->start(QStringLiteral(NORVANE_DEVSERVER_FIXTURES), {QStringLiteral("--no-delays")}),
-                 m_server->err.constData());
+        startAfresh(m_server);
     }
     void cleanup() { m_server.reset(); }
 

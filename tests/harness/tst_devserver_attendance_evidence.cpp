@@ -105,8 +105,7 @@ class TstDevServerAttendanceEvidence : public QObject
 private slots:
     void init()
     {
-        m_server = std::make_unique<DevServer>();
-        QVERIFY2(m_server->start(kEvidenceFixtures, {QStringLiteral("--no-delays")}), m_server->err.constData());
+        startAfresh(m_server, kEvidenceFixtures);
     }
     void cleanup() { m_server.reset(); }
 

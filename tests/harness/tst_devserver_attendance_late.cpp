@@ -73,8 +73,7 @@ class TstDevServerAttendanceLate : public QObject
 private slots:
     void init()
     {
-        m_server = std::make_unique<DevServer>();
-        QVERIFY2(m_server->start(kLateFixtures, {QStringLiteral("--no-delays")}), m_server->err.constData());
+        startAfresh(m_server, kLateFixtures);
     }
     void cleanup() { m_server.reset(); }
 

@@ -82,9 +82,7 @@ class TstDevServerBankBook : public QObject
 private slots:
     void init()
     {
-        m_server = std::make_unique<DevServer>();
-        QVERIFY2(m_server->start(kBankBookFixtures, {QStringLiteral("--no-delays")}),
-                 m_server->err.constData());
+        startAfresh(m_server, kBankBookFixtures);
     }
     void cleanup() { m_server.reset(); }
 

@@ -26,12 +26,7 @@ class TstDevServerCampaigns : public QObject
 
     Answer fetch(const QByteArray &method, const QString &path, const QJsonObject &body = {})
     {
-        QNetworkRequest request(m_server->url(path));
-        request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
-        request.setRawHeader("Authorization", bearerFor(m_user));
-        const QByteArray bytes =
-            method == "GET" ? QByteArray() : QJsonDocument(body).toJson(QJsonDocument::Compact);
-        return QCoro::waitFor(send(m_nam, request, method, bytes));
+        return devserver_test::call(m_nam, *m_server, m_user, method, path, body);
     }
 
     static QJsonObject objectOf(const Answer &a) { return QJsonDocument::fromJson(a.body).object(); }
@@ -40,9 +35,7 @@ private slots:
     void init()
     {
         m_user = "crm.admin";
-        m_server = std::make_unique<DevServer>();
-        QVERIFY2(m_server->start(kCampaignFixtures, {QStringLiteral("--no-delays")}),
-                 m_server->err.constData());
+        startAfresh(m_server, kCampaignFixtures);
     }
     void cleanup() { m_server.reset(); }
 

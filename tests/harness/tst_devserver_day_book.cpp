@@ -45,9 +45,8 @@ class TstDevServerDayBook : public QObject
             query.addQueryItem("date_from", today.addDays(-40).toString(Qt::ISODate));
         if (!query.hasQueryItem("date_to"))
             query.addQueryItem("date_to", today.toString(Qt::ISODate));
-        QNetworkRequest request(m_server->url(QStringLiteral("/api/crm/reports/day-book/?") +
-                                              query.toString(QUrl::FullyEncoded)));
-        request.setRawHeader("Authorization", bearerFor("crm.admin"));
+        QNetworkRequest request = requestAs(*m_server, "crm.admin", QStringLiteral("/api/crm/reports/day-book/?") +
+                                              query.toString(QUrl::FullyEncoded));
         const Answer a = QCoro::waitFor(send(m_nam, request, "GET", {}));
         return a.status == 200 ? QJsonDocument::fromJson(a.body).object() : QJsonObject();
     }
@@ -57,9 +56,7 @@ class TstDevServerDayBook : public QObject
 private slots:
     void init()
     {
-        m_server = std::make_unique<DevServer>();
-        QVERIFY2(m_server->start(kDayBookFixtures, {QStringLiteral("--no-delays")}),
-                 m_server->err.constData());
+        startAfresh(m_server, kDayBookFixtures);
     }
     void cleanup() { m_server.reset(); }
 

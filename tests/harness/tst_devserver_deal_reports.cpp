@@ -22,8 +22,7 @@ class TstDevServerDealReports : public QObject
 
     QJsonArray array(const QString &path)
     {
-        QNetworkRequest request(m_server->url(path));
-        request.setRawHeader("Authorization", bearerFor("crm.admin"));
+        QNetworkRequest request = requestAs(*m_server, "crm.admin", path);
         const Answer a = QCoro::waitFor(send(m_nam, request, "GET", {}));
         return a.status == 200 ? QJsonDocument::fromJson(a.body).array() : QJsonArray();
     }
@@ -31,10 +30,7 @@ class TstDevServerDealReports : public QObject
 private slots:
     void init()
     {
-        m_server = std::make_unique<DevServer>();
-        QVERIFY2(m_server->start(QStringLiteral(NORVANE_DEVSERVER_FIXTURES),
-                                 {QStringLiteral("--no-delays")}),
-                 m_server->err.constData());
+        startAfresh(m_server);
     }
     void cleanup() { m_server.reset(); }
 
@@ -106,8 +102,7 @@ private slots:
     // The management margin's margins total the net margin's profit.
     void managementMarginTotalsTheNetMargin()
     {
-        QNetworkRequest request(m_server->url(QStringLiteral("/api/crm/reports/management-margin/")));
-        request.setRawHeader("Authorization", bearerFor("crm.admin"));
+        QNetworkRequest request = requestAs(*m_server, "crm.admin", QStringLiteral("/api/crm/reports/management-margin/"));
         const Answer a = QCoro::waitFor(send(m_nam, request, "GET", {}));
         QCOMPARE(a.status, 200);
         const QJsonArray rows = QJsonDocument::fromJson(a.body).object().value("rows").toArray();
@@ -129,9 +124,7 @@ private slots:
         QVERIFY(!pending.isEmpty());
         const qint64 id = pending.first().toObject().value("id").toInteger();
         const auto post = [&](const QString &txn) {
-            QNetworkRequest request(m_server->url(path));
-            request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
-            request.setRawHeader("Authorization", bearerFor("crm.admin"));
+            QNetworkRequest request = jsonRequestAs(*m_server, "crm.admin", path);
             const QJsonObject body{{"batch", id}, {"transaction_id", txn}, {"remarks", "checked"}};
             return QCoro::waitFor(
                 send(m_nam, request, "POST", QJsonDocument(body).toJson(QJsonDocument::Compact)));
@@ -192,8 +185,7 @@ private slots:
     void teamReportRollsUp()
     {
         const auto get = [&](const QString &query, const QByteArray &user) {
-            QNetworkRequest request(m_server->url(QStringLiteral("/api/crm/reports/team/") + query));
-            request.setRawHeader("Authorization", bearerFor(user));
+            QNetworkRequest request = requestAs(*m_server, user, QStringLiteral("/api/crm/reports/team/") + query);
             return QCoro::waitFor(send(m_nam, request, "GET", {}));
         };
         const Answer mine = get(QStringLiteral("?metric=sale"), "crm.admin");

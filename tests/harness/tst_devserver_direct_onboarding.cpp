@@ -41,8 +41,7 @@ class TstDevServerDirectOnboarding : public QObject
 private slots:
     void init()
     {
-        m_server = std::make_unique<DevServer>();
-        QVERIFY2(m_server->start(kDirectFixtures, {QStringLiteral("--no-delays")}), m_server->err.constData());
+        startAfresh(m_server, kDirectFixtures);
     }
     void cleanup() { m_server.reset(); }
 

@@ -30,11 +30,7 @@ class TstDevServerHrmsStory : public QObject
 
     Answer sendKeyed(const QByteArray &user, const QString &path, const QJsonObject &body, const QByteArray &key)
     {
-        QNetworkRequest request(m_server->url(path));
-        request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
-        request.setRawHeader("Authorization", bearerFor(user));
-        request.setRawHeader("Idempotency-Key", key);
-        return QCoro::waitFor(devserver_test::send(m_nam, request, "POST", QJsonDocument(body).toJson(QJsonDocument::Compact)));
+        return devserver_test::call(m_nam, *m_server, user, "POST", path, body, key);
     }
 
     QJsonDocument read(const QByteArray &user, const QString &path)
@@ -66,9 +62,7 @@ class TstDevServerHrmsStory : public QObject
 private slots:
     void init()
     {
-        m_server = std::make_unique<DevServer>();
-        QVERIFY2(m_server->start(QStringLiteral(NORVANE_DEVSERVER_FIXTURES), {QStringLiteral("--no-delays")}),
-                 m_server->err.constData());
+        startAfresh(m_server);
     }
     void cleanup() { m_server.reset(); }
 

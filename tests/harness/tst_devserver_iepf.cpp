@@ -53,8 +53,7 @@ class TstDevServerIepf : public QObject
 
     Answer fetch(const QString &path)
     {
-        QNetworkRequest request(m_server->url(path));
-        request.setRawHeader("Authorization", bearerFor(m_user));
+        QNetworkRequest request = requestAs(*m_server, m_user, path);
         return QCoro::waitFor(send(m_nam, request, "GET", {}));
     }
 
@@ -72,8 +71,7 @@ class TstDevServerIepf : public QObject
                        QStringLiteral("form-data; name=\"file\"; filename=\"%1\"").arg(fileName));
         part.setBody("PK\x03\x04 rows");
         multi->append(part);
-        QNetworkRequest request(m_server->url(QStringLiteral("/api/brevanta-partner/upload/")));
-        request.setRawHeader("Authorization", bearerFor(m_user));
+        QNetworkRequest request = requestAs(*m_server, m_user, QStringLiteral("/api/brevanta-partner/upload/"));
         QNetworkReply *reply = m_nam.post(request, multi);
         multi->setParent(reply);
         QCoro::waitFor(qCoro(reply).waitForFinished());
@@ -88,9 +86,7 @@ private slots:
     void init()
     {
         m_user = "root.admin";
-        m_server = std::make_unique<DevServer>();
-        QVERIFY2(m_server->start(kIepfFixtures, {QStringLiteral("--no-delays")}),
-                 m_server->err.constData());
+        startAfresh(m_server, kIepfFixtures);
     }
     void cleanup() { m_server.reset(); }
 

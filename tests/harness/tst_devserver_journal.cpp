@@ -39,14 +39,7 @@ class TstDevServerJournal : public QObject
     Answer fetch(const QByteArray &user, const QByteArray &method, const QString &path,
                  const QJsonObject &body = {}, const QByteArray &key = {})
     {
-        QNetworkRequest request(m_server->url(path));
-        request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
-        request.setRawHeader("Authorization", bearerFor(user));
-        if (!key.isEmpty())
-            request.setRawHeader("Idempotency-Key", key);
-        const QByteArray bytes =
-            method == "GET" ? QByteArray() : QJsonDocument(body).toJson(QJsonDocument::Compact);
-        return QCoro::waitFor(send(m_nam, request, method, bytes));
+        return devserver_test::call(m_nam, *m_server, user, method, path, body, key);
     }
 
     QJsonObject object(const QByteArray &user, const QString &path)
@@ -81,9 +74,7 @@ class TstDevServerJournal : public QObject
 private slots:
     void init()
     {
-        m_server = std::make_unique<DevServer>();
-        QVERIFY2(m_server->start(kJournalFixtures, {QStringLiteral("--no-delays")}),
-                 m_server->err.constData());
+        startAfresh(m_server, kJournalFixtures);
     }
     void cleanup() { m_server.reset(); }
 

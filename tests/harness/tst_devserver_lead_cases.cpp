@@ -45,8 +45,7 @@ class TstDevServerLeadCases : public QObject
     Answer call(const QByteArray &method, const QString &path, const QByteArray &body = {},
                 const QByteArray &type = "application/json")
     {
-        QNetworkRequest request(m_server->url(path));
-        request.setRawHeader("Authorization", bearerFor("lms.officer"));
+        QNetworkRequest request = requestAs(*m_server, "lms.officer", path);
         request.setRawHeader("Content-Type", type);
         return QCoro::waitFor(send(m_nam, request, method, body));
     }
@@ -65,9 +64,7 @@ class TstDevServerLeadCases : public QObject
 private slots:
     void init()
     {
-        m_server = std::make_unique<DevServer>();
-        QVERIFY2(m_server->start(kCaseFixtures, {QStringLiteral("--no-delays")}),
-                 m_server->err.constData());
+        startAfresh(m_server, kCaseFixtures);
     }
     void cleanup() { m_server.reset(); }
 

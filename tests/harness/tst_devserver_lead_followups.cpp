@@ -36,9 +36,7 @@ class TstDevServerLeadFollowUps : public QObject
     Answer call(const QByteArray &method, const QString &path, const QJsonObject &body = {},
                 const QByteArray &user = "lms.officer")
     {
-        QNetworkRequest request(m_server->url(path));
-        request.setRawHeader("Authorization", bearerFor(user));
-        request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
+        QNetworkRequest request = jsonRequestAs(*m_server, user, path);
         return QCoro::waitFor(send(m_nam, request, method,
                                    body.isEmpty() ? QByteArray() : QJsonDocument(body).toJson()));
     }
@@ -51,9 +49,7 @@ class TstDevServerLeadFollowUps : public QObject
 private slots:
     void init()
     {
-        m_server = std::make_unique<DevServer>();
-        QVERIFY2(m_server->start(kFollowUpFixtures, {QStringLiteral("--no-delays")}),
-                 m_server->err.constData());
+        startAfresh(m_server, kFollowUpFixtures);
     }
     void cleanup() { m_server.reset(); }
 

@@ -37,8 +37,7 @@ class TstDevServerLeadInsights : public QObject
 
     QJsonValue get(const QString &path, const QByteArray &user)
     {
-        QNetworkRequest request(m_server->url(path));
-        request.setRawHeader("Authorization", bearerFor(user));
+        QNetworkRequest request = requestAs(*m_server, user, path);
         const Answer a = QCoro::waitFor(send(m_nam, request, "GET", {}));
         if (a.status != 200)
             return {};
@@ -76,9 +75,7 @@ class TstDevServerLeadInsights : public QObject
 private slots:
     void init()
     {
-        m_server = std::make_unique<DevServer>();
-        QVERIFY2(m_server->start(kInsightsFixtures, {QStringLiteral("--no-delays")}),
-                 m_server->err.constData());
+        startAfresh(m_server, kInsightsFixtures);
     }
     void cleanup() { m_server.reset(); }
 

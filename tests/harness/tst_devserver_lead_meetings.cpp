@@ -34,9 +34,7 @@ class TstDevServerLeadMeetings : public QObject
     Answer call(const QByteArray &method, const QString &path, const QByteArray &user,
                 const QJsonObject &body = {})
     {
-        QNetworkRequest request(m_server->url(path));
-        request.setRawHeader("Authorization", bearerFor(user));
-        request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
+        QNetworkRequest request = jsonRequestAs(*m_server, user, path);
         return QCoro::waitFor(send(m_nam, request, method,
                                    body.isEmpty() ? QByteArray() : QJsonDocument(body).toJson()));
     }
@@ -50,9 +48,7 @@ class TstDevServerLeadMeetings : public QObject
 private slots:
     void init()
     {
-        m_server = std::make_unique<DevServer>();
-        QVERIFY2(m_server->start(kMeetingsFixtures, {QStringLiteral("--no-delays")}),
-                 m_server->err.constData());
+        startAfresh(m_server, kMeetingsFixtures);
     }
     void cleanup() { m_server.reset(); }
 

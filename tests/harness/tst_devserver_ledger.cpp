@@ -41,8 +41,7 @@ class TstDevServerLedger : public QObject
 
     QJsonObject get(const QString &path, int *status = nullptr)
     {
-        QNetworkRequest request(m_server->url(path));
-        request.setRawHeader("Authorization", bearerFor("crm.admin"));
+        QNetworkRequest request = requestAs(*m_server, "crm.admin", path);
         const Answer a = QCoro::waitFor(send(m_nam, request, "GET", {}));
         if (status)
             *status = a.status;
@@ -83,9 +82,7 @@ class TstDevServerLedger : public QObject
 private slots:
     void init()
     {
-        m_server = std::make_unique<DevServer>();
-        QVERIFY2(m_server->start(kLedgerFixtures, {QStringLiteral("--no-delays")}),
-                 m_server->err.constData());
+        startAfresh(m_server, kLedgerFixtures);
     }
     void cleanup() { m_server.reset(); }
 

@@ -32,9 +32,7 @@ class TstDevServerLmsDashboards : public QObject
 
     Answer ask(const QByteArray &method, const QString &path, const QByteArray &user, const QJsonObject &body = {})
     {
-        QNetworkRequest request(m_server->url(path));
-        request.setRawHeader("Authorization", bearerFor(user));
-        request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
+        QNetworkRequest request = jsonRequestAs(*m_server, user, path);
         return QCoro::waitFor(send(m_nam, request, method, body.isEmpty() ? QByteArray() : QJsonDocument(body).toJson()));
     }
     QJsonObject object(const QByteArray &method, const QString &path, const QByteArray &user, const QJsonObject &body = {})
@@ -49,8 +47,7 @@ class TstDevServerLmsDashboards : public QObject
 private slots:
     void init()
     {
-        m_server = std::make_unique<DevServer>();
-        QVERIFY2(m_server->start(kLmsdFixtures, {QStringLiteral("--no-delays")}), m_server->err.constData());
+        startAfresh(m_server, kLmsdFixtures);
     }
     void cleanup() { m_server.reset(); }
 

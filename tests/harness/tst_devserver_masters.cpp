@@ -28,9 +28,7 @@ class TstDevServerMasters : public QObject
 
     Answer fetch(const QByteArray &method, const QString &path, const QJsonObject &body = {})
     {
-        QNetworkRequest request(m_server->url(path));
-        request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
-        request.setRawHeader("Authorization", bearerFor("crm.admin"));
+        QNetworkRequest request = jsonRequestAs(*m_server, "crm.admin", path);
         const QByteArray bytes =
             method == "GET" || method == "DELETE" ? QByteArray() : QJsonDocument(body).toJson(QJsonDocument::Compact);
         return QCoro::waitFor(send(m_nam, request, method, bytes));
@@ -57,9 +55,7 @@ class TstDevServerMasters : public QObject
 private slots:
     void init()
     {
-        m_server = std::make_unique<DevServer>();
-        QVERIFY2(m_server->start(kMastersFixtures, {QStringLiteral("--no-delays")}),
-                 m_server->err.constData());
+        startAfresh(m_server, kMastersFixtures);
     }
     void cleanup() { m_server.reset(); }
 

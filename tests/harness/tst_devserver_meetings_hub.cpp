@@ -21,9 +21,7 @@ class TstDevServerMeetingsHub : public QObject
 
     Answer call(const QByteArray &method, const QString &path, const QJsonObject &body = {})
     {
-        QNetworkRequest request(m_server->url(path));
-        request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
-        request.setRawHeader("Authorization", bearerFor("crm.admin"));
+        QNetworkRequest request = jsonRequestAs(*m_server, "crm.admin", path);
         const QByteArray bytes =
             method == "GET" || method == "DELETE" ? QByteArray() : QJsonDocument(body).toJson(QJsonDocument::Compact);
         return QCoro::waitFor(send(m_nam, request, method, bytes));
@@ -52,9 +50,7 @@ class TstDevServerMeetingsHub : public QObject
 private slots:
     void init()
     {
-        m_server = std::make_unique<DevServer>();
-        QVERIFY2(m_server->start(QStringLiteral(NORVANE_DEVSERVER_FIXTURES), {QStringLiteral("--no-delays")}),
-                 m_server->err.constData());
+        startAfresh(m_server);
     }
     void cleanup() { m_server.reset(); }
 

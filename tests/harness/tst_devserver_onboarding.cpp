@@ -56,9 +56,7 @@ class TstDevServerOnboarding : public QObject
 private slots:
     void init()
     {
-        m_server = std::make_unique<DevServer>();
-        QVERIFY2(m_server->start(QStringLiteral(NORVANE_DEVSERVER_FIXTURES), {QStringLiteral("--no-delays")}),
-                 m_server->err.constData());
+        startAfresh(m_server);
     }
     void cleanup() { m_server.reset(); }
 

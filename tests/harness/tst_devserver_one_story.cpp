@@ -48,9 +48,7 @@ class TstDevServerOneStory : public QObject
 private slots:
     void init()
     {
-        m_server = std::make_unique<DevServer>();
-        QVERIFY2(m_server->start(kOneStoryFixtures, {QStringLiteral("--no-delays")}),
-                 m_server->err.constData());
+        startAfresh(m_server, kOneStoryFixtures);
     }
     void cleanup() { m_server.reset(); }
 

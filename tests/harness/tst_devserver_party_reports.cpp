@@ -48,8 +48,7 @@ class TstDevServerPartyReports : public QObject
 
     QJsonArray rows(const QString &path)
     {
-        QNetworkRequest request(m_server->url(path));
-        request.setRawHeader("Authorization", bearerFor("crm.admin"));
+        QNetworkRequest request = requestAs(*m_server, "crm.admin", path);
         const Answer a = QCoro::waitFor(send(m_nam, request, "GET", {}));
         if (a.status != 200)
             return {};
@@ -100,9 +99,7 @@ class TstDevServerPartyReports : public QObject
 private slots:
     void init()
     {
-        m_server = std::make_unique<DevServer>();
-        QVERIFY2(m_server->start(kReportFixtures, {QStringLiteral("--no-delays")}),
-                 m_server->err.constData());
+        startAfresh(m_server, kReportFixtures);
     }
     void cleanup() { m_server.reset(); }
 
@@ -125,8 +122,7 @@ private slots:
             double detail = 0;
             for (const QJsonValue &d : rows(base + QStringLiteral("detail/")))
                 detail += reportAmount(d.toObject().value(QStringLiteral("balance")));
-            QNetworkRequest request(m_server->url(base + QStringLiteral("total/")));
-            request.setRawHeader("Authorization", bearerFor("crm.admin"));
+            QNetworkRequest request = requestAs(*m_server, "crm.admin", base + QStringLiteral("total/"));
             const Answer a = QCoro::waitFor(send(m_nam, request, "GET", {}));
             QCOMPARE(a.status, 200);
             const double total = QJsonDocument::fromJson(a.body).object().value("total").toDouble();
@@ -139,8 +135,7 @@ private slots:
     // net the report's balance.
     void transferDuesAreTheReceivables()
     {
-        QNetworkRequest request(m_server->url(QStringLiteral("/api/crm/reports/pending-receivables/")));
-        request.setRawHeader("Authorization", bearerFor("crm.admin"));
+        QNetworkRequest request = requestAs(*m_server, "crm.admin", QStringLiteral("/api/crm/reports/pending-receivables/"));
         const QJsonArray dues = QJsonDocument::fromJson(QCoro::waitFor(send(m_nam, request, "GET", {})).body).array();
         const QJsonArray detail = rows(QStringLiteral("/api/crm/reports/pending-receivable/detail/"));
         QVERIFY(!dues.isEmpty());

@@ -40,8 +40,7 @@ class TstDevServerPeople : public QObject
 private slots:
     void init()
     {
-        m_server = std::make_unique<DevServer>();
-        QVERIFY2(m_server->start(kPeopleFixtures, {QStringLiteral("--no-delays")}), m_server->err.constData());
+        startAfresh(m_server, kPeopleFixtures);
     }
     void cleanup() { m_server.reset(); }
 

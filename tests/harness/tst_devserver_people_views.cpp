@@ -51,8 +51,7 @@ class TstDevServerPeopleViews : public QObject
 private slots:
     void init()
     {
-        m_server = std::make_unique<DevServer>();
-        QVERIFY2(m_server->start(kViewFixtures, {QStringLiteral("--no-delays")}), m_server->err.constData());
+        startAfresh(m_server, kViewFixtures);
     }
     void cleanup() { m_server.reset(); }
 

@@ -23,11 +23,7 @@ class TstDevServerReimbursement : public QObject
     Answer call(const QByteArray &user, const QByteArray &method, const QString &path,
                 const QJsonObject &body = {})
     {
-        QNetworkRequest request(m_server->url(path));
-        request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
-        request.setRawHeader("Authorization", bearerFor(user));
-        const QByteArray bytes = method == "GET" ? QByteArray() : QJsonDocument(body).toJson(QJsonDocument::Compact);
-        return QCoro::waitFor(send(m_nam, request, method, bytes));
+        return devserver_test::call(m_nam, *m_server, user, method, path, body);
     }
 
     QJsonArray list(const QByteArray &user, const QString &path)
@@ -61,8 +57,7 @@ class TstDevServerReimbursement : public QObject
         field("advance_amount", "100");
         field("items", QJsonDocument(items).toJson(QJsonDocument::Compact));
         field("submit", submit ? "true" : "false");
-        QNetworkRequest request(m_server->url("/api/hrms/reimbursements/"));
-        request.setRawHeader("Authorization", bearerFor("hrms.user"));
+        QNetworkRequest request = requestAs(*m_server, "hrms.user", "/api/hrms/reimbursements/");
         request.setRawHeader("Idempotency-Key", key);
         QNetworkReply *reply = m_nam.post(request, multi);
         multi->setParent(reply);
@@ -79,9 +74,7 @@ class TstDevServerReimbursement : public QObject
 private slots:
     void init()
     {
-        m_server = std::make_unique<DevServer>();
-        QVERIFY2(m_server->start(QStringLiteral(NORVANE_DEVSERVER_FIXTURES), {QStringLiteral("--no-delays")}),
-                 m_server->err.constData());
+        startAfresh(m_server);
     }
     void cleanup() { m_server.reset(); }
 

@@ -56,14 +56,7 @@ class TstDevServerStory : public QObject
     Answer fetch(const QByteArray &method, const QString &path, const QJsonObject &body = {},
                  const QByteArray &key = {})
     {
-        QNetworkRequest request(m_server->url(path));
-        request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
-        request.setRawHeader("Authorization", bearerFor(m_user));
-        if (!key.isEmpty())
-            request.setRawHeader("Idempotency-Key", key);
-        const QByteArray bytes =
-            method == "GET" ? QByteArray() : QJsonDocument(body).toJson(QJsonDocument::Compact);
-        return QCoro::waitFor(send(m_nam, request, method, bytes));
+        return devserver_test::call(m_nam, *m_server, m_user, method, path, body, key);
     }
 
     QJsonObject object(const QByteArray &method, const QString &path, const QJsonObject &body = {},
@@ -92,8 +85,7 @@ private slots:
     void init()
     {
         m_user = "crm.admin";
-        m_server = std::make_unique<DevServer>();
-        QVERIFY2(m_server->start(kStoryFixtures, {QStringLiteral("--no-delays")}), m_server->err.constData());
+        startAfresh(m_server, kStoryFixtures);
     }
     void cleanup() { m_server.reset(); }
 
@@ -160,8 +152,7 @@ private slots:
         QCOMPARE(fetch("POST", QStringLiteral("/api/crm/meetings/%1/cancel/").arg(id)).status, 200);
         QVERIFY(idsOf(meetingsTab(QStringLiteral("cancelled")).value("results").toArray()).contains(id));
 
-        m_server = std::make_unique<DevServer>();
-        QVERIFY(m_server->start(kStoryFixtures, {QStringLiteral("--no-delays")}));
+        startAfresh(m_server, kStoryFixtures);
         QVERIFY(idsOf(meetingsTab(QStringLiteral("today")).value("results").toArray()).contains(id));
     }
 

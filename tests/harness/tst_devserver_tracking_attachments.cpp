@@ -52,8 +52,7 @@ class TstDevServerTrackingAttachments : public QObject
 private slots:
     void init()
     {
-        m_server = std::make_unique<DevServer>();
-        QVERIFY2(m_server->start(kAttachFixtures, {QStringLiteral("--no-delays")}), m_server->err.constData());
+        startAfresh(m_server, kAttachFixtures);
     }
     void cleanup() { m_server.reset(); }
 

@@ -22,13 +22,7 @@ class TstDevServerTraining : public QObject
     Answer call(const QByteArray &user, const QByteArray &method, const QString &path, const QJsonObject &body = {},
                 const QByteArray &key = {})
     {
-        QNetworkRequest request(m_server->url(path));
-        request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
-        request.setRawHeader("Authorization", bearerFor(user));
-        if (!key.isEmpty())
-            request.setRawHeader("Idempotency-Key", key);
-        const QByteArray bytes = method == "GET" ? QByteArray() : QJsonDocument(body).toJson(QJsonDocument::Compact);
-        return QCoro::waitFor(send(m_nam, request, method, bytes));
+        return devserver_test::call(m_nam, *m_server, user, method, path, body, key);
     }
 
     QJsonObject get(const QByteArray &user, const QString &path)
@@ -53,9 +47,7 @@ class TstDevServerTraining : public QObject
 private slots:
     void init()
     {
-        m_server = std::make_unique<DevServer>();
-        QVERIFY2(m_server->start(QStringLiteral(NORVANE_DEVSERVER_FIXTURES), {QStringLiteral("--no-delays")}),
-                 m_server->err.constData());
+        startAfresh(m_server);
     }
     void cleanup() { m_server.reset(); }
 

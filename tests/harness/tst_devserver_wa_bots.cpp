@@ -21,9 +21,7 @@ class TstDevServerWaBots : public QObject
     Answer call(const QByteArray &method, const QString &path, const QJsonObject &body = {},
                 const QByteArray &user = "root.admin")
     {
-        QNetworkRequest request(m_server->url(path));
-        request.setRawHeader("Authorization", bearerFor(user));
-        request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
+        QNetworkRequest request = jsonRequestAs(*m_server, user, path);
         const QByteArray bytes =
             method == "GET" || method == "DELETE" ? QByteArray() : QJsonDocument(body).toJson();
         return QCoro::waitFor(send(m_nam, request, method, bytes));
@@ -33,10 +31,7 @@ class TstDevServerWaBots : public QObject
 private slots:
     void init()
     {
-        m_server = std::make_unique<DevServer>();
-        QVERIFY2(m_server->start(QStringLiteral(NORVANE_DEVSERVER_FIXTURES),
-                                 {QStringLiteral("--no-delays")}),
-                 m_server->err.constData());
+        startAfresh(m_server);
     }
     void cleanup() { m_server.reset(); }
 

@@ -25,12 +25,7 @@ class TstDevServerWaBroadcasts : public QObject
 
     Answer fetch(const QByteArray &method, const QString &path, const QJsonObject &body = {})
     {
-        QNetworkRequest request(m_server->url(path));
-        request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
-        request.setRawHeader("Authorization", bearerFor(m_user));
-        const QByteArray bytes =
-            method == "GET" ? QByteArray() : QJsonDocument(body).toJson(QJsonDocument::Compact);
-        return QCoro::waitFor(send(m_nam, request, method, bytes));
+        return devserver_test::call(m_nam, *m_server, m_user, method, path, body);
     }
     QJsonObject object(const QByteArray &method, const QString &path, const QJsonObject &body = {})
     {
@@ -41,9 +36,7 @@ private slots:
     void init()
     {
         m_user = "lms.officer";
-        m_server = std::make_unique<DevServer>();
-        QVERIFY2(m_server->start(kWaBroadcastFixtures, {QStringLiteral("--no-delays")}),
-                 m_server->err.constData());
+        startAfresh(m_server, kWaBroadcastFixtures);
     }
     void cleanup() { m_server.reset(); }
 

@@ -383,13 +383,26 @@ private slots:
         QVERIFY(fx.waitForPage<AssociateCredentialScreen>());
     }
 
+    // Narrow, wide, narrow again: the requirements stand beside the drop zone only while wide.
     void layoutFollowsTheWidth()
     {
         IEPFUploadScreen *centre = openCentre(QSize(799, 700));
         QVERIFY(centre);
         QVERIFY(QTest::qWaitFor([centre] { return !centre->isWide(); }));
+        auto *requirements = centre->findChild<QWidget *>(QStringLiteral("iepfRequirements"));
+        auto *zone = centre->findChild<QWidget *>(QStringLiteral("iepfDropZone"));
+        QVERIFY(requirements && zone);
+        const auto below = [&] {
+            return zone->mapTo(centre, QPoint()).y() >=
+                   requirements->mapTo(centre, QPoint(0, requirements->height())).y();
+        };
+        QTRY_VERIFY(below());
         fx.window->resize(1000, 700);
         QVERIFY(QTest::qWaitFor([centre] { return centre->isWide(); }));
+        QTRY_VERIFY(!below());
+        fx.window->resize(799, 700);
+        QVERIFY(QTest::qWaitFor([centre] { return !centre->isWide(); }));
+        QTRY_VERIFY(below());
     }
 };
 

@@ -24,6 +24,11 @@ void disposeWidget(QWidget *w, LayoutClear how)
         w->hide();
         w->deleteLater();
         break;
+    case LayoutClear::HideUnnameAndDeleteLater:
+        w->hide();
+        w->setObjectName(QString());
+        w->deleteLater();
+        break;
     case LayoutClear::Retire:
         retireWidget(w);
         break;

@@ -7,12 +7,13 @@ class QWidget;
 
 // What clearLayout does with each widget it takes out of the layout.
 enum class LayoutClear {
-    Keep,               // left as it is, for the caller to place again
-    Delete,             // deleted at once
-    DeleteLater,        // deleted once its events are done
-    HideAndDeleteLater, // hidden at once, deleted once its events are done
-    Retire,             // retireWidget: hidden and off its parent at once, deleted later
-    RetirePage,         // retirePage: hidden and nameless at once, deleted later
+    Keep,                     // left as it is, for the caller to place again
+    Delete,                   // deleted at once
+    DeleteLater,              // deleted once its events are done
+    HideAndDeleteLater,       // hidden at once, deleted once its events are done
+    HideUnnameAndDeleteLater, // hidden and nameless at once (its parts keep theirs), deleted later
+    Retire,                   // retireWidget: hidden and off its parent at once, deleted later
+    RetirePage,               // retirePage: hidden and nameless at once, deleted later
 };
 
 // Empties layout: each widget goes as how says (those in keep are only taken out), nested

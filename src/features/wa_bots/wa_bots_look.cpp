@@ -54,6 +54,18 @@ QLabel *text(const QString &value, QWidget *parent, const QString &objectName)
     return wrappedLabel(value, {}, objectName, parent);
 }
 
+QLabel *boldText(const QString &value, QWidget *parent, int pixelSize,
+                 const QString &objectName)
+{
+    QLabel *l = text(value, parent, objectName);
+    QFont f = l->font();
+    f.setBold(true);
+    if (pixelSize)
+        f.setPixelSize(pixelSize);
+    l->setFont(f);
+    return l;
+}
+
 QLabel *greyText(const QString &value, QWidget *parent, const QString &objectName)
 {
     QLabel *l = text(value, parent, objectName);

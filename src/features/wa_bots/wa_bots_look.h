@@ -37,6 +37,9 @@ QFrame *card(QWidget *parent, const QString &objectName = {}, QRgb fill = 0xFFFF
 QVBoxLayout *cardLayout(QFrame *card);
 QLabel *text(const QString &text, QWidget *parent, const QString &objectName = {});
 QLabel *greyText(const QString &text, QWidget *parent, const QString &objectName = {});
+// text in bold, at pixelSize when given.
+QLabel *boldText(const QString &text, QWidget *parent, int pixelSize = 0,
+                 const QString &objectName = {});
 QLabel *heading(const QString &text, QWidget *parent, const QString &objectName = {});
 QLabel *iconLabel(const QString &icon, QRgb color, int size, QWidget *parent);
 QPushButton *filledButton(const QString &text, QWidget *parent, const QString &objectName,

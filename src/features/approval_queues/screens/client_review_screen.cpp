@@ -12,6 +12,7 @@
 #include "core/widgets/confirm_dialog.h"
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/effects.h"
+#include "core/widgets/layout_clear.h"
 #include "core/widgets/snack_bar.h"
 #include "core/widgets/spinner.h"
 #include "core/service_locator.h"
@@ -321,18 +322,7 @@ QList<QPair<QString, QString>> ClientReviewScreen::docsByName(const QJsonObject 
 
 void ClientReviewScreen::render()
 {
-    const std::function<void(QLayout *)> clear = [&clear](QLayout *layout) {
-        while (QLayoutItem *item = layout->takeAt(0)) {
-            if (item->widget()) {
-                item->widget()->hide();
-                item->widget()->deleteLater();
-            } else if (item->layout()) {
-                clear(item->layout());
-            }
-            delete item;
-        }
-    };
-    clear(m_column);
+    clearLayout(m_column, LayoutClear::HideAndDeleteLater);
     QWidget *host = m_column->parentWidget();
     m_bar->setVisible(hasActionBar());
     m_band->hide();

@@ -8,6 +8,7 @@
 #include "core/widgets/asset_filter_bar.h"
 #include "core/widgets/asset_search_field.h"
 #include "core/widgets/header_icon_button.h"
+#include "core/widgets/layout_clear.h"
 #include "core/widgets/pull_to_refresh.h"
 #include "core/widgets/loaded_state.h"
 #include "features/assets/models/asset_common.h"
@@ -399,9 +400,7 @@ void AssetListScreen::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     const bool wide = width() >= 980 + 32;
-    m_toolbarLayout->removeWidget(m_search);
-    m_toolbarLayout->removeWidget(m_filterHolder);
-    delete m_toolbarLayout->takeAt(0);
+    clearLayout(m_toolbarLayout, LayoutClear::Keep);
     if (wide) {
         auto *row = new QHBoxLayout;
         row->setSpacing(14);

@@ -9,6 +9,7 @@
 #include "features/hrms_client/widgets/asset_icon_tile.h"
 #include "features/hrms_client/widgets/hr_look.h"
 #include "core/utils/date_utils.h"
+#include "core/widgets/layout_clear.h"
 
 #include <QBoxLayout>
 #include <QDate>
@@ -102,8 +103,7 @@ void AssetFieldRow::place(bool side)
     m_placed = true;
     m_side = side;
     auto *l = static_cast<QBoxLayout *>(layout());
-    while (l->count())
-        delete l->takeAt(0);
+    clearLayout(l, LayoutClear::Keep);
     l->setDirection(side ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
     l->addWidget(m_first, 1, side ? Qt::AlignTop : Qt::Alignment());
     if (m_second)
@@ -204,13 +204,7 @@ void AssetColumns::place(bool side)
     m_side = side;
     auto *row = static_cast<QHBoxLayout *>(layout());
     // the stacks are rebuilt; the widgets move into them
-    while (QLayoutItem *item = row->takeAt(0)) {
-        if (QLayout *stack = item->layout()) {
-            while (QLayoutItem *inner = stack->takeAt(0))
-                delete inner;
-        }
-        delete item;
-    }
+    clearLayout(row, LayoutClear::Keep);
     const auto stack = [this](const QList<QWidget *> &widgets, QVBoxLayout *into) {
         into->setSpacing(m_spacing);
         for (QWidget *w : widgets)

@@ -15,6 +15,7 @@
 #include "features/hrms_client/widgets/workforce_ui.h"
 #include "platform/file_selector.h"
 #include "platform/platform.h"
+#include "core/widgets/layout_clear.h"
 
 #include <QCloseEvent>
 #include <QDialog>
@@ -195,8 +196,7 @@ private:
     {
         m_title->setText(m_result ? QStringLiteral("Upload result") : QStringLiteral("Bulk upload assets"));
         m_close->setEnabled(!m_uploading);
-        while (m_buttons->count() > 1)
-            delete m_buttons->takeAt(1)->widget();
+        clearLayoutItems(m_buttons, LayoutClear::Delete, 1);
         auto *page = new QWidget;
         auto *col = new QVBoxLayout(page);
         col->setContentsMargins(0, 0, 0, 0);

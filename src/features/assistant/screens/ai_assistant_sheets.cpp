@@ -3,6 +3,7 @@
 
 #include "core/async.h"
 #include "core/navigator.h"
+#include "core/widgets/layout_clear.h"
 #include "core/widgets/page_back.h"
 #include "features/shell/widgets/common_app_bar.h"
 #include "core/screen_openers.h"
@@ -188,11 +189,7 @@ QCoro::Task<> AiAssistantScreen::openHistory()
             const QList<AiConversationSummary> got = co_await std::move(loading);
             if (!shown)
                 co_return;
-            while (rowsLayout->count() > 1) {
-                QLayoutItem *item = rowsLayout->takeAt(0);
-                delete item->widget();
-                delete item;
-            }
+            clearLayoutItems(rowsLayout, LayoutClear::Delete, 0, 1);
             if (skipped > 0)
                 rowsLayout->insertWidget(0, skippedNote(skipped, QStringLiteral("saved chat"),
                                                         QStringLiteral("historySkipped"), column));

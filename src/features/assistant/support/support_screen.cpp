@@ -733,11 +733,7 @@ void SupportScreen::render()
 
 void SupportScreen::renderCards()
 {
-    while (m_cards->count() > 1) {
-        QLayoutItem *item = m_cards->takeAt(0);
-        delete item->widget();
-        delete item;
-    }
+    clearLayoutItems(m_cards, LayoutClear::Delete, 0, 1);
     m_built = 0;
     buildMoreCards();
 }

@@ -6,6 +6,7 @@
 #include "core/utils/date_utils.h"
 #include "core/widgets/app_messages.h"
 #include "core/widgets/header_icon_button.h"
+#include "core/widgets/layout_clear.h"
 #include "core/widgets/loaded_state.h"
 #include "features/hrms_client/widgets/state_holder.h"
 #include "core/widgets/pill.h"
@@ -426,15 +427,7 @@ void AttendanceLocationReportScreen::refresh()
     showBusy();
 
     // Flag chips.
-    QLayoutItem *item;
-    while ((item = m_chipRow->takeAt(0))) {
-        if (QWidget *w = item->widget()) {
-            w->hide();
-            w->setParent(nullptr);
-            w->deleteLater();
-        }
-        delete item;
-    }
+    clearLayout(m_chipRow, LayoutClear::Retire);
     const QJsonObject byFlag = m_summary.value(QStringLiteral("by_flag")).toObject();
     const auto addChip = [this](const std::optional<QString> &code, const QString &text,
                                 const QColor &color, int count) {

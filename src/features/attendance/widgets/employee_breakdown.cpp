@@ -4,6 +4,7 @@
 #include "core/app_error.h"
 #include "core/widgets/app_messages.h"
 #include "core/widgets/date_range_pick_dialog.h"
+#include "core/widgets/layout_clear.h"
 #include "core/widgets/loaded_state.h"
 #include "features/hrms_client/widgets/state_holder.h"
 #include "core/widgets/flow_layout.h"
@@ -300,10 +301,7 @@ void EmployeeBreakdown::refresh()
 
 void EmployeeBreakdown::refreshTiles()
 {
-    while (QLayoutItem *item = m_tileFlow->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    clearLayout(m_tileFlow, LayoutClear::Delete);
     for (const auto &tile : attendance_look::statusTiles(m_row))
         m_tileFlow->addWidget(breakdownTile(tile));
     for (const auto &tile : attendance_look::totalTiles(m_row))

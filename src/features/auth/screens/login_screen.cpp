@@ -10,6 +10,7 @@
 #include "core/session/live_state.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/icons.h"
+#include "core/widgets/layout_clear.h"
 #include "core/widgets/snack_bar.h"
 #include "core/widgets/wrapped_label.h"
 #include "features/auth/auth_look.h"
@@ -305,8 +306,7 @@ void LoginScreen::applyLayout(bool wide)
     row->removeWidget(m_branding);
     if (m_cardScroll->widget() == m_card)
         m_cardScroll->takeWidget();
-    while (QLayoutItem *item = column->takeAt(0))
-        delete item;
+    clearLayout(column, LayoutClear::Keep);
 
     const Qt::Alignment textAlign = wide ? Qt::AlignLeft : Qt::AlignHCenter;
     for (QLabel *label : std::as_const(m_brandTexts))

@@ -1,6 +1,7 @@
 #include "features/deals/services/purchase_list_export.h"
 
 #include "core/export/pro_excel_export.h"
+#include "core/export/register_cells.h"
 #include "core/utils/date_utils.h"
 #include "core/utils/money.h"
 #include "features/deals/models/purchase_arithmetic.h"
@@ -13,30 +14,12 @@ namespace purchase_list_export {
 
 namespace {
 
-const QString kAmount = QStringLiteral("0.00####");
-const QString kPercent = QStringLiteral("0.######");
-const QString kWhole = QStringLiteral("0");
-const QString kDate = QStringLiteral("dd-mm-yyyy");
-
-XlCell text(const QString &value)
-{
-    return XlCell::fromText(value);
-}
-
-XlCell amount(qint64 paise)
-{
-    return XlCell::fromNumber(money::fromPaise(paise), kAmount);
-}
-
-XlCell rate(double value)
-{
-    return XlCell::fromNumber(value, kAmount);
-}
-
-XlCell percent(double value)
-{
-    return XlCell::fromNumber(value, kPercent);
-}
+using register_cells::amount;
+using register_cells::percent;
+using register_cells::rate;
+using register_cells::text;
+const QString &kWhole = register_cells::wholeFormat;
+const QString &kDate = register_cells::dateFormat;
 
 } // namespace
 

@@ -3,6 +3,7 @@
 #include "core/async.h"
 #include "core/send/send_guard.h"
 #include "core/theme/icons.h"
+#include "core/widgets/layout_clear.h"
 #include "core/widgets/leave_guard.h"
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/sheet_host.h"
@@ -262,12 +263,7 @@ bool ReversalSheetFrame::beginRender(const QList<QWidget *> &alsoKept)
 {
     QList<QWidget *> kept{m_spinner, m_reasonBlock, m_ackBlock, m_messageBanner};
     kept += alsoKept;
-    while (QLayoutItem *item = m_body->takeAt(0)) {
-        QWidget *w = item->widget();
-        if (w && !kept.contains(w))
-            w->deleteLater();
-        delete item;
-    }
+    clearLayout(m_body, LayoutClear::DeleteLater, kept);
     for (QWidget *w : kept)
         w->hide();
 

@@ -47,30 +47,6 @@ QFont mono(qreal px)
     return f;
 }
 
-// Clicks on a row.
-class RowTap : public QObject
-{
-public:
-    RowTap(QWidget *w, std::function<void()> onTap) : QObject(w), m_onTap(std::move(onTap))
-    {
-        w->installEventFilter(this);
-        w->setCursor(Qt::PointingHandCursor);
-    }
-
-protected:
-    bool eventFilter(QObject *, QEvent *e) override
-    {
-        if (e->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent *>(e)->button() == Qt::LeftButton) {
-            m_onTap();
-            return true;
-        }
-        return false;
-    }
-
-private:
-    std::function<void()> m_onTap;
-};
-
 // The known machine's tick box: an outline, filled brand blue with a white tick when pinned; a
 // change of state fills or empties it over 160 ms.
 class TickBox : public QWidget
@@ -549,7 +525,7 @@ QWidget *MachineLockSection::machineTile(const KnownMachine &m)
         line->addWidget(pill);
     }
     const QString address = m.mac, name = m.label;
-    new RowTap(row, [this, address, name, pinned] {
+    employee_ui::onLeftClick(row, [this, address, name, pinned] {
         QTimer::singleShot(0, this, [this, address, name, pinned] {
             change(pinned ? machine_lock::remove(m_rules, address) : machine_lock::add(m_rules, address, name));
         });

@@ -32,29 +32,6 @@ QString plural(qint64 n, const QString &one, const QString &many)
     return QString::number(n) + QLatin1Char(' ') + (n == 1 ? one : many);
 }
 
-class InsightTap : public QObject
-{
-public:
-    InsightTap(QWidget *w, std::function<void()> onTap) : QObject(w), m_onTap(std::move(onTap))
-    {
-        w->installEventFilter(this);
-        w->setCursor(Qt::PointingHandCursor);
-    }
-
-protected:
-    bool eventFilter(QObject *, QEvent *e) override
-    {
-        if (e->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent *>(e)->button() == Qt::LeftButton) {
-            m_onTap();
-            return true;
-        }
-        return false;
-    }
-
-private:
-    std::function<void()> m_onTap;
-};
-
 } // namespace
 
 namespace org_insights {
@@ -265,14 +242,14 @@ OrgInsightCard::OrgInsightCard(const OrgInsights &in, bool expanded, std::functi
     }
     hr->addWidget(label(expanded ? QStringLiteral("Less") : QStringLiteral("Details"), 11.5, Qt::white, 600));
     hr->addWidget(new TurnArrow(expanded, before.expanded));
-    new InsightTap(head, onToggle);
+    employee_ui::onLeftClick(head, onToggle);
     col->addWidget(head);
     const QString full = in.headline;
     auto *headline = label(full, 12.5, QColor(0x1E293B), 500, true);
     headline->setObjectName(QStringLiteral("orgInsightHeadline"));
     headline->setContentsMargins(12, 10, 12, 10);
     headline->setMaximumHeight(headline->fontMetrics().lineSpacing() * 2 + 22);
-    new InsightTap(headline, onToggle);
+    employee_ui::onLeftClick(headline, onToggle);
     col->addWidget(headline);
     // Where the sheen rests; under reduced motion the header stands still unshifted and the
     // headline shows whole at once.
@@ -341,7 +318,7 @@ OrgInsightCard::OrgInsightCard(const OrgInsights &in, bool expanded, std::functi
             QColor faded = c;
             faded.setAlphaF(0.7);
             titleRow->addWidget(iconLabel(QStringLiteral("filter_list"), 14, faded));
-            new InsightTap(row, [onSignalTap, s] {
+            employee_ui::onLeftClick(row, [onSignalTap, s] {
                 if (onSignalTap)
                     onSignalTap(s);
             });

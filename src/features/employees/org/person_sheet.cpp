@@ -65,31 +65,6 @@ QWidget *note(const QString &icon, const QString &t, const QString &name)
     return w;
 }
 
-// A widget that reports a left click.
-class Tap : public QObject
-{
-public:
-    Tap(QWidget *w, std::function<void()> onTap) : QObject(w), m_onTap(std::move(onTap))
-    {
-        w->installEventFilter(this);
-        w->setCursor(Qt::PointingHandCursor);
-    }
-
-protected:
-    bool eventFilter(QObject *, QEvent *e) override
-    {
-        if (e->type() == QEvent::MouseButtonRelease &&
-            static_cast<QMouseEvent *>(e)->button() == Qt::LeftButton) {
-            m_onTap();
-            return true;
-        }
-        return false;
-    }
-
-private:
-    std::function<void()> m_onTap;
-};
-
 } // namespace
 
 namespace org_person {
@@ -397,7 +372,7 @@ QWidget *OrgPersonSheet::teamCard(const QList<QJsonObject> &members)
             texts->addWidget(label(d, 11.5, QColor(0x78909C)));
         line->addLayout(texts, 1);
         line->addWidget(iconLabel(QStringLiteral("chevron_right"), 18, QColor(0x90A4AE)));
-        new Tap(row, [this, m] {
+        employee_ui::onLeftClick(row, [this, m] {
             closeThen([open = m_in.onOpenPerson, m] {
                 if (open)
                     open(m);

@@ -186,31 +186,6 @@ QWidget *avatar(const QJsonObject &person, const QColor &color)
     return l;
 }
 
-// Opens a person when the widget is clicked.
-class PersonTap : public QObject
-{
-public:
-    PersonTap(QWidget *w, std::function<void()> onTap) : QObject(w), m_onTap(std::move(onTap))
-    {
-        w->installEventFilter(this);
-        w->setCursor(Qt::PointingHandCursor);
-    }
-
-protected:
-    bool eventFilter(QObject *, QEvent *e) override
-    {
-        if (e->type() == QEvent::MouseButtonRelease &&
-            static_cast<QMouseEvent *>(e)->button() == Qt::LeftButton) {
-            m_onTap();
-            return true;
-        }
-        return false;
-    }
-
-private:
-    std::function<void()> m_onTap;
-};
-
 // The guide lines left of a nested row.
 class GuideLines : public QWidget
 {
@@ -1096,7 +1071,7 @@ QWidget *OrgChartScreen::rowWidget(const org_chart::Row &row)
                 {
                     QPointer<OrgChartScreen> self(this);
                     const QJsonObject who = p.toObject();
-                    new PersonTap(pc, [self, who] {
+                    employee_ui::onLeftClick(pc, [self, who] {
                         if (self)
                             QTimer::singleShot(0, self, [self, who] { self->openPerson(who); });
                     });
@@ -1145,7 +1120,7 @@ QWidget *OrgChartScreen::rowWidget(const org_chart::Row &row)
                                .arg(color.name()));
     if (!levels) {
         QPointer<OrgChartScreen> self(this);
-        new PersonTap(cardBox, [self, node] {
+        employee_ui::onLeftClick(cardBox, [self, node] {
             if (self)
                 QTimer::singleShot(0, self, [self, node] { self->openPerson(node); });
         });

@@ -4,11 +4,46 @@
 #include "core/theme/icons.h"
 #include "core/widgets/app_messages.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QLayout>
+#include <QMouseEvent>
 #include <QPushButton>
 
 namespace employee_ui {
+
+namespace {
+
+class LeftClick : public QObject
+{
+public:
+    LeftClick(QWidget *w, std::function<void()> onTap) : QObject(w), m_onTap(std::move(onTap))
+    {
+        w->installEventFilter(this);
+        w->setCursor(Qt::PointingHandCursor);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::MouseButtonRelease &&
+            static_cast<QMouseEvent *>(e)->button() == Qt::LeftButton) {
+            m_onTap();
+            return true;
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_onTap;
+};
+
+} // namespace
+
+void onLeftClick(QWidget *w, std::function<void()> onTap)
+{
+    new LeftClick(w, std::move(onTap));
+}
 
 QLabel *label(const QString &text, qreal size, const QColor &color, int weight, bool wrap)
 {

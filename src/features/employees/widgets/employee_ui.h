@@ -6,6 +6,8 @@
 #include <QColor>
 #include <QString>
 
+#include <functional>
+
 class QLabel;
 class QLayout;
 class QPushButton;
@@ -28,6 +30,9 @@ QLabel *iconLabel(const QString &icon, int size, const QColor &color);
 // A text button with a leading icon in color; objectName set when given.
 QPushButton *linkButton(const QString &text, const QString &icon, const QColor &color,
                         const QString &objectName = {});
+// Runs onTap when w is clicked with the left button, w showing the pointing hand; the filter
+// that watches for it goes with w.
+void onLeftClick(QWidget *w, std::function<void()> onTap);
 // The failure text of a thrown error: the backend's message, never "Exception: ".
 QString failureText(std::exception_ptr error);
 

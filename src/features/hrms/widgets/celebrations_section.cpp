@@ -6,6 +6,7 @@
 #include "features/hrms_client/models/person_name.h"
 #include "features/hrms/widgets/celebration_wishes.h"
 #include "features/hrms/widgets/party_banner_painter.h"
+#include "core/widgets/layout_clear.h"
 
 #include <QDate>
 #include <QHBoxLayout>
@@ -225,8 +226,7 @@ void CelebrationsSection::setCelebrations(const QList<Celebration> &celebrations
 {
     QList<CelebrationBanner *> kept;
     QList<CelebrationBanner *> old = m_banners;
-    for (QLayoutItem *item = m_flow->takeAt(0); item; item = m_flow->takeAt(0))
-        delete item;
+    clearLayout(m_flow, LayoutClear::Keep);
     for (const Celebration &c : celebrations) {
         CelebrationBanner *banner = nullptr;
         for (CelebrationBanner *candidate : old) {

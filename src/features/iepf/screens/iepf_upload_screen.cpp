@@ -6,6 +6,7 @@
 #include "core/send/send_guard.h"
 #include "core/theme/icons.h"
 #include "core/widgets/effects.h"
+#include "core/widgets/layout_clear.h"
 #include "core/widgets/snack_bar.h"
 #include "core/widgets/spinner.h"
 #include "core/widgets/page_back.h"
@@ -374,12 +375,8 @@ void IEPFUploadScreen::animate(QWidget *block, int place)
 void IEPFUploadScreen::arrange(bool wide)
 {
     m_wide = wide;
-    while (m_columnsLayout->count() > 0)
-        delete m_columnsLayout->takeAt(0);
-    if (m_left) {
-        delete m_left;
-        m_left = nullptr;
-    }
+    clearLayout(m_columnsLayout, LayoutClear::Keep); // the columns' own layouts go with it
+    m_left = nullptr;
     if (wide) {
         m_columnsLayout->setDirection(QBoxLayout::LeftToRight);
         m_left = new QVBoxLayout;

@@ -276,8 +276,7 @@ void FollowUpScreen::refresh()
     const bool typing = m_search->hasFocus();
     const int caret = m_search->cursorPosition();
     m_search->setParent(m_body);
-    while (QLayoutItem *item = m_sections->takeAt(0))
-        delete item;
+    clearLayout(m_sections, LayoutClear::Keep);
     for (QWidget *w : std::as_const(m_rebuilt)) {
         m_sections->removeWidget(w);
         w->hide();

@@ -6,6 +6,7 @@
 #include "core/screen_openers.h"
 #include "core/utils/date_utils.h"
 #include "core/widgets/effects.h"
+#include "core/widgets/layout_clear.h"
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/pill.h"
 #include "core/widgets/pull_to_refresh.h"
@@ -614,16 +615,9 @@ QCoro::Task<> MailListPage::pickDateRange()
 void MailListPage::rebuildChips()
 {
     auto *layout = static_cast<QHBoxLayout *>(m_chips->layout());
-    while (QLayoutItem *item = layout->takeAt(0)) {
-        if (QWidget *w = item->widget()) {
-            // Gone at once for every look-up by name, though deleted later (a chip's own click
-            // may have asked for the rebuild).
-            w->setObjectName(QString());
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
+    // Gone at once for every look-up by name, though deleted later (a chip's own click may
+    // have asked for the rebuild).
+    clearLayout(layout, LayoutClear::HideUnnameAndDeleteLater);
     auto chip = [this, layout](const QString &name, const QString &text, bool inForce) {
         auto *b = new QPushButton(text, m_chips);
         b->setObjectName(name);

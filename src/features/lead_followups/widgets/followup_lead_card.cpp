@@ -5,6 +5,7 @@
 #include "core/navigator.h"
 #include "core/utils/date_utils.h"
 #include "core/utils/link_helper.h"
+#include "core/widgets/layout_clear.h"
 #include "core/widgets/snack_bar.h"
 #include "core/widgets/wrapped_label.h"
 #include "features/lead_followups/models/followup_controller.h"
@@ -260,11 +261,7 @@ void FollowUpLeadCard::rebuild()
     m_shownExpanded = expanded;
     // Closing: the old details stay while they shrink away.
     QPointer<QWidget> closing = turned && !expanded ? m_details : QPointer<QWidget>();
-    while (QLayoutItem *item = m_layout->takeAt(0)) {
-        if (QWidget *w = item->widget(); w && w != closing)
-            w->deleteLater();
-        delete item;
-    }
+    clearLayout(m_layout, LayoutClear::DeleteLater, {closing});
     m_details = nullptr;
     const bool saving = m_controller && m_controller->isSavingLead(m_id);
     const bool focused = m_controller && m_controller->focusLeadId() == m_id;

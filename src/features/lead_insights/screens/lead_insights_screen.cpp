@@ -10,6 +10,7 @@
 #include "core/theme/palette.h"
 #include "core/widgets/date_range_pick_dialog.h"
 #include "core/widgets/flow_layout.h"
+#include "core/widgets/layout_clear.h"
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/lms_section_card.h"
 #include "core/widgets/pill.h"
@@ -544,13 +545,7 @@ void LeadInsightsScreen::rebuild()
         return;
     auto *col = static_cast<QVBoxLayout *>(m_holder->layout());
     const int scrolled = m_scroll ? m_scroll->verticalScrollBar()->value() : 0;
-    while (QLayoutItem *item = col->takeAt(0)) {
-        if (QWidget *w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
+    clearLayout(col, LayoutClear::HideAndDeleteLater);
     m_scroll = nullptr;
     m_leadsCard = nullptr;
     const bool wide = m_wide;

@@ -1,5 +1,6 @@
 #include "features/lead_insights/widgets/insights_leads_view.h"
 
+#include "core/widgets/layout_clear.h"
 #include "core/widgets/pill.h"
 #include "features/lead_insights/widgets/insights_font.h"
 #include "features/lead_insights/models/insights_figures.h"
@@ -359,10 +360,7 @@ void InsightsPager::resizeEvent(QResizeEvent *event)
         return;
     layout->setDirection(want);
     // Narrow: the controls first, the range text 8 below them.
-    layout->removeWidget(m_range);
-    layout->removeWidget(m_controls);
-    while (layout->count() > 0)
-        delete layout->takeAt(0);
+    clearLayout(layout, LayoutClear::Keep);
     if (wide) {
         layout->addWidget(m_range);
         layout->addStretch(1);

@@ -5,6 +5,7 @@
 #include "core/session/live_state.h"
 #include "core/theme/icons.h"
 #include "core/utils/date_utils.h"
+#include "core/widgets/layout_clear.h"
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/lms_section_card.h"
@@ -539,16 +540,8 @@ void MeetingsDashboardScreen::rebuild()
     // The block outlives every body built around it.
     m_state->setParent(this);
     m_state->hide();
-    for (QLayout *layout : {m_holder->layout(), m_rows->layout()}) {
-        while (QLayoutItem *item = layout->takeAt(0)) {
-            if (QWidget *w = item->widget(); w && w != m_state) {
-                w->hide();
-                w->setParent(nullptr);
-                w->deleteLater();
-            }
-            delete item;
-        }
-    }
+    for (QLayout *layout : {m_holder->layout(), m_rows->layout()})
+        clearLayout(layout, LayoutClear::Retire, {m_state});
     QLayout *layout = m_holder->layout();
     m_scroll = nullptr;
     m_cardHost = nullptr;

@@ -3,6 +3,7 @@
 #include "core/theme/icons.h"
 #include "features/leads/widgets/ledger_look.h"
 #include "features/leads/widgets/ledger_type.h"
+#include "core/widgets/layout_clear.h"
 
 #include <QAction>
 #include <QLabel>
@@ -114,10 +115,8 @@ FilterMenuRow *UserFilterMenu::row(const QString &label, bool picked, const QStr
 
 void UserFilterMenu::rebuildList()
 {
-    while (QLayoutItem *item = m_rows->takeAt(0)) {
-        delete item->widget(); // rebuilt on search edits, never from a row's own signal
-        delete item;
-    }
+    // Rebuilt on search edits, never from a row's own signal.
+    clearLayout(m_rows, LayoutClear::Delete);
     const QString query = m_search ? m_search->text().trimmed().toLower() : QString();
     if (query.isEmpty()) {
         FilterMenuRow *all = row(kAllUsers, m_picked.isEmpty(), {}, false);

@@ -6,6 +6,7 @@
 #include "core/session/live_state.h"
 #include "core/utils/date_utils.h"
 #include "core/widgets/ghost_text_controller.h"
+#include "core/widgets/layout_clear.h"
 #include "core/widgets/searchable_dropdown.h"
 #include "core/widgets/wrapped_label.h"
 #include "features/hrms_client/models/hrms_permissions.h"
@@ -975,15 +976,8 @@ void LeaveRecordsScreen::render()
 
 void LeaveRecordsScreen::renderBars()
 {
-    while (QLayoutItem *item = m_barsLayout->takeAt(0)) {
-        if (QWidget *w = item->widget()) {
-            // Out of the tree at once; deleted once its click handler has returned.
-            w->hide();
-            w->setParent(nullptr);
-            w->deleteLater();
-        }
-        delete item;
-    }
+    // Out of the tree at once; deleted once its click handler has returned.
+    clearLayout(m_barsLayout, LayoutClear::Retire);
     const QList<QWidget *> bars = m_employeeId ? QList<QWidget *>{periodBar()}
                                                : QList<QWidget *>{registerMonthBar(),
                                                                   registerFilterBar()};

@@ -15,6 +15,7 @@
 #include "core/session/live_state.h"
 #include "core/theme/icons.h"
 #include "core/widgets/flow_layout.h"
+#include "core/widgets/layout_clear.h"
 #include "core/widgets/leave_guard.h"
 #include "core/widgets/sheet_host.h"
 #include "core/widgets/time_picker_dialog.h"
@@ -376,15 +377,8 @@ void CrmMeetingFormSheet::setAttendees(const QList<CrmMeetingAttendee> &attendee
 void CrmMeetingFormSheet::refreshAttendees()
 {
     QLayout *flow = m_attendeePanel->layout();
-    while (QLayoutItem *item = flow->takeAt(0)) {
-        if (QWidget *w = item->widget()) {
-            // Possibly the chip being clicked: out of sight and of findChild now, gone later.
-            w->setObjectName(QString());
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
+    // Possibly the chip being clicked: out of sight and of findChild now, gone later.
+    clearLayout(flow, LayoutClear::HideUnnameAndDeleteLater);
     auto *groupIcon = new QLabel;
     groupIcon->setPixmap(
         icons::icon(QStringLiteral("group"), QColor::fromRgba(mtg::muted), 18).pixmap(18, 18));

@@ -8,6 +8,7 @@
 #include "core/utils/money.h"
 #include "core/widgets/amount_field.h"
 #include "core/widgets/elided_label.h"
+#include "core/widgets/layout_clear.h"
 #include "core/widgets/leave_guard.h"
 #include "core/widgets/sheet_host.h"
 #include "core/widgets/spinner.h"
@@ -103,11 +104,7 @@ void sfDiscard(QWidget *w)
 // Replaces whatever host holds with widget (none: empties it).
 void sfReplace(QVBoxLayout *host, QWidget *widget)
 {
-    while (QLayoutItem *item = host->takeAt(0)) {
-        if (QWidget *w = item->widget())
-            sfDiscard(w);
-        delete item;
-    }
+    clearLayout(host, LayoutClear::Retire);
     if (widget) {
         host->addWidget(widget);
         widget->show();

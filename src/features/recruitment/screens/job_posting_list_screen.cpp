@@ -148,28 +148,15 @@ QWidget *JobPostingListScreen::filters()
     if (m_postings.isEmpty())
         return nullptr;
     if (!m_filterPanel) {
-        auto *inner = new QWidget;
-        auto *col = new QVBoxLayout(inner);
-        col->setContentsMargins(0, 0, 0, 0);
-        col->setSpacing(10);
-        m_search = new SmartSearchField(QStringLiteral("hrms_job_postings"),
-                                        QStringLiteral("Search roles, departments or the brief"));
-        m_search->setObjectName(QStringLiteral("postingSearch"));
-        m_search->setDense(true);
-        connect(m_search, &SmartSearchField::changed, this, [this](const QString &t) {
-            m_query = t;
-            refresh();
-        });
-        connect(m_search, &SmartSearchField::cleared, this, [this] {
-            m_query.clear();
-            refresh();
-        });
-        col->addWidget(m_search);
-        auto *chips = new QWidget;
-        m_chipHolder = new QVBoxLayout(chips);
-        m_chipHolder->setContentsMargins(0, 0, 0, 0);
-        col->addWidget(chips);
-        m_filterPanel = recruit_widgets::filterCard(inner);
+        m_filterPanel = recruit_widgets::searchFilterCard(
+            QStringLiteral("hrms_job_postings"),
+            QStringLiteral("Search roles, departments or the brief"),
+            QStringLiteral("postingSearch"), this,
+            [this](const QString &t) {
+                m_query = t;
+                refresh();
+            },
+            m_search, m_chipHolder);
         m_filterPanel->setObjectName(QStringLiteral("postingFilters"));
     }
     m_search->setVisible(m_postings.size() >= 6);

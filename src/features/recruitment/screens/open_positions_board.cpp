@@ -232,28 +232,15 @@ QWidget *OpenPositionsBoard::filters()
     if (!showsFilters())
         return nullptr;
     if (!m_filterPanel) {
-        auto *inner = new QWidget;
-        auto *col = new QVBoxLayout(inner);
-        col->setContentsMargins(0, 0, 0, 0);
-        col->setSpacing(10);
-        m_search = new SmartSearchField(QStringLiteral("hrms_open_positions"),
-                                        QStringLiteral("Search roles or what they ask for"));
-        m_search->setObjectName(QStringLiteral("openPositionSearch"));
-        m_search->setDense(true);
-        connect(m_search, &SmartSearchField::changed, this, [this](const QString &t) {
-            m_query = t;
-            refresh();
-        });
-        connect(m_search, &SmartSearchField::cleared, this, [this] {
-            m_query.clear();
-            refresh();
-        });
-        col->addWidget(m_search);
-        auto *chips = new QWidget;
-        m_chipHolder = new QVBoxLayout(chips);
-        m_chipHolder->setContentsMargins(0, 0, 0, 0);
-        col->addWidget(chips);
-        m_filterPanel = recruit_widgets::filterCard(inner);
+        m_filterPanel = recruit_widgets::searchFilterCard(
+            QStringLiteral("hrms_open_positions"),
+            QStringLiteral("Search roles or what they ask for"),
+            QStringLiteral("openPositionSearch"), this,
+            [this](const QString &t) {
+                m_query = t;
+                refresh();
+            },
+            m_search, m_chipHolder);
     }
     m_search->setVisible(m_postings.size() >= 6);
     QList<SearchSuggestion> suggestions;

@@ -2,6 +2,7 @@
 
 #include "core/widgets/asset_filter_bar.h"
 #include "core/widgets/flow_layout.h"
+#include "core/widgets/smart_search_field.h"
 #include "features/hrms_client/widgets/workforce_ui.h"
 
 #include <QFrame>
@@ -79,6 +80,27 @@ QWidget *filterCard(QWidget *inner)
     o.padding = QMargins(12, 12, 12, 12);
     o.margin = QMargins(16, 12, 16, 4);
     return new WfCard(inner, o);
+}
+
+QWidget *searchFilterCard(const QString &key, const QString &placeholder, const QString &name,
+                          QObject *context, const std::function<void(const QString &)> &query,
+                          SmartSearchField *&search, QVBoxLayout *&chipHolder)
+{
+    auto *inner = new QWidget;
+    auto *col = new QVBoxLayout(inner);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(10);
+    search = new SmartSearchField(key, placeholder);
+    search->setObjectName(name);
+    search->setDense(true);
+    QObject::connect(search, &SmartSearchField::changed, context, query);
+    QObject::connect(search, &SmartSearchField::cleared, context, [query] { query(QString()); });
+    col->addWidget(search);
+    auto *chips = new QWidget;
+    chipHolder = new QVBoxLayout(chips);
+    chipHolder->setContentsMargins(0, 0, 0, 0);
+    col->addWidget(chips);
+    return filterCard(inner);
 }
 
 AssetFilterBar *filterBar(QPointer<AssetFilterBar> &bar, const QList<AssetFilter> &chips,

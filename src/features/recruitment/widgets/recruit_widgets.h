@@ -15,6 +15,8 @@ class AssetFilterBar;
 class QLabel;
 class QLayout;
 class QScrollArea;
+class QVBoxLayout;
+class SmartSearchField;
 struct AssetFilter;
 
 namespace recruit_widgets {
@@ -31,6 +33,11 @@ QScrollArea *scrollList(const QList<QWidget *> &items, const QMargins &margins, 
 QScrollArea *emptyList(QWidget *emptyState, int bottom = 24);
 // The card of a list's filters, above its body.
 QWidget *filterCard(QWidget *inner);
+// That card holding a dense search field (its history kept under key) over a slot for chips,
+// both handed back; query gets the typed text, and an empty one once the field is cleared.
+QWidget *searchFilterCard(const QString &key, const QString &placeholder, const QString &name,
+                          QObject *context, const std::function<void(const QString &)> &query,
+                          SmartSearchField *&search, QVBoxLayout *&chipHolder);
 // A page's filter chips: the bar is built once and then updated in place, so a new selection
 // passes from chip to chip instead of changing at once. onSelect is kept from the first call.
 AssetFilterBar *filterBar(QPointer<AssetFilterBar> &bar, const QList<AssetFilter> &chips,

@@ -1,5 +1,6 @@
 #include "features/reimbursement/screens/reimbursement_screen.h"
 
+#include "core/widgets/layout_clear.h"
 #include "core/widgets/retire_widget.h"
 
 #include "core/async.h"
@@ -403,12 +404,7 @@ void ReimbursementScreen::rebuild()
          {m_mineRows, m_mineEmpty, m_queueRows, m_queueEmpty, m_allRows, m_allEmpty})
         state_holder::clear(holder);
     // The old views stay on this screen until deleted: their cards call back into it.
-    while (QLayoutItem *item = m_body->takeAt(0)) {
-        QWidget *w = item->widget();
-        if (w && w != m_mineState && w != m_queueState && w != m_allState)
-            retirePage(w);
-        delete item;
-    }
+    clearLayout(m_body, LayoutClear::RetirePage, {m_mineState, m_queueState, m_allState});
     m_current = nullptr;
     if (m_loading && m_mine.isEmpty() && m_queue.isEmpty() && m_all.isEmpty()) {
         auto *loading = new WfSkeletonList(4, 88);

@@ -1,6 +1,7 @@
 #include "features/sales/services/sale_register_export.h"
 
 #include "core/export/pro_excel_export.h"
+#include "core/export/register_cells.h"
 #include "core/utils/date_utils.h"
 #include "core/utils/money.h"
 
@@ -10,30 +11,12 @@ namespace sale_register_export {
 
 namespace {
 
-const QString kAmount = QStringLiteral("0.00####");
-const QString kPercent = QStringLiteral("0.######");
-const QString kWhole = QStringLiteral("0");
-const QString kDate = QStringLiteral("dd-mm-yyyy");
-
-XlCell text(const QString &value)
-{
-    return XlCell::fromText(value);
-}
-
-XlCell amount(qint64 paise)
-{
-    return XlCell::fromNumber(money::fromPaise(paise), kAmount);
-}
-
-XlCell rate(double value)
-{
-    return XlCell::fromNumber(value, kAmount);
-}
-
-XlCell percent(double value)
-{
-    return XlCell::fromNumber(value, kPercent);
-}
+using register_cells::amount;
+using register_cells::percent;
+using register_cells::rate;
+using register_cells::text;
+const QString &kWhole = register_cells::wholeFormat;
+const QString &kDate = register_cells::dateFormat;
 
 XlCell date(const QDateTime &value)
 {

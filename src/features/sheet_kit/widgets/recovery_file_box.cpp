@@ -7,6 +7,7 @@
 #include "features/sheet_kit/widgets/recovery_file_parts.h"
 #include "features/sheet_kit/widgets/recovery_form_widgets.h"
 #include "features/sheet_kit/widgets/recovery_tap_area.h"
+#include "core/widgets/layout_clear.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -143,10 +144,7 @@ void RecoveryFileList::setParams(Params params)
 void RecoveryFileList::rebuild()
 {
     QLayout *flow = layout();
-    while (QLayoutItem *item = flow->takeAt(0)) {
-        retire(item->widget());
-        delete item;
-    }
+    clearLayout(flow, LayoutClear::HideAndDeleteLater);
     const Params &p = m_params;
     for (int i = 0; i < p.names.size(); ++i) {
         const QString name = plainFileName(p.names.at(i));

@@ -13,6 +13,7 @@
 #include "features/shell/widgets/category_pill.h"
 #include "features/shell/widgets/notification_popover.h"
 #include "features/shell/widgets/notification_widgets.h"
+#include "core/widgets/layout_clear.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -171,8 +172,7 @@ void NotificationCategoryBar::rebuild()
             ++it;
         }
     }
-    while (QLayoutItem *item = m_pillLayout->takeAt(0))
-        delete item; // the pills stay; only their places go
+    clearLayout(m_pillLayout, LayoutClear::Keep); // the pills stay; only their places go
     for (const QString &key : order) {
         CategoryPill *p = m_pills.value(key);
         if (!p) {

@@ -758,76 +758,58 @@ QWidget *TrainingProgramScreen::about()
 QWidget *TrainingProgramScreen::materials()
 {
     const QJsonObject &p = *m_programme;
-    const QJsonArray items = p.value(QStringLiteral("materials")).toArray();
-    const bool manage = tu::flag(p, "can_manage");
-    if (items.isEmpty() && !manage)
+    if (p.value(QStringLiteral("materials")).toArray().isEmpty() && !tu::flag(p, "can_manage"))
         return nullptr;
-    QPointer<TrainingProgramScreen> self(this);
-    PerfPanel::Options o;
-    o.title = QStringLiteral("Material");
-    o.icon = QStringLiteral("local_library");
-    o.tint = rgb(kViolet);
-    o.subtitle = QStringLiteral("Handed out in this program — also in Learning Material");
-    if (manage) {
-        auto *b = textButton(QStringLiteral("Add"), QStringLiteral("add"), kViolet);
-        b->setObjectName(QStringLiteral("trainingAddMaterial"));
-        connect(b, &QPushButton::clicked, this, [self] {
-            if (self)
-                detach(self->add(false));
-        });
-        o.trailing = b;
-    }
-    if (items.isEmpty())
-        o.children << label(QStringLiteral("Nothing handed out yet."), kSlate, 12.5);
-    for (const QJsonValue &v : items) {
-        const QJsonObject item = v.toObject();
-        std::function<void()> del;
-        if (manage)
-            del = [self, item] {
-                if (self)
-                    detach(self->deleteFile(item, false));
-            };
-        o.children << new TrainingFileCard(item, tu::text(item, "category"), del);
-    }
-    auto *panel = new PerfPanel(o);
-    panel->setObjectName(QStringLiteral("trainingMaterialPanel"));
-    return panel;
+    return filesPanel(false);
 }
 
 QWidget *TrainingProgramScreen::reports()
 {
+    return filesPanel(true);
+}
+
+QWidget *TrainingProgramScreen::filesPanel(bool report)
+{
     const QJsonObject &p = *m_programme;
-    const QJsonArray items = p.value(QStringLiteral("reports")).toArray();
+    const QJsonArray items =
+        p.value(report ? QStringLiteral("reports") : QStringLiteral("materials")).toArray();
     const bool manage = tu::flag(p, "can_manage");
     QPointer<TrainingProgramScreen> self(this);
     PerfPanel::Options o;
-    o.title = QStringLiteral("Reports");
-    o.icon = QStringLiteral("summarize");
+    o.title = report ? QStringLiteral("Reports") : QStringLiteral("Material");
+    o.icon = report ? QStringLiteral("summarize") : QStringLiteral("local_library");
     o.tint = rgb(kViolet);
-    o.subtitle = QStringLiteral("Filed by HR — any file: PDF, image, Excel");
+    o.subtitle = report ? QStringLiteral("Filed by HR — any file: PDF, image, Excel")
+                        : QStringLiteral("Handed out in this program — also in Learning Material");
     if (manage) {
-        auto *b = textButton(QStringLiteral("Upload"), QStringLiteral("upload"), kViolet);
-        b->setObjectName(QStringLiteral("trainingUploadReport"));
-        connect(b, &QPushButton::clicked, this, [self] {
+        auto *b = report ? textButton(QStringLiteral("Upload"), QStringLiteral("upload"), kViolet)
+                         : textButton(QStringLiteral("Add"), QStringLiteral("add"), kViolet);
+        b->setObjectName(report ? QStringLiteral("trainingUploadReport")
+                                : QStringLiteral("trainingAddMaterial"));
+        connect(b, &QPushButton::clicked, this, [self, report] {
             if (self)
-                detach(self->add(true));
+                detach(self->add(report));
         });
         o.trailing = b;
     }
     if (items.isEmpty())
-        o.children << label(QStringLiteral("No report filed on this program."), kSlate, 12.5);
+        o.children << label(report ? QStringLiteral("No report filed on this program.")
+                                   : QStringLiteral("Nothing handed out yet."),
+                            kSlate, 12.5);
     for (const QJsonValue &v : items) {
         const QJsonObject item = v.toObject();
         std::function<void()> del;
         if (manage)
-            del = [self, item] {
+            del = [self, item, report] {
                 if (self)
-                    detach(self->deleteFile(item, true));
+                    detach(self->deleteFile(item, report));
             };
-        o.children << new TrainingFileCard(item, {}, del);
+        o.children << new TrainingFileCard(item, report ? QString() : tu::text(item, "category"),
+                                           del);
     }
     auto *panel = new PerfPanel(o);
-    panel->setObjectName(QStringLiteral("trainingReportsPanel"));
+    panel->setObjectName(report ? QStringLiteral("trainingReportsPanel")
+                                : QStringLiteral("trainingMaterialPanel"));
     return panel;
 }
 

@@ -75,6 +75,8 @@ private:
     QString whenText() const;
     QWidget *materials();
     QWidget *reports();
+    // The programme's handed-out material, or its reports.
+    QWidget *filesPanel(bool report);
     QWidget *roll();
     // Updates the roll's rows, counts and save bar after a change of marks, without a redraw.
     void refreshRoll();

@@ -7,6 +7,7 @@
 #include "core/theme/icons.h"
 #include "core/widgets/app_switch.h"
 #include "core/widgets/flow_layout.h"
+#include "core/widgets/layout_clear.h"
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/sheet_host.h"
 #include "features/wa_bots/services/bot_flow_service.h"
@@ -159,12 +160,7 @@ QCoro::Task<> BotFlowListScreen::load()
 
 void BotFlowListScreen::render()
 {
-    while (m_column->count() > 1) {
-        QLayoutItem *item = m_column->takeAt(0);
-        if (item->widget())
-            item->widget()->deleteLater();
-        delete item;
-    }
+    clearLayoutItems(m_column, LayoutClear::DeleteLater, 0, 1);
     QWidget *host = m_column->parentWidget();
     int at = 0;
     const auto add = [&](QWidget *w) { m_column->insertWidget(at++, w); };

@@ -100,17 +100,6 @@ QLabel *chip(const QString &t, QRgb colour, QWidget *parent)
     return l;
 }
 
-QLabel *bold(const QString &t, QWidget *parent, int px = 0, const QString &name = {})
-{
-    QLabel *l = text(t, parent, name);
-    QFont f = l->font();
-    f.setBold(true);
-    if (px)
-        f.setPixelSize(px);
-    l->setFont(f);
-    return l;
-}
-
 // Shows a switched-off row at 55 % opacity: a cover over it, transparent to the mouse, paints
 // the card's own white at the remaining 45 %, and follows the row's geometry.
 class DimCover : public QWidget
@@ -648,7 +637,7 @@ QWidget *WaAdSourcesScreen::tiles(QWidget *parent)
         top->addWidget(iconLabel(QStringLiteral("campaign"), t.colour, 18, c));
         top->addWidget(greyText(t.caption, c), 1);
         cl->addLayout(top);
-        cl->addWidget(bold(t.value, c, 24, QStringLiteral("waAdsValue_") + t.name));
+        cl->addWidget(boldText(t.value, c, 24, QStringLiteral("waAdsValue_") + t.name));
         cl->addWidget(greyText(t.line, c, QStringLiteral("waAdsLine_") + t.name));
         grid->addWidget(c, i / cols, i % cols);
     }
@@ -690,7 +679,7 @@ QWidget *WaAdSourcesScreen::campaignCard(QWidget *parent)
         chips->addStretch();
         auto *left = new QVBoxLayout;
         left->addLayout(chips);
-        left->addWidget(bold(str(r, "campaign"), row));
+        left->addWidget(boldText(str(r, "campaign"), row));
         auto *figs = new QHBoxLayout;
         for (const char *k : {"chats", "leads", "converted", "clicks"}) {
             const QJsonValue val = r.value(QString::fromLatin1(k));
@@ -699,7 +688,7 @@ QWidget *WaAdSourcesScreen::campaignCard(QWidget *parent)
                                       ? (clicks ? QString() : QStringLiteral("-"))
                                       : str(r, k);
             auto *box = new QVBoxLayout;
-            QLabel *fig = bold(shown, row, 0, row->objectName() + QLatin1Char('_') + QLatin1String(k));
+            QLabel *fig = boldText(shown, row, 0, row->objectName() + QLatin1Char('_') + QLatin1String(k));
             fig->setAlignment(Qt::AlignCenter);
             fig->setMinimumWidth(56);
             box->addWidget(fig);
@@ -772,7 +761,7 @@ QWidget *WaAdSourcesScreen::codesCard(QWidget *parent)
         auto *rl = new QVBoxLayout(row);
         rl->setContentsMargins(0, 6, 0, 6);
         auto *first = new QHBoxLayout;
-        QLabel *codeLabel = bold(str(code, "code"), row);
+        QLabel *codeLabel = boldText(str(code, "code"), row);
         codeLabel->setStyleSheet(QStringLiteral("font-family: monospace;"));
         first->addWidget(codeLabel);
         const QString ch = str(code, "channel");
@@ -888,7 +877,7 @@ QWidget *WaAdSourcesScreen::metaCard(QWidget *parent)
         const QString name = str(ad, "campaign_name");
         top->addWidget(name.isEmpty()
                            ? greyText(QStringLiteral("Campaign name not known yet"), row)
-                           : bold(name, row));
+                           : boldText(name, row));
         if (ad.value(QStringLiteral("manual")) == QJsonValue(true))
             top->addWidget(chip(QStringLiteral("typed in"), grey, row));
         if (ad.value(QStringLiteral("pending")) == QJsonValue(true))

@@ -53,17 +53,6 @@ qint64 whole(const QJsonObject &o, const QString &key)
     return v.isDouble() ? qint64(std::trunc(v.toDouble())) : 0;
 }
 
-QLabel *bold(const QString &t, QWidget *parent, int px = 0, const QString &name = {})
-{
-    QLabel *l = text(t, parent, name);
-    QFont f = l->font();
-    f.setBold(true);
-    if (px)
-        f.setPixelSize(px);
-    l->setFont(f);
-    return l;
-}
-
 // The bars of the daily card, one per day, oldest at the left.
 class DayChart : public QWidget
 {
@@ -153,7 +142,7 @@ QWidget *barList(const QList<BarRow> &rows, std::optional<qint64> total, QWidget
     for (const BarRow &r : rows) {
         auto *line = new QHBoxLayout;
         line->addWidget(text(r.label, w), 1);
-        line->addWidget(bold(QString::number(r.count), w, 0, prefix + QString::number(i) + QStringLiteral("_count")));
+        line->addWidget(boldText(QString::number(r.count), w, 0, prefix + QString::number(i) + QStringLiteral("_count")));
         v->addLayout(line);
         auto *bar = new QProgressBar(w);
         bar->setObjectName(prefix + QString::number(i));
@@ -429,7 +418,7 @@ QWidget *WaInsightsScreen::tiles(QWidget *parent)
         top->addWidget(iconLabel(QStringLiteral("insights"), t.alert ? kOrange : kGreen, 18, c));
         top->addWidget(greyText(t.caption, c), 1);
         cl->addLayout(top);
-        cl->addWidget(bold(t.value, c, 24, QStringLiteral("waInsightsValue_") + t.name));
+        cl->addWidget(boldText(t.value, c, 24, QStringLiteral("waInsightsValue_") + t.name));
         if (!t.line.isEmpty())
             cl->addWidget(greyText(t.line, c, QStringLiteral("waInsightsLine_") + t.name));
         grid->addWidget(c, i / cols, i % cols);
@@ -546,7 +535,7 @@ QWidget *WaInsightsScreen::autoCard(QWidget *parent)
             auto *line = new QHBoxLayout;
             line->addWidget(iconLabel(QStringLiteral("bolt"), kGreen, 14, c));
             line->addWidget(text(r.value(QStringLiteral("name")).toString(), c), 1);
-            line->addWidget(bold(QString::number(whole(r, QStringLiteral("count"))), c));
+            line->addWidget(boldText(QString::number(whole(r, QStringLiteral("count"))), c));
             v->addLayout(line);
         }
     }
@@ -579,7 +568,7 @@ QWidget *WaInsightsScreen::deliveryCard(QWidget *parent)
     for (const Col &col : cols) {
         auto *box = new QVBoxLayout;
         box->addWidget(iconLabel(col.icon, col.colour, 20, c), 0, Qt::AlignHCenter);
-        QLabel *count = bold(QString::number(n(col.field)), c, 20);
+        QLabel *count = boldText(QString::number(n(col.field)), c, 20);
         count->setAlignment(Qt::AlignCenter);
         box->addWidget(count);
         QLabel *share = greyText(col.label + QStringLiteral(" \u00B7 ") +

@@ -351,14 +351,7 @@ QColor WaAssignmentBar::statusColor(const QString &code)
 
 void WaAssignmentBar::rebuild()
 {
-    while (QLayoutItem *item = m_chips->takeAt(0)) {
-        if (QWidget *w = item->widget()) {
-            w->hide();
-            w->setObjectName({});
-            w->deleteLater();
-        }
-        delete item;
-    }
+    clearLayout(m_chips, LayoutClear::HideUnnameAndDeleteLater);
 
     const QString status = m_team.status;
     if (m_canStatus) {
