@@ -1044,6 +1044,38 @@ private slots:
         QVERIFY(object("GET", QStringLiteral("/api/hrms/employees/me/")).value("profile_photo").isNull());
     }
 
+    // Each person's balances are their own year's: what they took of each type that year,
+    // and nothing yet of a year still to come.
+    void leaveBalancesAreThePersonsOwnYear()
+    {
+        m_user = "crm.admin";
+        const QJsonArray mine = listAt(QStringLiteral("/api/hrms/leave-requests/"));
+        const int year = QDateTime::currentDateTimeUtc().toTimeZone(QTimeZone(5 * 3600 + 1800)).date().year();
+        for (const int y : {year, year + 1}) {
+            QHash<QString, double> taken;
+            for (const QJsonValue &r : mine) {
+                const QJsonObject o = r.toObject();
+                if (o.value("status") == QJsonValue("APPROVED") &&
+                    o.value("from_date").toString().startsWith(QString::number(y)))
+                    taken[o.value("leave_type_name").toString()] += o.value("days").toVariant().toDouble();
+            }
+            const QJsonArray balances = listAt(QStringLiteral("/api/hrms/leave-balances/me/?year=%1").arg(y));
+            QVERIFY(!balances.isEmpty());
+            QSet<QString> types;
+            for (const QJsonValue &b : balances) {
+                const QJsonObject o = b.toObject();
+                const QString type = o.value("leave_type_name").toString();
+                types << type;
+                QCOMPARE(o.value("year").toInt(), y);
+                QVERIFY2(qFuzzyCompare(1 + o.value("used").toDouble(), 1 + taken.value(type)),
+                         qPrintable(QStringLiteral("%1 %2: used %3, took %4")
+                                        .arg(y).arg(type).arg(o.value("used").toDouble()).arg(taken.value(type))));
+            }
+            for (auto it = taken.cbegin(); it != taken.cend(); ++it)
+                QVERIFY2(types.contains(it.key()), qPrintable(QStringLiteral("%1: no balance of %2").arg(y).arg(it.key())));
+        }
+    }
+
     void leaveBalancesFollowTheRequests()
     {
         m_user = "hrms.user";

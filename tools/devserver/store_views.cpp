@@ -603,11 +603,44 @@ QJsonArray withUsedDays(const RecordStore &store, const QJsonArray &balances)
     return out;
 }
 
-// The balances: allocated + carried forward − used, less what the types it funds used; the
-// year end's expiry and the mandatory shortfall follow from them.
-QJsonArray leaveBalancesOf(const RecordStore &store, const QString &collection)
+// A person's balance records of a year: their own ("user", "year"), or else one a leave type
+// (but those granted per event) with the type's yearly days, so anyone's year reads its own leave.
+QJsonArray balanceRecordsOf(const RecordStore &store, const QString &collection, const QString &user, int year)
 {
-    const QJsonArray all = withUsedDays(store, store.all(collection));
+    QJsonArray own;
+    for (const QJsonValue &v : store.all(collection)) {
+        const QJsonObject b = v.toObject();
+        if (b.value(QLatin1String("user")).toString() == user && b.value(QLatin1String("year")).toInt() == year)
+            own.append(b);
+    }
+    if (!own.isEmpty())
+        return own;
+    for (const QJsonValue &v : store.all(QStringLiteral("leave_types"))) {
+        const QJsonObject t = v.toObject();
+        const QString accrual = t.value(QLatin1String("accrual")).toString();
+        if (accrual == u"PER_EVENT")
+            continue;
+        const bool quota = accrual == u"ANNUAL";
+        own.append(QJsonObject{{QStringLiteral("leave_type"), t.value(QLatin1String("id"))},
+                               {QStringLiteral("leave_type_name"), t.value(QLatin1String("name"))},
+                               {QStringLiteral("year"), year},
+                               {QStringLiteral("is_paid"), t.value(QLatin1String("is_paid"))},
+                               {QStringLiteral("funded_by_name"), t.value(QLatin1String("funded_by_name")).toString()},
+                               {QStringLiteral("has_quota"), quota},
+                               {QStringLiteral("allocated"), quota ? t.value(QLatin1String("days_per_year")) : QJsonValue(0)},
+                               {QStringLiteral("carried_forward"), 0},
+                               {QStringLiteral("carry_forward_days"), 0},
+                               {QStringLiteral("min_annual_leaves"), QJsonValue::Null},
+                               {QStringLiteral("user"), user}});
+    }
+    return own;
+}
+
+// The balances of the signed-in person's year: allocated + carried forward − used, less what
+// the types it funds used; the year end's expiry and the mandatory shortfall follow from them.
+QJsonArray leaveBalancesOf(const RecordStore &store, const QString &collection, const QString &user, int year)
+{
+    const QJsonArray all = withUsedDays(store, balanceRecordsOf(store, collection, user, year));
     QJsonArray out;
     for (const QJsonValue &v : all) {
         QJsonObject b = v.toObject();
@@ -635,9 +668,15 @@ QJsonArray leaveBalancesOf(const RecordStore &store, const QString &collection)
     return out;
 }
 
+// GET leave-balances/me/[?year=]: the signed-in person's balances of the year (this India year
+// when none is asked).
 stub::Response leaveBalances(const ViewContext &c)
 {
-    return stub::Response::json(c.status, leaveBalancesOf(c.store, c.collection));
+    bool ok = false;
+    int year = c.request.query.queryItemValue(QStringLiteral("year")).toInt(&ok);
+    if (!ok)
+        year = RecordStore::indiaToday().year();
+    return stub::Response::json(c.status, leaveBalancesOf(c.store, c.collection, c.creator, year));
 }
 
 // POST leave-requests/ {leave_type, from_date, to_date, reason, day_portion}: a pending
@@ -1061,7 +1100,8 @@ stub::Response hrmsDashboard(const ViewContext &c)
     }
     me.insert(QStringLiteral("attendance"), attendance);
     QJsonObject leave = me.value(QLatin1String("leave")).toObject();
-    for (const QJsonValue &b : leaveBalancesOf(c.store, QStringLiteral("leave_balances"))) {
+    for (const QJsonValue &b : leaveBalancesOf(c.store, QStringLiteral("leave_balances"), c.creator,
+                                                RecordStore::indiaToday().year())) {
         if (b.toObject().value(QLatin1String("leave_type_name")) == QJsonValue(QStringLiteral("Annual Leave"))) {
             leave.insert(QStringLiteral("remaining"), b.toObject().value(QLatin1String("balance")));
             leave.insert(QStringLiteral("annual_total"), b.toObject().value(QLatin1String("allocated")));
