@@ -443,6 +443,8 @@ LeaveRow::LeaveRow(const Fields &fields, QWidget *parent) : QWidget(parent), m_f
             flow->addWidget(action);
         middle->addWidget(actions);
     }
+    // Lines stay together at the top when the row stands taller than they need.
+    middle->addStretch(1);
     outer->addLayout(middle, 1);
     outer->addSpacing(10);
     outer->addWidget(leave_visuals::leaveStatusChip(fields.status), 0, Qt::AlignTop);
