@@ -18,6 +18,8 @@ PATTERNS = (
     "QTime::currentTime(",
     "Qt::LocalTime",
     "QDateTime::fromString(",
+    # a moment given to a date-time field is shown in the machine's zone
+    "QDateTimeEdit(",
 )
 HELPER = ("src/core/utils/date_utils.h", "src/core/utils/date_utils.cpp")
 PENDING_HEADING = "# pending: being moved"
@@ -87,7 +89,8 @@ def main():
     failed = bool(bad) or any(not allowed[key] for key in stale)
     if bad:
         print(f"{len(bad)} use(s) of the machine's zone or clock; use the date helper "
-              "(date_utils::parseMoment, nowUtc, nowIst, todayIst, formatIst) or name the use "
+              "(date_utils::parseMoment, nowUtc, nowIst, todayIst, formatIst, setIstEditValue) or "
+              "name the use "
               f"in {sys.argv[1]}")
     sys.exit(1 if failed else 0)
 

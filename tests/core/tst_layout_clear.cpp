@@ -122,20 +122,27 @@ private slots:
     }
 
     // Emptying a box that holds the focus leaves the focus on the scroll area around it: Qt would
-    // hand it to the next control in the chain and the scroll area would scroll to that one.
+    // hand it to the next control in the chain and the scroll area would scroll to that one. The
+    // same for a control in a row nested in the box.
     void focusInTheClearedBoxStaysPut_data()
     {
         QTest::addColumn<LayoutClear>("how");
-        QTest::newRow("delete") << LayoutClear::Delete;
-        QTest::newRow("delete later") << LayoutClear::DeleteLater;
-        QTest::newRow("hide, delete later") << LayoutClear::HideAndDeleteLater;
-        QTest::newRow("hide, unname, delete later") << LayoutClear::HideUnnameAndDeleteLater;
-        QTest::newRow("retire") << LayoutClear::Retire;
-        QTest::newRow("retire page") << LayoutClear::RetirePage;
+        QTest::addColumn<bool>("inRow");
+        for (bool inRow : {false, true}) {
+            const char *where = inRow ? ", in a row" : "";
+            QTest::addRow("delete%s", where) << LayoutClear::Delete << inRow;
+            QTest::addRow("delete later%s", where) << LayoutClear::DeleteLater << inRow;
+            QTest::addRow("hide, delete later%s", where) << LayoutClear::HideAndDeleteLater << inRow;
+            QTest::addRow("hide, unname, delete later%s", where)
+                << LayoutClear::HideUnnameAndDeleteLater << inRow;
+            QTest::addRow("retire%s", where) << LayoutClear::Retire << inRow;
+            QTest::addRow("retire page%s", where) << LayoutClear::RetirePage << inRow;
+        }
     }
     void focusInTheClearedBoxStaysPut()
     {
         QFETCH(LayoutClear, how);
+        QFETCH(bool, inRow);
         QScrollArea area;
         area.setWidgetResizable(true);
         auto *page = new QWidget;
@@ -143,7 +150,14 @@ private slots:
         auto *box = new QVBoxLayout;
         column->addLayout(box);
         auto *add = new QPushButton(QStringLiteral("Add"));
-        box->addWidget(add);
+        if (inRow) {
+            auto *row = new QHBoxLayout;
+            row->addWidget(add);
+            row->addWidget(new QPushButton(QStringLiteral("Type"))); // next in the row
+            box->addLayout(row);
+        } else {
+            box->addWidget(add);
+        }
         for (int i = 0; i < 30; ++i)
             column->addWidget(new QLabel(QStringLiteral("Entry %1").arg(i)));
         column->addWidget(new QPushButton(QStringLiteral("Delete"))); // next in the focus chain

@@ -11,6 +11,9 @@
 #include "features/shell/models/notification_targets.h"
 #include "features/recruitment/widgets/interview_actions.h"
 
+#include "support/machine_zone.h"
+
+#include <QDateTimeEdit>
 #include <QPlainTextEdit>
 #include <QScopeGuard>
 #include <atomic>
@@ -255,6 +258,67 @@ private slots:
         QCOMPARE(m_backend->requests("GET", hrms("/interviews/")).first().query.toString(), QStringLiteral("candidate=5"));
         QVERIFY(m_fx->waitForSnack(QStringLiteral("Interview booked")));
         m_backend->releaseAll();
+    }
+
+    void pickedTimesAreIndiaTime_data()
+    {
+        QTest::addColumn<QByteArray>("zone");
+        QTest::newRow("new york") << QByteArray(MachineZone::newYork);
+        QTest::newRow("tokyo") << QByteArray(MachineZone::tokyo);
+    }
+
+    // The move's new time (a day from now) and a booking's (tomorrow 11:00) show and leave as
+    // India time on a machine far from India.
+    void pickedTimesAreIndiaTime()
+    {
+        QFETCH(QByteArray, zone);
+        const MachineZone machine(zone);
+        date_utils::setClockForTesting([] { return QDateTime(QDate(2026, 12, 29), QTime(11, 0), Qt::UTC); });
+        const auto clock = qScopeGuard([] { date_utils::setClockForTesting({}); });
+        m_backend = recruit_test::backend({"hrms_interviews_edit"});
+        m_backend->on("PUT", hrms("/interviews/8/"), FakeBackend::json(200, QJsonObject{{"id", 8}}));
+        m_backend->on("POST", hrms("/interviews/"), FakeBackend::json(201, QJsonObject{{"id", 30}}));
+        m_backend->on("GET", hrms("/interviews/"), FakeBackend::json(200, QJsonArray{}));
+        m_fx = recruit_test::window();
+        QVERIFY(m_fx);
+
+        bool finished = false;
+        detach([](QWidget *ctx, QJsonObject i, bool *finished) -> QCoro::Task<> {
+            auto t = interview_actions::cancelOrRescheduleInterview(ctx, i);
+            co_await std::move(t);
+            *finished = true;
+        }(m_fx->nav->currentPage(), interview(8, "2026-12-30T11:00:00+05:30"), &finished));
+        QDialog *move = waitForDialog(QStringLiteral("cancelInterviewDialog"));
+        QVERIFY(move);
+        auto *newTime = findChildWidget<QDateTimeEdit>(move, QStringLiteral("newTime"));
+        QVERIFY(newTime);
+        QCOMPARE(newTime->text(), QStringLiteral("30 Dec 2026, 04:30 PM IST"));
+        // On its round mark: a wide row is not clickable beyond its label.
+        auto *choice = findChildWidget<QWidget>(move, QStringLiteral("choiceMove"));
+        QVERIFY(choice);
+        QTest::mouseClick(choice, Qt::LeftButton, {}, QPoint(8, choice->height() / 2));
+        QVERIFY(newTime->isEnabled());
+        typeText(move, QStringLiteral("cancelReason"), QStringLiteral("Panel away"));
+        click(qobject_cast<WfFormDialog *>(move)->submitButton());
+        QTRY_VERIFY(finished);
+        QCOMPARE(m_backend->requests("PUT", hrms("/interviews/8/")).first().json()["scheduled_at"].toString(),
+                 QStringLiteral("2026-12-30T16:30:00+05:30"));
+
+        finished = false;
+        detach([](QWidget *ctx, bool *finished) -> QCoro::Task<> {
+            auto t = interview_actions::bookInterview(ctx, 5, {});
+            co_await std::move(t);
+            *finished = true;
+        }(m_fx->nav->currentPage(), &finished));
+        QDialog *book = waitForDialog(QStringLiteral("bookInterviewDialog"));
+        QVERIFY(book);
+        auto *bookTime = findChildWidget<QDateTimeEdit>(book, QStringLiteral("bookTime"));
+        QVERIFY(bookTime);
+        QCOMPARE(bookTime->text(), QStringLiteral("30 Dec 2026, 11:00 AM IST"));
+        click(qobject_cast<WfFormDialog *>(book)->submitButton());
+        QTRY_VERIFY(finished);
+        QCOMPARE(m_backend->requests("POST", hrms("/interviews/")).first().json()["scheduled_at"].toString(),
+                 QStringLiteral("2026-12-30T11:00:00+05:30"));
     }
 
     void panelDialogRefusesALinkThatIsNotAWebLink()

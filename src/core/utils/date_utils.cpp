@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QDateTimeEdit>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QJsonValue>
@@ -376,6 +377,22 @@ std::optional<int> istDayOffset(const QDateTime &moment, const QDateTime &now)
     if (!moment.isValid() || !now.isValid())
         return std::nullopt;
     return static_cast<int>(istDate(now).daysTo(istDate(moment)));
+}
+
+void setIstEditValue(QDateTimeEdit *edit, const QDateTime &moment)
+{
+#if QT_VERSION >= QT_VERSION_CHECK(6, 7, 0)
+    edit->setTimeZone(QTimeZone::utc());
+#else
+    edit->setTimeSpec(Qt::UTC);
+#endif
+    const QDateTime wall = toIst(moment);
+    edit->setDateTime(QDateTime(wall.date(), wall.time(), QTimeZone::utc()));
+}
+
+QDateTime istEditValue(const QDateTimeEdit *edit)
+{
+    return QDateTime(edit->date(), edit->time(), QTimeZone(kIstOffsetSeconds));
 }
 
 QString apiDate(const QDate &date)

@@ -19,6 +19,7 @@
 
 class QDate;
 class QDateTime;
+class QDateTimeEdit;
 class QTime;
 class QJsonArray;
 class QJsonObject;
@@ -100,6 +101,12 @@ QDate calendarDay(const QDateTime &value);
 // 1 tomorrow. None for an invalid moment.
 std::optional<int> istDayOffset(const QDateTime &moment);
 std::optional<int> istDayOffset(const QDateTime &moment, const QDateTime &now);
+
+// A date-time field holding India wall-clock time on any machine: its fields are kept in UTC,
+// so neither the machine's zone nor its daylight-saving gaps touch them.
+void setIstEditValue(QDateTimeEdit *edit, const QDateTime &moment);
+// The field's date and time as an India moment (offset +05:30).
+QDateTime istEditValue(const QDateTimeEdit *edit);
 
 // "yyyy-MM-dd" for a request; empty for an invalid date.
 QString apiDate(const QDate &date);

@@ -38,27 +38,31 @@ void disposeWidget(QWidget *w, LayoutClear how)
     }
 }
 
+// Where the focus waits while a widget of layout goes: the scroll area around the layout (which
+// neither scrolls for it nor goes away with a rebuild), or the layout's widget when there is none.
+// Found before any item is taken: a nested layout taken out has no widget of its own any more.
+QWidget *focusHost(QLayout *layout)
+{
+    QWidget *host = layout->parentWidget();
+    for (QWidget *up = host; up; up = up->parentWidget())
+        if (auto *area = qobject_cast<QAbstractScrollArea *>(up))
+            return area;
+    return host;
+}
+
 // A widget going away with the focus would hand it to the next control in the chain, and a
-// scroll area around both would scroll to that one: the focus waits on the scroll area around
-// the layout (which neither scrolls for it nor goes away with a rebuild), or on the layout's
-// widget when there is none.
-void parkFocus(QWidget *w, QLayout *layout)
+// scroll area around both would scroll to that one: the focus waits on host instead.
+void parkFocus(QWidget *w, QWidget *host)
 {
     QWidget *focus = QApplication::focusWidget();
     if (!focus || (focus != w && !w->isAncestorOf(focus)))
         return;
-    QWidget *host = layout->parentWidget();
-    for (QWidget *up = host; up; up = up->parentWidget())
-        if (auto *area = qobject_cast<QAbstractScrollArea *>(up)) {
-            host = area;
-            break;
-        }
     if (host)
         host->setFocus(Qt::OtherFocusReason);
 }
 
 void clearItems(QLayout *layout, LayoutClear how, const QList<QWidget *> &keep, int keepFirst,
-                int keepLast)
+                int keepLast, QWidget *host)
 {
     if (!layout)
         return;
@@ -66,11 +70,11 @@ void clearItems(QLayout *layout, LayoutClear how, const QList<QWidget *> &keep, 
         QLayoutItem *item = layout->takeAt(keepFirst);
         if (QWidget *w = item->widget()) {
             if (!keep.contains(w) && how != LayoutClear::Keep) {
-                parkFocus(w, layout);
+                parkFocus(w, host);
                 disposeWidget(w, how);
             }
         } else if (QLayout *nested = item->layout()) {
-            clearItems(nested, how, keep, 0, 0);
+            clearItems(nested, how, keep, 0, 0, host);
         }
         delete item; // a nested layout is its own item
     }
@@ -80,10 +84,12 @@ void clearItems(QLayout *layout, LayoutClear how, const QList<QWidget *> &keep, 
 
 void clearLayout(QLayout *layout, LayoutClear how, const QList<QWidget *> &keep)
 {
-    clearItems(layout, how, keep, 0, 0);
+    if (layout)
+        clearItems(layout, how, keep, 0, 0, focusHost(layout));
 }
 
 void clearLayoutItems(QLayout *layout, LayoutClear how, int keepFirst, int keepLast)
 {
-    clearItems(layout, how, {}, keepFirst, keepLast);
+    if (layout)
+        clearItems(layout, how, {}, keepFirst, keepLast, focusHost(layout));
 }

@@ -409,8 +409,8 @@ QCoro::Task<bool> cancelOrRescheduleInterview(QWidget *context, QJsonObject inte
     auto *reasonError = label(QStringLiteral("A reason is required"), 11, 400, QColor(0xFFDC2626));
     reasonError->hide();
     // The new time is picked in India time.
-    const QTimeZone ist(date_utils::kIstOffsetSeconds);
-    auto *when = new QDateTimeEdit(date_utils::nowUtc().toTimeZone(ist).addDays(1));
+    auto *when = new QDateTimeEdit;
+    date_utils::setIstEditValue(when, date_utils::nowIst().addDays(1));
     when->setObjectName(QStringLiteral("newTime"));
     when->setDisplayFormat(QStringLiteral("d MMM yyyy, hh:mm AP 'IST'"));
     when->setCalendarPopup(true);
@@ -427,7 +427,7 @@ QCoro::Task<bool> cancelOrRescheduleInterview(QWidget *context, QJsonObject inte
     const Sender s = sender(dialog, QStringLiteral("the change"), QStringLiteral("saved"));
     auto outcome = std::make_shared<QString>();
     const qint64 id = intOf(interview.value(QStringLiteral("id")));
-    dialog->setSubmit(o.submitLabel, [s, id, interview, move, reason, reasonError, when, outcome, ist] {
+    dialog->setSubmit(o.submitLabel, [s, id, interview, move, reason, reasonError, when, outcome] {
         const QString why = reason->toPlainText().trimmed();
         reasonError->setVisible(why.isEmpty());
         if (why.isEmpty())
@@ -440,7 +440,7 @@ QCoro::Task<bool> cancelOrRescheduleInterview(QWidget *context, QJsonObject inte
             }, print, statusCheck(interview, QStringLiteral("CANCELLED"))));
             return;
         }
-        const QDateTime at = QDateTime(when->date(), when->time(), ist);
+        const QDateTime at = date_utils::istEditValue(when);
         const QString sent = at.toString(Qt::ISODate);
         *outcome = QStringLiteral("Interview moved to ") + date_utils::formatIst(at);
         const QJsonObject print{{QStringLiteral("status"), QStringLiteral("SCHEDULED")},
@@ -573,7 +573,8 @@ QCoro::Task<bool> bookInterview(QWidget *context, qint64 candidateId, QJsonArray
 {
     QPointer<QWidget> ctx(context);
     const QTimeZone ist(date_utils::kIstOffsetSeconds);
-    auto *when = new QDateTimeEdit(QDateTime(date_utils::todayIst().addDays(1), QTime(11, 0), ist));
+    auto *when = new QDateTimeEdit;
+    date_utils::setIstEditValue(when, QDateTime(date_utils::todayIst().addDays(1), QTime(11, 0), ist));
     when->setObjectName(QStringLiteral("bookTime"));
     when->setDisplayFormat(QStringLiteral("d MMM yyyy, hh:mm AP 'IST'"));
     when->setCalendarPopup(true);
@@ -631,7 +632,7 @@ QCoro::Task<bool> bookInterview(QWidget *context, qint64 candidateId, QJsonArray
                 if (!lead)
                     lead = eid;
             }
-        const QString at = QDateTime(when->date(), when->time(), ist).toString(Qt::ISODate);
+        const QString at = date_utils::istEditValue(when).toString(Qt::ISODate);
         const QString r = round->currentData().toString();
         const QString m = mode->currentData().toString();
         const QString ven = venue->text().trimmed();
