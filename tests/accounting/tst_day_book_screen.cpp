@@ -1,3 +1,4 @@
+#include "support/app_look.h"
 #include "support/fake_backend.h"
 #include "support/fake_file_saver.h"
 #include "support/fake_platform.h"
@@ -635,6 +636,42 @@ private slots:
     }
 
     // The route opens the screen of India's calendar.
+    // The filter boxes of a line stand level: "Party" as tall as "Party type" and "Entered by"
+    // beside it, its caption on their captions' line, at both window sizes.
+    void filterBoxesShareTheirHeight_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("1280x720") << QSize(1280, 720);
+        QTest::newRow("1600x1000") << QSize(1600, 1000);
+    }
+    void filterBoxesShareTheirHeight()
+    {
+        QFETCH(QSize, size);
+        const norvane::test::AppLookScope look; // the field heights come from the app's sheet
+        auto *screen = fx.setUp(FakeBackend::json(200, dayBookAnswer()), size);
+        QVERIFY(screen);
+        QTRY_VERIFY(!screen->isLoading());
+        QWidget *bar = screen->findChild<QWidget *>(QStringLiteral("dayBookFilterBar"));
+        QVERIFY(bar);
+        const auto box = [&](const char *name) {
+            QWidget *w = screen->findChild<QWidget *>(QString::fromLatin1(name));
+            return w && w->isVisible() ? QRect(w->mapTo(bar, QPoint()), w->size()) : QRect();
+        };
+        QTRY_VERIFY(box("dayBookParty").isValid() && box("dayBookPerson").isValid());
+        const QRect party = box("dayBookParty");
+        for (const char *name : {"dayBookPartyType", "dayBookPerson", "dayBookStatus"})
+            QCOMPARE(party.height(), box(name).height());
+        int beside = 0;
+        for (const char *name : {"dayBookPartyType", "dayBookPerson", "dayBookProduct"}) {
+            const QRect other = box(name);
+            if (other.top() < party.bottom() && party.top() < other.bottom()) {
+                QCOMPARE(party.top(), other.top());
+                ++beside;
+            }
+        }
+        QVERIFY(beside > 0);
+    }
+
     void routeOpensTheScreen()
     {
         QVERIFY(fx.setUp(FakeBackend::json(200, dayBookAnswer())));

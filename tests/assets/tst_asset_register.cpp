@@ -110,6 +110,36 @@ private slots:
         QCOMPARE(screen->statusFilter(), QStringLiteral("ALL"));
     }
 
+    void addButtonStandsWholeInThePage_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("1280x720") << QSize(1280, 720);
+        QTest::newRow("1600x1000") << QSize(1600, 1000);
+    }
+    // "Add asset" floats whole inside the page, clear of its bottom edge.
+    void addButtonStandsWholeInThePage()
+    {
+        QFETCH(QSize, size);
+        auto backend = asset_test::backendWith({asset_test::kEdit});
+        QJsonArray rows;
+        for (int i = 1; i <= 11; ++i)
+            rows.append(asset(i, i == 3 ? "RETURNED" : "IN_STOCK"));
+        backend->on("GET", api("/assets/"), FakeBackend::json(200, rows));
+        QVERIFY(asset_test::openWindow(m_fx, size));
+        auto *screen = m_fx.push<AssetListScreen>(asset_routes::list());
+        QVERIFY(screen);
+        QVERIFY(waitForText(screen, QStringLiteral("1 returned asset is waiting to be routed")));
+        auto *add = screen->findChild<QPushButton *>(QStringLiteral("assetAdd"));
+        QVERIFY(add);
+        QTRY_VERIFY(add->isVisible());
+        QWidget *top = add->window();
+        const QRect inWindow(add->mapTo(top, QPoint()), add->size());
+        QVERIFY2(
+            top->rect().contains(inWindow),
+            qPrintable(QDebug::toString(inWindow) + " outside " + QDebug::toString(top->rect())));
+        QVERIFY(inWindow.bottom() <= top->height() - 16);
+    }
+
     // A card drawn once is kept as a picture, but never outlives what it shows: a reload, the
     // pointer over it or the routing right draws it afresh.
     void keptCardPicturesFollowTheRecord()

@@ -18,6 +18,10 @@
 #include "features/lead_followups/screens/mailbox_screen.h"
 #include "features/lead_followups/widgets/mail_compose_sheet.h"
 #include "features/lead_followups/widgets/mail_reading_sheets.h"
+#include "features/shell/widgets/assistant_button.h"
+#include "features/shell/widgets/nav_dock_config.h"
+#include "features/shell/widgets/nav_dock_frame.h"
+#include "features/shell/widgets/portal_page_shell.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -456,6 +460,59 @@ private slots:
         const QRect inWindow(error->mapTo(m_fx.window.get(), QPoint(0, 0)), error->size());
         QVERIFY(m_fx.window->rect().contains(inWindow));
         compose->closeButton()->click();
+    }
+
+    void composeStaysClearOfAskAi_data()
+    {
+        QTest::addColumn<QSize>("window");
+        QTest::newRow("1280x720") << QSize(1280, 720);
+        QTest::newRow("1600x1000") << QSize(1600, 1000);
+    }
+    // Framed as the wide portal pages are, Compose stands whole in the page, above the
+    // floating "Ask AI" and clear of it.
+    void composeStaysClearOfAskAi()
+    {
+        QFETCH(QSize, window);
+        PortalPageShell::setFrameFactory(
+            PortalPageShell::Frame::Lms,
+            [](const PortalPageShell::Options &o, QWidget *parent) -> QWidget * {
+                NavDockConfig config;
+                config.assistantButton = true;
+                config.onAskAi = [] {};
+                return new NavDockFrame(config, o.builder(true), parent);
+            });
+        auto restore =
+            qScopeGuard([] { PortalPageShell::setFrameFactory(PortalPageShell::Frame::Lms, {}); });
+        m_backend->on("GET", kInbox,
+                      FakeBackend::json(200, QJsonObject{{"results", QJsonArray{}}}));
+        QVERIFY(m_fx.open(window, [](Navigator &n) { registerLeadFollowUpsRoutes(n); }));
+        auto *screen = m_fx.push<MailboxScreen>(mailbox_routes::lmsMailbox,
+                                                {{mailbox_routes::argPortal, "LMS"}});
+        QVERIFY(screen);
+        NavDockFrame *frame = nullptr;
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                frame = screen->findChild<NavDockFrame *>();
+                return frame && frame->isWide() && frame->assistantButton() &&
+                       frame->assistantButton()->isVisible();
+            },
+            3000));
+        QPushButton *compose = screen->composeButton();
+        QTRY_VERIFY(compose->isVisible());
+        QTest::qWait(50);
+        QWidget *top = m_fx.window.get();
+        const auto inWindow = [top](QWidget *w) {
+            return QRect(w->mapTo(top, QPoint(0, 0)), w->size());
+        };
+        const QRect ask = inWindow(frame->assistantButton());
+        QVERIFY2(
+            !inWindow(compose).intersects(ask),
+            qPrintable(QDebug::toString(inWindow(compose)) + " under " + QDebug::toString(ask)));
+        QVERIFY(inWindow(compose).bottom() < ask.top());
+        QVERIFY(top->rect().contains(inWindow(compose)));
+        // Still clear once the window is made smaller.
+        top->resize(window - QSize(0, 120));
+        QTRY_VERIFY(!inWindow(compose).intersects(inWindow(frame->assistantButton())));
     }
 
     // While another person's account is open, an unread mail opens and stays unread: no read

@@ -506,6 +506,10 @@ void DayBookScreen::buildFilterControls()
         m_filters.person = v.isValid() ? std::optional<QString>(v.toString()) : std::nullopt;
         reload();
     });
+    // The party field takes the height of the drop-downs beside it, so that every box of a
+    // line stands level under its caption.
+    m_person->ensurePolished();
+    m_party->setFixedHeight(m_person->sizeHint().height());
     m_mode = combo(QStringLiteral("dayBookMode"));
     connect(m_mode, &QComboBox::currentIndexChanged, this, [this](int i) {
         const QVariant v = m_mode->itemData(i);

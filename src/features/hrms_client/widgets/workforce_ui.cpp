@@ -276,7 +276,8 @@ void WorkforceScaffold::fitToWindow()
         m_subtitle->setVisible(w && w->width() >= subtitleMinWindowWidth);
     }
     if (m_fab) {
-        const QSize s = m_fab->sizeHint();
+        // A button's least size can exceed its hint (a minimum height over a padding-less sheet).
+        const QSize s = m_fab->sizeHint().expandedTo(m_fab->minimumSize());
         const int bottom = m_body->geometry().bottom() + 1;
         m_fab->setGeometry(width() - s.width() - 16, bottom - s.height() - 16, s.width(),
                            s.height());

@@ -715,7 +715,10 @@ MailboxScreen::MailboxScreen(const QString &portal, QWidget *parent)
     if (!body->parent())
         root->addWidget(body);
 
-    m_compose = new QPushButton(QStringLiteral("✎  Compose"), this);
+    // Compose floats over the page body, which the frame keeps clear of its floating "Ask AI".
+    m_body = body;
+    m_body->installEventFilter(this);
+    m_compose = new QPushButton(QStringLiteral("✎  Compose"), body);
     m_compose->setObjectName(QStringLiteral("mailCompose"));
     m_compose->setMinimumHeight(46);
     m_compose->setCursor(Qt::PointingHandCursor);
@@ -809,10 +812,18 @@ void MailboxScreen::resizeEvent(QResizeEvent *event)
     placeCompose();
 }
 
+bool MailboxScreen::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_body && event->type() == QEvent::Resize)
+        placeCompose();
+    return QWidget::eventFilter(watched, event);
+}
+
 void MailboxScreen::placeCompose()
 {
     const QSize s = m_compose->sizeHint().expandedTo(m_compose->minimumSize());
-    m_compose->setGeometry(width() - s.width() - 24, height() - s.height() - 24, s.width(), s.height());
+    m_compose->setGeometry(m_body->width() - s.width() - 24, m_body->height() - s.height() - 24,
+                           s.width(), s.height());
     m_compose->raise();
 }
 

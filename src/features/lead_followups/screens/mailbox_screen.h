@@ -120,6 +120,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void showTab(int tab);
@@ -132,6 +133,7 @@ private:
     QStackedWidget *m_pages = nullptr;
     QList<MailListPage *> m_made;
     int m_shown = -1; // the tab whose page shows
+    QWidget *m_body = nullptr; // the page under the frame's bar, beside the rail
     QPushButton *m_compose = nullptr;
 };
 
