@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -415,7 +416,7 @@ private slots:
     // needs a bill.
     void meetingLines()
     {
-        const QJsonObject meeting{{"id", 7}, {"source", "LMS"}, {"party", "Kapoor Traders"},
+        const QJsonObject meeting{{"id", 7}, {"source", "LMS"}, {"party", "Kapoor & Sons"},
                                   {"title", "Review"}, {"when", isoMonthDay(3) + "T10:00:00+05:30"},
                                   {"max_km", 30}, {"claimed_by", QJsonValue()}};
         m_backend->on("GET", api("/meetings/"), FakeBackend::json(200, QJsonArray{meeting}));
@@ -425,6 +426,11 @@ private slots:
         QTRY_VERIFY(!form->meetingsLoading());
         choose(form, "lineCategory0", QStringLiteral("CLIENT_MEETING"));
         QVERIFY(shown(form, "meetingTick0_0"));
+        // The party's "&" is shown as written, not taken for a shortcut mark.
+        const QString tickText = form->findChild<QCheckBox *>("meetingTick0_0")->text();
+        QVERIFY2(QKeySequence::mnemonic(tickText).isEmpty(), qPrintable(tickText));
+        QCOMPARE(QString(tickText).replace(QStringLiteral("&&"), QStringLiteral("&")),
+                 QStringLiteral("Kapoor & Sons -- Review"));
         click(form, "meetingTick0_0");
         QTRY_COMPARE(form->lines().first().meetings.size(), 1);
         QVERIFY(shown(form, "meetingKm0_0"));

@@ -1107,7 +1107,8 @@ QWidget *ClaimFormScreen::meetingBody(int index, QWidget *categoryField)
         auto *bcol = new QVBoxLayout;
         outer->addLayout(bcol, 1);
         auto *top = new QHBoxLayout;
-        auto *tick = new QCheckBox(meetingName(m));
+        // The party and title are the server's words: an "&" in them is no shortcut mark.
+        auto *tick = new QCheckBox(meetingName(m).replace(QLatin1Char('&'), QStringLiteral("&&")));
         tick->setObjectName(QStringLiteral("meetingTick%1_%2").arg(index).arg(r));
         tick->setChecked(at >= 0);
         tick->setEnabled(other < 0);
