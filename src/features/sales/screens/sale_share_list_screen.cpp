@@ -841,7 +841,9 @@ QCoro::Task<> SaleShareListScreen::fetchSales()
     const bool margin = m_marginMode;
     QPointer<SaleShareListScreen> self(this);
     m_reader->cancel();
-    const int load = m_state->begin();
+    // Every load here is the register again (the filters narrow it in memory): a failed one
+    // keeps the rows on show, not current.
+    const int load = m_state->beginReload();
     // Named first: temporaries inside a co_await expression are not safe with every compiler.
     QCoro::Task<CrmBody> fetching =
         margin ? CRMService::fetchMarginReportBody() : CRMService::fetchShareSalesBody();
