@@ -303,8 +303,8 @@ private slots:
         QCOMPARE(screen->model()->rowAt(0).sale.id, 8);
     }
 
-    // A refresh that fails keeps the register's rows under the not-current notice; Try again
-    // brings them back current.
+    // A refresh that fails keeps the register's rows under the not-current notice, not
+    // exported; Try again brings them back current.
     void failedRefreshKeepsTheRowsNotCurrent_data()
     {
         QTest::addColumn<QString>("route");
@@ -329,7 +329,9 @@ private slots:
             [screen] {
                 QCOMPARE(screen->model()->rowCount(), 2);
                 QVERIFY(!child<QWidget>(screen, "loadedStateError")->isVisible());
+                QVERIFY(!child<QWidget>(screen, "exportButton")->isEnabled());
             });
+        QVERIFY(child<QWidget>(screen, "exportButton")->isEnabled());
     }
 
     // A first load that fails shows the error block with Retry, no register.
