@@ -3,6 +3,7 @@
 #include "support/newest_load.h"
 #include "support/norvane_test.h"
 
+#include "core/widgets/loaded_state.h"
 #include "core/widgets/pill.h"
 #include "support/signed_in_backend.h"
 #include "support/widget_helpers.h"
@@ -308,10 +309,14 @@ private slots:
 
         rig.backend->on("GET", kSignUpListPath,
                         FakeBackend::json(200, QJsonObject{{"scope", "own"}, {"rows", QJsonObject{}}}));
+        // A wrong-shaped answer is a failure, never an empty list: on a reload the rows stay,
+        // not current.
         norvane::test::await(screen->load());
-        QVERIFY(screen->loadError().has_value());
+        QCOMPARE(screen->findChild<LoadedStateView *>()->phase(), LoadedStateView::Phase::Stale);
         QVERIFY(!norvane::test::showsText(screen, "No deal is assigned to you yet."));
-        QVERIFY(child(screen, "errorRetryButton")->isVisible());
+        QVERIFY(child(screen, "loadedStateStale")->isVisible());
+        QVERIFY(!child(screen, "errorRetryButton")->isVisible());
+        QCOMPARE(screen->rows().size(), 1);
     }
 
     // A reload answered late with an older list is dropped; the newer list stands.
