@@ -319,6 +319,20 @@ private slots:
         QCOMPARE(screen->rows().size(), 1);
     }
 
+    // A first load that fails (a wrong-shaped answer too) is the failure with Retry, never an
+    // empty list.
+    void failedFirstLoadShowsTheFailure()
+    {
+        SignUpRig rig;
+        auto *screen = rig.open(QJsonObject{{"scope", "own"}, {"rows", QJsonObject{}}});
+        QVERIFY(screen);
+        auto *state = screen->findChild<LoadedStateView *>();
+        QTRY_COMPARE(state->phase(), LoadedStateView::Phase::Failed);
+        QVERIFY(screen->loadError().has_value());
+        QVERIFY(!norvane::test::showsText(screen, "No deal is assigned to you yet."));
+        QVERIFY(child(screen, "errorRetryButton")->isVisible());
+    }
+
     // A reload answered late with an older list is dropped; the newer list stands.
     void newestLoadWins()
     {
