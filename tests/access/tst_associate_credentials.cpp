@@ -1,4 +1,5 @@
 #include "access_screen_fixture.h"
+#include "support/loaded_state_phases.h"
 #include "support/norvane_test.h"
 #include "support/widget_helpers.h"
 
@@ -181,7 +182,7 @@ private slots:
         QVERIFY(m_env.backend->waitForRequests("GET", kCredentialList, 2));
     }
 
-    void olderLoadsNeverReplaceTheListAndAFailedOneHidesIt()
+    void olderLoadsNeverReplaceTheListAndAFailedOneKeepsIt()
     {
         signInAs("ADMIN");
         // Answers go out in the order the handlers run: the first load, the newer load, then
@@ -207,13 +208,19 @@ private slots:
         QTest::qWait(50);
         QCOMPARE(screen->model()->rowCount(), 1);
 
-        // A failed reload shows the failure, never the earlier list as if it were current.
-        screen->fetchData();
-        auto *error = child<ErrorRetryBlock>(screen, "loadedStateError");
-        QVERIFY(QTest::qWaitFor([&] { return error->isVisible(); }));
-        QCOMPARE(error->message(), "Error: Failed to load data (503)");
-        QCOMPARE(screen->model()->rowCount(), 0);
-        QVERIFY(!child<QWidget>(screen, "associateList")->isVisible());
+        // A refresh that fails keeps the list under the not-current notice, never the error
+        // block; Try again brings it back current.
+        norvane::test::heldReloadKeepsRows(
+            *m_env.backend, "GET", kCredentialList, child<LoadedStateView>(screen, "loadedState"),
+            [screen] { return child<QWidget>(screen, "associateList"); },
+            FakeBackend::json(503, QJsonObject{}), FakeBackend::json(200, credentialAnswer()),
+            [screen] { click(screen, "appBarRefresh"); },
+            [screen] {
+                QCOMPARE(screen->model()->rowCount(), 1);
+                QCOMPARE(child<LoadedStateView>(screen, "loadedState")->message(),
+                         "Error: Failed to load data (503)");
+            });
+        QCOMPARE(screen->model()->rowCount(), 2);
     }
 
     void failedFirstLoadIsNotAnEmptyList()

@@ -3,6 +3,7 @@
 
 #include "support/fake_file_saver.h"
 #include "support/fake_platform.h"
+#include "support/loaded_state_phases.h"
 #include "support/norvane_test.h"
 #include "tst_inbox_fixture.h"
 
@@ -172,6 +173,35 @@ private slots:
                      text.contains("Not allowed"),
                  qPrintable(text));
         QVERIFY(!child<QWidget>(s, QStringLiteral("downloadMenuButton"))->isVisible());
+    }
+
+    // A refresh that fails keeps the report under the not-current notice, with no downloads
+    // from it; the other self-approval choice failing shows the failure, not the report.
+    void failedReloadKeepsTheReport()
+    {
+        auto *s = openReport(reportAnswer(true));
+        QVERIFY(s);
+        QVERIFY(norvane::test::waitUntil([s] { return !s->isLoading(); }));
+        auto *state = child<LoadedStateView>(s, QStringLiteral("loadedState"));
+        const QStringList stats = statTexts(s);
+        const auto down = FakeBackend::json(500, QJsonObject{{"detail", "Reports are busy"}});
+        norvane::test::heldReloadKeepsRows(
+            *fx.backend, "GET", kReport, state,
+            [s] { return child<QWidget>(s, QStringLiteral("reportContent")); }, down,
+            FakeBackend::json(200, reportAnswer(true)),
+            [s] { click(s, QStringLiteral("appBarRefresh")); },
+            [s, stats] {
+                QCOMPARE(statTexts(s), stats);
+                QVERIFY(!child<QWidget>(s, QStringLiteral("downloadMenuButton"))->isVisible());
+            });
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(child<QWidget>(s, QStringLiteral("downloadMenuButton"))->isVisible());
+
+        fx.backend->on("GET", kReport, down);
+        click(s, QStringLiteral("selfApprovalToggle"));
+        QTRY_COMPARE(state->phase(), LoadedStateView::Phase::Failed);
+        QVERIFY(!child<QWidget>(s, QStringLiteral("reportContent"))->isVisibleTo(s));
     }
 
     void downloadFileName_data()

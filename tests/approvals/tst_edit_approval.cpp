@@ -1,4 +1,5 @@
 #include "support/await.h"
+#include "support/loaded_state_phases.h"
 #include "support/norvane_test.h"
 #include "tst_onboarding_support.h"
 
@@ -9,6 +10,7 @@
 #include "features/approvals/widgets/onboarding_approval_card.h"
 
 #include "core/widgets/loaded_state.h"
+#include <QAbstractItemView>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLabel>
@@ -253,6 +255,36 @@ private slots:
         click(screen, "errorRetryButton");
         QTRY_COMPARE(screen->model()->cards().size(), 1);
         QCOMPARE(state->skipped(), 2);
+    }
+
+    // A refresh of the same filters that fails keeps the edits under the not-current notice;
+    // another status that fails shows the failure, never the earlier status's edits.
+    void failedReloadKeepsTheEdits()
+    {
+        const QJsonObject answer{{"results", QJsonArray{editSummary(1), editSummary(2)}}};
+        auto *screen = openEdits(answer);
+        QVERIFY(screen);
+        auto *state = child<LoadedStateView>(screen, "loadedState");
+        QTRY_COMPARE(state->phase(), LoadedStateView::Phase::Rows);
+        const auto list = [screen]() -> QWidget * {
+            for (auto *view : screen->findChildren<QAbstractItemView *>())
+                if (view->model() == screen->model())
+                    return view;
+            return nullptr;
+        };
+        const auto down = FakeBackend::json(500, QJsonObject{{"detail", "Server down"}});
+        norvane::test::heldReloadKeepsRows(
+            *fx.backend, "GET", kEdits, state, list, down, FakeBackend::json(200, answer),
+            [screen] { click(screen, "appBarRefresh"); },
+            [screen] { QCOMPARE(screen->model()->cards().size(), 2); });
+        if (QTest::currentTestFailed())
+            return;
+
+        fx.backend->on("GET", kEdits, down);
+        click(screen, "statusChip:ALL");
+        QTRY_COMPARE(state->phase(), LoadedStateView::Phase::Failed);
+        QCOMPARE(screen->model()->cards().size(), 0);
+        QVERIFY(!list()->isVisible());
     }
 
     // Opened with an id, the detail shows at once; nobody decides their own edit, whatever

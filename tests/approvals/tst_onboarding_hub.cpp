@@ -1,4 +1,5 @@
 #include "support/await.h"
+#include "support/loaded_state_phases.h"
 #include "support/newest_load.h"
 #include "support/norvane_test.h"
 #include "tst_onboarding_support.h"
@@ -290,6 +291,32 @@ private slots:
         click(pending, "errorRetryButton");
         QTRY_COMPARE(hubNames(screen, OnboardingHubScreen::PendingTab), QStringList{"Lead 3"});
         QCOMPARE(pending->skipped(), 2);
+    }
+
+    // A refresh of the tab on show that fails keeps its cards under the not-current notice,
+    // with its count; Try again brings them back current.
+    void failedRefreshKeepsTheTabsCards()
+    {
+        const QJsonArray pendingRows{lead(1), lead(2)};
+        auto *screen = openHub(pendingRows, QJsonArray{});
+        QVERIFY(screen);
+        QTRY_VERIFY(!screen->isLoading());
+        QListView *list = screen->cardList(OnboardingHubScreen::PendingTab);
+        LoadedStateView *pending = nullptr;
+        for (LoadedStateView *s :
+             screen->findChildren<LoadedStateView *>(QStringLiteral("loadedState")))
+            if (s->isAncestorOf(list))
+                pending = s;
+        QVERIFY(pending);
+        norvane::test::heldReloadKeepsRows(
+            *fx.backend, "GET", kPendingPath, pending, [list] { return list; },
+            FakeBackend::json(500, QJsonObject{{"detail", "down"}}),
+            FakeBackend::json(200, pendingRows), [screen] { click(screen, "appBarRefresh"); },
+            [screen] {
+                QCOMPARE(hubNames(screen, OnboardingHubScreen::PendingTab),
+                         (QStringList{"Lead 1", "Lead 2"}));
+                QCOMPARE(hubBadge(screen, "PENDING"), "2");
+            });
     }
 
     // "Master Onboard" opens the lead's form out of review; a completed form reloads both

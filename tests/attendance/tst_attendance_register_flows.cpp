@@ -1,9 +1,11 @@
+#include "core/async.h"
 #include "core/utils/date_utils.h"
 #include "support/await.h"
 #include "support/fake_backend.h"
 #include "support/fake_file_saver.h"
 #include "support/fake_platform.h"
 #include "support/fake_secure_store.h"
+#include "support/loaded_state_phases.h"
 #include "support/norvane_test.h"
 #include "support/signed_in_backend.h"
 #include "support/widget_helpers.h"
@@ -405,6 +407,31 @@ private slots:
         QCOMPARE(screen.employeeRows()->rowCount(), 0);
         QCOMPARE(screen.loadedState()->phase(), LoadedStateView::Phase::Failed);
         QVERIFY(!findChildWidget<QWidget>(&screen, "registerEmployees")->isVisibleTo(&screen));
+    }
+
+    // A reload of the same period (after a correction or an entry) that fails keeps the
+    // rows under the not-current notice; Try again brings them back current.
+    void failedReloadKeepsThePeriodNotCurrent()
+    {
+        m_backend->on("GET", hrmsPath("/employees/"), FakeBackend::json(200, QJsonArray{}));
+        const QString path = hrmsPath("/attendance/by-employee/");
+        const auto rows = FakeBackend::json(
+            200, QJsonObject{{"results", QJsonArray{tally("Asha")}}, {"days", 10}});
+        m_backend->on("GET", path, rows);
+        AllAttendanceScreen screen;
+        screen.resize(1200, 800);
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        QTRY_VERIFY(!screen.isLoading());
+        norvane::test::heldReloadKeepsRows(
+            *m_backend, "GET", path, screen.loadedState(),
+            [&] { return findChildWidget<QWidget>(&screen, "registerEmployees"); },
+            FakeBackend::json(500, QJsonObject{{"error", "Busy"}}), rows,
+            [&] { detach(screen.load()); },
+            [&] {
+                QCOMPARE(screen.employeeRows()->rowCount(), 1);
+                QCOMPARE(screen.loadedState()->message(), QStringLiteral("Busy"));
+            });
     }
 
     // The day view lists the chosen day's records only, on every page.

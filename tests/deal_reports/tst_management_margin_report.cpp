@@ -1,6 +1,7 @@
-#include "support/norvane_test.h"
-#include "support/machine_zone.h"
 #include "support/fake_file_saver.h"
+#include "support/loaded_state_phases.h"
+#include "support/machine_zone.h"
+#include "support/norvane_test.h"
 #include "support/xlsx_reader.h"
 #include "tst_deal_reports_support.h"
 
@@ -197,6 +198,30 @@ private slots:
         QVERIFY(screen);
         QCOMPARE(screen->findChild<LoadedStateView *>()->message(),
                  QStringLiteral("Failed to load: Database busy"));
+    }
+
+    // A refresh that fails keeps the rows and tiles under the not-current notice, the export
+    // off until Try again brings them back current.
+    void failedRefreshKeepsTheRowsNotCurrent()
+    {
+        const QJsonObject reply{{"rows", QJsonArray{marginRow("S1", 100, "2026-04-01"),
+                                                    marginRow("S2", -40, "2026-04-02")}}};
+        auto *screen = openReport(reply);
+        QVERIFY(screen);
+        auto *exportButton = screen->findChild<QWidget *>("marginExport");
+        QVERIFY(exportButton->isEnabled());
+        norvane::test::heldReloadKeepsRows(
+            *fx.backend, "GET", kManagement, screen->findChild<LoadedStateView *>(),
+            [screen] { return screen->findChild<QWidget *>("marginTable"); },
+            FakeBackend::json(500, QJsonObject{{"error", "Database busy"}}),
+            FakeBackend::json(200, reply),
+            [screen] { norvane::test::click(screen, QStringLiteral("appBarRefresh")); },
+            [screen, exportButton] {
+                QCOMPARE(screen->shownRows().size(), 2);
+                QVERIFY(screen->findChild<QWidget *>("marginTile")->isVisible());
+                QVERIFY(!exportButton->isEnabled());
+            });
+        QVERIFY(exportButton->isEnabled());
     }
 
     // On a machine far from India the table, the card and the workbook show the India day

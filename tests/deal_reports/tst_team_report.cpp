@@ -1,3 +1,4 @@
+#include "support/loaded_state_phases.h"
 #include "support/norvane_test.h"
 #include "tst_deal_reports_support.h"
 
@@ -128,6 +129,35 @@ private slots:
         screen->setMetric(QStringLiteral("stock"));
         QTest::qWait(20);
         QCOMPARE(fx.backend->requests("GET", kTeam).size(), before);
+    }
+
+    // A refresh that fails keeps the report under the not-current notice; another metric
+    // that fails shows the failure, never the earlier metric's report.
+    void failedLoads()
+    {
+        fx.setUp();
+        fx.backend->on("GET", kTeam, FakeBackend::json(200, reply()));
+        auto *screen = fx.openReport<TeamReportScreen>(deal_reports_routes::teamReport());
+        QVERIFY(screen);
+        auto *state = screen->findChild<LoadedStateView *>();
+        QTRY_COMPARE(state->phase(), LoadedStateView::Phase::Rows);
+        const auto card = [screen] { return screen->findChild<QWidget *>("teamPersonCard"); };
+        const auto down = FakeBackend::json(500, QJsonObject{{"detail", "Reports down"}});
+        norvane::test::heldReloadKeepsRows(
+            *fx.backend, "GET", kTeam, state, card, down, FakeBackend::json(200, reply()),
+            [screen] { norvane::test::click(screen, "teamRefresh"); },
+            [screen] {
+                QCOMPARE(screen->findChildren<QWidget *>("teamPersonCard").size(), 4);
+                QCOMPARE(screen->subtitle(), QStringLiteral("Asha Rao"));
+            });
+        if (QTest::currentTestFailed())
+            return;
+
+        fx.backend->on("GET", kTeam, down);
+        screen->setMetric(QStringLiteral("buy"));
+        QTRY_COMPARE(state->phase(), LoadedStateView::Phase::Failed);
+        QVERIFY(!card()->isVisible());
+        QCOMPARE(state->message(), QStringLiteral("Reports down"));
     }
 
     // Another person's team: the id goes with the request; a refusal shows the server's text.

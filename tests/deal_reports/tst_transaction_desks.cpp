@@ -1,8 +1,9 @@
 #include "app/mouse_drag_scroller.h"
-#include <QScrollBar>
-#include <QTableView>
+#include "support/loaded_state_phases.h"
 #include "support/norvane_test.h"
 #include "tst_deal_reports_support.h"
+#include <QScrollBar>
+#include <QTableView>
 
 #include "core/async.h"
 #include "core/widgets/loaded_state.h"
@@ -244,6 +245,32 @@ private slots:
                                                                      {{"buy_code", QJsonValue()}})}));
         detach(screen->load());
         QTRY_VERIFY(screen->visibleColumnKeys().contains("buy_code"));
+    }
+
+    // A refresh of the same filters that fails keeps the rows under the not-current notice;
+    // another status chip that fails shows the failure, never the earlier chip's rows.
+    void failedLoads()
+    {
+        const QJsonArray rows{deliveryRow(1, "PENDING", ""), deliveryRow(2, "PENDING", "")};
+        auto *screen = openDesk(rows);
+        QVERIFY(screen);
+        auto *state = screen->findChild<LoadedStateView *>();
+        const auto down = FakeBackend::json(500, QJsonObject{{"error", "busy"}});
+        norvane::test::heldReloadKeepsRows(
+            *fx.backend, "GET", kDeliveries, state,
+            [screen] { return screen->findChild<QWidget *>("txnTable"); }, down,
+            FakeBackend::json(200, rows),
+            [screen] { norvane::test::click(screen, QStringLiteral("txnRefresh")); },
+            [screen] { QCOMPARE(screen->rows().size(), 2); });
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(fx.backend->requests("GET", kDeliveries).last().query.toString(),
+                 QStringLiteral("status=PENDING"));
+
+        fx.backend->on("GET", kDeliveries, down);
+        norvane::test::click(screen, QStringLiteral("txnChipAll"));
+        QTRY_COMPARE(state->phase(), LoadedStateView::Phase::Failed);
+        QVERIFY(!screen->findChild<QWidget *>("txnTable")->isVisible());
     }
 
     // The row after a save: an ID is MATCHED, a blank PENDING; a filtered list lets it go

@@ -200,8 +200,8 @@ private slots:
 NORVANE_TEST(TstQueueRowEntrance)
 
 // One failure is told once: a first load that fails shows the failure with its retry in place
-// of the rows, and nothing else; a failed reload does too, or, on the buy report (whose every
-// load reads the same report), keeps the rows under the not-current notice.
+// of the rows, and nothing else; a failed reload (every load of these lists reads the same
+// list) keeps the rows under the not-current notice, told there alone.
 class TstPurchaseListFailureToldOnce : public QObject
 {
     Q_OBJECT
@@ -262,19 +262,16 @@ private slots:
         QTRY_VERIFY(!loading());
         QVERIFY(!error->isVisible());
 
-        // A failed reload, told once, by the block.
+        // A failed reload, told once, by the notice over the rows.
         detach(reload());
         QTRY_VERIFY(!loading());
-        if (screen == QLatin1String("buy report")) {
-            auto *state = page->findChild<LoadedStateView *>();
-            QTRY_COMPARE(state->phase(), LoadedStateView::Phase::Stale);
-            auto *notice = norvane::test::child<QWidget>(state, "loadedStateStale");
-            QTRY_VERIFY(notice->isVisible());
-            QVERIFY(!error->isVisible());
-            QVERIFY(norvane::test::showsText(notice, QStringLiteral("Error: Database down")));
-        } else {
-            QTRY_VERIFY(error->isVisible());
-        }
+        auto *state = page->findChild<LoadedStateView *>();
+        QTRY_COMPARE(state->phase(), LoadedStateView::Phase::Stale);
+        auto *notice = norvane::test::child<QWidget>(state, "loadedStateStale");
+        QTRY_VERIFY(notice->isVisible());
+        QVERIFY(!error->isVisible());
+        QVERIFY(norvane::test::showsText(notice, QStringLiteral("Error: Database down")));
+        QVERIFY(state->content()->isVisible());
         QCOMPARE(fx.snackText(), QString());
         QCOMPARE(fx.requests("GET", path).size(), 3);
     }

@@ -1,7 +1,8 @@
 #include "employees/employees_test_support.h"
+#include "support/kept_place.h"
+#include "support/loaded_state_phases.h"
 #include "support/machine_zone.h"
 #include "support/newest_load.h"
-#include "support/kept_place.h"
 #include "support/norvane_test.h"
 #include "support/widget_helpers.h"
 
@@ -11,13 +12,14 @@
 #include "features/employees/library/company_documents_screen.h"
 
 #include <QDialog>
+#include <QJsonArray>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QToolButton>
-#include <QJsonArray>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolButton>
 
 using namespace norvane::test;
 using employees_test::hrms;
@@ -150,33 +152,42 @@ private slots:
         QCOMPARE(removed.count(), 0);
     }
 
-    // A failed reload shows the failure with Retry, never the documents shown before; Retry
-    // loads again; of two overlapping loads the newer answer wins.
-    void failedReloadRetryAndNewestAnswer()
+    // A failed first load shows the failure with Retry, no documents; a failed reload keeps
+    // the documents under the not-current notice; of two overlapping loads the newer answer
+    // wins.
+    void failedLoadsAndNewestAnswer()
     {
         const auto docs = [](const QString &title) {
             return FakeBackend::json(200, QJsonArray{QJsonObject{{"id", 4}, {"title", title}, {"category", "POLICY"},
                                                                  {"document", "/media/a.pdf"}}});
         };
+        const auto down = FakeBackend::json(500, QJsonObject{{"detail", "Library offline"}});
         m_backend = employees_test::backendWith({}, "hr@x.in", true);
-        m_backend->on("GET", hrms("/documents/"), docs("Earlier policy"));
+        m_backend->on("GET", hrms("/documents/"), down);
         m_fx = employees_test::window(QSize(1300, 900));
         auto *screen = m_fx->push<CompanyDocumentsScreen>(employees_routes::documents());
-        QVERIFY(screen && waitForText(screen, "Earlier policy"));
-
-        m_backend->on("GET", hrms("/documents/"), FakeBackend::json(500, QJsonObject{{"detail", "Library offline"}}));
-        QSignalSpy loaded(screen, &CompanyDocumentsScreen::loaded);
-        detach(screen->load());
-        QVERIFY(loaded.wait());
-        QCOMPARE(screen->state()->phase(), LoadedStateView::Phase::Failed);
+        QVERIFY(screen);
+        QVERIFY(
+            waitUntil([&] { return screen->state()->phase() == LoadedStateView::Phase::Failed; }));
         QVERIFY(waitForText(screen, "Library offline"));
-        QVERIFY(!showsText(screen, "Earlier policy"));
         QVERIFY(screen->documents().isEmpty());
 
         m_backend->on("GET", hrms("/documents/"), docs("Retried policy"));
         click(screen, "errorRetryButton");
         QVERIFY(waitForText(screen, "Retried policy"));
         QCOMPARE(screen->state()->phase(), LoadedStateView::Phase::Rows);
+        const auto card = [screen]() -> QWidget * {
+            for (QLabel *label : screen->findChildren<QLabel *>())
+                if (label->text() == QLatin1String("Retried policy") && label->isVisible())
+                    return label;
+            return nullptr;
+        };
+        norvane::test::heldReloadKeepsRows(
+            *m_backend, "GET", hrms("/documents/"), screen->state(), card, down,
+            docs("Retried policy"), [&] { click(screen, "libraryReload"); },
+            [&] { QCOMPARE(screen->documents().size(), 1); });
+        if (QTest::currentTestFailed())
+            return;
 
         const QString failure = olderAnswerLoses(
             *m_backend, {"GET", hrms("/documents/"), docs("Older policy"), docs("Newer policy"),

@@ -1,4 +1,5 @@
 #include "employees/employees_test_support.h"
+#include "support/loaded_state_phases.h"
 #include "support/newest_load.h"
 #include "support/norvane_test.h"
 #include "support/widget_helpers.h"
@@ -11,14 +12,15 @@
 #include "features/employees/widgets/login_access_dialog.h"
 
 #include <QDialog>
+#include <QGraphicsEffect>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVariantAnimation>
-#include <QGraphicsEffect>
 
 using namespace norvane::test;
 
@@ -105,33 +107,40 @@ private slots:
         QVERIFY(child<QWidget>(screen, "accessViewOnly")->isVisible());
     }
 
-    // A failed reload shows the failure with Retry, never the accounts shown before; Retry
-    // loads again; of two overlapping loads the newer answer wins.
-    void failedReloadRetryAndNewestAnswer()
+    // A failed first load shows the failure with Retry, no accounts; a failed reload keeps the
+    // accounts under the not-current notice; of two overlapping loads the newer answer wins.
+    void failedLoadsAndNewestAnswer()
     {
         const auto named = [](const QString &name) {
             QJsonObject answer = list(true);
             answer.insert("users", QJsonArray{account(1, name, "one@x.in", QJsonObject{{"CRM", devicesOf({"DESKTOP"})}})});
             return FakeBackend::json(200, answer);
         };
+        const auto down = FakeBackend::json(500, QJsonObject{{"detail", "Access is offline"}});
         m_backend = employees_test::backendWith({});
-        m_backend->on("GET", kList, named("Earlier Person"));
+        m_backend->on("GET", kList, down);
         m_fx = employees_test::window();
         auto *screen = m_fx->push<LoginAccessScreen>(employees_routes::loginAccess());
-        QVERIFY(screen && waitForText(screen, "Earlier Person"));
-
-        m_backend->on("GET", kList, FakeBackend::json(500, QJsonObject{{"detail", "Access is offline"}}));
-        QSignalSpy finished(screen, &LoginAccessScreen::loadFinished);
-        detach(screen->load());
-        QVERIFY(finished.wait());
-        QCOMPARE(screen->state()->phase(), LoadedStateView::Phase::Failed);
+        QVERIFY(screen);
+        QVERIFY(
+            waitUntil([&] { return screen->state()->phase() == LoadedStateView::Phase::Failed; }));
         QVERIFY(waitForText(screen, "Access is offline"));
-        QVERIFY(!showsText(screen, "Earlier Person"));
 
         m_backend->on("GET", kList, named("Retried Person"));
         click(screen, "errorRetryButton");
         QVERIFY(waitForText(screen, "Retried Person"));
         QCOMPARE(screen->state()->phase(), LoadedStateView::Phase::Rows);
+        const auto card = [screen]() -> QWidget * {
+            for (QLabel *label : screen->findChildren<QLabel *>())
+                if (label->text() == QLatin1String("Retried Person") && label->isVisible())
+                    return label;
+            return nullptr;
+        };
+        norvane::test::heldReloadKeepsRows(
+            *m_backend, "GET", kList, screen->state(), card, down, named("Retried Person"),
+            [&] { detach(screen->load()); }, [&] { QVERIFY(!screen->isLoading()); });
+        if (QTest::currentTestFailed())
+            return;
 
         const QString failure = olderAnswerLoses(
             *m_backend, {"GET", kList, named("Older Person"), named("Newer Person"),

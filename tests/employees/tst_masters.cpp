@@ -1,6 +1,7 @@
 #include "employees/employees_test_support.h"
-#include "support/newest_load.h"
 #include "support/kept_place.h"
+#include "support/loaded_state_phases.h"
+#include "support/newest_load.h"
 #include "support/norvane_test.h"
 #include "support/widget_helpers.h"
 
@@ -259,26 +260,40 @@ private slots:
         QCOMPARE(posts.at(1).header("Idempotency-Key"), posts.at(0).header("Idempotency-Key"));
     }
 
-    // A failed reload shows the failure with Retry and none of the entries shown before;
-    // Retry loads again; of two overlapping loads the newer answer wins.
-    void failedReloadRetryAndNewestAnswer()
+    // A failed first load shows the failure with Retry, no entries; a failed reload keeps the
+    // entries under the not-current notice; of two overlapping loads the newer answer wins.
+    void failedLoadsAndNewestAnswer()
     {
-        auto *screen = open(masters_test::departments(2));
-        QVERIFY(screen && waitForText(screen, "Dept 2"));
-        m_backend->on("GET", hrms("/departments/"),
-                      FakeBackend::json(500, QJsonObject{{"detail", "Masters are offline"}}));
-        QSignalSpy loaded(screen, &MasterScreen::loaded);
-        detach(screen->load());
-        QVERIFY(loaded.wait());
-        QCOMPARE(screen->state()->phase(), LoadedStateView::Phase::Failed);
+        m_fx.reset();
+        m_backend = employees_test::backendWith({}, "hr@x.in", true);
+        const auto down = FakeBackend::json(500, QJsonObject{{"detail", "Masters are offline"}});
+        m_backend->on("GET", hrms("/departments/"), down);
+        m_backend->on("GET", hrms("/employees/"), FakeBackend::json(200, QJsonArray{}));
+        m_fx = employees_test::window(QSize(1200, 900));
+        auto *screen = m_fx->push<MasterScreen>(employees_routes::departments());
+        QVERIFY(screen);
+        QVERIFY(
+            waitUntil([&] { return screen->state()->phase() == LoadedStateView::Phase::Failed; }));
         QVERIFY(waitForText(screen, "Masters are offline"));
         QVERIFY(!showsText(screen, "Dept 1"));
 
         m_backend->on("GET", hrms("/departments/"),
-                      FakeBackend::json(200, QJsonArray{QJsonObject{{"id", 9}, {"name", "Retried"}, {"code", "R"}}}));
+                      FakeBackend::json(200, masters_test::departments(2)));
         click(screen, "errorRetryButton");
-        QVERIFY(waitForText(screen, "Retried"));
+        QVERIFY(waitForText(screen, "Dept 2"));
         QCOMPARE(screen->state()->phase(), LoadedStateView::Phase::Rows);
+        const auto entry = [screen]() -> QWidget * {
+            for (QLabel *label : screen->findChildren<QLabel *>())
+                if (label->text() == QLatin1String("Dept 2") && label->isVisible())
+                    return label;
+            return nullptr;
+        };
+        norvane::test::heldReloadKeepsRows(
+            *m_backend, "GET", hrms("/departments/"), screen->state(), entry, down,
+            FakeBackend::json(200, masters_test::departments(2)), [&] { detach(screen->load()); },
+            [&] { QVERIFY(!screen->isLoading()); });
+        if (QTest::currentTestFailed())
+            return;
 
         const auto named = [](const QString &name) {
             return FakeBackend::json(200, QJsonArray{QJsonObject{{"id", 1}, {"name", name}, {"code", "X"}}});

@@ -1,8 +1,9 @@
+#include "core/widgets/sheet_drag_handle.h"
 #include "employees/employees_test_support.h"
+#include "support/loaded_state_phases.h"
 #include "support/newest_load.h"
 #include "support/norvane_test.h"
 #include "support/widget_helpers.h"
-#include "core/widgets/sheet_drag_handle.h"
 
 #include "core/async.h"
 #include "core/widgets/effects.h"
@@ -185,20 +186,37 @@ private slots:
 
     // A failed reload hides the chart shown before behind its failure; of two overlapping
     // loads the newer chart wins.
-    void failedReloadHidesTheChartAndNewestWins()
+    // A first load that fails shows the failure, never a chart; a reload that fails keeps the
+    // chart under the not-current notice; the newest answer wins.
+    void failedLoadsAndNewestWins()
     {
         m_backend = employees_test::backendWith({});
-        m_backend->on("GET", hrms("/org-chart/"), FakeBackend::json(200, chart()));
+        const auto down = FakeBackend::json(500, QJsonObject{{"error", "Chart is offline"}});
+        m_backend->on("GET", hrms("/org-chart/"), down);
         m_fx = employees_test::window();
         auto *screen = m_fx->push<OrgChartScreen>(employees_routes::org());
         QVERIFY(screen && waitUntil([&] { return !screen->isLoading(); }));
-        screen->setView(View::Teams);
-        QVERIFY(waitForText(screen, "Asha Rao"));
-        m_backend->on("GET", hrms("/org-chart/"), FakeBackend::json(500, QJsonObject{{"error", "Chart is offline"}}));
-        detach(screen->load());
-        QVERIFY(waitUntil([&] { return screen->state()->phase() == LoadedStateView::Phase::Failed; }));
+        QCOMPARE(screen->state()->phase(), LoadedStateView::Phase::Failed);
         QVERIFY(waitForText(screen, "Chart is offline"));
         QVERIFY(!showsText(screen, "Asha Rao"));
+
+        m_backend->on("GET", hrms("/org-chart/"), FakeBackend::json(200, chart()));
+        detach(screen->load());
+        QVERIFY(waitUntil([&] { return !screen->isLoading(); }));
+        screen->setView(View::Teams);
+        QVERIFY(waitForText(screen, "Asha Rao"));
+        const auto asha = [screen]() -> QWidget * {
+            for (QLabel *label : screen->findChildren<QLabel *>())
+                if (label->text() == QLatin1String("Asha Rao") && label->isVisible())
+                    return label;
+            return nullptr;
+        };
+        norvane::test::heldReloadKeepsRows(
+            *m_backend, "GET", hrms("/org-chart/"), screen->state(), asha, down,
+            FakeBackend::json(200, chart()), [&] { detach(screen->load()); },
+            [&] { QVERIFY(!screen->isLoading()); });
+        if (QTest::currentTestFailed())
+            return;
 
         const auto led = [](const QString &name) {
             QJsonObject one = chart();

@@ -1,5 +1,6 @@
 #include "followups_fixture.h"
 #include "support/fake_url_launcher.h"
+#include "support/loaded_state_phases.h"
 #include "support/newest_load.h"
 #include "support/norvane_test.h"
 #include "support/widget_helpers.h"
@@ -70,6 +71,25 @@ private slots:
         QVERIFY(m_fx.waitForSnack("not an audio file"));
         QVERIFY(m_backend->requests().isEmpty());
         QVERIFY(norvane::test::fakeUrlLauncher().opened.isEmpty());
+    }
+
+    // A reload (after a lead is made from a call) that fails keeps the calls under the
+    // not-current notice; Try again brings them back current.
+    void failedReloadKeepsTheCalls()
+    {
+        const auto rows = FakeBackend::json(200, QJsonArray{rec(1, "/media/calls/1.mp3")});
+        m_backend->on("GET", kApi, rows);
+        m_fx.open(QSize(1200, 800), [](Navigator &n) { registerCallRecordingRoutes(n); });
+        auto *screen = m_fx.push<CallRecordingListScreen>(call_recording_routes::calls);
+        QVERIFY(screen);
+        auto *state = screen->findChild<LoadedStateView *>("callRecordingsState");
+        QTRY_COMPARE(state->phase(), LoadedStateView::Phase::Rows);
+        norvane::test::heldReloadKeepsRows(
+            *m_backend, "GET", kApi, state,
+            [screen] { return screen->findChild<QWidget *>("callRecordingCard"); },
+            FakeBackend::json(500, QJsonObject{{"detail", "Calls down"}}), rows,
+            [screen] { detach(screen->reload()); },
+            [screen] { QCOMPARE(screen->recordings().size(), 1); });
     }
 
     void createLeadKeepsTheDialogOnRefusal()

@@ -1,7 +1,8 @@
-#include "support/newest_load.h"
 #include "core/utils/date_utils.h"
-#include "support/norvane_test.h"
 #include "support/fake_file_saver.h"
+#include "support/loaded_state_phases.h"
+#include "support/newest_load.h"
+#include "support/norvane_test.h"
 #include "support/xlsx_reader.h"
 #include "tst_masters_support.h"
 
@@ -116,6 +117,29 @@ private slots:
         emit state->retryRequested();
         QTRY_COMPARE(state->phase(), LoadedStateView::Phase::Rows);
         QCOMPARE(screen->proxy()->rowCount(), 2);
+    }
+
+    // A refresh that fails keeps the directory under the not-current notice, its exports off
+    // until Try again brings it back current.
+    void failedRefreshKeepsTheVendorsNotCurrent()
+    {
+        fx.setUp();
+        fx.backend->on("GET", kVendors, FakeBackend::json(200, vendors(3)));
+        VendorListScreen *screen = fx.window.push<VendorListScreen>(masters_routes::vendors());
+        QVERIFY(screen);
+        norvane::test::heldReloadKeepsRows(
+            *fx.backend, "GET", kVendors, screen->findChild<LoadedStateView *>(),
+            [screen] { return child<QWidget>(screen, "vendorTable"); },
+            FakeBackend::json(500, QJsonObject{{"detail", "Server error"}}),
+            FakeBackend::json(200, vendors(3)), [screen] { click(screen, "refreshButton"); },
+            [screen] {
+                QCOMPARE(screen->proxy()->rowCount(), 3);
+                QCOMPARE(child<PillLabel>(screen, "vendorCount")->text(),
+                         QStringLiteral("3 vendors"));
+                QVERIFY(!child<QWidget>(screen, "exportExcelButton")->isEnabled());
+                QVERIFY(!child<QWidget>(screen, "exportPdfButton")->isEnabled());
+            });
+        QVERIFY(child<QWidget>(screen, "exportExcelButton")->isEnabled());
     }
 
     void emptyDirectory()

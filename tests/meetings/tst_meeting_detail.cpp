@@ -1,6 +1,7 @@
 #include "core/utils/date_utils.h"
-#include "support/norvane_test.h"
+#include "support/loaded_state_phases.h"
 #include "support/newest_load.h"
+#include "support/norvane_test.h"
 
 #include "support/fake_location.h"
 #include "support/fake_url_launcher.h"
@@ -234,26 +235,22 @@ private slots:
         QCOMPARE(state->message(), QStringLiteral("Not found."));
     }
 
-    // A reload that fails shows the failure with Retry, not the meeting loaded before; Retry
-    // brings it back.
-    void failedReloadHidesTheEarlierMeeting()
+    // A refresh that fails keeps the meeting under the not-current notice, never the error
+    // block; Try again brings it back current.
+    void failedRefreshKeepsTheMeeting()
     {
         CrmMeetingDetailScreen *screen = open(meetingJson({}));
         auto *state = child<LoadedStateView>(screen, "detailState");
         QCOMPARE(state->phase(), LoadedStateView::Phase::Rows);
-        QVERIFY(screen->meeting().has_value());
-
-        backend->on("GET", kDetailPath, FakeBackend::json(500, QJsonObject{{"detail", "Down"}}));
-        click(screen, "detailRefresh");
-        QVERIFY(waitUntil([&] { return state->phase() == LoadedStateView::Phase::Failed; }));
-        QCOMPARE(state->message(), QStringLiteral("Down"));
-        QVERIFY(!screen->meeting().has_value());
-        QVERIFY(!child<QWidget>(screen, "detailScroll")->isVisible());
-
-        backend->on("GET", kDetailPath, FakeBackend::json(200, meetingJson({})));
-        emit state->retryRequested();
-        QVERIFY(waitUntil([&] { return state->phase() == LoadedStateView::Phase::Rows; }));
-        QVERIFY(screen->meeting().has_value());
+        norvane::test::heldReloadKeepsRows(
+            *backend, "GET", kDetailPath, state,
+            [screen] { return child<QWidget>(screen, "detailScroll"); },
+            FakeBackend::json(500, QJsonObject{{"detail", "Down"}}),
+            FakeBackend::json(200, meetingJson({})), [screen] { click(screen, "detailRefresh"); },
+            [&] {
+                QCOMPARE(state->message(), QStringLiteral("Down"));
+                QVERIFY(screen->meeting().has_value());
+            });
     }
 };
 

@@ -1,4 +1,5 @@
 #include "support/crm_service_fixture.h"
+#include "support/loaded_state_phases.h"
 #include "support/newest_load.h"
 #include "support/norvane_test.h"
 #include "support/widget_helpers.h"
@@ -37,13 +38,14 @@
 
 using namespace crm_test;
 using namespace hub_test;
-using norvane::test::WindowFixture;
 using norvane::test::child;
 using norvane::test::click;
+using norvane::test::FailedReload;
 using norvane::test::findChildWidget;
 using norvane::test::showsText;
 using norvane::test::waitForText;
 using norvane::test::waitUntil;
+using norvane::test::WindowFixture;
 
 // Every load of the hub's screens goes through the loaded-state block: loading while the
 // answer is held, the rows after it, a failed reload shows Retry and never the earlier rows,
@@ -74,15 +76,22 @@ class TstHubLoadedStates : public QObject
 
     static bool phaseIs(LoadedStateView *s, LoadedStateView::Phase p) { return s && s->phase() == p; }
 
-    // path answers `good` once released; the reload meets a 500, then Retry gets `good` again.
-    // rowText is a text only the rows show.
-    void walkPhases(QWidget *root, const QString &stateName, const QString &path, const QJsonValue &good,
-                    const QString &rowText, const std::function<void()> &reload)
+    // path answers `good` once released; the reload meets a 500 (shown as the failure, or
+    // over the rows kept not current), then Retry gets `good` again. rowText is a text only
+    // the rows show.
+    void walkPhases(QWidget *root, const QString &stateName, const QString &path,
+                    const QJsonValue &good, const QString &rowText,
+                    const std::function<void()> &reload,
+                    FailedReload failedReload = FailedReload::ShowsFailure)
     {
-        walkPhases(root, stateName, path, good, [root, rowText] { return showsText(root, rowText); }, reload);
+        walkPhases(
+            root, stateName, path, good, [root, rowText] { return showsText(root, rowText); },
+            reload, failedReload);
     }
-    void walkPhases(QWidget *root, const QString &stateName, const QString &path, const QJsonValue &good,
-                    const std::function<bool()> &rowsShown, const std::function<void()> &reload)
+    void walkPhases(QWidget *root, const QString &stateName, const QString &path,
+                    const QJsonValue &good, const std::function<bool()> &rowsShown,
+                    const std::function<void()> &reload,
+                    FailedReload failedReload = FailedReload::ShowsFailure)
     {
         LoadedStateView *s = nullptr;
         QVERIFY(waitUntil([&] { return (s = state(root, stateName)) && s->phase() == LoadedStateView::Phase::Loading; }));
@@ -95,13 +104,21 @@ class TstHubLoadedStates : public QObject
 
         m_backend->on("GET", path, FakeBackend::json(500, QJsonObject{{"detail", "Server is down"}}));
         reload();
-        QVERIFY(waitUntil([&] { return phaseIs(s, LoadedStateView::Phase::Failed); }));
         auto *error = child<ErrorRetryBlock>(s, "loadedStateError");
-        QVERIFY(error->isVisible());
-        QVERIFY(!rowsShown());
-
-        m_backend->on("GET", path, FakeBackend::json(200, good));
-        click(child<QPushButton>(error, "errorRetryButton"));
+        if (failedReload == FailedReload::KeepsRows) {
+            QVERIFY(waitUntil([&] { return phaseIs(s, LoadedStateView::Phase::Stale); }));
+            QWidget *notice = child<QWidget>(s, "loadedStateStale");
+            QVERIFY(waitUntil([&] { return notice->isVisible() && rowsShown(); }));
+            QVERIFY(!error->isVisible());
+            m_backend->on("GET", path, FakeBackend::json(200, good));
+            click(child<QPushButton>(notice, "loadedStateStaleRetry"));
+        } else {
+            QVERIFY(waitUntil([&] { return phaseIs(s, LoadedStateView::Phase::Failed); }));
+            QVERIFY(error->isVisible());
+            QVERIFY(!rowsShown());
+            m_backend->on("GET", path, FakeBackend::json(200, good));
+            click(child<QPushButton>(error, "errorRetryButton"));
+        }
         QVERIFY(waitUntil([&] { return phaseIs(s, LoadedStateView::Phase::Rows); }));
         QVERIFY(waitUntil(rowsShown));
 
@@ -339,7 +356,20 @@ private slots:
         open();
         auto *screen = fx->push<CrmClientConnectScreen>(meetings_hub_routes::clientConnect());
         QVERIFY(screen);
-        walkPhases(screen, "connectState", kGaps, gaps, "75%", [&] { detach(screen->loadCounts()); });
+        walkPhases(
+            screen, "connectState", kGaps, gaps, "75%", [&] { click(screen, "connectRefresh"); },
+            FailedReload::KeepsRows);
+        // Other products that fail to load never show the earlier counts as theirs.
+        m_backend->on("GET", kGaps,
+                      FakeBackend::json(500, QJsonObject{{"detail", "Server is down"}}));
+        screen->setProducts({QStringLiteral("ORBIT")});
+        auto *counts = state(screen, "connectState");
+        QVERIFY(waitUntil([&] { return phaseIs(counts, LoadedStateView::Phase::Failed); }));
+        QVERIFY(!showsText(screen, "75%"));
+        m_backend->on("GET", kGaps, FakeBackend::json(200, gaps));
+        click(child<QPushButton>(child<ErrorRetryBlock>(counts, "loadedStateError"),
+                                 "errorRetryButton"));
+        QVERIFY(waitUntil([&] { return phaseIs(counts, LoadedStateView::Phase::Rows); }));
         // The wide screen's list of the chosen gap, built with the counts, reaches its rows.
         QVERIFY(waitUntil([&] {
             auto *list = findChildWidget<CrmPartyListBody>(screen, "connectList");

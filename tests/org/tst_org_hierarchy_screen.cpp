@@ -1,3 +1,4 @@
+#include "support/loaded_state_phases.h"
 #include "support/newest_load.h"
 #include "support/norvane_test.h"
 #include "tst_org_support.h"
@@ -405,18 +406,20 @@ private slots:
     }
 
     // A failed request of the three shows its text; the counts stay.
+    // A first load that fails shows the error view, never the ladder; a refresh that fails
+    // keeps the ladder under the not-current notice.
     void failedLoad()
     {
         fx.setUp();
         answer({level(2, 2, "Manager", "CRM")}, {person(7, "Kiran", 2)});
+        const auto chartDown = FakeBackend::json(503, QJsonObject{{"detail", "Chart down"}});
+        fx.backend->on("GET", kChart, chartDown);
         auto *s = openScreen();
         QVERIFY(s);
-        fx.backend->on("GET", kChart, FakeBackend::json(503, QJsonObject{{"detail", "Chart down"}}));
-        norvane::test::await(s->load());
         auto *state = s->findChild<LoadedStateView *>("hierarchyState");
         QCOMPARE(state->phase(), LoadedStateView::Phase::Failed);
         QCOMPARE(state->message(), QStringLiteral("Chart down"));
-        QCOMPARE(s->findChild<QTabBar *>("hierarchyTabs")->tabText(1), QStringLiteral("People (1)"));
+        QVERIFY(!row(s, 2) || !row(s, 2)->isVisible());
         // The error view: a cloud-off icon over the text and "Try again", which loads again.
         auto *block = state->findChild<ErrorRetryBlock *>("loadedStateError");
         QVERIFY(block && block->isVisible());
@@ -425,9 +428,20 @@ private slots:
         auto *again = block->findChild<QPushButton *>("errorRetryButton");
         QCOMPARE(again->text(), QStringLiteral("Try again"));
         QVERIFY(!again->icon().isNull());
-        const auto before = fx.backend->requests("GET", kChart).size();
+        const QJsonObject chart{{"chart", QJsonArray{}}, {"unassigned", QJsonArray{}}};
+        fx.backend->on("GET", kChart, FakeBackend::json(200, chart));
         QTest::mouseClick(again, Qt::LeftButton);
-        QVERIFY(fx.backend->waitForRequests("GET", kChart, int(before) + 1));
+        QTRY_COMPARE(state->phase(), LoadedStateView::Phase::Rows);
+
+        norvane::test::heldReloadKeepsRows(
+            *fx.backend, "GET", kChart, state, [&] { return row(s, 2); }, chartDown,
+            FakeBackend::json(200, chart),
+            [s] { norvane::test::click(s, QStringLiteral("appBarRefresh")); },
+            [&] {
+                QCOMPARE(s->findChild<QTabBar *>("hierarchyTabs")->tabText(1),
+                         QStringLiteral("People (1)"));
+                QCOMPARE(state->message(), QStringLiteral("Chart down"));
+            });
     }
 
     // The route is for admins: anyone else gets the refusal and no request leaves.

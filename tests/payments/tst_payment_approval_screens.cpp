@@ -1,9 +1,11 @@
+#include "support/loaded_state_phases.h"
 #include "support/newest_load.h"
 #include "support/norvane_test.h"
 #include "tst_payment_approval_support.h"
 
 #include "core/net/net.h"
 #include "core/widgets/error_retry_block.h"
+#include "core/widgets/loaded_state.h"
 #include "features/payments/models/payment_group_list_model.h"
 #include "features/payments/models/payment_group_rows_model.h"
 #include "features/payments/screens/admin_payment_approval_screen.h"
@@ -156,6 +158,26 @@ private slots:
         queue->selectStatus(QStringLiteral("APPROVED"));
         QTRY_VERIFY(error->isVisible());
         QVERIFY(!queue->cardList()->isVisible());
+    }
+
+    // A refresh of the status on show that fails keeps its groups under the not-current
+    // notice; Try again brings them back current.
+    void failedRefreshKeepsTheGroupsNotCurrent()
+    {
+        auto *queue = openQueue({{"PENDING", approvalScreenPending()}});
+        QVERIFY(queue);
+        norvane::test::heldReloadKeepsRows(
+            *fx.backend, "GET", kPayments, queue->findChild<LoadedStateView *>(),
+            [queue] { return queue->cardList(); },
+            FakeBackend::json(500, QJsonObject{{"detail", "Down"}}),
+            FakeBackend::json(200, approvalScreenPending()),
+            [queue] { click(queue, "refreshButton"); },
+            [queue] {
+                QCOMPARE(queue->filtered()->rowCount(), 2);
+                QCOMPARE(approvalScreenLabel(queue, "groupCount"), "2");
+                QVERIFY(!queue->hasLoadError());
+            });
+        QCOMPARE(fx.backend->requests("GET", kPayments).last().query.query(), "status=PENDING");
     }
 
     // Without the right the queue and the desk do not open, and nothing is fetched.

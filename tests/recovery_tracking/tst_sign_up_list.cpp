@@ -3,6 +3,7 @@
 #include "support/newest_load.h"
 #include "support/norvane_test.h"
 
+#include "core/widgets/loaded_state.h"
 #include "core/widgets/pill.h"
 #include "support/signed_in_backend.h"
 #include "support/widget_helpers.h"
@@ -308,7 +309,25 @@ private slots:
 
         rig.backend->on("GET", kSignUpListPath,
                         FakeBackend::json(200, QJsonObject{{"scope", "own"}, {"rows", QJsonObject{}}}));
+        // A wrong-shaped answer is a failure, never an empty list: on a reload the rows stay,
+        // not current.
         norvane::test::await(screen->load());
+        QCOMPARE(screen->findChild<LoadedStateView *>()->phase(), LoadedStateView::Phase::Stale);
+        QVERIFY(!norvane::test::showsText(screen, "No deal is assigned to you yet."));
+        QVERIFY(child(screen, "loadedStateStale")->isVisible());
+        QVERIFY(!child(screen, "errorRetryButton")->isVisible());
+        QCOMPARE(screen->rows().size(), 1);
+    }
+
+    // A first load that fails (a wrong-shaped answer too) is the failure with Retry, never an
+    // empty list.
+    void failedFirstLoadShowsTheFailure()
+    {
+        SignUpRig rig;
+        auto *screen = rig.open(QJsonObject{{"scope", "own"}, {"rows", QJsonObject{}}});
+        QVERIFY(screen);
+        auto *state = screen->findChild<LoadedStateView *>();
+        QTRY_COMPARE(state->phase(), LoadedStateView::Phase::Failed);
         QVERIFY(screen->loadError().has_value());
         QVERIFY(!norvane::test::showsText(screen, "No deal is assigned to you yet."));
         QVERIFY(child(screen, "errorRetryButton")->isVisible());

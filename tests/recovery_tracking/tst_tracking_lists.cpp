@@ -239,19 +239,33 @@ private slots:
         QCOMPARE(cells.value("To Prepare"), QString("Affidavit - -"));
         QCOMPARE(cells.value("Holders"), QString("0"));
 
-        // An object where the list belongs: a failed load with Retry, never "nothing attached",
-        // and the earlier rows are not shown as its answer.
+        // An object where the list belongs is a failure, never "nothing attached": a reload
+        // that meets one keeps the earlier rows under the not-current notice.
         rig.backend->on("GET", kReport, FakeBackend::json(200, QJsonObject{{"rows", 1}}));
         norvane::test::await(screen->load());
-        QCOMPARE(screen->loadError(), std::optional<QString>(tracking_http::kUnreadableList));
-        QCOMPARE(screen->loadedState()->phase(), LoadedStateView::Phase::Failed);
+        LoadedStateView *state = screen->loadedState();
+        QCOMPARE(state->phase(), LoadedStateView::Phase::Stale);
+        QCOMPARE(state->message(), tracking_http::kUnreadableList);
         QVERIFY(!norvane::test::showsText(screen, "No documents have been attached yet."));
-        QVERIFY(!child<QTableView>(screen, "trackingTable")->isVisible());
-        QVERIFY(child(screen, "errorRetryButton")->isVisible());
+        QVERIFY(child<QTableView>(screen, "trackingTable")->isVisible());
+        QVERIFY(child(screen, "loadedStateStale")->isVisible());
+        QVERIFY(!child(screen, "errorRetryButton")->isVisible());
+        QCOMPARE(ListRig::firstRow(screen).value("Uploaded"), QString("0 of 4"));
         rig.backend->on("GET", kReport,
                         FakeBackend::json(403, QJsonObject{{"detail", "Not allowed"}}));
         norvane::test::await(screen->load());
-        QCOMPARE(screen->loadError(), std::optional<QString>("Not allowed"));
+        QCOMPARE(state->message(), QStringLiteral("Not allowed"));
+
+        // As a first load it is the failure with Retry, with no rows.
+        rig.backend->on("GET", kReport, FakeBackend::json(200, QJsonObject{{"rows", 1}}));
+        rig.fx.pushRoute(tracking_list_routes::attachmentReport);
+        auto *fresh = rig.fx.waitForPage<AttachmentReportScreen>();
+        QVERIFY(fresh && fresh != screen);
+        QTRY_COMPARE(fresh->loadedState()->phase(), LoadedStateView::Phase::Failed);
+        QCOMPARE(fresh->loadError(), std::optional<QString>(tracking_http::kUnreadableList));
+        QVERIFY(!norvane::test::showsText(fresh, "No documents have been attached yet."));
+        QVERIFY(!child<QTableView>(fresh, "trackingTable")->isVisible());
+        QVERIFY(child(fresh, "errorRetryButton")->isVisible());
     }
 
     // Each list shows its newest load: an older answer arriving last is dropped.

@@ -1,4 +1,5 @@
 #include "support/fake_file_saver.h"
+#include "support/loaded_state_phases.h"
 #include "support/newest_load.h"
 #include "support/norvane_test.h"
 
@@ -9,6 +10,7 @@
 #include "deals/tst_purchase_fixture.h"
 
 #include "core/session/access_right.h"
+#include "core/widgets/loaded_state.h"
 #include "core/widgets/resizable_data_table.h"
 #include "features/deals/widgets/deal_quantity_dialog.h"
 #include "features/sales/sales_routes.h"
@@ -282,15 +284,6 @@ private slots:
         QVERIFY(norvane::test::waitForText(fx.window.get(),
                                            "1 item could not be read and is not shown."));
 
-        fx.backend->on("GET", kSaleRegisterSales,
-                       FakeBackend::json(500, QJsonObject{{"detail", "Ledger offline"}}));
-        QSignalSpy done(screen, &SaleShareListScreen::loadFinished);
-        click(screen, "refreshButton");
-        QTRY_COMPARE(done.size(), 1);
-        QVERIFY(norvane::test::waitForText(fx.window.get(), "Error: Ledger offline"));
-        QVERIFY(!screen->view()->isVisible());
-        QVERIFY(child<QWidget>(screen, "errorRetryButton")->isVisible());
-
         // The older of two loads answers last: its rows are dropped.
         int calls = 0;
         fx.backend->on("GET", kSaleRegisterSales, [&calls](const RecordedRequest &) {
@@ -300,7 +293,7 @@ private slots:
             }
             return FakeBackend::json(200, QJsonArray{saleRegisterJson(8), saleRegisterJson(9)});
         });
-        done.clear();
+        QSignalSpy done(screen, &SaleShareListScreen::loadFinished);
         detach(screen->fetchSales());
         QTest::qWait(50);
         detach(screen->fetchSales());
@@ -308,6 +301,55 @@ private slots:
         QTest::qWait(500);
         QCOMPARE(screen->model()->rowCount(), 2);
         QCOMPARE(screen->model()->rowAt(0).sale.id, 8);
+    }
+
+    // A refresh that fails keeps the register's rows under the not-current notice, not
+    // exported; Try again brings them back current.
+    void failedRefreshKeepsTheRowsNotCurrent_data()
+    {
+        QTest::addColumn<QString>("route");
+        QTest::addColumn<QString>("path");
+        QTest::newRow("sales") << sales_routes::salesList() << kSaleRegisterSales;
+        QTest::newRow("margin") << sales_routes::marginReport() << kSaleRegisterMargin;
+    }
+
+    void failedRefreshKeepsTheRowsNotCurrent()
+    {
+        QFETCH(QString, route);
+        QFETCH(QString, path);
+        fx.setUp({"SALES", {}, false});
+        const QJsonArray rows{saleRegisterJson(1), saleRegisterJson(3)};
+        auto *screen = fx.open(route, rows);
+        QVERIFY(screen);
+        norvane::test::heldReloadKeepsRows(
+            *fx.backend, "GET", path, child<LoadedStateView>(screen, "loadedState"),
+            [screen] { return screen->view(); },
+            FakeBackend::json(500, QJsonObject{{"detail", "Ledger offline"}}),
+            FakeBackend::json(200, rows), [screen] { click(screen, "refreshButton"); },
+            [screen] {
+                QCOMPARE(screen->model()->rowCount(), 2);
+                QVERIFY(!child<QWidget>(screen, "loadedStateError")->isVisible());
+                QVERIFY(!child<QWidget>(screen, "exportButton")->isEnabled());
+            });
+        QVERIFY(child<QWidget>(screen, "exportButton")->isEnabled());
+    }
+
+    // A first load that fails shows the error block with Retry, no register.
+    void failedFirstLoadShowsTheError()
+    {
+        fx.setUp({"SALES", {}, false});
+        fx.backend->on("GET", kSaleRegisterSales,
+                       FakeBackend::json(500, QJsonObject{{"detail", "Ledger offline"}}));
+        detach(fx.nav->push(sales_routes::salesList()));
+        auto *screen = fx.waitForPage<SaleShareListScreen>();
+        QVERIFY(screen);
+        auto *state = child<LoadedStateView>(screen, "loadedState");
+        QTRY_COMPARE(state->phase(), LoadedStateView::Phase::Failed);
+        QVERIFY(norvane::test::waitForText(fx.window.get(), "Error: Ledger offline"));
+        QVERIFY(!screen->view()->isVisible());
+        QVERIFY(child<QWidget>(screen, "errorRetryButton")->isVisible());
+        auto *notice = screen->findChild<QWidget *>("loadedStateStale");
+        QVERIFY(!notice || !notice->isVisible());
     }
 
     // Approve: refused with the server's text, then approved and reloaded; the row's

@@ -1,3 +1,4 @@
+#include "support/loaded_state_phases.h"
 #include "support/machine_zone.h"
 #include "support/newest_load.h"
 #include "support/norvane_test.h"
@@ -343,25 +344,44 @@ private slots:
         QVERIFY(norvane::test::fakeFileSaver().openedFiles.isEmpty());
     }
 
-    // A failed reload shows its error with Retry, never the earlier rows, and exports none.
-    void allocationReloadFailureHidesTheRows()
+    // A failed first load shows its error with Retry, no rows, and exports none; a refresh
+    // that fails keeps the rows under the not-current notice with the export off until Try
+    // again brings them back current.
+    void allocationFailedLoads()
     {
         m_session.start(QStringLiteral("SALES"));
+        const QJsonArray rows{QJsonObject{{"user_name", "Asha"}, {"allocated_qty", 5}}};
         m_session.backend->onSequence(
             "GET", kAllocations,
-            {FakeBackend::json(200, QJsonArray{QJsonObject{{"user_name", "Asha"},
-                                                           {"allocated_qty", 5}}}),
-             FakeBackend::json(500, QJsonObject{{"detail", "allocations down"}})});
+            {FakeBackend::json(500, QJsonObject{{"detail", "allocations down"}}),
+             FakeBackend::json(200, rows)});
         QVERIFY(m_fx.open(QSize(1200, 800), [](Navigator &n) { registerStockRoutes(n); }));
         auto *list = m_fx.push<AllocationListScreen>(QStringLiteral("/crm/stock/allocations"));
         QVERIFY(list);
-        QCOMPARE(list->body(), int(AllocationListScreen::TableBody));
-        await(list->load());
-        QCOMPARE(list->body(), int(AllocationListScreen::ErrorBody));
         auto *state = list->findChild<LoadedStateView *>(QStringLiteral("loadedState"));
+        QTRY_COMPARE(state->phase(), LoadedStateView::Phase::Failed);
+        QCOMPARE(list->body(), int(AllocationListScreen::ErrorBody));
         QVERIFY(state->message().contains(QStringLiteral("allocations down")));
         QVERIFY(!list->findChild<QWidget *>(QStringLiteral("allocTable"))->isVisibleTo(list));
         QVERIFY(list->filtered().isEmpty());
+
+        await(list->load());
+        QCOMPARE(list->body(), int(AllocationListScreen::TableBody));
+        auto *exportButton = list->findChild<QWidget *>(QStringLiteral("allocExport"));
+        auto *summary = list->findChild<QWidget *>(QStringLiteral("allocSummaryTile"));
+        QVERIFY(exportButton->isEnabled());
+        norvane::test::heldReloadKeepsRows(
+            *m_session.backend, "GET", kAllocations, state,
+            [list] { return list->findChild<QWidget *>(QStringLiteral("allocTable")); },
+            FakeBackend::json(500, QJsonObject{{"detail", "allocations down"}}),
+            FakeBackend::json(200, rows), [list] { norvane::test::click(list, "allocRefresh"); },
+            [&] {
+                QCOMPARE(list->filtered().size(), 1);
+                QCOMPARE(list->body(), int(AllocationListScreen::TableBody));
+                QVERIFY(summary->isVisible());
+                QVERIFY(!exportButton->isEnabled());
+            });
+        QVERIFY(exportButton->isEnabled());
     }
 
     // The table: its header on an indigo band in white, the columns at their shares of the

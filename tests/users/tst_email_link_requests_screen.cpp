@@ -1,6 +1,7 @@
-#include "support/norvane_test.h"
-#include "support/newest_load.h"
 #include "support/fake_secure_store.h"
+#include "support/loaded_state_phases.h"
+#include "support/newest_load.h"
+#include "support/norvane_test.h"
 #include "support/signed_in_backend.h"
 #include "support/widget_helpers.h"
 #include "support/window_fixture.h"
@@ -166,26 +167,44 @@ private slots:
     }
 
     // A reload that fails shows the failure with Retry, never the earlier cards; Retry loads.
-    void failedReloadHidesTheEarlierLists()
+    // A failed first load shows the error block, never an empty list; a reload that fails
+    // keeps the lists under the not-current notice; Try again brings them back current.
+    void failedLoads()
     {
-        auto *screen =
-            openScreen(QJsonArray{mailRequest(4, "asha", false, "old@x.in", "asha@firm.in")},
-                       QJsonArray{mailAccount(9, "asha", "old@x.in", false, "asha@firm.in")});
+        m_backend->on("GET", kRequests,
+                      FakeBackend::json(200, QJsonArray{mailRequest(4, "asha", false, "old@x.in",
+                                                                    "asha@firm.in")}));
+        m_backend->on("GET", kAccounts, FakeBackend::json(502, QJsonObject{{"error", "Gateway"}}));
+        m_fx = std::make_unique<WindowFixture>();
+        m_fx->open(QSize(1300, 900), [](Navigator &n) { registerEmailLinkRoutes(n); });
+        auto *screen = m_fx->push<EmailLinkRequestsScreen>(users_routes::emailManagement());
         QVERIFY(screen);
-        QVERIFY(mailShown(screen, "requestCard_4"));
         auto *state = screen->findChild<LoadedStateView *>("loadedState");
         QVERIFY(state);
-        QCOMPARE(state->phase(), LoadedStateView::Phase::Rows);
-        m_backend->on("GET", kAccounts, FakeBackend::json(502, QJsonObject{{"error", "Gateway"}}));
-        click(screen, "reloadButton");
         QTRY_COMPARE(state->phase(), LoadedStateView::Phase::Failed);
         QVERIFY(waitForText(screen, "Gateway"));
         QWidget *card = screen->findChild<QWidget *>("requestCard_4");
         QVERIFY(!card || !card->isVisible());
-        m_backend->on("GET", kAccounts, FakeBackend::json(200, QJsonArray{}));
+        QVERIFY(screen->requests().isEmpty());
+
+        const QJsonArray accounts{mailAccount(9, "asha", "old@x.in", false, "asha@firm.in")};
+        m_backend->on("GET", kAccounts, FakeBackend::json(200, accounts));
         click(state->findChild<ErrorRetryBlock *>("loadedStateError")->findChild<QPushButton *>());
         QVERIFY(mailShown(screen, "requestCard_4"));
-        QCOMPARE(state->phase(), LoadedStateView::Phase::Rows);
+        QTRY_COMPARE(state->phase(), LoadedStateView::Phase::Rows);
+
+        norvane::test::heldReloadKeepsRows(
+            *m_backend, "GET", kAccounts, state,
+            [screen] {
+                auto *w = screen->findChild<QWidget *>("requestCard_4");
+                return w && w->isVisible() ? w : nullptr;
+            },
+            FakeBackend::json(502, QJsonObject{{"error", "Gateway"}}),
+            FakeBackend::json(200, accounts), [screen] { click(screen, "reloadButton"); },
+            [screen] {
+                QCOMPARE(screen->requests().size(), 1);
+                QVERIFY(waitForText(screen, "Gateway"));
+            });
     }
 
     void approvingAFirstLink()

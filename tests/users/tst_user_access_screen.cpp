@@ -1,3 +1,4 @@
+#include "support/loaded_state_phases.h"
 #include "support/newest_load.h"
 #include "support/norvane_test.h"
 #include "support/widget_helpers.h"
@@ -186,18 +187,22 @@ private slots:
         QVERIFY(waitUntil([&] { return fx.screen->allUsers().size() == 4; }));
     }
 
-    void failedReloadNeverShowsTheEarlierUsers()
+    // A refresh that fails keeps the directory under the not-current notice; Try again
+    // brings it back current.
+    void failedRefreshKeepsTheUsersNotCurrent()
     {
         ScreenFixture fx;
         QVERIFY(fx.open());
-        auto *state = child<LoadedStateView>(fx.screen, "loadedState");
-        QCOMPARE(state->phase(), LoadedStateView::Phase::Rows);
-        fx.backend->on("GET", kList, FakeBackend::json(500, QJsonObject{{"detail", "Down"}}));
-        detach(fx.screen->loadUsers());
-        QVERIFY(waitUntil([&] { return state->phase() == LoadedStateView::Phase::Failed; }));
-        QVERIFY(!child<QWidget>(fx.screen, "userTable")->isVisible());
-        QVERIFY(fx.screen->allUsers().isEmpty());
-        QVERIFY(child<ErrorRetryBlock>(fx.screen, "loadedStateError")->isVisible());
+        norvane::test::heldReloadKeepsRows(
+            *fx.backend, "GET", kList, child<LoadedStateView>(fx.screen, "loadedState"),
+            [&] { return child<QWidget>(fx.screen, "userTable"); },
+            FakeBackend::json(500, QJsonObject{{"detail", "Down"}}),
+            FakeBackend::json(200, directory()), [&] { click(fx.screen, "crmPlainRefresh"); },
+            [&] {
+                QCOMPARE(userIds(fx.screen->allUsers()), (QList<qint64>{1, 3, 4, 5}));
+                QVERIFY(
+                    child<LoadedStateView>(fx.screen, "loadedState")->message().contains("Down"));
+            });
     }
 
     void unreadableUsersAreCounted()

@@ -1,4 +1,5 @@
 #include "bots_fixture.h"
+#include "support/loaded_state_phases.h"
 #include "support/norvane_test.h"
 
 #include "core/async.h"
@@ -304,8 +305,11 @@ private slots:
             "GET", kFlows,
             FakeBackend::json(200, jobj("{'flows':[{'id':1,'name':'A','is_active':true}]}")));
         f.backend->release("PATCH", kFlows + "1/");
-        QVERIFY(
-            waitUntil([&] { return list->findChild<QWidget *>(QStringLiteral("botFlowLive")); }));
+        // The reload runs over the cards on show; the rebuilt ones show on the next pass.
+        QVERIFY(waitUntil([&] {
+            auto *live = list->findChild<QWidget *>(QStringLiteral("botFlowLive"));
+            return live && live->isVisible();
+        }));
         QCOMPARE(f.backend->requests("PATCH", kFlows + "1/").size(), 1);
         QCOMPARE(f.backend->requests("PATCH", kFlows + "1/").first().json().toObject(),
                  jobj("{'is_active':true}"));
@@ -314,6 +318,28 @@ private slots:
                       FakeBackend::bytes(403, "<html>no</html>", "text/html"));
         click(list->findChild<QAbstractButton *>(QStringLiteral("botFlowSwitch")));
         QVERIFY(f.window.waitForSnack(QStringLiteral("Only admins can manage the bot.")));
+    }
+
+    // A refresh that fails keeps the flows under the not-current notice, with no new flow
+    // offered; Try again brings them back current.
+    void failedRefreshKeepsTheFlows()
+    {
+        const auto rows =
+            FakeBackend::json(200, jobj("{'flows':[{'id':1,'name':'A','is_active':true}],"
+                                        "'meta':{'feature_enabled':true}}"));
+        f.backend->on("GET", kFlows, rows);
+        auto *list = f.window.push<BotFlowListScreen>(wa_bots_routes::flowList);
+        QVERIFY(list);
+        auto *state = list->findChild<LoadedStateView *>(QStringLiteral("botListState"));
+        QVERIFY(waitUntil([state] { return state->phase() == LoadedStateView::Phase::Rows; }));
+        norvane::test::heldReloadKeepsRows(
+            *f.backend, "GET", kFlows, state,
+            [list] { return list->findChild<QWidget *>(QStringLiteral("botFlowSwitch")); },
+            FakeBackend::json(500, QJsonObject{{"detail", "Bot down"}}), rows,
+            [list] { click(list, QStringLiteral("botListRefresh")); },
+            [list] { QVERIFY(!child<QWidget>(list, QStringLiteral("botNewFlow"))->isVisible()); });
+        QVERIFY(waitUntil(
+            [list] { return child<QWidget>(list, QStringLiteral("botNewFlow"))->isVisible(); }));
     }
 
     void newFlowFromATemplateAndReloadAfterASave()

@@ -1,14 +1,16 @@
 #include "core/widgets/elided_label.h"
 #include "support/fake_file_selector.h"
 #include "support/fake_platform.h"
+#include "support/loaded_state_phases.h"
 #include "support/norvane_test.h"
 #include "support/widget_helpers.h"
 #include "support/window_fixture.h"
 #include "wa_bc_fixture.h"
 
+#include "core/async.h"
+#include "core/net/net.h"
 #include "core/utils/date_utils.h"
 #include "core/widgets/loaded_state.h"
-#include "core/net/net.h"
 #include "features/wa_broadcasts/broadcasts/broadcast_detail_screen.h"
 #include "features/wa_broadcasts/broadcasts/broadcast_list_screen.h"
 #include "features/wa_broadcasts/broadcasts/broadcast_report.h"
@@ -529,6 +531,33 @@ private slots:
         QTimer *timer = timerOf(screen, BroadcastListScreen::kRefreshMs);
         timer->setInterval(20);
         QVERIFY(backend->waitForRequests("GET", kBc, 3));
+    }
+
+    // A reload of the list (the live refresh's own) that fails keeps the cards under the
+    // not-current notice; Try again brings them back current.
+    void failedReloadKeepsTheCards_data()
+    {
+        QTest::addColumn<bool>("quiet");
+        QTest::newRow("asked for") << false;
+        QTest::newRow("live refresh") << true;
+    }
+    void failedReloadKeepsTheCards()
+    {
+        QFETCH(bool, quiet);
+        const auto rows = FakeBackend::json(
+            200, QJsonObject{{"broadcasts", QJsonArray{broadcastJson("SCHEDULED", 2)}}});
+        backend->on("GET", kBc, rows);
+        auto *screen = fx.push<BroadcastListScreen>(wa_broadcasts_routes::broadcasts);
+        QVERIFY(waitUntil([screen] { return screen->broadcasts().size() == 1; }));
+        norvane::test::heldReloadKeepsRows(
+            *backend, "GET", kBc, screen->findChild<LoadedStateView *>(),
+            [screen] { return screen->findChild<QWidget *>("broadcastCardLine"); },
+            FakeBackend::json(502, QJsonObject{{"detail", "Gateway down"}}), rows,
+            [screen, quiet] { detach(screen->load(quiet)); },
+            [screen] {
+                QCOMPARE(screen->broadcasts().size(), 1);
+                QVERIFY(child<QPushButton>(screen, "newBroadcastButton")->isVisible());
+            });
     }
 
     void newBroadcastCreatesAndOpens()

@@ -1,11 +1,12 @@
-#include "wa_control_fixture.h"
 #include "support/await.h"
 #include "support/fake_backend.h"
+#include "support/loaded_state_phases.h"
 #include "support/newest_load.h"
 #include "support/norvane_test.h"
 #include "support/signed_in_backend.h"
 #include "support/widget_helpers.h"
 #include "support/window_fixture.h"
+#include "wa_control_fixture.h"
 
 #include "core/async.h"
 #include "core/net/net.h"
@@ -483,29 +484,25 @@ private slots:
         QCOMPARE(s->filter(), Show::all);
     }
 
-    void failedReloadShowsTheFailureNotTheFeatures()
+    // A reload that fails keeps the features under the not-current notice, never the error
+    // block; Try again brings them back current. A first load that fails shows the failure
+    // (ownerOnlyAndOpenFeature).
+    void failedReloadKeepsTheFeaturesNotCurrent()
     {
         WhatsAppControlScreen *s = f.open();
         QVERIFY(s);
         LoadedStateView *state = s->loadedState();
         QCOMPARE(state->phase(), LoadedStateView::Phase::Rows);
-        f.backend->on("GET", kAdmin, FakeBackend::json(500, jobj("{'detail':'Server down'}")));
-        detach(s->load());
-        QVERIFY(waitUntil([state] { return state->phase() == LoadedStateView::Phase::Failed; }));
-        QVERIFY(state->failureTitle().isEmpty());
-        QVERIFY(!state->message().isEmpty());
-        QVERIFY(!state->content()->isVisible());
-        // A quiet reload that fails under shown features leaves them on show.
-        f.backend->on("GET", kAdmin, FakeBackend::json(200, jobj(kAdminJson)));
-        click(failureOf(state), QStringLiteral("errorRetryButton"));
-        QVERIFY(waitUntil([state] { return state->phase() == LoadedStateView::Phase::Rows; }));
-        f.backend->on("GET", kAdmin, FakeBackend::json(500, jobj("{'detail':'Server down'}")));
-        const int before = f.backend->requests("GET", kAdmin).size();
-        detach(s->load(true));
-        QVERIFY(waitUntil([&] { return f.backend->requests("GET", kAdmin).size() > before; }));
-        QTest::qWait(30);
-        QCOMPARE(state->phase(), LoadedStateView::Phase::Rows);
-        QVERIFY(s->adminData());
+        norvane::test::heldReloadKeepsRows(
+            *f.backend, "GET", kAdmin, state,
+            [s] { return s->findChild<QWidget *>(QStringLiteral("waControlFeatures")); },
+            FakeBackend::json(500, jobj("{'detail':'Server down'}")),
+            FakeBackend::json(200, jobj(kAdminJson)), [s] { detach(s->load()); },
+            [s, state] {
+                QVERIFY(s->adminData());
+                QVERIFY(!failureOf(state)->isVisible());
+                QVERIFY(state->message().contains(QStringLiteral("Server down")));
+            });
     }
 
     void newestLoadWins()

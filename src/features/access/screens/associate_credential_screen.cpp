@@ -173,7 +173,9 @@ void AssociateCredentialScreen::refresh()
 QCoro::Task<> AssociateCredentialScreen::fetchData()
 {
     const QPointer<AssociateCredentialScreen> self(this);
-    const int load = m_body->begin();
+    // The one list again (the search narrows it in memory): a failed reload keeps it on show,
+    // not current.
+    const int load = m_body->beginReload();
     m_loading = true;
     refresh();
     try {
@@ -189,10 +191,11 @@ QCoro::Task<> AssociateCredentialScreen::fetchData()
     } catch (const std::exception &e) {
         if (!self || !m_live->isLive() || !m_body->isCurrent(load))
             co_return;
-        m_model->setRecords({});
         m_loading = false;
-        refresh();
         m_body->fail(load, credentialErrorText(e));
+        if (m_body->phase() != LoadedStateView::Phase::Stale)
+            m_model->setRecords({});
+        refresh();
     }
 }
 

@@ -249,12 +249,17 @@ void ApprovalReportScreen::buildContent()
 QCoro::Task<> ApprovalReportScreen::load()
 {
     const int generation = ++m_generation;
-    const int shown = m_state->begin();
+    const approvals_inbox::QueryTexts params = approval_report::requestParams(m_params, m_selfOnly);
+    // The report of these choices: the same ones again keep it on show should the load fail;
+    // other choices never show the earlier report as their own.
+    QStringList view;
+    for (const auto &[key, value] : params)
+        view << key + QLatin1Char('=') + value;
+    const int shown = m_state->beginView(view.join(QLatin1Char('\n')));
     m_loading = true;
     m_error.reset();
     refresh();
     QPointer<ApprovalReportScreen> self(this);
-    const approvals_inbox::QueryTexts params = approval_report::requestParams(m_params, m_selfOnly);
     const CrmObject reply = co_await CRMService::fetchApprovalReport(params);
     if (!self || !m_live->isLive() || generation != m_generation)
         co_return;
@@ -276,14 +281,17 @@ QCoro::Task<> ApprovalReportScreen::load()
     } else {
         m_error = approvals_inbox::failureText(reply.ok ? approvals_inbox::wrongShapeText()
                                                         : reply.error);
-        m_rows->setItems({});
     }
     m_loading = false;
-    refresh();
-    if (m_error)
+    if (m_error) {
         m_state->fail(shown, QStringLiteral("Could not generate the report.\n") + *m_error);
-    else // the report shows its summary and its own empty table
+        // Kept only as the same report not current; no downloads from it meanwhile.
+        if (m_state->phase() != LoadedStateView::Phase::Stale)
+            m_rows->setItems({});
+    } else { // the report shows its summary and its own empty table
         m_state->succeed(shown, 1, read.skipped);
+    }
+    refresh();
     emit loadFinished();
 }
 

@@ -134,7 +134,10 @@ QCoro::Task<> EditApprovalScreen::load()
 {
     QPointer<EditApprovalScreen> self(this);
     const int generation = m_loads.begin();
-    const int shown = m_state->begin();
+    // The edits of these filters: the same ones again keep them on show should the load fail;
+    // other filters never show the earlier edits as their own.
+    const int shown =
+        m_state->beginView(QStringList{m_partyType, m_query, m_status}.join(QLatin1Char('\n')));
     m_loading = true;
     m_error.clear();
     refresh();
@@ -143,15 +146,15 @@ QCoro::Task<> EditApprovalScreen::load()
         co_return;
     const QJsonValue results = answer.value.value(QStringLiteral("results"));
     int skipped = 0;
-    // A failed load, or an answer whose results are no list, never shows earlier rows.
-    m_rows.clear();
+    QList<QJsonObject> rows;
+    QString failure;
     // No results at all is an empty answer; results that are no list are no answer.
     const bool listed = results.isArray() || results.isUndefined() || results.isNull();
     if (answer.ok && listed) {
         for (const QJsonValue &row : results.toArray()) {
             // An edit request without a readable id cannot be opened: left out and counted.
             if (row.isObject() && net::readRecordId(row.toObject().value(QStringLiteral("id"))))
-                m_rows << row.toObject();
+                rows << row.toObject();
             else
                 ++skipped;
         }
@@ -160,16 +163,25 @@ QCoro::Task<> EditApprovalScreen::load()
         m_canClients = clients.isBool() && clients.toBool();
         m_canAssociates = associates.isBool() && associates.toBool();
     } else {
-        m_error = QStringLiteral("Could not load edits: ") +
+        failure = QStringLiteral("Could not load edits: ") +
                   (answer.ok ? QStringLiteral("Unexpected answer from the server.") : answer.error);
     }
     m_loading = false;
-    rebuildChips();
-    refresh();
-    if (m_error.isEmpty()) // the body shows its own empty lines
-        m_state->succeed(shown, 1, skipped);
-    else
-        m_state->fail(shown, m_error);
+    if (failure.isEmpty()) {
+        m_rows = rows;
+        rebuildChips();
+        refresh();
+        m_state->succeed(shown, 1, skipped); // the body shows its own empty lines
+    } else {
+        m_state->fail(shown, failure);
+        // A failed load never shows earlier rows, unless they are this view's, not current.
+        if (m_state->phase() != LoadedStateView::Phase::Stale) {
+            m_rows.clear();
+            m_error = failure;
+        }
+        rebuildChips();
+        refresh();
+    }
     emit loadFinished();
 }
 
@@ -177,7 +189,8 @@ void EditApprovalScreen::refresh()
 {
     const int width = m_list->viewport()->width();
     m_delegate->setRowWidth(width > 0 ? width : this->width());
-    if (m_loading) {
+    // A reload of the edits on show keeps them drawn until its answer.
+    if (m_loading && !m_state->showsRows()) {
         m_body->setCurrentIndex(EditLoadingPage);
         return;
     }

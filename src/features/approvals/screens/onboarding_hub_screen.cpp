@@ -239,7 +239,9 @@ QCoro::Task<> OnboardingHubScreen::loadTab(Tab tab)
         co_return;
     QPointer<OnboardingHubScreen> self(this);
     const int generation = m_tabs[tab].loads.begin();
-    const int shown = m_tabs[tab].state->begin();
+    // The tab's one list again (the search narrows it in memory): a failed reload keeps it on
+    // show, not current.
+    const int shown = m_tabs[tab].state->beginReload();
     CrmList answer;
     if (tab == PendingTab)
         answer = co_await CRMService::fetchLMSOnboardingList();
@@ -247,7 +249,17 @@ QCoro::Task<> OnboardingHubScreen::loadTab(Tab tab)
         answer = co_await CRMService::fetchOnboardingApproved();
     if (!self || !m_live->isLive() || !m_tabs[tab].loads.isCurrent(generation))
         co_return;
-    // A failed load shows its error, never the earlier rows nor an empty list.
+    m_tabs[tab].loading = false;
+    if (!answer.ok) {
+        m_tabs[tab].state->fail(shown, answer.error);
+        // A failed first load shows its error, never earlier rows nor an empty list.
+        if (m_tabs[tab].state->phase() != LoadedStateView::Phase::Stale)
+            m_tabs[tab].rows.clear();
+        refreshTab(tab);
+        if (!isLoading())
+            emit loadFinished();
+        co_return;
+    }
     int skipped = answer.skipped;
     m_tabs[tab].rows.clear();
     for (const QJsonObject &record : answer.value) {
@@ -258,12 +270,8 @@ QCoro::Task<> OnboardingHubScreen::loadTab(Tab tab)
         else
             m_tabs[tab].rows.append(record);
     }
-    m_tabs[tab].loading = false;
     refreshTab(tab);
-    if (answer.ok)
-        m_tabs[tab].state->succeed(shown, 1, skipped);
-    else
-        m_tabs[tab].state->fail(shown, answer.error);
+    m_tabs[tab].state->succeed(shown, 1, skipped);
     if (!isLoading())
         emit loadFinished();
 }
@@ -291,7 +299,8 @@ void OnboardingHubScreen::refreshTab(Tab tab)
     state.model->setCards(cards);
     layoutGrid(tab);
 
-    if (state.loading) {
+    // A reload of the cards on show keeps them drawn until its answer.
+    if (state.loading && !state.state->showsRows()) {
         state.badge->hide();
         state.pages->setCurrentIndex(HubSpinnerPage);
         return;

@@ -621,7 +621,8 @@ void AllAttendanceScreen::refreshBody()
         showPanel(denied);
         return;
     }
-    if (m_loading) {
+    // A reload of the rows on show keeps them drawn until its answer.
+    if (m_loading && !m_state->showsRows()) {
         m_body->setCurrentWidget(m_skeleton);
         return;
     }
@@ -720,7 +721,18 @@ QCoro::Task<> AllAttendanceScreen::load()
         co_return;
     QPointer<AllAttendanceScreen> self(this);
     const int gen = m_loads.begin();
-    const int stateLoad = m_state->begin();
+    // The register of this period, status and person: the same again keeps its rows on show
+    // should the load fail; another never shows the earlier rows as its own.
+    const attendance_period::Range viewRange = m_period.range(date_utils::todayIst());
+    const QString view =
+        QStringList{QString::number(int(m_period.kind)),
+                    viewRange.from,
+                    viewRange.to,
+                    periodFilterStatus(),
+                    m_statusFilter == lateFilter() ? QStringLiteral("late") : QString(),
+                    m_employeeId ? QString::number(*m_employeeId) : QString()}
+            .join(QLatin1Char('\n'));
+    const int stateLoad = m_state->beginView(view);
     m_loading = true;
     m_loadingMore = false;
     m_page = 1;
@@ -782,7 +794,7 @@ QCoro::Task<> AllAttendanceScreen::load()
         for (const QJsonObject &e : std::as_const(m_employees))
             m_employeeNames << person_name::personName(e);
     }
-    m_failed = !failure.isEmpty();
+    m_failed = false;
     m_failure = failure;
     if (failure.isEmpty()) {
         // The rows are ordered and their search texts made on the thread pool; a newer load
@@ -821,11 +833,15 @@ QCoro::Task<> AllAttendanceScreen::load()
             m_total = days.isDouble() ? int(days.toDouble()) : 0;
         }
     } else {
-        // The earlier period's rows are not this period's: they go with the failure.
-        m_dayModel->setRows({});
-        m_rowModel->setRows({});
-        m_total = 0;
         m_state->fail(stateLoad, failure);
+        // The earlier period's rows are not this period's: they go with the failure, unless
+        // they are this view's, kept not current.
+        m_failed = m_state->phase() != LoadedStateView::Phase::Stale;
+        if (m_failed) {
+            m_dayModel->setRows({});
+            m_rowModel->setRows({});
+            m_total = 0;
+        }
     }
     m_loading = false;
     refresh();

@@ -511,7 +511,9 @@ ManagementMarginReportScreen::~ManagementMarginReportScreen() = default;
 QCoro::Task<> ManagementMarginReportScreen::load()
 {
     QPointer<ManagementMarginReportScreen> self(this);
-    const int token = m_state->begin();
+    // The one report again (its filters work on the loaded rows): a failed reload keeps them
+    // on show, not current, and not exported.
+    const int token = m_state->beginReload();
     m_export->setEnabled(false);
     auto task = CRMService::fetchManagementMarginReport();
     const CrmObject reply = co_await std::move(task);

@@ -211,7 +211,13 @@ QString TeamReportScreen::subtitle() const
 QCoro::Task<> TeamReportScreen::load()
 {
     QPointer<TeamReportScreen> self(this);
-    const int token = m_state->begin();
+    // The report of these choices: the same ones again keep it on show should the load fail;
+    // another metric, person or period never shows the earlier report as its own.
+    const QString view =
+        QStringList{m_metric, m_userId ? QString::number(*m_userId) : QString(),
+                    m_fromDate.toString(Qt::ISODate), m_toDate.toString(Qt::ISODate)}
+            .join(QLatin1Char('|'));
+    const int token = m_state->beginView(view);
     QJsonObject reply;
     QString failure;
     try {

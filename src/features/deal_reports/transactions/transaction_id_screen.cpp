@@ -435,14 +435,18 @@ void TransactionIdScreen::setStatusFilter(const QString &status)
 QCoro::Task<> TransactionIdScreen::load(bool quiet)
 {
     QPointer<TransactionIdScreen> self(this);
-    const int token = quiet ? 0 : m_state->begin();
-    const int seq = ++m_loadSeq;
-    m_state->setEmptyText(emptyText());
     CRMService::TransactionFilters f;
     f.search = m_search->text().trimmed();
     f.status = m_status;
     f.dateFrom = date_utils::apiDate(m_fromDate);
     f.dateTo = date_utils::apiDate(m_toDate);
+    // The rows of these filters: the same ones again keep them on show should the load fail;
+    // other filters never show the earlier rows as their own.
+    const QString view =
+        QStringList{f.search, f.status, f.dateFrom, f.dateTo}.join(QLatin1Char('\n'));
+    const int token = quiet ? 0 : m_state->beginView(view);
+    const int seq = ++m_loadSeq;
+    m_state->setEmptyText(emptyText());
     auto task = m_config.fetch(f);
     const CrmList reply = co_await std::move(task);
     if (!self || !m_live->isLive())

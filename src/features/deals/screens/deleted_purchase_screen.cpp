@@ -91,6 +91,7 @@ DeletedPurchaseScreen::DeletedPurchaseScreen(QWidget *parent)
     m_loader =
         new PurchaseListLoader(this, m_proxy, nullptr, m_live, QStringLiteral("deleted purchase"));
     m_loader->setState(m_state);
+    m_loader->setLoadsReloadTheView(true);
     connect(m_loader, &PurchaseListLoader::finished, this, &DeletedPurchaseScreen::loadFinished);
 
     auto *layout = new QVBoxLayout(this);

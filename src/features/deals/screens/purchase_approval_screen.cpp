@@ -139,6 +139,7 @@ PurchaseApprovalScreen::PurchaseApprovalScreen(QWidget *parent)
 
     m_loader = new PurchaseListLoader(this, m_proxy, nullptr, m_live, QStringLiteral("purchase"));
     m_loader->setState(m_state);
+    m_loader->setLoadsReloadTheView(true);
     connect(m_loader, &PurchaseListLoader::loadingChanged, this,
             &PurchaseApprovalScreen::setLoading);
     connect(m_loader, &PurchaseListLoader::applied, this, &PurchaseApprovalScreen::fadeIn);

@@ -31,7 +31,9 @@ int PurchaseListLoader::start()
 {
     const int generation = m_loads.begin();
     if (m_state)
-        m_stateLoad = m_reloads ? m_state->beginReload() : m_state->begin();
+        m_stateLoad = m_keyed     ? m_state->beginView(m_viewKey)
+                      : m_reloads ? m_state->beginReload()
+                                  : m_state->begin();
     setLoading(true);
     return generation;
 }

@@ -46,6 +46,13 @@ public:
     // keeps them on show, and its failure keeps them under the state's not-current notice.
     // Off by default.
     void setLoadsReloadTheView(bool on) { m_reloads = on; }
+    // The next loads ask for the view named by key (a status tab): one of the key of the rows
+    // on show reloads them as above, one of another key is another view.
+    void setViewKey(const QString &key)
+    {
+        m_viewKey = key;
+        m_keyed = true;
+    }
 
     // Called by a large-list load once its answer is in, before the records are read: a
     // screen whose rows the state hides while loading hands its old rows to the reader there.
@@ -123,4 +130,6 @@ private:
     bool m_loading = true;
     bool m_loadError = false;
     bool m_reloads = false;
+    bool m_keyed = false;
+    QString m_viewKey;
 };

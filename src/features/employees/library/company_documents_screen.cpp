@@ -188,7 +188,12 @@ CompanyDocumentsScreen::CompanyDocumentsScreen(QWidget *parent) : QWidget(parent
     m_state->setKeepsRowsWhileLoading(true);
     connect(m_state, &LoadedStateView::retryRequested, this, [this] { detach(load()); });
     // A load that outlives the view's time limit fails there: its documents are not shown.
+    // A reload that does so keeps its documents, not current.
     connect(m_state, &LoadedStateView::phaseChanged, this, [this](LoadedStateView::Phase p) {
+        if (p == LoadedStateView::Phase::Stale && m_loading) {
+            m_loading = false;
+            render();
+        }
         if (p != LoadedStateView::Phase::Failed)
             return;
         m_docs.clear();
@@ -258,7 +263,8 @@ void CompanyDocumentsScreen::setSearch(const QString &s)
 QCoro::Task<> CompanyDocumentsScreen::load()
 {
     QPointer<CompanyDocumentsScreen> self(this);
-    const int run = m_state->begin();
+    // The one library again: a failed reload keeps it on show, not current.
+    const int run = m_state->beginReload();
     m_loading = true;
     render();
     std::optional<QString> failure;
@@ -284,7 +290,8 @@ QCoro::Task<> CompanyDocumentsScreen::load()
         m_loading = false;
         m_state->succeed(run, m_docs.size());
     } else {
-        // The view shows the failure and re-renders; never the documents of an earlier answer.
+        // The view shows the failure and re-renders; never the documents of an earlier answer
+        // as this one's (kept only as not current).
         m_state->fail(run, *failure);
     }
     m_loading = false;

@@ -169,9 +169,11 @@ MasterScreen::MasterScreen(Kind kind, QWidget *parent) : QWidget(parent), m_kind
     connect(m_state, &LoadedStateView::retryRequested, this, [this] { detach(load()); });
     // A load that outlives the view's time limit has failed there.
     connect(m_state, &LoadedStateView::phaseChanged, this, [this](LoadedStateView::Phase p) {
-        if (p != LoadedStateView::Phase::Failed || !m_loading)
+        if ((p != LoadedStateView::Phase::Failed && p != LoadedStateView::Phase::Stale) ||
+            !m_loading)
             return;
-        m_error = m_state->message();
+        if (p == LoadedStateView::Phase::Failed)
+            m_error = m_state->message();
         m_loading = false;
         render();
         emit loaded();
@@ -228,7 +230,8 @@ void MasterScreen::setDepartment(std::optional<qint64> id)
 QCoro::Task<> MasterScreen::load()
 {
     QPointer<MasterScreen> self(this);
-    const int run = m_state->begin();
+    // The one list again: a failed reload keeps it on show, not current.
+    const int run = m_state->beginReload();
     m_loading = true;
     m_error.reset();
     render();
@@ -259,10 +262,12 @@ QCoro::Task<> MasterScreen::load()
     if (!self || !m_state->isCurrent(run))
         co_return;
     if (failure) {
-        // Never the entries of an earlier answer: the view hides them behind the failure.
-        m_error = failure;
+        // Never the entries of an earlier answer as this one's: hidden behind the failure, or
+        // kept, not current.
         m_loading = false;
         m_state->fail(run, *failure);
+        if (m_state->phase() != LoadedStateView::Phase::Stale)
+            m_error = failure;
         if (m_live->isLive())
             render();
         emit loaded();
@@ -413,7 +418,9 @@ void MasterScreen::render()
 {
     const bool d = deps(m_kind);
     QList<WfStat> stats;
-    if (!m_loading && !m_error) {
+    // A reload of the list on show keeps it drawn until its answer.
+    const bool drawn = !m_error && (!m_loading || m_state->showsRows());
+    if (drawn) {
         stats << WfStat{QString::number(m_rows.size()), d ? QStringLiteral("departments") : QStringLiteral("designations"), {}};
         if (d && m_counts) {
             int placed = 0;
@@ -427,7 +434,7 @@ void MasterScreen::render()
     m_scaffold->setStats(stats);
     // Loading and failure are the view's; the list (or, with no entries, the add panel and
     // the empty note) is drawn into the page the view shows.
-    if (m_loading || m_error)
+    if (!drawn)
         return;
     if (!m_scroll) {
         // One page for the screen's life: a rebuild keeps its scroll place and the search field.

@@ -111,9 +111,10 @@ LoginAccessScreen::LoginAccessScreen(QWidget *parent)
     connect(m_state, &LoadedStateView::retryRequested, this, [this] { detach(load()); });
     // A load that outlives the view's time limit fails there.
     connect(m_state, &LoadedStateView::phaseChanged, this, [this](LoadedStateView::Phase p) {
-        if (p != LoadedStateView::Phase::Failed)
+        if (p != LoadedStateView::Phase::Failed && p != LoadedStateView::Phase::Stale)
             return;
-        m_error = m_state->message();
+        if (p == LoadedStateView::Phase::Failed)
+            m_error = m_state->message();
         m_loading = false;
         render();
     });
@@ -224,7 +225,8 @@ void LoginAccessScreen::setSlice(Slice slice)
 QCoro::Task<> LoginAccessScreen::load()
 {
     QPointer<LoginAccessScreen> self(this);
-    const int run = m_state->begin();
+    // The one roster again: a failed reload keeps it on show, not current.
+    const int run = m_state->beginReload();
     m_loading = true;
     m_error.reset();
     render();
@@ -245,9 +247,11 @@ QCoro::Task<> LoginAccessScreen::load()
         m_state->succeed(run, m_data.users.size());
         m_entrance.start();
     } else {
-        // Never the accounts of an earlier answer: the view hides them behind the failure.
-        m_error = failure;
+        // Never the accounts of an earlier answer as this one's: hidden behind the failure, or
+        // kept, not current.
         m_state->fail(run, *failure);
+        if (m_state->phase() != LoadedStateView::Phase::Stale)
+            m_error = failure;
     }
     render();
     emit loadFinished();
@@ -339,11 +343,13 @@ bool LoginAccessScreen::eventFilter(QObject *watched, QEvent *event)
 
 void LoginAccessScreen::render()
 {
+    // A reload of the roster on show keeps it drawn until its answer.
+    const bool drawn = !m_error && (!m_loading || m_state->showsRows());
     m_badge->setVisible(!m_loading && !m_data.canEdit);
     m_reload->setEnabled(!m_loading);
     m_advisor->setInputs(m_insights ? m_insights->count(QStringLiteral("high")) : 0, m_insights.has_value(), !m_loading);
     QList<WfStat> stats;
-    if (!m_loading && !m_error) {
+    if (drawn) {
         int blocked = 0, limited = 0, locked = 0;
         for (const LoginAccessUser &u : m_data.users) {
             blocked += u.isActive ? 0 : 1;
@@ -393,7 +399,7 @@ void LoginAccessScreen::render()
     clearLayout(m_rosterBox, LayoutClear::Retire);
     clearLayout(m_noAccountsBox, LayoutClear::Retire);
     m_columns = columnsFor(m_roster->width());
-    if (m_loading || m_error)
+    if (!drawn)
         return;
     const QList<LoginAccessUser> shown = visible();
     const bool filtering = !m_query.trimmed().isEmpty() || m_slice != Slice::All;

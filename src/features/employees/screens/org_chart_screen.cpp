@@ -299,11 +299,13 @@ OrgChartScreen::OrgChartScreen(QWidget *parent) : QWidget(parent), m_live(new Li
     connect(m_state, &LoadedStateView::retryRequested, this, [this] { detach(load()); });
     // A load that outlives the view's time limit has failed there.
     connect(m_state, &LoadedStateView::phaseChanged, this, [this](LoadedStateView::Phase p) {
-        if (p != LoadedStateView::Phase::Failed || !m_loading)
+        if ((p != LoadedStateView::Phase::Failed && p != LoadedStateView::Phase::Stale) ||
+            !m_loading)
             return;
         m_sheen->stop();
         m_header->setShift(0);
-        m_error = m_state->message();
+        if (p == LoadedStateView::Phase::Failed)
+            m_error = m_state->message();
         m_loading = false;
         render();
         emit loadFinished();
@@ -341,7 +343,8 @@ OrgChartScreen::OrgChartScreen(QWidget *parent) : QWidget(parent), m_live(new Li
 QCoro::Task<> OrgChartScreen::load()
 {
     QPointer<OrgChartScreen> self(this);
-    const int run = m_state->begin();
+    // The one chart again: a failed reload keeps it on show, not current.
+    const int run = m_state->beginReload();
     m_loading = true;
     m_error.reset();
     if (!effects::reduceMotion())
@@ -401,9 +404,11 @@ QCoro::Task<> OrgChartScreen::load()
     m_header->setShift(0);
     m_loading = false;
     if (failure) {
-        // Never the chart of an earlier answer: the view hides it behind the failure.
-        m_error = failure;
+        // Never the chart of an earlier answer as this one's: hidden behind the failure, or
+        // kept, not current.
         m_state->fail(run, *failure);
+        if (m_state->phase() != LoadedStateView::Phase::Stale)
+            m_error = failure;
     } else {
         m_state->succeed(run, 1);
     }
@@ -781,10 +786,16 @@ QWidget *OrgChartScreen::segmented(const QList<QPair<QString, QString>> &options
     return bar;
 }
 
+bool OrgChartScreen::drawsAnswer() const
+{
+    // A reload of the chart on show keeps it drawn until its answer.
+    return !m_error && (!m_loading || m_state->showsRows());
+}
+
 void OrgChartScreen::render()
 {
     // Between the chart and a list the views cross-fade; any other redraw is immediate.
-    const int kind = m_loading ? 0 : m_error ? 1 : m_filters.view == View::Chart ? 2 : 3;
+    const int kind = !drawsAnswer() ? (m_error ? 1 : 0) : m_filters.view == View::Chart ? 2 : 3;
     const bool crossFade = m_lastKind >= 2 && kind >= 2 && kind != m_lastKind &&
                            m_bodyWidget->isVisible() && !m_bodyWidget->size().isEmpty();
     m_lastKind = kind;
@@ -836,7 +847,7 @@ void OrgChartScreen::renderView()
     }
     clearLayout(m_body, LayoutClear::Retire);
     // Loading and failure are the view's.
-    if (m_loading || m_error)
+    if (!drawsAnswer())
         return;
     if (m_filters.view == View::Chart) {
         renderChart();

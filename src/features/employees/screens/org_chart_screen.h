@@ -75,6 +75,8 @@ private:
     QCoro::Task<bool> confirm(QString title, QString body, QString confirmLabel);
     QCoro::Task<bool> sendChange(QByteArray print, std::function<QCoro::Task<send::Outcome>(QString)> step);
     void snack(const QString &message, bool error = false);
+    // The answer is drawn: the last load's, or the one a reload of it runs over.
+    bool drawsAnswer() const;
     void render();
     void renderView();
     void crossFadeFrom(const QPixmap &outgoing);

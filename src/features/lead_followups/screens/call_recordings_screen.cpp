@@ -165,7 +165,8 @@ QCoro::Task<> CallRecordingListScreen::reload()
 {
     QPointer<CallRecordingListScreen> self(this);
     m_loading = true;
-    const int load = m_state->begin();
+    // The one list again: a failed reload keeps it on show, not current.
+    const int load = m_state->beginReload();
     try {
         auto fetching = CallRecordingService::fetchRecordings();
         QList<CallRecording> list = co_await std::move(fetching);

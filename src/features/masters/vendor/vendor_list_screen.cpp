@@ -311,7 +311,9 @@ void VendorListScreen::resizeEvent(QResizeEvent *event)
 QCoro::Task<> VendorListScreen::load()
 {
     QPointer<VendorListScreen> self(this);
-    const int load = m_state->begin();
+    // The one directory again: a failed reload keeps it on show, not current (its exports are
+    // off until a load succeeds).
+    const int load = m_state->beginReload();
     try {
         QCoro::Task<json::ListResult<Vendor>> fetching = VendorService::fetch();
         const json::ListResult<Vendor> result = co_await std::move(fetching);

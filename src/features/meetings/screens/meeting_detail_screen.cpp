@@ -223,10 +223,9 @@ QCoro::Task<> CrmMeetingDetailScreen::load()
     const quint64 seq = ++m_loadSeq; // only the newest load's answer is shown
     m_loading = true;
     m_error.clear();
-    // A reload keeps the meeting on screen under the thin bar; a first load shows the spinner.
-    const int ticket = m_state->begin();
-    if (m_meeting)
-        m_state->succeed(ticket, 1);
+    // A reload keeps the meeting on screen under the thin bar, and its failure keeps it there
+    // not current; a first load shows the spinner.
+    const int ticket = m_state->beginReload();
     rebuild();
     try {
         const CrmMeeting fresh = co_await CrmMeetingsService::fetchMeeting(m_meetingId);
@@ -239,12 +238,14 @@ QCoro::Task<> CrmMeetingDetailScreen::load()
         m_error = crm_meetings_ui::errorText(e);
     }
     m_loading = false;
+    const int answered = m_state->isCurrent(ticket) ? ticket : m_state->beginReload();
     if (!m_error.isEmpty()) {
-        // The failure with Retry, never the meeting of an earlier answer.
-        m_meeting.reset();
-        m_state->fail(m_state->begin(), m_error);
+        m_state->fail(answered, m_error);
+        // The failure with Retry, never the meeting of an earlier answer as this one's.
+        if (m_state->phase() != LoadedStateView::Phase::Stale)
+            m_meeting.reset();
     } else {
-        m_state->succeed(m_state->isCurrent(ticket) ? ticket : m_state->begin(), 1);
+        m_state->succeed(answered, 1);
     }
     rebuild();
 }

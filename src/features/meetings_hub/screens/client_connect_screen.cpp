@@ -194,7 +194,9 @@ void CrmClientConnectScreen::ensureLoader()
 QCoro::Task<> CrmClientConnectScreen::loadCounts()
 {
     QPointer<CrmClientConnectScreen> self(this);
-    const int load = m_state->begin();
+    // The counts of these products: the same ones again keep them on show should the load
+    // fail; other products never show the earlier counts as their own.
+    const int load = m_state->beginView(m_products.join(QLatin1Char('\n')));
     std::optional<QMap<QString, QMap<QString, int>>> got;
     QString failure;
     try {

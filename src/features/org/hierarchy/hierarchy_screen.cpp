@@ -380,7 +380,8 @@ void HierarchyScreen::snack(const QString &value, bool error)
 QCoro::Task<> HierarchyScreen::load()
 {
     QPointer<HierarchyScreen> self(this);
-    const int token = m_state->begin();
+    // The one hierarchy again: a failed reload keeps it on show, not current.
+    const int token = m_state->beginReload();
     // The three requests run together; the first failure is the one shown.
     auto ladderTask = OrgService::fetchLadder();
     auto peopleTask = OrgService::fetchPeople();

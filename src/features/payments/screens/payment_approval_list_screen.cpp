@@ -244,6 +244,8 @@ QCoro::Task<> PaymentApprovalListScreen::load()
         refreshHeader();
         return 0;
     };
+    // Another status tab is another view; the same one again keeps its groups should it fail.
+    m_loader->setViewKey(status);
     co_await m_loader->load(std::move(fetch), std::move(apply));
 }
 

@@ -365,7 +365,9 @@ QCoro::Task<> SignUpListScreen::load()
 {
     QPointer<SignUpListScreen> self(this);
     const int generation = ++m_loadGeneration;
-    const int shown = m_view->begin();
+    // The one list again (its filters narrow it in memory): a failed reload keeps it on show,
+    // not current.
+    const int shown = m_view->beginReload();
     m_loading = true;
     m_error.reset();
     refresh();
@@ -414,8 +416,9 @@ QCoro::Task<> SignUpListScreen::load()
         const QString message = trackingFailureText(std::current_exception());
         if (!self || !m_live->isLive() || generation != m_loadGeneration)
             co_return;
-        m_error = message;
         m_view->fail(shown, message);
+        if (m_view->phase() != LoadedStateView::Phase::Stale)
+            m_error = message;
     }
     m_loading = false;
     refresh();
@@ -437,10 +440,16 @@ void SignUpListScreen::applyAnswer(const QJsonObject &answer, QList<SignUpCaseSt
     fillStatusOptions();
 }
 
+bool SignUpListScreen::drawsRows() const
+{
+    // A reload of the rows on show keeps them drawn until its answer.
+    return !m_error && (!m_loading || m_view->showsRows());
+}
+
 void SignUpListScreen::refresh()
 {
     recoveryShowRefresh(m_appBar, !m_loading);
-    if (m_loading || m_error)
+    if (!drawsRows())
         return; // the loaded state shows the spinner, or the failure with Retry
     if (m_subtitle)
         m_subtitle->setText(sawAll()
@@ -628,7 +637,7 @@ void SignUpListScreen::showRows()
 void SignUpListScreen::setPendingFilters(const SignUpFilters &filters)
 {
     m_pending = filters;
-    if (!m_loading && !m_error)
+    if (drawsRows())
         showFilterBox();
 }
 

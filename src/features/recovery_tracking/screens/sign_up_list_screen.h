@@ -87,6 +87,8 @@ private:
     QCoro::Task<> pickDate(bool fromEnd);
     QCoro::Task<> showStatusMenu(QJsonObject row, QPoint at);
     void buildContent();
+    // The rows are drawn: the last answer's, or the ones a reload of them runs over.
+    bool drawsRows() const;
     void refresh();
     void showTiles();
     void showFilterBox();

@@ -255,7 +255,9 @@ bool TrackingListScreen::cellClicked(const QJsonObject &, const QString &)
 QCoro::Task<> TrackingListScreen::load()
 {
     QPointer<TrackingListScreen> self(this);
-    const int load = m_view->begin();
+    // The one list again (its tabs and search narrow it in memory): a failed reload keeps it on
+    // show, not current.
+    const int load = m_view->beginReload();
     m_load = load;
     m_loading = true;
     m_error.reset();
@@ -274,8 +276,10 @@ QCoro::Task<> TrackingListScreen::load()
         co_return;
     m_loading = false;
     if (failure) {
-        m_error = trackingFailureText(failure);
-        m_view->fail(load, *m_error);
+        const QString text = trackingFailureText(failure);
+        m_view->fail(load, text);
+        if (m_view->phase() != LoadedStateView::Phase::Stale)
+            m_error = text;
     } else {
         m_rows = std::move(*rows);
         m_skipped = *skipped;
@@ -333,7 +337,7 @@ void TrackingListScreen::setSearchText(const QString &text)
     m_search = text;
     if (m_searchField->text() != text)
         m_searchField->setText(text);
-    if (!m_loading && !m_error)
+    if (drawsRows())
         showRows();
 }
 
@@ -344,7 +348,7 @@ void TrackingListScreen::setTab(const QString &key)
         m_tabs->setSelected(key);
     if (m_panelTitle)
         m_panelTitle->setText(panelTitle());
-    if (!m_loading && !m_error)
+    if (drawsRows())
         showRows();
 }
 
@@ -357,12 +361,18 @@ bool TrackingListScreen::openRow(const QJsonObject &row)
     return nav->closeRoute(this, QVariant::fromValue<qint64>(*id));
 }
 
+bool TrackingListScreen::drawsRows() const
+{
+    // A reload of the rows on show keeps them drawn until its answer.
+    return !m_error && (!m_loading || m_view->showsRows());
+}
+
 void TrackingListScreen::refresh()
 {
     recoveryShowRefresh(m_appBar, !m_loading);
     if (m_tabs)
-        m_tabs->setCounts(m_loading || m_error ? QMap<QString, int>() : counts());
-    if (m_loading || m_error) {
+        m_tabs->setCounts(drawsRows() ? counts() : QMap<QString, int>());
+    if (!drawsRows()) {
         m_panel->setCount({});
         return;
     }

@@ -83,6 +83,8 @@ protected:
     virtual bool cellClicked(const QJsonObject &row, const QString &column);
 
 private:
+    // The rows are drawn: the last answer's, or the ones a reload of them runs over.
+    bool drawsRows() const;
     void refresh();
     void showRows();
 

@@ -206,6 +206,10 @@ SaleShareListScreen::SaleShareListScreen(bool marginMode, QWidget *parent)
                                                                  emptyLines, m_body));
     m_state = new LoadedStateView(m_body, this);
     connect(m_state, &LoadedStateView::retryRequested, this, [this] { detach(fetchSales()); });
+    // Rows not current are not exported as if they were.
+    connect(m_state, &LoadedStateView::phaseChanged, this, [this](LoadedStateView::Phase phase) {
+        m_exportButton->setEnabled(!m_exporting && phase != LoadedStateView::Phase::Stale);
+    });
     layout->addWidget(m_state, 1);
 
     const auto bodyChanged = [this] {
@@ -841,7 +845,9 @@ QCoro::Task<> SaleShareListScreen::fetchSales()
     const bool margin = m_marginMode;
     QPointer<SaleShareListScreen> self(this);
     m_reader->cancel();
-    const int load = m_state->begin();
+    // Every load here is the register again (the filters narrow it in memory): a failed one
+    // keeps the rows on show, not current.
+    const int load = m_state->beginReload();
     // Named first: temporaries inside a co_await expression are not safe with every compiler.
     QCoro::Task<CrmBody> fetching =
         margin ? CRMService::fetchMarginReportBody() : CRMService::fetchShareSalesBody();
@@ -911,7 +917,7 @@ QCoro::Task<> SaleShareListScreen::exportToExcel()
     if (!self)
         co_return;
     m_exporting = false;
-    m_exportButton->setEnabled(true);
+    m_exportButton->setEnabled(m_state->phase() != LoadedStateView::Phase::Stale);
     if (!failure.isEmpty() && m_live->isLive())
         showError(this, QStringLiteral("Export failed: ") + failure);
 }

@@ -262,7 +262,9 @@ QCoro::Task<> AllocationListScreen::load()
 {
     QPointer<AllocationListScreen> self(this);
     const int generation = m_loads.begin();
-    const int shown = m_state->begin();
+    // The one list again (its chips and search narrow it in memory): a failed reload keeps
+    // the rows on show, not current.
+    const int shown = m_state->beginReload();
     m_loading = true;
     m_error.reset();
     rebuild();
@@ -270,15 +272,18 @@ QCoro::Task<> AllocationListScreen::load()
     if (!self || !m_loads.isCurrent(generation))
         co_return;
     m_loading = false;
-    // A failed load never shows (nor exports) the rows of an earlier one.
-    m_allocations = rows.ok ? rows.value : QList<QJsonObject>();
-    if (!rows.ok)
-        m_error = rows.error;
+    if (rows.ok) {
+        m_allocations = rows.value;
+        m_state->succeed(shown, 1, rows.skipped); // the body shows its own "No allocations found"
+    } else {
+        m_state->fail(shown, rows.error);
+        // A failed first load never shows (nor exports) rows of an earlier one.
+        if (m_state->phase() != LoadedStateView::Phase::Stale) {
+            m_allocations.clear();
+            m_error = rows.error;
+        }
+    }
     rebuild();
-    if (m_error)
-        m_state->fail(shown, *m_error);
-    else // the body shows its own "No allocations found"
-        m_state->succeed(shown, 1, rows.skipped);
     emit loadFinished();
 }
 
@@ -320,7 +325,8 @@ void AllocationListScreen::rebuild()
     m_title->setText(title());
     for (int i = 0; i < m_chips.size(); ++i)
         m_chips.at(i)->setChecked(int(m_filter) == i);
-    m_export->setEnabled(!m_exporting);
+    // Rows not current are not exported as if they were.
+    m_export->setEnabled(!m_exporting && m_state->phase() != LoadedStateView::Phase::Stale);
     const QList<QJsonObject> rows = filtered();
     m_model->setRows(rows);
     const auto number = [](double v) { return QString::number(v, 'g', 15); };
@@ -331,9 +337,11 @@ void AllocationListScreen::rebuild()
         QStringLiteral("Rows: ") + QString::number(rows.size())};
     for (int i = 0; i < m_summaryLabels.size(); ++i)
         m_summaryLabels.at(i)->setText(texts.at(i));
-    m_summary->setVisible(!m_loading && !m_error);
-    if (m_loading || m_error)
-        return; // the loaded state shows the spinner or the failure
+    // Drawn unless the loaded state shows the spinner or the failure in their place.
+    const bool drawn = !m_error && (!m_loading || m_state->showsRows());
+    m_summary->setVisible(drawn);
+    if (!drawn)
+        return;
     if (rows.isEmpty())
         m_body->setCurrentIndex(EmptyBody);
     else

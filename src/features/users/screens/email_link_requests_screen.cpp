@@ -268,7 +268,9 @@ QCoro::Task<> EmailLinkRequestsScreen::load()
     if (m_checking || m_denied)
         co_return;
     QPointer<EmailLinkRequestsScreen> self(this);
-    const int load = m_listState->begin();
+    // Both lists again (tabs and search narrow them in memory): a failed reload keeps them on
+    // show, not current.
+    const int load = m_listState->beginReload();
     m_loading = true;
     render();
     // Both at once; either failing fails the load.
@@ -304,18 +306,20 @@ QCoro::Task<> EmailLinkRequestsScreen::load()
             std::none_of(m_accounts.begin(), m_accounts.end(),
                          [this](const QJsonObject &a) { return matches(a, m_filter); }))
             m_filter = QStringLiteral("ALL");
-    } else {
-        // A failed reload never leaves the earlier lists up as if they were current.
-        m_error = failure;
+        m_loading = false;
+        render();
+        m_listState->succeed(load, m_requests.size() + m_accounts.size());
+        co_return;
+    }
+    m_error = failure;
+    m_loading = false;
+    m_listState->fail(load, failure);
+    // A failed first load leaves no lists behind the error block.
+    if (m_listState->phase() != LoadedStateView::Phase::Stale) {
         m_requests.clear();
         m_accounts.clear();
     }
-    m_loading = false;
     render();
-    if (failure.isEmpty())
-        m_listState->succeed(load, m_requests.size() + m_accounts.size());
-    else
-        m_listState->fail(load, failure);
 }
 
 QCoro::Task<send::CheckResult> EmailLinkRequestsScreen::checkSettled(Settled settled, qint64 id,

@@ -213,7 +213,9 @@ std::optional<QString> UserAccessManagementScreen::refusalFor(const UserManageme
 QCoro::Task<> UserAccessManagementScreen::loadUsers()
 {
     QPointer<UserAccessManagementScreen> self(this);
-    const int load = m_states->begin();
+    // The directory again (its filters narrow it in memory): a failed reload keeps it, not
+    // current.
+    const int load = m_states->beginReload();
     m_loading = true;
     try {
         const AdminSelf me = co_await AdminSelf::load();
@@ -235,11 +237,13 @@ QCoro::Task<> UserAccessManagementScreen::loadUsers()
         if (!self || !m_states->isCurrent(load) || !isShown())
             co_return;
         m_loading = false;
-        // A failed reload never leaves the earlier list up as if it were current.
+        m_states->fail(load, e.message());
+        if (m_states->phase() == LoadedStateView::Phase::Stale)
+            co_return;
+        // A failed first load leaves nothing behind the error block.
         m_all.clear();
         m_everyone.clear();
         applyFilters();
-        m_states->fail(load, e.message());
     }
 }
 

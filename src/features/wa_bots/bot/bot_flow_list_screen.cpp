@@ -137,7 +137,9 @@ bool BotFlowListScreen::isLoading() const
 QCoro::Task<> BotFlowListScreen::load()
 {
     QPointer<BotFlowListScreen> self(this);
-    const int load = m_state->begin();
+    // The one list again: a failed reload keeps it on show, not current (no new flow is
+    // offered until a load succeeds).
+    const int load = m_state->beginReload();
     m_fab->hide();
     try {
         QCoro::Task<BotFlowList> fetching = BotFlowService::list();

@@ -208,11 +208,14 @@ QCoro::Task<> BroadcastListScreen::load(bool quiet)
         }
     }
     const int gen = m_loads.begin();
+    // Every load reads the one list again: over rows on show (the timer's included) it runs
+    // under them and its failure keeps them, not current. A timer tick over no rows changes
+    // nothing on show.
     int shown = 0;
-    if (!quiet) {
-        shown = m_state->begin();
+    if (!quiet || m_state->showsRows())
+        shown = m_state->beginReload();
+    if (!quiet)
         m_pages->setCurrentIndex(0);
-    }
     int skipped = 0;
     try {
         QCoro::Task<QList<Broadcast>> loading = BroadcastService::list(&skipped);
@@ -221,8 +224,13 @@ QCoro::Task<> BroadcastListScreen::load(bool quiet)
             co_return;
         *m_broadcasts = answer;
     } catch (const wa_broadcast::BroadcastsDisabled &e) {
-        if (!self || !m_loads.isCurrent(gen) || quiet)
+        if (!self || !m_loads.isCurrent(gen))
             co_return;
+        if (quiet) {
+            if (shown)
+                m_state->fail(shown, e.message());
+            co_return;
+        }
         m_lockText->setText(e.message());
         m_lockHint->show();
         m_pages->setCurrentIndex(1);
@@ -231,7 +239,7 @@ QCoro::Task<> BroadcastListScreen::load(bool quiet)
         m_state->fail(shown, e.message());
         co_return;
     } catch (const std::exception &e) {
-        if (!self || !m_loads.isCurrent(gen) || quiet)
+        if (!self || !m_loads.isCurrent(gen) || !shown)
             co_return;
         m_state->fail(shown, wa_dialog_kit::failureText(e));
         co_return;
@@ -239,7 +247,7 @@ QCoro::Task<> BroadcastListScreen::load(bool quiet)
     m_new->show();
     m_pages->setCurrentIndex(0);
     showRows();
-    if (!quiet) {
+    if (shown) {
         m_state->succeed(shown, m_broadcasts->size(), skipped);
     } else {
         m_state->setRowCount(m_broadcasts->size());

@@ -204,7 +204,7 @@ QWidget *WhatsAppControlScreen::buildBody()
             ++m_peopleChanges;
             m_peopleStale = true;
             render();
-            detach(load(true));
+            detach(load());
         },
         m_tabs);
     m_tabs->addTab(m_peopleTab, QStringLiteral("People"));
@@ -336,13 +336,12 @@ void WhatsAppControlScreen::openFeature(const QString &key)
 
 // ---- loading and saving ----
 
-QCoro::Task<> WhatsAppControlScreen::load(bool quiet)
+QCoro::Task<> WhatsAppControlScreen::load()
 {
     QPointer<WhatsAppControlScreen> self(this);
-    // A quiet reload runs under the shown features; any other load shows the spinner.
-    const int ticket = quiet && m_state->phase() == LoadedStateView::Phase::Rows
-                           ? 0
-                           : m_state->begin();
+    // Every load reads the one page again: over features on show it runs under them, and its
+    // failure keeps them on show, not current; a first load shows the spinner.
+    const int ticket = m_state->beginReload();
     const quint64 seq = ++m_loadSeq;
     const quint64 changes = m_peopleChanges;
     try {
@@ -353,14 +352,11 @@ QCoro::Task<> WhatsAppControlScreen::load(bool quiet)
         if (changes == m_peopleChanges)
             m_peopleStale = false;
         render();
-        if (ticket)
-            m_state->succeed(ticket, 1);
+        m_state->succeed(ticket, 1);
     } catch (const std::exception &e) {
         if (!self || !m_live->isLive() || seq != m_loadSeq)
             co_return;
-        // A failed quiet reload leaves the features it reloaded on show.
-        if (ticket)
-            showFailure(ticket, waError(e));
+        showFailure(ticket, waError(e));
     }
 }
 

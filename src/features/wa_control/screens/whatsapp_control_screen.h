@@ -62,7 +62,7 @@ public:
     // "1 person can use this (root always can)." and the like.
     static QString reachText(qint64 reach);
 
-    QCoro::Task<> load(bool quiet = false);
+    QCoro::Task<> load();
     LoadedStateView *loadedState() const { return m_state; }
     QCoro::Task<> refreshAll();
 
