@@ -635,7 +635,6 @@ private slots:
         QVERIFY(fakePrinting().shared.first().pdf.startsWith("%PDF"));
     }
 
-    // The route opens the screen of India's calendar.
     // The filter boxes of a line stand level: "Party" as tall as "Party type" and "Entered by"
     // beside it, its caption on their captions' line, at both window sizes.
     void filterBoxesShareTheirHeight_data()
@@ -672,6 +671,7 @@ private slots:
         QVERIFY(beside > 0);
     }
 
+    // The route opens the screen of India's calendar.
     void routeOpensTheScreen()
     {
         QVERIFY(fx.setUp(FakeBackend::json(200, dayBookAnswer())));

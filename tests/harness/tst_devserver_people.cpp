@@ -17,6 +17,26 @@ using namespace devserver_test;
 
 namespace {
 const QString kPeopleFixtures = QStringLiteral(NORVANE_DEVSERVER_FIXTURES);
+
+// Walks every fixture file but the people table itself, named by its path under the fixtures;
+// answers how many were read (-1 when one could not be opened).
+int walkFixtures(const std::function<void(const QJsonValue &, const QString &)> &walk)
+{
+    int files = 0;
+    QDirIterator it(kPeopleFixtures, {QStringLiteral("*.json")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (path.endsWith("/data/people.json"))
+            continue;
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return -1;
+        const QJsonDocument doc = QJsonDocument::fromJson(file.readAll());
+        walk(doc.isArray() ? QJsonValue(doc.array()) : QJsonValue(doc.object()), QDir(kPeopleFixtures).relativeFilePath(path));
+        ++files;
+    }
+    return files;
+}
 }
 
 // Names and rights the development backend writes or checks come from its people table: a sale
@@ -139,19 +159,7 @@ private slots:
                 walk(it.value(), file);
             }
         };
-        int files = 0;
-        QDirIterator it(kPeopleFixtures, {QStringLiteral("*.json")}, QDir::Files, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString path = it.next();
-            if (path.endsWith("/data/people.json"))
-                continue;
-            QFile file(path);
-            QVERIFY(file.open(QIODevice::ReadOnly));
-            const QJsonDocument doc = QJsonDocument::fromJson(file.readAll());
-            walk(doc.isArray() ? QJsonValue(doc.array()) : QJsonValue(doc.object()), QDir(kPeopleFixtures).relativeFilePath(path));
-            ++files;
-        }
-        QVERIFY(files > 100);
+        QVERIFY(walkFixtures(walk) > 100);
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join("; ")));
     }
 
@@ -177,19 +185,7 @@ private slots:
                 walk(it.value(), file);
             }
         };
-        QDirIterator it(kPeopleFixtures, {QStringLiteral("*.json")}, QDir::Files, QDirIterator::Subdirectories);
-        int files = 0;
-        while (it.hasNext()) {
-            const QString path = it.next();
-            if (path.endsWith("/data/people.json"))
-                continue;
-            QFile file(path);
-            QVERIFY(file.open(QIODevice::ReadOnly));
-            const QJsonDocument doc = QJsonDocument::fromJson(file.readAll());
-            walk(doc.isArray() ? QJsonValue(doc.array()) : QJsonValue(doc.object()), QDir(kPeopleFixtures).relativeFilePath(path));
-            ++files;
-        }
-        QVERIFY(files > 100);
+        QVERIFY(walkFixtures(walk) > 100);
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join("; ")));
     }
 
