@@ -554,15 +554,17 @@ stub::Response stream(const ViewContext &c)
     r.withChunk(350, line({{"type", "step"}, {"label", step}}));
     for (qsizetype at = 0; at < reply.size(); at += 24)
         r.withChunk(at == 0 ? 400 : 60, line({{"type", "delta"}, {"text", reply.mid(at, 24)}}));
-    r.withChunk(100,
-                line({{"type", "done"},
-                      {"reply", reply},
-                      {"conversation_id", convId},
-                      {"title", conv.value(QLatin1String("title"))},
-                      {"pending_actions", pending},
-                      {"attachments", files},
-                      {"drafts", drafts},
-                      {"steps", QJsonArray{QJsonObject{{"kind", "read"}, {"label", done}, {"ok", true}}}}}));
+    QJsonObject finished{{"type", "done"},
+                         {"reply", reply},
+                         {"conversation_id", convId},
+                         {"title", conv.value(QLatin1String("title"))},
+                         {"pending_actions", pending},
+                         {"steps", QJsonArray{QJsonObject{{"kind", "read"}, {"label", done}, {"ok", true}}}}};
+    if (!files.isEmpty())
+        finished.insert(QStringLiteral("attachments"), files);
+    if (!drafts.isEmpty())
+        finished.insert(QStringLiteral("drafts"), drafts);
+    r.withChunk(100, line(finished));
     return r;
 }
 
