@@ -170,6 +170,26 @@ private slots:
         QVERIFY(mineTaxed >= 2);
     }
 
+    // An employee's own payslips are the ones HR has released: the payroll month's draft joins
+    // them once it is finalised.
+    void myPayslipsAreTheReleasedOnes()
+    {
+        const auto mine = [&] {
+            QHash<qint64, QString> out;
+            for (const QJsonValue &v : QJsonDocument::fromJson(call(m_nam, m_server, "crm.admin", "GET", "/api/hrms/payslips/me/").body).array())
+                out.insert(v.toObject().value("id").toInteger(), v.toObject().value("status").toString());
+            return out;
+        };
+        const QHash<qint64, QString> before = mine();
+        QVERIFY(before.size() >= 2);
+        for (const QString &status : before)
+            QVERIFY2(status == "FINALIZED" || status == "PAID", qPrintable(status));
+        QCOMPARE(json(call(m_nam, m_server, "hrms.user", "GET", "/api/hrms/payslips/501/")).value("status").toString(), QString("DRAFT"));
+        QVERIFY(!before.contains(501));
+        QCOMPARE(call(m_nam, m_server, "hrms.user", "POST", "/api/hrms/payslips/501/finalize/").status, 200);
+        QCOMPARE(mine().value(501), QString("FINALIZED"));
+    }
+
     // A question that asks for a message gets a draft to one of the asker's own leads, in the
     // channel asked, signed by the asker and never sent.
     void draftsGoToTheAskersLead_data()
@@ -211,10 +231,8 @@ private slots:
     // person with none is told so, with no file.
     void lastPayslipIsServedAsAFile()
     {
-        QJsonObject newest;
-        for (const QJsonValue &v : QJsonDocument::fromJson(call(m_nam, m_server, "crm.admin", "GET", "/api/hrms/payslips/me/").body).array())
-            if (newest.isEmpty() && v.toObject().value("status") != "DRAFT")
-                newest = v.toObject();
+        const QJsonObject newest =
+            QJsonDocument::fromJson(call(m_nam, m_server, "crm.admin", "GET", "/api/hrms/payslips/me/").body).array().first().toObject();
         QVERIFY(!newest.isEmpty());
         const AssistantReply reply = AssistantReply::fromJson(ask("crm.admin", "Send me my last payslip"));
         QCOMPARE(reply.files.size(), 1);

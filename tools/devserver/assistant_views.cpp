@@ -429,7 +429,7 @@ stub::Response profile(const ViewContext &c)
     const bool staff = supportStaff(c.creator);
     int pending = 0;
     for (const QJsonValue &v : c.store.all(kActions))
-        if (owns(v.toObject(), c.creator) && v.toObject().value(QLatin1String("status")).toString() == QLatin1String("PENDING"))
+        if (owns(v.toObject(), c.creator) && withExpiry(v.toObject()).value(QLatin1String("status")).toString() == QLatin1String("PENDING"))
             ++pending;
     QJsonArray suggestions{QJsonObject{{"text", "What's on my plate today?"}, {"icon", "today"}, {"group", "Your day"}},
                            QJsonObject{{"text", "Show my overdue follow-ups"}, {"icon", "alarm"}, {"group", "Leads"}},
@@ -493,15 +493,15 @@ stub::Response stream(const ViewContext &c)
                              .arg(question);
         }
     } else if (channel != Channel::None) {
-        const QString kind = channel == Channel::Email ? QStringLiteral("e-mail")
-                             : channel == Channel::Sms ? QStringLiteral("SMS")
-                                                       : QStringLiteral("WhatsApp message");
+        const QString kind = channel == Channel::Email ? QStringLiteral("an e-mail")
+                             : channel == Channel::Sms ? QStringLiteral("an SMS")
+                                                       : QStringLiteral("a WhatsApp message");
         step = QStringLiteral("Looking up your lead");
         done = QStringLiteral("Read your leads");
         if (const auto lead = leadFor(c, question)) {
             drafts.append(draftTo(c, *lead, channel, question));
             const QString company = lead->value(QLatin1String("company_name")).toString();
-            topicReply = QStringLiteral("## Draft ready\n\nFor **%1**: I have written a %2 to **%3**%4. "
+            topicReply = QStringLiteral("## Draft ready\n\nFor **%1**: I have written %2 to **%3**%4. "
                                         "It is not sent: read it, then send it yourself.")
                              .arg(question, kind, lead->value(QLatin1String("name")).toString(),
                                   company.isEmpty() ? QString() : QStringLiteral(" (") + company + QLatin1Char(')'));

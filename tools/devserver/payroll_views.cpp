@@ -296,12 +296,15 @@ stub::Response payslipDeduction(const ViewContext &c)
     return stub::Response::json(c.status, QJsonObject{});
 }
 
-// GET payslips/me/: the signed-in person's slips ("user" of the employee record), newest first.
+// GET payslips/me/: the signed-in person's slips ("user" of the employee record) that HR has
+// released, newest first; a draft is never shown to its employee.
 stub::Response myPayslips(const ViewContext &c)
 {
     QList<QJsonObject> mine;
     for (const QJsonObject &e : employeeMonths(c.store, c.collection)) {
-        if (e.value(QLatin1String("user")).toString() != c.creator || e.value(QLatin1String("slip")).toObject().isEmpty())
+        const QString status = e.value(QLatin1String("slip")).toObject().value(QLatin1String("status")).toString();
+        if (e.value(QLatin1String("user")).toString() != c.creator ||
+            (status != QLatin1String("FINALIZED") && status != QLatin1String("PAID")))
             continue;
         mine.append(payslipOf(e));
     }
