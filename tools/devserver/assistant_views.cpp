@@ -3,11 +3,18 @@
 #include <QDate>
 
 #include "lead_followups_views.h"
+#include "lead_views.h"
+#include "media_placeholder.h"
+#include "payroll_views.h"
 
 #include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QLocale>
+#include <QRegularExpression>
 #include <QTimeZone>
+#include <QUrl>
+#include <QUrlQuery>
 
 namespace norvane::devserver::assistant {
 
@@ -118,11 +125,168 @@ std::optional<QJsonObject> ownRecord(const ViewContext &c, const QString &collec
     return record;
 }
 
+// A prepared change waits this long for its confirm.
+constexpr int kActionLifeSeconds = 30 * 60;
+
+// A change still waiting past its "expires_at" was not confirmed in time: it reads EXPIRED.
+QJsonObject withExpiry(QJsonObject a)
+{
+    const QDateTime until = QDateTime::fromString(a.value(QLatin1String("expires_at")).toString(), Qt::ISODate);
+    if (a.value(QLatin1String("status")).toString() == QLatin1String("PENDING") && until.isValid() &&
+        until < QDateTime::currentDateTimeUtc()) {
+        a.insert(QStringLiteral("status"), QStringLiteral("EXPIRED"));
+        a.insert(QStringLiteral("result_message"),
+                 QStringLiteral("Not confirmed in time, so nothing was changed. Ask again to prepare it afresh."));
+    }
+    return a;
+}
+
 QJsonObject actionOut(const QJsonObject &a)
 {
-    QJsonObject out = a;
+    QJsonObject out = withExpiry(a);
     out.remove(QStringLiteral("owner"));
     return out;
+}
+
+// A chat's messages with each action as the action log has it now.
+QJsonArray currentMessages(const ViewContext &c, const QJsonArray &messages)
+{
+    QJsonArray out;
+    for (const QJsonValue &v : messages) {
+        QJsonObject m = v.toObject();
+        if (m.value(QLatin1String("actions")).isArray()) {
+            QJsonArray actions;
+            for (const QJsonValue &a : m.value(QLatin1String("actions")).toArray()) {
+                const auto stored = c.store.find(kActions, a.toObject().value(QLatin1String("id")).toInteger());
+                actions.append(stored && owns(*stored, c.creator) ? actionOut(*stored) : a);
+            }
+            m.insert(QStringLiteral("actions"), actions);
+        }
+        out.append(m);
+    }
+    return out;
+}
+
+// The asker's lead a draft goes to: the one the question names among the leads they see,
+// else the first open lead they hold, else the first open lead they see.
+std::optional<QJsonObject> leadFor(const ViewContext &c, const QString &question)
+{
+    const std::optional<QSet<QString>> seen = leads::holdersSeenBy(c.store, c.creator);
+    std::optional<QJsonObject> named, own, visible;
+    const QString q = question.toLower();
+    for (const QJsonValue &v : c.store.all(QStringLiteral("leads"))) {
+        const QJsonObject lead = v.toObject();
+        const QString holder =
+            lead.value(QLatin1String("assigned_to")).toObject().value(QLatin1String("username")).toString();
+        const QString status = lead.value(QLatin1String("status")).toString();
+        if ((seen && !seen->contains(holder)) || status == QLatin1String("LOST") || status == QLatin1String("CONVERTED"))
+            continue;
+        const QString name = lead.value(QLatin1String("name")).toString();
+        if (!named && !name.isEmpty() && q.contains(name.toLower()))
+            named = lead;
+        if (!own && holder == c.creator)
+            own = lead;
+        if (!visible)
+            visible = lead;
+    }
+    return named ? named : own ? own : visible;
+}
+
+enum class Channel { None, WhatsApp, Email, Sms };
+
+Channel draftChannel(const QString &question)
+{
+    const QString q = question.toLower();
+    if (q.contains(QLatin1String("whatsapp")))
+        return Channel::WhatsApp;
+    static const QRegularExpression sms(QStringLiteral("\\bsms\\b|text message"));
+    if (sms.match(q).hasMatch())
+        return Channel::Sms;
+    static const QRegularExpression mail(QStringLiteral("\\b(e-?mail|mail)\\b"));
+    if (mail.match(q).hasMatch())
+        return Channel::Email;
+    return Channel::None;
+}
+
+// A message drafted to the lead for the asker to send: WhatsApp, e-mail or SMS, about what the
+// question names after "about" (else the lead's last note), signed with the asker's table name.
+QJsonObject draftTo(const ViewContext &c, const QJsonObject &lead, Channel channel, const QString &question)
+{
+    const QString name = lead.value(QLatin1String("name")).toString();
+    const QString first = name.section(QLatin1Char(' '), 0, 0);
+    const qsizetype at = question.toLower().indexOf(QLatin1String(" about "));
+    QString topic = at >= 0 ? question.mid(at + 7).trimmed() : QString();
+    while (topic.endsWith(QLatin1Char('.')) || topic.endsWith(QLatin1Char('?')) || topic.endsWith(QLatin1Char('!')))
+        topic.chop(1);
+    if (topic.isEmpty())
+        topic = QStringLiteral("our last conversation");
+    QString digits = lead.value(QLatin1String("phone")).toString();
+    digits.remove(QRegularExpression(QStringLiteral("[^0-9]")));
+    if (digits.size() == 10)
+        digits.prepend(QStringLiteral("91"));
+    const QString email = lead.value(QLatin1String("email")).toString();
+    const QString me = signedInName(c.store, c.creator);
+    QJsonObject d{{"to_name", name}, {"phone", digits}, {"email", email}};
+    if (channel == Channel::Email) {
+        const QString subject = QStringLiteral("Following up: ") + topic;
+        const QString text = QStringLiteral("Dear %1,\n\nThank you for your time. I am following up about %2. "
+                                            "Please let me know a convenient time to talk this week.\n\n"
+                                            "Regards,\n%3\nBrevanta Capital")
+                                 .arg(first, topic, me);
+        QUrlQuery query;
+        query.addQueryItem(QStringLiteral("subject"), QString::fromUtf8(QUrl::toPercentEncoding(subject)));
+        query.addQueryItem(QStringLiteral("body"), QString::fromUtf8(QUrl::toPercentEncoding(text)));
+        d.insert("channel", "email");
+        d.insert("subject", subject);
+        d.insert("text", text);
+        d.insert("open_url", email.isEmpty() ? QString() : QStringLiteral("mailto:") + email + QLatin1Char('?') + query.toString(QUrl::FullyEncoded));
+        return d;
+    }
+    const QString text = QStringLiteral("Hi %1, this is %2 from Brevanta Capital, following up about %3. "
+                                        "When would be a good time to talk this week?")
+                             .arg(first, me, topic);
+    const QString encoded = QString::fromUtf8(QUrl::toPercentEncoding(text));
+    d.insert("text", text);
+    if (channel == Channel::Sms) {
+        d.insert("channel", "sms");
+        d.insert("open_url", digits.isEmpty() ? QString() : QStringLiteral("sms:+%1?body=%2").arg(digits, encoded));
+    } else {
+        d.insert("channel", "whatsapp");
+        d.insert("open_url", digits.isEmpty() ? QString() : QStringLiteral("https://wa.me/%1?text=%2").arg(digits, encoded));
+    }
+    return d;
+}
+
+// The asker's newest payslip HR has released, as a PDF served under /media/ on this backend.
+std::optional<QJsonObject> lastPayslipFile(const ViewContext &c)
+{
+    ViewContext mine = c;
+    mine.collection = QStringLiteral("payroll_employees");
+    const QJsonArray slips = QJsonDocument::fromJson(payroll::myPayslips(mine).body).array();
+    for (const QJsonValue &v : slips) {
+        const QJsonObject slip = v.toObject();
+        const QString status = slip.value(QLatin1String("status")).toString();
+        if (status != QLatin1String("FINALIZED") && status != QLatin1String("PAID"))
+            continue;
+        QString person = signedInName(c.store, c.creator);
+        person.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_-]+")), QStringLiteral("_"));
+        const QString file = QStringLiteral("Payslip_%1_%2_%3.pdf")
+                                 .arg(person)
+                                 .arg(slip.value(QLatin1String("month")).toInt())
+                                 .arg(slip.value(QLatin1String("year")).toInt());
+        const qint64 id = slip.value(QLatin1String("id")).toInteger();
+        stub::Request served;
+        served.method = "GET";
+        served.path = QStringLiteral("/media/payslips/%1/%2").arg(id).arg(file);
+        const qint64 size = mediaPlaceholder(served).body.size();
+        const QString host = QString::fromLatin1(c.request.header("Host"));
+        return QJsonObject{{"file_id", QStringLiteral("payslip-%1").arg(id)},
+                           {"name", file},
+                           {"size", size},
+                           {"ext", "pdf"},
+                           {"url", QStringLiteral("http://") + host + served.path}};
+    }
+    return std::nullopt;
 }
 
 // A prepared change for questions that ask for one.
@@ -265,7 +429,7 @@ stub::Response profile(const ViewContext &c)
     const bool staff = supportStaff(c.creator);
     int pending = 0;
     for (const QJsonValue &v : c.store.all(kActions))
-        if (owns(v.toObject(), c.creator) && v.toObject().value(QLatin1String("status")).toString() == QLatin1String("PENDING"))
+        if (owns(v.toObject(), c.creator) && withExpiry(v.toObject()).value(QLatin1String("status")).toString() == QLatin1String("PENDING"))
             ++pending;
     QJsonArray suggestions{QJsonObject{{"text", "What's on my plate today?"}, {"icon", "today"}, {"group", "Your day"}},
                            QJsonObject{{"text", "Show my overdue follow-ups"}, {"icon", "alarm"}, {"group", "Leads"}},
@@ -308,9 +472,47 @@ stub::Response stream(const ViewContext &c)
     const auto plural = [](int n, const char *one, const char *many) {
         return QStringLiteral("%1 %2").arg(n).arg(QLatin1String(n == 1 ? one : many));
     };
-    const bool leave = question.contains(QLatin1String("leave"), Qt::CaseInsensitive);
+    const bool payslip = question.contains(QLatin1String("payslip"), Qt::CaseInsensitive);
+    const Channel channel = payslip ? Channel::None : draftChannel(question);
+    const bool leave = !payslip && channel == Channel::None &&
+                       question.contains(QLatin1String("leave"), Qt::CaseInsensitive);
+    QJsonArray files, drafts;
+    QString topicReply, step = leave ? QStringLiteral("Checking your leave balance") : QStringLiteral("Checking your follow-ups"),
+                        done = leave ? QStringLiteral("Read your leave balance") : QStringLiteral("Read your follow-ups");
+    if (payslip) {
+        step = QStringLiteral("Finding your payslips");
+        done = QStringLiteral("Read your payslips");
+        if (const auto file = lastPayslipFile(c)) {
+            files.append(*file);
+            topicReply = QStringLiteral("## Your last payslip\n\nFor **%1**: here is your newest released payslip, "
+                                        "**%2**. Tap it to open the PDF.")
+                             .arg(question, file->value(QLatin1String("name")).toString());
+        } else {
+            topicReply = QStringLiteral("## No payslip yet\n\nFor **%1**: HR has not released a payslip to you yet. "
+                                        "It appears here once the month's payroll is finalised.")
+                             .arg(question);
+        }
+    } else if (channel != Channel::None) {
+        const QString kind = channel == Channel::Email ? QStringLiteral("an e-mail")
+                             : channel == Channel::Sms ? QStringLiteral("an SMS")
+                                                       : QStringLiteral("a WhatsApp message");
+        step = QStringLiteral("Looking up your lead");
+        done = QStringLiteral("Read your leads");
+        if (const auto lead = leadFor(c, question)) {
+            drafts.append(draftTo(c, *lead, channel, question));
+            const QString company = lead->value(QLatin1String("company_name")).toString();
+            topicReply = QStringLiteral("## Draft ready\n\nFor **%1**: I have written %2 to **%3**%4. "
+                                        "It is not sent: read it, then send it yourself.")
+                             .arg(question, kind, lead->value(QLatin1String("name")).toString(),
+                                  company.isEmpty() ? QString() : QStringLiteral(" (") + company + QLatin1Char(')'));
+        } else {
+            topicReply = QStringLiteral("## No lead found\n\nFor **%1**: I could not find an open lead of yours to write to.")
+                             .arg(question);
+        }
+    }
     const QString reply =
-        leave
+        !topicReply.isEmpty() ? topicReply
+        : leave
             ? QStringLiteral(
                   "## Leave request ready\n\nFor **%1**: I have prepared 1 day of annual leave for "
                   "tomorrow "
@@ -327,12 +529,14 @@ stub::Response stream(const ViewContext &c)
                   .arg(day.overdue)
                   .arg(day.meetingsToday);
     QJsonArray pending;
-    if (const auto proposal = proposalFor(question, c.store.today())) {
+    if (const auto proposal = payslip || channel != Channel::None ? std::nullopt : proposalFor(question, c.store.today())) {
         QJsonObject a = *proposal;
         a.insert(QStringLiteral("owner"), c.creator);
         a.insert(QStringLiteral("status"), QStringLiteral("PENDING"));
         a.insert(QStringLiteral("conversation_id"), convId);
         a.insert(QStringLiteral("created_at"), now());
+        a.insert(QStringLiteral("expires_at"),
+                 QDateTime::currentDateTimeUtc().addSecs(kActionLifeSeconds).toString(Qt::ISODate));
         pending.append(actionOut(c.store.create(kActions, a)));
     }
     QJsonArray messages = conv.value(QLatin1String("messages")).toArray();
@@ -340,27 +544,27 @@ stub::Response stream(const ViewContext &c)
         messages.append(QJsonObject{{"role", "user"}, {"content", question}});
     else
         messages.removeLast(); // the last answer is asked again
-    messages.append(QJsonObject{{"role", "assistant"}, {"content", reply}, {"actions", pending}, {"feedback", ""}});
+    messages.append(QJsonObject{{"role", "assistant"}, {"content", reply}, {"actions", pending}, {"feedback", ""},
+                                {"attachments", files}, {"drafts", drafts}});
     c.store.update(kConversations, convId, QJsonObject{{"messages", messages}, {"updated_at", now()},
                                                        {"preview", question.left(60)}});
 
     stub::Response r = stub::Response::bytes(200, {}, "application/x-ndjson");
     r.withChunk(250, line({{"type", "tool"}, {"name", "read_data"}}));
-    r.withChunk(
-        350, line({{"type", "step"},
-                   {"label", leave ? "Checking your leave balance" : "Checking your follow-ups"}}));
+    r.withChunk(350, line({{"type", "step"}, {"label", step}}));
     for (qsizetype at = 0; at < reply.size(); at += 24)
         r.withChunk(at == 0 ? 400 : 60, line({{"type", "delta"}, {"text", reply.mid(at, 24)}}));
-    r.withChunk(100,
-                line({{"type", "done"},
-                      {"reply", reply},
-                      {"conversation_id", convId},
-                      {"title", conv.value(QLatin1String("title"))},
-                      {"pending_actions", pending},
-                      {"steps", QJsonArray{QJsonObject{{"kind", "read"},
-                                                       {"label", leave ? "Read your leave balance"
-                                                                       : "Read your follow-ups"},
-                                                       {"ok", true}}}}}));
+    QJsonObject finished{{"type", "done"},
+                         {"reply", reply},
+                         {"conversation_id", convId},
+                         {"title", conv.value(QLatin1String("title"))},
+                         {"pending_actions", pending},
+                         {"steps", QJsonArray{QJsonObject{{"kind", "read"}, {"label", done}, {"ok", true}}}}};
+    if (!files.isEmpty())
+        finished.insert(QStringLiteral("attachments"), files);
+    if (!drafts.isEmpty())
+        finished.insert(QStringLiteral("drafts"), drafts);
+    r.withChunk(100, line(finished));
     return r;
 }
 
@@ -407,7 +611,7 @@ stub::Response conversation(const ViewContext &c)
         return detail(404, QStringLiteral("That chat no longer exists."));
     return orderedJson(200, QJsonObject{{"id", conv->value(QLatin1String("id"))},
                                         {"title", conv->value(QLatin1String("title"))},
-                                        {"messages", conv->value(QLatin1String("messages"))}});
+                                        {"messages", currentMessages(c, conv->value(QLatin1String("messages")).toArray())}});
 }
 
 stub::Response conversationUpdate(const ViewContext &c)
@@ -462,14 +666,34 @@ stub::Response actions(const ViewContext &c)
     return orderedJson(200, QJsonObject{{"actions", out}});
 }
 
+namespace {
+
+// A change that is no longer waiting: one past its expiry is kept as EXPIRED, and both answer
+// 409 with the action as it stands.
+std::optional<stub::Response> expiredOrHandled(const ViewContext &c, const QJsonObject &action)
+{
+    if (action.value(QLatin1String("status")).toString() != QLatin1String("PENDING"))
+        return orderedJson(409, QJsonObject{{"detail", "This change was already handled."},
+                                            {"action", actionOut(action)}});
+    const QJsonObject now = withExpiry(action);
+    if (now.value(QLatin1String("status")).toString() == QLatin1String("PENDING"))
+        return std::nullopt;
+    const auto kept = c.store.update(kActions, action.value(QLatin1String("id")).toInteger(),
+                                     QJsonObject{{"status", now.value(QLatin1String("status"))},
+                                                 {"result_message", now.value(QLatin1String("result_message"))}});
+    return orderedJson(409, QJsonObject{{"detail", "This change expired before it was confirmed."},
+                                        {"action", actionOut(kept.value_or(now))}});
+}
+
+} // namespace
+
 stub::Response actionConfirm(const ViewContext &c)
 {
     const auto action = ownRecord(c, kActions);
     if (!action)
         return detail(404, QStringLiteral("That change no longer exists."));
-    if (action->value(QLatin1String("status")).toString() != QLatin1String("PENDING"))
-        return orderedJson(409, QJsonObject{{"detail", "This change was already handled."},
-                                            {"action", actionOut(*action)}});
+    if (const auto refused = expiredOrHandled(c, *action))
+        return *refused;
     QJsonObject body = action->value(QLatin1String("body")).toObject();
     const QJsonValue edited = c.request.json().toObject().value(QLatin1String("body"));
     if (edited.isObject()) {
@@ -539,9 +763,8 @@ stub::Response actionCancel(const ViewContext &c)
     const auto action = ownRecord(c, kActions);
     if (!action)
         return detail(404, QStringLiteral("That change no longer exists."));
-    if (action->value(QLatin1String("status")).toString() != QLatin1String("PENDING"))
-        return orderedJson(409, QJsonObject{{"detail", "This change was already handled."},
-                                            {"action", actionOut(*action)}});
+    if (const auto refused = expiredOrHandled(c, *action))
+        return *refused;
     const auto done = c.store.update(kActions, action->value(QLatin1String("id")).toInteger(),
                                      QJsonObject{{"status", "CANCELLED"}, {"result_message", "Cancelled"}});
     return orderedJson(200, QJsonObject{{"action", actionOut(*done)}});

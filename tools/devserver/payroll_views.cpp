@@ -29,7 +29,7 @@ struct Figures
     double basic = 0, hra = 0, other = 0;                      // the structure's month
     double earnedBasic = 0, earnedHra = 0, earnedOther = 0;    // for the paid days
     double manualEarnings = 0;
-    double pf = 0, pt = 0, manualDeductions = 0;
+    double pf = 0, pt = 0, incomeTax = 0, manualDeductions = 0;
     double totalDays = 0, paidDays = 0;
     QJsonArray manualDeductionLines, manualEarningLines;
 
@@ -60,6 +60,8 @@ Figures figuresOf(const QJsonObject &e)
     if (s.value(QLatin1String("pf")).toBool())
         f.pf = std::round(0.12 * std::min(f.earnedBasic, 15000.0));
     f.pt = num(s.value(QLatin1String("professional_tax")));
+    // The month's TDS as the structure in force sets it.
+    f.incomeTax = num(s.value(QLatin1String("income_tax")));
     f.manualEarningLines = e.value(QLatin1String("manual_earnings")).toArray();
     for (const QJsonValue &l : f.manualEarningLines)
         f.manualEarnings += num(l.toObject().value(QLatin1String("amount")));
@@ -210,12 +212,17 @@ QJsonObject payslipOf(const QJsonObject &e)
                                       {QStringLiteral("label"), QStringLiteral("Provident Fund")},
                                       {QStringLiteral("amount"), f.pf},
                                       {QStringLiteral("source"), QStringLiteral("STATUTORY")}});
+    if (f.incomeTax > 0)
+        deductions.append(QJsonObject{{QStringLiteral("id"), line++},
+                                      {QStringLiteral("label"), QStringLiteral("Income Tax (TDS)")},
+                                      {QStringLiteral("amount"), f.incomeTax},
+                                      {QStringLiteral("source"), QStringLiteral("STRUCTURE")}});
     for (const QJsonValue &l : f.manualDeductionLines) {
         QJsonObject d = l.toObject();
         d.insert(QStringLiteral("source"), QStringLiteral("MANUAL"));
         deductions.append(d);
     }
-    const double total = paisa(f.pt + f.pf + f.manualDeductions);
+    const double total = paisa(f.pt + f.pf + f.incomeTax + f.manualDeductions);
     slip.insert(QStringLiteral("deductions"), deductions);
     slip.insert(QStringLiteral("total_deductions"), total);
     slip.insert(QStringLiteral("net_pay"), paisa(earnedGross - total));
@@ -289,12 +296,15 @@ stub::Response payslipDeduction(const ViewContext &c)
     return stub::Response::json(c.status, QJsonObject{});
 }
 
-// GET payslips/me/: the signed-in person's slips ("user" of the employee record), newest first.
+// GET payslips/me/: the signed-in person's slips ("user" of the employee record) that HR has
+// released, newest first; a draft is never shown to its employee.
 stub::Response myPayslips(const ViewContext &c)
 {
     QList<QJsonObject> mine;
     for (const QJsonObject &e : employeeMonths(c.store, c.collection)) {
-        if (e.value(QLatin1String("user")).toString() != c.creator || e.value(QLatin1String("slip")).toObject().isEmpty())
+        const QString status = e.value(QLatin1String("slip")).toObject().value(QLatin1String("status")).toString();
+        if (e.value(QLatin1String("user")).toString() != c.creator ||
+            (status != QLatin1String("FINALIZED") && status != QLatin1String("PAID")))
             continue;
         mine.append(payslipOf(e));
     }
@@ -357,6 +367,9 @@ stub::Response preview(const ViewContext &c)
     if (f.pt > 0)
         deductions.append(QJsonObject{{QStringLiteral("label"), QStringLiteral("Professional Tax")},
                                       {QStringLiteral("amount"), f.pt}, {QStringLiteral("source"), QStringLiteral("STRUCTURE")}});
+    if (f.incomeTax > 0)
+        deductions.append(QJsonObject{{QStringLiteral("label"), QStringLiteral("Income Tax (TDS)")},
+                                      {QStringLiteral("amount"), f.incomeTax}, {QStringLiteral("source"), QStringLiteral("STRUCTURE")}});
     if (f.lop() > 0)
         deductions.append(QJsonObject{{QStringLiteral("label"), QStringLiteral("Loss of pay")},
                                       {QStringLiteral("amount"), f.lop()}, {QStringLiteral("source"), QStringLiteral("ATTENDANCE")}});
@@ -365,7 +378,7 @@ stub::Response preview(const ViewContext &c)
                                       {QStringLiteral("amount"), l.toObject().value(QLatin1String("amount"))},
                                       {QStringLiteral("source"), QStringLiteral("MANUAL")}});
     const double gross = paisa(f.structureGross() + f.manualEarnings);
-    const double total = paisa(f.pf + f.pt + f.lop() + f.manualDeductions);
+    const double total = paisa(f.pf + f.pt + f.incomeTax + f.lop() + f.manualDeductions);
     const QString period = meta.value(QLatin1String("period")).toString();
     QJsonObject employee{{QStringLiteral("employee"), id},
                          {QStringLiteral("full_name"), identity.value(QLatin1String("full_name"))},
@@ -682,6 +695,7 @@ stub::Response structureCreate(const ViewContext &c)
         structure.insert(QStringLiteral("other"), paisa(other));
         structure.insert(QStringLiteral("pf"), made.value(QLatin1String("pf_applicable")).toBool());
         structure.insert(QStringLiteral("professional_tax"), num(made.value(QLatin1String("professional_tax"))));
+        structure.insert(QStringLiteral("income_tax"), num(made.value(QLatin1String("income_tax"))));
         c.store.update(c.collection, employee, QJsonObject{{QStringLiteral("structure"), structure}});
     }
     return stub::Response::json(201, made);
