@@ -79,9 +79,10 @@ bool editJson(const QString &path, const std::function<void(QJsonObject &)> &edi
 
 // Every lead view of the development backend holds the leads the signed-in person sees, by one
 // rule: an LMS administrator or a super user every lead, a team leader the leads held by
-// themself and their team, anyone else the leads they hold. The lead list, the lost leads, the
-// insights, the follow-up desk and the LMS dashboards tell one story; the departed leads are
-// offered to, and handed over by, those who see them and hold the leads edit right.
+// themself and their team, anyone else the leads they hold. The lead list, the lost leads, its
+// campaign counts, the insights, the follow-up desk and the LMS dashboards tell one story; the
+// departed leads are offered to, and handed over by, those who see them and hold the leads edit
+// right.
 class TstDevServerLeadScope : public QObject
 {
     Q_OBJECT
@@ -169,6 +170,20 @@ private slots:
         QVERIFY(open.contains(idsOf(read(user, "/api/followups/reminders/").array(), "lead_id")));
         QVERIFY(open.contains(idsOf(
             read(user, "/api/leads/ai/insights/").object().value("focus").toArray(), "lead_id")));
+
+        // The lead list's campaign panel: each of those leads in one campaign (or none).
+        int inCampaigns = 0;
+        QSet<qint64> campaignLeads;
+        for (const QJsonValue &v : read(user, "/api/leads/campaigns/").array()) {
+            inCampaigns += v.toObject().value("lead_count").toInt();
+            campaignLeads += idsOf(read(user, QStringLiteral("/api/leads/campaigns/%1/")
+                                                  .arg(v.toObject().value("id").toInteger()))
+                                       .object()
+                                       .value("leads")
+                                       .toArray());
+        }
+        QCOMPARE(inCampaigns, seen.size());
+        QCOMPARE(campaignLeads, seen);
 
         const QJsonObject kpis = read(user, "/api/dashboard/kpis/").object();
         QCOMPARE(kpis.value("pipeline_open").toInt(), open.size());
