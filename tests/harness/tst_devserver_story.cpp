@@ -529,9 +529,9 @@ private slots:
         QCOMPARE(object("POST", QStringLiteral("/api/leads/801/number-check/"), QJsonObject{{"decision", "VALID"}})
                      .value("contact_attempts").toInt(), 0);
 
-        QCOMPARE(log(808, "NOT_IN_SERVICE").value("result").toString(), QStringLiteral("LOST"));
-        QVERIFY(idsOf(listAt(QStringLiteral("/api/leads/lost/"))).contains(808));
-        QVERIFY(!idsOf(listAt(QStringLiteral("/api/leads/?month=ALL"))).contains(808));
+        QCOMPARE(log(803, "NOT_IN_SERVICE").value("result").toString(), QStringLiteral("LOST"));
+        QVERIFY(idsOf(listAt(QStringLiteral("/api/leads/lost/"))).contains(803));
+        QVERIFY(!idsOf(listAt(QStringLiteral("/api/leads/?month=ALL"))).contains(803));
     }
 
     // The product catalogue remembers its edits: each write answers the tree with its version
@@ -645,8 +645,10 @@ private slots:
         };
         const auto listed = [&] {
             Figures f;
+            // The leads he holds that the list can read (the unreadable row is skipped there).
             const auto held = [](const QJsonValue &v) {
-                return v.toObject().value("assigned_to").toObject().value("username").toString() == "lms.officer";
+                return v.toObject().value("id").isDouble() &&
+                       v.toObject().value("assigned_to").toObject().value("username").toString() == "lms.officer";
             };
             for (const QJsonValue &v : listAt(QStringLiteral("/api/leads/?month=ALL"))) {
                 if (!held(v))

@@ -1,5 +1,7 @@
 #include "campaign_views.h"
 
+#include "lead_scope.h"
+
 #include <QJsonArray>
 #include <QSet>
 
@@ -33,9 +35,15 @@ QJsonArray leadsOf(const RecordStore &store, const QJsonObject &campaign)
     return out;
 }
 
-QJsonObject counted(const RecordStore &store, QJsonObject campaign)
+// The campaign's leads that viewer sees (lead_scope.h), as the lead list shows them.
+QJsonArray leadsSeen(const ViewContext &c, const QJsonObject &campaign)
 {
-    campaign.insert(QStringLiteral("lead_count"), leadsOf(store, campaign).size());
+    return lead_scope::seenBy(c.store, c.creator, leadsOf(c.store, campaign));
+}
+
+QJsonObject counted(const ViewContext &c, QJsonObject campaign)
+{
+    campaign.insert(QStringLiteral("lead_count"), leadsSeen(c, campaign).size());
     return campaign;
 }
 
@@ -99,7 +107,7 @@ stub::Response list(const ViewContext &c)
 {
     QJsonArray rows;
     for (const QJsonValue &v : c.store.all(c.collection)) {
-        QJsonObject row = counted(c.store, v.toObject());
+        QJsonObject row = counted(c, v.toObject());
         row.insert(QStringLiteral("assigned_user_names"), ownerNames(c.store, row));
         if (!row.contains(QLatin1String("description")))
             row.insert(QStringLiteral("description"), QJsonValue::Null);
@@ -115,8 +123,8 @@ stub::Response detail(const ViewContext &c)
     const auto campaign = c.ids.isEmpty() ? std::nullopt : c.store.find(c.collection, c.ids.first());
     if (!campaign)
         return notFound();
-    QJsonObject body = counted(c.store, *campaign);
-    body.insert(QStringLiteral("leads"), leadsOf(c.store, *campaign));
+    QJsonObject body = counted(c, *campaign);
+    body.insert(QStringLiteral("leads"), leadsSeen(c, *campaign));
     return stub::Response::json(c.status, body);
 }
 
@@ -131,9 +139,10 @@ stub::Response addLeads(const ViewContext &c)
     for (const QJsonValue &id : body.value(QLatin1String("lead_ids")).toArray())
         picked.insert(id.toInteger());
     int updated = 0;
+    const std::optional<QSet<QString>> seen = lead_scope::holdersSeenBy(c.store, c.creator);
     for (const QJsonValue &v : c.store.all(kLeads)) {
         const QJsonObject lead = v.toObject();
-        if (!lead.value(QLatin1String("id")).isDouble() || inCampaign(lead, *campaign))
+        if (!lead.value(QLatin1String("id")).isDouble() || inCampaign(lead, *campaign) || !lead_scope::sees(seen, lead))
             continue;
         if (byFilter ? !matchesFilter(lead, body) : !picked.contains(lead.value(QLatin1String("id")).toInteger()))
             continue;

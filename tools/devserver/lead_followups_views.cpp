@@ -1,5 +1,6 @@
 #include "lead_followups_views.h"
 
+#include "lead_scope.h"
 #include "lead_views.h"
 
 #include <QDateTime>
@@ -65,7 +66,7 @@ QJsonArray deskLeads(const RecordStore &store, const QString &viewer)
     QHash<qint64, leads::TeamMember> people;
     for (const leads::TeamMember &m : leads::lmsTeam(store))
         people.insert(m.id, m);
-    const std::optional<QSet<QString>> seen = leads::holdersSeenBy(store, viewer);
+    const std::optional<QSet<QString>> seen = lead_scope::holdersSeenBy(store, viewer);
     QJsonArray out;
     for (const QJsonValue &v : store.all(kLeads)) {
         const QJsonObject lead = v.toObject();

@@ -1,5 +1,7 @@
 #include "lead_insights_views.h"
 
+#include "lead_scope.h"
+
 #include <QDateTime>
 #include <QHash>
 #include <QJsonArray>
@@ -390,7 +392,7 @@ stub::Response insights(const ViewContext &c)
 {
     const QJsonArray settings = c.store.all(QStringLiteral("lead_insights_settings"));
     return stub::Response::json(
-        c.status, answerOf(filteredRecords(c), c.store.all(QStringLiteral("leads_events")),
+        c.status, answerOf(lead_scope::seenBy(c.store, c.creator, filteredRecords(c)), c.store.all(QStringLiteral("leads_events")),
                            settings.isEmpty() ? QJsonObject() : settings.first().toObject(),
                            c.request.query, c.store.today()));
 }

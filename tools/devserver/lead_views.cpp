@@ -1,7 +1,10 @@
 #include "lead_views.h"
 
+#include "lead_scope.h"
+
 #include <QDateTime>
 #include <QJsonArray>
+#include <QJsonDocument>
 
 namespace norvane::devserver::leads {
 
@@ -55,6 +58,52 @@ void addEvent(const ViewContext &c, qint64 lead, const QString &type, const QStr
                                         {QStringLiteral("created_at"), now()}});
 }
 
+// The write-only ids of a lead's body name people: the lead keeps them as {id, username}
+// ("assigned_to", "assigned_tl"; null for a null id). False when an id names nobody.
+bool namePeople(const RecordStore &store, QJsonObject *body)
+{
+    for (const auto &[write, field] : {std::pair{"assigned_user_id_write", "assigned_to"},
+                                       std::pair{"assigned_tl_id_write", "assigned_tl"}}) {
+        if (!body->contains(QLatin1String(write)))
+            continue;
+        const QJsonValue who = body->take(QLatin1String(write));
+        QJsonValue person = QJsonValue::Null;
+        for (const QJsonValue &v : store.all(QStringLiteral("people")))
+            if (who.isDouble() && v.toObject().value(QLatin1String("id")).toInteger() == who.toInteger())
+                person = QJsonObject{{QStringLiteral("id"), who.toInteger()},
+                                     {QStringLiteral("username"), v.toObject().value(QLatin1String("username"))}};
+        if (who.isDouble() && person.isNull())
+            return false;
+        body->insert(QLatin1String(field), person);
+    }
+    return true;
+}
+
+// Whether the signed-in person holds the LMS leads edit right: a super user does; an LMS person
+// holds the LMS codes of their sign-in file (the route's "data"), or, when it names none, the
+// defaults of their LMS role, every one of which includes it; anyone else does not.
+bool editsLeads(const ViewContext &c)
+{
+    for (const QJsonValue &v : c.store.all(QStringLiteral("people"))) {
+        const QJsonObject p = v.toObject();
+        if (c.creator.isEmpty() || p.value(QLatin1String("username")).toString() != c.creator)
+            continue;
+        if (p.value(QLatin1String("is_superuser")).toBool())
+            return true;
+        if (!p.value(QLatin1String("portals")).toArray().contains(QJsonValue(QStringLiteral("LMS"))) ||
+            p.value(QLatin1String("directory")).toObject().value(QLatin1String("lms_role")).toString().isEmpty())
+            return false;
+        const QJsonArray granted = c.data ? c.data->value(c.creator).toObject().value(QLatin1String("user")).toObject()
+                                                .value(QLatin1String("permissions")).toArray()
+                                          : QJsonArray();
+        bool anyLms = false;
+        for (const QJsonValue &code : granted)
+            anyLms = anyLms || code.toString().startsWith(QLatin1String("lms_"));
+        return !anyLms || granted.contains(QJsonValue(QStringLiteral("lms_leads_edit")));
+    }
+    return false;
+}
+
 // A status step's product and detail, both required.
 std::optional<QPair<QString, QString>> stepOf(const QJsonObject &body)
 {
@@ -74,21 +123,8 @@ stub::Response update(const ViewContext &c)
     if (!before)
         return notFound();
     QJsonObject body = c.request.json().toObject();
-    // The write-only ids name people: the lead keeps them as {id, username}.
-    for (const auto &[write, field] : {std::pair{"assigned_user_id_write", "assigned_to"},
-                                       std::pair{"assigned_tl_id_write", "assigned_tl"}}) {
-        if (!body.contains(QLatin1String(write)))
-            continue;
-        const QJsonValue who = body.take(QLatin1String(write));
-        QJsonValue person = QJsonValue::Null;
-        for (const QJsonValue &v : c.store.all(QStringLiteral("people")))
-            if (who.isDouble() && v.toObject().value(QLatin1String("id")).toInteger() == who.toInteger())
-                person = QJsonObject{{QStringLiteral("id"), who.toInteger()},
-                                     {QStringLiteral("username"), v.toObject().value(QLatin1String("username"))}};
-        if (who.isDouble() && person.isNull())
-            return error(400, QStringLiteral("No such person"));
-        body.insert(QLatin1String(field), person);
-    }
+    if (!namePeople(c.store, &body))
+        return error(400, QStringLiteral("No such person"));
     const std::optional<QJsonObject> saved = c.store.update(kLeads, id, body);
     const QString status = body.value(QLatin1String("status")).toString();
     if (!status.isEmpty() && status != before->value(QLatin1String("status")).toString())
@@ -324,42 +360,62 @@ QList<TeamMember> lmsTeam(const RecordStore &store)
     return out;
 }
 
-std::optional<QSet<QString>> holdersSeenBy(const RecordStore &store, const QString &viewer)
-{
-    const QJsonArray people = store.all(QStringLiteral("people"));
-    const auto lmsRole = [](const QJsonObject &p) {
-        return p.value(QLatin1String("portals")).toArray().contains(QJsonValue(QStringLiteral("LMS")))
-                   ? p.value(QLatin1String("directory")).toObject().value(QLatin1String("lms_role")).toString()
-                   : QString();
-    };
-    QString role;
-    for (const QJsonValue &v : people)
-        if (v.toObject().value(QLatin1String("username")).toString() == viewer)
-            role = lmsRole(v.toObject());
-    if (role == u"ADMIN")
-        return std::nullopt;
-    QSet<QString> out{viewer};
-    for (const QJsonValue &v : people) {
-        const QJsonObject p = v.toObject();
-        if (role == u"TL" && !lmsRole(p).isEmpty() &&
-            p.value(QLatin1String("lms_team_leader")).toString() == viewer)
-            out.insert(p.value(QLatin1String("username")).toString());
-    }
-    return out;
-}
-
 bool isOpen(const QJsonObject &lead)
 {
     const QString status = lead.value(QLatin1String("status")).toString();
     return status != QLatin1String("LOST") && status != QLatin1String("WON") && status != QLatin1String("CONVERTED");
 }
 
+stub::Response list(const ViewContext &c)
+{
+    return stub::Response::json(c.status, enveloped(lead_scope::seenBy(c.store, c.creator, filteredRecords(c)),
+                                                    c.envelope));
+}
+
+stub::Response create(const ViewContext &c)
+{
+    QJsonObject body = c.request.json().toObject();
+    if (!namePeople(c.store, &body))
+        return error(400, QStringLiteral("No such person"));
+    const stub::Response made = (*storeView(QStringLiteral("create")))(c);
+    if (made.status < 200 || made.status >= 300)
+        return made;
+    QJsonObject lead = QJsonDocument::fromJson(made.body).object();
+    if (!lead.value(QLatin1String("assigned_to")).toObject().isEmpty())
+        return made; // already held (a resend of the same key answers the lead as it is)
+    QHash<QString, TeamMember> team;
+    QHash<qint64, QString> usernames;
+    for (const TeamMember &m : lmsTeam(c.store)) {
+        team.insert(m.username, m);
+        usernames.insert(m.id, m.username);
+    }
+    QJsonObject changes;
+    QJsonValue holder = body.value(QLatin1String("assigned_to"));
+    if (!body.contains(QLatin1String("assigned_to")) && team.contains(c.creator))
+        holder = QJsonObject{{QStringLiteral("id"), team.value(c.creator).id}, {QStringLiteral("username"), c.creator}};
+    changes.insert(QStringLiteral("assigned_to"), holder);
+    QJsonValue leader = body.value(QLatin1String("assigned_tl"));
+    const QString held = holder.toObject().value(QLatin1String("username")).toString();
+    if (!body.contains(QLatin1String("assigned_tl")) && team.value(held).leader.isDouble()) {
+        const qint64 tl = team.value(held).leader.toInteger();
+        leader = QJsonObject{{QStringLiteral("id"), tl}, {QStringLiteral("username"), usernames.value(tl)}};
+    }
+    changes.insert(QStringLiteral("assigned_tl"), leader);
+    for (const char *write : {"assigned_user_id_write", "assigned_tl_id_write"})
+        if (lead.contains(QLatin1String(write)))
+            changes.insert(QLatin1String(write), QJsonValue::Null);
+    lead = c.store.update(kLeads, lead.value(QLatin1String("id")).toInteger(), changes).value_or(lead);
+    return stub::Response::json(made.status, lead);
+}
+
 stub::Response departed(const ViewContext &c)
 {
     QJsonArray rows;
+    const std::optional<QSet<QString>> seen = lead_scope::holdersSeenBy(c.store, c.creator);
     for (const QJsonValue &v : c.store.all(QStringLiteral("people"))) {
         const QJsonObject p = v.toObject();
-        if (p.value(QLatin1String("is_active")).toBool(true))
+        if (p.value(QLatin1String("is_active")).toBool(true) || !editsLeads(c) ||
+            (seen && !seen->contains(p.value(QLatin1String("username")).toString())))
             continue;
         int open = 0;
         for (const QJsonValue &l : c.store.all(kLeads))
@@ -381,8 +437,15 @@ stub::Response handOver(const ViewContext &c)
     const qint64 to = c.request.json().toObject().value(QLatin1String("to_user_id")).toInteger();
     const std::optional<QJsonObject> left = c.store.find(QStringLiteral("people"), from);
     const std::optional<QJsonObject> next = c.store.find(QStringLiteral("people"), to);
+    if (!editsLeads(c))
+        return stub::Response::json(403, QJsonObject{{QStringLiteral("detail"),
+                                                      QStringLiteral("You do not have permission to perform this action.")}});
     if (!left || left->value(QLatin1String("is_active")).toBool(true))
         return stub::Response::json(404, QJsonObject{{QStringLiteral("detail"), QStringLiteral("No departed user with that id.")}});
+    const std::optional<QSet<QString>> seen = lead_scope::holdersSeenBy(c.store, c.creator);
+    if (seen && !seen->contains(left->value(QLatin1String("username")).toString()))
+        return stub::Response::json(403, QJsonObject{{QStringLiteral("detail"),
+                                                      QStringLiteral("You may not hand over these leads.")}});
     if (!next || !next->value(QLatin1String("is_active")).toBool(true))
         return stub::Response::json(400, QJsonObject{{QStringLiteral("detail"), QStringLiteral("Pick an active user to hand over to.")}});
     int updated = 0;

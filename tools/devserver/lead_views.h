@@ -22,11 +22,14 @@ struct TeamMember
 QList<TeamMember> lmsTeam(const RecordStore &store);
 // Not lost, won or converted.
 bool isOpen(const QJsonObject &lead);
-// The holders (usernames) whose leads viewer sees, by the LMS people of the people table (those
-// who left included): a team leader their own and their team's, anyone else their own; none
-// for an administrator, who sees every lead.
-std::optional<QSet<QString>> holdersSeenBy(const RecordStore &store, const QString &viewer);
 
+// GET leads/?month=ALL and leads/lost/: the route's leads (its "where") that the signed-in
+// person sees (lead_scope.h).
+stub::Response list(const ViewContext &c);
+// POST leads/: a new lead (the generic create) held by the person the body's
+// assigned_user_id_write names, else by its creator, under the team leader the body names,
+// else the holder's.
+stub::Response create(const ViewContext &c);
 stub::Response update(const ViewContext &c);      // PATCH leads/{id}/: the body's fields
 stub::Response seen(const ViewContext &c);        // POST leads/{id}/seen/
 stub::Response lost(const ViewContext &c);        // POST leads/{id}/lost/ {product, detail, note}
@@ -51,8 +54,12 @@ stub::Response team(const ViewContext &c);
 stub::Response teamLeaders(const ViewContext &c);
 stub::Response assignees(const ViewContext &c);
 
-// GET leads/departed-handover/: the people who left with open leads still in their name;
-// POST leads/departed-handover/{id}/ {to_user_id}: those leads handed to an active person.
+// GET leads/departed-handover/: the people who left with open leads still in their name, those
+// whose leads the signed-in person sees and may hand over; POST leads/departed-handover/{id}/
+// {to_user_id}: those leads handed to an active person. The hand-over needs the LMS leads edit
+// right (a super user holds it; an LMS person whose sign-in file, the route's "data", names no
+// LMS code holds their role's defaults, which all include it) and leads the person sees; else
+// 403 and nothing changes.
 stub::Response departed(const ViewContext &c);
 stub::Response handOver(const ViewContext &c);
 

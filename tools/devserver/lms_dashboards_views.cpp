@@ -1,4 +1,5 @@
 #include "lms_dashboards_views.h"
+#include "lead_scope.h"
 #include "lead_views.h"
 
 #include <QFileInfo>
@@ -83,7 +84,7 @@ QString roleOf(const ViewContext &c)
     return str(personOf(c, c.creator), "lms_role");
 }
 
-// The dashboards' leads are the lead list's, each as {id, name, owner (its holder's
+// The dashboards' leads are the lead list's readable ones, each as {id, name, owner (its holder's
 // username), status, hot, created, due (an open lead's next follow-up)}: an open lead counts as "NEW" while its status is, else as
 // "FOLLOW_UP"; a won or converted one as "WON"; a lost one as "LOST". Hot: category "HOT".
 QList<QJsonObject> pipelineLeads(const RecordStore &store)
@@ -91,6 +92,8 @@ QList<QJsonObject> pipelineLeads(const RecordStore &store)
     QList<QJsonObject> out;
     for (const QJsonValue &v : store.all(kLeads)) {
         const QJsonObject lead = v.toObject();
+        if (!lead.value(QLatin1String("id")).isDouble())
+            continue; // the lead list skips a row without a whole id too
         const QString status = str(lead, "status");
         const QString stage = status == u"LOST"                         ? QStringLiteral("LOST")
                               : !leads::isOpen(lead)                    ? QStringLiteral("WON")
@@ -125,6 +128,8 @@ QList<QJsonObject> scheduleOf(const RecordStore &store)
     for (const QJsonValue &v : store.all(kLeads)) {
         const QJsonObject lead = v.toObject();
         const QJsonValue id = lead.value(QLatin1String("id"));
+        if (!id.isDouble())
+            continue;
         const QJsonValue owner = lead.value(QLatin1String("assigned_to")).toObject().value(QLatin1String("username"));
         ownerOf.insert(id.toInteger(), owner);
         const QDate next = dayOf(lead.value(QLatin1String("next_follow_up")));
@@ -151,7 +156,7 @@ QList<QJsonObject> scheduleOf(const RecordStore &store)
 // The records of those the viewer sees (an administrator's every one).
 QList<QJsonObject> scoped(const ViewContext &c, const QList<QJsonObject> &records)
 {
-    const std::optional<QSet<QString>> scope = leads::holdersSeenBy(c.store, c.creator);
+    const std::optional<QSet<QString>> scope = lead_scope::holdersSeenBy(c.store, c.creator);
     if (!scope)
         return records;
     QList<QJsonObject> out;

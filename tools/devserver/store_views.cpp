@@ -1700,6 +1700,8 @@ const QHash<QString, StoreView> &views()
         {QStringLiteral("wa_send"), waSend},
         {QStringLiteral("lead_timeline"), leadTimeline},
         {QStringLiteral("lead_update"), leads::update},
+        {QStringLiteral("lead_list"), leads::list},
+        {QStringLiteral("lead_create"), leads::create},
         {QStringLiteral("crm_followup"), meetings_hub::followUp},
         {QStringLiteral("meetings_move_campaign"), meetings_hub::moveToCampaign},
         {QStringLiteral("payslip_adjust"), payroll::payslipAdjust},
