@@ -1,4 +1,5 @@
 #include "assistant_views.h"
+#include "lead_scope.h"
 
 #include <QDate>
 
@@ -171,15 +172,14 @@ QJsonArray currentMessages(const ViewContext &c, const QJsonArray &messages)
 // else the first open lead they hold, else the first open lead they see.
 std::optional<QJsonObject> leadFor(const ViewContext &c, const QString &question)
 {
-    const std::optional<QSet<QString>> seen = leads::holdersSeenBy(c.store, c.creator);
+    const std::optional<QSet<QString>> seen = lead_scope::holdersSeenBy(c.store, c.creator);
     std::optional<QJsonObject> named, own, visible;
     const QString q = question.toLower();
     for (const QJsonValue &v : c.store.all(QStringLiteral("leads"))) {
         const QJsonObject lead = v.toObject();
-        const QString holder =
-            lead.value(QLatin1String("assigned_to")).toObject().value(QLatin1String("username")).toString();
+        const QString holder = lead_scope::holderOf(lead);
         const QString status = lead.value(QLatin1String("status")).toString();
-        if ((seen && !seen->contains(holder)) || status == QLatin1String("LOST") || status == QLatin1String("CONVERTED"))
+        if (!lead_scope::sees(seen, lead) || status == QLatin1String("LOST") || status == QLatin1String("CONVERTED"))
             continue;
         const QString name = lead.value(QLatin1String("name")).toString();
         if (!named && !name.isEmpty() && q.contains(name.toLower()))
