@@ -10,6 +10,7 @@
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/searchable_dropdown.h"
 #include "features/employees/masters/master_screens.h"
+#include "features/hrms_client/widgets/asset_icon_tile.h"
 
 #include <QDialog>
 #include <QJsonArray>
@@ -365,7 +366,8 @@ private slots:
         QVERIFY(showsText(screen, kept));
     }
 
-    // The add fields carry their label, hint and icon apart; delete is the red delete icon.
+    // The add card carries its icon; the add fields their label, hint and icon apart; delete is
+    // the red delete icon.
     void addFieldsAndDeleteLook()
     {
         for (const bool designations : {false, true}) {
@@ -374,6 +376,11 @@ private slots:
                                         : open(masters_test::departments(1));
             QVERIFY(screen);
             QVERIFY(waitUntil([&] { return screen->findChild<QLineEdit *>("masterName"); }));
+            // The add card's icon: a building with a plus, or a badge.
+            auto *icon = child<AssetIconTile>(screen, "masterAddIcon");
+            QTRY_VERIFY(icon->isVisible());
+            QCOMPARE(icon->iconName(),
+                     designations ? QStringLiteral("badge") : QStringLiteral("domain_add"));
             auto *name = child<QLineEdit>(screen, "masterName");
             QCOMPARE(child<QLabel>(name, "fieldLabel")->text(),
                      designations ? QStringLiteral("Designation name") : QStringLiteral("Department name"));

@@ -33,6 +33,7 @@
 #include <QTimeZone>
 #include <QToolButton>
 #include <QToolTip>
+#include <QVector3D>
 
 using namespace norvane::test;
 
@@ -232,21 +233,22 @@ private slots:
         ActivityRow row = ActivityRow::fromJson(activityJson(R"({"id":1,"status":404,"acting_for":7})"));
         const QList<QRect> places = activity_monitor::pillPlaces(row, width);
         QCOMPARE(places.size(), 2);
-        QCOMPARE(places.last().top() / 22 + 1, lines);
+        QCOMPARE(places.first().top() == places.last().top() ? 1 : 2, lines);
         for (const QRect &r : places)
             QVERIFY(r.left() >= 0 && r.right() < width);
         QVERIFY(activity_monitor::pillPlaces(ActivityRow::fromJson(activityJson(R"({"id":2,"status":302})")), width).isEmpty());
     }
 
     // The "As root" pill carries its own tooltip, shown over the pill and nowhere else on the row,
-    // in the wide feed and in the narrow one.
-    void asRootPillTooltip_data()
+    // in the wide feed and in the narrow one. It is a workforce pill in amber: its fill, border,
+    // shield icon and text are all shades of amber on white, no picture glyph of other colours.
+    void asRootPill_data()
     {
         QTest::addColumn<QSize>("window");
         QTest::newRow("wide") << QSize(1500, 900);
         QTest::newRow("narrow") << QSize(700, 900);
     }
-    void asRootPillTooltip()
+    void asRootPill()
     {
         QFETCH(QSize, window);
         m_fx.window->resize(window);
@@ -264,18 +266,45 @@ private slots:
         QTRY_VERIFY(!viewport->grab(row).isNull());
         const QString tip = QStringLiteral("root was signed in as this user");
         int over = 0, elsewhere = 0;
-        for (int y = row.top() + 2; y < row.bottom(); y += 3) {
-            for (int x = row.left() + 2; x < row.right(); x += 3) {
+        QRect pill;
+        for (int y = row.top() + 2; y < row.bottom(); ++y) {
+            for (int x = row.left() + 2; x < row.right(); ++x) {
                 const QPoint at(x, y);
                 QHelpEvent help(QEvent::ToolTip, at, viewport->mapToGlobal(at));
                 QApplication::sendEvent(viewport, &help);
                 // Accepted: a tooltip was shown for that point.
-                (help.isAccepted() && QToolTip::text() == tip ? over : elsewhere) += 1;
+                const bool shown = help.isAccepted() && QToolTip::text() == tip;
+                (shown ? over : elsewhere) += 1;
+                if (shown)
+                    pill |= QRect(at, QSize(1, 1));
             }
         }
         QToolTip::hideText();
         QVERIFY2(over > 0, "no tooltip over the pill");
         QVERIFY(elsewhere > over * 4); // the rest of the row has none
+
+        // Inside the rounded ends every pixel lies between white and amber.
+        const QImage image = viewport->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const qreal scale = qreal(image.width()) / viewport->width();
+        const QVector3D white(255, 255, 255), amber(0xB4, 0x53, 0x09);
+        const QVector3D towards = amber - white;
+        int strong = 0, faint = 0;
+        const QRect middle = pill.adjusted(pill.height() / 2, 0, -pill.height() / 2, 0);
+        for (int y = middle.top(); y <= middle.bottom(); ++y) {
+            for (int x = middle.left(); x <= middle.right(); ++x) {
+                const QColor c = image.pixelColor(int(x * scale), int(y * scale));
+                const QVector3D v(c.red(), c.green(), c.blue());
+                const float t =
+                    std::clamp(QVector3D::dotProduct(v - white, towards) / towards.lengthSquared(),
+                               0.0f, 1.0f);
+                const float off = (v - (white + t * towards)).length();
+                QVERIFY2(off < 20,
+                         qPrintable(QStringLiteral("%1 at %2,%3").arg(c.name()).arg(x).arg(y)));
+                (t > 0.6f ? strong : faint) += 1;
+            }
+        }
+        QVERIFY(strong > 20);    // the icon and the letters
+        QVERIFY(faint > strong); // over the pale fill
     }
 
     void pollKeepsTheNewest400()

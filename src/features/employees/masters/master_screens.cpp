@@ -14,6 +14,7 @@
 #include "features/hrms_client/models/hrms_permissions.h"
 #include "features/hrms_client/models/person_name.h"
 #include "features/hrms_client/services/hrms_service.h"
+#include "features/hrms_client/widgets/asset_icon_tile.h"
 #include "features/hrms_client/widgets/workforce_controls.h"
 #include "features/hrms_client/widgets/workforce_dialogs.h"
 #include "features/hrms_client/widgets/workforce_ui.h"
@@ -538,11 +539,24 @@ QWidget *MasterScreen::addPanel()
     auto *col = new QVBoxLayout(box);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(8);
-    col->addWidget(label(d ? QStringLiteral("Add a department") : QStringLiteral("Add a designation"), 14,
-                         QColor(0x0F172A), 700));
-    col->addWidget(label(d ? QStringLiteral("The code is what payroll and the master list print.")
-                           : QStringLiteral("A job title always belongs to one department."),
-                         12, QColor::fromRgba(kSlate)));
+    // The card's icon beside its title and line.
+    auto *head = new QHBoxLayout;
+    head->setSpacing(10);
+    auto *icon = new AssetIconTile(d ? QStringLiteral("domain_add") : QStringLiteral("badge"),
+                                   QColor::fromRgba(kBrand), 36);
+    icon->setObjectName(QStringLiteral("masterAddIcon"));
+    head->addWidget(icon);
+    auto *titles = new QVBoxLayout;
+    titles->setSpacing(2);
+    titles->addWidget(
+        label(d ? QStringLiteral("Add a department") : QStringLiteral("Add a designation"), 14,
+              QColor(0x0F172A), 700));
+    titles->addWidget(
+        label(d ? QStringLiteral("The code is what payroll and the master list print.")
+                : QStringLiteral("A job title always belongs to one department."),
+              12, QColor::fromRgba(kSlate)));
+    head->addLayout(titles, 1);
+    col->addLayout(head);
     if (!d && m_departments.isEmpty()) {
         col->addWidget(new WfNote(QStringLiteral("There are no departments yet. Create one under Workforce > Departments "
                                                  "first -- a designation has nowhere to sit without it."),

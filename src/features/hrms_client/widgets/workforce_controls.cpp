@@ -101,32 +101,65 @@ WfNote::WfNote(const QString &text, WfTone tone, const QString &icon, const QMar
     outer->addWidget(box);
 }
 
-namespace {
+namespace wf_pill {
 
-// The one pill painter's style for a workforce pill of colour c.
-pill::Style wfPillStyle(const QColor &c, bool compact, bool withIcon, const QFont &font)
+QFont font(bool compact)
+{
+    return hr_look::font(compact ? 9.5 : 10.5, theme::weightBold + 100, 0.4);
+}
+
+int iconSize(bool compact)
+{
+    return compact ? 11 : 13;
+}
+
+pill::Style style(const QColor &c, bool compact, bool withIcon)
 {
     pill::Style style;
     style.background = at(c.rgba(), 0.12);
     style.border = at(c.rgba(), 0.22);
     style.foreground = c;
     style.padding = compact ? 8 : 10;
-    style.height = (compact ? 6 : 10) + QFontMetrics(font).height();
-    const int iconSize = compact ? 11 : 13;
-    style.leading = withIcon ? iconSize + 4 : 0;
+    style.height = (compact ? 6 : 10) + QFontMetrics(font(compact)).height();
+    style.leading = withIcon ? iconSize(compact) + 4 : 0;
     return style;
 }
 
-} // namespace
+QSize sizeFor(const QString &text, const QColor &color, const QString &icon, bool compact,
+              const QPaintDevice *device)
+{
+    return pill::sizeFor(font(compact), text.toUpper(), style(color, compact, !icon.isEmpty()),
+                         device);
+}
+
+QRect paint(QPainter *painter, const QRect &area, const QString &text, const QColor &color,
+            const QString &icon, bool compact, Qt::Alignment alignment)
+{
+    painter->save();
+    painter->setFont(font(compact));
+    const pill::Style look = style(color, compact, !icon.isEmpty());
+    const QRect box = pill::paint(painter, area, text.toUpper(), look, alignment);
+    if (!icon.isEmpty() && !box.isEmpty()) {
+        // The icon sits in the room the style leaves before the text.
+        const int size = iconSize(compact);
+        icons::icon(icon, color, size)
+            .paint(painter, QRect(box.left() + look.padding, box.top() + (box.height() - size) / 2,
+                                  size, size));
+    }
+    painter->restore();
+    return box;
+}
+
+} // namespace wf_pill
 
 WfPill::WfPill(const QString &text, const QColor &c, const QString &icon, bool compact,
                QWidget *parent)
-    : PillLabel(text.toUpper(), parent), m_icon(icon), m_color(c), m_iconSize(compact ? 11 : 13)
+    : PillLabel(text.toUpper(), parent), m_icon(icon), m_color(c),
+      m_iconSize(wf_pill::iconSize(compact))
 {
     setObjectName(QStringLiteral("wfPill"));
-    const QFont face = hr_look::font(compact ? 9.5 : 10.5, theme::weightBold + 100, 0.4);
-    setFont(face);
-    setPillStyle(wfPillStyle(c, compact, !icon.isEmpty(), face));
+    setFont(wf_pill::font(compact));
+    setPillStyle(wf_pill::style(c, compact, !icon.isEmpty()));
 }
 
 void WfPill::paintEvent(QPaintEvent *event)

@@ -55,6 +55,20 @@ private:
     QString m_icon;
 };
 
+// The workforce pill's look, for painting one where no widget stands (a list delegate): fully
+// rounded, the colour at 12 % fill and 22 % border, the text upper-cased in the colour, the icon
+// in the colour before it.
+namespace wf_pill {
+QFont font(bool compact);
+int iconSize(bool compact);
+pill::Style style(const QColor &color, bool compact, bool withIcon);
+QSize sizeFor(const QString &text, const QColor &color, const QString &icon, bool compact,
+              const QPaintDevice *device = nullptr);
+// Paints the pill inside area at its own width, aligned by alignment; returns its rectangle.
+QRect paint(QPainter *painter, const QRect &area, const QString &text, const QColor &color,
+            const QString &icon, bool compact, Qt::Alignment alignment = Qt::AlignLeft);
+} // namespace wf_pill
+
 // A fully rounded status pill, text upper-cased, drawn by the one pill painter (an icon, when
 // given, in the room before the text).
 class WfPill : public PillLabel

@@ -17,42 +17,39 @@
 
 namespace activity_monitor {
 
-// A tile's pills: the failure's status first, then "As root".
+// A tile's pills, workforce pills of the normal size: the failure's status first, then "As root".
 struct TilePill
 {
     QString text;
-    pill::Style style;
+    QColor color;
+    QString icon;
     QString tip;
 };
 
 QList<TilePill> tilePills(const ActivityRow &row)
 {
     QList<TilePill> pills;
-    if (row.failed()) {
-        pill::Style st;
-        st.background = QColor(0xFE, 0xE2, 0xE2);
-        st.foreground = QColor(0xDC, 0x26, 0x26);
-        st.height = 18;
-        pills.append({QStringLiteral("⚠ ") + QString::number(*row.status), st});
-    }
-    if (row.actingFor) {
-        pill::Style st;
-        st.background = QColor(0xFE, 0xF3, 0xC7);
-        st.foreground = QColor(0xB4, 0x53, 0x09);
-        st.height = 18;
-        pills.append({QStringLiteral("🛡 AS ROOT"), st,
+    if (row.failed())
+        pills.append(
+            {QString::number(*row.status), QColor(0xDC, 0x26, 0x26), QStringLiteral("error"), {}});
+    if (row.actingFor)
+        pills.append({QStringLiteral("As root"), QColor(0xB4, 0x53, 0x09), QStringLiteral("shield"),
                       QStringLiteral("root was signed in as this user")});
-    }
     return pills;
 }
 
-QFont tilePillFont()
+QSize tilePillSize(const TilePill &pl)
 {
-    return lm_look::ui(10, 700);
+    return wf_pill::sizeFor(pl.text, pl.color, pl.icon, false);
 }
 
 constexpr int kPillGap = 6;
-constexpr int kPillLine = 22;
+
+// The height of a line of pills in the narrow tile.
+int pillLine()
+{
+    return wf_pill::style(Qt::black, false, true).height + 4;
+}
 
 // Where each pill stands when they flow over lines of the given width: a pill that does not
 // fit beside the one before starts a new line.
@@ -61,12 +58,13 @@ QList<QRect> flowPills(const QList<TilePill> &pills, int left, int top, int widt
     QList<QRect> out;
     int x = left, y = top;
     for (const TilePill &pl : pills) {
-        const int w = std::min(width, pill::sizeFor(tilePillFont(), pl.text, pl.style).width());
+        const QSize size = tilePillSize(pl);
+        const int w = std::min(width, size.width());
         if (x > left && x + w > left + width) {
             x = left;
-            y += kPillLine;
+            y += pillLine();
         }
-        out.append(QRect(x, y, w, pl.style.height));
+        out.append(QRect(x, y, w, size.height()));
         x += w + kPillGap;
     }
     return out;
@@ -154,7 +152,7 @@ public:
         // Narrow: the title, the person, the record and the pills each take a line.
         const ActivityRow &row = m_model->rowOf(e);
         const QList<QRect> pills = flowPills(tilePills(row), 0, 0, narrowTextWidth(width - 4));
-        const int pillsHeight = pills.isEmpty() ? 0 : pills.last().top() + kPillLine;
+        const int pillsHeight = pills.isEmpty() ? 0 : pills.last().top() + pillLine();
         return {width, 8 + 20 + 19 + (row.record().isEmpty() && row.path.isEmpty() ? 0 : 17) + pillsHeight + 8};
     }
 
@@ -243,12 +241,14 @@ public:
         const QString title = row.action.isEmpty() ? cat.label : row.action;
         const QString detail = row.record().isEmpty() ? (row.path.isEmpty() ? QString() : (row.method + QLatin1Char(' ') + row.path).trimmed())
                                                       : row.record();
+        // The pills of one line, centred on y.
         const auto paintPills = [&](int x, int y, int limit) {
-            p->setFont(tilePillFont());
             for (const TilePill &pl : pills) {
                 if (x >= limit)
                     break;
-                const QRect r = pill::paint(p, QRect(x, y, limit - x, 18), pl.text, pl.style, Qt::AlignLeft);
+                const int h = tilePillSize(pl).height();
+                const QRect r = wf_pill::paint(p, QRect(x, y - h / 2, limit - x, h), pl.text,
+                                               pl.color, pl.icon, false);
                 tips.append({r, pl.tip});
                 x = r.right() + kPillGap;
             }
@@ -278,10 +278,10 @@ public:
             p->setPen(QColor(lm_look::ink));
             int pillsW = 0;
             for (const TilePill &pl : pills)
-                pillsW += pill::sizeFor(tilePillFont(), pl.text, pl.style).width() + kPillGap;
+                pillsW += tilePillSize(pl).width() + kPillGap;
             const int titleW = std::max(40, std::min(p->fontMetrics().horizontalAdvance(title) + 2, textRight - left - pillsW));
             p->drawText(QRect(left, top, titleW, 20), Qt::AlignLeft | Qt::AlignVCenter, p->fontMetrics().elidedText(title, Qt::ElideRight, titleW));
-            paintPills(left + titleW + 6, top + 1, textRight);
+            paintPills(left + titleW + 6, top + 10, textRight);
             if (!detail.isEmpty()) {
                 p->setFont(lm_look::ui(11.5, 500));
                 p->setPen(QColor(lm_look::muted));
@@ -311,11 +311,10 @@ public:
                 y += 17;
             }
             // The pills flow over as many lines as they need.
-            p->setFont(tilePillFont());
             const QList<QRect> places = flowPills(pills, left, y, textRight - left);
             for (int k = 0; k < pills.size(); ++k)
-                tips.append({pill::paint(p, places.at(k), pills.at(k).text, pills.at(k).style,
-                                         Qt::AlignLeft),
+                tips.append({wf_pill::paint(p, places.at(k), pills.at(k).text, pills.at(k).color,
+                                            pills.at(k).icon, false),
                              pills.at(k).tip});
         }
         p->restore();
