@@ -462,8 +462,8 @@ private slots:
         QVERIFY(waitUntil([&] { return !dock->findChild<RailItem *>("railChild:Sale List"); }));
         QVERIFY(!visibleChild<CrmCommandPalette>(m_w->window.get()));
 
-        // Searched from the rail's search button, a page of a group: going back lands on the
-        // dock's page with no palette.
+        // A page chosen in a group from the palette: back on the page, the palette opens on the
+        // group with its name chosen whole, so what is typed replaces it.
         click(dock, "railSearch");
         auto *palette = visibleChild<CrmCommandPalette>(m_w->window.get());
         QVERIFY(palette);
@@ -474,21 +474,6 @@ private slots:
                           results->visualRect(results->model()->index(0, 0)).center()); // Sale List
         QVERIFY(waitUntil([&] { return m_w->nav->currentRoute() == "page/sales"; }));
         QVERIFY(!visibleChild<CrmCommandPalette>(m_w->window.get()));
-        // The popped page goes only after the code that waited for it has resumed.
-        QPointer<QWidget> searched = m_w->nav->currentPage();
-        m_w->nav->pop();
-        QVERIFY(waitUntil([&] { return !searched; }));
-        QCOMPARE(m_w->nav->currentRoute(), QStringLiteral("docked"));
-        QVERIFY(!visibleChild<CrmCommandPalette>(m_w->window.get()));
-
-        // Opened on a group, a page chosen in it: back on the page, the palette opens on the
-        // group again with its name chosen whole, so what is typed replaces it. A page of
-        // another group chosen from it does not bring it back.
-        dock->openPalette(QStringLiteral("Sales"));
-        palette = visibleChild<CrmCommandPalette>(m_w->window.get());
-        QVERIFY(palette);
-        QTest::keyClick(child<QLineEdit>(palette, "paletteSearch"), Qt::Key_Return); // Sale List
-        QVERIFY(waitUntil([&] { return m_w->nav->currentRoute() == "page/sales"; }));
         m_w->nav->pop();
         QVERIFY(waitUntil([&] { return visibleChild<CrmCommandPalette>(m_w->window.get()); }));
         auto *again = visibleChild<CrmCommandPalette>(m_w->window.get());
@@ -496,15 +481,10 @@ private slots:
         QCOMPARE(search->text(), QStringLiteral("Sales"));
         QVERIFY(waitUntil([&] { return search->hasFocus(); }));
         QCOMPARE(search->selectedText(), QStringLiteral("Sales"));
-        QTest::keyClicks(search, "Ledger");
-        QCOMPARE(search->text(), QStringLiteral("Ledger"));
-        QTest::keyClick(search, Qt::Key_Return);
-        QVERIFY(waitUntil([&] { return m_w->nav->currentRoute() == "page/ledger"; }));
-        QPointer<QWidget> ledger = m_w->nav->currentPage();
-        m_w->nav->pop();
-        QVERIFY(waitUntil([&] { return !ledger; }));
-        QCOMPARE(m_w->nav->currentRoute(), QStringLiteral("docked"));
-        QVERIFY(!visibleChild<CrmCommandPalette>(m_w->window.get()));
+        QTest::keyClicks(search, "Buy");
+        QCOMPARE(search->text(), QStringLiteral("Buy"));
+        click(again, "paletteEsc");
+        QVERIFY(waitUntil([&] { return !visibleChild<CrmCommandPalette>(m_w->window.get()); }));
     }
 
     void footerFollowsTheUserAndTheAccountLevel()

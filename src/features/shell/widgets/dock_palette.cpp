@@ -24,19 +24,14 @@ struct PaletteSession
     bool menuLoaded = false;
     QString portal;
     RouteAvailable available;
-    std::optional<QString> openedOn; // the query the palette was first opened with
 };
 
 void openPalette(const std::shared_ptr<PaletteSession> &session,
                  const std::optional<QString> &query);
 
-// Only a palette opened on a group comes back on it; one opened to search lets going back land
-// on the page alone.
 QCoro::Task<> afterSelect(std::shared_ptr<PaletteSession> session, QString route)
 {
-    std::optional<QString> group = crm_nav::groupHoldingRoute(session->menus, route);
-    if (group != session->openedOn)
-        group.reset();
+    const std::optional<QString> group = crm_nav::groupHoldingRoute(session->menus, route);
     if (!session->tracker)
         co_return;
     QCoro::Task<> navigation = session->tracker->trackedNavigate(route);
@@ -73,6 +68,5 @@ void openDockPalette(ActiveNavTracker &tracker, const std::optional<QString> &in
     session->menuLoaded = menuLoaded;
     session->portal = portal;
     session->available = tracker.routeAvailable();
-    session->openedOn = initialQuery;
     openPalette(session, initialQuery);
 }

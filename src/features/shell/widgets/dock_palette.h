@@ -1,8 +1,8 @@
 #pragma once
 
 // The command palette as a dock opens it: over the dock's navigator, navigating through the
-// dock's tracker. A palette opened on a group whose choice in that group opened a page opens
-// again on the group once the page has closed; one opened to search does not come back.
+// dock's tracker. After a choice inside a group that opened a page, the palette opens again on
+// that group once the page has closed.
 
 #include <QJsonArray>
 #include <QString>
