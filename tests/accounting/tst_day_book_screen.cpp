@@ -284,7 +284,14 @@ private slots:
         const int cards = screen->registerModel()->rowCount();
         QVERIFY(rows > 0);
         QTRY_COMPARE(screen->heroTexts().at(5), QStringLiteral("₹2,500.50")); // counted up
-        const QStringList figures = screen->heroTexts();
+        // Every figure done counting: two reads a poll apart agree.
+        QStringList figures;
+        QTRY_VERIFY([&] {
+            const QStringList now = screen->heroTexts();
+            const bool settled = now == figures;
+            figures = now;
+            return settled;
+        }());
         fx.backend->on("GET", kDayBookPath,
                        FakeBackend::json(500, QJsonObject{{"detail", "Books are down"}}));
         QVERIFY(fx.reloads(screen, [&] { detach(screen->load()); }));
