@@ -238,7 +238,15 @@ private slots:
         screen.show();
         walkPhases(&screen, "contactViewsState", path, report,
                    [&] { return screen.table()->isVisible() && screen.table()->model()->rowCount() == 1; },
-                   [&] { detach(screen.load()); });
+                   [&] { detach(screen.load()); }, FailedReload::KeepsRows);
+        // Another party type that fails is another report: its failure, and none of the
+        // earlier rows or figures.
+        auto *s = state(&screen, "contactViewsState");
+        m_backend->on("GET", path, FakeBackend::json(500, QJsonObject{{"detail", "Server is down"}}));
+        screen.setPartyType(QStringLiteral("associate"));
+        QVERIFY(waitUntil([&] { return phaseIs(s, LoadedStateView::Phase::Failed); }));
+        QVERIFY(screen.rows().isEmpty());
+        QVERIFY(!showsText(&screen, "Meera Iyer"));
     }
 
     void partyProfile()
