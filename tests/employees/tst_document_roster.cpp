@@ -532,16 +532,16 @@ private slots:
             QVERIFY(!(w->objectName() == u"wfConfirmDialog" && w->isVisible())); // the second press asked nothing
     }
 
-    // Of the roster and of the correction queue: a failed reload shows the failure with Retry
-    // and none of the rows shown before (the queue keeps its status chips); Retry loads again;
-    // of two overlapping loads the newer answer wins.
-    void failedReloadHidesTheRowsAndNewestWins_data()
+    // Of the roster and of the correction queue: a failed reload keeps the rows shown before
+    // under the not-current notice (the queue keeps its status chips), never the error block;
+    // Try again loads again; of two overlapping loads the newer answer wins.
+    void failedReloadKeepsTheRowsNotCurrentAndNewestWins_data()
     {
         QTest::addColumn<bool>("roster");
         QTest::newRow("all employees") << true;
         QTest::newRow("corrections") << false;
     }
-    void failedReloadHidesTheRowsAndNewestWins()
+    void failedReloadKeepsTheRowsNotCurrentAndNewestWins()
     {
         QFETCH(bool, roster);
         auto *screen = open();
@@ -562,14 +562,15 @@ private slots:
 
         m_backend->on("GET", path, FakeBackend::json(500, QJsonObject{{"detail", "The vault is offline"}}));
         load();
-        QVERIFY(waitUntil([&] { return state->phase() == LoadedStateView::Phase::Failed; }));
-        QVERIFY(waitForText(screen, "The vault is offline"));
-        QVERIFY(!document_roster_test::shows(screen, "Earlier Person"));
+        QVERIFY(waitUntil([&] { return state->phase() == LoadedStateView::Phase::Stale; }));
+        QVERIFY(waitForText(screen, LoadedStateView::staleText()));
+        QVERIFY(document_roster_test::waitForShown(screen, "Earlier Person"));
+        QVERIFY(!document_roster_test::shown(screen, "errorRetryButton"));
         if (!roster)
             QVERIFY(document_roster_test::shown(screen, "queueFilters"));
 
         m_backend->on("GET", path, named("Retried Person"));
-        click(document_roster_test::shown(screen, "errorRetryButton"));
+        click(document_roster_test::shown(screen, "loadedStateStaleRetry"));
         QVERIFY(document_roster_test::waitForShown(screen, "Retried Person"));
         QCOMPARE(state->phase(), LoadedStateView::Phase::Rows);
 
@@ -581,8 +582,8 @@ private slots:
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
     }
 
-    // A tab's count is its list's answer: a failed reload leaves the count out (never the
-    // earlier one) and a load that succeeds brings it back.
+    // A tab's count is its list's answer: a failed reload keeps the count of the rows it keeps
+    // on show, not current, and a load that succeeds brings the new one.
     void tabCountFollowsTheLoadedState_data()
     {
         QTest::addColumn<bool>("roster");
@@ -604,20 +605,19 @@ private slots:
 
         m_backend->on("GET", path, FakeBackend::json(500, QJsonObject{{"detail", "The vault is offline"}}));
         detach(roster ? screen->loadRoster() : screen->loadQueue());
-        QVERIFY(waitUntil([&] { return state->phase() == LoadedStateView::Phase::Failed; }));
-        QVERIFY(waitForText(screen, "The vault is offline"));
-        QVERIFY(waitForText(screen, label, kWaitMs, TextMatch::Exact));
-        QVERIFY(!showsText(screen, counted, TextMatch::Exact));
+        QVERIFY(waitUntil([&] { return state->phase() == LoadedStateView::Phase::Stale; }));
+        QVERIFY(waitForText(screen, LoadedStateView::staleText()));
+        QVERIFY(waitForText(screen, counted, kWaitMs, TextMatch::Exact));
 
         m_backend->on("GET", path,
                       roster ? FakeBackend::json(200, QJsonObject{{"employees", QJsonArray{document_roster_test::row(1, "Asha Rao", 2)}}})
                              : FakeBackend::json(200, QJsonArray{document_roster_test::request(9), document_roster_test::request(10)}));
-        click(document_roster_test::shown(screen, "errorRetryButton"));
+        click(document_roster_test::shown(screen, "loadedStateStaleRetry"));
         QVERIFY(waitForText(screen, label + (roster ? " (1)" : " (2)"), kWaitMs, TextMatch::Exact));
     }
 
     // A roster row without a readable id is left out and counted aloud; an answer without its
-    // list of employees is a failed load, never an empty roster.
+    // list of employees is a failed load, never an empty roster (a failed reload, here).
     void unreadableRowsAreCountedAndAShapelessAnswerFails()
     {
         auto *screen = open();
@@ -639,8 +639,10 @@ private slots:
         m_backend->on("GET", hrms("/employee-documents/employees/"), FakeBackend::json(200, QJsonObject{{"count", 0}}));
         auto shapeless = screen->loadRoster();
         await(std::move(shapeless));
-        QCOMPARE(screen->rosterState()->phase(), LoadedStateView::Phase::Failed);
-        QVERIFY(!document_roster_test::shows(screen, "Asha Rao"));
+        // A reload of the roster: the failure keeps its rows, not current.
+        QCOMPARE(screen->rosterState()->phase(), LoadedStateView::Phase::Stale);
+        QVERIFY(waitForText(screen, "The list of employees could not be read."));
+        QVERIFY(document_roster_test::waitForShown(screen, "Asha Rao"));
     }
 
 private:

@@ -392,16 +392,16 @@ private slots:
         QVERIFY(showsText(screen, "No file for you."));
     }
 
-    // Of the own file and of one employee's file: a failed reload shows the failure with
-    // Retry and none of the documents shown before; Retry loads again; of two overlapping
-    // loads the newer answer wins.
-    void failedReloadHidesTheFileAndNewestWins_data()
+    // Of the own file and of one employee's file: a failed reload keeps the documents shown
+    // before under the not-current notice, never the error block; Try again loads again; of
+    // two overlapping loads the newer answer wins.
+    void failedReloadKeepsTheFileNotCurrentAndNewestWins_data()
     {
         QTest::addColumn<bool>("own");
         QTest::newRow("own file") << true;
         QTest::newRow("one employee's file") << false;
     }
-    void failedReloadHidesTheFileAndNewestWins()
+    void failedReloadKeepsTheFileNotCurrentAndNewestWins()
     {
         QFETCH(bool, own);
         const auto file = [](const QString &label) { return payload(QJsonArray{doc(1, "OTHER", label)}); };
@@ -424,12 +424,12 @@ private slots:
 
         m_backend->on("GET", path, FakeBackend::json(500, QJsonObject{{"detail", "The vault is offline"}}));
         load();
-        QVERIFY(waitUntil([&] { return state->phase() == LoadedStateView::Phase::Failed; }));
-        QVERIFY(waitForText(screen, "The vault is offline"));
-        QVERIFY(!showsText(screen, "Earlier scan"));
+        QVERIFY(waitUntil([&] { return state->phase() == LoadedStateView::Phase::Stale; }));
+        QVERIFY(waitForText(screen, LoadedStateView::staleText()));
+        QVERIFY(showsText(screen, "Earlier scan"));
 
         m_backend->on("GET", path, FakeBackend::json(200, file("Retried scan")));
-        click(screen, "errorRetryButton");
+        click(screen, "loadedStateStaleRetry");
         QVERIFY(waitForText(screen, "Retried scan"));
         QCOMPARE(state->phase(), LoadedStateView::Phase::Rows);
 

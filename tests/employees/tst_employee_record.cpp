@@ -259,9 +259,10 @@ private slots:
         QCOMPARE(j.toJson(), QByteArray("{\"h\":9.0,\"m\":7.5,\"n\":3}"));
     }
 
-    // A failed reload shows the failure with Retry and nothing of the record shown before;
-    // Retry loads again; of two overlapping loads the newer record wins.
-    void failedReloadRetryAndNewestRecord()
+    // A failed reload keeps the record shown before under the not-current notice, never the
+    // error block, with saving closed until Try again reads it again; of two overlapping loads
+    // the newer record wins.
+    void failedReloadKeepsTheRecordNotCurrentAndNewestWins()
     {
         auto *screen = open({"hrms_employees_edit"}, record(), "x@x.in");
         QVERIFY(waitForText(screen, "Asha Rao"));
@@ -269,10 +270,15 @@ private slots:
         QSignalSpy finished(screen, &EmployeeDetailScreen::loadFinished);
         detach(screen->load());
         QVERIFY(finished.wait());
-        QCOMPARE(screen->state()->phase(), LoadedStateView::Phase::Failed);
-        QVERIFY(waitForText(screen, "Records are offline"));
-        QVERIFY(!showsText(screen, "e007"));
+        QCOMPARE(screen->state()->phase(), LoadedStateView::Phase::Stale);
+        QVERIFY(waitForText(screen, LoadedStateView::staleText()));
+        QVERIFY(showsText(screen, "e007"));
+        QVERIFY(!showsText(screen, "Retry", TextMatch::Exact));
         QVERIFY(!screen->canSave());
+        QVERIFY(waitUntil([&] {
+            auto *save = findChildWidget<QPushButton>(screen, "employeeSave");
+            return save && !save->isEnabled();
+        }));
 
         const auto named = [](const QString &code) {
             QJsonObject rec = record();
@@ -280,9 +286,10 @@ private slots:
             return FakeBackend::json(200, rec);
         };
         m_backend->on("GET", hrms("/employees/7/"), named("RETRIED"));
-        click(screen, "errorRetryButton");
+        click(screen, "loadedStateStaleRetry");
         QVERIFY(waitUntil([&] { return screen->state()->phase() == LoadedStateView::Phase::Rows; }));
         QVERIFY(waitForText(screen, "RETRIED"));
+        QVERIFY(screen->canSave());
 
         const QString failure = olderAnswerLoses(
             *m_backend, {"GET", hrms("/employees/7/"), named("OLDER"), named("NEWER"),

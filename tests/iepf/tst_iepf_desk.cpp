@@ -1,3 +1,4 @@
+#include "support/loaded_state_phases.h"
 #include "support/norvane_test.h"
 #include "tst_iepf_support.h"
 
@@ -130,6 +131,27 @@ private slots:
         QVERIFY(waitForText(desk, QStringLiteral("Database busy")));
         QCOMPARE(desk->currentPage(), 1);
         QCOMPARE(desk->cachedPages(), 1);
+    }
+
+    // A refresh of the page on show that fails keeps its rows under the not-current notice
+    // (another page's failure above shows the error block); Try again brings them back current.
+    void aFailedRefreshKeepsThePageNotCurrent()
+    {
+        fx.setUp();
+        fx.backend->on("GET", kList, pagedServer(45, false));
+        IEPFScreen *desk = fx.openDesk();
+        QVERIFY(desk);
+        const int rows = desk->dataSource()->rowCount();
+        QVERIFY(rows > 0);
+        norvane::test::heldReloadKeepsRows(
+            *fx.backend, "GET", kList, desk->state(), [desk]() -> QWidget * { return desk->grid(); },
+            FakeBackend::json(500, QJsonObject{{"detail", "Database busy"}}), pagedServer(45, false),
+            [desk] { desk->refresh(); },
+            [&] {
+                QCOMPARE(desk->dataSource()->rowCount(), rows);
+                QVERIFY(showsText(desk, QStringLiteral("Database busy")));
+            });
+        QCOMPARE(desk->dataSource()->rowCount(), rows);
     }
 
     void typingFastSendsOneRequestAfter500ms()

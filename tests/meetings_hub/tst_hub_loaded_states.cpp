@@ -156,9 +156,17 @@ private slots:
         layout->addWidget(body);
         host.resize(600, 600);
         host.show();
-        walkPhases(&host, "partyListState", kDirectory, directoryPage({directoryRow(1, "Asha Rao")}),
-                   [body] { return body->view()->isVisible() && body->rowCount() == 1; },
-                   [loader] { detach(loader->reload()); });
+        const auto rowsShown = [body] { return body->view()->isVisible() && body->rowCount() == 1; };
+        walkPhases(&host, "partyListState", kDirectory, directoryPage({directoryRow(1, "Asha Rao")}), rowsShown,
+                   [loader] { detach(loader->reload()); }, FailedReload::KeepsRows);
+        // Another search that fails is another list: its failure, never the rows read before.
+        auto *s = state(&host, "partyListState");
+        m_backend->on("GET", kDirectory, FakeBackend::json(500, QJsonObject{{"detail", "Server is down"}}));
+        loader->onSearchChanged("Meera");
+        QVERIFY(waitUntil([&] { return phaseIs(s, LoadedStateView::Phase::Failed); }));
+        QVERIFY(child<ErrorRetryBlock>(s, "loadedStateError")->isVisible());
+        QVERIFY(!rowsShown());
+        QVERIFY(loader->rows().isEmpty());
         loader->dispose();
     }
 
@@ -194,7 +202,7 @@ private slots:
         hub->setTab(1);
         walkPhases(hub, "hubDueState", kDashboard, dashboard({party("client", 42, "Asha Rao")}),
                    [hub] { return hub->dueList()->isVisible() && hub->dueList()->rows()->rowCount() == 2; },
-                   [hub] { detach(hub->controller()->fetchDashboard(true)); });
+                   [hub] { detach(hub->controller()->fetchDashboard(true)); }, FailedReload::KeepsRows);
     }
 
     // The desk's campaign panel.
@@ -208,7 +216,13 @@ private slots:
         auto *hub = fx->push<CrmMeetingsHubScreen>(meetings_hub_routes::hub());
         QVERIFY(hub);
         walkPhases(hub, "panelState", kCampaigns, QJsonArray{c}, "Q3 reviews",
-                   [hub] { detach(hub->desk()->campaignsLoader()->reload()); });
+                   [hub] { detach(hub->desk()->campaignsLoader()->reload()); }, FailedReload::KeepsRows);
+        // Another status that fails shows its failure, never the campaigns read before.
+        auto *s = state(hub, "panelState");
+        m_backend->on("GET", kCampaigns, FakeBackend::json(500, QJsonObject{{"detail", "Server is down"}}));
+        hub->desk()->campaignsLoader()->setStatus(QStringLiteral("COMPLETED"));
+        QVERIFY(waitUntil([&] { return phaseIs(s, LoadedStateView::Phase::Failed); }));
+        QVERIFY(!showsText(hub, "Q3 reviews"));
     }
 
     void contactViewReport()
@@ -224,7 +238,15 @@ private slots:
         screen.show();
         walkPhases(&screen, "contactViewsState", path, report,
                    [&] { return screen.table()->isVisible() && screen.table()->model()->rowCount() == 1; },
-                   [&] { detach(screen.load()); });
+                   [&] { detach(screen.load()); }, FailedReload::KeepsRows);
+        // Another party type that fails is another report: its failure, and none of the
+        // earlier rows or figures.
+        auto *s = state(&screen, "contactViewsState");
+        m_backend->on("GET", path, FakeBackend::json(500, QJsonObject{{"detail", "Server is down"}}));
+        screen.setPartyType(QStringLiteral("associate"));
+        QVERIFY(waitUntil([&] { return phaseIs(s, LoadedStateView::Phase::Failed); }));
+        QVERIFY(screen.rows().isEmpty());
+        QVERIFY(!showsText(&screen, "Meera Iyer"));
     }
 
     void partyProfile()
@@ -253,7 +275,7 @@ private slots:
                                                       {{"partyType", "client"}, {"partyId", 5}, {"partyName", "Asha Rao"}, {"mayWork", false}});
         QVERIFY(page);
         walkPhases(page, "timelineState", path, entries, "Called about the renewal",
-                   [page] { detach(page->controller()->fetchAll()); });
+                   [page] { detach(page->controller()->fetchAll()); }, FailedReload::KeepsRows);
     }
 
     void briefingSheet()
@@ -281,7 +303,7 @@ private slots:
         walkPhases(&host, "associateClientsState", kDirectory, directoryPage({directoryRow(77, "Team client")}),
                    [clients] { auto *row = findChildWidget<QWidget>(clients, "associateClientRow");
                                return row && row->isVisible(); },
-                   [clients] { detach(clients->loader()->reload()); });
+                   [clients] { detach(clients->loader()->reload()); }, FailedReload::KeepsRows);
     }
 
     void campaignPicker()

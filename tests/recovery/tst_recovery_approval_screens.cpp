@@ -560,7 +560,8 @@ private slots:
     }
 
     // The report: items without a readable id are counted aloud and left out of the totals;
-    // an answer that is not a list is a failure with Retry, never "No deals for these filters."
+    // an answer that is not a list is a failure (of a refresh here: the rows stay, not current),
+    // never "No deals for these filters."
     void reportAnswersThatCannotBeRead()
     {
         ApprovalRig rig;
@@ -582,10 +583,12 @@ private slots:
         QVERIFY(waitUntil([&] { return !report->isLoading(); }));
         QCOMPARE(report->loadError(), std::optional<QString>(PhysicalShareSaleService::kUnreadableAnswer));
         QVERIFY(!norvane::test::showsText(report, "No deals for these filters."));
-        QVERIFY(child(report, "errorRetryButton")->isVisible());
+        QVERIFY(waitUntil([&] { return child(report, "loadedStateStale")->isVisible(); }));
+        QVERIFY(!child(report, "errorRetryButton")->isVisible());
     }
 
-    // A failed reload shows the failure with Retry, never the earlier rows; the newest load
+    // A failed refresh keeps the rows and totals under the not-current notice with Try again;
+    // another status that fails shows the failure, never the earlier rows; the newest load
     // wins over an older answer arriving last.
     void reportFailureAndNewestLoad()
     {
@@ -605,6 +608,18 @@ private slots:
                         FakeBackend::json(500, QJsonObject{{"detail", "Down for a moment"}}));
         click(child(report, "appBarRefresh"));
         QVERIFY(waitUntil([&] { return report->loadError().has_value(); }));
+        QWidget *notice = child(report, "loadedStateStale");
+        QVERIFY(waitUntil([&] { return notice->isVisible(); }));
+        QVERIFY(panel->isVisible());
+        QVERIFY(!child(report, "errorRetryButton")->isVisible());
+        QVERIFY(norvane::test::showsText(report, "₹1,000.00"));
+        rig.backend->on("GET", kApprovalSales + "report/", rowsOf(41));
+        click(child(notice, "loadedStateStaleRetry"));
+        QVERIFY(waitUntil([&] { return !notice->isVisible() && panel->isVisible() && !report->isLoading(); }));
+
+        rig.backend->on("GET", kApprovalSales + "report/",
+                        FakeBackend::json(500, QJsonObject{{"detail", "Down for a moment"}}));
+        report->setStatus(QStringLiteral("REJECTED"));
         QVERIFY(waitUntil([&] { return child(report, "errorRetryButton")->isVisible(); }));
         QVERIFY(!panel->isVisible());
         QVERIFY(!norvane::test::showsText(report, "₹1,000.00"));

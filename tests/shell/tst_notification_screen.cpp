@@ -7,6 +7,7 @@
 #include "core/net/net.h"
 #include "core/session/session_state.h"
 #include "core/widgets/error_retry_block.h"
+#include "core/widgets/loaded_state.h"
 #include "features/shell/models/notification_list_model.h"
 #include "features/shell/notification_ui_routes.h"
 #include "features/shell/screens/notification_screen.h"
@@ -200,8 +201,8 @@ private slots:
         QVERIFY(screen->list()->notificationDelegate()->isCompact());
     }
 
-    // A failed load is shown with a retry, never as "No Notifications"; a failed reload is
-    // shown the same way, never over the list it had.
+    // A failed load is shown with a retry, never as "No Notifications"; a failed refresh keeps
+    // the list it had under the not-current notice, with Try again.
     void failedLoadIsNotEmpty()
     {
         m_f.backend->onSequence("GET", kList,
@@ -220,12 +221,16 @@ private slots:
         QVERIFY(waitUntil([&] { return screen->notifications().size() == 6; }));
 
         click(screen, "appBarRefresh");
-        QVERIFY(waitUntil([&] { return error->isVisible(); }));
-        QCOMPARE(error->message(), QStringLiteral("Busy"));
-        QVERIFY(screen->notifications().isEmpty());
-        QVERIFY(!screen->list()->isVisible());
+        auto *state = screen->findChild<LoadedStateView *>();
+        QVERIFY(state);
+        QVERIFY(waitUntil([&] { return state->phase() == LoadedStateView::Phase::Stale; }));
+        QWidget *notice = child<QWidget>(state, "loadedStateStale");
+        QVERIFY(waitUntil([&] { return notice->isVisible() && screen->list()->isVisible(); }));
+        QVERIFY(!error->isVisible());
+        QVERIFY(showsText(notice, "Busy"));
+        QCOMPARE(screen->notifications().size(), 6);
 
-        click(error, "errorRetryButton");
+        click(notice, "loadedStateStaleRetry");
         QVERIFY(waitForText(screen, "No Notifications"));
         QVERIFY(showsText(screen, "You're all caught up."));
     }

@@ -1,3 +1,4 @@
+#include "support/loaded_state_phases.h"
 #include "support/norvane_test.h"
 #include "support/newest_load.h"
 #include "support/widget_helpers.h"
@@ -73,11 +74,13 @@ struct RolesFixture
         return win.waitForPage<RoleManagementScreen>();
     }
 
+    // The titles of the role cards on show.
     QStringList titles(RoleManagementScreen *s) const
     {
         QStringList out;
         for (QLabel *l : s->findChildren<QLabel *>("roleCardTitle"))
-            out << l->text();
+            if (l->isVisible())
+                out << l->text();
         return out;
     }
 };
@@ -225,9 +228,12 @@ private slots:
         QVERIFY(s);
         QVERIFY(waitUntil([&] { return failedBlock(s); }));
         QVERIFY(norvane::test::showsText(s, "Not allowed"));
-        QVERIFY(!s->findChild<QWidget *>("roleList"));
+        QVERIFY(!child<QWidget>(s, "roleList")->isVisible());
         norvane::test::click(s, "errorRetryButton");
-        QVERIFY(waitUntil([&] { return findChildWidget<QWidget>(s, "roleEmpty"); }));
+        QVERIFY(waitUntil([&] {
+            auto *empty = findChildWidget<QWidget>(s, "roleEmpty");
+            return empty && empty->isVisible();
+        }));
         QVERIFY(norvane::test::showsText(s, "No HRMS roles"));
     }
 
@@ -261,6 +267,48 @@ private slots:
         }));
         norvane::test::click(s, "rolePortal_HRMS");
         QVERIFY(waitUntil([&] { return fx.titles(s).size() == 4; }));
+    }
+
+    // A reload of the portal on show (after a save in the editor) that fails keeps its roles
+    // under the not-current notice, their editors closed until Try again brings them back;
+    // the search field being typed in survives the reloads.
+    void failedReloadKeepsRolesNotCurrent()
+    {
+        RolesFixture fx;
+        QJsonArray roles = fourRoles();
+        for (int i = 0; i < 6; ++i)
+            roles.append(QJsonObject{{"id", 20 + i}, {"name", QString("Extra %1").arg(i)}});
+        fx.backend->on("GET", kRoles, FakeBackend::json(200, roles));
+        fx.backend->on("GET", kCatalogue, FakeBackend::json(200, catalogue(8)));
+        RoleManagementScreen *s = fx.open();
+        QVERIFY(s);
+        QVERIFY(waitUntil([&] { return fx.titles(s).size() == 10; }));
+        auto *state = child<LoadedStateView>(s, "roleState");
+        auto *search = child<QLineEdit>(s, "roleSearch");
+        norvane::test::typeText(search, "ad");
+        QCOMPARE(fx.titles(s), QStringList{"Admin"});
+        const auto saveInEditor = [&] {
+            norvane::test::click(
+                child<QWidget>(s, "roleCard_Admin")->findChild<QWidget *>("rolePermissions"));
+            QVERIFY(waitUntil([&] { return fx.permissionOpens > 0; }));
+            fx.permissionOpens = 0;
+            fx.win.nav->pop(true);
+        };
+        norvane::test::heldReloadKeepsRows(
+            *fx.backend, "GET", kRoles, state,
+            [&]() -> QWidget * { return findChildWidget<QWidget>(s, "roleCard_Admin"); },
+            FakeBackend::json(500, QJsonObject{{"detail", "Roles are down"}}),
+            FakeBackend::json(200, roles), saveInEditor, [&] {
+                QCOMPARE(fx.titles(s), QStringList{"Admin"});
+                QWidget *perms =
+                    child<QWidget>(s, "roleCard_Admin")->findChild<QWidget *>("rolePermissions");
+                QVERIFY(!perms->isEnabled());
+                QCOMPARE(search->text(), QStringLiteral("ad"));
+            });
+        QVERIFY(child<QWidget>(s, "roleCard_Admin")
+                    ->findChild<QWidget *>("rolePermissions")
+                    ->isEnabled());
+        QCOMPARE(fx.titles(s), QStringList{"Admin"});
     }
 };
 NORVANE_TEST(TstRoleManagementScreen)

@@ -114,7 +114,7 @@ EmployeeDetailScreen::EmployeeDetailScreen(qint64 employeeId, QWidget *parent)
     });
     // A load that outlives the view's time limit has failed there.
     connect(m_state, &LoadedStateView::phaseChanged, this, [this](LoadedStateView::Phase p) {
-        if (p != LoadedStateView::Phase::Failed || !m_loading)
+        if ((p != LoadedStateView::Phase::Failed && p != LoadedStateView::Phase::Stale) || !m_loading)
             return;
         m_loading = false;
         render();
@@ -157,7 +157,8 @@ EmployeeDetailScreen::EmployeeDetailScreen(qint64 employeeId, QWidget *parent)
 
 bool EmployeeDetailScreen::canSave() const
 {
-    // Only the record on show is saved, never one hidden behind a failed reload.
+    // Only the record as now read is saved: never one hidden behind a failed load, nor one
+    // kept on show, not current, after a failed reload.
     return m_edit && !m_saving && !m_loading && !m_readFailed &&
            m_state->phase() == LoadedStateView::Phase::Rows;
 }
@@ -171,7 +172,8 @@ void EmployeeDetailScreen::message(const QString &text, bool error)
 QCoro::Task<> EmployeeDetailScreen::load()
 {
     QPointer<EmployeeDetailScreen> self(this);
-    const int run = m_state->begin();
+    // The screen is one employee's: every load after the first is a reload of it.
+    const int run = m_state->beginReload();
     if (m_id <= 0) {
         // Opened without an employee: nothing to load and nothing to save.
         m_loading = false;
@@ -245,7 +247,8 @@ QCoro::Task<> EmployeeDetailScreen::load()
             message(*failure, true);
         m_state->succeed(run, 1);
     } else {
-        // Never the record of an earlier answer: the view hides it behind the failure.
+        // A reload's failure keeps the record under the not-current notice, saving closed; a
+        // first load's shows the failure alone.
         m_state->fail(run, failure.value_or(QString()));
     }
     if (m_live->isLive())
@@ -415,7 +418,8 @@ void EmployeeDetailScreen::render()
     if (QLabel *sub = m_scaffold->subtitleLabel())
         sub->setText(person_name::personEmail(person));
     // Loading, failure and no employee are the view's.
-    if (m_loading || m_id <= 0 || m_state->phase() != LoadedStateView::Phase::Rows)
+    if (m_loading || m_id <= 0 ||
+        (m_state->phase() != LoadedStateView::Phase::Rows && m_state->phase() != LoadedStateView::Phase::Stale))
         return;
     // One scroll area for the record's life: a rebuild (another department, status or entry)
     // keeps the place the user scrolled to and the field that had the focus.

@@ -57,7 +57,8 @@ LoadedStateView *stateFor(QWidget *content, const char *name, QWidget *loading, 
     auto *state = new LoadedStateView(content, owner);
     state->setObjectName(QLatin1String(name));
     state->setLoadingWidget(loading);
-    // A reload over a shown answer keeps it until the new one comes; a failure hides it.
+    // A reload over a shown answer keeps it until the new one comes; its failure keeps it
+    // under the not-current notice.
     state->setKeepsRowsWhileLoading(true);
     state->hide();
     return state;
@@ -109,21 +110,21 @@ EmployeeDocumentsScreen::EmployeeDocumentsScreen(QWidget *parent)
     m_queueTab->hide();
     // A load that outlives its view's time limit has failed there.
     connect(m_mineState, &LoadedStateView::phaseChanged, this, [this](LoadedStateView::Phase p) {
-        if (p == LoadedStateView::Phase::Failed && m_mineLoading) {
+        if ((p == LoadedStateView::Phase::Failed || p == LoadedStateView::Phase::Stale) && m_mineLoading) {
             m_mineLoading = false;
             m_mineError = m_mineState->message();
             render();
         }
     });
     connect(m_rosterState, &LoadedStateView::phaseChanged, this, [this](LoadedStateView::Phase p) {
-        if (p == LoadedStateView::Phase::Failed && m_rosterLoading) {
+        if ((p == LoadedStateView::Phase::Failed || p == LoadedStateView::Phase::Stale) && m_rosterLoading) {
             m_rosterLoading = false;
             m_rosterError = m_rosterState->message();
             render();
         }
     });
     connect(m_queueTab->state(), &LoadedStateView::phaseChanged, this, [this](LoadedStateView::Phase p) {
-        if (p == LoadedStateView::Phase::Failed && m_queueLoading) {
+        if ((p == LoadedStateView::Phase::Failed || p == LoadedStateView::Phase::Stale) && m_queueLoading) {
             m_queueLoading = false;
             m_queueError = m_queueTab->state()->message();
             render();
@@ -184,7 +185,7 @@ QCoro::Task<> EmployeeDocumentsScreen::start()
 QCoro::Task<> EmployeeDocumentsScreen::loadMine()
 {
     QPointer<EmployeeDocumentsScreen> self(this);
-    const int run = m_mineState->begin();
+    const int run = m_mineState->beginReload();
     m_mineLoading = true;
     render();
     std::optional<QJsonObject> answer;
@@ -217,7 +218,8 @@ QCoro::Task<> EmployeeDocumentsScreen::loadMine()
         if (m_view && m_tab == u"mine")
             m_tab = QStringLiteral("all");
     } else {
-        // Never the file of an earlier answer: the view hides it behind the failure.
+        // A reload's failure keeps the file under the not-current notice; a first load's
+        // shows the failure alone.
         m_mineError = failure;
         m_noRecord = false;
         m_mineState->fail(run, *failure);
@@ -241,7 +243,7 @@ void EmployeeDocumentsScreen::showNoRecord()
 QCoro::Task<> EmployeeDocumentsScreen::loadRoster()
 {
     QPointer<EmployeeDocumentsScreen> self(this);
-    const int run = m_rosterState->begin();
+    const int run = m_rosterState->beginReload();
     m_rosterLoading = true;
     render();
     std::optional<QString> failure;
@@ -277,7 +279,8 @@ QCoro::Task<> EmployeeDocumentsScreen::loadQueue()
 {
     QPointer<EmployeeDocumentsScreen> self(this);
     LoadedStateView *state = m_queueTab->state();
-    const int run = state->begin();
+    // Another status is another view: its failure never shows the earlier status's rows.
+    const int run = state->beginView(m_queueStatus);
     m_queueLoading = true;
     render();
     std::optional<QString> failure;
@@ -323,9 +326,11 @@ void EmployeeDocumentsScreen::render()
         page->hide();
     }
     clearLayout(m_body, LayoutClear::Retire);
-    // A list's figures are those of its answer: none while it loads or shows its failure.
+    // A list's figures are those of the answer on show (not current included): none while a
+    // first load runs or a failure shows.
     const auto answered = [](const LoadedStateView *state) {
-        return state->phase() == LoadedStateView::Phase::Rows || state->phase() == LoadedStateView::Phase::Empty;
+        return state->phase() == LoadedStateView::Phase::Rows || state->phase() == LoadedStateView::Phase::Empty ||
+               state->phase() == LoadedStateView::Phase::Stale;
     };
     // Tabs.
     QList<WfTab> tabs{WfTab{QStringLiteral("mine"), QStringLiteral("My documents"),
@@ -440,7 +445,7 @@ EmployeeDocumentsDetailScreen::EmployeeDocumentsDetailScreen(qint64 employeeId, 
     m_state->begin();
     connect(m_state, &LoadedStateView::retryRequested, this, [this] { detach(load()); });
     connect(m_state, &LoadedStateView::phaseChanged, this, [this](LoadedStateView::Phase p) {
-        if (p == LoadedStateView::Phase::Failed && m_loading) {
+        if ((p == LoadedStateView::Phase::Failed || p == LoadedStateView::Phase::Stale) && m_loading) {
             m_loading = false;
             m_error = m_state->message();
             render();
@@ -457,7 +462,7 @@ EmployeeDocumentsDetailScreen::EmployeeDocumentsDetailScreen(qint64 employeeId, 
 QCoro::Task<> EmployeeDocumentsDetailScreen::load()
 {
     QPointer<EmployeeDocumentsDetailScreen> self(this);
-    const int run = m_state->begin();
+    const int run = m_state->beginReload();
     m_loading = true;
     render();
     std::optional<QJsonObject> answer;
@@ -478,7 +483,8 @@ QCoro::Task<> EmployeeDocumentsDetailScreen::load()
         m_board->setPayload(*answer);
         m_state->succeed(run, 1);
     } else {
-        // Never the file of an earlier answer: the view hides it behind the failure.
+        // A reload's failure keeps the file under the not-current notice; a first load's
+        // shows the failure alone.
         m_error = failure;
         m_state->fail(run, *failure);
     }
@@ -490,7 +496,8 @@ QCoro::Task<> EmployeeDocumentsDetailScreen::load()
 void EmployeeDocumentsDetailScreen::render()
 {
     QList<WfStat> stats;
-    if (m_payload && m_state->phase() == LoadedStateView::Phase::Rows) {
+    if (m_payload && (m_state->phase() == LoadedStateView::Phase::Rows ||
+                      m_state->phase() == LoadedStateView::Phase::Stale)) {
         const QJsonObject employee = m_payload->value(QStringLiteral("employee")).toObject();
         QStringList sub;
         for (const char *key : {"employee_code", "department"})

@@ -3,6 +3,7 @@
 #include "core/app_error.h"
 #include "core/async.h"
 #include "core/export/bytes_file_saver.h"
+#include "core/net/query.h"
 #include "core/send/send_guard.h"
 #include "core/theme/theme_tokens.h"
 #include "core/theme/icons.h"
@@ -367,13 +368,16 @@ IepfQuery IEPFScreen::query() const
 
 QCoro::Task<> IEPFScreen::fetchData(int page)
 {
+    // The page and filters asked for: the same again (a refresh) keeps its rows on a failure,
+    // not current; another page or filter fails to the error block.
+    const QString viewKey = net::encodeQuery(query().pageParts(page));
     if (const auto cached = m_cache.constFind(page); cached != m_cache.cend()) {
         // The cached page supersedes a request in flight for another page.
         m_cancel.cancel();
         ++m_request;
         m_page = page;
         showPage(*cached);
-        const int load = m_state->begin();
+        const int load = m_state->beginView(viewKey);
         m_state->succeed(load, m_results.size());
         updateControls();
         co_return;
@@ -387,7 +391,7 @@ QCoro::Task<> IEPFScreen::fetchData(int page)
     m_cancel = net::CancelToken::create();
     const net::CancelToken cancel = m_cancel;
     const int request = ++m_request;
-    const int load = m_state->begin();
+    const int load = m_state->beginView(viewKey);
     m_load = load;
     const QPointer<IEPFScreen> self(this);
 

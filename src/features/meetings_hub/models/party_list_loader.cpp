@@ -49,6 +49,7 @@ QCoro::Task<> CrmPartyListLoader::reload()
     q.search = query();
     q.team = m_team;
     q.page = 1;
+    const QString key = viewKey();
     QPointer<CrmPartyListLoader> self(this);
     std::optional<CrmPartyDirectoryPage> answer;
     QString failure;
@@ -63,12 +64,16 @@ QCoro::Task<> CrmPartyListLoader::reload()
         co_return;
     if (answer) {
         m_rows = answer->rows;
+        m_rowsKey = key;
         m_page = 1;
         m_hasMore = answer->hasMore;
         m_counts = answer->counts;
     } else {
-        m_rows.clear();
-        m_hasMore = false;
+        // A failed reload of the same list keeps its rows (shown not current); another
+        // list's failure never shows them.
+        if (key != m_rowsKey)
+            m_rows.clear();
+        m_hasMore = false; // no further page over rows not current
         m_error = failure;
     }
     m_loading = false;
@@ -125,6 +130,16 @@ void CrmPartyListLoader::onSearchChanged(const QString &text)
         return;
     m_search = text;
     m_debounce->start();
+}
+
+QString CrmPartyListLoader::viewKey() const
+{
+    const auto id = [](std::optional<qint64> v) { return v ? QString::number(*v) : QString(); };
+    QStringList codes = m_products;
+    codes.sort();
+    return QStringList{m_type, id(m_associateId), id(m_employeeId), id(m_campaignId), m_gap.value_or(QString()),
+                       codes.join(QLatin1Char(',')), m_team ? QStringLiteral("team") : QString(), query()}
+        .join(QLatin1Char('|'));
 }
 
 void CrmPartyListLoader::filterChanged()

@@ -56,6 +56,8 @@ public:
     // The search field's text as typed, and trimmed.
     QString searchText() const { return m_search; }
     QString query() const { return m_search.trimmed(); }
+    // The filters and search asked for: another key is another list.
+    QString viewKey() const;
 
     QCoro::Task<> reload();
     // The next page, unless a load runs, a failed page waits for its retry or none follows.
@@ -102,6 +104,7 @@ private:
     QString m_search;
     bool m_showOwner = false;
     QList<QJsonObject> m_rows;
+    QString m_rowsKey; // the view the rows answer
     QMap<QString, int> m_counts;
     int m_page = 0;
     bool m_hasMore = false;

@@ -168,6 +168,14 @@ QCoro::Task<> CrmDeskCampaignsLoader::reload()
     emit changed();
 }
 
+QString CrmDeskCampaignsLoader::viewKey() const
+{
+    QStringList codes = products;
+    codes.sort();
+    return status + QLatin1Char('|') + (employee ? QString::number(*employee) : QString()) + QLatin1Char('|') +
+           codes.join(QLatin1Char(','));
+}
+
 void CrmDeskCampaignsLoader::setStatus(const QString &s)
 {
     if (s == status)
@@ -357,11 +365,13 @@ void CrmCampaignPanel::rebuild()
 {
     m_status->setText(statusLabel(m_loader->status) + QStringLiteral(" ▾"));
     // The "All" tile is a row of its own: an answer without campaigns still shows it.
-    hub_load_state::follow(m_state, m_load, m_loader->loading(), m_loader->error(), 1,
-                           m_loader->skipped());
-    clearLayout(m_rows, LayoutClear::HideAndDeleteLater);
-    if (m_state->phase() != LoadedStateView::Phase::Rows)
+    hub_load_state::follow(m_state, m_load, m_loadKey, m_loader->loading(), m_loader->error(), 1,
+                           m_loader->skipped(), m_loader->viewKey());
+    // The tiles stay while a reload runs and after it fails (not current); a load of another
+    // status or person shows its own state.
+    if (!m_state->showsRows())
         return;
+    clearLayout(m_rows, LayoutClear::HideAndDeleteLater);
     QWidget *host = m_rows->parentWidget();
     auto *all = new PanelTile(QColor(mtg::brandBlue), QStringLiteral("contacts"), QStringLiteral("All clients & associates"),
                               std::optional<int>(m_loader->counts().all), !m_chosen, false, host);

@@ -48,6 +48,8 @@ public:
     std::optional<QString> error() const { return m_error; }
     // Campaigns of the last answer that could not be read.
     int skipped() const { return m_skipped; }
+    // The status, person and products asked for: another key is another list.
+    QString viewKey() const;
     QCoro::Task<> reload();
     void setStatus(const QString &status);
     void dispose() { m_disposed = true; }
@@ -88,6 +90,7 @@ private:
     QPushButton *m_status = nullptr;
     LoadedStateView *m_state = nullptr;
     int m_load = 0;
+    QString m_loadKey;
     QVBoxLayout *m_rows = nullptr;
 };
 

@@ -345,7 +345,14 @@ QCoro::Task<> CrmContactViewReportScreen::load(bool more)
         m_loadingMore = true;
     } else {
         m_loading = true;
-        m_load = m_state->begin();
+        // The same filters again (a refresh) keep the report on a failure, not current; other
+        // filters fail to the error block.
+        const auto date = [](const std::optional<QDate> &d) { return d ? d->toString(Qt::ISODate) : QString(); };
+        const QString key = QStringList{m_field.value_or(QString()), date(m_from), date(m_to),
+                                        m_partyType.value_or(QString()), m_searchText,
+                                        m_viewer ? QString::number(*m_viewer) : QString()}
+                                .join(QLatin1Char('|'));
+        m_load = m_state->beginView(key);
     }
     rebuild();
     CrmContactViewQuery q;
@@ -386,10 +393,18 @@ QCoro::Task<> CrmContactViewReportScreen::load(bool more)
     rebuild();
     if (more)
         co_return;
-    if (got)
+    if (got) {
         m_state->succeed(m_load, m_rows.size());
-    else
-        m_state->fail(m_load, failure);
+        co_return;
+    }
+    m_state->fail(m_load, failure);
+    if (!m_state->showsRows()) {
+        // Another filter's failure: never the earlier filter's figures in the tiles.
+        m_report.reset();
+        m_rows.clear();
+        m_rowCount.reset();
+        rebuild();
+    }
 }
 
 void CrmContactViewReportScreen::rebuild()

@@ -641,7 +641,9 @@ void CrmMeetingsHubScreen::rebuildFollowUps()
     const int scroll = m_dueList->verticalScrollBar()->value();
     m_dueList->rows()->setItems(std::move(items));
     m_dueList->verticalScrollBar()->setValue(scroll);
-    hub_load_state::follow(m_dueState, m_dueLoad, c->loading(), c->dashboardError(), shown);
+    // The list is the chosen person's: another person's load is another view.
+    hub_load_state::follow(m_dueState, m_dueLoad, m_dueLoadKey, c->loading(), c->dashboardError(), shown, 0,
+                           c->employeeId() ? QString::number(*c->employeeId()) : QString());
 }
 
 void CrmMeetingsHubScreen::rebuildRightPane()

@@ -112,6 +112,7 @@ private:
     PartyRowsView *m_dueList = nullptr;
     LoadedStateView *m_dueState = nullptr;
     int m_dueLoad = 0;
+    QString m_dueLoadKey;
     QWidget *m_dueEmpty = nullptr;
     CrmPartyListBody *m_gapBody = nullptr;
     QStackedWidget *m_right = nullptr;

@@ -167,8 +167,9 @@ CrmPartyTimelineScreen::~CrmPartyTimelineScreen()
 
 void CrmPartyTimelineScreen::rebuild()
 {
-    hub_load_state::follow(m_state, m_load, m_controller->loading(), m_controller->error(), 1,
-                           m_controller->skipped());
+    // One party's timeline: every load after the first is a reload of it.
+    hub_load_state::follow(m_state, m_load, m_loadKey, m_controller->loading(), m_controller->error(), 1,
+                           m_controller->skipped(), QStringLiteral("timeline"));
 }
 
 void CrmPartyTimelineScreen::openFollowUp()

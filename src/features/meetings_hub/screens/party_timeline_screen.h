@@ -51,6 +51,7 @@ private:
     LiveState *m_live = nullptr;
     LoadedStateView *m_state = nullptr;
     int m_load = 0;
+    QString m_loadKey;
     QScrollArea *m_scroll = nullptr;
     QWidget *m_insight = nullptr;
     QWidget *m_clients = nullptr;

@@ -111,7 +111,8 @@ void CrmAssociateClients::rebuild()
     const QString q = m_loader->query();
     m_state->setEmptyText(q.isEmpty() ? QStringLiteral("No clients under this associate that you can see.")
                                       : QStringLiteral("No clients match \"") + q + QStringLiteral("\"."));
-    hub_load_state::follow(m_state, m_load, m_loader->loading(), m_loader->error(), m_loader->rows().size());
+    hub_load_state::follow(m_state, m_load, m_loadKey, m_loader->loading(), m_loader->error(),
+                           m_loader->rows().size(), 0, m_loader->viewKey());
     clearLayout(m_bodyLayout, LayoutClear::HideAndDeleteLater);
     const auto &rows = m_loader->rows();
     if (!rows.isEmpty()) {

@@ -45,6 +45,7 @@ private:
     QLineEdit *m_search = nullptr;
     LoadedStateView *m_state = nullptr;
     int m_load = 0;
+    QString m_loadKey;
     QWidget *m_body = nullptr;
     QVBoxLayout *m_bodyLayout = nullptr;
 };

@@ -291,7 +291,8 @@ void CrmPartyListBody::refresh()
         if (auto *disc = m_empty->findChild<QLabel *>(QStringLiteral("mtgEmptyIcon")))
             disc->setPixmap(icons::icon(e.icon, QColor(0, 0x4B, 0x93, 153), 24).pixmap(24, 24));
     }
-    hub_load_state::follow(m_state, m_load, m_loader->loading(), m_loader->error(), m_loader->rows().size());
+    hub_load_state::follow(m_state, m_load, m_loadKey, m_loader->loading(), m_loader->error(),
+                           m_loader->rows().size(), 0, m_loader->viewKey());
 }
 
 CrmPartyListHeader::CrmPartyListHeader(CrmPartyListLoader *loader, bool autofocus, QWidget *parent)

@@ -74,6 +74,7 @@ private:
     MtgEmpty *m_empty = nullptr;
     LoadedStateView *m_state = nullptr;
     int m_load = 0;
+    QString m_loadKey;
 };
 
 class CrmPartyListHeader : public QWidget

@@ -419,7 +419,10 @@ QList<QJsonObject> PhysicalShareSaleReportScreen::visibleRows() const
 QCoro::Task<> PhysicalShareSaleReportScreen::load()
 {
     QPointer<PhysicalShareSaleReportScreen> self(this);
-    const int load = m_state->begin();
+    // The same status and dates again (a refresh) keep the rows on a failure, not current;
+    // other filters fail to the error block.
+    const auto date = [](const std::optional<QDate> &d) { return d ? d->toString(Qt::ISODate) : QString(); };
+    const int load = m_state->beginView(m_status + QLatin1Char('|') + date(m_from) + QLatin1Char('|') + date(m_to));
     m_loading = true;
     m_error.reset();
     refresh();
@@ -512,8 +515,9 @@ void PhysicalShareSaleReportScreen::refresh()
     m_fromField->setText(reportDateText(m_from), !m_from);
     m_toField->setText(reportDateText(m_to), !m_to);
     m_clearDates->setVisible(m_from || m_to);
-    // The loaded-state block shows the spinner or the failure in place of the rows.
-    if (m_loading || m_error)
+    // The loaded-state block shows the spinner or the failure in place of the rows; rows not
+    // current stay as they were read.
+    if (m_loading || (m_error && !m_state->showsRows()))
         return;
     showRows();
 }

@@ -91,7 +91,9 @@ void NotificationPage::setClock(std::function<QDateTime()> clock)
 QCoro::Task<> NotificationPage::load()
 {
     QPointer<NotificationPage> self(this);
-    const int load = m_state->begin();
+    // The page is one portal's list (its filters work in memory): every load after the first
+    // is a reload of it.
+    const int load = m_state->beginReload();
     m_loading = true;
     render();
     const CrmList answer = co_await CRMService::fetchNotifications(m_portal);
@@ -99,8 +101,7 @@ QCoro::Task<> NotificationPage::load()
         co_return;
     m_loading = false;
     if (!answer.ok) {
-        // The list it had is not shown as if it were current.
-        m_notifications.clear();
+        // The list it had stays under the not-current notice; a first load shows the failure.
         render();
         m_state->fail(load, app_messages::describeApiError(answer.error));
         co_return;

@@ -74,19 +74,52 @@ RoleManagementScreen::RoleManagementScreen(QString portal, QWidget *parent)
     : QWidget(parent), m_portal(kRolePortals.contains(portal) ? portal : QStringLiteral("HRMS"))
 {
     setObjectName(QStringLiteral("roleManagementScreen"));
+    // The portal chips stay above the loaded-state block, so a failed portal leaves the
+    // others within reach.
     auto *holder = new QWidget;
-    m_bodyLayout = new QVBoxLayout(holder);
-    m_bodyLayout->setContentsMargins(0, 0, 0, 0);
-    WorkforceScaffold::Options o;
-    o.title = QStringLiteral("Role Management");
-    o.subtitle = QStringLiteral("The same four roles on every portal -- where each starts");
-    o.body = holder;
-    m_page = new WorkforceScaffold(o);
-    auto *v = new QVBoxLayout(this);
-    v->setContentsMargins(0, 0, 0, 0);
-    v->addWidget(m_page);
+    auto *outerLayout = new QVBoxLayout(holder);
+    outerLayout->setContentsMargins(0, 0, 0, 0);
+    outerLayout->setSpacing(0);
+    auto *chipsBox = new QWidget;
+    auto *chipsMargins = new QVBoxLayout(chipsBox);
+    chipsMargins->setContentsMargins(16, 14, 16, 0);
+    auto *chips = new QHBoxLayout;
+    chips->setSpacing(8);
+    for (const QString &p : kRolePortals) {
+        auto *chip = new QPushButton(p);
+        chip->setObjectName(QStringLiteral("rolePortal_") + p);
+        chip->setCheckable(true);
+        connect(chip, &QPushButton::clicked, this, [this, p] {
+            setPortal(p);
+            updateChips(); // keep the chip of the portal on show ticked
+        });
+        chips->addWidget(chip);
+        m_chips << chip;
+    }
+    chips->addStretch(1);
+    chipsMargins->addLayout(chips);
+    outerLayout->addWidget(chipsBox);
 
-    m_search = new QLineEdit(this);
+    auto *scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("roleList"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto *content = new QWidget;
+    auto *v = new QVBoxLayout(content);
+    v->setContentsMargins(16, 14, 16, 16);
+    v->setSpacing(12);
+    QLabel *note = hr_look::label(
+        QStringLiteral("What a new person on each role starts with. Each person's own "
+                       "permissions and data scope are set in Manage Users."),
+        12.5, hr_look::slate);
+    note->setWordWrap(true);
+    v->addWidget(note);
+    m_skippedNote = hr_look::label(QString(), 12.5, hr_look::warning);
+    m_skippedNote->setObjectName(QStringLiteral("roleSkipped"));
+    m_skippedNote->setWordWrap(true);
+    m_skippedNote->hide();
+    v->addWidget(m_skippedNote);
+    m_search = new QLineEdit;
     m_search->setObjectName(QStringLiteral("roleSearch"));
     m_search->setPlaceholderText(QStringLiteral("Role name"));
     m_search->setToolTip(QStringLiteral("Find a role"));
@@ -94,9 +127,57 @@ RoleManagementScreen::RoleManagementScreen(QString portal, QWidget *parent)
     m_search->setStyleSheet(hr_look::fieldSheet(QStringLiteral("QLineEdit")));
     m_search->setMinimumHeight(40);
     m_search->hide();
+    v->addWidget(m_search);
+    m_cardsHolder = new QWidget;
+    m_cardsLayout = new QVBoxLayout(m_cardsHolder);
+    m_cardsLayout->setContentsMargins(0, 0, 0, 0);
+    v->addWidget(m_cardsHolder);
+    v->addStretch(1);
+    scroll->setWidget(content);
+
+    // One block for the life of the screen: a reload of the portal on show that fails keeps
+    // its roles under the not-current notice; another portal's failure hides them.
+    m_state = new LoadedStateView(scroll);
+    m_state->setObjectName(QStringLiteral("roleState"));
+    auto *skeleton = new WfSkeletonList(4, 120);
+    skeleton->setObjectName(QStringLiteral("roleSkeleton"));
+    m_state->setLoadingWidget(skeleton);
+    m_state->setCloudFailureLook();
+    connect(m_state, &LoadedStateView::retryRequested, this, [this] { detach(loadRoles()); });
+    // The editors start from the role as read; roles not current do not open them.
+    connect(m_state, &LoadedStateView::phaseChanged, this, [this] { updateActions(); });
+    outerLayout->addWidget(m_state, 1);
+
+    WorkforceScaffold::Options o;
+    o.title = QStringLiteral("Role Management");
+    o.subtitle = QStringLiteral("The same four roles on every portal -- where each starts");
+    o.body = holder;
+    m_page = new WorkforceScaffold(o);
+    auto *lay = new QVBoxLayout(this);
+    lay->setContentsMargins(0, 0, 0, 0);
+    lay->addWidget(m_page);
+
     connect(m_search, &QLineEdit::textChanged, this, [this] { rebuild(); });
-    rebuild();
+    updateChips();
     detach(loadRoles());
+}
+
+void RoleManagementScreen::updateChips()
+{
+    for (QPushButton *chip : std::as_const(m_chips)) {
+        const bool on = chip->text() == m_portal;
+        chip->setChecked(on);
+        chip->setStyleSheet(on ? hr_look::primaryButtonSheet(hr_look::color(hr_look::brandBlue))
+                               : hr_look::secondaryButtonSheet(hr_look::color(hr_look::brandBlue)));
+    }
+}
+
+void RoleManagementScreen::updateActions()
+{
+    const bool stale = m_state->phase() == LoadedStateView::Phase::Stale;
+    m_cardsHolder->setEnabled(!stale);
+    m_cardsHolder->setToolTip(stale ? QStringLiteral("Try again to edit the roles as they are now")
+                                    : QString());
 }
 
 int RoleManagementScreen::grantCount(const QJsonObject &role)
@@ -130,20 +211,19 @@ void RoleManagementScreen::setPortal(const QString &portal)
     if (portal == m_portal || !kRolePortals.contains(portal))
         return;
     m_portal = portal;
-    m_roles.clear();
+    updateChips();
     detach(loadRoles());
 }
 
 QCoro::Task<> RoleManagementScreen::loadRoles()
 {
     QPointer<RoleManagementScreen> self(this);
-    const int generation = ++m_generation;
     const QString portal = m_portal;
+    // The same portal again keeps its roles on show; another portal's are hidden.
+    const int load = m_state->beginView(portal);
     m_loading = true;
-    rebuild();
     std::optional<QString> error;
     QList<QJsonObject> roles;
-    bool gotRoles = false;
     int skipped = 0;
     try {
         const QJsonArray list = co_await RoleService::fetchRoles(portal);
@@ -159,35 +239,35 @@ QCoro::Task<> RoleManagementScreen::loadRoles()
                          [](const QJsonObject &a, const QJsonObject &b) {
                              return roleShownName(a).toLower() < roleShownName(b).toLower();
                          });
-        gotRoles = true;
     } catch (const AppError &e) {
         error = e.message();
     } catch (const std::exception &e) {
         error = QString::fromUtf8(e.what());
     }
-    if (!self || generation != m_generation)
+    if (!self || !m_state->isCurrent(load))
         co_return; // a newer load (another portal) decides what is shown
+    if (error) {
+        m_loading = false;
+        m_state->fail(load, error->isEmpty() ? QStringLiteral("The roles could not be loaded.")
+                                             : *error);
+        if (!m_state->showsRows())
+            m_page->setStats({});
+        co_return;
+    }
     std::optional<int> total;
     try {
         total = int((co_await RoleService::fetchPermissions(portal)).size());
     } catch (const AppError &) {
         total.reset();
     }
-    if (!self || generation != m_generation)
+    if (!self || !m_state->isCurrent(load))
         co_return;
-    if (gotRoles) {
-        m_roles = roles;
-        m_skipped = skipped;
-        m_error.reset();
-    } else {
-        // A failed load never shows the roles of an earlier one (another portal's included).
-        m_roles.clear();
-        m_skipped = 0;
-        m_error = error.value_or(QStringLiteral("The roles could not be loaded."));
-    }
+    m_roles = roles;
+    m_skipped = skipped;
     m_permissionTotal = total;
     m_loading = false;
     rebuild();
+    m_state->succeed(load, 1); // the list words an empty answer and its skipped items itself
 }
 
 QList<QJsonObject> RoleManagementScreen::filtered() const
@@ -214,138 +294,63 @@ void RoleManagementScreen::resizeEvent(QResizeEvent *event)
 
 void RoleManagementScreen::rebuild()
 {
-    const bool searchFocused = m_search->hasFocus();
-    m_search->hide();
-    m_search->setParent(this);
-    if (m_body) {
-        m_body->hide();
-        m_body->setParent(nullptr);
-        m_body->deleteLater();
+    QList<WfStat> stats;
+    stats << WfStat{QString::number(m_roles.size()),
+                    m_roles.size() == 1 ? QStringLiteral("role") : QStringLiteral("roles"),
+                    std::nullopt};
+    if (m_permissionTotal)
+        stats << WfStat{QString::number(*m_permissionTotal),
+                        QStringLiteral("permissions available"), std::nullopt};
+    const auto unconfigured = std::count_if(m_roles.cbegin(), m_roles.cend(),
+                                            [](const QJsonObject &r) { return grantCount(r) == 0; });
+    if (unconfigured > 0)
+        stats << WfStat{QString::number(unconfigured), QStringLiteral("with no permissions"),
+                        hr_look::color(hr_look::warning)};
+    m_page->setStats(stats);
+
+    m_skippedNote->setText(LoadedStateView::skippedText(m_skipped));
+    m_skippedNote->setVisible(m_skipped > 0);
+    m_search->setVisible(m_roles.size() > 8);
+
+    // Only the cards are rebuilt: the search field keeps its focus and text.
+    while (QLayoutItem *item = m_cardsLayout->takeAt(0)) {
+        if (QWidget *w = item->widget()) {
+            w->hide();
+            w->setParent(nullptr); // out of the screen at once
+            w->deleteLater();
+        }
+        delete item;
     }
-    // The portal chips stay above the loaded-state block, so a failed portal leaves the
-    // others within reach.
-    const bool failed = m_error.has_value() && !m_loading;
-    auto *outer = new QWidget;
-    auto *outerLayout = new QVBoxLayout(outer);
-    outerLayout->setContentsMargins(0, 0, 0, 0);
-    outerLayout->setSpacing(0);
-    auto *chipsBox = new QWidget;
-    auto *chipsMargins = new QVBoxLayout(chipsBox);
-    chipsMargins->setContentsMargins(16, 14, 16, 0);
-    auto *chips = new QHBoxLayout;
-    chips->setSpacing(8);
-    for (const QString &p : kRolePortals) {
-        auto *chip = new QPushButton(p);
-        chip->setObjectName(QStringLiteral("rolePortal_") + p);
-        chip->setCheckable(true);
-        chip->setChecked(p == m_portal);
-        chip->setStyleSheet(
-            p == m_portal ? hr_look::primaryButtonSheet(hr_look::color(hr_look::brandBlue))
-                          : hr_look::secondaryButtonSheet(hr_look::color(hr_look::brandBlue)));
-        connect(chip, &QPushButton::clicked, this, [this, p] {
-            setPortal(p);
-            if (p == m_portal)
-                rebuild(); // keep the chip ticked
-        });
-        chips->addWidget(chip);
-    }
-    chips->addStretch(1);
-    chipsMargins->addLayout(chips);
-    outerLayout->addWidget(chipsBox);
-    QWidget *rows = nullptr;
-    if (m_loading || failed) {
-        m_page->setStats({});
-        rows = new QWidget;
+    const QList<QJsonObject> shown = filtered();
+    if (shown.isEmpty()) {
+        QWidget *empty;
+        if (!m_roles.isEmpty())
+            empty = new WfEmpty(QStringLiteral("search_off"), QStringLiteral("Nothing matches that"),
+                                QStringLiteral("No ") + m_portal +
+                                    QStringLiteral(" role is called \"") +
+                                    m_search->text().trimmed() + QStringLiteral("\"."));
+        else
+            empty = new WfEmpty(QStringLiteral("shield"),
+                                QStringLiteral("No ") + m_portal + QStringLiteral(" roles"),
+                                QStringLiteral("Admin, Manager, Officer and Executive appear "
+                                               "here."));
+        empty->setObjectName(QStringLiteral("roleEmpty"));
+        m_cardsLayout->addWidget(empty);
+        empty->show();
     } else {
-        QList<WfStat> stats;
-        stats << WfStat{QString::number(m_roles.size()),
-                        m_roles.size() == 1 ? QStringLiteral("role") : QStringLiteral("roles"),
-                        std::nullopt};
-        if (m_permissionTotal)
-            stats << WfStat{QString::number(*m_permissionTotal),
-                            QStringLiteral("permissions available"), std::nullopt};
-        const auto unconfigured =
-            std::count_if(m_roles.cbegin(), m_roles.cend(),
-                          [](const QJsonObject &r) { return grantCount(r) == 0; });
-        if (unconfigured > 0)
-            stats << WfStat{QString::number(unconfigured), QStringLiteral("with no permissions"),
-                            hr_look::color(hr_look::warning)};
-        m_page->setStats(stats);
-
-        auto *scroll = new QScrollArea;
-        scroll->setObjectName(QStringLiteral("roleList"));
-        scroll->setWidgetResizable(true);
-        scroll->setFrameShape(QFrame::NoFrame);
-        auto *content = new QWidget;
-        auto *v = new QVBoxLayout(content);
-        v->setContentsMargins(16, 14, 16, 16);
-        v->setSpacing(12);
-
-        QLabel *note = hr_look::label(
-            QStringLiteral("What a new person on each role starts with. Each person's own "
-                           "permissions and data scope are set in Manage Users."),
-            12.5, hr_look::slate);
-        note->setWordWrap(true);
-        v->addWidget(note);
-        if (m_skipped > 0) {
-            QLabel *skippedNote =
-                hr_look::label(LoadedStateView::skippedText(m_skipped), 12.5, hr_look::warning);
-            skippedNote->setObjectName(QStringLiteral("roleSkipped"));
-            skippedNote->setWordWrap(true);
-            v->addWidget(skippedNote);
+        auto *section = new WfSectionLabel(m_portal + QStringLiteral(" roles"), QString::number(shown.size()));
+        m_cardsLayout->addWidget(section);
+        section->show();
+        const int columns = std::max(1, m_columns);
+        for (int i = 0; i < shown.size(); i += columns) {
+            QList<QWidget *> cells;
+            for (int j = 0; j < columns; ++j)
+                cells << (i + j < shown.size() ? roleCard(shown.at(i + j)) : nullptr);
+            auto *line = new WfLine(cells, 12);
+            m_cardsLayout->addWidget(line);
+            line->show(); // at once, not on the next pass
         }
-        if (m_roles.size() > 8) {
-            v->addWidget(m_search);
-            m_search->show();
-        }
-        const QList<QJsonObject> shown = filtered();
-        if (shown.isEmpty()) {
-            QWidget *empty;
-            if (!m_roles.isEmpty())
-                empty = new WfEmpty(
-                    QStringLiteral("search_off"), QStringLiteral("Nothing matches that"),
-                    QStringLiteral("No ") + m_portal + QStringLiteral(" role is called \"") +
-                        m_search->text().trimmed() + QStringLiteral("\"."));
-            else
-                empty = new WfEmpty(QStringLiteral("shield"),
-                                    QStringLiteral("No ") + m_portal + QStringLiteral(" roles"),
-                                    QStringLiteral("Admin, Manager, Officer and Executive appear "
-                                                   "here."));
-            empty->setObjectName(QStringLiteral("roleEmpty"));
-            v->addWidget(empty);
-        } else {
-            v->addWidget(new WfSectionLabel(m_portal + QStringLiteral(" roles"),
-                                            QString::number(shown.size())));
-            const int columns = std::max(1, m_columns);
-            for (int i = 0; i < shown.size(); i += columns) {
-                QList<QWidget *> cells;
-                for (int j = 0; j < columns; ++j)
-                    cells << (i + j < shown.size() ? roleCard(shown.at(i + j)) : nullptr);
-                v->addWidget(new WfLine(cells, 12));
-            }
-        }
-        v->addStretch(1);
-        scroll->setWidget(content);
-        rows = scroll;
     }
-    auto *state = new LoadedStateView(rows);
-    state->setObjectName(QStringLiteral("roleState"));
-    auto *skeleton = new WfSkeletonList(4, 120);
-    skeleton->setObjectName(QStringLiteral("roleSkeleton"));
-    state->setLoadingWidget(skeleton);
-    state->setCloudFailureLook();
-    connect(state, &LoadedStateView::retryRequested, this, [this] { detach(loadRoles()); });
-    const int shown = state->begin();
-    if (failed)
-        state->fail(shown, *m_error);
-    else if (!m_loading)
-        state->succeed(shown, 1); // the list words an empty answer itself
-    outerLayout->addWidget(state, 1);
-    m_body = outer;
-    m_bodyLayout->addWidget(m_body);
-    m_body->show();
-    if (searchFocused && m_search->isVisible())
-        m_search->setFocus();
 }
 
 QWidget *RoleManagementScreen::roleCard(const QJsonObject &role)

@@ -11,7 +11,10 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+class LoadedStateView;
+class QLabel;
 class QLineEdit;
+class QPushButton;
 class QVBoxLayout;
 class WorkforceScaffold;
 
@@ -40,6 +43,8 @@ protected:
 
 private:
     void rebuild();
+    void updateChips();
+    void updateActions();
     QWidget *roleCard(const QJsonObject &role);
     QList<QJsonObject> filtered() const;
     QCoro::Task<> openPermissions(QJsonObject role);
@@ -48,14 +53,15 @@ private:
     QString m_portal;
     QList<QJsonObject> m_roles;
     bool m_loading = true;
-    std::optional<QString> m_error;
     std::optional<int> m_permissionTotal;
     int m_skipped = 0;
-    int m_generation = 0;
     int m_columns = 0;
 
     WorkforceScaffold *m_page = nullptr;
-    QVBoxLayout *m_bodyLayout = nullptr;
-    QWidget *m_body = nullptr;
+    QList<QPushButton *> m_chips;
+    LoadedStateView *m_state = nullptr;
+    QLabel *m_skippedNote = nullptr;
     QLineEdit *m_search = nullptr;
+    QWidget *m_cardsHolder = nullptr;
+    QVBoxLayout *m_cardsLayout = nullptr;
 };
