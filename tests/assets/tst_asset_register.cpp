@@ -160,9 +160,9 @@ private slots:
         const AppLookScope look; // the chips' widths come from the app's font
         auto backend = asset_test::backendWith({asset_test::kEdit});
         QJsonArray rows;
-        const QStringList statuses{"IN_STOCK", "IN_STOCK", "IN_STOCK", "ASSIGNED", "ASSIGNED",
-                                   "ASSIGNED", "RETURNED", "UNDER_REPAIR", "REPAIRED", "RETIRED",
-                                   "LOST"};
+        const QStringList statuses{"IN_STOCK", "IN_STOCK", "IN_STOCK", "ASSIGNED",
+                                   "ASSIGNED", "ASSIGNED", "RETURNED", "UNDER_REPAIR",
+                                   "REPAIRED", "RETIRED",  "LOST"};
         for (int i = 0; i < statuses.size(); ++i)
             rows.append(asset(i + 1, statuses.at(i)));
         backend->on("GET", api("/assets/"), FakeBackend::json(200, rows));
@@ -516,7 +516,8 @@ private slots:
         QFETCH(QSize, size);
         const AppLookScope look; // the field heights come from the app's sheet
         auto backend = asset_test::backendWith({asset_test::kEdit});
-        backend->on("GET", api("/assets/"), FakeBackend::json(200, QJsonArray{asset(3, "RETURNED")}));
+        backend->on("GET", api("/assets/"),
+                    FakeBackend::json(200, QJsonArray{asset(3, "RETURNED")}));
         QVERIFY(asset_test::openWindow(m_fx, size));
         auto *screen = m_fx.push<AssetListScreen>(asset_routes::list());
         QVERIFY(screen);

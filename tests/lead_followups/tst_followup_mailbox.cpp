@@ -316,11 +316,12 @@ private slots:
         const norvane::test::AppLookScope look;
         QJsonArray results;
         for (int i = 1; i <= rows; ++i)
-            results.append(threadRow(i, QStringLiteral("t%1").arg(i), QStringLiteral("Offer %1").arg(i)));
+            results.append(
+                threadRow(i, QStringLiteral("t%1").arg(i), QStringLiteral("Offer %1").arg(i)));
         m_backend->on("GET", kInbox, FakeBackend::json(200, QJsonObject{{"results", results}}));
         QVERIFY(m_fx.open(QSize(1280, 720), [](Navigator &n) { registerLeadFollowUpsRoutes(n); }));
-        auto *screen = m_fx.push<MailboxScreen>(mailbox_routes::lmsMailbox,
-                                                {{mailbox_routes::argPortal, QStringLiteral("LMS")}});
+        auto *screen = m_fx.push<MailboxScreen>(
+            mailbox_routes::lmsMailbox, {{mailbox_routes::argPortal, QStringLiteral("LMS")}});
         QVERIFY(screen);
         QTRY_VERIFY(screen->currentPage() && !screen->currentPage()->isLoading());
         MailListPage *page = screen->currentPage();

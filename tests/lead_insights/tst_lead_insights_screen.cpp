@@ -173,7 +173,8 @@ private slots:
         QVERIFY(norvane::test::showsText(m_screen.get(), "Not current: the last load failed"));
         // Beside its Try again button the notice says what failed, as elsewhere; it never asks
         // to pull the page down.
-        auto *staleMessage = norvane::test::child<QLabel>(m_screen.get(), "loadedStateStaleMessage");
+        auto *staleMessage =
+            norvane::test::child<QLabel>(m_screen.get(), "loadedStateStaleMessage");
         QVERIFY(!staleMessage->text().trimmed().isEmpty());
         QVERIFY2(!staleMessage->text().contains(QStringLiteral("Pull down")),
                  qPrintable(staleMessage->text()));

@@ -1,5 +1,5 @@
-#include "support/app_look.h"
 #include "chat_fixture.h"
+#include "support/app_look.h"
 #include "support/norvane_test.h"
 
 #include "core/widgets/error_retry_block.h"
@@ -185,9 +185,10 @@ private slots:
         const norvane::test::AppLookScope look; // the name's width comes from the app's font
         const QString name = QStringLiteral("Meera Krishnamurthy");
         WhatsAppChatPane *pane = f.open(
-            waThreadJson({waMsg(1, "IN", "Hi", kT1)},
-                         {{"lead", QJsonObject{{"id", 5}, {"name", name}}},
-                          {"bot", QJsonObject{{"status", "HANDOFF"}, {"handoff_reason", "ASKED_PERSON"}}}}),
+            waThreadJson(
+                {waMsg(1, "IN", "Hi", kT1)},
+                {{"lead", QJsonObject{{"id", 5}, {"name", name}}},
+                 {"bot", QJsonObject{{"status", "HANDOFF"}, {"handoff_reason", "ASKED_PERSON"}}}}),
             true, width);
         auto *header = child<QWidget>(pane, "waHeader");
         auto *title = child<QLabel>(pane, "waTitle");

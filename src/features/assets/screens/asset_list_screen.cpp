@@ -411,7 +411,8 @@ void AssetListScreen::placeToolbar()
     // a sideways scroll bar.
     const QMargins margins = m_toolbarLayout->contentsMargins();
     const int besideSearch = width() - margins.left() - margins.right() - 340 - 14;
-    const bool wide = width() >= 980 + 32 && (!m_filters || m_filters->wholeWidth() <= besideSearch);
+    const bool wide =
+        width() >= 980 + 32 && (!m_filters || m_filters->wholeWidth() <= besideSearch);
     if (int(wide) == m_toolbarPlaced)
         return;
     m_toolbarPlaced = int(wide);

@@ -3,22 +3,22 @@
 
 #include "core/async.h"
 #include "core/theme/icons.h"
+#include "core/utils/date_utils.h"
 #include "core/widgets/app_input_decoration.h"
 #include "core/widgets/asset_dialog.h"
 #include "core/widgets/date_pick_dialog.h"
+#include "core/widgets/layout_clear.h"
 #include "features/assets/models/asset_common.h"
 #include "features/hrms_client/widgets/asset_icon_tile.h"
 #include "features/hrms_client/widgets/hr_look.h"
-#include "core/utils/date_utils.h"
-#include "core/widgets/layout_clear.h"
 
 #include <QBoxLayout>
 #include <QDate>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
-#include <QPointer>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <QToolButton>

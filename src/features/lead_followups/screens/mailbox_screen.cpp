@@ -20,12 +20,10 @@
 #include "features/shell/widgets/portal_page_shell.h"
 
 #include <QEventLoop>
-#include <QTimer>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
-#include <QScrollBar>
 #include <QLocale>
 #include <QPainter>
 #include <QPainterPath>
@@ -33,11 +31,13 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QStyledItemDelegate>
 #include <QTabBar>
-#include <QVariantAnimation>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 #include <cmath>
 
@@ -73,7 +73,8 @@ public:
         const auto look = index.data(LookRole).value<mail_rows::Look>();
         // As wide as the view less the spacing on both sides, so nothing scrolls sideways.
         const auto *view = qobject_cast<const QListView *>(option.widget);
-        const int width = view ? view->viewport()->width() - 2 * view->spacing() : option.rect.width();
+        const int width =
+            view ? view->viewport()->width() - 2 * view->spacing() : option.rect.width();
         return {std::max(1, width), kRowHeight + (look.badge.isEmpty() ? 0 : kBadgeLine)};
     }
 
