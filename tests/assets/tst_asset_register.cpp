@@ -1,4 +1,5 @@
 #include "assets/asset_test_support.h"
+#include "support/app_look.h"
 #include "support/newest_load.h"
 #include "support/norvane_test.h"
 
@@ -23,6 +24,8 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStyleOptionViewItem>
 #include <QTest>
 #include <QTimeZone>
@@ -138,6 +141,56 @@ private slots:
             top->rect().contains(inWindow),
             qPrintable(QDebug::toString(inWindow) + " outside " + QDebug::toString(top->rect())));
         QVERIFY(inWindow.bottom() <= top->height() - 16);
+    }
+
+    // Every status chip shows whole, with no sideways scroll bar: beside the search when they
+    // all fit there, on a line of their own under it otherwise.
+    void chipsShowWholeAtEveryWidth_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("oneLine");
+        QTest::newRow("1100") << 1100 << false;
+        QTest::newRow("1280") << 1280 << false;
+        QTest::newRow("1600") << 1600 << true;
+    }
+    void chipsShowWholeAtEveryWidth()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, oneLine);
+        const AppLookScope look; // the chips' widths come from the app's font
+        auto backend = asset_test::backendWith({asset_test::kEdit});
+        QJsonArray rows;
+        const QStringList statuses{"IN_STOCK", "IN_STOCK", "IN_STOCK", "ASSIGNED",
+                                   "ASSIGNED", "ASSIGNED", "RETURNED", "UNDER_REPAIR",
+                                   "REPAIRED", "RETIRED",  "LOST"};
+        for (int i = 0; i < statuses.size(); ++i)
+            rows.append(asset(i + 1, statuses.at(i)));
+        backend->on("GET", api("/assets/"), FakeBackend::json(200, rows));
+        QVERIFY(asset_test::openWindow(m_fx, QSize(width, 720)));
+        auto *screen = m_fx.push<AssetListScreen>(asset_routes::list());
+        QVERIFY(screen);
+        QVERIFY(waitForText(screen, QStringLiteral("1 returned asset is waiting to be routed")));
+        auto *toolbar = screen->findChild<QWidget *>(QStringLiteral("assetToolbar"));
+        auto *search = screen->findChild<QWidget *>(QStringLiteral("assetSearch"));
+        auto *bar = screen->findChild<AssetFilterBar *>(QStringLiteral("assetFilters"));
+        QVERIFY(toolbar && search && bar);
+        QTRY_VERIFY(bar->isVisible());
+        QTest::qWait(50);
+        auto *scroll = bar->findChild<QScrollArea *>();
+        QVERIFY(scroll);
+        QVERIFY(!scroll->horizontalScrollBar()->isVisible());
+        const int searchY = search->mapTo(toolbar, QPoint()).y();
+        for (const QString &code : QStringList{"ALL"} + statuses) {
+            QAbstractButton *chip = bar->chip(code);
+            QVERIFY2(chip && chip->isVisible(), qPrintable(code));
+            const QRect inViewport(chip->mapTo(scroll->viewport(), QPoint()), chip->size());
+            QVERIFY2(scroll->viewport()->rect().contains(inViewport), qPrintable(code));
+            const QRect inToolbar(chip->mapTo(toolbar, QPoint()), chip->size());
+            QVERIFY2(toolbar->rect().contains(inToolbar), qPrintable(code));
+            const bool besideSearch =
+                inToolbar.top() < searchY + search->height() && inToolbar.bottom() > searchY;
+            QCOMPARE(besideSearch, oneLine);
+        }
     }
 
     // A card drawn once is kept as a picture, but never outlives what it shows: a reload, the
@@ -448,6 +501,62 @@ private slots:
                  (QJsonObject{{"status", "RETIRED"}, {"condition", "GOOD"}}));
         QVERIFY(waitUntil([&] { return !screen->findChild<QWidget *>(QStringLiteral("assetRouteSheet")); }));
         QCOMPARE(m_fx.snackText(), QString()); // no outcome, no snack
+    }
+
+    // The repair line's "Contact" and "Expected back" stand level: the same height, and their
+    // outlines drawn over the same rows, at both window sizes.
+    void repairBoxesShareTheirHeight_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("1280x720") << QSize(1280, 720);
+        QTest::newRow("1600x1000") << QSize(1600, 1000);
+    }
+    void repairBoxesShareTheirHeight()
+    {
+        QFETCH(QSize, size);
+        const AppLookScope look; // the field heights come from the app's sheet
+        auto backend = asset_test::backendWith({asset_test::kEdit});
+        backend->on("GET", api("/assets/"),
+                    FakeBackend::json(200, QJsonArray{asset(3, "RETURNED")}));
+        QVERIFY(asset_test::openWindow(m_fx, size));
+        auto *screen = m_fx.push<AssetListScreen>(asset_routes::list());
+        QVERIFY(screen);
+        QVERIFY(waitUntil([&] { return screen->canManage(); }));
+        clickRoute(screen, 0);
+        QWidget *sheet = routeSheet(screen);
+        QVERIFY(sheet);
+        click(sheet, QStringLiteral("routeTo_UNDER_REPAIR"));
+        auto *contact = sheet->findChild<QWidget *>(QStringLiteral("routeContact"));
+        auto *expected = sheet->findChild<QWidget *>(QStringLiteral("routeExpected"));
+        QVERIFY(contact && expected);
+        QTRY_VERIFY(contact->isVisible() && expected->isVisible());
+        QTest::qWait(50);
+        const QRect c(contact->mapTo(sheet, QPoint()), contact->size());
+        const QRect e(expected->mapTo(sheet, QPoint()), expected->size());
+        QVERIFY(c.top() < e.bottom() && e.top() < c.bottom()); // side by side
+        QCOMPARE(e.top(), c.top());
+        QCOMPARE(e.height(), c.height());
+        // The first and last rows, down a column through the field, that are not the sheet's.
+        const QImage picture = sheet->grab().toImage();
+        const qreal ratio = picture.devicePixelRatio();
+        const auto outline = [&](const QRect &field) {
+            const int x = int((field.left() + field.width() * 3 / 5) * ratio);
+            const int from = int((field.top() - 2) * ratio);
+            const int to = int((field.bottom() + 2) * ratio);
+            const QRgb sheetColour = picture.pixel(x, from);
+            int first = -1;
+            int last = -1;
+            for (int y = from; y <= to; ++y)
+                if (picture.pixel(x, y) != sheetColour) {
+                    if (first < 0)
+                        first = y;
+                    last = y;
+                }
+            return std::pair{first, last};
+        };
+        const auto contactOutline = outline(c);
+        QVERIFY(contactOutline.first >= 0);
+        QCOMPARE(outline(e), contactOutline);
     }
 
     void routingCannotBeDismissedOrSentTwiceWhileRunning()

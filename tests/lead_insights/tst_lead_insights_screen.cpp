@@ -171,7 +171,14 @@ private slots:
         QVERIFY(anyShown(m_screen.get(), "insightsLeadsCard"));
         QVERIFY(anyShown(m_screen.get(), "loadedStateStale"));
         QVERIFY(norvane::test::showsText(m_screen.get(), "Not current: the last load failed"));
-        QVERIFY(norvane::test::showsText(m_screen.get(), LeadInsightsScreen::kFailedText));
+        // Beside its Try again button the notice says what failed, as elsewhere; it never asks
+        // to pull the page down.
+        auto *staleMessage =
+            norvane::test::child<QLabel>(m_screen.get(), "loadedStateStaleMessage");
+        QVERIFY(!staleMessage->text().trimmed().isEmpty());
+        QVERIFY2(!staleMessage->text().contains(QStringLiteral("Pull down")),
+                 qPrintable(staleMessage->text()));
+        QVERIFY(!norvane::test::showsText(m_screen.get(), LeadInsightsScreen::kFailedText));
         QVERIFY(!anyShown(m_screen.get(), "errorRetryButton"));
         QCOMPARE(m_screen->insights()->leads.size(), 3);
 

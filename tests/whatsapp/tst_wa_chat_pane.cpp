@@ -1,4 +1,5 @@
 #include "chat_fixture.h"
+#include "support/app_look.h"
 #include "support/norvane_test.h"
 
 #include "core/widgets/error_retry_block.h"
@@ -165,6 +166,46 @@ private slots:
         const int botLeft = bot->mapTo(header, QPoint(0, 0)).x();
         QVERIFY2(botLeft - titleRight < 24, qPrintable(QString::number(botLeft - titleRight)));
         QVERIFY(bot->styleSheet().startsWith(QStringLiteral("WaPill")));
+    }
+
+    // With room for it the lead's whole name stands before the bot pill, clear of it; at any
+    // width the name never runs under the pill.
+    void nameStandsWholeBeforeTheBotPill_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("whole");
+        QTest::newRow("700") << 700 << true;
+        QTest::newRow("900") << 900 << true;
+        QTest::newRow("300") << 300 << false;
+    }
+    void nameStandsWholeBeforeTheBotPill()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, whole);
+        const norvane::test::AppLookScope look; // the name's width comes from the app's font
+        const QString name = QStringLiteral("Meera Krishnamurthy");
+        WhatsAppChatPane *pane = f.open(
+            waThreadJson(
+                {waMsg(1, "IN", "Hi", kT1)},
+                {{"lead", QJsonObject{{"id", 5}, {"name", name}}},
+                 {"bot", QJsonObject{{"status", "HANDOFF"}, {"handoff_reason", "ASKED_PERSON"}}}}),
+            true, width);
+        auto *header = child<QWidget>(pane, "waHeader");
+        auto *title = child<QLabel>(pane, "waTitle");
+        QWidget *bot = nullptr;
+        QVERIFY(norvane::test::waitUntil([&] {
+            for (QWidget *w : header->findChildren<QWidget *>(QStringLiteral("waBotPill")))
+                if (w->isVisible())
+                    bot = w;
+            return bot != nullptr;
+        }));
+        QTest::qWait(50);
+        QCOMPARE(title->toolTip(), name);
+        QCOMPARE(title->text() == name, whole);
+        const int drawn = title->fontMetrics().horizontalAdvance(title->text());
+        QVERIFY2(drawn <= title->contentsRect().width(), qPrintable(title->text()));
+        const int titleRight = title->mapTo(header, QPoint(title->width(), 0)).x();
+        QVERIFY(titleRight <= bot->mapTo(header, QPoint(0, 0)).x());
     }
 
     // A message that cannot be read is left out and counted under the chat.

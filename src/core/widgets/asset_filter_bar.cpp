@@ -254,3 +254,8 @@ QAbstractButton *AssetFilterBar::chip(const QString &value) const
 {
     return findChild<QAbstractButton *>(QStringLiteral("assetFilter_") + value);
 }
+
+int AssetFilterBar::wholeWidth() const
+{
+    return m_strip->sizeHint().width();
+}

@@ -37,6 +37,8 @@ public:
     QString selected() const { return m_selected; }
     // The chip of a value (object name "assetFilter_" + value); null when there is none.
     QAbstractButton *chip(const QString &value) const;
+    // The width that shows every chip whole, with nothing to scroll.
+    int wholeWidth() const;
     // New labels, counts and selection. The same values in the same order keep their chips
     // and a new selection animates; other values build the chips afresh.
     void setFilters(const QList<AssetFilter> &filters, const QString &selected);

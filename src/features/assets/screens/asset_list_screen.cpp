@@ -361,6 +361,7 @@ void AssetListScreen::refresh()
         m_filterLayout->addWidget(m_filters);
         m_filters->show();
     }
+    placeToolbar(); // the chips' widths follow their counts
 
     const bool banner = f.returned > 0 && m_filter != u"RETURNED";
     m_bannerText->setText(asset_register::bannerText(f.returned));
@@ -399,7 +400,22 @@ bool AssetListScreen::eventFilter(QObject *watched, QEvent *event)
 void AssetListScreen::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    const bool wide = width() >= 980 + 32;
+    placeToolbar();
+    QTimer::singleShot(0, this, [this] { relayoutGrid(); });
+}
+
+void AssetListScreen::placeToolbar()
+{
+    // The search and the chips share one line from a content width of 980 when every chip
+    // fits beside the search; else the chips take a line of their own, so none hides behind
+    // a sideways scroll bar.
+    const QMargins margins = m_toolbarLayout->contentsMargins();
+    const int besideSearch = width() - margins.left() - margins.right() - 340 - 14;
+    const bool wide =
+        width() >= 980 + 32 && (!m_filters || m_filters->wholeWidth() <= besideSearch);
+    if (int(wide) == m_toolbarPlaced)
+        return;
+    m_toolbarPlaced = int(wide);
     clearLayout(m_toolbarLayout, LayoutClear::Keep);
     if (wide) {
         auto *row = new QHBoxLayout;
@@ -414,7 +430,6 @@ void AssetListScreen::resizeEvent(QResizeEvent *event)
         m_toolbarLayout->addWidget(m_search);
         m_toolbarLayout->addWidget(m_filterHolder);
     }
-    QTimer::singleShot(0, this, [this] { relayoutGrid(); });
 }
 
 QCoro::Task<> AssetListScreen::openForm(qint64 assetId)

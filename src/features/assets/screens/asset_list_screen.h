@@ -60,6 +60,7 @@ private:
     QCoro::Task<> openForm(qint64 assetId);
     void refresh();
     void relayoutGrid();
+    void placeToolbar();
 
     WorkforceScaffold *m_scaffold = nullptr;
     LoadedStateView *m_state = nullptr;
@@ -85,6 +86,7 @@ private:
     bool m_loading = true; // the first load starts once shown
     bool m_canManage = false;
     bool m_routing = false;
+    int m_toolbarPlaced = -1; // 1: search and chips on one line, 0: two lines
 };
 
 void registerAssetRoutes(class Navigator &navigator);

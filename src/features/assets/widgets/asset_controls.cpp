@@ -3,20 +3,22 @@
 
 #include "core/async.h"
 #include "core/theme/icons.h"
+#include "core/utils/date_utils.h"
+#include "core/widgets/app_input_decoration.h"
 #include "core/widgets/asset_dialog.h"
 #include "core/widgets/date_pick_dialog.h"
+#include "core/widgets/layout_clear.h"
 #include "features/assets/models/asset_common.h"
 #include "features/hrms_client/widgets/asset_icon_tile.h"
 #include "features/hrms_client/widgets/hr_look.h"
-#include "core/utils/date_utils.h"
-#include "core/widgets/layout_clear.h"
 
 #include <QBoxLayout>
 #include <QDate>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
-#include <QPointer>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
@@ -126,11 +128,20 @@ AssetDateField::AssetDateField(const QString &label, const QString &icon, const 
     setObjectName(QStringLiteral("assetDateField"));
     setAttribute(Qt::WA_StyledBackground);
     setCursor(Qt::PointingHandCursor);
-    setMinimumHeight(48);
+    // The outline of the asset input fields beside it: as far down, for their floating label,
+    // and as tall.
+    const AppInputDecoration look = asset_ui::assetInput(label, icon);
+    const int top = QFontMetrics(look.floatingLabelFont()).height() / 2;
+    QLineEdit probe;
+    look.apply(&probe);
+    probe.ensurePolished();
+    setFixedHeight(probe.sizeHint().height());
     // by class, so a field given its own object name keeps its box
-    setStyleSheet(QStringLiteral("AssetDateField{background:#F4F7FC;border:1px solid #E3E9F2;border-radius:10px;}"));
+    setStyleSheet(QStringLiteral("AssetDateField{margin-top:%1px;background:#F4F7FC;"
+                                 "border:1px solid #E3E9F2;border-radius:10px;}")
+                      .arg(top));
     auto *l = new QHBoxLayout(this);
-    l->setContentsMargins(12, 4, 8, 4);
+    l->setContentsMargins(12, top + 2, 8, 2);
     auto *ic = new QLabel;
     ic->setPixmap(icons::icon(icon, QColor(0xFF64748B), 18).pixmap(18, 18));
     ic->setStyleSheet(QStringLiteral("background:transparent;"));

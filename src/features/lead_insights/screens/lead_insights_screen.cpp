@@ -5,14 +5,15 @@
 #include "core/screen_openers.h"
 #include "core/session/live_state.h"
 #include "core/theme/icons.h"
+#include "core/theme/palette.h"
 #include "core/utils/date_utils.h"
 #include "core/widgets/app_loader.h"
-#include "core/theme/palette.h"
+#include "core/widgets/app_messages.h"
 #include "core/widgets/date_range_pick_dialog.h"
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/layout_clear.h"
-#include "core/widgets/loaded_state.h"
 #include "core/widgets/lms_section_card.h"
+#include "core/widgets/loaded_state.h"
 #include "core/widgets/pill.h"
 #include "core/widgets/pull_to_refresh.h"
 #include "features/lead_insights/models/insights_figures.h"
@@ -274,6 +275,7 @@ QCoro::Task<> LeadInsightsScreen::load()
     m_loading = true;
     emit changed();
     bool failed = false;
+    QString failure;
     try {
         auto task = LeadInsightsService::fetch(q);
         LeadInsights answer = co_await std::move(task);
@@ -293,8 +295,9 @@ QCoro::Task<> LeadInsightsScreen::load()
         m_failedLast = false;
         m_stale = false;
         m_loading = false;
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
         failed = true;
+        failure = app_messages::describeApiError(e);
     }
     if (!self || seq != m_loadSeq)
         co_return;
@@ -302,6 +305,7 @@ QCoro::Task<> LeadInsightsScreen::load()
         if (!m_live->isLive())
             co_return;
         m_error = kFailedText;
+        m_staleMessage = failure;
         m_failedLast = true;
         m_stale = m_loadKeeps;
         m_loading = false;
@@ -591,8 +595,10 @@ void LeadInsightsScreen::rebuild()
         state->fail(shown, *m_error);
     } else if (!spinning) {
         state->succeed(shown, m_insights ? 1 : 0);
+        // Figures kept after a failed refresh: the notice says what failed, as it does on
+        // every screen.
         if (m_stale && m_error)
-            state->fail(state->beginReload(), *m_error);
+            state->fail(state->beginReload(), m_staleMessage);
         if (m_loading)
             state->begin(m_loadKeeps ? LoadedStateView::LoadKind::SameView
                                      : LoadedStateView::LoadKind::OtherView);

@@ -126,6 +126,7 @@ private:
     QList<DonutSector> m_donutShown;
     std::optional<InsightsTrend> m_trendShown;
     std::optional<QString> m_error;
+    QString m_staleMessage;    // what the notice over kept figures says failed
     bool m_failedLast = false; // the last finished load failed
     // The query the figures held answer; whether the running load began over figures on show,
     // and whether it asks for them again (a refresh); a failed refresh leaves them not current.

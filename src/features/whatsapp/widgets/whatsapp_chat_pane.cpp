@@ -10,11 +10,12 @@
 #include "core/utils/link_helper.h"
 #include "core/utils/media_auth.h"
 #include "core/widgets/dialog_backdrop.h"
+#include "core/widgets/elided_label.h"
 #include "core/widgets/layout_clear.h"
 #include "core/widgets/loaded_state.h"
+#include "core/widgets/page_back.h"
 #include "core/widgets/sheet_host.h"
 #include "core/widgets/snack_bar.h"
-#include "core/widgets/page_back.h"
 #include "features/whatsapp/models/wa_chat_entries.h"
 #include "features/whatsapp/models/wa_chat_list_model.h"
 #include "features/whatsapp/services/wa_automation_service.h"
@@ -441,11 +442,13 @@ QWidget *WhatsAppChatPane::buildHeader()
     auto *names = new QVBoxLayout;
     names->setSpacing(0);
     auto *titleRow = new QHBoxLayout;
-    m_title = paneLabel(who, QStringLiteral("waTitle"));
+    // The name takes its whole width when there is room and is cut to what is left otherwise,
+    // always before the bot pill.
+    m_title = new ElidedLabel(QString(), who);
+    m_title->setObjectName(QStringLiteral("waTitle"));
     m_title->setStyleSheet(QStringLiteral("font-weight: 600; font-size: 15px; color: #111B21;"));
-    m_title->setMinimumWidth(20);
-    m_title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    titleRow->addWidget(m_title, 1);
+    m_title->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    titleRow->addWidget(m_title);
     m_botPillHolder = new QWidget(who);
     new QHBoxLayout(m_botPillHolder);
     m_botPillHolder->layout()->setContentsMargins(0, 0, 0, 0);
@@ -635,10 +638,7 @@ void WhatsAppChatPane::render()
         avatar->setAttribute(Qt::WA_TransparentForMouseEvents);
         m_avatarHolder->layout()->addWidget(avatar);
     }
-    const QFontMetrics titleMetrics(m_title->font());
-    m_title->setMaximumWidth(titleMetrics.horizontalAdvance(shownTitle) + 4);
-    m_title->setText(
-        titleMetrics.elidedText(shownTitle, Qt::ElideRight, std::max(40, m_title->width())));
+    m_title->setFullText(shownTitle);
     m_title->setToolTip(shownTitle);
     clearLayout(m_botPillHolder->layout(), LayoutClear::Delete);
     if (m_thread.bot) {

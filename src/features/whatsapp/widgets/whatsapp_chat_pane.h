@@ -17,6 +17,7 @@
 
 class LiveState;
 class LoadedStateView;
+class ElidedLabel;
 class QLabel;
 class QListView;
 class QMenu;
@@ -158,7 +159,7 @@ private:
     QToolButton *m_backButton = nullptr;
     QWidget *m_avatarHolder = nullptr;
     QString m_avatarTitle;
-    QLabel *m_title = nullptr;
+    ElidedLabel *m_title = nullptr;
     QWidget *m_botPillHolder = nullptr;
     QLabel *m_subtitle = nullptr;
     QPushButton *m_convertButton = nullptr;
