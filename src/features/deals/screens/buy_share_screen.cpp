@@ -1,7 +1,5 @@
 #include "features/deals/screens/buy_share_screen.h"
 
-#include "core/utils/date_utils.h"
-
 #include "core/async.h"
 #include "core/json.h"
 #include "core/navigator.h"
@@ -13,8 +11,8 @@
 #include "core/utils/money.h"
 #include "core/widgets/amount_field.h"
 #include "core/widgets/app_messages.h"
-#include "core/widgets/loaded_state.h"
 #include "core/widgets/leave_guard.h"
+#include "core/widgets/loaded_state.h"
 #include "core/widgets/snack_bar.h"
 #include "features/crm_client/services/crm_send.h"
 #include "features/crm_client/services/crm_service.h"
@@ -30,13 +28,10 @@
 #include "features/sheet_kit/widgets/recovery_table_widgets.h"
 
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QDateTime>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
-#include <QPushButton>
-#include <QResizeEvent>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -66,26 +61,21 @@ QString payerLabel(const QString &value)
 // created no earlier than a few minutes before the post (clocks may differ).
 bool isSameDeal(const QJsonObject &purchase, const QJsonObject &body, const QDateTime &sentAt)
 {
-    const auto sameText = [&](const QString &key) {
-        return json::text(purchase, key) == json::text(body, key);
-    };
-    const auto sameMicros = [&](const QString &key) {
-        const auto a = pa::microsFromJson(purchase.value(key));
-        return a && a == pa::microsFromJson(body.value(key));
-    };
-    if (!sameText(QStringLiteral("supplier")) || !sameText(QStringLiteral("deal_date")) ||
-        !sameMicros(QStringLiteral("quantity")) || !sameMicros(QStringLiteral("landing_rate")))
+    using purchase_screens::sameMicros;
+    using purchase_screens::sameText;
+    if (!sameText(purchase, body, QStringLiteral("supplier")) ||
+        !sameText(purchase, body, QStringLiteral("deal_date")) ||
+        !sameMicros(purchase, body, QStringLiteral("quantity")) ||
+        !sameMicros(purchase, body, QStringLiteral("landing_rate")))
         return false;
     const QString product = QStringLiteral("product");
-    if (purchase.contains(product) && !sameText(product))
+    if (purchase.contains(product) && !sameText(purchase, body, product))
         return false;
     const QString total = QStringLiteral("total_buy_payment");
     if (purchase.contains(total) &&
         money::paiseFromJson(purchase.value(total)) != money::paiseFromJson(body.value(total)))
         return false;
-    const QDateTime created =
-        date_utils::parseMoment(purchase.value(QStringLiteral("created_at")));
-    return !created.isValid() || created >= sentAt.addSecs(-10 * 60);
+    return purchase_screens::createdSince(purchase, sentAt);
 }
 
 QCoro::Task<send::Outcome> postPurchase(QJsonObject body, QString key)
@@ -153,11 +143,9 @@ BuyShareScreen::BuyShareScreen(QWidget *parent) : QWidget(parent)
     connect(m_state, &LoadedStateView::retryRequested, this, [this] { detach(loadDropdowns()); });
     root->addWidget(m_state, 1);
 
-    m_send = new send::SendGuard(this, {QStringLiteral("the purchase"), QStringLiteral("saved")});
-    m_send->addControls({m_panelSubmit, m_barSubmit, m_cancel});
-    m_send->setShowsErrors(false);
-    purchase_screens::noticesInSnackBar(m_send, this);
-    connect(m_send, &send::SendGuard::busyChanged, this, [this] { refreshView(); });
+    m_send = purchase_screens::formSendGuard(
+        this, {QStringLiteral("the purchase"), QStringLiteral("saved")},
+        {m_panelSubmit, m_barSubmit, m_cancel}, [this] { refreshView(); });
     m_leave = new LeaveGuard(this);
 
     calc();
@@ -311,21 +299,17 @@ QWidget *BuyShareScreen::buildSheet()
     m_panelLayout->setSpacing(recovery_look::wrapSpacing);
     buildPanel();
 
-    const purchase_screens::FormPanel side =
-        purchase_screens::formPanel(m_panelContent, QStringLiteral("Confirm & Save Purchase"),
-                                    QStringLiteral("panelSaveButton"), [this] { detach(save()); });
+    const purchase_screens::FormPanel side = purchase_screens::formPanel(
+        m_panelContent, QStringLiteral("Confirm & Save Purchase"),
+        QStringLiteral("panelSaveButton"), QStringLiteral("Save Purchase"),
+        QStringLiteral("barSaveButton"), [this] { detach(save()); }, [this] { cancel(); });
     m_panelSubmit = side.submit;
     m_cancel = side.cancel;
-    connect(m_cancel, &QPushButton::clicked, this, [this] { cancel(); });
-    RecoverySidePanel *panel = side.panel;
+    m_barSubmit = side.barSubmit;
+    m_bar = side.bar;
 
-    m_barSubmit = new RecoverySubmitButton(QStringLiteral("Save Purchase"), false,
-                                           [this] { detach(save()); });
-    m_barSubmit->setObjectName(QStringLiteral("barSaveButton"));
-    m_bar = new RecoverySheetBar(QString(), QString(), m_barSubmit);
-
-    m_sheet =
-        new RecoverySheetLayout(header, {m_entitySectionFrame, m_pricingSection}, panel, m_bar);
+    m_sheet = new RecoverySheetLayout(header, {m_entitySectionFrame, m_pricingSection}, side.panel,
+                                      m_bar);
     m_sheet->setObjectName(QStringLiteral("buyShareSheet"));
     return m_sheet;
 }
@@ -573,9 +557,8 @@ void BuyShareScreen::refreshView()
     m_refusalLabel->setText(m_showRefusal ? m_refusal : QString());
     m_refusalLabel->setVisible(m_showRefusal);
 
-    m_bar->setCaption(QStringLiteral("Total Purchase Payment  ·  ") + QString::number(ready) +
-                      QStringLiteral(" of 2 sections ready"));
-    m_bar->setValue(rupees(m_figures.totalPaise));
+    purchase_screens::showBar(m_bar, QStringLiteral("Total Purchase Payment"), ready,
+                              rupees(m_figures.totalPaise));
     purchase_screens::followSend(m_panelSubmit, m_barSubmit, m_send && m_send->isBusy(), m_saved);
     updatePanel();
 }
@@ -597,9 +580,7 @@ struct BuyShareScreen::Panel
     QWidget *dueVendor = nullptr;
     QWidget *dueAssociate = nullptr;
     QWidget *dueIntroducer = nullptr;
-    QLabel *sections = nullptr;
-    RecoveryPanelCheck *entityCheck = nullptr;
-    RecoveryPanelCheck *pricingCheck = nullptr;
+    purchase_screens::SectionChecks checks;
 };
 
 namespace {
@@ -647,19 +628,9 @@ void BuyShareScreen::buildPanel()
     p.dueIntroducer =
         add(figure(QStringLiteral("figureDueIntroducer"), QStringLiteral("Due to Introducer"), {}));
     add(recoveryPanelDivider());
-    QWidget *sections =
-        add(recoveryPanelHeading(QStringLiteral("Sections"), QStringLiteral("0 of 2 ready")));
-    p.sections = sections->findChild<QLabel *>(QStringLiteral("panelHeadingTrailing"));
-    p.entityCheck =
-        new RecoveryPanelCheck(QStringLiteral("Entity Details"), QStringLiteral("To fill"),
-                               RecoveryCheck::missing, [this] { goTo(m_entitySectionFrame); });
-    p.entityCheck->setObjectName(QStringLiteral("checkEntity"));
-    p.pricingCheck =
-        new RecoveryPanelCheck(QStringLiteral("Pricing & Taxes"), QStringLiteral("To fill"),
-                               RecoveryCheck::missing, [this] { goTo(m_pricingSection); });
-    p.pricingCheck->setObjectName(QStringLiteral("checkPricing"));
-    add(p.entityCheck);
-    add(p.pricingCheck);
+    p.checks = purchase_screens::addSectionChecks(
+        m_panelLayout, QStringLiteral("Entity Details"), QStringLiteral("checkEntity"),
+        [this] { goTo(m_entitySectionFrame); }, [this] { goTo(m_pricingSection); });
     m_panelLayout->addStretch(1);
 }
 
@@ -703,25 +674,13 @@ void BuyShareScreen::updatePanel()
     setPanelFigure(p.vendorTds, true, rupees(f.vendorTdsPaise));
     setPanelFigure(p.associateTds, via, rupees(f.associateTdsPaise));
 
-    if (auto *total = p.total->findChild<QLabel *>(QStringLiteral("panelTotalValue"));
-        total && total->text() != rupees(f.totalPaise)) {
-        total->setText(rupees(f.totalPaise));
-        QResizeEvent refit(total->size(), total->size()); // shrinks the new text to fit
-        QCoreApplication::sendEvent(total, &refit);
-    }
+    purchase_screens::setPanelTotal(p.total, rupees(f.totalPaise));
     setPanelFigure(p.dueVendor, true, rupees(f.dueVendorPaise));
     setPanelFigure(p.dueAssociate, via, rupees(f.dueAssociatePaise));
     const qint64 introducer = in.dueIntroducerPaise.value_or(0);
     setPanelFigure(p.dueIntroducer, introducer > 0, rupees(introducer));
 
-    const bool entityReady = m_entity->isReady();
-    const bool pricingReady = m_refusal.isEmpty();
-    p.sections->setText(QString::number((entityReady ? 1 : 0) + (pricingReady ? 1 : 0)) +
-                        QStringLiteral(" of 2 ready"));
-    p.entityCheck->setState(entityReady ? RecoveryCheck::done : RecoveryCheck::missing);
-    p.entityCheck->setDetail(entityReady ? QStringLiteral("Done") : QStringLiteral("To fill"));
-    p.pricingCheck->setState(pricingReady ? RecoveryCheck::done : RecoveryCheck::missing);
-    p.pricingCheck->setDetail(pricingReady ? QStringLiteral("Done") : QStringLiteral("To fill"));
+    purchase_screens::showSectionChecks(p.checks, m_entity->isReady(), m_refusal.isEmpty());
 }
 
 void BuyShareScreen::goTo(QWidget *section)
@@ -824,36 +783,22 @@ QCoro::Task<> BuyShareScreen::save()
         co_return;
     }
 
-    QPointer<BuyShareScreen> self(this);
-    const QJsonObject body = purchaseBody();
-    const QDateTime sentAt = QDateTime::currentDateTimeUtc();
-    send::SendStep step = [body](QString key) { return postPurchase(body, key); };
-    send::CheckStep check = [body, sentAt] { return findPurchase(body, sentAt); };
+    // After a time-out the guard has told the user and run the check; Save sends the same key.
     // Named first: temporaries inside a co_await expression are not safe with every compiler.
-    QCoro::Task<send::Outcome> sending = m_send->run(send::fingerprint(body), step, check);
-    const send::Outcome outcome = co_await std::move(sending);
-    if (!self || !m_live->isLive())
-        co_return;
-    if (outcome.ok()) {
-        const QString code = json::text(outcome.reply, QStringLiteral("deal_code")).trimmed();
-        showMessage(outcome.confirmedByCheck ? purchase_screens::savedText(
-                                                   QStringLiteral("The purchase was saved"), code)
-                                             : QStringLiteral("Purchase Created Successfully"),
-                    MessageKind::Success);
-        finishSaved();
-        co_return;
-    }
-    if (outcome.kind == send::Outcome::Kind::Refused ||
-        outcome.kind == send::Outcome::Kind::Failed) {
-        showMessage(outcome.message, MessageKind::Error);
-    }
-    // A time-out: the guard has told the user and run the check; Save sends the same key.
+    QCoro::Task<> sending = purchase_screens::sendAndTell(
+        this, m_live, m_send, purchaseBody(), postPurchase, findPurchase,
+        {QStringLiteral("deal_code"), QStringLiteral("The purchase was saved"),
+         QStringLiteral("Purchase Created Successfully")},
+        [this](const QString &text, bool error) {
+            showMessage(text, error ? MessageKind::Error : MessageKind::Success);
+        },
+        [this] { finishSaved(); });
+    co_await std::move(sending);
 }
 
 void BuyShareScreen::finishSaved()
 {
-    m_leave->markClean();
-    if (purchase_screens::closeScreen(this, true))
+    if (purchase_screens::closeSaved(m_leave, this))
         return;
     // Nothing to close to: the form is emptied and Save stays locked, so the deal cannot go
     // out twice.

@@ -36,7 +36,6 @@
 
 #include <QCalendarWidget>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QDate>
 #include <QDateTime>
 #include <QDialog>
@@ -45,7 +44,6 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QResizeEvent>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -101,22 +99,18 @@ qint64 stockAvailable(const QJsonObject &batch)
 // before the post (clocks may differ).
 bool isSameSale(const QJsonObject &sale, const QJsonObject &body, const QDateTime &sentAt)
 {
-    const auto sameText = [&](const QString &key) {
-        return json::text(sale, key) == json::text(body, key);
-    };
-    const auto sameMicros = [&](const QString &key) {
-        const auto a = purchase_arithmetic::microsFromJson(sale.value(key));
-        return a && a == purchase_arithmetic::microsFromJson(body.value(key));
-    };
-    if (!sameText(QStringLiteral("client")) || !sameText(QStringLiteral("sale_date")) ||
-        !sameMicros(QStringLiteral("quantity")) ||
-        !sameMicros(QStringLiteral("landing_rate_to_client")))
+    using purchase_screens::sameMicros;
+    using purchase_screens::sameText;
+    if (!sameText(sale, body, QStringLiteral("client")) ||
+        !sameText(sale, body, QStringLiteral("sale_date")) ||
+        !sameMicros(sale, body, QStringLiteral("quantity")) ||
+        !sameMicros(sale, body, QStringLiteral("landing_rate_to_client")))
         return false;
     const QString product = QStringLiteral("product");
-    if (sale.value(product).isDouble() && body.value(product).isDouble() && !sameText(product))
+    if (sale.value(product).isDouble() && body.value(product).isDouble() &&
+        !sameText(sale, body, product))
         return false;
-    const QDateTime created = date_utils::parseMoment(sale.value(QStringLiteral("created_at")));
-    return !created.isValid() || created >= sentAt.addSecs(-10 * 60);
+    return purchase_screens::createdSince(sale, sentAt);
 }
 
 QCoro::Task<send::Outcome> postSale(QJsonObject body, QString key)
@@ -209,9 +203,7 @@ struct SaleShareScreen::Panel
     QWidget *margin = nullptr;
     QWidget *associateTds = nullptr;
     QWidget *dueAssociate = nullptr;
-    QLabel *sections = nullptr;
-    RecoveryPanelCheck *entityCheck = nullptr;
-    RecoveryPanelCheck *pricingCheck = nullptr;
+    purchase_screens::SectionChecks checks;
 };
 
 SaleShareScreen::SaleShareScreen(std::optional<QJsonObject> stockBatch, QWidget *parent)
@@ -234,11 +226,9 @@ SaleShareScreen::SaleShareScreen(std::optional<QJsonObject> stockBatch, QWidget 
     root->addWidget(m_stack, 1);
     sale_form_look::apply(this);
 
-    m_send = new send::SendGuard(this, {QStringLiteral("the sale"), QStringLiteral("recorded")});
-    m_send->addControls({m_panelSubmit, m_barSubmit, m_cancel});
-    m_send->setShowsErrors(false);
-    purchase_screens::noticesInSnackBar(m_send, this);
-    connect(m_send, &send::SendGuard::busyChanged, this, [this] { refreshView(); });
+    m_send = purchase_screens::formSendGuard(
+        this, {QStringLiteral("the sale"), QStringLiteral("recorded")},
+        {m_panelSubmit, m_barSubmit, m_cancel}, [this] { refreshView(); });
     m_leave = new LeaveGuard(this);
 
     if (m_stockBatch) {
@@ -311,18 +301,15 @@ QWidget *SaleShareScreen::buildSheet()
 
     const purchase_screens::FormPanel side = purchase_screens::formPanel(
         panelContent, QStringLiteral("Review & Submit Sale"), QStringLiteral("panelSubmitButton"),
-        [this] { detach(submit()); });
+        QStringLiteral("Submit Sale"), QStringLiteral("barSubmitButton"),
+        [this] { detach(submit()); }, [this] { cancel(); });
     m_panelSubmit = side.submit;
     m_cancel = side.cancel;
-    connect(m_cancel, &QPushButton::clicked, this, [this] { cancel(); });
-    RecoverySidePanel *panel = side.panel;
+    m_barSubmit = side.barSubmit;
+    m_bar = side.bar;
 
-    m_barSubmit = new RecoverySubmitButton(QStringLiteral("Submit Sale"), false,
-                                           [this] { detach(submit()); });
-    m_barSubmit->setObjectName(QStringLiteral("barSubmitButton"));
-    m_bar = new RecoverySheetBar(QString(), QString(), m_barSubmit);
-
-    m_sheet = new RecoverySheetLayout(header, {m_entitySection, m_pricingSection}, panel, m_bar);
+    m_sheet =
+        new RecoverySheetLayout(header, {m_entitySection, m_pricingSection}, side.panel, m_bar);
     m_sheet->setObjectName(QStringLiteral("saleShareSheet"));
     return m_sheet;
 }
@@ -544,19 +531,10 @@ void SaleShareScreen::buildPanel()
     p.dueAssociate = add(saleFormFigure(QStringLiteral("figureDueToAssociate"),
                                         QStringLiteral("Net Due to Associate")));
     add(recoveryPanelDivider());
-    QWidget *sections =
-        add(recoveryPanelHeading(QStringLiteral("Sections"), QStringLiteral("0 of 2 ready")));
-    p.sections = sections->findChild<QLabel *>(QStringLiteral("panelHeadingTrailing"));
-    p.entityCheck = new RecoveryPanelCheck(QStringLiteral("Deal Entities"),
-                                           QStringLiteral("To fill"), RecoveryCheck::missing,
-                                           [this] { m_sheet->scrollToSection(m_entitySection); });
-    p.entityCheck->setObjectName(QStringLiteral("checkEntities"));
-    p.pricingCheck = new RecoveryPanelCheck(QStringLiteral("Pricing & Taxes"),
-                                            QStringLiteral("To fill"), RecoveryCheck::missing,
-                                            [this] { m_sheet->scrollToSection(m_pricingSection); });
-    p.pricingCheck->setObjectName(QStringLiteral("checkPricing"));
-    add(p.entityCheck);
-    add(p.pricingCheck);
+    p.checks = purchase_screens::addSectionChecks(
+        m_panelLayout, QStringLiteral("Deal Entities"), QStringLiteral("checkEntities"),
+        [this] { m_sheet->scrollToSection(m_entitySection); },
+        [this] { m_sheet->scrollToSection(m_pricingSection); });
     m_panelLayout->addStretch(1);
 }
 
@@ -839,9 +817,8 @@ void SaleShareScreen::refreshView()
     m_associateTdsCell->setVisible(m_viaAssociate);
     m_commitmentCell->setVisible(m_viaAssociate);
 
-    m_bar->setCaption(QStringLiteral("Due From Client  ·  ") + QString::number(ready) +
-                      QStringLiteral(" of 2 sections ready"));
-    m_bar->setValue(saleFormRupees(m_figures.dueFromClientPaise));
+    purchase_screens::showBar(m_bar, QStringLiteral("Due From Client"), ready,
+                              saleFormRupees(m_figures.dueFromClientPaise));
     purchase_screens::followSend(m_panelSubmit, m_barSubmit, m_send && m_send->isBusy(), m_saved);
     updatePanel();
 }
@@ -880,24 +857,12 @@ void SaleShareScreen::updatePanel()
     setPanelFigure(p.grossTotal, true, saleFormRupees(f.grossTotalPaise));
     setPanelFigure(p.tds, true, saleFormRupees(f.tdsPaise),
                    QStringLiteral("− TDS ") + sa::decimalText(m_tdsPercent) + QLatin1Char('%'));
-    if (auto *total = p.due->findChild<QLabel *>(QStringLiteral("panelTotalValue"));
-        total && total->text() != saleFormRupees(f.dueFromClientPaise)) {
-        total->setText(saleFormRupees(f.dueFromClientPaise));
-        QResizeEvent refit(total->size(), total->size()); // shrinks the new text to fit
-        QCoreApplication::sendEvent(total, &refit);
-    }
+    purchase_screens::setPanelTotal(p.due, saleFormRupees(f.dueFromClientPaise));
     setPanelFigure(p.margin, m_viaAssociate, saleFormRupees(f.associateMarginPaise));
     setPanelFigure(p.associateTds, m_viaAssociate, saleFormRupees(f.associateTdsPaise));
     setPanelFigure(p.dueAssociate, m_viaAssociate, saleFormRupees(f.dueToAssociatePaise));
 
-    const bool entity = entityReady();
-    const bool pricing = pricingReady();
-    p.sections->setText(QString::number((entity ? 1 : 0) + (pricing ? 1 : 0)) +
-                        QStringLiteral(" of 2 ready"));
-    p.entityCheck->setState(entity ? RecoveryCheck::done : RecoveryCheck::missing);
-    p.entityCheck->setDetail(entity ? QStringLiteral("Done") : QStringLiteral("To fill"));
-    p.pricingCheck->setState(pricing ? RecoveryCheck::done : RecoveryCheck::missing);
-    p.pricingCheck->setDetail(pricing ? QStringLiteral("Done") : QStringLiteral("To fill"));
+    purchase_screens::showSectionChecks(p.checks, entityReady(), pricingReady());
 }
 
 std::optional<qint64> SaleShareScreen::allocation() const
@@ -1006,36 +971,22 @@ QCoro::Task<> SaleShareScreen::saveSale()
         showMessage(QStringLiteral("Please select a batch."), MessageKind::Info);
         co_return;
     }
-    QPointer<SaleShareScreen> self(this);
-    const QJsonObject body = saleBody();
-    const QDateTime sentAt = QDateTime::currentDateTimeUtc();
-    send::SendStep step = [body](QString key) { return postSale(body, key); };
-    send::CheckStep check = [body, sentAt] { return findSale(body, sentAt); };
+    // After a time-out the guard has told the user and run the check; submit sends the same key.
     // Named first: temporaries inside a co_await expression are not safe with every compiler.
-    QCoro::Task<send::Outcome> sending = m_send->run(send::fingerprint(body), step, check);
-    const send::Outcome outcome = co_await std::move(sending);
-    if (!self || !m_live->isLive())
-        co_return;
-    if (outcome.ok()) {
-        const QString code = json::text(outcome.reply, QStringLiteral("sale_code")).trimmed();
-        showMessage(outcome.confirmedByCheck
-                        ? purchase_screens::savedText(QStringLiteral("The sale was recorded"), code)
-                        : QStringLiteral("Sale Recorded Successfully!"),
-                    MessageKind::Success);
-        finishSaved();
-        co_return;
-    }
-    if (outcome.kind == send::Outcome::Kind::Refused ||
-        outcome.kind == send::Outcome::Kind::Failed) {
-        showMessage(outcome.message, MessageKind::Error);
-    }
-    // A time-out: the guard has told the user and run the check; submit sends the same key.
+    QCoro::Task<> sending = purchase_screens::sendAndTell(
+        this, m_live, m_send, saleBody(), postSale, findSale,
+        {QStringLiteral("sale_code"), QStringLiteral("The sale was recorded"),
+         QStringLiteral("Sale Recorded Successfully!")},
+        [this](const QString &text, bool error) {
+            showMessage(text, error ? MessageKind::Error : MessageKind::Success);
+        },
+        [this] { finishSaved(); });
+    co_await std::move(sending);
 }
 
 void SaleShareScreen::finishSaved()
 {
-    m_leave->markClean();
-    if (purchase_screens::closeScreen(this, true))
+    if (purchase_screens::closeSaved(m_leave, this))
         return;
     // Nothing to close to: submit stays locked so the sale cannot go out twice.
     m_saved = true;
