@@ -68,6 +68,23 @@ private slots:
         QCOMPARE(outcome.reply, kind == send::Outcome::Kind::Done ? answer : QJsonObject());
     }
 
+    // A request whose failure changes nothing: its answer, or none whatever it threw.
+    void quietlyGivesTheAnswerOrNone()
+    {
+        const QJsonObject answer{{"deals", 3}};
+        const auto ends = [answer](Ends how) {
+            return recovery_send::quietly<QJsonObject>([how, answer]() -> QCoro::Task<QJsonObject> {
+                if (how == Ends::ThrowsAtStart)
+                    throw AppError(QStringLiteral("x"));
+                return ending(how, answer);
+            });
+        };
+        QCOMPARE(await(ends(Ends::Answers)), std::optional<QJsonObject>(answer));
+        QVERIFY(!await(ends(Ends::Refuses)));
+        QVERIFY(!await(ends(Ends::ServerFails)));
+        QVERIFY(!await(ends(Ends::ThrowsAtStart)));
+    }
+
     // After a time-out: a record read again that differs (or holds what was sent) is found.
     void checksReadTheRecordAgain()
     {

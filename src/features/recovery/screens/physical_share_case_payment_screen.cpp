@@ -155,16 +155,10 @@ QCoro::Task<> PhysicalShareCasePaymentScreen::load()
         rebuild();
         co_return;
     }
-    std::optional<QJsonObject> approval;
-    try {
-        {
-            auto awaiting = PhysicalShareSaleService::fetchApprovalOptions();
-            auto awaited = co_await std::move(awaiting);
-            approval = std::move(awaited);
-        }
-    } catch (...) {
-        approval.reset(); // asked again when the approvers are picked
-    }
+    // None after a failure: asked again when the approvers are picked.
+    auto approvalTask = recovery_send::quietly<QJsonObject>(
+        [] { return PhysicalShareSaleService::fetchApprovalOptions(); });
+    const std::optional<QJsonObject> approval = co_await std::move(approvalTask);
     // A newer load has the last word: an older answer changes nothing.
     if (!self || !m_live->isLive() || !m_view->isCurrent(shown))
         co_return;
@@ -351,19 +345,14 @@ QCoro::Task<> PhysicalShareCasePaymentScreen::fetchFromAgreement(bool quiet)
 QCoro::Task<> PhysicalShareCasePaymentScreen::loadSchedule(qint64 dealId)
 {
     QPointer<PhysicalShareCasePaymentScreen> self(this);
-    QJsonObject answer;
-    try {
-        {
-            auto awaiting = PhysicalShareSaleService::fetchCaseFromAgreement(dealId);
-            auto awaited = co_await std::move(awaiting);
-            answer = std::move(awaited);
-        }
-    } catch (...) {
+    auto reading = recovery_send::quietly<QJsonObject>(
+        [dealId] { return PhysicalShareSaleService::fetchCaseFromAgreement(dealId); });
+    const std::optional<QJsonObject> answer = co_await std::move(reading);
+    if (!answer)
         co_return; // the shares only add notes; the sheet works without them
-    }
     if (!self || !m_live->isLive() || m_sheet.dealId() != dealId)
         co_return;
-    m_sheet.mergeSchedule(answer);
+    m_sheet.mergeSchedule(*answer);
     rebuild();
 }
 

@@ -15,6 +15,7 @@
 #include <QStringList>
 #include <exception>
 #include <functional>
+#include <optional>
 #include <qcoro/qcorotask.h>
 
 namespace recovery_send {
@@ -32,6 +33,20 @@ using FailureText = std::function<QString(std::exception_ptr)>;
 // The save that start makes, read as an Outcome: done with its answer, else outcomeOf with
 // text's wording of what it threw (a throw while starting counts the same).
 QCoro::Task<send::Outcome> savedOutcome(Request start, FailureText text);
+
+// The answer of a request whose failure changes nothing for the screen; none when it failed.
+template <typename T> QCoro::Task<std::optional<T>> quietly(std::function<QCoro::Task<T>()> start)
+{
+    std::optional<T> answer;
+    try {
+        auto awaiting = start();
+        auto awaited = co_await std::move(awaiting);
+        answer = std::move(awaited);
+    } catch (...) {
+        answer.reset();
+    }
+    co_return answer;
+}
 
 // After a save timed out: the record read again is found when it differs from before.
 QCoro::Task<send::CheckResult> changedSince(Request read, QJsonObject before);

@@ -272,16 +272,10 @@ QCoro::Task<> AttachDocumentsScreen::load()
         rebuild();
         co_return;
     }
-    QList<QJsonObject> approvers;
-    try {
-        {
-            auto awaiting = PhysicalShareSaleService::fetchApprovers();
-            auto awaited = co_await std::move(awaiting);
-            approvers = std::move(awaited);
-        }
-    } catch (...) {
-        approvers.clear();
-    }
+    auto approversTask = recovery_send::quietly<QList<QJsonObject>>(
+        [] { return PhysicalShareSaleService::fetchApprovers(); });
+    const std::optional<QList<QJsonObject>> fetched = co_await std::move(approversTask);
+    const QList<QJsonObject> approvers = fetched.value_or(QList<QJsonObject>());
     if (!self)
         co_return;
     const QString username = (co_await TokenStorage::getUsername()).value_or(QString());
@@ -375,22 +369,15 @@ QCoro::Task<> AttachDocumentsScreen::loadLms()
 QCoro::Task<> AttachDocumentsScreen::refreshDeals()
 {
     QPointer<AttachDocumentsScreen> self(this);
-    QJsonObject options;
-    try {
-        {
-            auto awaiting = AttachDocumentsService::fetchOptions();
-            auto awaited = co_await std::move(awaiting);
-            options = std::move(awaited);
-        }
-    } catch (...) {
-        co_return;
-    }
-    if (!self || !m_live->isLive())
+    auto reading =
+        recovery_send::quietly<QJsonObject>([] { return AttachDocumentsService::fetchOptions(); });
+    const std::optional<QJsonObject> options = co_await std::move(reading);
+    if (!options || !self || !m_live->isLive())
         co_return;
     const QList<QJsonObject> approvers = m_form.approvers;
     const QByteArray clean = m_clean;
     const bool unchanged = !hasEdits();
-    m_form.applyOptions(options);
+    m_form.applyOptions(*options);
     m_form.approvers = approvers;
     m_clean = unchanged ? m_form.editSignature() : clean;
     rebuild();

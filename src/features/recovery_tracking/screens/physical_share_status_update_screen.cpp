@@ -285,19 +285,12 @@ void PhysicalShareStatusUpdateScreen::startOnDeal()
 QCoro::Task<> PhysicalShareStatusUpdateScreen::refreshOptions()
 {
     QPointer<PhysicalShareStatusUpdateScreen> self(this);
-    QJsonObject answer;
-    try {
-        {
-            auto awaiting = StatusUpdateService::fetchOptions();
-            auto awaited = co_await std::move(awaiting);
-            answer = std::move(awaited);
-        }
-    } catch (...) {
+    auto reading =
+        recovery_send::quietly<QJsonObject>([] { return StatusUpdateService::fetchOptions(); });
+    const std::optional<QJsonObject> answer = co_await std::move(reading);
+    if (!answer || !self || !m_live->isLive())
         co_return;
-    }
-    if (!self || !m_live->isLive())
-        co_return;
-    m_options = StatusUpdateOptions::fromJson(answer);
+    m_options = StatusUpdateOptions::fromJson(*answer);
     rebuild();
 }
 
