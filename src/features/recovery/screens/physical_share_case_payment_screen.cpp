@@ -12,9 +12,11 @@
 #include "core/widgets/error_retry_block.h"
 #include "core/widgets/leave_guard.h"
 #include "core/widgets/loaded_state.h"
+#include "core/widgets/retire_widget.h"
 #include "core/widgets/searchable_dropdown.h"
 #include "core/widgets/spinner.h"
 #include "features/recovery/models/recovery_approval_rules.h"
+#include "features/recovery/models/recovery_failure.h"
 #include "features/recovery/services/physical_share_sale_service.h"
 #include "features/recovery/services/recovery_send.h"
 #include "features/recovery/widgets/recovery_live_price.h"
@@ -32,7 +34,6 @@
 #include "features/sheet_kit/widgets/recovery_side_panel.h"
 #include "features/sheet_kit/widgets/recovery_table_widgets.h"
 #include "features/sheet_kit/widgets/recovery_toggle.h"
-#include "core/widgets/retire_widget.h"
 
 #include <QJsonArray>
 #include <QTimer>
@@ -42,42 +43,18 @@ using namespace case_payment_parts;
 
 namespace {
 
-QString caseFailureText(std::exception_ptr error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const PhysicalShareSaleException &e) {
-        return e.message();
-    } catch (...) {
-        return kGenericFailure;
-    }
-}
-
 QCoro::Task<send::Outcome> saveCasePayment(qint64 dealId, QJsonObject body)
 {
-    QJsonObject answer;
-    std::exception_ptr failure;
-    try {
-        {
-            auto awaiting = PhysicalShareSaleService::saveCase(dealId, body);
-            auto awaited = co_await std::move(awaiting);
-            answer = std::move(awaited);
-        }
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure)
-        co_return recovery_send::outcomeOf(failure, caseFailureText(failure));
-    co_return send::Outcome::done(answer);
+    return recovery_send::savedOutcome(
+        [dealId, body] { return PhysicalShareSaleService::saveCase(dealId, body); },
+        recoveryFailureText);
 }
 
 // After a save timed out: the case record read again differs from the one that was opened.
 QCoro::Task<send::CheckResult> reloadCasePayment(qint64 dealId, QJsonObject opened)
 {
-    const QJsonObject record = co_await PhysicalShareSaleService::fetchCase(dealId);
-    if (record != opened)
-        co_return send::CheckResult::found(record);
-    co_return send::CheckResult::notFound();
+    return recovery_send::changedSince(
+        [dealId] { return PhysicalShareSaleService::fetchCase(dealId); }, opened);
 }
 
 } // namespace
@@ -88,9 +65,7 @@ PhysicalShareCasePaymentScreen::PhysicalShareCasePaymentScreen(std::optional<qin
 {
     setObjectName(QStringLiteral("physicalShareCasePaymentScreen"));
     m_live = new LiveState(this, this);
-    m_send = new send::SendGuard(
-        this, {QStringLiteral("the Case and Payment Details"), QStringLiteral("saved")});
-    m_send->setShowsErrors(false); // a failed save opens its own dialog
+    m_send = recovery_sheet_page::saveGuard(this, QStringLiteral("the Case and Payment Details"));
     connect(m_send, &send::SendGuard::busyChanged, this, [this](bool busy) { setSaving(busy); });
     m_leave = new LeaveGuard(this);
     const recovery_sheet_page::Frame frame = recovery_sheet_page::frame(
@@ -112,7 +87,7 @@ PhysicalShareCasePaymentScreen::~PhysicalShareCasePaymentScreen() = default;
 
 QString PhysicalShareCasePaymentScreen::failureText(std::exception_ptr error) const
 {
-    return caseFailureText(error);
+    return recoveryFailureText(error);
 }
 
 // ---- dirty tracking and leaving
@@ -138,8 +113,7 @@ void PhysicalShareCasePaymentScreen::syncLeave()
 
 QCoro::Task<bool> PhysicalShareCasePaymentScreen::confirmDiscard()
 {
-    syncLeave();
-    co_return co_await m_leave->confirm();
+    return recovery_sheet_page::confirmDrop(m_leave, isDirty());
 }
 
 void PhysicalShareCasePaymentScreen::leave()
@@ -181,16 +155,10 @@ QCoro::Task<> PhysicalShareCasePaymentScreen::load()
         rebuild();
         co_return;
     }
-    std::optional<QJsonObject> approval;
-    try {
-        {
-            auto awaiting = PhysicalShareSaleService::fetchApprovalOptions();
-            auto awaited = co_await std::move(awaiting);
-            approval = std::move(awaited);
-        }
-    } catch (...) {
-        approval.reset(); // asked again when the approvers are picked
-    }
+    // None after a failure: asked again when the approvers are picked.
+    auto approvalTask = recovery_send::quietly<QJsonObject>(
+        [] { return PhysicalShareSaleService::fetchApprovalOptions(); });
+    const std::optional<QJsonObject> approval = co_await std::move(approvalTask);
     // A newer load has the last word: an older answer changes nothing.
     if (!self || !m_live->isLive() || !m_view->isCurrent(shown))
         co_return;
@@ -377,19 +345,14 @@ QCoro::Task<> PhysicalShareCasePaymentScreen::fetchFromAgreement(bool quiet)
 QCoro::Task<> PhysicalShareCasePaymentScreen::loadSchedule(qint64 dealId)
 {
     QPointer<PhysicalShareCasePaymentScreen> self(this);
-    QJsonObject answer;
-    try {
-        {
-            auto awaiting = PhysicalShareSaleService::fetchCaseFromAgreement(dealId);
-            auto awaited = co_await std::move(awaiting);
-            answer = std::move(awaited);
-        }
-    } catch (...) {
+    auto reading = recovery_send::quietly<QJsonObject>(
+        [dealId] { return PhysicalShareSaleService::fetchCaseFromAgreement(dealId); });
+    const std::optional<QJsonObject> answer = co_await std::move(reading);
+    if (!answer)
         co_return; // the shares only add notes; the sheet works without them
-    }
     if (!self || !m_live->isLive() || m_sheet.dealId() != dealId)
         co_return;
-    m_sheet.mergeSchedule(answer);
+    m_sheet.mergeSchedule(*answer);
     rebuild();
 }
 

@@ -13,7 +13,9 @@
 #include "core/widgets/error_retry_block.h"
 #include "core/widgets/leave_guard.h"
 #include "core/widgets/loaded_state.h"
+#include "core/widgets/retire_widget.h"
 #include "features/recovery/models/recovery_approval_rules.h"
+#include "features/recovery/models/recovery_failure.h"
 #include "features/recovery/services/recovery_send.h"
 #include "features/recovery/widgets/recovery_client_picker.h"
 #include "features/recovery/widgets/recovery_sheet_dialogs.h"
@@ -28,7 +30,6 @@
 #include "features/sheet_kit/widgets/recovery_rejection_note.h"
 #include "features/sheet_kit/widgets/recovery_sheet_layout.h"
 #include "features/sheet_kit/widgets/recovery_side_panel.h"
-#include "core/widgets/retire_widget.h"
 #include "platform/file_selector.h"
 #include "platform/platform.h"
 
@@ -54,7 +55,6 @@
 namespace {
 
 using recovery_sheet_dialogs::kFillHighlighted;
-using recovery_sheet_dialogs::kGenericFailure;
 
 RecoveryPickedFile fromPicked(const platform::PickedFile &file)
 {
@@ -97,43 +97,16 @@ QString checkText(const QString &raw, bool integer, bool phone, bool email)
     return {};
 }
 
-// The desk's refusal as the server wrote it; anything else in general words.
-QString saleFailureText(std::exception_ptr error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const PhysicalShareSaleException &e) {
-        return e.message();
-    } catch (...) {
-        return kGenericFailure;
-    }
-}
-
 // Saves the sheet: a new one (with the guard's key) or the fill-in of a stored deal.
 QCoro::Task<send::Outcome> saveAgreementSheet(RecoverySheetFields fields, RecoverySheetFiles files,
                                               std::optional<qint64> dealId, QString key)
 {
-    QJsonObject answer;
-    std::exception_ptr failure;
-    try {
-        if (dealId)
-            {
-                auto awaiting = PhysicalShareSaleService::fillIn(*dealId, fields, files);
-                auto awaited = co_await std::move(awaiting);
-                answer = std::move(awaited);
-            }
-        else
-            {
-                auto awaiting = PhysicalShareSaleService::create(fields, files, key);
-                auto awaited = co_await std::move(awaiting);
-                answer = std::move(awaited);
-            }
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure)
-        co_return recovery_send::outcomeOf(failure, saleFailureText(failure));
-    co_return send::Outcome::done(answer);
+    return recovery_send::savedOutcome(
+        [fields, files, dealId, key] {
+            return dealId ? PhysicalShareSaleService::fillIn(*dealId, fields, files)
+                          : PhysicalShareSaleService::create(fields, files, key);
+        },
+        recoveryFailureText);
 }
 
 // After a create that timed out: the new deal is the one of this client (and contract date)
@@ -155,7 +128,7 @@ QCoro::Task<send::CheckResult> findCreatedAgreement(QString clientCode, QString 
     }
     send::CheckResult result = send::CheckResult::notFound();
     if (failure)
-        result = send::CheckResult::unknown(saleFailureText(failure));
+        result = send::CheckResult::unknown(recoveryFailureText(failure));
     for (const QJsonObject &row : std::as_const(rows)) {
         if (json::text(row.value(QStringLiteral("status"))) != QLatin1String("AWAITING_CASE"))
             continue;
@@ -174,10 +147,8 @@ QCoro::Task<send::CheckResult> findCreatedAgreement(QString clientCode, QString 
 // After a fill-in that timed out: the stored sheet read again; saved when it changed.
 QCoro::Task<send::CheckResult> reloadFilledSheet(qint64 dealId, QJsonObject before)
 {
-    const QJsonObject now = co_await PhysicalShareSaleService::fetchSheet(dealId);
-    if (now != before)
-        co_return send::CheckResult::found(now);
-    co_return send::CheckResult::notFound();
+    return recovery_send::changedSince(
+        [dealId] { return PhysicalShareSaleService::fetchSheet(dealId); }, before);
 }
 
 struct TextArgs
@@ -209,8 +180,7 @@ PhysicalShareSaleScreen::PhysicalShareSaleScreen(std::optional<qint64> dealId, Q
 {
     setObjectName(QStringLiteral("physicalShareSaleScreen"));
     m_live = new LiveState(this, this);
-    m_send = new send::SendGuard(this, {QStringLiteral("the agreement"), QStringLiteral("saved")});
-    m_send->setShowsErrors(false); // a failed save opens its own dialog
+    m_send = recovery_sheet_page::saveGuard(this, QStringLiteral("the agreement"));
     connect(m_send, &send::SendGuard::busyChanged, this, [this](bool busy) { setSaving(busy); });
     m_leave = new LeaveGuard(this);
     const recovery_sheet_page::Frame frame = recovery_sheet_page::frame(
@@ -227,7 +197,7 @@ PhysicalShareSaleScreen::PhysicalShareSaleScreen(std::optional<qint64> dealId, Q
 
 QString PhysicalShareSaleScreen::failureText(std::exception_ptr error) const
 {
-    return saleFailureText(error);
+    return recoveryFailureText(error);
 }
 
 bool PhysicalShareSaleScreen::isSaving() const
@@ -256,8 +226,7 @@ void PhysicalShareSaleScreen::syncLeave()
 
 QCoro::Task<bool> PhysicalShareSaleScreen::confirmDiscard()
 {
-    syncLeave();
-    co_return co_await m_leave->confirm();
+    return recovery_sheet_page::confirmDrop(m_leave, isDirty());
 }
 
 void PhysicalShareSaleScreen::leave(const QVariant &result)

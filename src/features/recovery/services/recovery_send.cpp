@@ -22,6 +22,40 @@ send::Outcome outcomeOf(std::exception_ptr error, const QString &text)
     return send::Outcome::fromStatus(0, text);
 }
 
+QCoro::Task<send::Outcome> savedOutcome(Request start, FailureText text)
+{
+    QJsonObject answer;
+    std::exception_ptr failure;
+    try {
+        auto awaiting = start();
+        auto awaited = co_await std::move(awaiting);
+        answer = std::move(awaited);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure)
+        co_return outcomeOf(failure, text(failure));
+    co_return send::Outcome::done(answer);
+}
+
+QCoro::Task<send::CheckResult> changedSince(Request read, QJsonObject before)
+{
+    auto awaiting = read();
+    const QJsonObject now = co_await std::move(awaiting);
+    if (now != before)
+        co_return send::CheckResult::found(now);
+    co_return send::CheckResult::notFound();
+}
+
+QCoro::Task<send::CheckResult> holdingPayload(Request read, QJsonObject payload, QStringList keys)
+{
+    auto awaiting = read();
+    const QJsonObject record = co_await std::move(awaiting);
+    if (holdsPayload(record, payload, keys))
+        co_return send::CheckResult::found(record);
+    co_return send::CheckResult::notFound();
+}
+
 QByteArray fileStamp(const RecoveryPickedFile &file)
 {
     qint64 size = -1;

@@ -14,6 +14,9 @@
 #include <QString>
 #include <QStringList>
 #include <exception>
+#include <functional>
+#include <optional>
+#include <qcoro/qcorotask.h>
 
 namespace recovery_send {
 
@@ -21,6 +24,36 @@ namespace recovery_send {
 // time-out is left for the guard to settle, a lost connection or 5xx fails (the same key next
 // time), any other answer with a status is refused, anything else fails.
 send::Outcome outcomeOf(std::exception_ptr error, const QString &text);
+
+// Starts a request and waits for its answer.
+using Request = std::function<QCoro::Task<QJsonObject>()>;
+// A failure in the screen's own words.
+using FailureText = std::function<QString(std::exception_ptr)>;
+
+// The save that start makes, read as an Outcome: done with its answer, else outcomeOf with
+// text's wording of what it threw (a throw while starting counts the same).
+QCoro::Task<send::Outcome> savedOutcome(Request start, FailureText text);
+
+// The answer of a request whose failure changes nothing for the screen; none when it failed.
+template <typename T> QCoro::Task<std::optional<T>> quietly(std::function<QCoro::Task<T>()> start)
+{
+    std::optional<T> answer;
+    try {
+        auto awaiting = start();
+        auto awaited = co_await std::move(awaiting);
+        answer = std::move(awaited);
+    } catch (...) {
+        answer.reset();
+    }
+    co_return answer;
+}
+
+// After a save timed out: the record read again is found when it differs from before.
+QCoro::Task<send::CheckResult> changedSince(Request read, QJsonObject before);
+
+// After a save timed out: the record read again is found when it holds payload under keys
+// (as holdsPayload reads it).
+QCoro::Task<send::CheckResult> holdingPayload(Request read, QJsonObject payload, QStringList keys);
 
 // "name|size" of a picked file (size from its bytes, else from the file on disk; -1 unknown).
 QByteArray fileStamp(const RecoveryPickedFile &file);

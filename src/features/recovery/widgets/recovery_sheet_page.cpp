@@ -74,12 +74,25 @@ void replace(QVBoxLayout *column, QPointer<QWidget> &page, const std::function<Q
     next->show();
 }
 
+send::SendGuard *saveGuard(QWidget *screen, const QString &what)
+{
+    auto *guard = new send::SendGuard(screen, {what, QStringLiteral("saved")});
+    guard->setShowsErrors(false);
+    return guard;
+}
+
 void syncLeave(LeaveGuard *leave, bool dirty)
 {
     if (dirty)
         leave->markDirty();
     else
         leave->markClean();
+}
+
+QCoro::Task<bool> confirmDrop(LeaveGuard *leave, bool dirty)
+{
+    syncLeave(leave, dirty);
+    co_return co_await leave->confirm();
 }
 
 void close(QWidget *screen, LeaveGuard *leave, const QVariant &result)

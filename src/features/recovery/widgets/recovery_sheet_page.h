@@ -15,6 +15,7 @@
 
 namespace send {
 struct Outcome;
+class SendGuard;
 }
 
 class LeaveGuard;
@@ -50,8 +51,14 @@ void keepScroll(const RecoverySheetLayout *layout, int value);
 // while build runs.
 void replace(QVBoxLayout *column, QPointer<QWidget> &page, const std::function<QWidget *()> &build);
 
+// The send guard of a sheet that saves what ("the documents"): its end reads "saved", and a
+// failed save opens the sheet's own dialog rather than the guard's message.
+send::SendGuard *saveGuard(QWidget *screen, const QString &what);
+
 // The leave guard holds whether the sheet has changes.
 void syncLeave(LeaveGuard *leave, bool dirty);
+// Whether the sheet may drop what it holds: asks first when dirty.
+QCoro::Task<bool> confirmDrop(LeaveGuard *leave, bool dirty);
 // Closes screen's route with result, the guard marked clean first so that nothing asks.
 void close(QWidget *screen, LeaveGuard *leave, const QVariant &result = {});
 

@@ -62,24 +62,15 @@ QString attachFailureText(std::exception_ptr error)
 QCoro::Task<send::Outcome> saveAttachments(AttachSaveRequest request, std::optional<qint64> id,
                                            QString key)
 {
-    QJsonObject answer;
-    std::exception_ptr failure;
-    try {
-        const QJsonObject payload = request.payload();
-        // A change is a PUT of its own set: no key.
-        const QString sentKey = id ? QString() : key;
-        {
-            auto awaiting = AttachDocumentsService::save(request.files, id, request.fileLists,
-                                                           payload, sentKey);
-            auto awaited = co_await std::move(awaiting);
-            answer = std::move(awaited);
-        }
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure)
-        co_return recovery_send::outcomeOf(failure, attachFailureText(failure));
-    co_return send::Outcome::done(answer);
+    return recovery_send::savedOutcome(
+        [request, id, key] {
+            // A change is a PUT of its own set: no key.
+            const QString sentKey = id ? QString() : key;
+            const QJsonObject payload = request.payload();
+            return AttachDocumentsService::save(request.files, id, request.fileLists, payload,
+                                                sentKey);
+        },
+        attachFailureText);
 }
 
 // After a new set timed out: the deal now lists documents when the set was saved.
@@ -97,10 +88,7 @@ QCoro::Task<send::CheckResult> findAttachedDeal(QString dealKey)
 // After a change timed out: the set read again differs from the one that was opened.
 QCoro::Task<send::CheckResult> reloadAttachments(qint64 id, QJsonObject opened)
 {
-    const QJsonObject record = co_await AttachDocumentsService::fetch(id);
-    if (record != opened)
-        co_return send::CheckResult::found(record);
-    co_return send::CheckResult::notFound();
+    return recovery_send::changedSince([id] { return AttachDocumentsService::fetch(id); }, opened);
 }
 
 QLabel *attachDialogLine(const QString &text, QWidget *parent, const QString &objectName,
@@ -136,8 +124,7 @@ AttachDocumentsScreen::AttachDocumentsScreen(std::optional<qint64> attachmentId,
 {
     setObjectName(QStringLiteral("attachDocumentsScreen"));
     m_live = new LiveState(this, this);
-    m_send = new send::SendGuard(this, {QStringLiteral("the documents"), QStringLiteral("saved")});
-    m_send->setShowsErrors(false); // a failed save opens its own dialog
+    m_send = recovery_sheet_page::saveGuard(this, QStringLiteral("the documents"));
     connect(m_send, &send::SendGuard::busyChanged, this, [this](bool busy) {
         m_saving = busy;
         rebuild();
@@ -195,8 +182,7 @@ void AttachDocumentsScreen::leave()
 
 QCoro::Task<bool> AttachDocumentsScreen::confirmDrop()
 {
-    syncLeave();
-    co_return co_await m_leave->confirm();
+    return recovery_sheet_page::confirmDrop(m_leave, hasEdits());
 }
 
 // ---- drawing
@@ -286,16 +272,10 @@ QCoro::Task<> AttachDocumentsScreen::load()
         rebuild();
         co_return;
     }
-    QList<QJsonObject> approvers;
-    try {
-        {
-            auto awaiting = PhysicalShareSaleService::fetchApprovers();
-            auto awaited = co_await std::move(awaiting);
-            approvers = std::move(awaited);
-        }
-    } catch (...) {
-        approvers.clear();
-    }
+    auto approversTask = recovery_send::quietly<QList<QJsonObject>>(
+        [] { return PhysicalShareSaleService::fetchApprovers(); });
+    const std::optional<QList<QJsonObject>> fetched = co_await std::move(approversTask);
+    const QList<QJsonObject> approvers = fetched.value_or(QList<QJsonObject>());
     if (!self)
         co_return;
     const QString username = (co_await TokenStorage::getUsername()).value_or(QString());
@@ -389,22 +369,15 @@ QCoro::Task<> AttachDocumentsScreen::loadLms()
 QCoro::Task<> AttachDocumentsScreen::refreshDeals()
 {
     QPointer<AttachDocumentsScreen> self(this);
-    QJsonObject options;
-    try {
-        {
-            auto awaiting = AttachDocumentsService::fetchOptions();
-            auto awaited = co_await std::move(awaiting);
-            options = std::move(awaited);
-        }
-    } catch (...) {
-        co_return;
-    }
-    if (!self || !m_live->isLive())
+    auto reading =
+        recovery_send::quietly<QJsonObject>([] { return AttachDocumentsService::fetchOptions(); });
+    const std::optional<QJsonObject> options = co_await std::move(reading);
+    if (!options || !self || !m_live->isLive())
         co_return;
     const QList<QJsonObject> approvers = m_form.approvers;
     const QByteArray clean = m_clean;
     const bool unchanged = !hasEdits();
-    m_form.applyOptions(options);
+    m_form.applyOptions(*options);
     m_form.approvers = approvers;
     m_clean = unchanged ? m_form.editSignature() : clean;
     rebuild();

@@ -11,16 +11,17 @@
 #include "core/widgets/app_messages.h"
 #include "core/widgets/error_retry_block.h"
 #include "core/widgets/leave_guard.h"
+#include "core/widgets/loaded_state.h"
 #include "core/widgets/searchable_dropdown.h"
+#include "core/widgets/wrapped_label.h"
 #include "features/recovery/services/recovery_send.h"
 #include "features/recovery/widgets/recovery_rows_table.h"
+#include "features/recovery/widgets/recovery_sheet_page.h"
 #include "features/recovery_tracking/models/tracking_failure.h"
 #include "features/recovery_tracking/screens/tracking_list_routes.h"
 #include "features/recovery_tracking/services/courier_entry_service.h"
 #include "features/recovery_tracking/widgets/recovery_tracking_look.h"
 #include "features/recovery_tracking/widgets/tracking_date_dialog.h"
-#include "core/widgets/loaded_state.h"
-#include "core/widgets/wrapped_label.h"
 #include "features/recovery_tracking/widgets/tracking_table_fit.h"
 #include "features/sheet_kit/recovery_look.h"
 #include "features/sheet_kit/widgets/pelliton_page.h"
@@ -123,22 +124,13 @@ QCoro::Task<send::Outcome> saveCourierEntry(std::optional<RecoveryPickedFile> po
                                             std::optional<qint64> id, QJsonObject payload,
                                             QString key)
 {
-    QJsonObject saved;
-    std::exception_ptr failure;
-    try {
-        // A correction is a PUT of its own record: no key.
-        const QString sentKey = id ? QString() : key;
-        {
-            auto awaiting = CourierEntryService::save(pod, id, payload, sentKey);
-            auto awaited = co_await std::move(awaiting);
-            saved = std::move(awaited);
-        }
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure)
-        co_return recovery_send::outcomeOf(failure, trackingFailureText(failure));
-    co_return send::Outcome::done(saved);
+    return recovery_send::savedOutcome(
+        [pod, id, payload, key] {
+            // A correction is a PUT of its own record: no key.
+            const QString sentKey = id ? QString() : key;
+            return CourierEntryService::save(pod, id, payload, sentKey);
+        },
+        trackingFailureText);
 }
 
 // After a new entry timed out: the deal's couriers hold it when one carries what was sent.
@@ -156,10 +148,8 @@ QCoro::Task<send::CheckResult> findSavedCourier(qint64 saleId, QString dealCode,
 // After a correction timed out: the entry read again holds what was sent.
 QCoro::Task<send::CheckResult> reloadCourier(qint64 id, QJsonObject payload)
 {
-    const QJsonObject record = co_await CourierEntryService::fetch(id);
-    if (recovery_send::holdsPayload(record, payload, courierCheckKeys()))
-        co_return send::CheckResult::found(record);
-    co_return send::CheckResult::notFound();
+    return recovery_send::holdingPayload([id] { return CourierEntryService::fetch(id); }, payload,
+                                         courierCheckKeys());
 }
 
 } // namespace
@@ -170,9 +160,7 @@ CourierEntryScreen::CourierEntryScreen(QWidget *parent) : QWidget(parent)
     recovery_look::apply(this);
     m_live = new LiveState(this, this);
     m_courierDate = date_utils::todayIst();
-    m_send =
-        new send::SendGuard(this, {QStringLiteral("the courier entry"), QStringLiteral("saved")});
-    m_send->setShowsErrors(false); // a failed save opens its own dialog
+    m_send = recovery_sheet_page::saveGuard(this, QStringLiteral("the courier entry"));
     connect(m_send, &send::SendGuard::busyChanged, this, [this](bool busy) {
         m_saving = busy;
         showForm();

@@ -73,22 +73,13 @@ QCoro::Task<send::Outcome> saveStatusUpdate(std::optional<RecoveryPickedFile> fi
                                             std::optional<qint64> id, QJsonObject payload,
                                             QString key)
 {
-    QJsonObject answer;
-    std::exception_ptr failure;
-    try {
-        // A correction is a PUT of its own record: no key.
-        const QString sentKey = id ? QString() : key;
-        {
-            auto awaiting = StatusUpdateService::save(file, id, payload, sentKey);
-            auto awaited = co_await std::move(awaiting);
-            answer = std::move(awaited);
-        }
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure)
-        co_return recovery_send::outcomeOf(failure, trackingFailureText(failure));
-    co_return send::Outcome::done(answer);
+    return recovery_send::savedOutcome(
+        [file, id, payload, key] {
+            // A correction is a PUT of its own record: no key.
+            const QString sentKey = id ? QString() : key;
+            return StatusUpdateService::save(file, id, payload, sentKey);
+        },
+        trackingFailureText);
 }
 
 // After a new update timed out: the list holds it when an entry of the deal code carries what
@@ -111,10 +102,8 @@ QCoro::Task<send::CheckResult> findSavedStatusUpdate(QJsonObject payload)
 // After a correction timed out: the record read again holds what was sent.
 QCoro::Task<send::CheckResult> reloadStatusUpdate(qint64 id, QJsonObject payload)
 {
-    const QJsonObject record = co_await StatusUpdateService::fetch(id);
-    if (recovery_send::holdsPayload(record, payload, statusCheckKeys()))
-        co_return send::CheckResult::found(record);
-    co_return send::CheckResult::notFound();
+    return recovery_send::holdingPayload([id] { return StatusUpdateService::fetch(id); }, payload,
+                                         statusCheckKeys());
 }
 
 QLabel *statusDialogLabel(const QString &text, QWidget *parent, const char *objectName = nullptr)
@@ -176,9 +165,7 @@ PhysicalShareStatusUpdateScreen::PhysicalShareStatusUpdateScreen(Params params, 
 {
     setObjectName(QStringLiteral("physicalShareStatusUpdateScreen"));
     m_live = new LiveState(this, this);
-    m_send =
-        new send::SendGuard(this, {QStringLiteral("the status update"), QStringLiteral("saved")});
-    m_send->setShowsErrors(false); // a failed save opens its own dialog
+    m_send = recovery_sheet_page::saveGuard(this, QStringLiteral("the status update"));
     connect(m_send, &send::SendGuard::busyChanged, this, [this](bool busy) {
         m_saving = busy;
         refreshLock();
@@ -298,19 +285,12 @@ void PhysicalShareStatusUpdateScreen::startOnDeal()
 QCoro::Task<> PhysicalShareStatusUpdateScreen::refreshOptions()
 {
     QPointer<PhysicalShareStatusUpdateScreen> self(this);
-    QJsonObject answer;
-    try {
-        {
-            auto awaiting = StatusUpdateService::fetchOptions();
-            auto awaited = co_await std::move(awaiting);
-            answer = std::move(awaited);
-        }
-    } catch (...) {
+    auto reading =
+        recovery_send::quietly<QJsonObject>([] { return StatusUpdateService::fetchOptions(); });
+    const std::optional<QJsonObject> answer = co_await std::move(reading);
+    if (!answer || !self || !m_live->isLive())
         co_return;
-    }
-    if (!self || !m_live->isLive())
-        co_return;
-    m_options = StatusUpdateOptions::fromJson(answer);
+    m_options = StatusUpdateOptions::fromJson(*answer);
     rebuild();
 }
 
@@ -496,8 +476,7 @@ QCoro::Task<> PhysicalShareStatusUpdateScreen::openList()
 
 QCoro::Task<bool> PhysicalShareStatusUpdateScreen::confirmDrop()
 {
-    syncLeave();
-    co_return co_await m_leave->confirm();
+    return recovery_sheet_page::confirmDrop(m_leave, hasUnsavedValues());
 }
 
 // ---- pickers
