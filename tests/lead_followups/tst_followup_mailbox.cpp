@@ -33,7 +33,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScopeGuard>
-#include <QScrollBar>
 #include <QTabBar>
 #include <QTest>
 #include <QUrlQuery>
@@ -297,52 +296,6 @@ private slots:
         QTRY_COMPARE(m_backend->requests("GET", kInbox).size(), before + 1);
         QVERIFY(!lastQuery(kInbox).hasQueryItem("page"));
         QTRY_COMPARE(page->model()->rowCount(), 1);
-    }
-
-    // The rows reach the page's foot, as wide as the list, with no sideways scroll bar; 90 px
-    // of room after the last row, inside the scroll, keep it clear of Compose. A short list
-    // does not scroll.
-    void rowsReachTheFootWithRoomBelowTheLast_data()
-    {
-        QTest::addColumn<int>("rows");
-        QTest::addColumn<bool>("scrolls");
-        QTest::newRow("one") << 1 << false;
-        QTest::newRow("twelve") << 12 << true;
-    }
-    void rowsReachTheFootWithRoomBelowTheLast()
-    {
-        QFETCH(int, rows);
-        QFETCH(bool, scrolls);
-        const norvane::test::AppLookScope look;
-        QJsonArray results;
-        for (int i = 1; i <= rows; ++i)
-            results.append(
-                threadRow(i, QStringLiteral("t%1").arg(i), QStringLiteral("Offer %1").arg(i)));
-        m_backend->on("GET", kInbox, FakeBackend::json(200, QJsonObject{{"results", results}}));
-        QVERIFY(m_fx.open(QSize(1280, 720), [](Navigator &n) { registerLeadFollowUpsRoutes(n); }));
-        auto *screen = m_fx.push<MailboxScreen>(
-            mailbox_routes::lmsMailbox, {{mailbox_routes::argPortal, QStringLiteral("LMS")}});
-        QVERIFY(screen);
-        QTRY_VERIFY(screen->currentPage() && !screen->currentPage()->isLoading());
-        MailListPage *page = screen->currentPage();
-        QCOMPARE(page->model()->rowCount(), rows);
-        auto *list = page->findChild<QListView *>(QStringLiteral("mailRows"));
-        QTRY_VERIFY(list->isVisible());
-        QTest::qWait(50);
-        QCOMPARE(list->mapTo(page, QPoint(0, list->height())).y(), page->height());
-        QVERIFY(!list->horizontalScrollBar()->isVisible());
-        QCOMPARE(list->horizontalScrollBar()->maximum(), 0);
-        const QRect first = list->visualRect(page->model()->index(0, 0));
-        QVERIFY2(first.right() < list->viewport()->width(), qPrintable(QDebug::toString(first)));
-        QScrollBar *bar = list->verticalScrollBar();
-        QCOMPARE(bar->maximum() > 0, scrolls);
-        bar->setValue(bar->maximum());
-        QTest::qWait(20);
-        const QRect last = list->visualRect(page->model()->index(rows - 1, 0));
-        if (scrolls)
-            QCOMPARE(list->viewport()->height() - last.bottom() - 1, 90 + list->spacing());
-        else
-            QVERIFY(last.bottom() + 90 <= list->viewport()->height());
     }
 
     void failedLoadShowsTheServersMessage()

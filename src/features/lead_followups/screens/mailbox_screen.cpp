@@ -20,6 +20,7 @@
 #include "features/shell/widgets/portal_page_shell.h"
 
 #include <QEventLoop>
+#include <QTimer>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -31,13 +32,11 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollArea>
-#include <QScrollBar>
 #include <QStackedWidget>
 #include <QStyledItemDelegate>
 #include <QTabBar>
-#include <QTimer>
-#include <QVBoxLayout>
 #include <QVariantAnimation>
+#include <QVBoxLayout>
 
 #include <cmath>
 
@@ -71,11 +70,7 @@ public:
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
         const auto look = index.data(LookRole).value<mail_rows::Look>();
-        // As wide as the view less the spacing on both sides, so nothing scrolls sideways.
-        const auto *view = qobject_cast<const QListView *>(option.widget);
-        const int width =
-            view ? view->viewport()->width() - 2 * view->spacing() : option.rect.width();
-        return {std::max(1, width), kRowHeight + (look.badge.isEmpty() ? 0 : kBadgeLine)};
+        return {option.rect.width(), kRowHeight + (look.badge.isEmpty() ? 0 : kBadgeLine)};
     }
 
     void paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override
@@ -278,25 +273,6 @@ private:
     QVariantAnimation *m_move = nullptr;
 };
 
-// The rows, with room after the last one inside the scroll, so that the floating Compose
-// button never covers it.
-class MailRowsView : public QListView
-{
-public:
-    static constexpr int kRoomBelow = 90;
-    using QListView::QListView;
-
-protected:
-    void updateGeometries() override
-    {
-        QListView::updateGeometries();
-        if (!model() || model()->rowCount() == 0)
-            return;
-        const int content = contentsSize().height();
-        verticalScrollBar()->setRange(0, std::max(0, content + kRoomBelow - viewport()->height()));
-    }
-};
-
 } // namespace
 
 // ---- Rows
@@ -400,13 +376,11 @@ MailListPage::MailListPage(Folder folder, const QString &portal, QWidget *parent
     cv->setContentsMargins(0, 0, 0, 0);
     cv->setSpacing(6);
     m_model = new MailRowModel(folder, portal, this);
-    m_list = new MailRowsView(content);
+    m_list = new QListView(content);
     m_list->setObjectName(QStringLiteral("mailRows"));
     m_list->setModel(m_model);
     m_list->setItemDelegate(new MailRowDelegate(folder, m_list));
     m_list->setSpacing(5);
-    m_list->setResizeMode(QListView::Adjust);
-    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_list->setMouseTracking(true);
     m_list->setUniformItemSizes(false);
     m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
@@ -423,6 +397,7 @@ MailListPage::MailListPage(Folder folder, const QString &portal, QWidget *parent
     m_more->hide();
     connect(m_more, &QPushButton::clicked, this, [this] { detach(loadMore()); });
     cv->addWidget(m_more, 0, Qt::AlignHCenter);
+    cv->addSpacing(90);
     m_state = new LoadedStateView(content, this);
     m_state->setObjectName(QStringLiteral("mailListState"));
     m_state->setFailureTitle(QStringLiteral("Couldn't load mail"));
