@@ -276,9 +276,15 @@ private slots:
 
         detach(nav->pushAndRemoveAll(home()));
         settle();
+        // NORVANE_WALK_ROUTES (a pattern) walks only the routes it matches.
+        const QRegularExpression only(qEnvironmentVariable("NORVANE_WALK_ROUTES"));
+        QSet<QString> walked;
         for (const QString &route : nav->routeNames()) {
             if (route == routes::splash || route == routes::login || route == below)
                 continue;
+            if (!only.pattern().isEmpty() && !only.match(route).hasMatch())
+                continue;
+            walked.insert(route);
             capturedWarnings().clear();
             // A message of the screen before is not this screen's.
             SnackBar::hideAll();
@@ -353,7 +359,19 @@ private slots:
                 // A check may take the page away (a choice that replaces it): the next one
                 // then has no page to look at.
                 QPointer<QWidget> page = nav->currentPage();
-                QList<walk::Finding> kept = walk::typingFindings(page);
+                QList<walk::Finding> kept;
+                // A failed reload keeps the rows on show: looked at once, at the first size.
+                if (size == QSize(1280, 720))
+                    kept += walk::reloadFindings(
+                        page,
+                        [this](bool down) {
+                            ApiConfig::setBaseUrl(down ? QStringLiteral("http://127.0.0.1:1")
+                                                       : QStringLiteral("http://127.0.0.1:%1")
+                                                             .arg(m_server.port));
+                        },
+                        settle);
+                if (page && nav->currentPage() == page)
+                    kept += walk::typingFindings(page);
                 settle();
                 if (page && nav->currentPage() == page)
                     kept += walk::choiceFindings(page, nav, settle);
@@ -384,9 +402,11 @@ private slots:
 
         QStringList gone;
         const QString prefix = user() + QLatin1Char('|') + sizeName + QLatin1Char('|');
-        for (const QString &k : known)
-            if (k.startsWith(prefix) && !seen.contains(k))
+        for (const QString &k : known) {
+            const QString route = k.section(QLatin1Char('|'), 2, 2).section(QStringLiteral(" > "), 0, 0);
+            if (k.startsWith(prefix) && walked.contains(route) && !seen.contains(k))
                 gone << k;
+        }
         gone.sort();
         fresh.sort();
         QFile report(out + QStringLiteral("/findings.txt"));

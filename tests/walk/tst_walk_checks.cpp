@@ -5,6 +5,7 @@
 #include "walk_checks.h"
 
 #include "core/widgets/dialog_backdrop.h"
+#include "core/widgets/loaded_state.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -126,6 +127,57 @@ private slots:
         search->setFocusPolicy(Qt::NoFocus);
         QVERIFY(walk::searchFields(shown.get()).isEmpty());
         QVERIFY(walk::typingFindings(shown.get()).isEmpty());
+    }
+
+    // A block whose Try again loads its view afresh hides its rows when the backend is out of
+    // reach: a finding. One that loads the same view again keeps them: none. Either way the
+    // rows are back when the check ends.
+    void reload_data()
+    {
+        QTest::addColumn<bool>("asSameView");
+        QTest::addColumn<QStringList>("findings");
+        QTest::newRow("same view again") << true << QStringList();
+        QTest::newRow("a new view") << false
+                                    << QStringList{QStringLiteral(
+                                           "reload drops rows|page/rows|a failed reload shows Failed")};
+    }
+    void reload()
+    {
+        QFETCH(bool, asSameView);
+        QFETCH(QStringList, findings);
+        QWidget window;
+        window.setObjectName(QStringLiteral("page"));
+        auto *layout = new QVBoxLayout(&window);
+        auto *rows = new LoadedStateView(new QLineEdit, &window);
+        rows->setObjectName(QStringLiteral("rows"));
+        layout->addWidget(rows);
+        bool unreachable = false;
+        QObject::connect(rows, &LoadedStateView::retryRequested, rows, [&] {
+            const int load = asSameView ? rows->beginReload() : rows->begin();
+            QTimer::singleShot(10, rows, [&, load] {
+                if (unreachable)
+                    rows->fail(load, QStringLiteral("Connection refused"));
+                else
+                    rows->succeed(load, 3);
+            });
+        });
+        rows->succeed(rows->begin(), 3);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QStringList down;
+        const auto settle = [&] { QTRY_VERIFY(rows->phase() != LoadedStateView::Phase::Loading); };
+        QStringList got;
+        for (const walk::Finding &f : walk::reloadFindings(
+                 &window,
+                 [&](bool on) {
+                     unreachable = on;
+                     down << (on ? QStringLiteral("down") : QStringLiteral("up"));
+                 },
+                 settle))
+            got << f.key() + QLatin1Char('|') + f.detail;
+        QCOMPARE(got, findings);
+        QCOMPARE(down, (QStringList{QStringLiteral("down"), QStringLiteral("up")}));
+        QCOMPARE(rows->phase(), LoadedStateView::Phase::Rows);
     }
 };
 NORVANE_TEST(TstWalkChecks)

@@ -5,6 +5,7 @@
 #include "core/navigator.h"
 #include "core/widgets/dialog_backdrop.h"
 #include "core/widgets/elided_label.h"
+#include "core/widgets/loaded_state.h"
 #include "core/widgets/page_back.h"
 #include "core/widgets/sheet_host.h"
 #include "core/widgets/searchable_dropdown.h"
@@ -22,6 +23,7 @@
 #include <QHash>
 #include <QImage>
 #include <QLabel>
+#include <QMetaEnum>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
@@ -543,6 +545,55 @@ QList<Finding> backFindings(QWidget *page, Navigator *nav, const std::function<v
         asking = asking || dialog->isVisible();
     if (!asking && nav->currentRoute() == route && nav->currentPage() == page && nav->isTopRoute(page))
         out.append({QStringLiteral("back keys"), route, QStringLiteral("Escape did not go back")});
+    return out;
+}
+
+QList<Finding> reloadFindings(QWidget *page, const std::function<void(bool)> &down,
+                              const std::function<void()> &settle)
+{
+    QList<Finding> out;
+    if (!page)
+        return out;
+    using Phase = LoadedStateView::Phase;
+    const auto shownBlocks = [&page] {
+        QList<QPointer<LoadedStateView>> blocks;
+        for (LoadedStateView *v : page->findChildren<LoadedStateView *>())
+            if (v->isVisible())
+                blocks << v;
+        return blocks;
+    };
+    QSet<const LoadedStateView *> failedBefore;
+    QList<QPointer<LoadedStateView>> withRows;
+    for (const QPointer<LoadedStateView> &v : shownBlocks()) {
+        if (v->phase() == Phase::Rows)
+            withRows << v;
+        else if (v->phase() == Phase::Failed)
+            failedBefore.insert(v.data());
+    }
+    if (withRows.isEmpty())
+        return out;
+    down(true);
+    for (const QPointer<LoadedStateView> &v : std::as_const(withRows))
+        if (v)
+            emit v->retryRequested();
+    settle();
+    // A screen that built its blocks afresh is judged by the blocks it shows now.
+    for (const QPointer<LoadedStateView> &v : shownBlocks()) {
+        if (!v || failedBefore.contains(v.data()))
+            continue;
+        const bool kept = v->phase() == Phase::Stale || v->phase() == Phase::Rows;
+        if (!kept && (withRows.contains(v) || v->phase() == Phase::Failed))
+            out.append({QStringLiteral("reload drops rows"), pathOf(v),
+                        QStringLiteral("a failed reload shows %1")
+                            .arg(QString::fromLatin1(QMetaEnum::fromType<Phase>().valueToKey(
+                                int(v->phase()))))});
+    }
+    down(false);
+    for (const QPointer<LoadedStateView> &v : shownBlocks())
+        if (v && (v->phase() == Phase::Stale || v->phase() == Phase::Failed) &&
+            !failedBefore.contains(v.data()))
+            emit v->retryRequested();
+    settle();
     return out;
 }
 

@@ -20,7 +20,7 @@ struct Finding
 {
     QString kind;  // "clipped", "outside", "unpainted", "cut sheet", "low contrast", "covered",
                    // "warning", "not opened", "lost typing", "scroll jump", "no way back",
-                   // "back keys"
+                   // "back keys", "reload drops rows"
     QString where; // object path or text
     QString detail;
     QString key() const { return kind + QLatin1Char('|') + where; }
@@ -46,5 +46,12 @@ QList<Finding> choiceFindings(QWidget *page, Navigator *nav, const std::function
 // A page that is not a portal's root (it stands above another page) without the frame's
 // back control on show is a finding; with it, Escape must go back. The page is left.
 QList<Finding> backFindings(QWidget *page, Navigator *nav, const std::function<void()> &settle);
+
+// Each loaded-state block of page that shows an answer's rows is loaded again as its Try again
+// does, with the backend out of reach (down(true)); a block that then shows the failure alone or
+// an empty list, in place of keeping its rows under the not-current notice, is a finding. The
+// backend is back (down(false)) and every block loaded again before it returns.
+QList<Finding> reloadFindings(QWidget *page, const std::function<void(bool)> &down,
+                              const std::function<void()> &settle);
 
 } // namespace walk

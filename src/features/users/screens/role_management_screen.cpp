@@ -6,6 +6,7 @@
 #include "core/navigator.h"
 #include "core/net/record_path.h"
 #include "core/theme/icons.h"
+#include "core/widgets/layout_clear.h"
 #include "core/widgets/loaded_state.h"
 #include "features/auth/services/role_service.h"
 #include "features/hrms_client/widgets/hr_look.h"
@@ -313,14 +314,7 @@ void RoleManagementScreen::rebuild()
     m_search->setVisible(m_roles.size() > 8);
 
     // Only the cards are rebuilt: the search field keeps its focus and text.
-    while (QLayoutItem *item = m_cardsLayout->takeAt(0)) {
-        if (QWidget *w = item->widget()) {
-            w->hide();
-            w->setParent(nullptr); // out of the screen at once
-            w->deleteLater();
-        }
-        delete item;
-    }
+    clearLayout(m_cardsLayout, LayoutClear::Retire); // out of the screen at once
     const QList<QJsonObject> shown = filtered();
     if (shown.isEmpty()) {
         QWidget *empty;
