@@ -129,55 +129,68 @@ private slots:
         QVERIFY(walk::typingFindings(shown.get()).isEmpty());
     }
 
-    // A block whose Try again loads its view afresh hides its rows when the backend is out of
-    // reach: a finding. One that loads the same view again keeps them: none. Either way the
-    // rows are back when the check ends.
+    // A page reloaded by its Refresh button with the backend out of reach: a refresh or a Try
+    // again that loads its view afresh hides the rows, a finding; one that loads the same view
+    // again keeps them. A page with no way to reload (a form loaded once) is left alone. Either
+    // way the rows are back when the check ends.
     void reload_data()
     {
-        QTest::addColumn<bool>("asSameView");
+        QTest::addColumn<bool>("refreshAsSameView");
+        QTest::addColumn<bool>("retryAsSameView");
+        QTest::addColumn<bool>("refreshButton");
         QTest::addColumn<QStringList>("findings");
-        QTest::newRow("same view again") << true << QStringList();
-        QTest::newRow("a new view") << false
-                                    << QStringList{QStringLiteral(
-                                           "reload drops rows|page/rows|a failed reload shows Failed")};
+        QTest::newRow("same view again") << true << true << true << QStringList();
+        QTest::newRow("refresh as a new view")
+            << false << true << true
+            << QStringList{QStringLiteral("reload drops rows|page/rows|a failed reload shows Failed")};
+        QTest::newRow("Try again as a new view")
+            << true << false << true
+            << QStringList{QStringLiteral(
+                   "reload drops rows|page/rows|Try again, failing again, shows Failed")};
+        QTest::newRow("no way to reload") << false << false << false << QStringList();
     }
     void reload()
     {
-        QFETCH(bool, asSameView);
+        QFETCH(bool, refreshAsSameView);
+        QFETCH(bool, retryAsSameView);
+        QFETCH(bool, refreshButton);
         QFETCH(QStringList, findings);
         QWidget window;
         window.setObjectName(QStringLiteral("page"));
         auto *layout = new QVBoxLayout(&window);
         auto *rows = new LoadedStateView(new QLineEdit, &window);
         rows->setObjectName(QStringLiteral("rows"));
-        layout->addWidget(rows);
         bool unreachable = false;
-        QObject::connect(rows, &LoadedStateView::retryRequested, rows, [&] {
-            const int load = asSameView ? rows->beginReload() : rows->begin();
-            QTimer::singleShot(10, rows, [&, load] {
+        const auto load = [&](bool sameView) {
+            const int run = sameView ? rows->beginReload() : rows->begin();
+            QTimer::singleShot(10, rows, [&, run] {
                 if (unreachable)
-                    rows->fail(load, QStringLiteral("Connection refused"));
+                    rows->fail(run, QStringLiteral("Connection refused"));
                 else
-                    rows->succeed(load, 3);
+                    rows->succeed(run, 3);
             });
-        });
+        };
+        if (refreshButton) {
+            auto *refresh = new QPushButton(&window);
+            refresh->setToolTip(QStringLiteral("Refresh"));
+            layout->addWidget(refresh);
+            QObject::connect(refresh, &QPushButton::clicked, rows,
+                             [&] { load(refreshAsSameView); });
+        }
+        layout->addWidget(rows);
+        QObject::connect(rows, &LoadedStateView::retryRequested, rows,
+                         [&] { load(retryAsSameView); });
         rows->succeed(rows->begin(), 3);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QStringList down;
         const auto settle = [&] { QTRY_VERIFY(rows->phase() != LoadedStateView::Phase::Loading); };
         QStringList got;
         for (const walk::Finding &f : walk::reloadFindings(
-                 &window,
-                 [&](bool on) {
-                     unreachable = on;
-                     down << (on ? QStringLiteral("down") : QStringLiteral("up"));
-                 },
-                 settle))
+                 &window, [&](bool on) { unreachable = on; }, settle))
             got << f.key() + QLatin1Char('|') + f.detail;
         QCOMPARE(got, findings);
-        QCOMPARE(down, (QStringList{QStringLiteral("down"), QStringLiteral("up")}));
         QCOMPARE(rows->phase(), LoadedStateView::Phase::Rows);
+        QVERIFY(!unreachable);
     }
 };
 NORVANE_TEST(TstWalkChecks)

@@ -35,6 +35,7 @@
 #include <QStyleOptionButton>
 #include <QTextDocument>
 #include <QToolButton>
+#include <QWheelEvent>
 #include <QWidget>
 
 #include <cmath>
@@ -548,6 +549,57 @@ QList<Finding> backFindings(QWidget *page, Navigator *nav, const std::function<v
     return out;
 }
 
+namespace {
+
+// The controls of page that reload it: shown, enabled buttons named Refresh or Reload (text,
+// tooltip or accessible name), and the scrolled lists that refresh when pulled past their top.
+QList<std::function<void()>> reloadTriggers(QWidget *page)
+{
+    static const QRegularExpression named(QStringLiteral("^(refresh|reload)\\b"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    QList<std::function<void()>> out;
+    for (QAbstractButton *b : page->findChildren<QAbstractButton *>()) {
+        if (!b->isVisible() || !b->isEnabled() || b->window() != page->window())
+            continue;
+        const QString text = b->text().remove(QLatin1Char('&')).trimmed();
+        if (named.match(text).hasMatch() || named.match(b->toolTip().trimmed()).hasMatch() ||
+            named.match(b->accessibleName().trimmed()).hasMatch()) {
+            QPointer<QAbstractButton> button = b;
+            out << [button] {
+                if (button && button->isVisible() && button->isEnabled())
+                    button->click();
+            };
+        }
+    }
+    for (QAbstractScrollArea *area : page->findChildren<QAbstractScrollArea *>()) {
+        if (!area->isVisible() || !area->findChild<QObject *>(QStringLiteral("pullToRefresh"),
+                                                               Qt::FindDirectChildrenOnly))
+            continue;
+        QPointer<QAbstractScrollArea> pulled = area;
+        out << [pulled] {
+            if (!pulled || !pulled->isVisible())
+                return;
+            pulled->verticalScrollBar()->setValue(pulled->verticalScrollBar()->minimum());
+            QWidget *viewport = pulled->viewport();
+            const QPointF at(viewport->width() / 2.0, viewport->height() / 2.0);
+            for (int notch = 0; notch < 3 && pulled; ++notch) {
+                QWheelEvent wheel(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, 120),
+                                  Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+                QApplication::sendEvent(viewport, &wheel);
+            }
+        };
+    }
+    return out;
+}
+
+QString phaseName(LoadedStateView::Phase phase)
+{
+    return QString::fromLatin1(
+        QMetaEnum::fromType<LoadedStateView::Phase>().valueToKey(int(phase)));
+}
+
+} // namespace
+
 QList<Finding> reloadFindings(QWidget *page, const std::function<void(bool)> &down,
                               const std::function<void()> &settle)
 {
@@ -557,36 +609,53 @@ QList<Finding> reloadFindings(QWidget *page, const std::function<void(bool)> &do
     using Phase = LoadedStateView::Phase;
     const auto shownBlocks = [&page] {
         QList<QPointer<LoadedStateView>> blocks;
-        for (LoadedStateView *v : page->findChildren<LoadedStateView *>())
-            if (v->isVisible())
-                blocks << v;
+        if (page)
+            for (LoadedStateView *v : page->findChildren<LoadedStateView *>())
+                if (v->isVisible())
+                    blocks << v;
         return blocks;
     };
     QSet<const LoadedStateView *> failedBefore;
-    QList<QPointer<LoadedStateView>> withRows;
+    bool rows = false;
     for (const QPointer<LoadedStateView> &v : shownBlocks()) {
-        if (v->phase() == Phase::Rows)
-            withRows << v;
-        else if (v->phase() == Phase::Failed)
+        rows = rows || v->phase() == Phase::Rows;
+        if (v->phase() == Phase::Failed)
             failedBefore.insert(v.data());
     }
-    if (withRows.isEmpty())
+    const QList<std::function<void()>> triggers = rows ? reloadTriggers(page) : QList<std::function<void()>>{};
+    if (triggers.isEmpty())
         return out;
+    QSet<QString> named;
+    const auto judge = [&](const QString &after) {
+        // A screen that built its blocks afresh is judged by the blocks it shows now.
+        for (const QPointer<LoadedStateView> &v : shownBlocks()) {
+            if (!v || failedBefore.contains(v.data()) || v->phase() == Phase::Stale ||
+                v->phase() == Phase::Rows || v->phase() == Phase::Idle)
+                continue;
+            const QString where = pathOf(v);
+            if (!named.contains(where)) {
+                named.insert(where);
+                out.append({QStringLiteral("reload drops rows"), where,
+                            QStringLiteral("%1 shows %2").arg(after, phaseName(v->phase()))});
+            }
+        }
+    };
     down(true);
-    for (const QPointer<LoadedStateView> &v : std::as_const(withRows))
-        if (v)
-            emit v->retryRequested();
+    for (const auto &reload : triggers)
+        reload();
     settle();
-    // A screen that built its blocks afresh is judged by the blocks it shows now.
-    for (const QPointer<LoadedStateView> &v : shownBlocks()) {
-        if (!v || failedBefore.contains(v.data()))
-            continue;
-        const bool kept = v->phase() == Phase::Stale || v->phase() == Phase::Rows;
-        if (!kept && (withRows.contains(v) || v->phase() == Phase::Failed))
-            out.append({QStringLiteral("reload drops rows"), pathOf(v),
-                        QStringLiteral("a failed reload shows %1")
-                            .arg(QString::fromLatin1(QMetaEnum::fromType<Phase>().valueToKey(
-                                int(v->phase()))))});
+    judge(QStringLiteral("a failed reload"));
+    // The notice's Try again, failing again, keeps them too.
+    QList<QPushButton *> again;
+    for (const QPointer<LoadedStateView> &v : shownBlocks())
+        if (v && v->phase() == Phase::Stale)
+            if (auto *b = v->findChild<QPushButton *>(QStringLiteral("loadedStateStaleRetry")))
+                again << b;
+    for (QPushButton *b : std::as_const(again))
+        b->click();
+    if (!again.isEmpty()) {
+        settle();
+        judge(QStringLiteral("Try again, failing again,"));
     }
     down(false);
     for (const QPointer<LoadedStateView> &v : shownBlocks())

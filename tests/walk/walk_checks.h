@@ -47,10 +47,12 @@ QList<Finding> choiceFindings(QWidget *page, Navigator *nav, const std::function
 // back control on show is a finding; with it, Escape must go back. The page is left.
 QList<Finding> backFindings(QWidget *page, Navigator *nav, const std::function<void()> &settle);
 
-// Each loaded-state block of page that shows an answer's rows is loaded again as its Try again
-// does, with the backend out of reach (down(true)); a block that then shows the failure alone or
-// an empty list, in place of keeping its rows under the not-current notice, is a finding. The
-// backend is back (down(false)) and every block loaded again before it returns.
+// The page is reloaded as a person reloads it (its Refresh or Reload buttons, the wheel pulled past
+// the top of a list that refreshes so) with the backend out of reach (down(true)); a loaded-state
+// block that showed an answer's rows and then shows the failure alone, an empty list or a spinner,
+// in place of its rows under the not-current notice, is a finding, and so is one whose notice's
+// Try again, failing again, then hides them. The backend is back (down(false)) and the failed
+// blocks tried again before it returns.
 QList<Finding> reloadFindings(QWidget *page, const std::function<void(bool)> &down,
                               const std::function<void()> &settle);
 

@@ -15,6 +15,7 @@ public:
     PullWatcher(QAbstractScrollArea *area, std::function<void()> refresh)
         : QObject(area), m_area(area), m_refresh(std::move(refresh))
     {
+        setObjectName(QStringLiteral("pullToRefresh"));
         area->viewport()->installEventFilter(this);
     }
 

@@ -15,7 +15,8 @@ namespace pull_to_refresh {
 
 inline constexpr int kThreshold = 3 * 120; // wheel angle, in eighths of a degree
 
-// Watches area's viewport; refresh runs while area lives. Returns the watcher (owned by area).
+// Watches area's viewport; refresh runs while area lives. Returns the watcher (owned by area,
+// named "pullToRefresh").
 QObject *attach(QAbstractScrollArea *area, std::function<void()> refresh);
 
 } // namespace pull_to_refresh
