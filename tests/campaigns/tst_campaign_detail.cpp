@@ -510,7 +510,7 @@ private slots:
     }
 
     // A filter that newly asks for lost leads loads another view: its failure shows alone,
-    // never the open leads of the last answer; Retry loads that view.
+    // never the open leads of the last answer, and offers no write on them; Retry loads that view.
     void failedLoadOfAClosedFilterShowsTheFailure()
     {
         auto screen = open("TL");
@@ -524,6 +524,13 @@ private slots:
         QVERIFY(!findChildWidget(state, QStringLiteral("loadedStateStale")) ||
                 !findChildWidget(state, QStringLiteral("loadedStateStale"))->isVisible());
         QVERIFY(child<QWidget>(state, "loadedStateError")->isVisible());
+        // The open leads held behind the failure take no auto assignment.
+        QVERIFY(waitUntil([&] {
+            for (auto *b : screen->findChildren<QPushButton *>("autoAssign"))
+                if (b->isVisible())
+                    return !b->isEnabled();
+            return false;
+        }));
         m_backend->on("GET", detailPath(7), FakeBackend::json(200, poolDetail()));
         click(state, "errorRetryButton");
         QVERIFY(waitUntil([state] { return state->phase() == LoadedStateView::Phase::Rows; }));

@@ -214,7 +214,7 @@ QCoro::Task<> CampaignDetailScreen::load()
     } catch (const std::exception &e) {
         if (self && state && state == self->m_state && state->isCurrent(load)) {
             state->fail(load, QStringLiteral("Failed to load campaign: ") + campaign_errors::text(e));
-            rebuild(); // rows not current take no assignment, move or removal
+            rebuild(); // rows not current (or not shown) take no assignment, move or removal
         }
         co_return;
     }
@@ -264,7 +264,10 @@ void CampaignDetailScreen::toggle(qint64 leadId)
 
 bool CampaignDetailScreen::locked() const
 {
-    return m_busy || (m_state && m_state->phase() == LoadedStateView::Phase::Stale);
+    if (m_busy || !m_state)
+        return m_busy;
+    const LoadedStateView::Phase phase = m_state->phase();
+    return phase == LoadedStateView::Phase::Stale || phase == LoadedStateView::Phase::Failed;
 }
 
 void CampaignDetailScreen::setBusy(bool busy)

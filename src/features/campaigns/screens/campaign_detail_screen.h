@@ -69,7 +69,7 @@ private:
     QList<Campaign> moveTargets() const;
     std::optional<Campaign> bucket() const;
     void setBusy(bool busy);
-    // Busy, or the rows on show are not current: no write that acts on them.
+    // Busy, or the leads held are not current or hidden behind a failure: no write acts on them.
     bool locked() const;
     QWidget *leadRow(const Lead &lead);
     QCoro::Task<bool> ensurePeople();
