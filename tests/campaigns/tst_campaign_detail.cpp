@@ -515,7 +515,8 @@ private slots:
     {
         auto screen = open("TL");
         auto *state = screen->findChild<LoadedStateView *>();
-        m_backend->on("GET", detailPath(7), FakeBackend::json(500, QJsonObject{{"detail", "Pool down"}}));
+        m_backend->on("GET", detailPath(7),
+                      FakeBackend::json(500, QJsonObject{{"detail", "Pool down"}}));
         CampaignLeadFilter lost;
         lost.statuses.insert(QStringLiteral("LOST"));
         screen->setFilter(lost);

@@ -13,17 +13,17 @@
 #include "features/campaigns/screens/campaigns_screen.h"
 #include "features/campaigns/widgets/campaign_search_bar.h"
 
-#include <QLabel>
-#include <QLineEdit>
 #include <QAbstractItemView>
 #include <QAction>
+#include <QApplication>
 #include <QCompleter>
 #include <QIcon>
-#include <QApplication>
 #include <QImage>
+#include <QLabel>
+#include <QLineEdit>
 #include <QScrollArea>
-#include <QWheelEvent>
 #include <QTest>
+#include <QWheelEvent>
 
 using namespace campaigns_test;
 using namespace norvane::test;

@@ -1,10 +1,10 @@
-#include "wa_control_fixture.h"
 #include "support/fake_backend.h"
 #include "support/loaded_state_phases.h"
 #include "support/norvane_test.h"
 #include "support/signed_in_backend.h"
 #include "support/widget_helpers.h"
 #include "support/window_fixture.h"
+#include "wa_control_fixture.h"
 
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/snack_bar.h"
@@ -313,7 +313,8 @@ private slots:
                 if (how == u"refresh") {
                     click(s, QStringLiteral("waAdsRefresh"));
                 } else if (how == u"pull") {
-                    QWidget *viewport = child<QScrollArea>(s, QStringLiteral("waAdsScroll"))->viewport();
+                    QWidget *viewport =
+                        child<QScrollArea>(s, QStringLiteral("waAdsScroll"))->viewport();
                     for (int i = 0; i < 3; ++i) {
                         QWheelEvent wheel(QPointF(20, 20), viewport->mapToGlobal(QPointF(20, 20)),
                                           QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,

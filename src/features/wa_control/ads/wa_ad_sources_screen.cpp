@@ -549,7 +549,8 @@ void WaAdSourcesScreen::resizeEvent(QResizeEvent *event)
 void WaAdSourcesScreen::fitColumns()
 {
     const int w = m_column->parentWidget() ? m_column->parentWidget()->width() : 0;
-    if ((tileColumns(std::min(w, 1000)) != m_lastColumns || figuresBeside(std::min(w, 1000)) != m_lastBeside) &&
+    if ((tileColumns(std::min(w, 1000)) != m_lastColumns ||
+         figuresBeside(std::min(w, 1000)) != m_lastBeside) &&
         m_state->showsRows())
         render();
 }
