@@ -1,6 +1,7 @@
 #include "campaigns_fixture.h"
 #include "support/app_look.h"
 #include "support/fake_secure_store.h"
+#include "support/loaded_state_phases.h"
 #include "support/newest_load.h"
 #include "support/norvane_test.h"
 #include "support/widget_helpers.h"
@@ -459,6 +460,83 @@ private slots:
             return state && state->phase() == LoadedStateView::Phase::Failed;
         }));
         QVERIFY(screen.findChild<LoadedStateView *>()->message().contains("Failed to load campaign"));
+    }
+
+    // A refresh that fails keeps the leads under the not-current notice; the writes that act
+    // on them (assign, auto assign, move, remove) wait for Try again, ticking still works.
+    void failedRefreshKeepsTheLeads()
+    {
+        auto screen = open("USER", true);
+        CampaignDetailScreen *page = screen.get();
+        // The row on show (rows taken down linger hidden until deleted).
+        const auto shownRow = [page](qint64 id) -> QWidget * {
+            for (QWidget *w : page->findChildren<QWidget *>(QStringLiteral("leadRow")))
+                if (w->isVisible() && w->property("leadId").toLongLong() == id)
+                    return w;
+            return nullptr;
+        };
+        const auto writesEnabled = [page, shownRow](bool enabled) {
+            QWidget *row = shownRow(701);
+            if (!row)
+                return false;
+            for (const char *name : {"assignLead", "moveLead"}) {
+                auto *b = row->findChild<QToolButton *>(name);
+                if (!b || b->isEnabled() != enabled)
+                    return false;
+            }
+            for (const char *name : {"assignSelected", "autoAssign"}) {
+                QPushButton *b = nullptr;
+                for (auto *shown : page->findChildren<QPushButton *>(name))
+                    b = shown->isVisible() ? shown : b;
+                if (!b || b->isEnabled() != enabled)
+                    return false;
+            }
+            return true;
+        };
+        QTest::mouseClick(shownRow(700), Qt::LeftButton); // one ticked
+        QVERIFY(waitUntil([&] { return writesEnabled(true); }));
+        heldReloadKeepsRows(
+            *m_backend, "GET", detailPath(7), page->findChild<LoadedStateView *>(),
+            [shownRow] { return shownRow(701); },
+            FakeBackend::json(500, QJsonObject{{"detail", "Pool down"}}),
+            FakeBackend::json(200, poolDetail()), [page] { click(page, "crmPlainRefresh"); },
+            [page, shownRow, writesEnabled] {
+                QCOMPARE(page->leads().size(), 3);
+                QVERIFY(waitUntil([&] { return writesEnabled(false); }));
+                QTest::mouseClick(shownRow(701), Qt::LeftButton);
+                QCOMPARE(page->selected(), (QList<qint64>{700, 701}));
+            });
+        QVERIFY(waitUntil([&] { return writesEnabled(true); }));
+    }
+
+    // A filter that newly asks for lost leads loads another view: its failure shows alone,
+    // never the open leads of the last answer, and offers no write on them; Retry loads that view.
+    void failedLoadOfAClosedFilterShowsTheFailure()
+    {
+        auto screen = open("TL");
+        auto *state = screen->findChild<LoadedStateView *>();
+        m_backend->on("GET", detailPath(7),
+                      FakeBackend::json(500, QJsonObject{{"detail", "Pool down"}}));
+        CampaignLeadFilter lost;
+        lost.statuses.insert(QStringLiteral("LOST"));
+        screen->setFilter(lost);
+        QVERIFY(waitUntil([state] { return state->phase() == LoadedStateView::Phase::Failed; }));
+        QVERIFY(!state->content()->isVisible());
+        QVERIFY(!findChildWidget(state, QStringLiteral("loadedStateStale")) ||
+                !findChildWidget(state, QStringLiteral("loadedStateStale"))->isVisible());
+        QVERIFY(child<QWidget>(state, "loadedStateError")->isVisible());
+        // The open leads held behind the failure take no auto assignment.
+        QVERIFY(waitUntil([&] {
+            for (auto *b : screen->findChildren<QPushButton *>("autoAssign"))
+                if (b->isVisible())
+                    return !b->isEnabled();
+            return false;
+        }));
+        m_backend->on("GET", detailPath(7), FakeBackend::json(200, poolDetail()));
+        click(state, "errorRetryButton");
+        QVERIFY(waitUntil([state] { return state->phase() == LoadedStateView::Phase::Rows; }));
+        QCOMPARE(m_backend->requests("GET", detailPath(7)).last().query.toString(),
+                 QStringLiteral("closed=1"));
     }
 
     void flattenAndSearchPeople()

@@ -1,6 +1,7 @@
 #include "campaigns_fixture.h"
 #include "support/fake_secure_store.h"
 #include "support/kept_place.h"
+#include "support/loaded_state_phases.h"
 #include "support/newest_load.h"
 #include "support/norvane_test.h"
 #include "support/widget_helpers.h"
@@ -8,6 +9,7 @@
 #include "core/async.h"
 #include "core/session/lms_access.h"
 #include "core/session/token_storage.h"
+#include "core/widgets/loaded_state.h"
 #include "features/campaigns/screens/campaign_management_screen.h"
 
 #include <QCheckBox>
@@ -276,6 +278,34 @@ private slots:
             [&] { return cardOf(screen.get(), 10) && !cardOf(screen.get(), 9); },
         });
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    }
+
+    // A refresh whose list fails keeps the cards under the not-current notice; their owner
+    // ticks would start from owners that may have changed, so Manage owners waits for Try again.
+    void failedRefreshKeepsTheCards()
+    {
+        auto screen = open("ADMIN", true);
+        CampaignManagementScreen *page = screen.get();
+        const auto ownersOf = [page](qint64 id) {
+            QWidget *card = cardOf(page, id);
+            return card ? card->findChild<QToolButton *>("manageOwners") : nullptr;
+        };
+        QVERIFY(ownersOf(3)->isEnabled());
+        heldReloadKeepsRows(
+            *m_backend, "GET", kCampaignsApi, page->findChild<LoadedStateView *>(),
+            [page] {
+                QWidget *card = cardOf(page, 3);
+                return card && card->isVisible() ? card : nullptr;
+            },
+            FakeBackend::json(500, QJsonObject{{"detail", "Leads down"}}),
+            FakeBackend::json(200, campaigns()), [page] { click(page, "crmPlainRefresh"); },
+            [page, ownersOf] {
+                QCOMPARE(shownCards(page), (QList<qint64>{1, 4, 3, 2}));
+                QVERIFY(!ownersOf(3)->isEnabled());
+                QVERIFY(child<QToolButton>(cardOf(page, 3), "renameCampaign")->isEnabled());
+                QVERIFY(child<QWidget>(page, "newCampaign")->isVisible());
+            });
+        QVERIFY(waitUntil([&] { return ownersOf(3) && ownersOf(3)->isEnabled(); }));
     }
 
     void refusedOwnerTickStaysUnticked()

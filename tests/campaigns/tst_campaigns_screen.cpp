@@ -1,23 +1,29 @@
 #include "campaigns_fixture.h"
 #include "support/fake_secure_store.h"
+#include "support/loaded_state_phases.h"
 #include "support/norvane_test.h"
 #include "support/widget_helpers.h"
 
 #include "core/async.h"
 #include "core/session/lms_access.h"
 #include "core/session/token_storage.h"
+#include "core/widgets/loaded_state.h"
+#include "core/widgets/pull_to_refresh.h"
 #include "features/campaigns/models/campaign_list_filter.h"
 #include "features/campaigns/screens/campaigns_screen.h"
 #include "features/campaigns/widgets/campaign_search_bar.h"
 
-#include <QLabel>
-#include <QLineEdit>
 #include <QAbstractItemView>
 #include <QAction>
+#include <QApplication>
 #include <QCompleter>
 #include <QIcon>
 #include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollArea>
 #include <QTest>
+#include <QWheelEvent>
 
 using namespace campaigns_test;
 using namespace norvane::test;
@@ -45,6 +51,30 @@ QList<qint64> ids(const QList<Campaign> &list)
     for (const Campaign &c : list)
         out.append(c.id);
     return out;
+}
+
+// The first card on show (retired ones linger hidden until deleted), else none.
+QWidget *shownCard(QWidget *screen)
+{
+    for (QWidget *w : screen->findChildren<QWidget *>(QStringLiteral("campaignCard")))
+        if (w->isVisible())
+            return w;
+    return nullptr;
+}
+
+// The wheel turned up at the top of the cards, past the pull's threshold.
+void pullDown(QWidget *screen)
+{
+    QWidget *holder = shownCard(screen);
+    while (holder && !qobject_cast<QScrollArea *>(holder))
+        holder = holder->parentWidget();
+    QVERIFY(holder);
+    QWidget *viewport = static_cast<QScrollArea *>(holder)->viewport();
+    for (int turned = 0; turned < pull_to_refresh::kThreshold; turned += 120) {
+        QWheelEvent wheel(QPointF(20, 20), viewport->mapToGlobal(QPointF(20, 20)), QPoint(),
+                          QPoint(0, 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(viewport, &wheel);
+    }
 }
 
 } // namespace
@@ -203,6 +233,42 @@ private slots:
         QVERIFY(m_backend->waitForReplies("GET", kCampaignsApi, 2));
         QTest::qWait(50);
         QCOMPARE(ids(screen.campaigns()), (QList<qint64>{9}));
+    }
+
+    // Refresh, a pull or coming back from a campaign that fails keeps the cards (and their
+    // search) under the not-current notice; Try again brings them back current.
+    void failedReloadKeepsTheCards_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("refresh") << "refresh";
+        QTest::newRow("pull") << "pull";
+        QTest::newRow("back from a campaign") << "back";
+    }
+
+    void failedReloadKeepsTheCards()
+    {
+        QFETCH(QString, how);
+        const auto rows = FakeBackend::json(200, threeCampaigns());
+        m_backend->on("GET", kCampaignsApi, rows);
+        auto screen = open("TL");
+        CampaignsScreen *page = screen.get();
+        heldReloadKeepsRows(
+            *m_backend, "GET", kCampaignsApi, page->findChild<LoadedStateView *>(),
+            [page] { return shownCard(page); },
+            FakeBackend::json(500, QJsonObject{{"detail", "Leads down"}}), rows,
+            [page, how] {
+                if (how == u"refresh")
+                    click(page, "crmPlainRefresh");
+                else if (how == u"pull")
+                    pullDown(page);
+                else
+                    detach(page->load()); // what a campaign's detail runs when it is closed
+            },
+            [page] {
+                QCOMPARE(page->findChildren<QWidget *>("campaignCard").size(), 3);
+                QVERIFY(page->findChild<CampaignSearchBar *>()->isVisible());
+                QVERIFY(!showsText(page, "No campaigns yet"));
+            });
     }
 
     void failedLoadShowsTheFailure()

@@ -1,9 +1,10 @@
-#include "wa_control_fixture.h"
 #include "support/fake_backend.h"
+#include "support/loaded_state_phases.h"
 #include "support/norvane_test.h"
 #include "support/signed_in_backend.h"
 #include "support/widget_helpers.h"
 #include "support/window_fixture.h"
+#include "wa_control_fixture.h"
 
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/snack_bar.h"
@@ -238,8 +239,10 @@ private slots:
             QApplication::sendEvent(viewport, &wheel);
         }
         QVERIFY(backend->waitForHeld("GET", kAds, 1));
-        QVERIFY(!s->isLoading()); // quiet: the content stays while it runs
-        QVERIFY(s->findChild<QWidget *>(QStringLiteral("waAdsCode_3")));
+        // The content stays on show while it runs, no spinner over it.
+        QVERIFY(s->loadedState()->showsRows());
+        QVERIFY(!child<QWidget>(s, QStringLiteral("loadedStateLoading"))->isVisible());
+        QVERIFY(child<QWidget>(s, QStringLiteral("waAdsCode_3"))->isVisible());
         backend->release("GET", kAds);
         QVERIFY(backend->waitForReplies("GET", kAds, 2));
     }
@@ -276,6 +279,61 @@ private slots:
         QCOMPARE(backend->requests("GET", kAds).size(), 0);
         // Not enabled is a decision: said plainly, with nothing to retry.
         QCOMPARE(s->loadedState()->phase(), LoadedStateView::Phase::Empty);
+    }
+
+    // A reload of the period on show that fails (Refresh, a pull, the reload after a switched
+    // code) keeps the report under the not-current notice; Try again brings it back current.
+    void failedReloadKeepsTheReport_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("refresh") << "refresh";
+        QTest::newRow("pull") << "pull";
+        QTest::newRow("after a switch") << "switch";
+    }
+
+    void failedReloadKeepsTheReport()
+    {
+        QFETCH(QString, how);
+        WaAdSourcesScreen *s = open();
+        QVERIFY(s);
+        const QString codePath = QStringLiteral("/api/whatsapp/ads/codes/3/");
+        backend->on("PATCH", codePath, FakeBackend::json(200, jobj("{'id':3}")));
+        // The report on show: the newest content's total (a redrawn one leaves when deleted).
+        const auto total = [s]() -> QWidget * {
+            for (auto *l : s->findChildren<QLabel *>(QStringLiteral("waAdsValue_total")))
+                if (l->isVisible() && l->text() == u"5")
+                    return l;
+            return nullptr;
+        };
+        norvane::test::heldReloadKeepsRows(
+            *backend, "GET", kAds, s->loadedState(), total,
+            FakeBackend::json(500, QJsonObject{{"detail", "Ads down"}}),
+            FakeBackend::json(200, jobj(kAdsJson)),
+            [s, how] {
+                if (how == u"refresh") {
+                    click(s, QStringLiteral("waAdsRefresh"));
+                } else if (how == u"pull") {
+                    QWidget *viewport =
+                        child<QScrollArea>(s, QStringLiteral("waAdsScroll"))->viewport();
+                    for (int i = 0; i < 3; ++i) {
+                        QWheelEvent wheel(QPointF(20, 20), viewport->mapToGlobal(QPointF(20, 20)),
+                                          QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                                          Qt::NoScrollPhase, false);
+                        QApplication::sendEvent(viewport, &wheel);
+                    }
+                } else {
+                    child<QCheckBox>(s, QStringLiteral("waAdsCodeSwitch_3"))->click();
+                }
+            },
+            [s] {
+                QCOMPARE(s->period(), 30);
+                QVERIFY(child<QPushButton>(s, QStringLiteral("waAdsPeriod_30"))->isChecked());
+                QVERIFY(waitUntil([s] {
+                    auto *sw = s->findChild<QCheckBox *>(QStringLiteral("waAdsCodeSwitch_3"));
+                    return sw && sw->isVisible() && sw->isEnabled() && !s->isBusy(3);
+                }));
+            });
+        QCOMPARE(backend->requests("PATCH", codePath).size(), how == u"switch" ? 1 : 0);
     }
 
     void failuresShowTheBlockNeverTheReport()

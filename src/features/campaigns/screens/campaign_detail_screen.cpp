@@ -43,6 +43,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <qcoro/qcorosignal.h>
+#include <utility>
 
 namespace {
 
@@ -166,8 +167,10 @@ void CampaignDetailScreen::setFilter(const CampaignLeadFilter &filter)
     m_filter = filter;
     m_selected.clear();
     rebuild();
-    if (reload)
+    if (reload) {
+        m_otherView = true;
         detach(load());
+    }
 }
 
 QList<Lead> CampaignDetailScreen::shown() const
@@ -193,7 +196,9 @@ QCoro::Task<> CampaignDetailScreen::load()
     if (!m_body)
         buildBody();
     QPointer<LoadedStateView> state(m_state);
-    const int load = state->begin();
+    // A filter that newly asks for closed leads is another view; any other load (Refresh, a
+    // pull, Try again, after a change) is the same one again and a failure keeps its rows.
+    const int load = std::exchange(m_otherView, false) ? state->begin() : state->beginReload();
     std::optional<QString> role;
     CampaignDetail detail;
     json::ListResult<Campaign> campaigns;
@@ -207,8 +212,10 @@ QCoro::Task<> CampaignDetailScreen::load()
         json::ListResult<Campaign> list = co_await std::move(listTask);
         campaigns = std::move(list);
     } catch (const std::exception &e) {
-        if (self && state && state == self->m_state && state->isCurrent(load))
+        if (self && state && state == self->m_state && state->isCurrent(load)) {
             state->fail(load, QStringLiteral("Failed to load campaign: ") + campaign_errors::text(e));
+            rebuild(); // rows not current (or not shown) take no assignment, move or removal
+        }
         co_return;
     }
     if (!self || !state || state != m_state || !state->isCurrent(load))
@@ -253,6 +260,14 @@ void CampaignDetailScreen::toggle(qint64 leadId)
     else
         m_selected.append(leadId);
     rebuild();
+}
+
+bool CampaignDetailScreen::locked() const
+{
+    if (m_busy || !m_state)
+        return m_busy;
+    const LoadedStateView::Phase phase = m_state->phase();
+    return phase == LoadedStateView::Phase::Stale || phase == LoadedStateView::Phase::Failed;
 }
 
 void CampaignDetailScreen::setBusy(bool busy)
@@ -343,7 +358,7 @@ QWidget *CampaignDetailScreen::leadRow(const Lead &lead)
     if (m_canAssign) {
         QToolButton *b = iconButton(QStringLiteral("assignLead"), QStringLiteral("Assign"),
                                     QStringLiteral("person_add"), accent);
-        b->setEnabled(!m_busy);
+        b->setEnabled(!locked());
         connect(b, &QToolButton::clicked, this, [self, id] {
             if (self)
                 detach(self->assign({id}));
@@ -354,7 +369,7 @@ QWidget *CampaignDetailScreen::leadRow(const Lead &lead)
         QToolButton *b = iconButton(QStringLiteral("moveLead"),
                                     QStringLiteral("Move to another campaign"),
                                     QStringLiteral("drive_file_move"), accent);
-        b->setEnabled(!m_busy);
+        b->setEnabled(!locked());
         connect(b, &QToolButton::clicked, this, [self, lead] {
             if (self)
                 detach(self->transferLead(lead));
@@ -364,7 +379,7 @@ QWidget *CampaignDetailScreen::leadRow(const Lead &lead)
         QToolButton *b = iconButton(QStringLiteral("removeLead"),
                                     QStringLiteral("Remove from campaign"),
                                     QStringLiteral("remove_circle_outline"), QColor(0xDC, 0x26, 0x26));
-        b->setEnabled(!m_busy);
+        b->setEnabled(!locked());
         connect(b, &QToolButton::clicked, this, [self, lead] {
             if (self)
                 detach(self->removeFromCampaign(lead));
@@ -389,7 +404,7 @@ void CampaignDetailScreen::rebuild()
         auto *assignBtn = new QPushButton(
             QStringLiteral("Assign %1 selected").arg(m_selected.size()), bar);
         assignBtn->setObjectName(QStringLiteral("assignSelected"));
-        assignBtn->setEnabled(!m_busy);
+        assignBtn->setEnabled(!locked());
         connect(assignBtn, &QPushButton::clicked, this, [self] {
             if (self)
                 detach(self->assign(self->m_selected));
@@ -405,7 +420,7 @@ void CampaignDetailScreen::rebuild()
         autoBtn->setStyleSheet(QStringLiteral("QPushButton{background:#E1EAF3;color:#004B93;border:none;"
                                               "border-radius:8px;padding:8px 14px;font-weight:600;}"
                                               "QPushButton:disabled{color:#94A3B8;}"));
-        autoBtn->setEnabled(!m_busy);
+        autoBtn->setEnabled(!locked());
         connect(autoBtn, &QPushButton::clicked, this, [self] {
             if (self)
                 detach(self->autoAssign());

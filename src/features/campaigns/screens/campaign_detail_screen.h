@@ -69,6 +69,8 @@ private:
     QList<Campaign> moveTargets() const;
     std::optional<Campaign> bucket() const;
     void setBusy(bool busy);
+    // Busy, or the leads held are not current or hidden behind a failure: no write acts on them.
+    bool locked() const;
     QWidget *leadRow(const Lead &lead);
     QCoro::Task<bool> ensurePeople();
     // Runs one write through the screen's guard; the failure text (prefix + message) is shown
@@ -83,6 +85,7 @@ private:
     bool m_canAssign = false;
     bool m_canImport = false;
     bool m_busy = false;
+    bool m_otherView = false; // the next load is of another view (a filter's closed leads)
     std::optional<QString> m_role;
     Pool m_pool = Pool::All;
     CampaignLeadFilter m_filter;

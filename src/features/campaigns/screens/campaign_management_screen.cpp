@@ -117,7 +117,8 @@ QCoro::Task<> CampaignManagementScreen::load()
     if (!m_body)
         buildBody();
     QPointer<LoadedStateView> state(m_state);
-    const int load = state->begin();
+    // Every load is of the same list: a failed one keeps the cards on show, not current.
+    const int load = state->beginReload();
     m_loading = true;
     std::optional<QString> role;
     std::unique_ptr<CampaignPeople> people;
@@ -134,7 +135,8 @@ QCoro::Task<> CampaignManagementScreen::load()
     } catch (const std::exception &e) {
         if (self && state && state->isCurrent(load)) {
             m_loading = false;
-            m_role = role;
+            if (role)
+                m_role = role;
             state->fail(load, QStringLiteral("Failed to load campaigns: ") + campaign_errors::text(e));
             rebuild();
         }
@@ -186,6 +188,11 @@ QWidget *CampaignManagementScreen::card(const Campaign &campaign)
         ownersBtn->setToolTip(QStringLiteral("Manage owners"));
         ownersBtn->setIcon(icons::icon(QStringLiteral("group"), QColor(0x47, 0x55, 0x69), 20));
         ownersBtn->setAutoRaise(true);
+        // The ticks would start from owners that may have changed since.
+        if (m_state->phase() == LoadedStateView::Phase::Stale) {
+            ownersBtn->setEnabled(false);
+            ownersBtn->setToolTip(QStringLiteral("Manage owners once the list is loaded again"));
+        }
         connect(ownersBtn, &QToolButton::clicked, this, [self, campaign] {
             if (self)
                 detach(self->manageOwners(campaign));

@@ -33,7 +33,9 @@ QCoro::Task<> CampaignsScreen::load()
     if (!m_body)
         buildBody();
     QPointer<LoadedStateView> state(m_state);
-    const int load = state->begin();
+    // Every load is of the same list (the search narrows it on screen): a failed one keeps the
+    // cards on show, not current.
+    const int load = state->beginReload();
     std::optional<QString> role;
     json::ListResult<Campaign> list;
     try {

@@ -167,11 +167,11 @@ WaAdSourcesScreen::WaAdSourcesScreen(QWidget *parent) : QWidget(parent)
         if (p == LoadedStateView::Phase::Rows)
             QTimer::singleShot(0, this, [this] { fitColumns(); });
     });
-    // Pulling the list down reloads quietly, over the content only.
+    // Pulling the report down reloads it under the report on show.
     QPointer<WaAdSourcesScreen> self(this);
     pull_to_refresh::attach(scroll, [self] {
-        if (self && self->m_allowed && self->m_state->phase() == LoadedStateView::Phase::Rows)
-            detach(self->load(true));
+        if (self && self->m_allowed && self->m_state->showsRows())
+            detach(self->load());
     });
     m_periods = new QButtonGroup(this);
     m_column->addStretch();
@@ -250,14 +250,14 @@ QCoro::Task<> WaAdSourcesScreen::checkAndLoad()
     co_await load();
 }
 
-QCoro::Task<> WaAdSourcesScreen::load(bool quiet)
+QCoro::Task<> WaAdSourcesScreen::load()
 {
     QPointer<WaAdSourcesScreen> self(this);
     const quint64 request = ++m_request;
-    // A quiet reload runs under the shown report.
-    int ticket = quiet && m_state->phase() == LoadedStateView::Phase::Rows ? 0 : m_state->begin();
-    if (ticket)
-        m_error.reset();
+    // The period is the view: a reload of the period on show runs under its report and a
+    // failure keeps it, not current; another period's failure shows alone.
+    const int ticket = m_state->beginView(QString::number(m_period));
+    m_error.reset();
     try {
         const QJsonObject reply = co_await WaAutomationService::adSources(m_period);
         if (!self || !m_live->isLive() || request != m_request)
@@ -268,12 +268,11 @@ QCoro::Task<> WaAdSourcesScreen::load(bool quiet)
         if (!self || !m_live->isLive() || request != m_request)
             co_return;
         m_error = wa_control_widgets::waError(e);
-        m_state->fail(ticket ? ticket : m_state->begin(), *m_error);
+        m_state->fail(ticket, *m_error);
         co_return;
     }
     render();
-    if (ticket)
-        m_state->succeed(ticket, 1);
+    m_state->succeed(ticket, 1);
 }
 
 void WaAdSourcesScreen::toast(const QString &t, bool failure)
@@ -295,7 +294,7 @@ QCoro::Task<> WaAdSourcesScreen::refreshMeta()
             co_return;
         const auto [t, failure] = metaRefreshText(answer);
         toast(t, failure);
-        co_await load(true);
+        co_await load();
     } catch (const std::exception &e) {
         if (!self || !m_live->isLive())
             co_return;
@@ -353,7 +352,7 @@ QCoro::Task<> WaAdSourcesScreen::nameAd(QJsonObject ad)
         if (!self || !m_live->isLive())
             co_return;
         m_busy.remove(id);
-        co_await load(true);
+        co_await load();
     } catch (const std::exception &e) {
         if (!self || !m_live->isLive())
             co_return;
@@ -379,7 +378,7 @@ QCoro::Task<> WaAdSourcesScreen::setActive(qint64 id, bool on)
         if (!self || !m_live->isLive())
             co_return;
         m_busy.remove(id);
-        co_await load(true);
+        co_await load();
     } catch (const std::exception &e) {
         if (!self || !m_live->isLive())
             co_return;
@@ -414,7 +413,7 @@ QCoro::Task<> WaAdSourcesScreen::deleteCode(QJsonObject code)
         if (!self || !m_live->isLive())
             co_return;
         m_busy.remove(id);
-        co_await load(true);
+        co_await load();
     } catch (const std::exception &e) {
         if (!self || !m_live->isLive())
             co_return;
@@ -530,7 +529,7 @@ QCoro::Task<> WaAdSourcesScreen::editCode(std::optional<QJsonObject> code)
     auto shown = wa_dialog_kit::exec(this, dialog);
     const int result = co_await std::move(shown);
     if (self && result == QDialog::Accepted && m_live->isLive())
-        co_await load(true);
+        co_await load();
 }
 
 void WaAdSourcesScreen::copy(const QString &link, const QString &name)
@@ -550,8 +549,9 @@ void WaAdSourcesScreen::resizeEvent(QResizeEvent *event)
 void WaAdSourcesScreen::fitColumns()
 {
     const int w = m_column->parentWidget() ? m_column->parentWidget()->width() : 0;
-    if ((tileColumns(std::min(w, 1000)) != m_lastColumns || figuresBeside(std::min(w, 1000)) != m_lastBeside) &&
-        m_state->phase() == LoadedStateView::Phase::Rows)
+    if ((tileColumns(std::min(w, 1000)) != m_lastColumns ||
+         figuresBeside(std::min(w, 1000)) != m_lastBeside) &&
+        m_state->showsRows())
         render();
 }
 

@@ -41,7 +41,7 @@ public:
     // A campaign row's figures stand beside its name from a row of 560 (column width less the card's padding).
     static bool figuresBeside(int columnWidth);
 
-    QCoro::Task<> load(bool quiet = false);
+    QCoro::Task<> load();
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
