@@ -9,6 +9,7 @@
 #include "features/whatsapp/widgets/whatsapp_inbox_screen.h"
 
 #include <QAction>
+#include <QKeySequence>
 #include <QMenu>
 #include <QTest>
 #include <QToolButton>
@@ -58,6 +59,9 @@ private slots:
         auto *tools = child<QToolButton>(inbox, QStringLiteral("waInboxTools"));
         QAction *automation = tools->menu()->findChild<QAction *>(QStringLiteral("auto"));
         QVERIFY(automation && automation->isEnabled());
+        // The menu shows its "&" as written, not as a shortcut mark ("hours _AI").
+        QVERIFY2(QKeySequence::mnemonic(automation->text()).isEmpty(),
+                 qPrintable(automation->text()));
         const auto inboxLoads = f.backend->requests("GET", "/api/whatsapp/inbox/").size();
         automation->trigger();
         QVERIFY(f.window.waitForPage<WaAutomationScreen>());

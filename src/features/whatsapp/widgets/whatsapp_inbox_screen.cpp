@@ -447,7 +447,7 @@ void WhatsAppInboxScreen::renderHeader()
         addTool(QStringLiteral("bot"), QStringLiteral("Bot flows"), whatsapp_routes::botFlows,
                 false);
     if (m_mayAutomate)
-        addTool(QStringLiteral("auto"), QStringLiteral("Auto-replies, hours & AI"),
+        addTool(QStringLiteral("auto"), QStringLiteral("Auto-replies, hours && AI"),
                 whatsapp_routes::automation, true);
     if (m_mayInsights)
         addTool(QStringLiteral("insights"), QStringLiteral("Insights"), whatsapp_routes::insights,
