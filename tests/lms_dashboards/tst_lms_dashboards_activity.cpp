@@ -698,7 +698,8 @@ private slots:
     {
         auto *s = openMonitor(m_fx, *m_backend);
         QVERIFY(s);
-        s->toggleLive(); // no poll of its own during the walk
+        await(s->poll()); // a poll in between leaves the view the same
+        s->toggleLive();  // no poll of its own during the walk
         auto *state = s->findChild<LoadedStateView *>("activityState");
         auto *feed = s->findChild<QListView *>("activityFeed");
         heldReloadKeepsRows(
@@ -742,10 +743,18 @@ private slots:
         QVERIFY(feed->isVisible());
         QCOMPARE(s->rows().size(), 3);
         QVERIFY(showsText(state, "Feed down"));
+        // Reload over them fails too: they stay. It missed the figures as well, so a poll
+        // that answers brings the feed up to date but the notice stays until they answer too.
+        click(s, "activityReload");
+        QVERIFY(waitUntil([&] { return !s->isLoading(); }));
+        QVERIFY(staleShown(state));
+        QVERIFY(feed->isVisible());
         m_backend->on("GET", "/api/auth/activity/feed/", feedAnswer(200));
         await(s->poll());
-        QCOMPARE(state->phase(), LoadedStateView::Phase::Rows);
         QCOMPARE(s->rows().first().id, 101);
+        QVERIFY(staleShown(state));
+        await(s->refreshSummary());
+        QCOMPARE(state->phase(), LoadedStateView::Phase::Rows);
         QVERIFY(
             waitUntil([&] { return !findChildWidget(state, "loadedStateStale")->isVisible(); }));
 

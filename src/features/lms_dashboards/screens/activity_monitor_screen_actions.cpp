@@ -88,7 +88,7 @@ int ActivityMonitorScreen::beginQuietReload()
 {
     // Overlapping polls and summary refreshes share one reload of the state block.
     if (m_quietRunning++ == 0 || !m_state->isCurrent(m_quietLoad))
-        m_quietLoad = m_state->beginReload();
+        m_quietLoad = m_state->beginView(viewKey(m_filters)); // the filters on show again
     return m_quietLoad;
 }
 
