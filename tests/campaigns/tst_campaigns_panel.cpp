@@ -1,4 +1,5 @@
 #include "campaigns_fixture.h"
+#include "support/loaded_state_phases.h"
 #include "support/norvane_test.h"
 #include "support/widget_helpers.h"
 
@@ -361,11 +362,32 @@ private slots:
         QVERIFY(!host.shows("campaignTiles"));
         QVERIFY(!host.shows("noCampaigns"));
         QVERIFY(host.shows("errorRetryButton"));
-        // The targets too: their failure, not last time's figures.
-        QTRY_COMPARE(child<LoadedStateView>(host.panel, "targetsState")->phase(),
-                     LoadedStateView::Phase::Failed);
-        QVERIFY(!host.shows("targetRows"));
-        QVERIFY(!host.shows("noTargets"));
+        // My targets are this month's again: their figures stay on show, not current.
+        auto *targets = child<LoadedStateView>(host.panel, "targetsState");
+        QTRY_COMPARE(targets->phase(), LoadedStateView::Phase::Stale);
+        QVERIFY(host.shows("targetRows"));
+        QCOMPARE(host.targetRows(), QStringList{"Converted 5 / 10 50%"});
+        QVERIFY(child<QWidget>(targets, "loadedStateStale")->isVisible());
+        QVERIFY(!child<QWidget>(targets, "loadedStateError")->isVisible());
+    }
+
+    // A refresh of my targets keeps their figures while it runs and, failed, under the notice;
+    // Try again brings this month's figures.
+    void failedRefreshKeepsMyTargets()
+    {
+        m_backend->on("GET", kTargetsApi,
+                      FakeBackend::json(200, QJsonArray{targetJson("CONVERTED", 10, 5)}));
+        PanelHost host({});
+        host.showAndLoad(*m_backend);
+        QTRY_COMPARE(host.targetRows(), QStringList{"Converted 5 / 10 50%"});
+        norvane::test::heldReloadKeepsRows(
+            *m_backend, "GET", kTargetsApi, child<LoadedStateView>(host.panel, "targetsState"),
+            [&] { return host.panel->findChild<QWidget *>("targetRows"); },
+            FakeBackend::json(503, QJsonObject{}),
+            FakeBackend::json(200, QJsonArray{targetJson("CONVERTED", 10, 8)}),
+            [&] { host.pullToRefresh(); },
+            [&] { QCOMPARE(host.targetRows(), QStringList{"Converted 5 / 10 50%"}); });
+        QCOMPARE(host.targetRows(), QStringList{"Converted 8 / 10 80%"});
     }
 
     // A failed first load is a failure with Retry, never "No campaigns yet"; Retry loads it.

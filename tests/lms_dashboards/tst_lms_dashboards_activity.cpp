@@ -2,6 +2,7 @@
 #include "support/fake_backend.h"
 #include "support/fake_file_saver.h"
 #include "support/fake_platform.h"
+#include "support/loaded_state_phases.h"
 #include "support/machine_zone.h"
 #include "support/norvane_test.h"
 #include "support/signed_in_backend.h"
@@ -12,6 +13,7 @@
 #include "core/async.h"
 #include "core/utils/date_utils.h"
 #include "core/widgets/asset_search_field.h"
+#include "core/widgets/loaded_state.h"
 #include "core/widgets/pill.h"
 #include "core/widgets/sheet_host.h"
 #include "features/lms_dashboards/lms_dashboards_routes.h"
@@ -31,6 +33,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QTimeZone>
+#include <QTimer>
 #include <QToolButton>
 #include <QToolTip>
 #include <QVector3D>
@@ -51,6 +54,32 @@ QJsonArray rowsFrom(qint64 first, int n, bool ascending)
         out.append(QJsonObject{{"id", id}, {"username", "asha"}, {"category", "VIEW"}, {"action", "Opened a lead"}});
     }
     return out;
+}
+
+// The monitor with its first page of rows 100, 99, 98 on show and its timers stopped, so that
+// a test runs each poll and summary refresh itself.
+ActivityMonitorScreen *openMonitor(WindowFixture &fx, FakeBackend &backend)
+{
+    backend.on("GET", "/api/auth/activity/feed/", [](const RecordedRequest &r) {
+        if (r.query.hasQueryItem("since"))
+            return FakeBackend::json(200, QJsonObject{{"rows", QJsonArray{}}, {"latest_id", 100}});
+        return FakeBackend::json(
+            200, QJsonObject{{"rows", rowsFrom(100, 3, false)}, {"latest_id", 100}});
+    });
+    auto *s = fx.push<ActivityMonitorScreen>(lms_dashboards_routes::activityMonitor);
+    if (!s || !waitUntil([&] { return s->summary().has_value() && !s->isLoading(); }))
+        return nullptr;
+    for (QTimer *timer : {s->findChild<QTimer *>("activityFeedTimer"),
+                          s->findChild<QTimer *>("activitySummaryTimer")})
+        if (timer)
+            timer->stop();
+    return s;
+}
+
+bool staleShown(const LoadedStateView *state)
+{
+    const QWidget *notice = findChildWidget(state, QStringLiteral("loadedStateStale"));
+    return state->phase() == LoadedStateView::Phase::Stale && notice && notice->isVisible();
 }
 
 ActivityRow rowWith(qint64 id)
@@ -661,6 +690,143 @@ private slots:
         const auto sent = m_backend->requests("GET", "/api/auth/activity/feed/");
         QCOMPARE(sent.size(), before + 1);
         QVERIFY(!sent.last().query.hasQueryItem("since"));
+    }
+
+    // Reload, Try again and pull to refresh of the same filters keep the feed, the people and
+    // the figures on show under the not-current notice when they fail.
+    void failedReloadKeepsTheFeed()
+    {
+        auto *s = openMonitor(m_fx, *m_backend);
+        QVERIFY(s);
+        await(s->poll()); // a poll in between leaves the view the same
+        s->toggleLive();  // no poll of its own during the walk
+        auto *state = s->findChild<LoadedStateView *>("activityState");
+        auto *feed = s->findChild<QListView *>("activityFeed");
+        heldReloadKeepsRows(
+            *m_backend, "GET", "/api/auth/activity/feed/", state, [&] { return feed; },
+            FakeBackend::json(500, QJsonObject{{"detail", "Server down"}}),
+            FakeBackend::json(200,
+                              QJsonObject{{"rows", rowsFrom(200, 2, false)}, {"latest_id", 200}}),
+            [&] { click(s, "activityReload"); },
+            [&] {
+                QCOMPARE(s->rows().size(), 3);
+                QCOMPARE(feed->model()->rowCount(), 4); // the day's header and the three rows
+                QVERIFY(s->findChild<QWidget *>("activitySide")->isVisible());
+                QVERIFY(showsText(s, "12 ACTIONS · 24H"));
+                QVERIFY(showsText(state, "Server down"));
+            });
+        QCOMPARE(s->rows().first().id, 200);
+    }
+
+    // A poll or a summary refresh that fails leaves what is on show, not current; the notice
+    // goes once the feed and the figures have both been brought up to date again.
+    void failedQuietReloadMarksRowsNotCurrent()
+    {
+        auto *s = openMonitor(m_fx, *m_backend);
+        QVERIFY(s);
+        auto *state = s->findChild<LoadedStateView *>("activityState");
+        auto *feed = s->findChild<QListView *>("activityFeed");
+        const auto feedAnswer = [](int status) {
+            return [status](const RecordedRequest &r) {
+                if (status != 200)
+                    return FakeBackend::json(status, QJsonObject{{"detail", "Feed down"}});
+                if (r.query.hasQueryItem("since"))
+                    return FakeBackend::json(
+                        200, QJsonObject{{"rows", rowsFrom(101, 1, true)}, {"latest_id", 101}});
+                return FakeBackend::json(
+                    200, QJsonObject{{"rows", rowsFrom(100, 3, false)}, {"latest_id", 100}});
+            };
+        };
+        m_backend->on("GET", "/api/auth/activity/feed/", feedAnswer(502));
+        await(s->poll());
+        QVERIFY(waitUntil([&] { return staleShown(state); }));
+        QVERIFY(feed->isVisible());
+        QCOMPARE(s->rows().size(), 3);
+        QVERIFY(showsText(state, "Feed down"));
+        // Reload over them fails too: they stay. It missed the figures as well, so a poll
+        // that answers brings the feed up to date but the notice stays until they answer too.
+        click(s, "activityReload");
+        QVERIFY(waitUntil([&] { return !s->isLoading(); }));
+        QVERIFY(staleShown(state));
+        QVERIFY(feed->isVisible());
+        m_backend->on("GET", "/api/auth/activity/feed/", feedAnswer(200));
+        await(s->poll());
+        QCOMPARE(s->rows().first().id, 101);
+        QVERIFY(staleShown(state));
+        await(s->refreshSummary());
+        QCOMPARE(state->phase(), LoadedStateView::Phase::Rows);
+        QVERIFY(
+            waitUntil([&] { return !findChildWidget(state, "loadedStateStale")->isVisible(); }));
+
+        // The figures: a failed refresh keeps them under the notice, even while the feed polls on.
+        m_backend->on("GET", "/api/auth/activity/summary/",
+                      FakeBackend::json(500, QJsonObject{{"detail", "Summary down"}}));
+        await(s->refreshSummary());
+        QVERIFY(waitUntil([&] { return staleShown(state); }));
+        QVERIFY(showsText(s, "12 ACTIONS · 24H"));
+        await(s->poll());
+        QVERIFY(staleShown(state));
+        m_backend->on(
+            "GET", "/api/auth/activity/summary/",
+            FakeBackend::json(200,
+                              activityJson(R"({"online":[],"last_24h":{"total":13,"errors":0}})")));
+        await(s->refreshSummary());
+        QCOMPARE(state->phase(), LoadedStateView::Phase::Rows);
+        QVERIFY(waitForText(s, "13 ACTIONS · 24H"));
+    }
+
+    // A load for another category, person or search that fails shows the failure alone, never
+    // the rows of the filters before; no poll runs over it, and Try again loads those filters.
+    void failedFilterLoadShowsTheFailureAlone_data()
+    {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QString>("param"); // what Try again asks for
+        QTest::newRow("category") << "category"
+                                  << "category";
+        QTest::newRow("person") << "person"
+                                << "user";
+        QTest::newRow("failed only") << "failed only"
+                                     << "errors";
+    }
+    void failedFilterLoadShowsTheFailureAlone()
+    {
+        QFETCH(QString, filter);
+        QFETCH(QString, param);
+        auto *s = openMonitor(m_fx, *m_backend);
+        QVERIFY(s);
+        auto *state = s->findChild<LoadedStateView *>("activityState");
+        auto *feed = s->findChild<QListView *>("activityFeed");
+        m_backend->on("GET", "/api/auth/activity/feed/",
+                      FakeBackend::json(500, QJsonObject{{"detail", "Server down"}}));
+        if (filter == u"category")
+            s->pickCategory("VIEW");
+        else if (filter == u"person")
+            s->pickPerson("asha");
+        else
+            click(s, "activityFailedOnly");
+        QVERIFY(waitUntil([&] { return state->phase() == LoadedStateView::Phase::Failed; }));
+        QVERIFY(!feed->isVisible());
+        QVERIFY(!findChildWidget(state, "loadedStateStale") ||
+                !findChildWidget(state, "loadedStateStale")->isVisible());
+        QVERIFY(s->rows().isEmpty());
+        QVERIFY(showsText(state, "Server down"));
+        const qsizetype asked = m_backend->requests("GET", "/api/auth/activity/feed/").size();
+        await(s->poll());
+        await(s->refreshSummary());
+        QCOMPARE(m_backend->requests("GET", "/api/auth/activity/feed/").size(), asked);
+        QCOMPARE(state->phase(), LoadedStateView::Phase::Failed);
+
+        m_backend->on(
+            "GET", "/api/auth/activity/feed/",
+            FakeBackend::json(200, QJsonObject{{"rows", rowsFrom(7, 1, false)}, {"latest_id", 7}}));
+        click(state, "errorRetryButton");
+        QVERIFY(waitUntil(
+            [&] { return state->phase() == LoadedStateView::Phase::Rows && feed->isVisible(); }));
+        QCOMPARE(s->rows().size(), 1);
+        QCOMPARE(m_backend->requests("GET", "/api/auth/activity/feed/").size(), asked + 1);
+        QVERIFY(m_backend->requests("GET", "/api/auth/activity/feed/")
+                    .last()
+                    .query.hasQueryItem(param));
     }
 
     void typingSendsOneLoad()

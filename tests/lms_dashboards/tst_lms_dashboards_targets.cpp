@@ -1,5 +1,6 @@
 #include "support/await.h"
 #include "support/fake_backend.h"
+#include "support/loaded_state_phases.h"
 #include "support/norvane_test.h"
 #include "support/signed_in_backend.h"
 #include "support/widget_helpers.h"
@@ -8,6 +9,8 @@
 #include "core/app_error.h"
 #include "core/async.h"
 #include "core/session/token_storage.h"
+#include "core/utils/date_utils.h"
+#include "core/widgets/loaded_state.h"
 #include "features/campaigns/services/target_service.h"
 #include "features/lms_dashboards/lms_dashboards_routes.h"
 #include "features/lms_dashboards/screens/target_screen.h"
@@ -20,6 +23,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 
 using namespace norvane::test;
 
@@ -189,6 +193,83 @@ private slots:
         QVERIFY(waitUntil([&] { return !s->targetsError().isEmpty(); }));
         QVERIFY(s->targets().isEmpty());
         QVERIFY(waitForText(s, "Failed to load targets"));
+    }
+
+    // Coming back to the screen, or the reload after a save, that fails keeps the month's
+    // campaigns, people and figures under the not-current notice; until Try again brings them
+    // back, no target can be given or changed from figures that may be gone.
+    void failedReloadKeepsTheMonth_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("coming back") << "back";
+        QTest::newRow("after a save") << "save";
+    }
+    void failedReloadKeepsTheMonth()
+    {
+        QFETCH(QString, how);
+        auto *s = openAs("TL");
+        QVERIFY(s);
+        QVERIFY(waitForText(s, "₹62,000.00 / ₹50,000.00"));
+        auto *state = s->findChild<LoadedStateView *>("targetState");
+        QVERIFY(waitUntil([&] { return s->mayEdit(); }));
+        const auto shown = [&](const char *name) -> QWidget * {
+            for (QWidget *w : s->findChildren<QWidget *>(name))
+                if (w->isVisible())
+                    return w;
+            return nullptr;
+        };
+        const auto card = [&] { return shown("assigneeCard"); };
+        // Coming back through the LMS frame runs the full load.
+        const auto reload = [&] { detach(how == u"save" ? s->reloadTargets() : s->fullLoad()); };
+        heldReloadKeepsRows(
+            *m_backend, "GET", "/api/targets/", state, card, FakeBackend::json(500, QJsonObject{}),
+            FakeBackend::json(
+                200,
+                QJsonArray{targetJson(
+                    R"({"id":5,"assignee":21,"metric":"AMOUNT","target_value":50000,"achieved_value":70000,"remaining":0})")}),
+            reload, [&] {
+                QVERIFY(showsText(s, "₹62,000.00 / ₹50,000.00"));
+                QVERIFY(showsText(s, "Spring"));
+                QCOMPARE(s->targets().size(), 1);
+                QVERIFY(findChildWidget(s, "targetMonthBar")->isVisible());
+                for (const char *name : {"giveTarget", "giveEditTarget", "targetRow"}) {
+                    QWidget *w = shown(name);
+                    QVERIFY2(w && !w->isEnabled(), name);
+                }
+            });
+        QVERIFY(waitForText(s, "₹70,000.00 / ₹50,000.00"));
+        QVERIFY(waitUntil(
+            [&] { return shown("giveEditTarget") && shown("giveEditTarget")->isEnabled(); }));
+    }
+
+    // Another month that fails shows the failure alone, never the month before's targets; the
+    // month stays above it, so stepping back loads the month before again.
+    void failedOtherMonthShowsTheFailureAlone()
+    {
+        auto *s = openAs("TL");
+        QVERIFY(s);
+        QVERIFY(waitForText(s, "₹62,000.00 / ₹50,000.00"));
+        auto *state = s->findChild<LoadedStateView *>("targetState");
+        m_backend->on("GET", "/api/targets/", FakeBackend::json(500, QJsonObject{}));
+        click(s, "nextMonth");
+        QVERIFY(waitUntil([&] { return state->phase() == LoadedStateView::Phase::Failed; }));
+        QVERIFY(waitUntil([&] { return findChildWidget(state, "loadedStateError")->isVisible(); }));
+        QVERIFY(!showsText(s, "₹62,000.00 / ₹50,000.00"));
+        QVERIFY(s->targets().isEmpty());
+        QVERIFY(!s->targetsError().isEmpty());
+        QVERIFY(findChildWidget(s, "targetMonthBar")->isVisible());
+        m_backend->on(
+            "GET", "/api/targets/",
+            FakeBackend::json(
+                200,
+                QJsonArray{targetJson(
+                    R"({"id":5,"assignee":21,"metric":"AMOUNT","target_value":50000,"achieved_value":62000,"remaining":0})")}));
+        click(s, "previousMonth");
+        QVERIFY(waitUntil([&] { return state->phase() == LoadedStateView::Phase::Rows; }));
+        QVERIFY(waitForText(s, "₹62,000.00 / ₹50,000.00"));
+        const QDate today = date_utils::todayIst();
+        QCOMPARE(m_backend->requests("GET", "/api/targets/").last().query.queryItemValue("month"),
+                 QString::number(today.month()));
     }
 
     void dialogSavesAndRemoves()

@@ -245,7 +245,7 @@ QWidget *CampaignsPanel::buildTargets(QWidget *parent)
     m_targetsHeading =
         panelLabel(QStringLiteral("targetsHeading"), QString(), look::captionSheet(), section);
     layout->addWidget(m_targetsHeading);
-    // A failed load shows the failure with Retry, never "No targets" or last time's figures.
+    // A failed load shows the failure with Retry, never "No targets" or another month's figures.
     auto *figures = new QWidget;
     auto *figuresLayout = stackIn(figures);
     m_noTargets = panelLabel(QStringLiteral("noTargets"), QStringLiteral("No targets set for you"),
@@ -399,8 +399,9 @@ QCoro::Task<> CampaignsPanel::loadCampaigns()
 QCoro::Task<> CampaignsPanel::loadMyTargets()
 {
     const int load = m_targetLoads.begin();
-    const int shown = m_targetsState->begin();
     const QDate today = date_utils::todayIst();
+    // This month's again (a refresh, Try again) keeps its figures, not current if it fails.
+    const int shown = m_targetsState->beginView(today.toString(QStringLiteral("yyyy-MM")));
     QPointer<CampaignsPanel> self(this);
     try {
         json::ListResult<LmsTarget> answer =

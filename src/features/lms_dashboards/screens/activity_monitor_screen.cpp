@@ -299,21 +299,6 @@ ActivityMonitorScreen::ActivityMonitorScreen(QWidget *parent) : QWidget(parent)
     }
     m_stack->addWidget(new QWidget); // 0: the first load's placeholder is the state block's
     m_stack->setMinimumHeight(120);
-    auto *error = new QWidget;
-    {
-        auto *l = new QVBoxLayout(error);
-        l->addStretch(1);
-        l->addWidget(lm_look::label(QStringLiteral("☁ Could not load this"), lm_look::ui(15, 700), lm_look::ink, error), 0,
-                     Qt::AlignHCenter);
-        m_errorText = lm_look::label(QString(), lm_look::ui(13), lm_look::red, error, QStringLiteral("activityError"));
-        l->addWidget(m_errorText, 0, Qt::AlignHCenter);
-        auto *again = lm_look::button(QStringLiteral("Try again"), QString(), lm_look::brandBlue, false, error,
-                                      QStringLiteral("activityTryAgain"));
-        connect(again, &QPushButton::clicked, this, [this] { detach(load()); });
-        l->addWidget(again, 0, Qt::AlignHCenter);
-        l->addStretch(1);
-    }
-    m_stack->addWidget(error); // 1
     auto *empty = new QWidget;
     {
         auto *l = new QVBoxLayout(empty);
@@ -328,7 +313,7 @@ ActivityMonitorScreen::ActivityMonitorScreen(QWidget *parent) : QWidget(parent)
         l->addWidget(m_clear, 0, Qt::AlignHCenter);
         l->addStretch(1);
     }
-    m_stack->addWidget(empty); // 2
+    m_stack->addWidget(empty); // 1
     m_list = new QListView;
     m_list->setObjectName(QStringLiteral("activityFeed"));
     m_list->setModel(m_model);
@@ -345,7 +330,7 @@ ActivityMonitorScreen::ActivityMonitorScreen(QWidget *parent) : QWidget(parent)
             showDetail(m_model->rowOf(e));
     });
     pull_to_refresh::attach(m_list, [this] { detach(load()); });
-    m_stack->addWidget(m_list); // 3
+    m_stack->addWidget(m_list); // 2
     auto *feedColumn = new QVBoxLayout;
     feedColumn->setSpacing(8);
     auto *inlineBox = new QWidget(page);
@@ -377,6 +362,8 @@ ActivityMonitorScreen::ActivityMonitorScreen(QWidget *parent) : QWidget(parent)
     // The placeholder rows are clipped in a short window rather than making it taller.
     skeleton->setMinimumHeight(120);
     m_state->setLoadingWidget(skeleton);
+    // A load for other filters keeps the rows on show, under the progress line, until it ends.
+    m_state->setKeepsRowsWhileLoading(true);
     connect(m_state, &LoadedStateView::retryRequested, this, [this] { detach(load()); });
     feedColumn->addWidget(m_state, 1);
     // Narrow: the recorder's footer note under the feed.
@@ -415,9 +402,11 @@ ActivityMonitorScreen::ActivityMonitorScreen(QWidget *parent) : QWidget(parent)
     m_personFade = new ActivitySelectionFade(QStringLiteral("activityPersonSelection"), QString(), this);
     m_categoryFade = new ActivitySelectionFade(QStringLiteral("activityCategorySelection"), QStringLiteral("ALL"), this);
     m_feedTimer = new QTimer(this);
+    m_feedTimer->setObjectName(QStringLiteral("activityFeedTimer"));
     m_feedTimer->setInterval(5000);
     connect(m_feedTimer, &QTimer::timeout, this, [this] { detach(poll()); });
     m_summaryTimer = new QTimer(this);
+    m_summaryTimer->setObjectName(QStringLiteral("activitySummaryTimer"));
     m_summaryTimer->setInterval(30000);
     connect(m_summaryTimer, &QTimer::timeout, this, [this] { detach(refreshSummary()); });
     m_clockTimer = new QTimer(this);

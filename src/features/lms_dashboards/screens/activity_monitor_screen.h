@@ -129,6 +129,9 @@ protected:
 
 private:
     void restartTimers();
+    bool mayReloadQuietly() const;
+    int beginQuietReload();
+    void endQuietReload();
     void render();
     void renderSide();
     bool isWide() const;
@@ -144,6 +147,12 @@ private:
     QSet<qint64> m_fresh;
     ActivityFilters m_filters;
     quint64 m_loadGeneration = 0;
+    // What the rows and figures on show missed: the feed or the summary failed to reload.
+    bool m_feedBehind = false;
+    bool m_summaryBehind = false;
+    QString m_behindText;
+    int m_quietRunning = 0;
+    int m_quietLoad = 0;
     QString m_pendingSearch;
     QTimer *m_feedTimer = nullptr;
     QTimer *m_summaryTimer = nullptr;
@@ -159,7 +168,6 @@ private:
     QVBoxLayout *m_person = nullptr;
     QStackedWidget *m_stack = nullptr;
     LoadedStateView *m_state = nullptr;
-    QLabel *m_errorText = nullptr;
     QLabel *m_emptyTitle = nullptr;
     QLabel *m_emptyText = nullptr;
     QPushButton *m_clear = nullptr;

@@ -9,15 +9,24 @@
 
 #include <QTimer>
 
+namespace {
+QString viewKey(const ActivityFilters &f)
+{
+    return QStringList{f.category, f.search, f.username,
+                       f.errorsOnly ? QStringLiteral("1") : QString()}
+        .join(QChar(0x1F));
+}
+} // namespace
+
 QCoro::Task<> ActivityMonitorScreen::load()
 {
     QPointer<ActivityMonitorScreen> self(this);
     const quint64 generation = ++m_loadGeneration;
     m_loading = true;
     m_error.reset();
-    // Until a first summary has come the state block shows the load; later loads keep the rows.
-    const bool first = !m_summary;
-    const int stateLoad = first ? m_state->begin() : -1;
+    // The same filters again keep their rows, not current if this fails; other filters (or a
+    // first load) show the failure alone.
+    const int stateLoad = m_state->beginView(viewKey(m_filters));
     render();
     const ActivityFilters filters = m_filters;
     std::optional<ActivityPage> page;
@@ -38,18 +47,23 @@ QCoro::Task<> ActivityMonitorScreen::load()
     if (!self || !m_live->isLive() || generation != m_loadGeneration)
         co_return;
     m_loading = false;
-    if (!page || !summary) {
-        m_error = AppError::userText(failure);
-        if (first)
-            m_state->fail(stateLoad, *m_error);
+    if (!page || !summary || !m_state->isCurrent(stateLoad)) {
+        m_error = m_state->isCurrent(stateLoad) ? AppError::userText(failure) : m_state->message();
+        m_feedBehind = m_summaryBehind = true;
+        m_behindText = *m_error;
+        m_state->fail(stateLoad, *m_error);
+        if (m_state->phase() != LoadedStateView::Phase::Stale) {
+            // Rows of other filters are never taken for these filters' rows.
+            m_rows.clear();
+            m_latestId = 0;
+            m_fresh.clear();
+        }
         render();
         emit loaded();
         co_return;
     }
-    if (first)
-        m_state->succeed(stateLoad, 1, page->skipped);
-    else
-        m_state->setSkipped(page->skipped);
+    m_feedBehind = m_summaryBehind = false;
+    m_state->succeed(stateLoad, 1, page->skipped);
     m_rows = page->rows;
     if (m_rows.size() > activity_monitor::kMaxRows)
         m_rows.resize(activity_monitor::kMaxRows);
@@ -61,9 +75,36 @@ QCoro::Task<> ActivityMonitorScreen::load()
     emit loaded();
 }
 
+bool ActivityMonitorScreen::mayReloadQuietly() const
+{
+    // Over an answer on show only: a running load brings its own, a failure waits for Try again.
+    const LoadedStateView::Phase phase = m_state->phase();
+    return !m_loading &&
+           (phase == LoadedStateView::Phase::Rows || phase == LoadedStateView::Phase::Stale ||
+            (m_quietRunning > 0 && m_state->isCurrent(m_quietLoad)));
+}
+
+int ActivityMonitorScreen::beginQuietReload()
+{
+    // Overlapping polls and summary refreshes share one reload of the state block.
+    if (m_quietRunning++ == 0 || !m_state->isCurrent(m_quietLoad))
+        m_quietLoad = m_state->beginView(viewKey(m_filters)); // the filters on show again
+    return m_quietLoad;
+}
+
+void ActivityMonitorScreen::endQuietReload()
+{
+    if (--m_quietRunning > 0 || !m_state->isCurrent(m_quietLoad))
+        return;
+    if (m_feedBehind || m_summaryBehind)
+        m_state->fail(m_quietLoad, m_behindText);
+    else
+        m_state->succeed(m_quietLoad, 1, m_state->skipped());
+}
+
 QCoro::Task<> ActivityMonitorScreen::poll()
 {
-    if (!m_live->isLive() || !m_liveFeed)
+    if (!m_live->isLive() || !m_liveFeed || !mayReloadQuietly())
         co_return;
     // Without a latest id there is nothing to follow from: take a whole first page.
     if (m_latestId <= 0) {
@@ -73,16 +114,31 @@ QCoro::Task<> ActivityMonitorScreen::poll()
     QPointer<ActivityMonitorScreen> self(this);
     const quint64 generation = m_loadGeneration;
     const qint64 since = m_latestId;
+    beginQuietReload();
     std::optional<ActivityPage> page;
+    QString failure;
     try {
         QCoro::Task<ActivityPage> feeding = ActivityRecorderService::feed(m_filters, since);
         ActivityPage p = co_await std::move(feeding);
         page = std::move(p);
-    } catch (const std::exception &) {
+    } catch (const AppError &e) {
+        failure = e.message();
+    } catch (const std::exception &e) {
+        failure = QString::fromUtf8(e.what());
     }
+    if (!self)
+        co_return;
     // A full load since the poll began replaced the rows: its answer is older than them.
-    if (!self || !m_live->isLive() || !m_liveFeed || !page || generation != m_loadGeneration ||
-        since != m_latestId)
+    const bool current =
+        m_live->isLive() && m_liveFeed && generation == m_loadGeneration && since == m_latestId;
+    if (current && !page) {
+        m_feedBehind = true;
+        m_behindText = AppError::userText(failure);
+    } else if (current) {
+        m_feedBehind = false;
+    }
+    endQuietReload();
+    if (!current || !page)
         co_return;
     if (page->rows.isEmpty()) {
         if (!m_fresh.isEmpty()) {
@@ -103,20 +159,34 @@ QCoro::Task<> ActivityMonitorScreen::poll()
 
 QCoro::Task<> ActivityMonitorScreen::refreshSummary()
 {
-    if (!m_live->isLive())
+    if (!m_live->isLive() || !mayReloadQuietly())
         co_return;
     QPointer<ActivityMonitorScreen> self(this);
+    const quint64 generation = m_loadGeneration;
+    beginQuietReload();
     std::optional<ActivitySummary> got;
+    QString failure;
     try {
         QCoro::Task<ActivitySummary> summing = ActivityRecorderService::summary();
         ActivitySummary s = co_await std::move(summing);
         got = std::move(s);
-    } catch (const std::exception &) {
+    } catch (const AppError &e) {
+        failure = e.message();
+    } catch (const std::exception &e) {
+        failure = QString::fromUtf8(e.what());
     }
-    if (!self || !m_live->isLive() || !got)
+    if (!self)
         co_return;
-    m_summary = std::move(got);
-    render();
+    const bool current = m_live->isLive() && generation == m_loadGeneration;
+    if (current && !got) {
+        m_summaryBehind = true;
+        m_behindText = AppError::userText(failure);
+    } else if (current) {
+        m_summaryBehind = false;
+        m_summary = std::move(got);
+        render();
+    }
+    endQuietReload();
 }
 
 QCoro::Task<> ActivityMonitorScreen::download()

@@ -217,25 +217,21 @@ void ActivityMonitorScreen::render()
     m_inlineBox->setVisible(m_summary.has_value());
     m_personFade->select(m_filters.username);
     m_categoryFade->select(m_filters.category);
+    // The failure, alone or over rows not current, is the state block's.
     if (!m_summary) {
-        m_stack->setCurrentIndex(m_error ? 1 : 0);
-        if (m_error)
-            m_errorText->setText(*m_error);
+        m_stack->setCurrentIndex(0);
         m_side->setVisible(false);
         return;
     }
-    if (m_error) {
-        m_errorText->setText(*m_error);
-        m_stack->setCurrentIndex(1);
-    } else if (m_rows.isEmpty() && !m_loading) {
+    if (m_rows.isEmpty() && !m_loading) {
         const bool plain = m_filters.isEmpty();
         m_emptyTitle->setText(plain ? QStringLiteral("Nothing recorded yet") : QStringLiteral("Nothing matches"));
         m_emptyText->setText(plain ? QStringLiteral("Actions show up here the moment anybody does something.")
                                    : QStringLiteral("No recorded action fits this search and these filters."));
         m_clear->setVisible(!plain);
-        m_stack->setCurrentIndex(2);
+        m_stack->setCurrentIndex(1);
     } else {
-        m_stack->setCurrentIndex(3);
+        m_stack->setCurrentIndex(2);
     }
     const bool wide = isWide();
     m_side->setVisible(wide);

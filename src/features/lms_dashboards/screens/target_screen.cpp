@@ -3,22 +3,21 @@
 #include "core/app_error.h"
 #include "core/async.h"
 #include "core/json.h"
+#include "core/screen_openers.h"
 #include "core/send/send_guard.h"
 #include "core/session/live_state.h"
 #include "core/session/lms_access.h"
 #include "core/session/token_storage.h"
-#include "core/screen_openers.h"
+#include "core/utils/date_utils.h"
 #include "core/widgets/app_loader.h"
 #include "core/widgets/confirm_dialog.h"
 #include "core/widgets/dialog_run.h"
-#include "core/widgets/error_retry_block.h"
+#include "core/widgets/layout_clear.h"
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/snack_bar.h"
 #include "features/lead_meetings/widgets/lead_meetings_look.h"
 #include "features/leads/services/campaign_service.h"
 #include "features/lms_dashboards/widgets/lms_frame.h"
-#include "core/utils/date_utils.h"
-#include "core/widgets/layout_clear.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -290,15 +289,52 @@ TargetScreen::TargetScreen(QWidget *parent) : QWidget(parent)
     m_state = new LoadedStateView(m_content, this);
     m_state->setObjectName(QStringLiteral("targetState"));
     m_state->setFailureTitle(QStringLiteral("Could not load targets"));
+    // Another month loads under the campaigns with its own spinner; a failure still hides them.
+    m_state->setKeepsRowsWhileLoading(true);
     connect(m_state, &LoadedStateView::retryRequested, this, [this] { detach(fullLoad()); });
+    connect(m_state, &LoadedStateView::phaseChanged, this, [this] { syncEditable(); });
+    // The month stays above the state block, so a failed month can be stepped away from.
+    m_monthBar = new QWidget(this);
+    m_monthBar->setObjectName(QStringLiteral("targetMonthBar"));
+    m_monthBar->setStyleSheet(QStringLiteral("QWidget#targetMonthBar{background:#F8F9FA;}"));
+    {
+        auto *bar = new QHBoxLayout(m_monthBar);
+        bar->setContentsMargins(16, 12, 16, 0);
+        auto *prev = new QToolButton(m_monthBar);
+        prev->setObjectName(QStringLiteral("previousMonth"));
+        prev->setText(QStringLiteral("‹"));
+        prev->setToolTip(QStringLiteral("Previous month"));
+        prev->setStyleSheet(QStringLiteral("QToolButton{border:1px solid "
+                                           "#E2E8F0;border-radius:8px;background:white;color:#"
+                                           "1E293B;padding:2px 10px;font-size:15px;}"));
+        connect(prev, &QToolButton::clicked, this, [this] { stepMonth(-1); });
+        auto *next = new QToolButton(m_monthBar);
+        next->setObjectName(QStringLiteral("nextMonth"));
+        next->setText(QStringLiteral("›"));
+        next->setToolTip(QStringLiteral("Next month"));
+        next->setStyleSheet(QStringLiteral("QToolButton{border:1px solid "
+                                           "#E2E8F0;border-radius:8px;background:white;color:#"
+                                           "1E293B;padding:2px 10px;font-size:15px;}"));
+        connect(next, &QToolButton::clicked, this, [this] { stepMonth(1); });
+        m_monthLabel = lm_look::label(QString(), lm_look::display(16), lm_look::ink, m_monthBar,
+                                      QStringLiteral("targetMonth"));
+        bar->addStretch(1);
+        bar->addWidget(prev);
+        bar->addWidget(m_monthLabel);
+        bar->addWidget(next);
+        bar->addStretch(1);
+    }
     lms_frame::Options o;
     o.title = QStringLiteral("Targets");
     o.builder = [this](bool) {
         auto *holder = new QWidget;
         auto *l = new QVBoxLayout(holder);
         l->setContentsMargins(0, 0, 0, 0);
+        l->setSpacing(0);
+        m_monthBar->setParent(holder);
+        l->addWidget(m_monthBar);
         m_state->setParent(holder);
-        l->addWidget(m_state);
+        l->addWidget(m_state, 1);
         m_state->show();
         return holder;
     };
@@ -346,17 +382,22 @@ QList<Campaign> TargetScreen::sortCampaigns(QList<Campaign> campaigns)
     return campaigns;
 }
 
+QString TargetScreen::monthKey() const
+{
+    return QStringLiteral("%1-%2").arg(m_year).arg(m_month);
+}
+
 QCoro::Task<> TargetScreen::fullLoad()
 {
     QPointer<TargetScreen> self(this);
     const quint64 request = ++m_fullRequest;
-    const quint64 targetsRequest = ++m_targetsRequest;
+    ++m_targetsRequest;
     const int year = m_year;
     const int month = m_month;
     m_loading = true;
     m_loadError.clear();
-    const int load = m_state->begin();
-    render();
+    // The month on show again (coming back, Try again) keeps it, not current if this fails.
+    const int load = m_state->beginView(monthKey());
     std::optional<QString> role;
     QList<Campaign> campaigns;
     QList<QJsonObject> assignees;
@@ -385,21 +426,25 @@ QCoro::Task<> TargetScreen::fullLoad()
     if (!self || !m_live->isLive() || request != m_fullRequest)
         co_return;
     m_loading = false;
-    if (!failure.isEmpty()) {
-        m_loadError = QStringLiteral("Failed to load targets: ") + AppError::userText(failure);
+    if (!failure.isEmpty() || !m_state->isCurrent(load)) {
+        m_loadError = m_state->isCurrent(load)
+                          ? QStringLiteral("Failed to load targets: ") + AppError::userText(failure)
+                          : m_state->message();
         m_state->fail(load, m_loadError);
-        render();
+        if (m_state->phase() != LoadedStateView::Phase::Stale)
+            m_targets.clear();
         emit loaded();
         co_return;
     }
     m_state->succeed(load, 1);
+    m_answered = true;
+    m_shownMonth = QStringLiteral("%1-%2").arg(year).arg(month);
     m_role = role;
     m_campaigns = sortCampaigns(campaigns);
     m_assignees = assignees;
-    if (targetsRequest == m_targetsRequest) {
-        m_targets = targets;
-        m_targetsError.clear();
-    }
+    m_targets = targets;
+    m_targetsError.clear();
+    m_targetsLoading = false;
     render();
     emit loaded();
 }
@@ -410,7 +455,14 @@ QCoro::Task<> TargetScreen::reloadTargets()
     const quint64 request = ++m_targetsRequest;
     const int year = m_year;
     const int month = m_month;
-    m_targetsLoading = true;
+    // Before any answer, or over a running full load, the whole screen loads.
+    if (!m_answered || m_loading) {
+        co_await fullLoad();
+        co_return;
+    }
+    // The month on show again (after a save) keeps its targets; another month shows its own.
+    const int load = m_state->beginView(monthKey());
+    m_targetsLoading = monthKey() != m_shownMonth;
     render();
     std::optional<QList<LmsTarget>> got;
     QString failure;
@@ -427,14 +479,22 @@ QCoro::Task<> TargetScreen::reloadTargets()
     if (!self || !m_live->isLive() || request != m_targetsRequest || year != m_year || month != m_month)
         co_return;
     m_targetsLoading = false;
-    if (got) {
+    if (got && m_state->isCurrent(load)) {
+        m_state->succeed(load, 1);
+        m_shownMonth = monthKey();
         m_targets = *got;
         m_targetsError.clear();
+        render();
     } else {
-        m_targets.clear();
-        m_targetsError = QStringLiteral("Failed to load targets: ") + AppError::userText(failure);
+        m_targetsError = m_state->isCurrent(load) ? QStringLiteral("Failed to load targets: ") +
+                                                        AppError::userText(failure)
+                                                  : m_state->message();
+        m_state->fail(load, m_targetsError);
+        if (m_state->phase() != LoadedStateView::Phase::Stale) {
+            m_targets.clear();
+            render();
+        }
     }
-    render();
     emit targetsLoaded();
 }
 
@@ -446,9 +506,10 @@ void TargetScreen::stepMonth(int delta)
 
 void TargetScreen::showMonth(int year, int month)
 {
+    if (year != m_year || month != m_month)
+        m_targets.clear();
     m_year = year;
     m_month = month;
-    m_targets.clear();
     detach(reloadTargets());
 }
 
@@ -473,9 +534,11 @@ QCoro::Task<> TargetScreen::openDialog(std::optional<LmsTarget> editing, std::op
 
 void TargetScreen::render()
 {
+    m_monthLabel->setText(QStringLiteral("📅 ") + monthTitle());
+    m_monthBar->setVisible(m_answered && isManager());
     clearLayout(m_column, LayoutClear::HideAndDeleteLater);
-    // Loading and a failed load are the state block's.
-    if (m_loading || !m_loadError.isEmpty())
+    // Before the first answer the state block shows the load or its failure.
+    if (!m_answered)
         return;
     if (!isManager()) {
         m_column->addStretch(1);
@@ -486,32 +549,27 @@ void TargetScreen::render()
         m_column->addStretch(1);
         return;
     }
-    auto *bar = new QHBoxLayout;
-    auto *prev = new QToolButton(m_content);
-    prev->setObjectName(QStringLiteral("previousMonth"));
-    prev->setText(QStringLiteral("‹"));
-    prev->setToolTip(QStringLiteral("Previous month"));
-    prev->setStyleSheet(QStringLiteral("QToolButton{border:1px solid #E2E8F0;border-radius:8px;background:white;color:#1E293B;padding:2px 10px;font-size:15px;}"));
-    connect(prev, &QToolButton::clicked, this, [this] { stepMonth(-1); });
-    auto *next = new QToolButton(m_content);
-    next->setObjectName(QStringLiteral("nextMonth"));
-    next->setText(QStringLiteral("›"));
-    next->setToolTip(QStringLiteral("Next month"));
-    next->setStyleSheet(QStringLiteral("QToolButton{border:1px solid #E2E8F0;border-radius:8px;background:white;color:#1E293B;padding:2px 10px;font-size:15px;}"));
-    connect(next, &QToolButton::clicked, this, [this] { stepMonth(1); });
-    bar->addStretch(1);
-    bar->addWidget(prev);
-    bar->addWidget(lm_look::label(QStringLiteral("📅 ") + monthTitle(), lm_look::display(16), lm_look::ink,
-                                  m_content, QStringLiteral("targetMonth")));
-    bar->addWidget(next);
-    bar->addStretch(1);
-    m_column->addLayout(bar);
     m_column->addWidget(campaignsPanel(m_content), 1);
     auto *rule = new QFrame(m_content);
     rule->setFrameShape(QFrame::HLine);
     rule->setStyleSheet(QStringLiteral("color:#E2E8F0;"));
     m_column->addWidget(rule);
     m_column->addWidget(targetPanel(m_content), 1);
+    syncEditable();
+}
+
+void TargetScreen::syncEditable()
+{
+    // Targets not current are not edited: the dialog would start from figures that may be gone.
+    const bool current = m_state->phase() != LoadedStateView::Phase::Stale;
+    for (QWidget *w : m_content->findChildren<QWidget *>()) {
+        const QVariant editable = w->property("targetEditable");
+        if (!editable.isValid())
+            continue;
+        w->setEnabled(editable.toBool() && current);
+        w->setToolTip(current ? w->property("targetTip").toString()
+                              : QStringLiteral("Not current: try again before changing targets"));
+    }
 }
 
 QWidget *TargetScreen::campaignsPanel(QWidget *parent)
@@ -572,18 +630,13 @@ QWidget *TargetScreen::targetPanel(QWidget *parent)
     if (m_mayEdit) {
         auto *give = lm_look::button(QStringLiteral("Give Target"), QStringLiteral("add"), lm_look::brandBlue,
                                      true, inner, QStringLiteral("giveTarget"));
-        give->setEnabled(!m_assignees.isEmpty());
+        give->setProperty("targetEditable", !m_assignees.isEmpty());
         connect(give, &QPushButton::clicked, this, [this] { detach(openDialog(std::nullopt, std::nullopt)); });
         head->addWidget(give);
     }
     col->addLayout(head);
     if (m_targetsLoading) {
         col->addWidget(new AppLoader(28, {}, inner), 0, Qt::AlignHCenter);
-    } else if (!m_targetsError.isEmpty()) {
-        auto *error = new ErrorRetryBlock(ErrorRetryBlock::Style::Compact, m_targetsError, inner);
-        error->setObjectName(QStringLiteral("targetsError"));
-        connect(error, &ErrorRetryBlock::retryRequested, this, [this] { detach(reloadTargets()); });
-        col->addWidget(error);
     } else if (m_assignees.isEmpty()) {
         col->addWidget(lm_look::label(*m_role == u"ADMIN" ? QStringLiteral("No team leaders under you yet")
                                                           : QStringLiteral("No team members under you yet"),
@@ -614,7 +667,8 @@ QWidget *TargetScreen::targetPanel(QWidget *parent)
                 edit->setToolTip(QStringLiteral("Give / edit target"));
                 edit->setStyleSheet(QStringLiteral("QToolButton{border:1px solid #E2E8F0;border-radius:8px;background:white;color:#004B93;"
                                                    "padding:2px 8px;font-size:14px;}QToolButton:disabled{color:#94A3B8;}"));
-                edit->setEnabled(id.has_value());
+                edit->setProperty("targetEditable", id.has_value());
+                edit->setProperty("targetTip", edit->toolTip());
                 connect(edit, &QToolButton::clicked, this, [this, id] { detach(openDialog(std::nullopt, id)); });
                 top->addWidget(edit);
             }
@@ -630,7 +684,7 @@ QWidget *TargetScreen::targetPanel(QWidget *parent)
                 auto *rowBox = new QPushButton(card);
                 rowBox->setObjectName(QStringLiteral("targetRow"));
                 rowBox->setFlat(true);
-                rowBox->setEnabled(m_mayEdit);
+                rowBox->setProperty("targetEditable", m_mayEdit);
                 rowBox->setMinimumHeight(44);
                 rowBox->setStyleSheet(QStringLiteral("QPushButton#targetRow{border:none;text-align:left;}"));
                 auto *rc = new QVBoxLayout(rowBox);

@@ -3,7 +3,8 @@
 // "Targets": a manager's month of campaigns and people with their targets and achievements;
 // with the edit right, targets are given, changed and removed here. Only the newest month
 // asked for is shown: a later answer for another month is dropped, and a failed month load
-// shows its error instead of the previous month's targets.
+// shows its error instead of the previous month's targets. A failed reload of the month on show
+// keeps it, not current, and its targets cannot be changed until it loads again.
 
 #include "core/widgets/guarded_dialog.h"
 #include "features/campaigns/services/target_service.h"
@@ -111,6 +112,8 @@ signals:
 
 private:
     void render();
+    void syncEditable();
+    QString monthKey() const;
     QWidget *campaignsPanel(QWidget *parent);
     QWidget *targetPanel(QWidget *parent);
     bool isManager() const;
@@ -124,6 +127,8 @@ private:
     QString m_loadError;
     QString m_targetsError;
     bool m_targetsLoading = false;
+    bool m_answered = false; // the screen holds an answer (campaigns, people, targets)
+    QString m_shownMonth;    // the month of the targets on show
     QList<Campaign> m_campaigns;
     QList<QJsonObject> m_assignees;
     QList<LmsTarget> m_targets;
@@ -131,5 +136,7 @@ private:
     quint64 m_fullRequest = 0;
     QWidget *m_content = nullptr;
     LoadedStateView *m_state = nullptr;
+    QWidget *m_monthBar = nullptr;
+    QLabel *m_monthLabel = nullptr;
     QVBoxLayout *m_column = nullptr;
 };
