@@ -358,10 +358,11 @@ private slots:
         QVERIFY(m_backend->waitForReplies("GET", kCampaignsApi, 2));
         QVERIFY(m_backend->waitForReplies("GET", kTargetsApi, 2));
         QVERIFY(!host.panel->isLoading());
-        QTRY_COMPARE(state->phase(), LoadedStateView::Phase::Failed);
-        QVERIFY(!host.shows("campaignTiles"));
-        QVERIFY(!host.shows("noCampaigns"));
-        QVERIFY(host.shows("errorRetryButton"));
+        // The campaigns are the same view again: their tiles stay on show, not current.
+        QTRY_COMPARE(state->phase(), LoadedStateView::Phase::Stale);
+        QVERIFY(host.shows("campaignTiles"));
+        QVERIFY(child<QWidget>(state, "loadedStateStale")->isVisible());
+        QVERIFY(!child<QWidget>(state, "loadedStateError")->isVisible());
         // My targets are this month's again: their figures stay on show, not current.
         auto *targets = child<LoadedStateView>(host.panel, "targetsState");
         QTRY_COMPARE(targets->phase(), LoadedStateView::Phase::Stale);
@@ -388,6 +389,23 @@ private slots:
             [&] { host.pullToRefresh(); },
             [&] { QCOMPARE(host.targetRows(), QStringList{"Converted 5 / 10 50%"}); });
         QCOMPARE(host.targetRows(), QStringList{"Converted 8 / 10 80%"});
+    }
+
+    // A refresh of the campaigns keeps their tiles on show while it runs (no loading page over
+    // the panel) and, failed, under the notice; Try again brings the fresh list.
+    void failedRefreshKeepsTheTiles()
+    {
+        PanelHost host({});
+        host.showAndLoad(*m_backend);
+        QTRY_VERIFY(host.shows("campaignTiles"));
+        norvane::test::heldReloadKeepsRows(
+            *m_backend, "GET", kCampaignsApi, child<LoadedStateView>(host.panel, "campaignTilesState"),
+            [&] {
+                return host.panel->isLoading() ? nullptr
+                                               : host.panel->findChild<QWidget *>("campaignTiles");
+            },
+            FakeBackend::json(503, QJsonObject{}), FakeBackend::json(200, twoCampaigns()),
+            [&] { host.pullToRefresh(); });
     }
 
     // A failed first load is a failure with Retry, never "No campaigns yet"; Retry loads it.

@@ -364,8 +364,10 @@ bool CampaignsPanel::stillShown() const
 QCoro::Task<> CampaignsPanel::loadCampaigns()
 {
     const int load = m_campaignLoads.begin();
-    const int shown = m_tilesState->begin();
-    m_loading = true;
+    // The campaigns are one view: a refresh or Try again keeps the tiles on show, and its
+    // failure keeps them not current; only a load with no tiles shows the loading page.
+    const int shown = m_tilesState->beginReload();
+    m_loading = !m_tilesState->showsRows();
     m_campaignsRunning = true;
     syncPage();
     QPointer<CampaignsPanel> self(this);
@@ -420,9 +422,11 @@ QCoro::Task<> CampaignsPanel::loadMyTargets()
 QCoro::Task<> CampaignsPanel::loadCampaignStats(qint64 campaignId)
 {
     const int load = m_statsLoads.begin();
-    const int shown = m_statsState->begin();
-    m_loadingStats = true;
-    m_statsLeads.clear();
+    // The same campaign again keeps its breakdown on show; another campaign's is read afresh.
+    const int shown = m_statsState->beginView(QString::number(campaignId));
+    m_loadingStats = !m_statsState->showsRows();
+    if (m_loadingStats)
+        m_statsLeads.clear();
     syncBreakdown();
     QPointer<CampaignsPanel> self(this);
     std::optional<QList<Lead>> leads;
