@@ -1,6 +1,10 @@
 #include "host_window.h"
 
 #include <QEvent>
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <algorithm>
 
 #ifdef Q_OS_WIN
 #include <QIcon>
@@ -45,10 +49,23 @@ HostWindow::HostWindow(QWidget *parent) : QMainWindow(parent)
 #endif
 }
 
+// origin and size shrunk and moved to lie inside available (as given when it is empty).
+static QRect fittedPlace(const QPoint &origin, const QSize &size, const QRect &available)
+{
+    if (available.isEmpty())
+        return QRect(origin, size);
+    const QSize fitted = size.boundedTo(available.size());
+    const int x = std::clamp(origin.x(), available.left(), available.right() + 1 - fitted.width());
+    const int y = std::clamp(origin.y(), available.top(), available.bottom() + 1 - fitted.height());
+    return QRect(QPoint(x, y), fitted);
+}
+
 void HostWindow::place(const QString &title, const QPoint &origin, const QSize &size)
 {
     setWindowTitle(title);
-    setGeometry(QRect(origin, size));
+    // Where no window manager maximises it, the window still lies whole on the screen.
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    setGeometry(fittedPlace(origin, size, screen ? screen->availableGeometry() : QRect()));
     applyTitleBarTheme(this);
 }
 

@@ -14,7 +14,8 @@ public:
     explicit HostWindow(QWidget *parent = nullptr);
 
     // Places the window at origin with size, both in logical units (Qt scales them by the
-    // screen's DPI), with the given title. Not shown yet.
+    // screen's DPI), with the given title, moved and shrunk as far as needed to lie whole
+    // inside the primary screen's available area. Not shown yet.
     void place(const QString &title, const QPoint &origin, const QSize &size);
 
 protected:

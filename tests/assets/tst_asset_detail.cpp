@@ -4,6 +4,7 @@
 #include "support/fake_platform.h"
 #include "support/newest_load.h"
 #include "support/norvane_test.h"
+#include "support/app_look.h"
 
 #include "core/async.h"
 #include "core/widgets/loaded_state.h"
@@ -135,6 +136,48 @@ private slots:
         QCOMPARE(screen->form().returnDate, todayText());
         QCOMPARE(asset_form::offeredStatuses("IN_STOCK", "").contains("REPAIRED"), false);
         QCOMPARE(asset_form::offeredStatuses("IN_STOCK", "UNDER_REPAIR").contains("REPAIRED"), true);
+    }
+
+    // Under the application's look the Category drop-down's outline starts and ends where
+    // the Brand / model field's beside it does.
+    void categoryMatchesTheFieldBesideIt()
+    {
+        const AppLookScope look;
+        auto backend = asset_test::backendWith({asset_test::kEdit});
+        backend->on("GET", api("/assets/"), FakeBackend::json(200, QJsonArray{}));
+        auto *screen = open(*backend, std::nullopt);
+        QVERIFY(screen);
+        auto *category = screen->findChild<QWidget *>(QStringLiteral("assetCategory"));
+        auto *brand = screen->findChild<QWidget *>(QStringLiteral("assetBrandField"));
+        QVERIFY(category && brand);
+        QTRY_VERIFY(category->isVisible() && brand->isVisible());
+        QTest::qWait(50);
+        QWidget *page = screen->window();
+        const QRect c(category->mapTo(page, QPoint()), category->size());
+        const QRect b(brand->mapTo(page, QPoint()), brand->size());
+        QVERIFY(c.top() < b.bottom() && b.top() < c.bottom()); // side by side
+        const QImage picture = page->grab().toImage();
+        const qreal ratio = picture.devicePixelRatio();
+        // The first and last rows, down a column through the field, that differ from the
+        // card around it.
+        const auto outline = [&](const QRect &field) {
+            const int x = int((field.left() + field.width() * 3 / 5) * ratio);
+            const int from = int((std::min(c.top(), b.top()) - 3) * ratio);
+            const int to = int((std::max(c.bottom(), b.bottom()) + 3) * ratio);
+            const QRgb card = picture.pixel(x, from);
+            int first = -1;
+            int last = -1;
+            for (int y = from; y <= to; ++y)
+                if (picture.pixel(x, y) != card) {
+                    if (first < 0)
+                        first = y;
+                    last = y;
+                }
+            return std::pair{first, last};
+        };
+        const auto brandOutline = outline(b);
+        QVERIFY(brandOutline.first >= 0);
+        QCOMPARE(outline(c), brandOutline);
     }
 
     void amountsGoThroughTheMoneyHelper()

@@ -1,10 +1,23 @@
 // Stand-in for `app`: writes each argument it receives as a hex line to $NORVANE_ECHO_FILE
-// and closes the window on the next turn of the event loop.
+// with the window's place and the screen's available area, and closes the window on the next
+// turn of the event loop.
 #include "app/app_entry.h"
 
 #include <QFile>
+#include <QGuiApplication>
 #include <QMainWindow>
+#include <QScreen>
 #include <QTimer>
+
+namespace {
+
+QByteArray rectText(const QRect &r)
+{
+    return QByteArray::number(r.x()) + ' ' + QByteArray::number(r.y()) + ' ' +
+           QByteArray::number(r.width()) + ' ' + QByteArray::number(r.height());
+}
+
+} // namespace
 
 extern "C" Q_DECL_EXPORT int norvane_app_main(QMainWindow *window, int argc,
                                               const char *const *argv)
@@ -17,6 +30,9 @@ extern "C" Q_DECL_EXPORT int norvane_app_main(QMainWindow *window, int argc,
         out.write(QByteArray(argv[i]).toHex() + "\n");
     out.write(argv[argc] == nullptr ? "end\n" : "unterminated\n");
     out.write("title " + window->windowTitle().toUtf8() + "\n");
+    out.write("window " + rectText(window->geometry()) + "\n");
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        out.write("screen " + rectText(screen->availableGeometry()) + "\n");
     out.close();
     if (qEnvironmentVariableIsSet("NORVANE_ECHO_FAIL"))
         return 1;

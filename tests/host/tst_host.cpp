@@ -37,13 +37,14 @@ class TstHost : public QObject
         return root;
     }
 
-    Run run(const QString &root, const QStringList &args, bool failInApp = false)
+    Run run(const QString &root, const QStringList &args, bool failInApp = false,
+            const QString &platform = QStringLiteral("offscreen"))
     {
         Run r;
         const QString echo = root + QStringLiteral("/echo.txt");
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
         env.insert(QStringLiteral("NORVANE_ECHO_FILE"), echo);
         env.insert(QStringLiteral("HOME"), m_dir.filePath(QStringLiteral("home")));
         if (failInApp)
@@ -102,6 +103,47 @@ private slots:
             QCOMPARE(r.received.at(i), args.at(i).toUtf8());
         if (args.size() == 3 && args.at(2) == QString::fromUtf8("\xC3\xA4"))
             QCOMPARE(r.received.at(2), QByteArray("\xC3\xA4"));
+    }
+
+    // The window lies whole on a screen of any size, even where nothing maximises it; on a
+    // screen with room it keeps its first place and size.
+    void windowLiesOnTheScreen_data()
+    {
+        QTest::addColumn<QSize>("screen");
+        QTest::addColumn<QRect>("window");
+        QTest::newRow("as large as the window") << QSize(1280, 720) << QRect(0, 0, 1280, 720);
+        QTest::newRow("smaller") << QSize(1024, 600) << QRect(0, 0, 1024, 600);
+        QTest::newRow("with room") << QSize(1600, 1000) << QRect(10, 10, 1280, 720);
+    }
+
+    void windowLiesOnTheScreen()
+    {
+        QFETCH(QSize, screen);
+        QFETCH(QRect, window);
+        const QString root = layOut(
+            QStringLiteral("place_%1").arg(QTest::currentDataTag()).replace(' ', '_'), withEcho);
+        const QString config = root + QStringLiteral("/screens.json");
+        QFile f(config);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QStringLiteral(R"({"screens": [{"name": "main", "x": 0, "y": 0, "width": %1,)"
+                               R"( "height": %2, "logicalDpi": 96, "logicalBpi": 96, "dpr": 1}]})")
+                    .arg(screen.width())
+                    .arg(screen.height())
+                    .toUtf8());
+        f.close();
+        const Run r = run(root, {}, false, QStringLiteral("offscreen:configfile=") + config);
+        QCOMPARE(r.exitCode, 0);
+        auto rectOf = [&r](const QByteArray &key) {
+            for (const QByteArray &line : r.log.split('\n')) {
+                const QList<QByteArray> parts = line.split(' ');
+                if (parts.size() == 5 && parts.first() == key)
+                    return QRect(parts[1].toInt(), parts[2].toInt(), parts[3].toInt(),
+                                 parts[4].toInt());
+            }
+            return QRect();
+        };
+        QCOMPARE(rectOf("screen"), QRect(QPoint(0, 0), screen));
+        QCOMPARE(rectOf("window"), window);
     }
 
     void failsClearlyWithoutApplication_data()

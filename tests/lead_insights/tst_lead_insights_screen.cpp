@@ -1,6 +1,7 @@
 #include "insights_fixture.h"
 #include "support/norvane_test.h"
 #include "support/widget_helpers.h"
+#include "support/app_look.h"
 #include "core/async.h"
 #include "core/widgets/loaded_state.h"
 
@@ -19,6 +20,7 @@
 #include "features/leads/leads_routes.h"
 
 #include <QLabel>
+#include <QLayout>
 #include <QToolButton>
 #include <QMenu>
 #include <QStackedWidget>
@@ -215,6 +217,37 @@ private slots:
         QTRY_VERIFY(anyShown(m_screen.get(), "errorRetryButton"));
         QVERIFY(!anyShown(m_screen.get(), "insightsDashboard"));
         QVERIFY(!anyShown(m_screen.get(), "loadedStateStale"));
+    }
+
+    // The notice over figures not current keeps the page's side padding, as the filters do:
+    // its Try again never touches the page's edge.
+    void theNoticeKeepsThePagePadding()
+    {
+        norvane::test::AppLookScope look;
+        open();
+        SETTLE();
+        m_backend->on("GET", kInsightsApi, FakeBackend::json(503, QJsonObject{}));
+        await(m_screen->load());
+        SETTLE();
+        QTRY_VERIFY(anyShown(m_screen.get(), "loadedStateStale"));
+        QWidget *notice = nullptr;
+        for (QWidget *w : m_screen->findChildren<QWidget *>(QStringLiteral("loadedStateStale")))
+            if (w->isVisible())
+                notice = w;
+        QWidget *bar = nullptr;
+        for (QWidget *w : m_screen->findChildren<QWidget *>(QStringLiteral("insightsFilterBar")))
+            if (w->isVisible())
+                bar = w;
+        QVERIFY(notice && bar);
+        const int side = bar->layout()->contentsMargins().left();
+        QVERIFY(side > 0);
+        auto *retry = notice->findChild<QWidget *>(QStringLiteral("loadedStateStaleRetry"));
+        const QRect box(notice->mapTo(m_screen.get(), QPoint(0, 0)), notice->size());
+        const QRect button(retry->mapTo(m_screen.get(), QPoint(0, 0)), retry->size());
+        QVERIFY2(box.left() >= side && box.right() < m_screen->width() - side,
+                 qPrintable(QStringLiteral("notice %1..%2 in %3, side %4")
+                                .arg(box.left()).arg(box.right()).arg(m_screen->width()).arg(side)));
+        QVERIFY(button.right() < m_screen->width() - side);
     }
 
     // A failed reload of another filter shows the failure with Retry under the filters, never

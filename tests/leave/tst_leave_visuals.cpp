@@ -1,10 +1,13 @@
 #include "support/norvane_test.h"
 #include "support/widget_helpers.h"
 
+#include "support/app_look.h"
+
 #include "features/leave/models/leave_visuals.h"
 
 #include <QJsonObject>
 #include <QLabel>
+#include <QPushButton>
 #include <QTest>
 
 using namespace leave_visuals;
@@ -205,6 +208,34 @@ private slots:
         QVERIFY(!findChildWidget<QWidget>(&row, "leaveRowDate")->isVisible());
         QCOMPARE(findChildWidget<QLabel>(&row, "leaveStatusChipText")->text(),
                  QStringLiteral("Pending"));
+    }
+
+
+    // Under the application's look a pending row's Withdraw is set in the row's own type, as
+    // the title is, not in the larger size of the application's buttons: the action line
+    // takes no more height than its text and padding.
+    void rowActionKeepsTheRowType()
+    {
+        norvane::test::AppLookScope look;
+        LeaveRow::Fields f;
+        f.dateLabel = QStringLiteral("21 – 31 Dec");
+        f.lengthLabel = QStringLiteral("8 days");
+        f.title = QStringLiteral("Annual Leave");
+        f.reason = QStringLiteral("Year-end trip home");
+        f.status = QStringLiteral("PENDING");
+        f.actions.append(leaveCardAction(QColor(Qt::red), QStringLiteral("close"),
+                                         QStringLiteral("Withdraw"), {}));
+        LeaveRow row(f);
+        row.resize(700, row.heightForWidth(700));
+        row.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&row));
+        auto *action = findChildWidget<QPushButton>(&row, "leaveCardAction");
+        auto *title = findChildWidget<QWidget>(&row, "leaveRowTitle");
+        QCOMPARE(QFontInfo(action->font()).pixelSize(), QFontInfo(title->font()).pixelSize());
+        QCOMPARE(action->font().weight(), title->font().weight());
+        const int line = QFontMetrics(action->font()).height();
+        QVERIFY2(action->height() <= line + 2 * 4 + 2,
+                 qPrintable(QStringLiteral("%1 for a %2 px line").arg(action->height()).arg(line)));
     }
 
     void rowCards()

@@ -6,7 +6,9 @@
 #include <QAbstractButton>
 #include <QDialog>
 #include <QHBoxLayout>
+#include <QFontMetrics>
 #include <QLabel>
+#include <QLineEdit>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -101,7 +103,14 @@ SearchableDropdown *assetDropdown(const QString &icon, const QList<DropdownItem>
     dd->setCaption(label);
     dd->setItems(items);
     dd->setValue(current);
-    (void)icon;
+    // The outline of the asset input fields beside it: as far down, for their floating
+    // label, and as tall.
+    const AppInputDecoration look = assetInput(label, icon);
+    const int top = QFontMetrics(look.floatingLabelFont()).height() / 2;
+    QLineEdit probe;
+    look.apply(&probe);
+    probe.ensurePolished();
+    dd->setOutline(top, probe.sizeHint().height() - top);
     if (onChange)
         QObject::connect(dd, &SearchableDropdown::changed, dd,
                          [onChange](const QVariant &v) { onChange(v); });

@@ -112,7 +112,18 @@ void LoadedStateView::makeStaleNotice()
     connect(m_staleRetry, &QPushButton::clicked, this, &LoadedStateView::retryRequested);
     notice->addWidget(m_staleRetry, 0, Qt::AlignVCenter);
     m_staleNotice->hide();
-    static_cast<QVBoxLayout *>(layout())->insertWidget(0, m_staleNotice);
+    // Its own box, for the room around it: a hidden notice takes none.
+    m_staleBox = new QVBoxLayout;
+    m_staleBox->setContentsMargins(m_noticeMargins);
+    m_staleBox->addWidget(m_staleNotice);
+    static_cast<QVBoxLayout *>(layout())->insertLayout(0, m_staleBox);
+}
+
+void LoadedStateView::setNoticeMargins(const QMargins &margins)
+{
+    m_noticeMargins = margins;
+    if (m_staleBox)
+        m_staleBox->setContentsMargins(margins);
 }
 
 void LoadedStateView::setLoadLimit(std::chrono::milliseconds limit)

@@ -22,6 +22,7 @@
 // A refresh of the same view starts with beginReload() instead of begin().
 // Connect retryRequested() to the load (it is the same view again).
 
+#include <QMargins>
 #include <QString>
 #include <QWidget>
 #include <chrono>
@@ -34,6 +35,7 @@ class QLabel;
 class QPixmap;
 class QPushButton;
 class QStackedLayout;
+class QVBoxLayout;
 class QTimer;
 
 class LoadedStateView : public QWidget
@@ -74,6 +76,9 @@ public:
     // queue whose every load animates); when it fails the rows come back under the notice.
     // Off by default: a reload keeps its rows on show.
     void setReloadShowsLoading(bool on);
+    // The room around the notice over rows not current (none by default): a view whose rows
+    // bring their own side padding keeps the notice as far in from the page's edges.
+    void setNoticeMargins(const QMargins &margins);
     // Retry is shown by default; a view whose host cannot load again hides it.
     void setRetryVisible(bool visible);
     // The failure's icon (a Material name) and the Retry button's text, where a screen has its own.
@@ -140,6 +145,8 @@ private:
     QWidget *m_rowsPage = nullptr;
     QLabel *m_skippedNote = nullptr;
     QFrame *m_staleNotice = nullptr;
+    QVBoxLayout *m_staleBox = nullptr;
+    QMargins m_noticeMargins;
     QLabel *m_staleMessage = nullptr;
     QPushButton *m_staleRetry = nullptr;
     QTimer *m_limit = nullptr;

@@ -397,6 +397,13 @@ void SearchableDropdown::setHint(const QString &hint)
     refresh();
 }
 
+void SearchableDropdown::setOutline(int top, int height)
+{
+    m_outlineTop = top;
+    m_outlineHeight = height;
+    refresh();
+}
+
 void SearchableDropdown::setPlain(bool plain)
 {
     m_plain = plain;
@@ -549,8 +556,19 @@ void SearchableDropdown::refresh()
         setSizePolicy(m_expanded ? QSizePolicy::Expanding : QSizePolicy::Maximum,
                       QSizePolicy::Fixed);
     } else {
-        boxLayout->setContentsMargins(tokens::spacingM, tokens::spacingS, tokens::spacingS,
-                                      tokens::spacingS);
+        int padTop = tokens::spacingS;
+        int padBottom = tokens::spacingS;
+        if (m_outlineHeight > 0) {
+            const QLayoutItem *row = boxLayout->itemAt(1);
+            const int lines = (m_captionLabel->isHidden() ? 0 : m_captionLabel->sizeHint().height()) +
+                              (row ? row->sizeHint().height() : 0);
+            const int room = std::max(0, m_outlineHeight - lines);
+            padTop = room / 2;
+            padBottom = room - padTop;
+            m_box->setFixedHeight(m_outlineHeight);
+        }
+        layout()->setContentsMargins(0, m_outlineHeight > 0 ? m_outlineTop : 0, 0, 0);
+        boxLayout->setContentsMargins(tokens::spacingM, padTop, tokens::spacingS, padBottom);
         m_box->setStyleSheet(controls::boxSheet(QStringLiteral("#dropdownBox"),
                                                 tokens::color(tokens::surface),
                                                 tokens::color(tokens::border), look::fieldRadius));

@@ -86,6 +86,9 @@ public:
     void setHint(const QString &hint);
     // Plain form: no frame, only the shown item and an arrow (tool bars, period selectors).
     void setPlain(bool plain);
+    // The box stands top px down and is height tall, as the outline of the outlined fields
+    // beside it (whose floating label sits over its top); its lines are centred in it.
+    void setOutline(int top, int height);
     // The shown item takes the field's whole width.
     void setExpanded(bool expanded);
     // Whether the field shows the chosen item's detail after its text (the sheet always does).
@@ -154,6 +157,8 @@ private:
     QString m_hint;
     QString m_prefixIcon;
     bool m_plain = false;
+    int m_outlineTop = 0;
+    int m_outlineHeight = 0; // none: the box is as tall as its lines and padding
     bool m_expanded = false;
     bool m_detailInField = true;
     bool m_customAllowed = false;

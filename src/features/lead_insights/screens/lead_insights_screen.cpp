@@ -51,6 +51,12 @@ const QColor kBrand(0x00, 0x4B, 0x93);
 const QColor kDarkSlate(0x1E, 0x29, 0x3B);
 const QColor kSlate(0x64, 0x74, 0x8B);
 
+// The page's side padding: the filters, the figures and the notice over them keep it.
+int sidePadding(bool wide)
+{
+    return wide ? 28 : 14;
+}
+
 LeadInsightsScreen::RangePicker &rangePicker()
 {
     static LeadInsightsScreen::RangePicker picker;
@@ -590,6 +596,8 @@ void LeadInsightsScreen::rebuild()
     state->setEmptyText(QStringLiteral("No data."));
     connect(state, &LoadedStateView::retryRequested, this, [this] { startLoad(); });
     state->setKeepsRowsWhileLoading(true);
+    // The notice over figures not current stands as far in as the filters and the figures.
+    state->setNoticeMargins(QMargins(sidePadding(wide), 0, sidePadding(wide), 0));
     const int shown = state->begin();
     if (failed) {
         state->fail(shown, *m_error);
@@ -615,7 +623,7 @@ QWidget *LeadInsightsScreen::buildContent(bool wide)
 {
     auto *outer = new QWidget;
     auto *row = new QHBoxLayout(outer);
-    const int side = wide ? 28 : 14;
+    const int side = sidePadding(wide);
     row->setContentsMargins(side, 16, side, 24);
     auto *inner = buildDashboard(*m_insights, wide);
     inner->setMaximumWidth(1280);
@@ -630,7 +638,7 @@ QWidget *LeadInsightsScreen::buildFilterBar(bool wide)
     auto *bar = new QWidget;
     bar->setObjectName(QStringLiteral("insightsFilterBar"));
     auto *col = new QVBoxLayout(bar);
-    col->setContentsMargins(wide ? 28 : 14, 12, wide ? 28 : 14, 8);
+    col->setContentsMargins(sidePadding(wide), 12, sidePadding(wide), 8);
     col->setSpacing(8);
 
     QList<InsightsOption> ranges = m_insights ? m_insights->ranges : QList<InsightsOption>{

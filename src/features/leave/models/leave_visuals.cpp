@@ -236,14 +236,19 @@ QPushButton *leaveCardAction(const QColor &color, const QString &icon, const QSt
     button->setIcon(icons::icon(icon, color, 15));
     button->setIconSize(QSize(15, 15));
     button->setCursor(Qt::PointingHandCursor);
-    button->setFont(hr_look::font(12.5, theme::weightSemiBold));
+    // The font goes in the button's own sheet: the application's button rule would set its
+    // larger size over setFont(), and the row would stand taller than its lines.
+    const QFont font = hr_look::font(12.5, theme::weightSemiBold);
+    button->setFont(font);
     button->setStyleSheet(
         QStringLiteral("QPushButton { background: transparent; color: %1; border: none;"
-                       " padding: 4px 10px; }"
+                       " padding: 4px 10px; font-size: %4px; font-weight: %5; }"
                        "QPushButton:hover { background: %2; border-radius: 8px; }"
                        "QPushButton:disabled { color: %3; }")
             .arg(theme::css(color), theme::css(at(color.rgba(), 0.08)),
-                 theme::css(at(color.rgba(), 0.4))));
+                 theme::css(at(color.rgba(), 0.4)))
+            .arg(font.pixelSize())
+            .arg(font.weight()));
     if (action)
         QObject::connect(button, &QPushButton::clicked, button, [action] { action(); });
     return button;
