@@ -1,11 +1,14 @@
 #include "support/await.h"
 #include "support/fake_backend.h"
 #include "support/kept_place.h"
+#include "support/loaded_state_phases.h"
 #include "support/norvane_test.h"
 #include "support/signed_in_backend.h"
 #include "support/widget_helpers.h"
 #include "support/window_fixture.h"
 
+#include "core/async.h"
+#include "core/widgets/loaded_state.h"
 #include "features/approval_queues/approval_queues_routes.h"
 #include "features/approval_queues/screens/tl_associates_screens.h"
 
@@ -127,6 +130,71 @@ private slots:
         QCOMPARE(s->visible().size(), 1);
         QCOMPARE(s->countText(), QStringLiteral("1 Associate master-onboarded from your team's leads."));
         QCOMPARE(m_backend->requests("GET", "/api/lms/onboarded-bas/").size(), 1);
+    }
+
+    // A failed first load is the failure with Retry, never a count of none; a failed refresh
+    // keeps the cards and their count under the not-current notice.
+    void failedRefreshKeepsTheOnboardedBas()
+    {
+        const QString api = QStringLiteral("/api/lms/onboarded-bas/");
+        const auto down = FakeBackend::json(500, QJsonObject{{"detail", "Team list down"}});
+        const auto rows =
+            FakeBackend::json(200, teamRows("[{'id':1,'ba_code':'BA007','name':'Prakash Shah'},"
+                                            " {'id':2,'ba_code':'BA008','name':'Ravi Rao'}]"));
+        m_backend->on("GET", api, down);
+        auto *s = m_fx.push<TlAssociatesScreen>("/tl/onboarded");
+        QVERIFY(s);
+        LoadedStateView *state = s->loadedState();
+        QVERIFY(waitUntil([&] { return state->phase() == LoadedStateView::Phase::Failed; }));
+        QVERIFY(waitUntil([&] { return findChildWidget(state, "loadedStateError")->isVisible(); }));
+        QVERIFY(!s->countText().contains("master-onboarded"));
+
+        m_backend->on("GET", api, rows);
+        click(findChildWidget(state, "loadedStateError"), "errorRetryButton");
+        QVERIFY(waitUntil([&] { return state->phase() == LoadedStateView::Phase::Rows; }));
+        auto *list = child<QListView>(s, "tlRows");
+        heldReloadKeepsRows(
+            *m_backend, "GET", api, state,
+            [list]() -> QWidget * { return list->model()->rowCount() == 2 ? list : nullptr; }, down,
+            rows, [s] { detach(s->load()); },
+            [&] {
+                QCOMPARE(s->countText(),
+                         QStringLiteral("2 Associates master-onboarded from your team's leads."));
+                typeText(s, "tlField", "ravi");
+                QCOMPARE(list->model()->rowCount(), 1);
+                QCOMPARE(state->phase(), LoadedStateView::Phase::Stale);
+                child<QLineEdit>(s, "tlField")->clear();
+            });
+    }
+
+    // The search for the same text again keeps its answer when it fails; a search for other
+    // text that fails shows the failure alone, never the earlier text's associates.
+    void failedSearchKeepsOnlyTheSameText()
+    {
+        const QString api = QStringLiteral("/api/lms/tl/ba-search/");
+        const auto down = FakeBackend::json(500, QJsonObject{{"detail", "Search down"}});
+        const auto rows =
+            FakeBackend::json(200, teamRows("[{'id':1,'ba_code':'BA007','name':'Prakash Shah'}]"));
+        m_backend->on("GET", api, rows);
+        auto *s = m_fx.push<TlAssociatesScreen>("/tl/search");
+        QVERIFY(s);
+        LoadedStateView *state = s->loadedState();
+        QVERIFY(waitUntil([&] { return state->phase() == LoadedStateView::Phase::Rows; }));
+        auto *list = child<QListView>(s, "tlRows");
+        heldReloadKeepsRows(
+            *m_backend, "GET", api, state,
+            [list]() -> QWidget * { return list->model()->rowCount() == 1 ? list : nullptr; }, down,
+            rows, [s] { detach(s->load()); });
+        QVERIFY(!QTest::currentTestFailed());
+
+        m_backend->on("GET", api, down);
+        auto *field = child<QLineEdit>(s, "tlField");
+        field->setText("ravi");
+        QTest::keyClick(field, Qt::Key_Return);
+        QVERIFY(waitUntil([&] { return state->phase() == LoadedStateView::Phase::Failed; }));
+        QVERIFY(!list->isVisible());
+        QVERIFY(findChildWidget(state, "loadedStateError")->isVisible());
+        QVERIFY(!findChildWidget(state, "loadedStateStale")->isVisible());
     }
 
     void refusedAnswerShowsItsStatus()

@@ -2,6 +2,7 @@
 #include "support/fake_backend.h"
 #include "support/fake_file_selector.h"
 #include "support/fake_platform.h"
+#include "support/loaded_state_phases.h"
 #include "support/newest_load.h"
 #include "support/norvane_test.h"
 #include "support/signed_in_backend.h"
@@ -11,6 +12,7 @@
 #include "core/async.h"
 #include "core/net/net.h"
 #include "core/session/token_storage.h"
+#include "core/widgets/loaded_state.h"
 #include "core/widgets/pill.h"
 #include "features/lms_dashboards/lms_dashboards_routes.h"
 #include "features/lms_dashboards/models/onboarding_list_model.h"
@@ -202,6 +204,45 @@ private slots:
         QVERIFY(waitForText(detail, "Email: -"));
         QCOMPARE(detail->findChild<QWidget *>("doc_cml_file")->findChild<QLabel *>("docState")->text(), QStringLiteral("Uploaded"));
         QCOMPARE(detail->findChild<QWidget *>("doc_pan_card")->findChild<QLabel *>("docState")->text(), QStringLiteral("Not uploaded"));
+    }
+
+    // A failed first load shows the failure alone; a failed refresh keeps the leads under the
+    // not-current notice, and a filter picked meanwhile narrows them without losing it.
+    void failedRefreshKeepsTheOnboardingList()
+    {
+        const QString path = QStringLiteral("/api/lms/onboarding-list/");
+        const auto down = FakeBackend::json(500, QJsonObject{{"detail", "Leads are offline"}});
+        const auto rows = FakeBackend::json(
+            200, QJsonArray{
+                     adminJson(R"({"id":7,"name":"Rahul","phone":"98","client_type":"ASSOCIATE"})"),
+                     adminJson(R"({"id":8,"name":"Sita","phone":"97","client_type":"CLIENT"})")});
+        m_backend->on("GET", path, down);
+        auto *list = m_fx.push<LmsOnboardingListScreen>(lms_dashboards_routes::lmsOnboarding);
+        QVERIFY(list);
+        auto *state = list->findChild<LoadedStateView *>("onboardingState");
+        QVERIFY(state);
+        QVERIFY(waitUntil([&] { return state->phase() == LoadedStateView::Phase::Failed; }));
+        QVERIFY(waitUntil([&] { return findChildWidget(state, "loadedStateError")->isVisible(); }));
+        QWidget *notice = state->findChild<QWidget *>("loadedStateStale");
+        QVERIFY(!notice || !notice->isVisible());
+        QVERIFY(!list->list()->isVisible());
+
+        m_backend->on("GET", path, rows);
+        click(findChildWidget(state, "loadedStateError"), "errorRetryButton");
+        QVERIFY(waitUntil([&] { return state->phase() == LoadedStateView::Phase::Rows; }));
+        heldReloadKeepsRows(
+            *m_backend, "GET", path, state,
+            [list]() -> QWidget * {
+                return list->model()->shownCount() == 2 ? list->list() : nullptr;
+            },
+            down, rows, [list] { click(list, "onboardingRefresh"); },
+            [&] {
+                list->setFilter("CLIENT");
+                QCOMPARE(list->model()->shownCount(), 1);
+                QCOMPARE(state->phase(), LoadedStateView::Phase::Stale);
+                QVERIFY(findChildWidget(state, "loadedStateStale")->isVisible());
+                list->setFilter("ALL");
+            });
     }
 
     void uploadsAreCheckedAndFailuresShown()

@@ -1,10 +1,12 @@
 #include "features/crm_client/services/crm_service.h"
+#include "support/loaded_state_phases.h"
 #include "support/newest_load.h"
 #include "support/norvane_test.h"
 #include "tst_payment_stamp_support.h"
 
 #include "core/async.h"
 #include "core/utils/date_utils.h"
+#include "core/widgets/loaded_state.h"
 #include "features/payments/models/stamp_settlement_model.h"
 #include "features/payments/screens/stamp_settlement_screen.h"
 #include "features/payments/widgets/stamp_table_delegate.h"
@@ -254,6 +256,75 @@ private slots:
         click(child<QWidget>(screen, "loadedStateError"), "errorRetryButton");
         QVERIFY(fx.backend->waitForRequests("GET", kStampPending, 2));
         QTRY_COMPARE(screen->page(), int(StampSettlementScreen::ContentPage));
+    }
+
+    // A refresh that fails keeps the desk on show, not current, and settles nothing from it:
+    // the table's, the cards' and the bar's settle are off until Try again brings it back.
+    void failedRefreshKeepsTheDeskNotCurrent()
+    {
+        StampSettlementScreen *screen = open(QSize(1280, 800));
+        QVERIFY(screen);
+        QTRY_COMPARE(screen->page(), int(StampSettlementScreen::ContentPage));
+        screen->model()->setSelected(QStringLiteral("BUY:11"), true);
+        norvane::test::heldReloadKeepsRows(
+            *fx.backend, "GET", kStampPending, screen->loadedState(),
+            [screen]() -> QWidget * { return screen->table(); },
+            FakeBackend::json(500, QJsonObject{{"detail", "Stamp desk down"}}),
+            FakeBackend::json(200, stampReport()),
+            [screen] { click(child<QWidget>(screen, "appBarRefresh")); },
+            [&] {
+                QCOMPARE(screen->proxy()->rowCount(), 3);
+                QVERIFY(screen->proxy()->index(0, ActionColumn).data(BusyRole).toBool());
+                auto *bar = child<QAbstractButton>(screen, "stampBarSettle");
+                QVERIFY(bar->isVisible());
+                QVERIFY(!bar->isEnabled());
+                clickTableSettle(screen, "SALE:21");
+                QTest::qWait(0);
+                QVERIFY(!norvane::test::openDialog("stampConfirm"));
+            });
+        QVERIFY(!QTest::currentTestFailed());
+        QVERIFY(!screen->proxy()->index(0, ActionColumn).data(BusyRole).toBool());
+        QVERIFY(child<QAbstractButton>(screen, "stampBarSettle")->isEnabled());
+    }
+
+    // After a settlement the desk reloads; when that reload fails the settled deal still shows
+    // as open, and it cannot be sent a second time from there.
+    void noSecondSettleFromADeskNotCurrent()
+    {
+        StampSettlementScreen *screen = open();
+        QVERIFY(screen);
+        QTRY_COMPARE(screen->page(), int(StampSettlementScreen::ContentPage));
+        setScreenWidth(screen, 600); // the cards, each with its own settle
+        fx.backend->on("POST", kStampBulk,
+                       FakeBackend::json(200, QJsonObject{{"settled_count", 1},
+                                                          {"failed_count", 0},
+                                                          {"settled_amount", 15}}));
+        fx.backend->on("GET", kStampPending,
+                       FakeBackend::json(500, QJsonObject{{"detail", "Stamp desk down"}}));
+        QList<QAbstractButton *> settles;
+        QVERIFY(QTest::qWaitFor([&] {
+            settles = screen->findChildren<QAbstractButton *>("stampCardSettle");
+            return !settles.isEmpty() && settles.first()->isVisible();
+        }));
+        QSignalSpy finished(screen, &StampSettlementScreen::settleFinished);
+        click(settles.first());
+        answerConfirm("stampConfirmSettle");
+        QVERIFY(finished.wait());
+        QCOMPARE(screen->loadedState()->phase(), LoadedStateView::Phase::Stale);
+        QVERIFY(!screen->isSettling());
+        QVERIFY(QTest::qWaitFor([&] {
+            settles.clear();
+            for (QAbstractButton *b : screen->findChildren<QAbstractButton *>("stampCardSettle"))
+                if (b->isVisible())
+                    settles << b;
+            return !settles.isEmpty();
+        }));
+        for (QAbstractButton *b : settles)
+            QVERIFY(!b->isEnabled());
+        click(settles.first());
+        QTest::qWait(0);
+        QVERIFY(!norvane::test::openDialog("stampConfirm"));
+        QCOMPARE(fx.backend->requests("POST", kStampBulk).size(), 1);
     }
 
     // The desk opens only for a holder of "settle_stamp_duty".

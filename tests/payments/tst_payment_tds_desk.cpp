@@ -5,6 +5,7 @@
 #include "support/fake_platform.h"
 #include "support/fake_secure_store.h"
 #include "support/jwt_fixture.h"
+#include "support/loaded_state_phases.h"
 #include "support/newest_load.h"
 #include "support/signed_in_backend.h"
 #include "support/widget_helpers.h"
@@ -17,6 +18,7 @@
 #include "core/session/token_storage.h"
 #include "core/utils/date_utils.h"
 #include "core/widgets/error_retry_block.h"
+#include "core/widgets/loaded_state.h"
 #include "core/widgets/resizable_data_table.h"
 #include "features/crm_client/services/crm_service.h"
 #include "features/payments/models/tds_settlement_filter.h"
@@ -299,6 +301,47 @@ private slots:
         QCOMPARE(fx.loads(), 2);
         QVERIFY(child<QWidget>(desk, "contentPage")->isVisible());
         QCOMPARE(tdsDeskCodes(desk), (QStringList{"SALE-4", "BUY-1"}));
+    }
+
+    // A refresh that fails keeps the desk on show, not current: its view chips still narrow
+    // it, and no row's Settle or Record opens until Try again brings it back current.
+    void failedRefreshKeepsTheDeskNotCurrent()
+    {
+        fx.setUp();
+        TdsSettlementScreen *desk = fx.openDesk();
+        QVERIFY(desk);
+        QTRY_VERIFY(!desk->isLoading());
+        const auto pressSettle = [desk] {
+            QTableView *view = desk->table()->view();
+            for (int row = 0; row < desk->proxy()->rowCount(); ++row) {
+                const QModelIndex index = desk->proxy()->index(row, tds::ActionColumn);
+                if (desk->proxy()->index(row, tds::DealColumn).data().toString() != "BUY-1")
+                    continue;
+                view->scrollTo(index);
+                const QRect button =
+                    TdsCellDelegate::hitRect(view->visualRect(index), index, Hit::Action);
+                QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, button.center());
+            }
+        };
+        norvane::test::heldReloadKeepsRows(
+            *fx.backend, "GET", kTdsDeskCompany, desk->loadedState(),
+            [desk]() -> QWidget * { return desk->table(); },
+            FakeBackend::json(500, QJsonObject{{"detail", "TDS desk down"}}),
+            FakeBackend::json(200, tdsDeskCompanyReport()),
+            [desk] { click(child<QWidget>(desk, "appBarRefresh")); },
+            [&] {
+                QCOMPARE(tdsDeskCodes(desk), (QStringList{"SALE-4", "BUY-1"}));
+                click(child<QPushButton>(desk, "viewAll"));
+                QCOMPARE(child<QLabel>(desk, "rowCount")->text(), QStringLiteral("4 rows"));
+                QCOMPARE(desk->loadedState()->phase(), LoadedStateView::Phase::Stale);
+                QVERIFY(desk->table()->isVisible());
+                pressSettle();
+                QTest::qWait(0);
+                QVERIFY(!norvane::test::openDialog("tdsSettleDialog"));
+            });
+        QVERIFY(!QTest::currentTestFailed());
+        pressSettle();
+        QVERIFY(waitForDialog("tdsSettleDialog"));
     }
 
     // Without the right the desk does not open and asks for nothing.

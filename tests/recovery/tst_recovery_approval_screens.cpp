@@ -1,4 +1,5 @@
 #include "support/fake_secure_store.h"
+#include "support/loaded_state_phases.h"
 #include "support/newest_load.h"
 #include "support/norvane_test.h"
 #include "support/signed_in_backend.h"
@@ -205,8 +206,74 @@ private slots:
         QVERIFY(norvane::test::showsText(queue, "Nothing matches the search."));
     }
 
-    // An answer of the wrong shape fails with Retry and never reads as an empty queue, nor
-    // shows the rows of the earlier answer; results without a readable id are counted aloud.
+    // A refresh of the same kind and status that fails keeps the queue under the not-current
+    // notice; another status or kind that fails shows the failure alone.
+    void failedRefreshKeepsTheQueueNotCurrent()
+    {
+        ApprovalRig rig;
+        const QString path = kApprovalSales + "approvals/";
+        const auto rows =
+            FakeBackend::json(200, QJsonObject{{"results", QJsonArray{approvalDeal()}}});
+        rig.backend->on("GET", path, rows);
+        auto *queue = rig.fx.push<PhysicalShareSaleApprovalScreen>(
+            notification_routes::physicalShareSaleApproval);
+        QVERIFY(queue);
+        QVERIFY(waitUntil(
+            [&] { return queue->loadedState()->phase() == LoadedStateView::Phase::Rows; }));
+        auto *table = child<QTableView>(queue, "recoveryDataTable");
+        const auto shownRows = [queue, table]() -> QWidget * {
+            return queue->model()->rowCount() == 3 ? table : nullptr;
+        };
+        norvane::test::heldReloadKeepsRows(
+            *rig.backend, "GET", path, queue->loadedState(), shownRows,
+            FakeBackend::json(500, QJsonObject{{"detail", "Queue down"}}), rows,
+            [&] {
+                QVERIFY(waitUntil([&] {
+                    auto *refresh = queue->findChild<QWidget *>("appBarRefresh");
+                    return refresh && refresh->isVisible();
+                }));
+                click(child(queue, "appBarRefresh"));
+            },
+            [&] {
+                QCOMPARE(queue->model()->row(1).value("deal_code").toString(),
+                         QStringLiteral("DC-8"));
+                QVERIFY(child(queue, "approvalAction")->isVisible());
+            });
+        QVERIFY(!QTest::currentTestFailed());
+
+        // Another status: the failure alone, never the pending rows.
+        rig.backend->on("GET", path, FakeBackend::json(500, QJsonObject{{"detail", "Queue down"}}));
+        queue->setStatus("APPROVED");
+        QVERIFY(waitUntil(
+            [&] { return queue->loadedState()->phase() == LoadedStateView::Phase::Failed; }));
+        QVERIFY(child(queue, "loadedStateError")->isVisible());
+        QVERIFY(!table->isVisible());
+        QVERIFY(!child(queue, "loadedStateStale")->isVisible());
+        QCOMPARE(queue->model()->rowCount(), 0);
+        // Its Retry is still that other status: failing again, still the failure alone.
+        click(child(queue, "errorRetryButton"));
+        QVERIFY(waitUntil(
+            [&] { return queue->loadedState()->phase() == LoadedStateView::Phase::Failed; }));
+        QCOMPARE(rig.backend->requests("GET", path).last().query.queryItemValue("status"),
+                 QStringLiteral("APPROVED"));
+        QVERIFY(!table->isVisible());
+
+        // Back on a status that answers, then another kind that fails: the failure alone.
+        rig.backend->on("GET", path, rows);
+        queue->setStatus("PENDING");
+        QVERIFY(waitUntil(
+            [&] { return queue->loadedState()->phase() == LoadedStateView::Phase::Rows; }));
+        rig.backend->on("GET", "/api/crm/physical-share-attachments/approvals/",
+                        FakeBackend::json(500, QJsonObject{{"detail", "Queue down"}}));
+        queue->setKind("DOCUMENTS");
+        QVERIFY(waitUntil(
+            [&] { return queue->loadedState()->phase() == LoadedStateView::Phase::Failed; }));
+        QVERIFY(!table->isVisible());
+        QVERIFY(!child(queue, "loadedStateStale")->isVisible());
+    }
+
+    // An answer of the wrong shape is a failure, never an empty queue: a refresh that gets one
+    // keeps the earlier rows not current; results without a readable id are counted aloud.
     void queueAnswersThatCannotBeRead()
     {
         ApprovalRig rig;
@@ -227,12 +294,13 @@ private slots:
 
         click(child(queue, "appBarRefresh"));
         QVERIFY(waitUntil([&] { return !queue->isLoading(); }));
-        QCOMPARE(queue->loadedState()->phase(), LoadedStateView::Phase::Failed);
-        QVERIFY(child(queue, "loadedStateError")->isVisible());
-        QVERIFY(!child(queue, "recoveryDataTable")->isVisible());
+        QCOMPARE(queue->loadedState()->phase(), LoadedStateView::Phase::Stale);
+        QVERIFY(child(queue, "loadedStateStale")->isVisible());
+        QVERIFY(!child(queue, "loadedStateError")->isVisible());
+        QCOMPARE(queue->model()->rowCount(), 3);
         QVERIFY(!norvane::test::showsText(queue, "No pending deals."));
 
-        click(child(queue, "errorRetryButton"));
+        click(child(queue, "loadedStateStaleRetry"));
         QVERIFY(waitUntil([&] { return !queue->isLoading(); }));
         QCOMPARE(queue->loadedState()->phase(), LoadedStateView::Phase::Rows);
         QCOMPARE(queue->model()->rowCount(), 3); // the second deal's one case had no id

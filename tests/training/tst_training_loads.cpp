@@ -1,6 +1,7 @@
-#include "training/training_test_support.h"
+#include "support/loaded_state_phases.h"
 #include "support/norvane_test.h"
 #include "support/widget_helpers.h"
+#include "training/training_test_support.h"
 
 #include "core/utils/date_utils.h"
 #include "core/widgets/loaded_state.h"
@@ -209,6 +210,41 @@ private slots:
         }
         QVERIFY(waitUntil([&] { return m_backend->requests("GET", path).size() > before; }));
         QVERIFY(waitForText(screen, secondText));
+    }
+
+    // The programme read again after a material is removed: while it runs its panels stay on
+    // show with no skeleton over them; when it fails they stay, not current, with Try again.
+    void programmeReloadAfterARemovalKeepsItsPanels()
+    {
+        m_backend = training_test::backend();
+        const QString path = hrms("/training/programs/5/");
+        const QJsonObject item{{"id", 1}, {"title", "Deck"}, {"category", "Sales"}};
+        const auto record = FakeBackend::json(
+            200, programme(5, {{"can_manage", true}, {"materials", QJsonArray{item}}}));
+        m_backend->on("GET", path, record);
+        m_backend->on("DELETE", hrms("/learning-material/1/"), FakeBackend::empty(204));
+        m_fx = training_test::window(QSize(1200, 800));
+        QWidget *screen = open(*m_fx, Kind::Program);
+        QVERIFY(screen);
+        auto *state = screen->findChild<LoadedStateView *>("trainingProgramState");
+        QVERIFY(waitUntil([&] { return state->phase() == LoadedStateView::Phase::Rows; }));
+        QVERIFY(waitForText(screen, "Deck"));
+        heldReloadKeepsRows(
+            *m_backend, "GET", path, state,
+            [screen]() -> QWidget * {
+                return screen->findChild<QWidget *>("trainingMaterialPanel");
+            },
+            FakeBackend::json(503, QJsonObject{{"detail", "Training is offline."}}), record,
+            [&] {
+                click(shown(screen, "trainingFileDelete"));
+                QDialog *ask = waitForDialog("wfConfirmDialog");
+                QVERIFY(ask);
+                click(ask, "wfConfirmButton");
+            },
+            [&] {
+                QVERIFY(showsText(screen, "Deck"));
+                QVERIFY(showsText(screen, "Training is offline."));
+            });
     }
 
     // The calendar's Reports tab has its own load: a failed first load offers Retry alone; a

@@ -8,12 +8,14 @@
 #include "core/session/live_state.h"
 #include "core/session/token_storage.h"
 #include "core/utils/date_utils.h"
+#include "core/widgets/loaded_state.h"
 #include "core/widgets/pill.h"
 #include "core/widgets/snack_bar.h"
 #include "core/widgets/wrapped_label.h"
 #include "features/approval_queues/models/failure_text.h"
 #include "features/lms_dashboards/widgets/lms_frame.h"
 
+#include <QAbstractListModel>
 #include <QApplication>
 #include <QClipboard>
 #include <QDateTime>
@@ -22,12 +24,10 @@
 #include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
-#include <QPushButton>
-#include <QAbstractListModel>
 #include <QListView>
 #include <QPainter>
-#include <QStackedWidget>
+#include <QPointer>
+#include <QPushButton>
 #include <QStyledItemDelegate>
 #include <QTimer>
 #include <QUrlQuery>
@@ -156,9 +156,8 @@ TlAssociatesScreen::TlAssociatesScreen(Mode mode, QWidget *parent) : QWidget(par
         connect(m_field, &QLineEdit::textChanged, this, &TlAssociatesScreen::render);
     }
     // A team's associates can be many: the cards are painted rows of one list.
-    m_stack = new QStackedWidget(content);
     m_model = new TlRowsModel(this);
-    m_list = new QListView(m_stack);
+    m_list = new QListView;
     m_list->setObjectName(QStringLiteral("tlRows"));
     m_list->setModel(m_model);
     m_list->setItemDelegate(new TlCardDelegate(m_model, m_list));
@@ -169,11 +168,13 @@ TlAssociatesScreen::TlAssociatesScreen(Mode mode, QWidget *parent) : QWidget(par
     m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_list->setStyleSheet(QStringLiteral("QListView{background:transparent;}"));
     connect(m_list, &QListView::clicked, this, [this](const QModelIndex &i) { copyCode(i.row()); });
-    m_stack->addWidget(m_list);
-    m_message = wrappedLabel({}, QStringLiteral("color:#64748B;qproperty-alignment:AlignCenter;"),
-                             QStringLiteral("tlMessage"), m_stack);
-    m_stack->addWidget(m_message);
-    col->addWidget(m_stack, 1);
+    // Loading, the failure with Retry, none found, the cards, or the cards not current after a
+    // failed reload of the same list or search.
+    m_state = new LoadedStateView(m_list, content);
+    m_state->setObjectName(QStringLiteral("tlState"));
+    m_state->setLoadingText(QStringLiteral("Loading…"));
+    connect(m_state, &LoadedStateView::retryRequested, this, [this] { detach(load()); });
+    col->addWidget(m_state, 1);
     lms_frame::Options o;
     o.title = mode == Mode::Search ? QStringLiteral("Associate Code Search") : QStringLiteral("Onboarded BAs");
     QPointer<QWidget> keep(content);
@@ -215,8 +216,8 @@ QCoro::Task<> TlAssociatesScreen::load()
 {
     QPointer<TlAssociatesScreen> self(this);
     const quint64 request = ++m_request;
+    const int loadId = m_state->beginView(viewKey());
     m_loading = true;
-    m_error.clear();
     render();
     QString path;
     QString failurePrefix;
@@ -250,12 +251,20 @@ QCoro::Task<> TlAssociatesScreen::load()
     if (!self || request != m_request || !m_live->isLive())
         co_return;
     m_loading = false;
-    m_answered = true;
-    if (got)
+    if (got) {
         m_rows = std::move(*got);
-    else
-        m_error = failure_text::readable(failure).replace(QStringLiteral("Exception: "), QString());
+        m_state->succeed(loadId, visible().size());
+    } else {
+        m_state->fail(loadId, failure_text::readable(failure).replace(QStringLiteral("Exception: "),
+                                                                      QString()));
+    }
     render();
+}
+
+QString TlAssociatesScreen::viewKey() const
+{
+    return m_mode == Mode::Search ? QStringLiteral("search:") + m_field->text().trimmed()
+                                  : QStringLiteral("onboarded");
 }
 
 QList<QJsonObject> TlAssociatesScreen::visible() const
@@ -300,36 +309,33 @@ bool TlAssociatesScreen::copyCode(int row)
 void TlAssociatesScreen::render()
 {
     const QList<QJsonObject> shown = visible();
+    const LoadedStateView::Phase phase = m_state->phase();
+    // The rows of an answer of this view: on show, kept by the running reload, or not current.
+    const bool answered = m_state->showsRows() || phase == LoadedStateView::Phase::Empty;
     if (m_mode == Mode::Onboarded) {
         const qsizetype n = shown.size();
-        m_caption->setText(m_loading ? QStringLiteral("Loading your team's onboarded BAs...")
-                                     : QStringLiteral("%1 Associate%2 master-onboarded from your team's leads.")
-                                           .arg(n)
-                                           .arg(n == 1 ? QString() : QStringLiteral("s")));
+        if (m_loading)
+            m_caption->setText(QStringLiteral("Loading your team's onboarded BAs..."));
+        else if (answered)
+            m_caption->setText(
+                QStringLiteral("%1 Associate%2 master-onboarded from your team's leads.")
+                    .arg(n)
+                    .arg(n == 1 ? QString() : QStringLiteral("s")));
+        else
+            m_caption->clear(); // a failure counts nothing
     }
     const QString typed = m_field->text().trimmed();
-    const auto say = [this](const QString &text, const QString &colour, const QString &name) {
-        m_message->setText(text);
-        m_message->setObjectName(name);
-        m_message->setStyleSheet(QStringLiteral("color:%1;qproperty-alignment:AlignCenter;").arg(colour));
-        m_stack->setCurrentIndex(1);
-    };
-    m_model->set(m_mode, m_loading && m_rows.isEmpty() ? QList<QJsonObject>() : shown);
-    if (m_loading && m_rows.isEmpty()) {
-        say(QStringLiteral("Loading…"), QStringLiteral("#004B93"), QStringLiteral("tlLoading"));
-    } else if (!m_error.isEmpty()) {
-        say(m_error, QStringLiteral("#DC2626"), QStringLiteral("tlError"));
-    } else if (shown.isEmpty() && (m_answered || m_mode == Mode::Onboarded)) {
-        QString message;
-        if (!typed.isEmpty())
-            message = QStringLiteral("No Associate matches \"") + typed + QStringLiteral("\".");
-        else
-            message = m_mode == Mode::Search ? QStringLiteral("No BAs found for your team yet.")
-                                             : QStringLiteral("No Associate from your team has completed master onboarding yet.");
-        say(message, QStringLiteral("#64748B"), QStringLiteral("tlEmpty"));
-    } else {
-        m_stack->setCurrentIndex(0);
-    }
+    QString empty;
+    if (!typed.isEmpty())
+        empty = QStringLiteral("No Associate matches \"") + typed + QStringLiteral("\".");
+    else
+        empty = m_mode == Mode::Search
+                    ? QStringLiteral("No BAs found for your team yet.")
+                    : QStringLiteral(
+                          "No Associate from your team has completed master onboarding yet.");
+    m_state->setEmptyText(empty);
+    m_model->set(m_mode, answered ? shown : QList<QJsonObject>());
+    m_state->setRowCount(shown.size());
 }
 
 QStringList TlAssociatesScreen::cardTexts(Mode mode, const QJsonObject &r)

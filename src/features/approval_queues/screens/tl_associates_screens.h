@@ -11,8 +11,8 @@
 #include <qcoro/qcorotask.h>
 
 class LiveState;
+class LoadedStateView;
 class QListView;
-class QStackedWidget;
 class TlRowsModel;
 class QLabel;
 class QLineEdit;
@@ -28,6 +28,7 @@ public:
 
     QCoro::Task<> load(); // the search with the field's text, or the onboarded list
     bool isLoading() const { return m_loading; }
+    LoadedStateView *loadedState() const { return m_state; }
     QTimer *debounce() const { return m_debounce; }
     QList<QJsonObject> visible() const;
     // A card's title, the line under it and the code shown ("--" without one).
@@ -41,19 +42,18 @@ public:
 
 private:
     void render();
+    // The view a load asks for: the onboarded list, or the search for its text.
+    QString viewKey() const;
 
     Mode m_mode;
     LiveState *m_live = nullptr;
     QLineEdit *m_field = nullptr;
     QLabel *m_caption = nullptr;
     QTimer *m_debounce = nullptr;
-    QStackedWidget *m_stack = nullptr;
+    LoadedStateView *m_state = nullptr;
     QListView *m_list = nullptr;
     TlRowsModel *m_model = nullptr;
-    QLabel *m_message = nullptr;
     QList<QJsonObject> m_rows;
-    QString m_error;
     bool m_loading = false;
-    bool m_answered = false;
     quint64 m_request = 0;
 };

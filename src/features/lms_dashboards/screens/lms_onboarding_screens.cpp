@@ -238,7 +238,8 @@ QCoro::Task<> LmsOnboardingListScreen::load()
     QPointer<LmsOnboardingListScreen> self(this);
     const quint64 request = ++m_request;
     m_loading = true;
-    const int loadId = m_state->begin();
+    // One list filtered here: every load is the same view, its failure keeps the rows not current.
+    const int loadId = m_state->beginReload();
     using Leads = json::ListResult<LMSLead>;
     QCoro::Task<Fetched<Leads>> fetching =
         fetched<Leads>([] { return DashboardService::fetchLMSOnboardingLeads(); });

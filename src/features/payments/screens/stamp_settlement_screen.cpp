@@ -49,6 +49,11 @@ namespace {
 
 constexpr int kMessageMs = 4000;
 
+QString notCurrentTip()
+{
+    return QStringLiteral("The desk is not current: try again before settling");
+}
+
 QLabel *iconLabel(const QString &icon, QRgb colour, int size, QWidget *parent)
 {
     auto *l = new QLabel(parent);
@@ -104,7 +109,7 @@ StampSettlementScreen::StampSettlementScreen(QWidget *parent)
     bar.backgroundColor = stamp_look::color(stamp_look::brand);
     m_bar = new CommonAppBar(bar, this);
 
-    // Loading, the failure with Retry (never the rows of an earlier load), and the desk.
+    // Loading, the failure with Retry, and the desk (not current after a failed reload).
     m_state = new LoadedStateView(buildContent(), this);
     connect(m_state, &LoadedStateView::retryRequested, this, [this] { detach(load()); });
 
@@ -544,10 +549,14 @@ void StampSettlementScreen::showPage()
     // The loaded state shows the spinner, the failure or the desk; the settle bar follows.
 }
 
+bool StampSettlementScreen::settleLocked() const
+{
+    return m_settling || m_state->phase() == LoadedStateView::Phase::Stale;
+}
+
 void StampSettlementScreen::setSettling(bool settling)
 {
     m_settling = settling;
-    m_model->setSettling(settling);
     refresh();
 }
 
@@ -641,8 +650,10 @@ void StampSettlementScreen::refresh()
     m_settleBar->setVisible(barShown);
     m_barCount->setText(dealCount(selected, QStringLiteral(" selected")));
     m_barAmount->setText(currency_format::formatPaiseSymbol(m_model->selectedAmount()));
+    m_model->setSettling(settleLocked());
     m_barClear->setEnabled(!m_settling);
-    m_barSettle->setEnabled(!m_settling);
+    m_barSettle->setEnabled(!settleLocked());
+    m_barSettle->setToolTip(m_settling || !settleLocked() ? QString() : notCurrentTip());
     m_barSettle->setText(m_settling ? QStringLiteral("Settling…")
                                     : QStringLiteral("Settle ") + QString::number(selected));
     m_barSettle->setIcon(m_settling ? QIcon()
@@ -822,7 +833,9 @@ QWidget *StampSettlementScreen::card(const StampRow &row)
         settle->setProperty("stampRole", QStringLiteral("settle"));
         settle->setIcon(
             icons::icon(QStringLiteral("check"), stamp_look::color(stamp_look::white), 16));
-        settle->setEnabled(!m_settling);
+        settle->setEnabled(!settleLocked());
+        if (settleLocked() && !m_settling)
+            settle->setToolTip(notCurrentTip());
         connect(settle, &QPushButton::clicked, this, [this, key] { settleKey(key); });
         bottom->addWidget(settle, 0, Qt::AlignBottom);
         layout->addLayout(bottom);
@@ -836,7 +849,9 @@ QCoro::Task<> StampSettlementScreen::load()
 {
     QPointer<StampSettlementScreen> self(this);
     const int generation = m_loads.begin();
-    const int shownLoad = m_state->begin();
+    // One answer filtered here: every load is the same view, its failure keeps the desk not
+    // current.
+    const int shownLoad = m_state->beginReload();
     m_loading = true;
     m_errorText.clear();
     showPage();
@@ -867,7 +882,7 @@ QCoro::Task<> StampSettlementScreen::load()
 void StampSettlementScreen::settleKey(const QString &key)
 {
     const int row = m_model->rowOfKey(key);
-    if (row < 0 || m_settling)
+    if (row < 0 || settleLocked())
         return;
     detach(confirmAndSettle({m_model->rowAt(row)}));
 }
@@ -903,14 +918,14 @@ QCoro::Task<send::CheckResult> findSettled(QStringList keys)
 
 QCoro::Task<> StampSettlementScreen::confirmAndSettle(QList<StampRow> rows)
 {
-    if (rows.isEmpty() || m_settling)
+    if (rows.isEmpty() || settleLocked())
         co_return;
     QPointer<StampSettlementScreen> self(this);
     QStringList payerTexts;
     for (const StampRow &row : rows)
         payerTexts << payerText(row, m_model->chosenPayer(row));
     const bool yes = co_await stamp_dialogs::confirmSettlement(this, rows, payerTexts);
-    if (!self || !yes || m_settling)
+    if (!self || !yes || settleLocked())
         co_return;
 
     // The items are fixed now: a change of selection or payer while the request runs does

@@ -46,6 +46,8 @@ public:
 
     bool isLoading() const { return m_loading; }
     bool isSettling() const { return m_settling; }
+    // No settlement is sent while one runs, nor over rows not current (a reload failed).
+    bool settleLocked() const;
     int page() const;
     int body() const;
     bool isNarrow() const { return m_narrow; }
@@ -56,6 +58,7 @@ public:
     StampSettlementModel *model() const { return m_model; }
     StampSettlementProxy *proxy() const { return m_proxy; }
     QTableView *table() const { return m_table; }
+    LoadedStateView *loadedState() const { return m_state; }
     // The cards shown on narrow windows, in order.
     QList<QWidget *> cards() const;
 

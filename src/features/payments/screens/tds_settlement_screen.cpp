@@ -138,8 +138,8 @@ TdsSettlementScreen::TdsSettlementScreen(QWidget *parent)
     bar.iconColor = look::color(look::onFilled);
     m_bar = new CommonAppBar(std::move(bar), this);
 
-    // Loading, the failure with Retry (never the rows of an earlier load), and the desk's page
-    // (its totals and its own empty result).
+    // Loading, the failure with Retry, and the desk's page (its totals and its own empty
+    // result), not current after a failed reload.
     m_state = new LoadedStateView(buildContent(this), this);
     connect(m_state, &LoadedStateView::retryRequested, this, [this] { detach(load()); });
 
@@ -443,9 +443,18 @@ void TdsSettlementScreen::updateCounts()
     m_clientTotal->setText(formatMoney(m_clientPending));
 }
 
+bool TdsSettlementScreen::settleLocked() const
+{
+    return m_state->phase() == LoadedStateView::Phase::Stale;
+}
+
 void TdsSettlementScreen::showState()
 {
-    if (m_loading || !m_loadError.isEmpty())
+    if (m_delegate->actionsEnabled() == settleLocked()) {
+        m_delegate->setActionsEnabled(!settleLocked());
+        m_table->view()->viewport()->update();
+    }
+    if (!m_state->showsRows())
         return; // the loaded state shows the spinner or the failure
     const int shown = m_proxy->rowCount();
     m_rowCount->setText(QString::number(shown) + QStringLiteral(" row") +
@@ -463,7 +472,9 @@ QCoro::Task<> TdsSettlementScreen::load()
 {
     QPointer<TdsSettlementScreen> self(this);
     const int generation = m_loads.begin();
-    const int shownLoad = m_state->begin();
+    // One answer filtered here: every load is the same view, its failure keeps the desk not
+    // current.
+    const int shownLoad = m_state->beginReload();
     m_loading = true;
     m_loadError.clear();
     showState();
@@ -502,7 +513,8 @@ QCoro::Task<> TdsSettlementScreen::load()
         m_skipped = companyRows.skipped + clientRows.skipped;
     }
     m_loading = false;
-    // A failed load shows the failure, never the rows of an earlier load or an empty desk.
+    // A failed first load shows the failure, never an empty desk; a failed reload keeps the
+    // rows on show, not current, and no row is sent from them (settleLocked).
     if (!m_loadError.isEmpty())
         m_state->fail(shownLoad, m_loadError);
     else
@@ -550,7 +562,7 @@ QCoro::Task<> TdsSettlementScreen::pickDate(bool from)
 QCoro::Task<> TdsSettlementScreen::openAction(QString key)
 {
     // One dialog at a time, and none while the desk reloads after the last one.
-    if (m_loading || m_actionOpen)
+    if (m_loading || m_actionOpen || settleLocked())
         co_return;
     const std::optional<TdsRow> row = m_model->rowOf(key);
     if (!row || !row->isPending())

@@ -40,10 +40,13 @@ public:
     ~TdsSettlementScreen() override;
 
     bool isLoading() const { return m_loading; }
+    // No row is sent from a desk not current (its reload failed): its buttons are off.
+    bool settleLocked() const;
     QString loadError() const { return m_loadError; }
     TdsSettlementModel *model() const { return m_model; }
     TdsSettlementFilter *proxy() const { return m_proxy; }
     ResizableDataTable *table() const { return m_table; }
+    LoadedStateView *loadedState() const { return m_state; }
     qint64 companyPending() const { return m_companyPending; }
     qint64 clientPending() const { return m_clientPending; }
 

@@ -135,7 +135,7 @@ void TdsCellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
                           QFontMetrics(f).elidedText(text, Qt::ElideRight, textRect.width()));
     } else if (!hitRect(cell, index, Hit::Action).isEmpty()) {
         const bool record = index.data(ClientRole).toBool();
-        const QRgb tone = record ? look::record : look::settle;
+        const QRgb tone = !m_actionsEnabled ? look::muted : record ? look::record : look::settle;
         const QRect button = hitRect(cell, index, Hit::Action);
         QPainterPath path;
         path.addRoundedRect(QRectF(button), look::badgeRadius, look::badgeRadius);
@@ -185,7 +185,8 @@ bool TdsCellDelegate::editorEvent(QEvent *event, QAbstractItemModel *model,
                 return true;
             }
             if (hitRect(option.rect, index, Hit::Action).contains(pos)) {
-                emit actionPressed(index.data(KeyRole).toString());
+                if (m_actionsEnabled)
+                    emit actionPressed(index.data(KeyRole).toString());
                 return true;
             }
         }

@@ -18,6 +18,10 @@ public:
     // Where hit lies in the cell of index; empty when the cell has no such part.
     static QRect hitRect(const QRect &cell, const QModelIndex &index, Hit hit);
 
+    // Off: the row buttons are drawn muted and do nothing when pressed.
+    void setActionsEnabled(bool on) { m_actionsEnabled = on; }
+    bool actionsEnabled() const { return m_actionsEnabled; }
+
     void paint(QPainter *painter, const QStyleOptionViewItem &option,
                const QModelIndex &index) const override;
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
@@ -32,4 +36,7 @@ signals:
 protected:
     bool editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
                      const QModelIndex &index) override;
+
+private:
+    bool m_actionsEnabled = true;
 };

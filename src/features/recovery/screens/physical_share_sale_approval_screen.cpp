@@ -238,7 +238,8 @@ void PhysicalShareSaleApprovalScreen::setStatus(const QString &status)
 QCoro::Task<> PhysicalShareSaleApprovalScreen::load()
 {
     QPointer<PhysicalShareSaleApprovalScreen> self(this);
-    const int load = m_state->begin();
+    // The same kind and status again keeps its rows on show; a failure leaves them not current.
+    const int load = m_state->beginView(m_kind + QLatin1Char('/') + m_status);
     m_load = load;
     m_loading = true;
     m_error.reset();
@@ -310,8 +311,8 @@ void PhysicalShareSaleApprovalScreen::rebuildPanel()
 void PhysicalShareSaleApprovalScreen::showRows()
 {
     const QList<QJsonObject> visible = visibleRows();
-    const LoadedStateView::Phase phase = m_state->phase();
-    const bool answered = phase == LoadedStateView::Phase::Rows || phase == LoadedStateView::Phase::Empty;
+    // The answer on show: fresh, kept while its reload runs, or not current.
+    const bool answered = m_state->showsRows() || m_state->phase() == LoadedStateView::Phase::Empty;
     m_panel->setCount(answered ? QVariant(int(visible.size())) : QVariant());
     m_model->setContent(queueColumns(documents(), m_status), answered ? visible : QList<QJsonObject>());
     placeActions(answered ? visible : QList<QJsonObject>());
@@ -336,7 +337,7 @@ void PhysicalShareSaleApprovalScreen::fitTable()
 {
     // Up to ten rows show without scrolling inside the panel: the table is as tall as its
     // heading, those rows as they are drawn and its scroll bar.
-    const int shown = m_state->phase() == LoadedStateView::Phase::Rows ? m_model->rowCount() : 0;
+    const int shown = m_state->showsRows() ? m_model->rowCount() : 0;
     int height = 0;
     if (shown > 0) {
         m_table->ensurePolished();
