@@ -1,11 +1,11 @@
 #include "followups_fixture.h"
-#include "support/machine_zone.h"
 #include "support/app_look.h"
 #include "support/fake_platform.h"
 #include "support/fake_url_launcher.h"
-#include "support/newest_load.h"
 #include "support/kept_place.h"
 #include "support/loaded_state_phases.h"
+#include "support/machine_zone.h"
+#include "support/newest_load.h"
 #include "support/norvane_test.h"
 #include "support/window_fixture.h"
 
@@ -77,7 +77,8 @@ QJsonObject inboxOf(int rows)
 {
     QJsonArray results;
     for (int i = 1; i <= rows; ++i)
-        results.append(threadRow(i, QStringLiteral("t%1").arg(i), QStringLiteral("Offer %1").arg(i)));
+        results.append(
+            threadRow(i, QStringLiteral("t%1").arg(i), QStringLiteral("Offer %1").arg(i)));
     return {{"results", results}};
 }
 
@@ -393,7 +394,8 @@ private slots:
         norvane::test::heldReloadKeepsRows(
             *m_backend, "GET", kInbox, page->state(), [&]() -> QWidget * { return list; },
             FakeBackend::json(500, QJsonObject{{"error", "Mail server down"}}),
-            FakeBackend::json(200, inboxOf(3)), reload, [&] {
+            FakeBackend::json(200, inboxOf(3)), reload,
+            [&] {
                 QCOMPARE(page->model()->rowCount(), 2);
                 QCOMPARE(page->state()->message(), QString("Mail server down"));
             });
@@ -420,7 +422,8 @@ private slots:
         QVERIFY(screen);
         MailListPage *page = screen->currentPage();
         QTRY_COMPARE(page->state()->phase(), LoadedStateView::Phase::Rows);
-        m_backend->on("GET", kInbox, FakeBackend::json(500, QJsonObject{{"error", "Mail server down"}}));
+        m_backend->on("GET", kInbox,
+                      FakeBackend::json(500, QJsonObject{{"error", "Mail server down"}}));
         if (change == "unread")
             page->setReadFilter(false);
         else if (change == "attachment")
@@ -444,10 +447,14 @@ private slots:
     void failedReloadKeepsTheConversation()
     {
         const QString path = QStringLiteral("/api/mailbox/thread/t1/");
-        const QJsonArray thread{QJsonObject{{"id", 10}, {"subject", "Offer"}, {"direction", "RECEIVED"},
-                                            {"from_email", "asha@client.in"}, {"body", "Hello"}}};
+        const QJsonArray thread{QJsonObject{{"id", 10},
+                                            {"subject", "Offer"},
+                                            {"direction", "RECEIVED"},
+                                            {"from_email", "asha@client.in"},
+                                            {"body", "Hello"}}};
         m_backend->on("GET", kInbox, FakeBackend::json(200, inboxOf(1)));
-        m_backend->on("GET", path, FakeBackend::json(500, QJsonObject{{"error", "Thread store down"}}));
+        m_backend->on("GET", path,
+                      FakeBackend::json(500, QJsonObject{{"error", "Thread store down"}}));
         MailboxScreen *screen = openMailbox();
         QVERIFY(screen);
         MailListPage *page = screen->currentPage();
@@ -512,7 +519,8 @@ private slots:
         QVERIFY(!list->horizontalScrollBar()->isVisible());
         QCOMPARE(list->horizontalScrollBar()->maximum(), 0);
         const QRect first = list->visualRect(page->model()->index(0, 0));
-        QVERIFY2(first.right() < list->viewport()->width() && first.width() > list->viewport()->width() - 20,
+        QVERIFY2(first.right() < list->viewport()->width() &&
+                     first.width() > list->viewport()->width() - 20,
                  qPrintable(QDebug::toString(first)));
 
         QScrollBar *bar = list->verticalScrollBar();
@@ -554,7 +562,8 @@ private slots:
         QTRY_VERIFY(screen->currentPage() && !screen->currentPage()->isLoading());
         auto *list = screen->currentPage()->findChild<QListView *>("mailRows");
         QTRY_VERIFY(list->isVisible());
-        for (const QSize size : {QSize(1280, 720), QSize(1600, 1000), QSize(1000, 600), QSize(1280, 720)}) {
+        for (const QSize size :
+             {QSize(1280, 720), QSize(1600, 1000), QSize(1000, 600), QSize(1280, 720)}) {
             ResizeCounter counter(list, 40);
             m_fx.window->resize(size);
             for (int i = 0; i < 200 && !counter.stopped; ++i)
@@ -565,7 +574,8 @@ private slots:
             for (int i = 0; i < 100 && !counter.stopped; ++i)
                 QCoreApplication::processEvents();
             QVERIFY2(!counter.stopped, qPrintable(QString("the list kept resizing at %1x%2")
-                                                       .arg(size.width()).arg(size.height())));
+                                                      .arg(size.width())
+                                                      .arg(size.height())));
             QCOMPARE(counter.count, resizes);
             QCOMPARE(list->geometry(), settled);
             QCOMPARE(list->viewport()->size(), viewport);
@@ -619,7 +629,8 @@ private slots:
         QCOMPARE(sheet->title(), QString("Offer"));
         QCOMPARE(sheet->mails().size(), 2);
         QCOMPARE(sheet->skipped(), 1);
-        QCOMPARE(sheet->findChild<QLabel *>("loadedStateSkipped")->text(), LoadedStateView::skippedText(1));
+        QCOMPARE(sheet->findChild<QLabel *>("loadedStateSkipped")->text(),
+                 LoadedStateView::skippedText(1));
         QVERIFY(sheet->replyButton()->isVisible());
         QCOMPARE(sheet->findChildren<MailAttachments *>().size(), 2);
         const auto tiles = sheet->findChildren<QPushButton *>("mailAttachmentTile");

@@ -396,9 +396,6 @@ MailThreadSheet::MailThreadSheet(const QString &threadKey, const QString &portal
     m_state->setFailureTitle(QStringLiteral("Couldn't load the conversation"));
     m_state->setEmptyText(QStringLiteral("No mails in this conversation"));
     connect(m_state, &LoadedStateView::retryRequested, this, [this] { detach(load()); });
-    connect(m_state, &LoadedStateView::phaseChanged, this, [this] {
-        m_replyButton->setVisible(m_state->showsRows() && !m_mails.isEmpty());
-    });
     root->addWidget(m_state, 1);
     m_replyButton = new QPushButton(QStringLiteral("↩  Reply"), this);
     m_replyButton->setObjectName(QStringLiteral("mailReply"));
@@ -409,6 +406,8 @@ MailThreadSheet::MailThreadSheet(const QString &threadKey, const QString &portal
     connect(m_replyButton, &QPushButton::clicked, this, [this] { detach(reply()); });
     root->addWidget(m_replyButton);
     m_replyButton->hide();
+    connect(m_state, &LoadedStateView::phaseChanged, this,
+            [this] { m_replyButton->setVisible(m_state->showsRows() && !m_mails.isEmpty()); });
     rebuild();
     detach(load());
 }
