@@ -1,10 +1,11 @@
 #include "followups_fixture.h"
-#include "support/machine_zone.h"
 #include "support/app_look.h"
 #include "support/fake_platform.h"
 #include "support/fake_url_launcher.h"
-#include "support/newest_load.h"
 #include "support/kept_place.h"
+#include "support/loaded_state_phases.h"
+#include "support/machine_zone.h"
+#include "support/newest_load.h"
 #include "support/norvane_test.h"
 #include "support/window_fixture.h"
 
@@ -33,6 +34,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTest>
 #include <QUrlQuery>
@@ -70,6 +72,57 @@ template <typename T> T *openSheetContent()
     }, 3000);
     return found;
 }
+
+QJsonObject inboxOf(int rows)
+{
+    QJsonArray results;
+    for (int i = 1; i <= rows; ++i)
+        results.append(
+            threadRow(i, QStringLiteral("t%1").arg(i), QStringLiteral("Offer %1").arg(i)));
+    return {{"results", results}};
+}
+
+// The wide LMS frame of the app, with its floating "Ask AI", until the guard ends.
+[[nodiscard]] auto wideLmsFrame()
+{
+    PortalPageShell::setFrameFactory(
+        PortalPageShell::Frame::Lms,
+        [](const PortalPageShell::Options &o, QWidget *parent) -> QWidget * {
+            NavDockConfig config;
+            config.assistantButton = true;
+            config.onAskAi = [] {};
+            return new NavDockFrame(config, o.builder(true), parent);
+        });
+    return qScopeGuard([] { PortalPageShell::setFrameFactory(PortalPageShell::Frame::Lms, {}); });
+}
+
+// Counts the resizes of a widget; past the bound it stops a layout that feeds itself (the
+// scroll bar of the list then stays put) so that the test fails instead of hanging.
+class ResizeCounter : public QObject
+{
+public:
+    ResizeCounter(QAbstractScrollArea *list, int bound) : m_list(list), m_bound(bound)
+    {
+        list->installEventFilter(this);
+        list->viewport()->installEventFilter(this);
+    }
+    int count = 0;
+    bool stopped = false;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Resize && ++count > m_bound && !stopped) {
+            stopped = true;
+            m_list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        }
+        return false;
+    }
+
+private:
+    QAbstractScrollArea *m_list;
+    int m_bound;
+};
 
 } // namespace
 
@@ -285,6 +338,10 @@ private slots:
         QCOMPARE(lastQuery(kInbox).queryItemValue("portal"), QString("LMS"));
         QCOMPARE(page->model()->rowCount(), 2);
         QVERIFY(!page->moreButton()->isVisible());
+        // The room below the rows moved on to the new last one.
+        auto *list = page->findChild<QListView *>("mailRows");
+        QTRY_COMPARE(list->visualRect(page->model()->index(0, 0)).height() + 90,
+                     list->visualRect(page->model()->index(1, 0)).height());
         // Pulling past the top reloads the first page.
         const int before = m_backend->requests("GET", kInbox).size();
         QWidget *rows = page->findChild<QListView *>("mailRows")->viewport();
@@ -296,6 +353,234 @@ private slots:
         QTRY_COMPARE(m_backend->requests("GET", kInbox).size(), before + 1);
         QVERIFY(!lastQuery(kInbox).hasQueryItem("page"));
         QTRY_COMPARE(page->model()->rowCount(), 1);
+    }
+
+    // A reload of the folder's own view (the same filters and search) that fails keeps the
+    // rows under the not-current notice, with no spinner over them while it runs.
+    void failedReloadKeepsTheMailRows_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("search again") << "go";
+        QTest::newRow("pull past the top") << "pull";
+        QTest::newRow("filtered, search again") << "filtered";
+    }
+    void failedReloadKeepsTheMailRows()
+    {
+        QFETCH(QString, how);
+        m_backend->on("GET", kInbox, FakeBackend::json(200, inboxOf(2)));
+        MailboxScreen *screen = openMailbox();
+        QVERIFY(screen);
+        MailListPage *page = screen->currentPage();
+        if (how == "filtered") {
+            page->searchField()->setText("offer");
+            page->setReadFilter(false);
+            QTRY_COMPARE(lastQuery(kInbox).queryItemValue("is_read"), QString("false"));
+        }
+        QTRY_COMPARE(page->state()->phase(), LoadedStateView::Phase::Rows);
+        auto *list = page->findChild<QListView *>("mailRows");
+        const auto reload = [&] {
+            if (how == "pull") {
+                QWidget *rows = list->viewport();
+                for (int i = 0; i < 3; ++i) {
+                    QWheelEvent wheel(QPointF(10, 10), rows->mapToGlobal(QPointF(10, 10)), QPoint(),
+                                      QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                                      Qt::NoScrollPhase, false);
+                    QCoreApplication::sendEvent(rows, &wheel);
+                }
+            } else {
+                norvane::test::click(page, QStringLiteral("mailSearchGo"));
+            }
+        };
+        norvane::test::heldReloadKeepsRows(
+            *m_backend, "GET", kInbox, page->state(), [&]() -> QWidget * { return list; },
+            FakeBackend::json(500, QJsonObject{{"error", "Mail server down"}}),
+            FakeBackend::json(200, inboxOf(3)), reload,
+            [&] {
+                QCOMPARE(page->model()->rowCount(), 2);
+                QCOMPARE(page->state()->message(), QString("Mail server down"));
+            });
+        QCOMPARE(page->model()->rowCount(), 3);
+        if (how == "filtered")
+            QCOMPARE(lastQuery(kInbox).queryItemValue("search"), QString("offer"));
+    }
+
+    // A load for other filters or another search that fails shows the failure alone, never
+    // the rows of the earlier filters.
+    void failedLoadOfOtherFiltersShowsTheFailureAlone_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("unread") << "unread";
+        QTest::newRow("attachment") << "attachment";
+        QTest::newRow("date range") << "range";
+        QTest::newRow("search text") << "search";
+    }
+    void failedLoadOfOtherFiltersShowsTheFailureAlone()
+    {
+        QFETCH(QString, change);
+        m_backend->on("GET", kInbox, FakeBackend::json(200, inboxOf(2)));
+        MailboxScreen *screen = openMailbox();
+        QVERIFY(screen);
+        MailListPage *page = screen->currentPage();
+        QTRY_COMPARE(page->state()->phase(), LoadedStateView::Phase::Rows);
+        m_backend->on("GET", kInbox,
+                      FakeBackend::json(500, QJsonObject{{"error", "Mail server down"}}));
+        if (change == "unread")
+            page->setReadFilter(false);
+        else if (change == "attachment")
+            page->toggleAttachmentFilter();
+        else if (change == "range")
+            page->setDateRange(QDate(2025, 6, 1), QDate(2025, 6, 10));
+        else {
+            norvane::test::typeText(page->searchField(), "asha");
+            QTest::keyClick(page->searchField(), Qt::Key_Return);
+        }
+        QTRY_COMPARE(page->state()->phase(), LoadedStateView::Phase::Failed);
+        QTRY_VERIFY(norvane::test::findChildWidget(page->state(), "loadedStateError")->isVisible());
+        QVERIFY(!page->findChild<QListView *>("mailRows")->isVisible());
+        const auto *notice = page->state()->findChild<QWidget *>("loadedStateStale");
+        QVERIFY(!notice || !notice->isVisible());
+        QCOMPARE(page->state()->message(), QString("Mail server down"));
+    }
+
+    // The conversation: its first load's failure is the error block with Retry, and no Reply;
+    // a reload that fails (after a reply, Try again) keeps its mails, not current, Reply kept.
+    void failedReloadKeepsTheConversation()
+    {
+        const QString path = QStringLiteral("/api/mailbox/thread/t1/");
+        const QJsonArray thread{QJsonObject{{"id", 10},
+                                            {"subject", "Offer"},
+                                            {"direction", "RECEIVED"},
+                                            {"from_email", "asha@client.in"},
+                                            {"body", "Hello"}}};
+        m_backend->on("GET", kInbox, FakeBackend::json(200, inboxOf(1)));
+        m_backend->on("GET", path,
+                      FakeBackend::json(500, QJsonObject{{"error", "Thread store down"}}));
+        MailboxScreen *screen = openMailbox();
+        QVERIFY(screen);
+        MailListPage *page = screen->currentPage();
+        QCOMPARE(page->model()->rowCount(), 1);
+        detach(page->openRow(0));
+        auto *sheet = openSheetContent<MailThreadSheet>();
+        QVERIFY(sheet);
+        QTRY_COMPARE(sheet->state()->phase(), LoadedStateView::Phase::Failed);
+        QCOMPARE(sheet->state()->message(), QString("Thread store down"));
+        QWidget *error = norvane::test::findChildWidget(sheet->state(), "loadedStateError");
+        QTRY_VERIFY(error->isVisible());
+        QVERIFY(!sheet->replyButton()->isVisible());
+        m_backend->on("GET", path, FakeBackend::json(200, thread));
+        norvane::test::click(error, QStringLiteral("errorRetryButton"));
+        QTRY_COMPARE(sheet->state()->phase(), LoadedStateView::Phase::Rows);
+        QTRY_VERIFY(sheet->replyButton()->isVisible());
+        QCOMPARE(sheet->mails().size(), 1);
+
+        norvane::test::heldReloadKeepsRows(
+            *m_backend, "GET", path, sheet->state(),
+            [&]() -> QWidget * { return sheet->findChild<QWidget *>("mailBubble"); },
+            FakeBackend::json(500, QJsonObject{{"error", "Thread store down"}}),
+            FakeBackend::json(200, thread), [&] { detach(sheet->load()); },
+            [&] {
+                QCOMPARE(sheet->mails().size(), 1);
+                QVERIFY(sheet->replyButton()->isVisible());
+            });
+        SheetHost::of(sheet)->done();
+    }
+
+    void listReachesTheFoot_data()
+    {
+        QTest::addColumn<QSize>("window");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("1280x720, one row") << QSize(1280, 720) << 1;
+        QTest::newRow("1280x720, twelve rows") << QSize(1280, 720) << 12;
+        QTest::newRow("1600x1000, twelve rows") << QSize(1600, 1000) << 12;
+    }
+    // In the app's frame the rows run down to the page's foot (the strip of "Ask AI" below it
+    // is the frame's), as wide as the list with no sideways scroll bar; at the end of the
+    // scroll the last row stands clear of the floating Compose, and the room below it is on
+    // no row.
+    void listReachesTheFoot()
+    {
+        QFETCH(QSize, window);
+        QFETCH(int, rows);
+        const norvane::test::AppLookScope look;
+        const auto frame = wideLmsFrame();
+        m_backend->on("GET", kInbox, FakeBackend::json(200, inboxOf(rows)));
+        QVERIFY(m_fx.open(window, [](Navigator &n) { registerLeadFollowUpsRoutes(n); }));
+        auto *screen = m_fx.push<MailboxScreen>(mailbox_routes::lmsMailbox,
+                                                {{mailbox_routes::argPortal, "LMS"}});
+        QVERIFY(screen);
+        QTRY_VERIFY(screen->currentPage() && !screen->currentPage()->isLoading());
+        MailListPage *page = screen->currentPage();
+        QCOMPARE(page->model()->rowCount(), rows);
+        auto *list = page->findChild<QListView *>("mailRows");
+        QTRY_VERIFY(list->isVisible() && screen->findChild<NavDockFrame *>()->isWide());
+        QWidget *body = screen->findChild<QWidget *>("mailboxBody");
+        QTRY_COMPARE(list->mapTo(body, QPoint(0, list->height())).y(), body->height());
+        QTRY_VERIFY(body->height() > window.height() - 120);
+        QVERIFY(!list->horizontalScrollBar()->isVisible());
+        QCOMPARE(list->horizontalScrollBar()->maximum(), 0);
+        const QRect first = list->visualRect(page->model()->index(0, 0));
+        QVERIFY2(first.right() < list->viewport()->width() &&
+                     first.width() > list->viewport()->width() - 20,
+                 qPrintable(QDebug::toString(first)));
+
+        QScrollBar *bar = list->verticalScrollBar();
+        QCOMPARE(bar->maximum() > 0, rows > 1);
+        bar->setValue(bar->maximum());
+        const QModelIndex lastIndex = page->model()->index(rows - 1, 0);
+        QTRY_VERIFY(list->visualRect(lastIndex).bottom() < list->viewport()->height());
+        const QRect last = list->visualRect(lastIndex);
+        const QPoint corner = list->viewport()->mapTo(body, QPoint(0, 0));
+        const QRect composeInList = screen->composeButton()->geometry().translated(-corner);
+        const QRect card = last.adjusted(0, 0, 0, -90);
+        QVERIFY2(!card.intersects(composeInList),
+                 qPrintable(QDebug::toString(card) + " under " + QDebug::toString(composeInList)));
+        QCOMPARE(list->indexAt(card.center()), lastIndex);
+        QVERIFY(!list->indexAt(QPoint(card.center().x(), card.bottom() + 40)).isValid());
+    }
+
+    // Row counts about as tall as the list at one of the sizes: where a scroll bar would come
+    // and go.
+    void listLayoutSettles_data()
+    {
+        QTest::addColumn<int>("rows");
+        for (int rows = 1; rows <= 9; ++rows)
+            QTest::addRow("%d rows", rows) << rows;
+        QTest::newRow("14 rows") << 14;
+    }
+    // Shown and resized, the list settles: a few rounds of events leave its geometry still,
+    // with no resize feeding another.
+    void listLayoutSettles()
+    {
+        QFETCH(int, rows);
+        const norvane::test::AppLookScope look;
+        const auto frame = wideLmsFrame();
+        m_backend->on("GET", kInbox, FakeBackend::json(200, inboxOf(rows)));
+        QVERIFY(m_fx.open(QSize(1280, 720), [](Navigator &n) { registerLeadFollowUpsRoutes(n); }));
+        auto *screen = m_fx.push<MailboxScreen>(mailbox_routes::lmsMailbox,
+                                                {{mailbox_routes::argPortal, "LMS"}});
+        QVERIFY(screen);
+        QTRY_VERIFY(screen->currentPage() && !screen->currentPage()->isLoading());
+        auto *list = screen->currentPage()->findChild<QListView *>("mailRows");
+        QTRY_VERIFY(list->isVisible());
+        for (const QSize size :
+             {QSize(1280, 720), QSize(1600, 1000), QSize(1000, 600), QSize(1280, 720)}) {
+            ResizeCounter counter(list, 40);
+            m_fx.window->resize(size);
+            for (int i = 0; i < 200 && !counter.stopped; ++i)
+                QCoreApplication::processEvents();
+            const QRect settled = list->geometry();
+            const QSize viewport = list->viewport()->size();
+            const int resizes = counter.count;
+            for (int i = 0; i < 100 && !counter.stopped; ++i)
+                QCoreApplication::processEvents();
+            QVERIFY2(!counter.stopped, qPrintable(QString("the list kept resizing at %1x%2")
+                                                      .arg(size.width())
+                                                      .arg(size.height())));
+            QCOMPARE(counter.count, resizes);
+            QCOMPARE(list->geometry(), settled);
+            QCOMPARE(list->viewport()->size(), viewport);
+            QVERIFY(!list->horizontalScrollBar()->isVisible());
+        }
     }
 
     void failedLoadShowsTheServersMessage()
@@ -344,7 +629,8 @@ private slots:
         QCOMPARE(sheet->title(), QString("Offer"));
         QCOMPARE(sheet->mails().size(), 2);
         QCOMPARE(sheet->skipped(), 1);
-        QCOMPARE(sheet->findChild<QLabel *>("mailThreadSkipped")->text(), LoadedStateView::skippedText(1));
+        QCOMPARE(sheet->findChild<QLabel *>("loadedStateSkipped")->text(),
+                 LoadedStateView::skippedText(1));
         QVERIFY(sheet->replyButton()->isVisible());
         QCOMPARE(sheet->findChildren<MailAttachments *>().size(), 2);
         const auto tiles = sheet->findChildren<QPushButton *>("mailAttachmentTile");

@@ -48,6 +48,8 @@ using Folder = MailService::Folder;
 
 constexpr int kRowHeight = 74;
 constexpr int kBadgeLine = 24;
+// Room after the last row, inside the scroll, for the floating Compose.
+constexpr int kRoomBelowLast = 90;
 const QColor kPrimaryColour(0x00, 0x4B, 0x93);
 
 enum Role { LookRole = Qt::UserRole + 1 };
@@ -69,8 +71,12 @@ public:
 
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
+        Q_UNUSED(option);
         const auto look = index.data(LookRole).value<mail_rows::Look>();
-        return {option.rect.width(), kRowHeight + (look.badge.isEmpty() ? 0 : kBadgeLine)};
+        // No width of its own: the list makes each row as wide as its viewport. (The option's
+        // rect is the whole view's, scroll bar included, and would scroll sideways.)
+        const int room = index.row() == index.model()->rowCount() - 1 ? kRoomBelowLast : 0;
+        return {0, kRowHeight + (look.badge.isEmpty() ? 0 : kBadgeLine) + room};
     }
 
     void paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override
@@ -78,7 +84,8 @@ public:
         const auto look = index.data(LookRole).value<mail_rows::Look>();
         p->save();
         p->setRenderHint(QPainter::Antialiasing);
-        const QRectF box = QRectF(option.rect).adjusted(0.5, 0.5, -0.5, -0.5);
+        const QRect card = cardRect(option.rect, index);
+        const QRectF box = QRectF(card).adjusted(0.5, 0.5, -0.5, -0.5);
         QPainterPath path;
         path.addRoundedRect(box, 12, 12);
         const bool hover = option.state & QStyle::State_MouseOver;
@@ -86,7 +93,7 @@ public:
         p->setPen(QPen(look.unread || hover ? QColor(0xB7, 0xCC, 0xE4) : QColor(0xE2, 0xE8, 0xF0), 1));
         p->drawPath(path);
 
-        const QRect r = option.rect.adjusted(14, 10, -14, -10);
+        const QRect r = card.adjusted(14, 10, -14, -10);
         const QRect badge(r.left(), r.top() + 2, 38, 38);
         p->setPen(Qt::NoPen);
         p->setBrush(QColor(0xE0, 0xEC, 0xF8));
@@ -170,8 +177,31 @@ public:
         p->restore();
     }
 
+    // The card of a row, without the room after the last one.
+    static QRect cardRect(const QRect &rect, const QModelIndex &index)
+    {
+        const bool last = index.row() == index.model()->rowCount() - 1;
+        return last ? rect.adjusted(0, 0, 0, -kRoomBelowLast) : rect;
+    }
+
 private:
     Folder m_folder;
+};
+
+// The rows. The last one carries the room below it, so the floating Compose never covers it
+// at the end of the scroll; a point in that room is on no row.
+class MailRowsView : public QListView
+{
+public:
+    using QListView::QListView;
+
+    QModelIndex indexAt(const QPoint &point) const override
+    {
+        const QModelIndex index = QListView::indexAt(point);
+        if (index.isValid() && !MailRowDelegate::cardRect(visualRect(index), index).contains(point))
+            return {};
+        return index;
+    }
 };
 
 QPixmap glyphIcon(const QString &glyph)
@@ -376,7 +406,7 @@ MailListPage::MailListPage(Folder folder, const QString &portal, QWidget *parent
     cv->setContentsMargins(0, 0, 0, 0);
     cv->setSpacing(6);
     m_model = new MailRowModel(folder, portal, this);
-    m_list = new QListView(content);
+    m_list = new MailRowsView(content);
     m_list->setObjectName(QStringLiteral("mailRows"));
     m_list->setModel(m_model);
     m_list->setItemDelegate(new MailRowDelegate(folder, m_list));
@@ -397,7 +427,6 @@ MailListPage::MailListPage(Folder folder, const QString &portal, QWidget *parent
     m_more->hide();
     connect(m_more, &QPushButton::clicked, this, [this] { detach(loadMore()); });
     cv->addWidget(m_more, 0, Qt::AlignHCenter);
-    cv->addSpacing(90);
     m_state = new LoadedStateView(content, this);
     m_state->setObjectName(QStringLiteral("mailListState"));
     m_state->setFailureTitle(QStringLiteral("Couldn't load mail"));
@@ -453,7 +482,12 @@ QCoro::Task<> MailListPage::load()
     m_started = true;
     m_loading = true;
     const MailFilters filters = requestFilters();
-    const int load = m_state->begin();
+    // The same filters and search again (a pull, Try again, back from a conversation) are a
+    // reload: its failure keeps the rows on show, not current.
+    QStringList view;
+    for (const auto &[key, value] : filters.toQuery())
+        view << key + QLatin1Char('=') + value;
+    const int load = m_state->beginView(view.join(QChar(0x1f)));
     ++m_listLoad;
     MailList list;
     try {

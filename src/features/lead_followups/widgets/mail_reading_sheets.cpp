@@ -5,7 +5,6 @@
 #include "core/async.h"
 #include "core/utils/link_helper.h"
 #include "core/utils/media_auth.h"
-#include "core/widgets/app_loader.h"
 #include "core/widgets/dialog_run.h"
 #include "core/widgets/layout_clear.h"
 #include "core/widgets/loaded_state.h"
@@ -392,7 +391,12 @@ MailThreadSheet::MailThreadSheet(const QString &threadKey, const QString &portal
     scroll->setStyleSheet(QStringLiteral("QScrollArea{background:transparent;}"));
     m_body->setStyleSheet(QStringLiteral("background:transparent;"));
     scroll->setWidget(m_body);
-    root->addWidget(scroll, 1);
+    m_state = new LoadedStateView(scroll, this);
+    m_state->setObjectName(QStringLiteral("mailThreadState"));
+    m_state->setFailureTitle(QStringLiteral("Couldn't load the conversation"));
+    m_state->setEmptyText(QStringLiteral("No mails in this conversation"));
+    connect(m_state, &LoadedStateView::retryRequested, this, [this] { detach(load()); });
+    root->addWidget(m_state, 1);
     m_replyButton = new QPushButton(QStringLiteral("↩  Reply"), this);
     m_replyButton->setObjectName(QStringLiteral("mailReply"));
     m_replyButton->setMinimumHeight(42);
@@ -401,6 +405,9 @@ MailThreadSheet::MailThreadSheet(const QString &threadKey, const QString &portal
         "font-weight:700;}"));
     connect(m_replyButton, &QPushButton::clicked, this, [this] { detach(reply()); });
     root->addWidget(m_replyButton);
+    m_replyButton->hide();
+    connect(m_state, &LoadedStateView::phaseChanged, this,
+            [this] { m_replyButton->setVisible(m_state->showsRows() && !m_mails.isEmpty()); });
     rebuild();
     detach(load());
 }
@@ -425,10 +432,10 @@ QString MailThreadSheet::title() const
 QCoro::Task<> MailThreadSheet::load()
 {
     QPointer<MailThreadSheet> self(this);
-    const int load = ++m_load;
+    // Always this conversation: once it has loaded, a failed reload (after a reply, Try
+    // again) keeps its mails on show, not current.
+    const int load = m_state->beginReload();
     m_loading = true;
-    m_error.clear();
-    rebuild();
     QString failure;
     QList<QJsonObject> mails;
     int skipped = 0;
@@ -442,15 +449,18 @@ QCoro::Task<> MailThreadSheet::load()
         if (failure.trimmed().isEmpty())
             failure = QStringLiteral("The conversation could not be loaded");
     }
-    if (!self || load != m_load)
+    if (!self || !m_state->isCurrent(load))
         co_return;
-    if (failure.isEmpty()) {
-        m_mails = std::move(mails);
-        m_skipped = skipped;
-    }
-    m_error = failure;
     m_loading = false;
+    m_error = failure;
+    if (!failure.isEmpty()) {
+        m_state->fail(load, failure);
+        co_return;
+    }
+    m_mails = std::move(mails);
+    m_skipped = skipped;
     rebuild();
+    m_state->succeed(load, m_mails.size(), m_skipped);
 }
 
 void MailThreadSheet::rebuild()
@@ -460,30 +470,9 @@ void MailThreadSheet::rebuild()
                      : m_mails.isEmpty()     ? QStringLiteral("Conversation")
                                              : QStringLiteral("(no subject)"));
     clearLayout(m_bodyLayout, LayoutClear::HideAndDeleteLater);
-    if (m_loading) {
-        m_bodyLayout->addSpacing(60);
-        m_bodyLayout->addWidget(new AppLoader(40, QColor(), m_body), 0, Qt::AlignHCenter);
-        m_bodyLayout->addSpacing(60);
-    } else if (!m_error.isEmpty()) {
-        auto *error = new QLabel(m_body);
-        error->setObjectName(QStringLiteral("mailThreadError"));
-        error->setTextFormat(Qt::PlainText);
-        error->setWordWrap(true);
-        error->setAlignment(Qt::AlignCenter);
-        error->setContentsMargins(24, 24, 24, 24);
-        error->setStyleSheet(QStringLiteral("color:#DC2626;"));
-        error->setText(m_error);
-        m_bodyLayout->addWidget(error);
-    } else {
-        if (m_skipped > 0) {
-            auto *note = wrappedLabel(LoadedStateView::skippedText(m_skipped), QStringLiteral("color:#64748B;"), QStringLiteral("mailThreadSkipped"), m_body);
-            m_bodyLayout->addWidget(note);
-        }
-        for (const QJsonObject &mail : std::as_const(m_mails))
-            m_bodyLayout->addWidget(messageBubble(mail, m_body));
-    }
+    for (const QJsonObject &mail : std::as_const(m_mails))
+        m_bodyLayout->addWidget(messageBubble(mail, m_body));
     m_bodyLayout->addStretch(1);
-    m_replyButton->setVisible(!m_loading && m_error.isEmpty() && !m_mails.isEmpty());
 }
 
 QCoro::Task<> MailThreadSheet::reply()

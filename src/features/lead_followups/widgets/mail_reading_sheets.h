@@ -76,6 +76,7 @@ public:
     // Mails of the last answer that could not be read.
     int skipped() const { return m_skipped; }
     QPushButton *replyButton() const { return m_replyButton; }
+    LoadedStateView *state() const { return m_state; }
 
     QCoro::Task<> load();
     QCoro::Task<> reply();
@@ -89,7 +90,7 @@ private:
     int m_skipped = 0;
     bool m_loading = true;
     QString m_error;
-    int m_load = 0;
+    LoadedStateView *m_state = nullptr;
     QLabel *m_title = nullptr;
     QWidget *m_body = nullptr;
     QVBoxLayout *m_bodyLayout = nullptr;
