@@ -1,4 +1,5 @@
 #include "access_screen_fixture.h"
+#include "support/loaded_state_phases.h"
 #include "support/newest_load.h"
 #include "support/norvane_test.h"
 #include "support/widget_helpers.h"
@@ -7,6 +8,7 @@
 #include "core/widgets/elided_label.h"
 #include "core/widgets/error_retry_block.h"
 #include "core/widgets/leave_guard.h"
+#include "core/widgets/loaded_state.h"
 #include "core/widgets/sheet_host.h"
 #include "features/access/access_routes.h"
 #include "features/access/models/permission_catalogue_model.h"
@@ -125,14 +127,33 @@ private slots:
         QVERIFY(QTest::qWaitFor(
             [&] { return screen->state().hasCatalogue() && !screen->isLoading(); }));
         QCOMPARE(textOf(screen, "permissionSubtitle"), "0 of 5 permissions granted");
+    }
 
-        // A failed reload shows the failure, never the earlier list as if it were current.
-        click(screen, "permissionReload");
-        QVERIFY(m_env.backend->waitForReplies("GET", kEditorCatalogue, 3));
-        QVERIFY(QTest::qWaitFor([&] { return !screen->isLoading(); }));
-        QVERIFY(!child<QWidget>(screen, "permissionCatalogue")->isVisible());
-        QVERIFY(body->isVisible());
-        QCOMPARE(body->message(), "Invalid response: down");
+    // Reload over the catalogue on show keeps it while it runs; its failure keeps it under the
+    // not-current notice with the ticks not yet saved, and Try again brings it back current.
+    void failedReloadKeepsTheCatalogue()
+    {
+        m_env.backend->on("GET", kEditorCatalogue, FakeBackend::json(200, editorCatalogue()));
+        auto *screen = openEditor({});
+        QVERIFY(screen);
+        QVERIFY(QTest::qWaitFor(
+            [&] { return screen->state().hasCatalogue() && !screen->isLoading(); }));
+        clickPart(screen, false, "payment_approval", Hit::Tile);
+        QCOMPARE(screen->state().changeCount(), 1);
+        auto *state = screen->findChild<LoadedStateView *>();
+        norvane::test::heldReloadKeepsRows(
+            *m_env.backend, "GET", kEditorCatalogue, state,
+            [screen] { return child<QWidget>(screen, "permissionCatalogue"); },
+            FakeBackend::json(500, QJsonObject{{"detail", "down"}}),
+            FakeBackend::json(200, editorCatalogue()),
+            [screen] { click(screen, "permissionReload"); },
+            [&] {
+                QCOMPARE(state->message(), "Invalid response: down");
+                QVERIFY(!child<ErrorRetryBlock>(screen, "loadedStateError")->isVisible());
+                QCOMPARE(screen->state().changeCount(), 1);
+                QCOMPARE(textOf(screen, "saveBarCount"), "1 unsaved change");
+                QVERIFY(child<QWidget>(screen, "permissionReload")->isEnabled());
+            });
     }
 
     // An older load answering after a newer one leaves the newer catalogue.

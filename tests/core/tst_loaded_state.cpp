@@ -1,5 +1,6 @@
 #include "support/norvane_test.h"
 
+#include "core/app_error.h"
 #include "core/widgets/error_retry_block.h"
 #include "core/widgets/loaded_state.h"
 
@@ -282,6 +283,52 @@ private slots:
         QTest::mouseClick(view.findChild<QPushButton *>(QStringLiteral("loadedStateStaleRetry")),
                           Qt::LeftButton);
         QCOMPARE(retry.count(), 1);
+    }
+
+    // A view of one record whose reload answers 404 shows the failure alone: the record is
+    // gone, not passing. Any other failure, or a 404 on a view that is not of one record,
+    // keeps the rows not current.
+    void goneRecord_data()
+    {
+        QTest::addColumn<bool>("record");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("thrown");
+        QTest::addColumn<int>("phase");
+        QTest::newRow("record, 404") << true << 404 << false << int(Phase::Failed);
+        QTest::newRow("record, 404 thrown") << true << 404 << true << int(Phase::Failed);
+        QTest::newRow("record, 500") << true << 500 << true << int(Phase::Stale);
+        QTest::newRow("record, 403") << true << 403 << false << int(Phase::Stale);
+        QTest::newRow("record, no answer") << true << 0 << true << int(Phase::Stale);
+        QTest::newRow("list, 404") << false << 404 << true << int(Phase::Stale);
+    }
+    void goneRecord()
+    {
+        QFETCH(bool, record);
+        QFETCH(int, status);
+        QFETCH(bool, thrown);
+        QFETCH(int, phase);
+        auto *rows = new QLabel(QStringLiteral("rows"));
+        LoadedStateView view(rows);
+        view.setNotFoundEndsRecord(record);
+        view.resize(300, 200);
+        view.show();
+        view.succeed(view.begin(), 1);
+        const int load = view.beginReload();
+        if (thrown)
+            view.fail(load, AppError(QStringLiteral("Meeting not found."), status));
+        else
+            view.fail(load, QStringLiteral("Meeting not found."), status);
+        QCOMPARE(int(view.phase()), phase);
+        QCOMPARE(rows->isVisible(), phase == int(Phase::Stale));
+        auto *error = view.findChild<ErrorRetryBlock *>(QStringLiteral("loadedStateError"));
+        QCOMPARE(error->isVisible(), phase == int(Phase::Failed));
+        if (phase == int(Phase::Failed)) {
+            QVERIFY(error->message().contains(QStringLiteral("Meeting not found.")));
+            // The next reload is a first load again: its failure keeps nothing.
+            view.fail(view.beginReload(), QStringLiteral("Server error (500)"));
+            QCOMPARE(view.phase(), Phase::Failed);
+            QVERIFY(!rows->isVisible());
+        }
     }
 
     // Nothing spins forever: a load that never answers fails with Retry.

@@ -259,6 +259,35 @@ private slots:
         QCOMPARE(j.toJson(), QByteArray("{\"h\":9.0,\"m\":7.5,\"n\":3}"));
     }
 
+    // A reload whose record answers 404 shows the employee gone: the failure alone, nothing of
+    // the record, no saving. A 404 from one of the lists read beside it is no gone employee:
+    // the record stays, not current.
+    void reloadOfAGoneEmployee_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("phase");
+        QTest::newRow("the record") << "/employees/7/" << int(LoadedStateView::Phase::Failed);
+        QTest::newRow("the departments") << "/departments/" << int(LoadedStateView::Phase::Stale);
+    }
+    void reloadOfAGoneEmployee()
+    {
+        QFETCH(QString, path);
+        QFETCH(int, phase);
+        auto *screen = open({"hrms_employees_edit"}, record(), "x@x.in");
+        QVERIFY(waitForText(screen, "e007"));
+        m_backend->on("GET", hrms(path),
+                      FakeBackend::json(404, QJsonObject{{"detail", "Employee not found."}}));
+        QSignalSpy finished(screen, &EmployeeDetailScreen::loadFinished);
+        detach(screen->load());
+        QVERIFY(finished.wait());
+        QCOMPARE(int(screen->state()->phase()), phase);
+        QVERIFY(showsText(screen, "Employee not found."));
+        QCOMPARE(showsText(screen, "e007"), phase == int(LoadedStateView::Phase::Stale));
+        QCOMPARE(showsText(screen, LoadedStateView::staleText()),
+                 phase == int(LoadedStateView::Phase::Stale));
+        QVERIFY(!screen->canSave());
+    }
+
     // A failed reload keeps the record shown before under the not-current notice, never the
     // error block, with saving closed until Try again reads it again; of two overlapping loads
     // the newer record wins.

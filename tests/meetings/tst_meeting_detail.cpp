@@ -252,6 +252,26 @@ private slots:
                 QVERIFY(screen->meeting().has_value());
             });
     }
+
+    // A refresh answered 404 says the meeting is gone: the failure alone with the server's
+    // message, the meeting no longer on show nor held.
+    void refreshOfADeletedMeetingShowsItGone()
+    {
+        CrmMeetingDetailScreen *screen = open(meetingJson({}));
+        auto *state = child<LoadedStateView>(screen, "detailState");
+        QCOMPARE(state->phase(), LoadedStateView::Phase::Rows);
+        backend->on("GET", kDetailPath,
+                    FakeBackend::json(404, QJsonObject{{"detail", "Meeting not found."}}));
+        click(screen, "detailRefresh");
+        QVERIFY(waitUntil([&] { return !screen->isLoading(); }));
+        QCOMPARE(state->phase(), LoadedStateView::Phase::Failed);
+        QCOMPARE(state->message(), QStringLiteral("Meeting not found."));
+        QVERIFY(findChildWidget(state, QStringLiteral("loadedStateError"))->isVisible());
+        QVERIFY(!child<QWidget>(screen, "detailScroll")->isVisible());
+        QWidget *notice = findChildWidget(state, QStringLiteral("loadedStateStale"));
+        QVERIFY(!notice || !notice->isVisible());
+        QVERIFY(!screen->meeting().has_value());
+    }
 };
 
 NORVANE_TEST(TstMeetingDetail)

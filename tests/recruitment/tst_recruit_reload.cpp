@@ -200,6 +200,44 @@ private slots:
         QCOMPARE(notes->toPlainText(), QStringLiteral("Strong on numbers"));
     }
 
+    // A candidate removed meanwhile: the record's reload answers 404 and the page shows the
+    // failure alone, nothing of the record. The interviews list answering 404 beside it says
+    // nothing of the candidate: the record stays, not current.
+    void reloadOfAGoneCandidate_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("phase");
+        QTest::newRow("the record") << "/candidates/5/" << int(LoadedStateView::Phase::Failed);
+        QTest::newRow("its interviews") << "/interviews/" << int(LoadedStateView::Phase::Stale);
+    }
+    void reloadOfAGoneCandidate()
+    {
+        QFETCH(QString, path);
+        QFETCH(int, phase);
+        m_backend = recruit_test::backend({"hrms_candidates_edit"});
+        const QJsonObject c{
+            {"id", 5}, {"name", "Ann Lee"}, {"status", "SCREENING"}, {"notes", "Met at the fair"}};
+        m_backend->on("GET", hrms("/candidates/5/"), FakeBackend::json(200, c));
+        m_backend->on("GET", hrms("/interviews/"), FakeBackend::json(200, QJsonArray{}));
+        m_backend->on("GET", hrms("/employees/"), FakeBackend::json(200, QJsonArray{}));
+        m_fx = recruit_test::window();
+        auto *screen = m_fx->push<CandidateDetailScreen>(
+            recruitment_routes::candidateDetail(),
+            {{recruitment_routes::argCandidate, c.toVariantMap()}});
+        QVERIFY(screen);
+        QTRY_VERIFY(!screen->isLoading());
+        QTRY_VERIFY(child<QPlainTextEdit>(screen, "candidateNotes")->isVisible());
+        m_backend->on("GET", hrms(path),
+                      FakeBackend::json(404, QJsonObject{{"detail", "Not found."}}));
+        click(screen->reloadButton());
+        QTRY_COMPARE(int(screen->state()->phase()), phase);
+        QTRY_VERIFY(showsText(screen->state(), QStringLiteral("Not found.")));
+        const bool kept = phase == int(LoadedStateView::Phase::Stale);
+        QTRY_COMPARE(showsText(screen, kNotCurrent), kept);
+        auto *notes = findChildWidget<QPlainTextEdit>(screen, "candidateNotes");
+        QCOMPARE(notes && notes->isVisible(), kept);
+    }
+
     // A reload that outlives the time limit keeps the answer not current, saying the list
     // did not load in time, and its late answer changes nothing; a load over no answer that
     // runs out of time shows the failure alone.

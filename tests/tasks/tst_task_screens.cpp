@@ -718,6 +718,29 @@ private slots:
         QCOMPARE(screen->actionTexts(), (QStringList{"Mark done"}));
     }
 
+    // A task deleted meanwhile: its reload answers 404 and the page shows the failure alone,
+    // no task and no actions on it, never the task under the not-current notice.
+    void reloadOfADeletedTaskShowsItGone()
+    {
+        m_backend->on(
+            "GET", "/api/tasks/tasks/7/",
+            FakeBackend::json(200, task(7, {{"status", "PENDING"}, {"is_assignee", true}})));
+        QVERIFY(openWindow());
+        auto *screen =
+            m_fx.push<TaskDetailScreen>(tasks_routes::taskDetail, {{tasks_routes::argTaskId, 7}});
+        QTRY_VERIFY(!screen->isLoading());
+        QTRY_VERIFY(showsText(screen, QStringLiteral("Task 7"), TextMatch::Exact));
+        m_backend->on("GET", "/api/tasks/tasks/7/",
+                      FakeBackend::json(404, QJsonObject{{"detail", "Task not found."}}));
+        detach(screen->load());
+        QTRY_COMPARE(screen->state()->phase(), LoadedStateView::Phase::Failed);
+        QTRY_VERIFY(showsText(screen->state(), QStringLiteral("Task not found.")));
+        QVERIFY(!showsText(screen, QStringLiteral("Task 7"), TextMatch::Exact));
+        QVERIFY(!showsText(screen, LoadedStateView::staleText()));
+        QVERIFY(!screen->task());
+        QVERIFY(screen->actionTexts().isEmpty());
+    }
+
     // A status change that gets no answer in time is told as not confirmed, never as a
     // failure, and the task is read again; a refusal shows the server's text.
     void statusTimeOutIsNotConfirmed()

@@ -439,12 +439,21 @@ private slots:
         QCOMPARE(fx.dialog->selectedPermissions().value("CRM"), (QSet<QString>{"c.a", "c.b"}));
     }
 
+    // A portal whose catalogue did not load stays out of the update. Refused, the portal
+    // follows the role; any other failure shows as one with Retry, which loads it again.
+    void failedCatalogueLeavesThePortalOut_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::newRow("server error") << 500;
+        QTest::newRow("refused") << 403;
+    }
     void failedCatalogueLeavesThePortalOut()
     {
+        QFETCH(int, status);
         EditFixture fx;
-        fx.backend->onHandler("GET", "/api/auth/permissions/", [](const RecordedRequest &r) {
+        fx.backend->onHandler("GET", "/api/auth/permissions/", [status](const RecordedRequest &r) {
             if (r.query.queryItemValue("portal") == "CRM")
-                return FakeBackend::json(500, QJsonObject{{"detail", "down"}});
+                return FakeBackend::json(status, QJsonObject{{"detail", "Catalogue is down"}});
             return FakeBackend::json(200, catalogueOf(r.query.queryItemValue("portal")));
         });
         QVERIFY(fx.open(rootAdmin(), permissionDetails()));
@@ -454,6 +463,23 @@ private slots:
         }));
         QCOMPARE(fx.dialog->permissionsPayload().keys(), QStringList{"LMS"});
         QVERIFY(editSnack(fx.window.get()).isEmpty());
+        QWidget *panel = child<QWidget>(fx.dialog, "editPermissionPanel");
+        norvane::test::click(panel, "permTab_CRM");
+        const auto statusText = [&] { return child<QLabel>(panel, "permTabStatus_CRM")->text(); };
+        if (status == 403) {
+            QTRY_COMPARE(statusText(), QStringLiteral("Follows the role"));
+            QVERIFY(findChildWidget(panel, QStringLiteral("permLockNote")));
+            return;
+        }
+        QTRY_COMPARE(statusText(), QStringLiteral("Not loaded"));
+        QVERIFY(!findChildWidget(panel, QStringLiteral("permLockNote")));
+        auto *failed = child<LoadedStateView>(panel, "permPortalFailed");
+        QCOMPARE(failed->message(), QStringLiteral("Invalid response: Catalogue is down"));
+        serveCatalogues(*fx.backend);
+        norvane::test::click(failed, "errorRetryButton");
+        QVERIFY(waitUntil([&] { return fx.dialog->selectedPermissions().contains("CRM"); }));
+        QTRY_VERIFY(statusText().endsWith(QStringLiteral(" on")));
+        QCOMPARE(fx.dialog->permissionsPayload().keys(), (QStringList{"CRM", "LMS"}));
     }
 
     void dataScopeButton_data()

@@ -1,11 +1,13 @@
 #include "chat_fixture.h"
 #include "support/app_look.h"
+#include "support/loaded_state_phases.h"
 #include "support/norvane_test.h"
 
+#include "core/async.h"
 #include "core/widgets/error_retry_block.h"
 #include "core/widgets/loaded_state.h"
-#include "features/whatsapp/widgets/wa_chat_look.h"
 #include "features/whatsapp/models/wa_chat_list_model.h"
+#include "features/whatsapp/widgets/wa_chat_look.h"
 
 #include <QPushButton>
 #include <QToolButton>
@@ -141,6 +143,43 @@ private slots:
         QTest::mouseClick(error->findChild<QPushButton *>(), Qt::LeftButton);
         QVERIFY(norvane::test::waitUntil([&] { return !pane->loadError() && !pane->isLoading(); }));
         QVERIFY(child<QWidget>(pane, "waMessageList")->isVisible());
+    }
+
+    // A poll over the thread on show that fails keeps its messages under the not-current
+    // notice, composer and all; Try again reads the whole thread, and a later poll that
+    // answers takes the notice away too.
+    void failedPollKeepsTheThread()
+    {
+        WhatsAppChatPane *pane =
+            f.open(waThreadJson({waMsg(10, "IN", "Hello", kT1), waMsg(11, "OUT", "Hi", kT1)}));
+        auto *state = child<LoadedStateView>(pane, "waLoadState");
+        QCOMPARE(state->phase(), LoadedStateView::Phase::Rows);
+        const auto rows = [pane] { return child<QWidget>(pane, "waMessageList"); };
+        norvane::test::heldReloadKeepsRows(
+            *f.backend, "GET", kThread, state, rows, FakeBackend::json(502, QJsonObject{}),
+            FakeBackend::json(
+                200, waThreadJson({waMsg(10, "IN", "Hello", kT1), waMsg(11, "OUT", "Hi", kT1),
+                                   waMsg(12, "IN", "Price?", kT2)})),
+            [pane] { detach(pane->refresh()); },
+            [&] {
+                QCOMPARE(state->message(), "Failed to load chat");
+                QCOMPARE(pane->messages().size(), 2);
+                QCOMPARE(pane->loadError(), std::nullopt);
+                QVERIFY(child<QWidget>(pane, "waComposer")->isVisible());
+            });
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(afterIdOf(f.threadRequests().last()), QString()); // Try again is whole
+        QCOMPARE(pane->messages().size(), 3);
+
+        f.backend->on("GET", kThread, FakeBackend::json(500, QJsonObject{}));
+        QVERIFY(!await(pane->refresh()));
+        QCOMPARE(state->phase(), LoadedStateView::Phase::Stale);
+        QVERIFY(rows()->isVisible());
+        f.backend->on("GET", kThread, FakeBackend::json(200, waThreadJson({})));
+        QVERIFY(await(pane->refresh()));
+        QCOMPARE(state->phase(), LoadedStateView::Phase::Rows);
+        QCOMPARE(pane->messages().size(), 3);
     }
 
     // The header is light grey with a bottom border; the bot pill stands right after the name,

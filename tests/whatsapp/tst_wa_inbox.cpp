@@ -1,6 +1,7 @@
 #include "chat_fixture.h"
 #include "json_text.h"
 #include "support/await.h"
+#include "support/loaded_state_phases.h"
 #include "support/norvane_test.h"
 #include "support/widget_helpers.h"
 
@@ -416,11 +417,17 @@ private slots:
         QCOMPARE(s->error(), std::nullopt);
         QCOMPARE(s->model()->allRows().size(), 4);
 
-        // A silent failure keeps the rows and shows no error.
+        // A silent failure keeps the rows under the not-current notice, no error block.
         backend->on("GET", kInbox, FakeBackend::json(500, QJsonObject{}));
         await(s->load(true));
         QCOMPARE(s->error(), std::nullopt);
+        QCOMPARE(state->phase(), LoadedStateView::Phase::Stale);
+        QVERIFY(!block->isVisible());
+        QVERIFY(findChildWidget<QWidget>(s->content(), "waInbox")->isVisible());
         QCOMPARE(s->model()->allRows().size(), 4);
+        serve(kInboxJson);
+        await(s->load(true));
+        QCOMPARE(state->phase(), LoadedStateView::Phase::Rows);
 
         // A feature check that fails during a silent reload neither locks the working inbox
         // nor stops the ticks.
@@ -428,6 +435,7 @@ private slots:
             backend->on("GET", kFeatures, FakeBackend::json(status, QJsonObject{}));
             await(s->load(true));
             QVERIFY(s->featureOn());
+            QCOMPARE(state->phase(), LoadedStateView::Phase::Stale);
             QVERIFY(findChildWidget<QWidget>(s->content(), "waInbox")->isVisible());
             QCOMPARE(s->model()->allRows().size(), 4);
         }
@@ -437,13 +445,14 @@ private slots:
         s->reloadTick();
         QVERIFY(waitUntil([&] { return s->model()->allRows().size() == 1; }));
 
-        // A visible load whose feature check fails is a failed load with Retry.
+        // Try again over the inbox whose feature check fails keeps it not current, unlocked.
         backend->on("GET", kFeatures, FakeBackend::json(500, QJsonObject{}));
         await(s->load(false));
-        QCOMPARE(s->error(), "Failed to load inbox");
-        QCOMPARE(state->phase(), LoadedStateView::Phase::Failed);
+        QCOMPARE(state->phase(), LoadedStateView::Phase::Stale);
+        QCOMPARE(state->message(), "Failed to load inbox");
         QVERIFY(!findChildWidget<QWidget>(s->content(), "waInboxLocked")->isVisible());
-        QVERIFY(!findChildWidget<QWidget>(s->content(), "waInbox")->isVisible());
+        QVERIFY(findChildWidget<QWidget>(s->content(), "waInbox")->isVisible());
+        QCOMPARE(s->model()->allRows().size(), 1);
 
         // Only an answer without the feature locks the screen, and ticks stop loading.
         backend->on("GET", kFeatures, FakeBackend::json(200, obj("{'features':[{'key':'x'}]}")));
@@ -453,6 +462,51 @@ private slots:
         const int locked = int(backend->requests("GET", kFeatures).size());
         s->reloadTick();
         QCOMPARE(backend->requests("GET", kFeatures).size(), locked);
+    }
+
+    // The refresh button and the 15-second tick over the inbox on show: the chats stay while
+    // the reload runs, its failure keeps them under the not-current notice with the chosen
+    // filter and the open chat, and Try again brings them back current.
+    void failedReloadKeepsTheInbox_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<int>("status");
+        QTest::newRow("refresh button, server error") << "refresh" << 500;
+        QTest::newRow("timer tick, server error") << "tick" << 500;
+        QTest::newRow("timer tick, refused") << "tick" << 403;
+    }
+    void failedReloadKeepsTheInbox()
+    {
+        QFETCH(QString, how);
+        QFETCH(int, status);
+        serve(kInboxJson);
+        WhatsAppInboxScreen *s = openScreen();
+        auto *state = child<LoadedStateView>(s->content(), "waInboxState");
+        QVERIFY(
+            waitUntil([&] { return child<QWidget>(s->content(), "waChip_unread")->isVisible(); }));
+        click(s->content(), "waChip_unread");
+        await(s->open(s->model()->allRows().first(), true));
+        QVERIFY(waitUntil([&] { return s->chatPane(); }));
+        WhatsAppChatPane *pane = s->chatPane();
+        norvane::test::heldReloadKeepsRows(
+            *backend, "GET", kInbox, state,
+            [s] { return findChildWidget<QWidget>(s->content(), "waInboxRows"); },
+            FakeBackend::json(status, QJsonObject{{"detail", "Inbox is down"}}),
+            FakeBackend::json(200, obj(kInboxJson)),
+            [s, how] {
+                if (how == u"tick")
+                    s->reloadTick();
+                else
+                    click(s->content(), "waInboxRefresh");
+            },
+            [&] {
+                QCOMPARE(state->message(), "Failed to load inbox");
+                QCOMPARE(s->error(), std::nullopt);
+                QCOMPARE(s->model()->filter(), WaInboxListModel::Filter::unread);
+                QCOMPARE(s->model()->allRows().size(), 4);
+                QCOMPARE(s->chatPane(), pane);
+                QVERIFY(s->reloadTimer()->isActive());
+            });
     }
 
     // A chat that cannot be read (no phone, a phone that is no text, no object) is skipped,

@@ -1,5 +1,6 @@
 #include "core/widgets/loaded_state.h"
 
+#include "core/app_error.h"
 #include "core/theme/core_tokens.h"
 #include "core/theme/theme_css.h"
 #include "core/widgets/app_loader.h"
@@ -283,8 +284,16 @@ QString LoadedStateView::failureTitle() const
 
 void LoadedStateView::fail(int load, const QString &message)
 {
+    fail(load, message, 0);
+}
+
+void LoadedStateView::fail(int load, const QString &message, int status)
+{
     if (!isCurrent(load))
         return;
+    // The record is gone: what is on show is no longer of anything.
+    if (m_notFoundEnds && status == 404)
+        m_reloadKeeps = false;
     m_limit->stop();
     m_message = message.trimmed().isEmpty() ? QStringLiteral("The list could not be loaded.")
                                             : message.trimmed();
@@ -298,7 +307,31 @@ void LoadedStateView::fail(int load, const QString &message)
 
 void LoadedStateView::fail(int load, const std::exception &error)
 {
-    fail(load, app_messages::describeApiError(error));
+    fail(load, app_messages::describeApiError(error), statusOf(error));
+}
+
+int LoadedStateView::statusOf(const std::exception &error)
+{
+    const auto *app = dynamic_cast<const AppError *>(&error);
+    return app ? app->status() : 0;
+}
+
+int LoadedStateView::statusOf(const std::exception_ptr &error)
+{
+    if (!error)
+        return 0;
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception &e) {
+        return statusOf(e);
+    } catch (...) {
+        return 0;
+    }
+}
+
+void LoadedStateView::setNotFoundEndsRecord(bool on)
+{
+    m_notFoundEnds = on;
 }
 
 void LoadedStateView::setRowCount(qsizetype rowCount)

@@ -79,6 +79,10 @@ public:
     // The room around the notice over rows not current (none by default): a view whose rows
     // bring their own side padding keeps the notice as far in from the page's edges.
     void setNoticeMargins(const QMargins &margins);
+    // A view of one record: a failed reload whose answer is 404 (the record is gone) shows the
+    // failure alone, never the record under the notice. Off by default: a list's route that
+    // answers 404 says nothing of its rows.
+    void setNotFoundEndsRecord(bool on);
     // Retry is shown by default; a view whose host cannot load again hides it.
     void setRetryVisible(bool visible);
     // The failure's icon (a Material name) and the Retry button's text, where a screen has its own.
@@ -105,6 +109,8 @@ public:
     // same view keeps them, not current (Stale).
     void fail(int load, const QString &message);
     void fail(int load, const std::exception &error);
+    // As fail(load, message), with the answer's HTTP status (0 when there was none).
+    void fail(int load, const QString &message, int status);
     // A change of the shown rows without a load (a filter applied in memory); rows not current
     // stay so.
     void setRowCount(qsizetype rowCount);
@@ -123,6 +129,9 @@ public:
     static QString timeoutText();
     // The notice over rows not current: "Not current: the last load failed".
     static QString staleText();
+    // The HTTP status a failure carries (an AppError's), 0 when none.
+    static int statusOf(const std::exception &error);
+    static int statusOf(const std::exception_ptr &error);
 
 signals:
     void phaseChanged(LoadedStateView::Phase phase);
@@ -157,6 +166,7 @@ private:
     bool m_sizedToShown = false;
     bool m_keepsRows = false;
     bool m_reloadShowsLoading = false;
+    bool m_notFoundEnds = false;
     bool m_reloadKeeps = false; // the running load is a reload over rows of the view
     bool m_staleShown = false;
     QString m_pendingKey;  // the key of the running load, when it has one

@@ -555,7 +555,9 @@ void RolePermissionScreen::resizeEvent(QResizeEvent *event)
 QCoro::Task<> RolePermissionScreen::loadPermissions()
 {
     const QPointer<RolePermissionScreen> self(this);
-    const int load = m_body->begin();
+    // Always the one portal's catalogue: a reload keeps the one on show, not current should it
+    // fail; a first load shows the spinner.
+    const int load = m_body->beginReload();
     m_loading = true;
     rebuild();
     try {

@@ -108,6 +108,7 @@ EmployeeDetailScreen::EmployeeDetailScreen(qint64 employeeId, QWidget *parent)
     m_state = new LoadedStateView(body);
     m_state->setObjectName(QStringLiteral("employeeState"));
     m_state->setEmptyText(QStringLiteral("No employee was chosen."));
+    m_state->setNotFoundEndsRecord(true); // an employee record removed meanwhile is gone
     connect(m_state, &LoadedStateView::retryRequested, this, [this] {
         if (!m_saving)
             detach(load());
@@ -185,6 +186,7 @@ QCoro::Task<> EmployeeDetailScreen::load()
     m_loading = true;
     render();
     std::optional<QString> failure;
+    int recordStatus = 0; // the record's own failure; a list's 404 is no gone employee
     bool fetched = false;
     try {
         // The four requests run together; the load waits for all of them.
@@ -195,7 +197,13 @@ QCoro::Task<> EmployeeDetailScreen::load()
         std::exception_ptr first;
         QJsonObject r;
         QJsonArray deps, desigs, emps;
-        try { QJsonObject got = co_await std::move(record); r = std::move(got); } catch (...) { first = std::current_exception(); }
+        try {
+            QJsonObject got = co_await std::move(record);
+            r = std::move(got);
+        } catch (...) {
+            first = std::current_exception();
+            recordStatus = LoadedStateView::statusOf(first);
+        }
         try { QJsonArray got = co_await std::move(departments); deps = std::move(got); } catch (...) { if (!first) first = std::current_exception(); }
         try { QJsonArray got = co_await std::move(designations); desigs = std::move(got); } catch (...) { if (!first) first = std::current_exception(); }
         try { QJsonArray got = co_await std::move(employees); emps = std::move(got); } catch (...) { if (!first) first = std::current_exception(); }
@@ -249,7 +257,7 @@ QCoro::Task<> EmployeeDetailScreen::load()
     } else {
         // A reload's failure keeps the record under the not-current notice, saving closed; a
         // first load's shows the failure alone.
-        m_state->fail(run, failure.value_or(QString()));
+        m_state->fail(run, failure.value_or(QString()), recordStatus);
     }
     if (m_live->isLive())
         render();

@@ -206,6 +206,7 @@ CrmMeetingDetailScreen::CrmMeetingDetailScreen(qint64 meetingId, std::optional<C
     m_scroll->setStyleSheet(QStringLiteral("QScrollArea{background:transparent;}"));
     m_state = new LoadedStateView(m_scroll, this);
     m_state->setObjectName(QStringLiteral("detailState"));
+    m_state->setNotFoundEndsRecord(true); // a meeting deleted meanwhile is gone, not stale
     connect(m_state, &LoadedStateView::retryRequested, this, [this] { load(); });
     outer->addWidget(m_state, 1);
     m_barHolder = new QVBoxLayout;
@@ -227,6 +228,7 @@ QCoro::Task<> CrmMeetingDetailScreen::load()
     // not current; a first load shows the spinner.
     const int ticket = m_state->beginReload();
     rebuild();
+    int status = 0;
     try {
         const CrmMeeting fresh = co_await CrmMeetingsService::fetchMeeting(m_meetingId);
         if (!self || !m_live->isLive() || seq != m_loadSeq)
@@ -236,11 +238,12 @@ QCoro::Task<> CrmMeetingDetailScreen::load()
         if (!self || !m_live->isLive() || seq != m_loadSeq)
             co_return;
         m_error = crm_meetings_ui::errorText(e);
+        status = LoadedStateView::statusOf(e);
     }
     m_loading = false;
     const int answered = m_state->isCurrent(ticket) ? ticket : m_state->beginReload();
     if (!m_error.isEmpty()) {
-        m_state->fail(answered, m_error);
+        m_state->fail(answered, m_error, status);
         // The failure with Retry, never the meeting of an earlier answer as this one's.
         if (m_state->phase() != LoadedStateView::Phase::Stale)
             m_meeting.reset();

@@ -1,5 +1,6 @@
 #include "features/recruitment/screens/candidate_detail_screen.h"
 
+#include "core/app_error.h"
 #include "core/async.h"
 #include "core/send/send_guard.h"
 #include "core/theme/icons.h"
@@ -44,6 +45,7 @@ CandidateDetailScreen::CandidateDetailScreen(const QJsonObject &candidate, QWidg
       m_candidate(candidate), m_guardHolder(new QObject(this))
 {
     new send::SendGuard(m_guardHolder, {QStringLiteral("the stage"), QStringLiteral("changed")});
+    state()->setNotFoundEndsRecord(true); // a candidate removed meanwhile is gone, not stale
 }
 
 QCoro::Task<> CandidateDetailScreen::prepare()
@@ -65,7 +67,16 @@ QCoro::Task<std::function<void()>> CandidateDetailScreen::fetch()
     auto t = HrmsService::fetchCandidate(id);
     auto booked = HrmsService::fetchInterviews(id);
     const QJsonObject record = co_await std::move(t);
-    const QJsonArray interviews = co_await std::move(booked);
+    QJsonArray interviews;
+    try {
+        const QJsonArray got = co_await std::move(booked);
+        interviews = got;
+    } catch (const AppError &e) {
+        // Only the record's own 404 says the candidate is gone.
+        if (e.status() == 404)
+            throw AppError(e.message(), 0, e.kind());
+        throw;
+    }
     QJsonArray employees;
     if (self && m_employees.isEmpty() && m_canEdit) {
         try {

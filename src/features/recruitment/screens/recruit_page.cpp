@@ -174,19 +174,21 @@ QCoro::Task<> RecruitPage::load(LoadedStateView::LoadKind kind)
     refresh();
     std::function<void()> apply;
     std::optional<QString> failure;
+    int status = 0;
     try {
         auto t = fetch();
         std::function<void()> got = co_await std::move(t);
         apply = std::move(got);
     } catch (const std::exception &e) {
         failure = failureText(e);
+        status = LoadedStateView::statusOf(e);
     }
     if (!self || !m_state->isCurrent(ticket))
         co_return; // a later load owns the page, or this one ran out of time
     if (failure) {
         if (live())
             workforce_ui::wfSnack(this, *failure, true);
-        m_state->fail(ticket, *failure);
+        m_state->fail(ticket, *failure, status);
     } else {
         m_answered = true;
         m_skippedItems = 0;

@@ -4,8 +4,9 @@
 // entry (a page the user may not see says so with 403 and loads nothing), loads after the
 // first frame while shown, and shows placeholders, a failure with "Try again", or what the
 // page builds from its last answer. A failed reload of the view on show keeps that answer
-// under the notice that it is not current; a failed first load or load of another filter
-// shows the failure alone, never the rows of an earlier answer. Only the newest load's answer
+// under the notice that it is not current (unless the page is one record's and the reload
+// answered 404: the record is gone); a failed first load or load of another filter shows the
+// failure alone, never the rows of an earlier answer. Only the newest load's answer
 // is applied.
 
 #include "core/widgets/loaded_state.h"

@@ -138,6 +138,7 @@ TaskDetailScreen::TaskDetailScreen(qint64 taskId, QWidget *parent) : QWidget(par
     m_state = new LoadedStateView(scroll, this);
     m_state->setObjectName(QStringLiteral("taskDetailState"));
     m_state->setFailureTitle(QStringLiteral("Couldn't load task"));
+    m_state->setNotFoundEndsRecord(true); // a task deleted meanwhile is gone, not stale
     connect(m_state, &LoadedStateView::retryRequested, this, [this] { detach(load()); });
     connect(m_state, &LoadedStateView::phaseChanged, this, [this](LoadedStateView::Phase phase) {
         // A reload of the task on show keeps the page as it is until its answer.
@@ -213,7 +214,7 @@ QCoro::Task<> TaskDetailScreen::load()
     if (!self || !m_state->isCurrent(loadNo))
         co_return;
     if (failure) {
-        m_state->fail(loadNo, look::errorText(failure));
+        m_state->fail(loadNo, look::errorText(failure), LoadedStateView::statusOf(failure));
         if (m_state->phase() == LoadedStateView::Phase::Failed)
             m_task.reset();
         co_return;

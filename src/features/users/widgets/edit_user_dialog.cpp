@@ -3,12 +3,13 @@
 #include "core/app_error.h"
 #include "core/async.h"
 #include "core/json.h"
-#include "core/net/record_path.h"
 #include "core/navigator.h"
+#include "core/net/record_path.h"
 #include "core/send/send_guard.h"
 #include "core/session/role_helper.h"
 #include "core/theme/icons.h"
 #include "core/widgets/app_input_decoration.h"
+#include "core/widgets/app_messages.h"
 #include "core/widgets/dialog_backdrop.h"
 #include "core/widgets/leave_guard.h"
 #include "core/widgets/loaded_state.h"
@@ -1036,6 +1037,7 @@ void EditUserDialog::refreshPermissions()
         }
     in.catalog = m_catalog;
     in.loadingPortals = m_catalogLoading;
+    in.failedPortals = m_catalogErrors;
     in.selected = m_selected;
     in.canEdit = m_canEditPermissions;
     if (m_level)
@@ -1059,6 +1061,10 @@ void EditUserDialog::refreshPermissions()
     in.mayGrant = [editor = m_self](const QString &portal, const QString &code) {
         return user_admin_rights::mayGrant(editor, portal, code);
     };
+    in.onRetry = [self](const QString &portal) {
+        if (self)
+            detach(self->loadPermissionCatalog(portal));
+    };
     in.onReset = [self](const QString &portal) {
         if (!self)
             return;
@@ -1074,6 +1080,7 @@ QCoro::Task<> EditUserDialog::loadPermissionCatalog(QString portal)
     if (m_catalog.contains(portal) || m_catalogLoading.contains(portal))
         co_return;
     m_catalogLoading.insert(portal);
+    m_catalogErrors.remove(portal);
     refreshPermissions();
     QPointer<EditUserDialog> self(this);
     try {
@@ -1086,10 +1093,14 @@ QCoro::Task<> EditUserDialog::loadPermissionCatalog(QString portal)
         selection.unite(QSet<QString>(m_extraPermissions).intersect(codes));
         selection.subtract(m_revokedPermissions);
         m_selected.insert(portal, selection);
-    } catch (const AppError &) {
-        // Silent: the portal follows the role and stays out of the update.
+    } catch (const std::exception &e) {
+        // The portal stays out of the update. A refusal means the editor may not see the
+        // list: the portal follows the role. Any other failure is told with Retry, never as
+        // a portal that follows the role.
         if (!self)
             co_return;
+        if (LoadedStateView::statusOf(e) != 403)
+            m_catalogErrors.insert(portal, app_messages::describeApiError(e));
     }
     m_catalogLoading.remove(portal);
     refreshPermissions();

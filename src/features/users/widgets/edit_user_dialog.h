@@ -163,6 +163,7 @@ private:
     QHash<QString, bool> m_canEditPermissions;
     QHash<QString, QJsonArray> m_catalog;
     QSet<QString> m_catalogLoading;
+    QHash<QString, QString> m_catalogErrors; // portal -> why its catalogue did not load
     QHash<QString, QSet<QString>> m_selected;
     QSet<QString> m_extraPermissions;
     QSet<QString> m_revokedPermissions;

@@ -331,14 +331,26 @@ QCoro::Task<bool> WhatsAppChatPane::refresh(bool full)
     ++m_tick;
     const bool whole = full || m_thread.messages.isEmpty() || m_tick % fullEvery == 0;
     QPointer<WhatsAppChatPane> self(this);
+    // Over the thread on show the refresh runs under it; its failure keeps it there, not
+    // current, until a later refresh (the next tick's, or Try again) brings it.
+    const int shown = m_state->showsRows() ? m_state->beginReload() : 0;
     bool applied = false;
+    std::optional<QString> failure;
     try {
         applied = co_await fetchAndApply(whole);
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
         applied = false; // the next tick tries again
+        failure = wa_dialog_kit::failureText(e);
     }
-    if (self)
-        m_refreshing = false;
+    if (!self)
+        co_return false;
+    m_refreshing = false;
+    if (shown && m_state->isCurrent(shown)) {
+        if (failure)
+            m_state->fail(shown, *failure);
+        else if (applied)
+            m_state->succeed(shown, 1, m_thread.skipped);
+    }
     co_return applied;
 }
 
@@ -509,7 +521,13 @@ QWidget *WhatsAppChatPane::buildBody()
     m_state->setAttribute(Qt::WA_StyledBackground);
     m_state->setStyleSheet(
         QStringLiteral("#waLoadState { background: %1; }").arg(css(bodyBackground)));
-    connect(m_state, &LoadedStateView::retryRequested, this, [this] { load(); });
+    connect(m_state, &LoadedStateView::retryRequested, this, [this] {
+        // Try again over the thread not current reads it again under it.
+        if (m_state->phase() == LoadedStateView::Phase::Stale)
+            refresh(true);
+        else
+            load();
+    });
 
     auto *empty = new QWidget(m_body);
     auto *ev = new QVBoxLayout(empty);
@@ -667,9 +685,15 @@ void WhatsAppChatPane::render()
             m_state->fail(m_state->begin(), *m_error);
     }
     renderList();
+    // A refresh over the thread on show, or the thread kept not current: the view's own.
+    const bool overThread =
+        m_state->phase() == LoadedStateView::Phase::Stale ||
+        (m_state->phase() == LoadedStateView::Phase::Loading && m_state->showsRows());
     if (!m_loading && !m_error) {
-        if (m_state->phase() != LoadedStateView::Phase::Rows ||
-            m_state->skipped() != m_thread.skipped) {
+        if (overThread) {
+            m_state->setSkipped(m_thread.skipped);
+        } else if (m_state->phase() != LoadedStateView::Phase::Rows ||
+                   m_state->skipped() != m_thread.skipped) {
             const int load = m_state->phase() == LoadedStateView::Phase::Loading
                                  ? m_stateLoad
                                  : m_state->begin();

@@ -188,10 +188,15 @@ QCoro::Task<> WhatsAppInboxScreen::load(bool silent)
     if (m_busy)
         co_return;
     m_busy = true;
+    // Every load reads the one inbox again: over the inbox on show (a tick's, a refresh's, Try
+    // again's) it runs under it and its failure keeps it, not current. A quiet load over no
+    // inbox changes nothing on show until it brings one.
+    int shown = 0;
+    if (!silent || m_state->showsRows())
+        shown = m_state->beginReload();
     if (!silent) {
-        m_loading = true;
+        m_loading = !m_state->showsRows();
         m_error.reset();
-        render();
     }
     QPointer<WhatsAppInboxScreen> self(this);
     bool on = false;
@@ -215,12 +220,18 @@ QCoro::Task<> WhatsAppInboxScreen::load(bool silent)
     m_busy = false;
     if (!m_live->isLive())
         co_return;
+    // A load the view ended meanwhile (by its time limit) has no answer to show.
+    if (shown && !m_state->isCurrent(shown)) {
+        m_loading = false;
+        co_return;
+    }
     if (failure) {
-        if (!silent) {
+        if (shown)
+            m_state->fail(shown, *failure);
+        m_loading = false;
+        if (m_state->phase() == LoadedStateView::Phase::Failed)
             m_error = failure;
-            m_loading = false;
-            render();
-        }
+        render();
         co_return;
     }
     m_featureOn = on;
@@ -239,9 +250,10 @@ QCoro::Task<> WhatsAppInboxScreen::load(bool silent)
             m_model->setLabelId(std::nullopt);
     }
     m_model->setRows(inbox.conversations, inbox.me);
-    m_skipped = inbox.skipped;
     m_loading = false;
     m_error.reset();
+    // The lock or the inbox is the view's one row.
+    m_state->succeed(shown ? shown : m_state->begin(), 1, inbox.skipped);
     render();
 }
 
@@ -394,21 +406,10 @@ QWidget *WhatsAppInboxScreen::emptyChatPanel()
 
 void WhatsAppInboxScreen::render()
 {
-    if (m_loading) {
-        if (m_state->phase() != LoadedStateView::Phase::Loading)
-            m_stateLoad = m_state->begin();
+    // Loading and failure are the view's; the lock or the inbox shows once an answer is on
+    // show (fresh, not current, or under a reload).
+    if (!m_state->showsRows())
         return;
-    }
-    if (m_error) {
-        if (m_state->phase() != LoadedStateView::Phase::Failed || m_state->message() != *m_error)
-            m_state->fail(m_state->begin(), *m_error);
-        return;
-    }
-    if (m_state->phase() != LoadedStateView::Phase::Rows || m_state->skipped() != m_skipped) {
-        const int load = m_state->phase() == LoadedStateView::Phase::Loading ? m_stateLoad
-                                                                             : m_state->begin();
-        m_state->succeed(load, 1, m_skipped);
-    }
     if (!m_featureOn) {
         m_states->setCurrentIndex(lockedPage);
         return;
@@ -543,8 +544,7 @@ void WhatsAppInboxScreen::renderChips()
 
 void WhatsAppInboxScreen::layoutInbox()
 {
-    if (m_state->phase() != LoadedStateView::Phase::Rows ||
-        m_states->currentIndex() != inboxPage || !m_inbox->isVisible())
+    if (!m_state->showsRows() || m_states->currentIndex() != inboxPage || !m_inbox->isVisible())
         return; // laid out again when shown
     const int width = m_inbox->width();
     const bool wide = width >= kWideFrom;

@@ -41,8 +41,10 @@ public:
     explicit WhatsAppInboxScreen(const QString &phone = {}, QWidget *parent = nullptr);
     ~WhatsAppInboxScreen() override;
 
-    // A visible load shows the spinner and, when it fails, the error with "Retry"; a silent
-    // one changes nothing when it fails. Dropped while another load runs.
+    // A load over the inbox on show keeps it while it runs and, when it fails, under the notice
+    // that it is not current. Over none, a visible load shows the spinner and, when it fails,
+    // the error with "Retry"; a silent one changes nothing when it fails. Dropped while
+    // another load runs.
     QCoro::Task<> load(bool silent = false);
 
     // What the 15-second timer runs: a silent load while the feature is on.
@@ -103,8 +105,6 @@ private:
     QWidget *m_content = nullptr;
     QStackedWidget *m_states = nullptr;
     LoadedStateView *m_state = nullptr;
-    int m_stateLoad = 0;
-    int m_skipped = 0; // chats of the last inbox that could not be read
     QWidget *m_inbox = nullptr;
     QWidget *m_listPane = nullptr;
     QWidget *m_divider = nullptr;
