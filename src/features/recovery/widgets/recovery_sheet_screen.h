@@ -1,0 +1,40 @@
+#pragma once
+
+// The frame of a recovery sheet screen: its liveness, the send guard of its save, the leave
+// guard, the app bar over the loaded state and the column the page goes in, and where its load
+// stands.
+
+#include "features/recovery/widgets/recovery_sheet_page.h"
+
+#include <QString>
+#include <QWidget>
+
+class LeaveGuard;
+class LiveState;
+class LoadedStateView;
+class QVBoxLayout;
+
+namespace send {
+class SendGuard;
+}
+
+class RecoverySheetScreen : public QWidget
+{
+protected:
+    struct Setup
+    {
+        QString objectName;
+        QString title;     // of the app bar
+        QString stateName; // of the loaded state
+        QString what;      // the send guard's name of what is saved ("the documents")
+    };
+    RecoverySheetScreen(const Setup &setup, QWidget *parent);
+
+    LiveState *m_live = nullptr;
+    send::SendGuard *m_send = nullptr;
+    LeaveGuard *m_leave = nullptr;
+    QVBoxLayout *m_root = nullptr;
+    LoadedStateView *m_view = nullptr; // loading, the failure with Retry, or the page
+    QVBoxLayout *m_pageColumn = nullptr;
+    recovery_sheet_page::LoadState m_load;
+};
