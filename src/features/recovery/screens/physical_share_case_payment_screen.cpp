@@ -100,17 +100,6 @@ void PhysicalShareCasePaymentScreen::markClean()
     m_leave->markClean();
 }
 
-// The leave guard holds what the sheet's snapshot says: changed since opened or saved.
-void PhysicalShareCasePaymentScreen::syncLeave()
-{
-    recovery_sheet_page::syncLeave(m_leave, isDirty());
-}
-
-QCoro::Task<bool> PhysicalShareCasePaymentScreen::confirmDiscard()
-{
-    return recovery_sheet_page::confirmDrop(m_leave, isDirty());
-}
-
 void PhysicalShareCasePaymentScreen::leave()
 {
     recovery_sheet_page::close(this, m_leave);
@@ -191,7 +180,7 @@ QCoro::Task<> PhysicalShareCasePaymentScreen::pickDeal(std::optional<QJsonObject
     const QString after = item ? valueText(item->value(QStringLiteral("id"))) : QString();
     if (before == after)
         co_return;
-    const bool go = co_await confirmDiscard();
+    const bool go = co_await confirmDrop();
     if (!self || !m_live->isLive())
         co_return;
     if (!go) {

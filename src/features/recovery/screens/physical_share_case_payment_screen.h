@@ -47,6 +47,8 @@ public:
     void requestClose();
 
 private:
+    // Changed since opened or saved, by the sheet's snapshot.
+    bool holdsChanges() const override { return isDirty(); }
     struct Ui;
 
     QCoro::Task<> open(std::optional<QJsonObject> item);
@@ -54,12 +56,10 @@ private:
     QCoro::Task<std::optional<RecoveryApprovalPick>> askApprovers();
     QCoro::Task<bool> confirmSaveOver();
     QCoro::Task<> showSubmitted(QJsonObject info, bool correcting);
-    QCoro::Task<bool> confirmDiscard();
     QCoro::Task<> editBaCommission();
     QCoro::Task<> pickOtherPayments(std::shared_ptr<CaseForm> form);
     void clearDeal();
     void markClean();
-    void syncLeave();
     void leave();
     void rebuild();
     void refresh();

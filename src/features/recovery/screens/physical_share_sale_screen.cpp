@@ -213,17 +213,6 @@ void PhysicalShareSaleScreen::markClean()
     m_leave->markClean();
 }
 
-// The leave guard holds what the sheet's snapshot says: changed since loaded, found or saved.
-void PhysicalShareSaleScreen::syncLeave()
-{
-    recovery_sheet_page::syncLeave(m_leave, isDirty());
-}
-
-QCoro::Task<bool> PhysicalShareSaleScreen::confirmDiscard()
-{
-    return recovery_sheet_page::confirmDrop(m_leave, isDirty());
-}
-
 void PhysicalShareSaleScreen::leave(const QVariant &result)
 {
     recovery_sheet_page::close(this, m_leave, result);
@@ -294,7 +283,7 @@ QCoro::Task<> PhysicalShareSaleScreen::find()
         rebuild();
         co_return;
     }
-    const bool go = co_await confirmDiscard();
+    const bool go = co_await confirmDrop();
     if (!go || !self || !m_live->isLive())
         co_return;
     m_finding = true;
@@ -339,7 +328,7 @@ QCoro::Task<> PhysicalShareSaleScreen::newSheet()
     QPointer<PhysicalShareSaleScreen> self(this);
     if (m_saving)
         co_return;
-    const bool go = co_await confirmDiscard();
+    const bool go = co_await confirmDrop();
     if (!go || !self || !m_live->isLive())
         co_return;
     resetToNew();

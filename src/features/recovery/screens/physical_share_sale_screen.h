@@ -46,6 +46,8 @@ public:
     void requestClose();
 
 private:
+    // Changed since loaded, found or saved, by the sheet's snapshot.
+    bool holdsChanges() const override { return isDirty(); }
     struct Ui;
     friend class AgreementSheetInputs;
 
@@ -54,10 +56,8 @@ private:
     void setSaving(bool saving);
     void refreshChecks();
     void markClean();
-    void syncLeave();
     void show(const QJsonObject &sheet);
     void resetToNew();
-    QCoro::Task<bool> confirmDiscard();
     void leave(const QVariant &result);
     QString failureText(std::exception_ptr error) const;
 

@@ -15,3 +15,13 @@ RecoverySheetScreen::RecoverySheetScreen(const Setup &setup, QWidget *parent) : 
     m_pageColumn = frame.pageColumn;
     m_view = frame.view;
 }
+
+void RecoverySheetScreen::syncLeave()
+{
+    recovery_sheet_page::syncLeave(m_leave, holdsChanges());
+}
+
+QCoro::Task<bool> RecoverySheetScreen::confirmDrop()
+{
+    return recovery_sheet_page::confirmDrop(m_leave, holdsChanges());
+}

@@ -1,13 +1,14 @@
 #pragma once
 
 // The frame of a recovery sheet screen: its liveness, the send guard of its save, the leave
-// guard, the app bar over the loaded state and the column the page goes in, and where its load
-// stands.
+// guard following whether the page holds changes, the app bar over the loaded state and the
+// column the page goes in, and where its load stands.
 
 #include "features/recovery/widgets/recovery_sheet_page.h"
 
 #include <QString>
 #include <QWidget>
+#include <qcoro/qcorotask.h>
 
 class LeaveGuard;
 class LiveState;
@@ -29,6 +30,13 @@ protected:
         QString what;      // the send guard's name of what is saved ("the documents")
     };
     RecoverySheetScreen(const Setup &setup, QWidget *parent);
+
+    // Whether the page holds changes that leaving or replacing it would drop.
+    virtual bool holdsChanges() const = 0;
+    // The leave guard holds whether the page holds changes.
+    void syncLeave();
+    // Whether what the page holds may be dropped: asks first when it holds changes.
+    QCoro::Task<bool> confirmDrop();
 
     LiveState *m_live = nullptr;
     send::SendGuard *m_send = nullptr;

@@ -160,12 +160,6 @@ void AttachDocumentsScreen::markClean()
         m_leave->markClean();
 }
 
-// The leave guard holds what the form's signature says: changed since opened or saved.
-void AttachDocumentsScreen::syncLeave()
-{
-    recovery_sheet_page::syncLeave(m_leave, hasEdits());
-}
-
 // The panel's Cancel: asks first while the page holds changes.
 void AttachDocumentsScreen::leave()
 {
@@ -173,11 +167,6 @@ void AttachDocumentsScreen::leave()
         return;
     syncLeave();
     m_leave->leave();
-}
-
-QCoro::Task<bool> AttachDocumentsScreen::confirmDrop()
-{
-    return recovery_sheet_page::confirmDrop(m_leave, hasEdits());
 }
 
 // ---- drawing

@@ -46,6 +46,8 @@ public:
     QCoro::Task<> openReport();
 
 private:
+    // Changed since opened or saved, by the form's signature.
+    bool holdsChanges() const override { return hasEdits(); }
     struct Ui;
     friend class AttachDocumentsSections;
 
@@ -53,10 +55,8 @@ private:
     void rebuild();
     void refreshMarks();
     void markClean();
-    void syncLeave();
     void resetAfterSave();
     void leave();
-    QCoro::Task<bool> confirmDrop();
     QCoro::Task<> loadLms();
     QCoro::Task<> refreshDeals();
     QCoro::Task<> chooseDeal(std::optional<QJsonObject> entry);

@@ -214,11 +214,6 @@ void PhysicalShareStatusUpdateScreen::markClean()
     m_leave->markClean();
 }
 
-void PhysicalShareStatusUpdateScreen::syncLeave()
-{
-    recovery_sheet_page::syncLeave(m_leave, hasUnsavedValues());
-}
-
 // ---- loading
 
 QCoro::Task<> PhysicalShareStatusUpdateScreen::load()
@@ -463,11 +458,6 @@ QCoro::Task<> PhysicalShareStatusUpdateScreen::openList()
             co_return;
     }
     co_await open(id);
-}
-
-QCoro::Task<bool> PhysicalShareStatusUpdateScreen::confirmDrop()
-{
-    return recovery_sheet_page::confirmDrop(m_leave, hasUnsavedValues());
 }
 
 // ---- pickers

@@ -59,6 +59,8 @@ public:
     QCoro::Task<> submit();
 
 private:
+    // Values changed since opened, picked or saved.
+    bool holdsChanges() const override { return hasUnsavedValues(); }
     QCoro::Task<> loadDeal();
     QCoro::Task<> refreshOptions();
     QCoro::Task<> reload();
@@ -68,7 +70,6 @@ private:
     QCoro::Task<> pickFollowUp();
     QCoro::Task<> pickOptionalDate(QDate StatusUpdateForm::*field, QString title, QDate latest);
     QCoro::Task<> chooseFile();
-    QCoro::Task<bool> confirmDrop();
     QCoro::Task<> showSaved(QJsonObject record, bool corrected);
     QCoro::Task<> showFailure(QString title, QString message, QString objectName);
 
@@ -76,7 +77,6 @@ private:
     void pickDeal(const QJsonObject &row);
     void clearForm();
     void markClean();
-    void syncLeave();
     void rebuild();
     void refreshLock();
     QString failureText(std::exception_ptr error) const;
