@@ -129,10 +129,8 @@ QCoro::Task<> PhysicalShareCasePaymentScreen::load()
         }
     } catch (...) {
         const QString message = failureText(std::current_exception());
-        if (!recovery_sheet_page::current(self, m_live, m_view, shown))
-            co_return;
-        m_load.fail(m_view, shown, message);
-        rebuild();
+        if (self)
+            failLoad(shown, message);
         co_return;
     }
     // None after a failure: asked again when the approvers are picked.
@@ -144,8 +142,7 @@ QCoro::Task<> PhysicalShareCasePaymentScreen::load()
         co_return;
     m_sheet.takeOptions(options);
     m_approvalOptions = approval;
-    m_view->succeed(shown, 1);
-    m_load.loading = false;
+    m_load.succeed(m_view, shown);
     markClean();
     rebuild();
     if (!m_dealId || m_dealOpened)

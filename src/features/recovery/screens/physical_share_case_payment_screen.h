@@ -61,7 +61,7 @@ private:
     void clearDeal();
     void markClean();
     void leave();
-    void rebuild();
+    void rebuild() override;
     void refresh();
     void setSaving(bool saving);
     QString failureText(std::exception_ptr error) const;

@@ -240,10 +240,8 @@ QCoro::Task<> PhysicalShareSaleScreen::load()
         }
     } catch (...) {
         const QString message = failureText(std::current_exception());
-        if (!recovery_sheet_page::current(self, m_live, m_view, shown))
-            co_return;
-        m_load.fail(m_view, shown, message);
-        rebuild();
+        if (self)
+            failLoad(shown, message);
         co_return;
     }
     // A newer load has the last word: an older answer changes nothing.
@@ -251,8 +249,7 @@ QCoro::Task<> PhysicalShareSaleScreen::load()
         co_return;
     m_form.takeOptions(options);
     m_form.organisations = organisations;
-    m_view->succeed(shown, 1);
-    m_load.loading = false;
+    m_load.succeed(m_view, shown);
     markClean();
     rebuild();
     if (!m_dealId || m_dealOpened)

@@ -52,7 +52,7 @@ private:
     friend class AgreementSheetInputs;
 
     AgreementSheetInputs &inputs();
-    void rebuild();
+    void rebuild() override;
     void setSaving(bool saving);
     void refreshChecks();
     void markClean();

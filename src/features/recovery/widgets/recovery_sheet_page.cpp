@@ -60,6 +60,12 @@ void LoadState::fail(LoadedStateView *view, int ticket, const QString &message)
     view->fail(ticket, message);
 }
 
+void LoadState::succeed(LoadedStateView *view, int ticket)
+{
+    view->succeed(ticket, 1);
+    loading = false;
+}
+
 bool stillCurrent(const LiveState *live, const LoadedStateView *view, int ticket)
 {
     return live->isLive() && view->isCurrent(ticket);

@@ -61,6 +61,8 @@ struct LoadState
     int begin(LoadedStateView *view);
     // The load under ticket failed with message: it ends, and view shows the failure.
     void fail(LoadedStateView *view, int ticket, const QString &message);
+    // The load under ticket came with the page (view shows it): it ends.
+    void succeed(LoadedStateView *view, int ticket);
 };
 // Whether the load under ticket still has the last word: the screen shown (live) and no newer
 // load begun in view.

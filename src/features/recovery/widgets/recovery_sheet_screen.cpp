@@ -16,6 +16,14 @@ RecoverySheetScreen::RecoverySheetScreen(const Setup &setup, QWidget *parent) : 
     m_view = frame.view;
 }
 
+void RecoverySheetScreen::failLoad(int ticket, const QString &message)
+{
+    if (!recovery_sheet_page::stillCurrent(m_live, m_view, ticket))
+        return;
+    m_load.fail(m_view, ticket, message);
+    rebuild();
+}
+
 void RecoverySheetScreen::syncLeave()
 {
     recovery_sheet_page::syncLeave(m_leave, holdsChanges());

@@ -31,6 +31,11 @@ protected:
     };
     RecoverySheetScreen(const Setup &setup, QWidget *parent);
 
+    // Draws the page again from what the screen holds.
+    virtual void rebuild() = 0;
+    // The load under ticket failed with message: while the screen is shown and the load still
+    // current, the view shows the failure and the page is drawn again.
+    void failLoad(int ticket, const QString &message);
     // Whether the page holds changes that leaving or replacing it would drop.
     virtual bool holdsChanges() const = 0;
     // The leave guard holds whether the page holds changes.

@@ -246,10 +246,8 @@ QCoro::Task<> AttachDocumentsScreen::load()
         }
     } catch (...) {
         const QString message = failureText(std::current_exception());
-        if (!recovery_sheet_page::current(self, m_live, m_view, shown))
-            co_return;
-        m_load.fail(m_view, shown, message);
-        rebuild();
+        if (self)
+            failLoad(shown, message);
         co_return;
     }
     auto approversTask = recovery_send::quietly<QList<QJsonObject>>(

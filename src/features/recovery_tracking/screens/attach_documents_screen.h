@@ -52,7 +52,7 @@ private:
     friend class AttachDocumentsSections;
 
     bool locked() const { return m_saving || m_opening; }
-    void rebuild();
+    void rebuild() override;
     void refreshMarks();
     void markClean();
     void resetAfterSave();

@@ -235,8 +235,7 @@ QCoro::Task<> PhysicalShareStatusUpdateScreen::load()
     if (!recovery_sheet_page::current(self, m_live, m_view, shown))
         co_return;
     if (failure) {
-        m_load.fail(m_view, shown, failureText(failure));
-        rebuild();
+        failLoad(shown, failureText(failure));
         co_return;
     }
     m_view->succeed(shown, 1);

@@ -77,7 +77,7 @@ private:
     void pickDeal(const QJsonObject &row);
     void clearForm();
     void markClean();
-    void rebuild();
+    void rebuild() override;
     void refreshLock();
     QString failureText(std::exception_ptr error) const;
     bool dealFieldsShown() const;
