@@ -41,14 +41,31 @@ void PerfCyclePage::takeCycles(const CycleChoice &choice)
     m_cycle = choice.shown;
 }
 
-QWidget *PerfCyclePage::cyclePicker()
+QWidget *PerfCyclePage::pickerBox(const QString &name, const QString &label, const QString &icon,
+                                  const QString &hint, const QList<DropdownItem> &items,
+                                  const QVariant &value,
+                                  std::function<void(const QVariant &)> onPick)
 {
     auto *dropdown = new SearchableDropdown;
-    dropdown->setObjectName(QStringLiteral("perfCyclePicker"));
+    dropdown->setObjectName(name);
     dropdown->setPlain(true);
     dropdown->setExpanded(true);
-    dropdown->setHint(QStringLiteral("No cycle"));
-    dropdown->setLabel(QStringLiteral("Cycle"));
+    if (!hint.isEmpty())
+        dropdown->setHint(hint);
+    dropdown->setLabel(label);
+    dropdown->setItems(items);
+    if (value.isValid())
+        dropdown->setValue(value);
+    QObject::connect(dropdown, &SearchableDropdown::changed, dropdown,
+                     [onPick = std::move(onPick)](const QVariant &v) {
+                         if (v.isValid())
+                             onPick(v);
+                     });
+    return new PerfPickerBox(label, icon, dropdown);
+}
+
+QWidget *PerfCyclePage::cyclePicker()
+{
     QList<DropdownItem> items;
     for (const QJsonValue &v : std::as_const(m_cycles)) {
         const QJsonObject c = v.toObject();
@@ -60,18 +77,17 @@ QWidget *PerfCyclePage::cyclePicker()
             name += QStringLiteral(" (closed)");
         items << DropdownItem{QVariant(qlonglong(*cid)), name};
     }
-    dropdown->setItems(items);
-    if (m_cycle)
-        dropdown->setValue(QVariant(qlonglong(*m_cycle)));
     QPointer<PerfCyclePage> self(this);
-    QObject::connect(dropdown, &SearchableDropdown::changed, dropdown, [self](const QVariant &v) {
-        if (!v.isValid() || !self)
-            return;
-        const qint64 cycleId = v.toLongLong();
-        if (cycleId != self->m_cycle)
-            detach(self->pickCycle(cycleId));
-    });
-    return new PerfPickerBox(QStringLiteral("Cycle"), QStringLiteral("event"), dropdown);
+    return pickerBox(QStringLiteral("perfCyclePicker"), QStringLiteral("Cycle"),
+                     QStringLiteral("event"), QStringLiteral("No cycle"), items,
+                     m_cycle ? QVariant(qlonglong(*m_cycle)) : QVariant(),
+                     [self](const QVariant &v) {
+                         if (!self)
+                             return;
+                         const qint64 cycleId = v.toLongLong();
+                         if (cycleId != self->m_cycle)
+                             detach(self->pickCycle(cycleId));
+                     });
 }
 
 QWidget *PerfCyclePage::toolbar()

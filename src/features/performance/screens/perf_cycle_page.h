@@ -7,6 +7,10 @@
 
 #include <QString>
 
+#include <functional>
+
+struct DropdownItem;
+
 class PerfCyclePage : public PerfPage
 {
     Q_OBJECT
@@ -54,6 +58,11 @@ protected:
     }
     // The picker box over the cycles; a pick other than the shown cycle goes to pickCycle.
     QWidget *cyclePicker();
+    // A plain, open drop-down named name over items (hint while none is chosen) in a picker box
+    // titled label with icon, showing value when valid; a valid pick goes to onPick.
+    static QWidget *pickerBox(const QString &name, const QString &label, const QString &icon,
+                              const QString &hint, const QList<DropdownItem> &items,
+                              const QVariant &value, std::function<void(const QVariant &)> onPick);
     // The picker, once there are cycles.
     QWidget *toolbar() override;
     QString cycleName() const;

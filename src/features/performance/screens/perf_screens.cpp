@@ -88,6 +88,118 @@ QWidget *column(const QList<QWidget *> &items)
     return w;
 }
 
+// A filled button with an icon; a click runs act while screen lives.
+QPushButton *primaryButton(PerfPage *screen, const QString &icon, const QString &caption,
+                           const QString &name, std::function<QCoro::Task<>()> act,
+                           const QColor &color = {})
+{
+    auto *b = new QPushButton(icons::icon(icon, Qt::white, 18), caption);
+    b->setObjectName(name);
+    workforce_ui::wfPrimaryButton(b, color);
+    QPointer<PerfPage> self(screen);
+    QObject::connect(b, &QPushButton::clicked, screen, [self, act = std::move(act)] {
+        if (self)
+            detach(act());
+    });
+    return b;
+}
+
+// A header icon button, off while the screen loads; a click runs act while screen lives.
+QWidget *headerButton(PerfPage *screen, const QString &icon, const QString &name,
+                      const QString &tip, std::function<QCoro::Task<>()> act)
+{
+    auto *b = new HeaderIconButton(icon, Qt::white);
+    b->setObjectName(name);
+    b->setToolTip(tip);
+    b->setEnabled(!screen->isLoading());
+    QPointer<PerfPage> self(screen);
+    QObject::connect(b, &QAbstractButton::clicked, screen, [self, act = std::move(act)] {
+        if (self)
+            detach(act());
+    });
+    return b;
+}
+
+// Opens route over from with args; its result once it closed while from lives, else none.
+QCoro::Task<std::optional<QVariant>> pushed(QPointer<PerfPage> from, QString route,
+                                            QVariantMap args = {})
+{
+    Navigator *nav = from ? Navigator::of(from) : nullptr;
+    if (!nav)
+        co_return std::nullopt;
+    auto t = nav->push(route, args);
+    const QVariant result = co_await std::move(t);
+    if (!from)
+        co_return std::nullopt;
+    co_return result;
+}
+
+// The search field of a list, showing text; each change goes to the screen's setSearch.
+template <typename Screen>
+QLineEdit *searchField(Screen *screen, const QString &name, const QString &hint,
+                       const QString &text)
+{
+    auto *search = new QLineEdit(text);
+    search->setObjectName(name);
+    search->setPlaceholderText(hint);
+    search->addAction(icons::icon(QStringLiteral("search"), QColor::fromRgba(0xFF94A3B8), 18),
+                      QLineEdit::LeadingPosition);
+    search->setClearButtonEnabled(true);
+    QPointer<Screen> self(screen);
+    QObject::connect(search, &QLineEdit::textChanged, screen, [self](const QString &t) {
+        if (self)
+            self->setSearch(t);
+    });
+    return search;
+}
+
+// Tabs over a screen's list; a pick goes to (screen->*pick)(key) while the screen lives.
+template <typename Screen>
+WfTabs *listTabs(Screen *screen, const QList<WfTab> &tabs, const QString &selected,
+                 void (Screen::*pick)(const QString &))
+{
+    QPointer<Screen> self(screen);
+    return new WfTabs(tabs, selected, [self, pick](const QString &key) {
+        if (self)
+            (self.data()->*pick)(key);
+    });
+}
+
+// Reads rows once into records, with each one's searched text (haystack's, lower-cased).
+void readSearched(const QJsonArray &rows, QList<QJsonObject> &records, QStringList &haystacks,
+                  const std::function<QString(const QJsonObject &)> &haystack)
+{
+    records.clear();
+    haystacks.clear();
+    records.reserve(rows.size());
+    haystacks.reserve(rows.size());
+    for (const QJsonValue &v : rows) {
+        const QJsonObject r = v.toObject();
+        records << r;
+        haystacks << haystack(r).toLower();
+    }
+}
+
+// A grid of the cards make builds over the screen's listed rows, built as they come into view;
+// as many columns of at least minWidth as the screen's width holds.
+template <typename Screen>
+WfCardGrid *listedGrid(Screen *screen, QList<QJsonObject> Screen::*listed, int minWidth,
+                       const QMargins &padding, std::function<QWidget *(const QJsonObject &)> make,
+                       QWidget *head = nullptr, QWidget *footer = nullptr)
+{
+    QPointer<Screen> self(screen);
+    const int columns = WfCardGrid::columnsFor(std::min(screen->width(), 1472) - 32, minWidth);
+    return new WfCardGrid(
+        int((screen->*listed).size()),
+        [self, listed, make = std::move(make)](int i) -> QWidget * {
+            if (!self || i >= (self.data()->*listed).size())
+                return new QWidget;
+            const QJsonObject row = (self.data()->*listed).at(i);
+            return make(row);
+        },
+        columns, padding, head, footer);
+}
+
 QString goalStatusText(const QString &status)
 {
     if (status == u"COMPLETED")
@@ -106,14 +218,13 @@ QWidget *planCard(const QJsonObject &plan, bool showEmployee, std::function<void
 QCoro::Task<> openPlan(QPointer<PerfPage> from, QJsonObject plan)
 {
     const auto planId = id(plan.value(QStringLiteral("id")));
-    Navigator *nav = from ? Navigator::of(from) : nullptr;
-    if (!nav || !planId)
+    if (!planId)
         co_return;
-    auto t = nav->push(performance_routes::pipDetail(),
-                       {{QLatin1String(performance_routes::argPlanId), *planId},
-                        {QLatin1String(performance_routes::argPlan), plan.toVariantMap()}});
-    co_await std::move(t);
-    if (from)
+    auto t = pushed(from, performance_routes::pipDetail(),
+                    {{QLatin1String(performance_routes::argPlanId), *planId},
+                     {QLatin1String(performance_routes::argPlan), plan.toVariantMap()}});
+    const std::optional<QVariant> closed = co_await std::move(t);
+    if (closed && from)
         co_await from->load();
 }
 
@@ -250,16 +361,9 @@ QCoro::Task<> PerformanceCycleScreen::fetch()
 
 QWidget *PerformanceCycleScreen::newCycleButton()
 {
-    auto *b = new QPushButton(icons::icon(QStringLiteral("add"), Qt::white, 18),
-                              QStringLiteral("New cycle"));
-    b->setObjectName(QStringLiteral("newCycle"));
-    workforce_ui::wfPrimaryButton(b);
+    QPushButton *b = primaryButton(this, QStringLiteral("add"), QStringLiteral("New cycle"),
+                                   QStringLiteral("newCycle"), [this] { return newCycle(); });
     m_send->addControl(b);
-    QPointer<PerformanceCycleScreen> self(this);
-    connect(b, &QPushButton::clicked, this, [self] {
-        if (self)
-            detach(self->newCycle());
-    });
     return b;
 }
 
@@ -407,31 +511,20 @@ QWidget *KraTemplateScreen::content()
 
 QList<QWidget *> KraTemplateScreen::actions()
 {
-    auto *add = new HeaderIconButton(QStringLiteral("add"), Qt::white);
-    add->setObjectName(QStringLiteral("newKraTemplate"));
-    add->setToolTip(QStringLiteral("New template"));
-    add->setEnabled(!isLoading());
-    QPointer<KraTemplateScreen> self(this);
-    connect(add, &QAbstractButton::clicked, this, [self] {
-        if (self)
-            detach(self->openEditor(std::nullopt));
-    });
-    return {add};
+    return {headerButton(this, QStringLiteral("add"), QStringLiteral("newKraTemplate"),
+                         QStringLiteral("New template"),
+                         [this] { return openEditor(std::nullopt); })};
 }
 
 QCoro::Task<> KraTemplateScreen::openEditor(std::optional<QJsonObject> tmpl)
 {
-    QPointer<KraTemplateScreen> self(this);
-    Navigator *nav = Navigator::of(this);
-    if (!nav)
-        co_return;
     QVariantMap args{{QLatin1String(performance_routes::argDepartments), m_departments.toVariantList()},
                      {QLatin1String(performance_routes::argDesignations), m_designations.toVariantList()}};
     if (tmpl)
         args.insert(QLatin1String(performance_routes::argTemplate), tmpl->toVariantMap());
-    auto t = nav->push(performance_routes::kraTemplateEditor(), args);
-    const QVariant result = co_await std::move(t);
-    if (self && result.toBool())
+    auto t = pushed(this, performance_routes::kraTemplateEditor(), args);
+    const std::optional<QVariant> result = co_await std::move(t);
+    if (result && result->toBool())
         co_await load();
 }
 
@@ -452,17 +545,15 @@ QCoro::Task<> AssignKraScreen::fetch()
 {
     const int run = fetchRun(); // a newer load drops this one's answers
     if (m_cycles.isEmpty()) {
-        const std::optional<QJsonArray> cycles =
-            co_await answerFor(run, HrmsService::fetchPerformanceCycles());
+        const std::optional<CycleChoice> cycles = co_await fetchCycles(run, true);
         if (!cycles)
             co_return;
         const std::optional<QJsonArray> departments =
             co_await answerFor(run, HrmsService::fetchDepartments());
         if (!departments)
             co_return;
-        m_cycles = *cycles;
+        takeCycles(*cycles);
         m_departments = *departments;
-        m_cycle = perf_page::chooseCycle(m_cycles, true);
     }
     if (!m_cycle)
         co_return;
@@ -472,17 +563,10 @@ QCoro::Task<> AssignKraScreen::fetch()
         co_return;
     const QJsonObject &status = *answer;
     m_rows = status.value(QStringLiteral("rows")).toArray();
-    m_rowRecords.clear();
-    m_rowHaystacks.clear();
-    m_rowRecords.reserve(m_rows.size());
-    m_rowHaystacks.reserve(m_rows.size());
-    for (const QJsonValue &v : std::as_const(m_rows)) {
-        const QJsonObject r = v.toObject();
-        m_rowRecords << r;
-        m_rowHaystacks << (rowName(r) + QLatin1Char('\n') + text(r, "employee_code") + QLatin1Char('\n') +
-                           text(r, "department_name"))
-                              .toLower();
-    }
+    readSearched(m_rows, m_rowRecords, m_rowHaystacks, [](const QJsonObject &r) {
+        return rowName(r) + QLatin1Char('\n') + text(r, "employee_code") + QLatin1Char('\n') +
+               text(r, "department_name");
+    });
     m_assigned = status.value(QStringLiteral("assigned_count")).toInt();
 }
 
@@ -518,12 +602,6 @@ void AssignKraScreen::setSearch(const QString &search)
                        search);
 }
 
-QCoro::Task<> AssignKraScreen::pickCycle(qint64 cycleId)
-{
-    m_cycle = cycleId;
-    co_await load(LoadedStateView::LoadKind::OtherView);
-}
-
 QCoro::Task<> AssignKraScreen::pickDepartment(std::optional<qint64> departmentId)
 {
     m_department = departmentId;
@@ -543,55 +621,44 @@ QWidget *AssignKraScreen::toolbar()
         m_pickers->setLayout(new QHBoxLayout);
         m_pickers->layout()->setContentsMargins(0, 0, 0, 0);
         col->addWidget(m_pickers);
-        auto *search = new QLineEdit(m_search);
-        search->setObjectName(QStringLiteral("assignSearch"));
-        search->setPlaceholderText(QStringLiteral("Search name, code or department"));
-        search->addAction(icons::icon(QStringLiteral("search"), QColor::fromRgba(0xFF94A3B8), 18),
-                          QLineEdit::LeadingPosition);
-        search->setClearButtonEnabled(true);
-        connect(search, &QLineEdit::textChanged, this, [self](const QString &t) {
-            if (self)
-                self->setSearch(t);
-        });
-        col->addWidget(search);
+        col->addWidget(searchField(this, QStringLiteral("assignSearch"),
+                                   QStringLiteral("Search name, code or department"), m_search));
     }
     // Pickers and tabs follow the last answer.
     QLayout *row = m_pickers->layout();
     clearLayout(row, LayoutClear::Delete);
     static_cast<QHBoxLayout *>(row)->setSpacing(10);
     row->addWidget(cyclePicker());
-    auto *departments = new SearchableDropdown;
-    departments->setObjectName(QStringLiteral("assignDepartmentPicker"));
-    departments->setPlain(true);
-    departments->setExpanded(true);
-    departments->setLabel(QStringLiteral("Department"));
     QList<DropdownItem> items{DropdownItem{QVariant(qlonglong(0)), QStringLiteral("All departments")}};
     for (const QJsonValue &v : m_departments) {
         const QJsonObject d = v.toObject();
         if (const auto did = id(d.value(QStringLiteral("id"))))
             items << DropdownItem{QVariant(qlonglong(*did)), text(d, "name")};
     }
-    departments->setItems(items);
-    departments->setValue(QVariant(qlonglong(m_department.value_or(0))));
-    connect(departments, &SearchableDropdown::changed, this, [self](const QVariant &v) {
-        if (!self || !v.isValid())
-            return;
-        const qlonglong d = v.toLongLong();
-        const std::optional<qint64> next = d ? std::optional<qint64>(d) : std::nullopt;
-        if (next != self->m_department)
-            detach(self->pickDepartment(next));
-    });
-    row->addWidget(new PerfPickerBox(QStringLiteral("Department"), QStringLiteral("apartment"), departments));
+    row->addWidget(pickerBox(
+        QStringLiteral("assignDepartmentPicker"), QStringLiteral("Department"),
+        QStringLiteral("apartment"), {}, items, QVariant(qlonglong(m_department.value_or(0))),
+        [self](const QVariant &v) {
+            if (!self)
+                return;
+            const qlonglong d = v.toLongLong();
+            const std::optional<qint64> next = d ? std::optional<qint64>(d) : std::nullopt;
+            if (next != self->m_department)
+                detach(self->pickDepartment(next));
+        }));
     int assigned = 0;
     for (const QJsonValue &v : m_rows)
         assigned += v.toObject().value(QStringLiteral("assigned")) == QJsonValue(true) ? 1 : 0;
-    auto *tabs = new WfTabs({WfTab{QStringLiteral("ALL"), QStringLiteral("All"), {}, {}, int(m_rows.size())},
-                             WfTab{QStringLiteral("MISSING"), QStringLiteral("Missing"), {}, {}, int(m_rows.size()) - assigned},
-                             WfTab{QStringLiteral("ASSIGNED"), QStringLiteral("Assigned"), {}, {}, assigned}},
-                            m_filter, [self](const QString &key) {
-                                if (self)
-                                    self->setFilter(key);
-                            });
+    WfTabs *tabs =
+        listTabs(this,
+                 {WfTab{QStringLiteral("ALL"), QStringLiteral("All"), {}, {}, int(m_rows.size())},
+                  WfTab{QStringLiteral("MISSING"),
+                        QStringLiteral("Missing"),
+                        {},
+                        {},
+                        int(m_rows.size()) - assigned},
+                  WfTab{QStringLiteral("ASSIGNED"), QStringLiteral("Assigned"), {}, {}, assigned}},
+                 m_filter, &AssignKraScreen::setFilter);
     tabs->setObjectName(QStringLiteral("assignFilter"));
     row->addWidget(tabs);
     m_tabs = tabs;
@@ -631,13 +698,9 @@ QWidget *AssignKraScreen::content()
                 detach(self->openEditor(first));
         });
     }
-    const int columns = WfCardGrid::columnsFor(std::min(width(), 1472) - 32, 420);
-    auto *grid = new WfCardGrid(
-        int(m_listed.size()),
-        [self](int i) -> QWidget * {
-            if (!self || i >= self->m_listed.size())
-                return new QWidget;
-            const QJsonObject r = self->m_listed.at(i);
+    auto *grid = listedGrid(
+        this, &AssignKraScreen::m_listed, 420, QMargins(16, 12, 16, 32),
+        [self](const QJsonObject &r) -> QWidget * {
             const bool assigned = r.value(QStringLiteral("assigned")) == QJsonValue(true);
             return card(rowName(r), {text(r, "employee_code"), text(r, "department_name")},
                         assigned ? QStringLiteral("Assigned") : QStringLiteral("Missing"),
@@ -646,7 +709,7 @@ QWidget *AssignKraScreen::content()
                                 detach(self->openEditor(r));
                         });
         },
-        columns, QMargins(16, 12, 16, 32), head);
+        head);
     grid->setObjectName(QStringLiteral("assignGrid"));
     return grid;
 }
@@ -663,10 +726,8 @@ QString AssignKraScreen::rowName(const QJsonObject &r)
 
 QCoro::Task<> AssignKraScreen::openEditor(QJsonObject row)
 {
-    QPointer<AssignKraScreen> self(this);
-    Navigator *nav = Navigator::of(this);
     const auto employee = id(row.value(QStringLiteral("employee")));
-    if (!nav || !employee || !m_cycle)
+    if (!Navigator::of(this) || !employee || !m_cycle)
         co_return;
     QString cycle;
     for (const QJsonValue &v : m_cycles)
@@ -676,9 +737,9 @@ QCoro::Task<> AssignKraScreen::openEditor(QJsonObject row)
                            {QLatin1String(performance_routes::argFullName), rowName(row)},
                            {QLatin1String(performance_routes::argCycleId), qlonglong(*m_cycle)},
                            {QLatin1String(performance_routes::argCycleName), cycle}};
-    auto t = nav->push(performance_routes::employeeKraEditor(), args);
-    const QVariant result = co_await std::move(t);
-    if (self && result.toBool())
+    auto t = pushed(this, performance_routes::employeeKraEditor(), args);
+    const std::optional<QVariant> result = co_await std::move(t);
+    if (result && result->toBool())
         co_await load();
 }
 
@@ -726,14 +787,15 @@ QWidget *MyPipScreen::toolbar()
 {
     if (m_reviewing.isEmpty())
         return nullptr;
-    QPointer<MyPipScreen> self(this);
-    return new WfTabs({WfTab{QStringLiteral("mine"), QStringLiteral("Mine"), {}, {}, int(m_mine.size())},
-                       WfTab{QStringLiteral("reviewing"), QStringLiteral("Reviewing"), {}, {},
-                             int(m_reviewing.size())}},
-                      m_tab, [self](const QString &key) {
-                          if (self)
-                              self->setTab(key);
-                      });
+    return listTabs(
+        this,
+        {WfTab{QStringLiteral("mine"), QStringLiteral("Mine"), {}, {}, int(m_mine.size())},
+         WfTab{QStringLiteral("reviewing"),
+               QStringLiteral("Reviewing"),
+               {},
+               {},
+               int(m_reviewing.size())}},
+        m_tab, &MyPipScreen::setTab);
 }
 
 QWidget *MyPipScreen::content()
@@ -782,15 +844,9 @@ QWidget *ManagePipScreen::floatingAction()
 {
     if (!m_mayEdit)
         return nullptr;
-    auto *add = new QPushButton(icons::icon(QStringLiteral("add"), Qt::white, 18), QStringLiteral("New PIP"));
-    add->setObjectName(QStringLiteral("newPip"));
-    workforce_ui::wfPrimaryButton(add, QColor::fromRgba(0xFF004B93));
-    QPointer<ManagePipScreen> self(this);
-    connect(add, &QPushButton::clicked, this, [self] {
-        if (self)
-            detach(self->newPlan());
-    });
-    return add;
+    return primaryButton(
+        this, QStringLiteral("add"), QStringLiteral("New PIP"), QStringLiteral("newPip"),
+        [this] { return newPlan(); }, QColor::fromRgba(0xFF004B93));
 }
 
 QCoro::Task<> ManagePipScreen::fetch()
@@ -801,19 +857,15 @@ QCoro::Task<> ManagePipScreen::fetch()
         co_return;
     const QJsonObject &answer = *got;
     m_plans = answer.value(QStringLiteral("results")).toArray();
-    m_planRecords.clear();
-    m_planHaystacks.clear();
-    m_planStatuses.clear();
-    m_planEnds.clear();
-    m_planRecords.reserve(m_plans.size());
-    m_planHaystacks.reserve(m_plans.size());
-    for (const QJsonValue &v : std::as_const(m_plans)) {
-        const QJsonObject p = v.toObject();
+    readSearched(m_plans, m_planRecords, m_planHaystacks, [](const QJsonObject &p) {
         QStringList parts;
         for (const char *key : {"employee_name", "employee_code", "username", "department_name", "reviewer_name"})
-            parts << text(p, key).toLower();
-        m_planRecords << p;
-        m_planHaystacks << parts.join(QLatin1Char('\n'));
+            parts << text(p, key);
+        return parts.join(QLatin1Char('\n'));
+    });
+    m_planStatuses.clear();
+    m_planEnds.clear();
+    for (const QJsonObject &p : std::as_const(m_planRecords)) {
         m_planStatuses << text(p, "status");
         m_planEnds << text(p, "end_date");
     }
@@ -875,20 +927,12 @@ QList<QJsonObject> ManagePipScreen::shown() const
 
 QWidget *ManagePipScreen::toolbar()
 {
-    QPointer<ManagePipScreen> self(this);
     if (!m_toolbar) {
         // Kept across redraws so that the search field keeps its focus while typing.
         m_toolbar = new QWidget;
-        auto *search = new QLineEdit(m_search);
-        search->setObjectName(QStringLiteral("pipSearch"));
-        search->setPlaceholderText(QStringLiteral("Search name, code, department, reviewer"));
-        search->addAction(icons::icon(QStringLiteral("search"), QColor::fromRgba(0xFF94A3B8), 18),
-                          QLineEdit::LeadingPosition);
-        search->setClearButtonEnabled(true);
-        connect(search, &QLineEdit::textChanged, this, [self](const QString &t) {
-            if (self)
-                self->setSearch(t);
-        });
+        QLineEdit *search =
+            searchField(this, QStringLiteral("pipSearch"),
+                        QStringLiteral("Search name, code, department, reviewer"), m_search);
         m_tabsSlot = new QWidget;
         auto *slot = new QVBoxLayout(m_tabsSlot);
         slot->setContentsMargins(0, 0, 0, 0);
@@ -905,14 +949,13 @@ QWidget *ManagePipScreen::toolbar()
     // The tabs carry the counts of the last answer.
     auto *slot = static_cast<QVBoxLayout *>(m_tabsSlot->layout());
     clearLayout(slot, LayoutClear::Delete);
-    auto *tabs = new WfTabs({WfTab{QStringLiteral("ACTIVE"), QStringLiteral("Active"), {}, {}, count("ACTIVE")},
-                             WfTab{QStringLiteral("DRAFT"), QStringLiteral("Drafts"), {}, {}, count("DRAFT")},
-                             WfTab{QStringLiteral("CLOSED"), QStringLiteral("Closed"), {}, {}, count("CLOSED")},
-                             WfTab{QStringLiteral("ALL"), QStringLiteral("All"), {}, {}, int(m_plans.size())}},
-                            m_tab, [self](const QString &key) {
-                                if (self)
-                                    self->setTab(key);
-                            });
+    WfTabs *tabs = listTabs(
+        this,
+        {WfTab{QStringLiteral("ACTIVE"), QStringLiteral("Active"), {}, {}, count("ACTIVE")},
+         WfTab{QStringLiteral("DRAFT"), QStringLiteral("Drafts"), {}, {}, count("DRAFT")},
+         WfTab{QStringLiteral("CLOSED"), QStringLiteral("Closed"), {}, {}, count("CLOSED")},
+         WfTab{QStringLiteral("ALL"), QStringLiteral("All"), {}, {}, int(m_plans.size())}},
+        m_tab, &ManagePipScreen::setTab);
     tabs->setObjectName(QStringLiteral("pipTabs"));
     slot->addWidget(tabs);
     m_tabs = tabs;
@@ -934,50 +977,34 @@ QWidget *ManagePipScreen::content()
 {
     m_listed = shown();
     QPointer<ManagePipScreen> self(this);
-    const int columns = WfCardGrid::columnsFor(std::min(width(), 1472) - 32, 480);
     auto *footer = new QWidget;
     footer->setFixedHeight(96);
-    auto *grid = new WfCardGrid(
-        int(m_listed.size()),
-        [self](int i) -> QWidget * {
-            if (!self || i >= self->m_listed.size())
-                return new QWidget;
-            const QJsonObject plan = self->m_listed.at(i);
+    auto *grid = listedGrid(
+        this, &ManagePipScreen::m_listed, 480, QMargins(16, 16, 16, 0),
+        [self](const QJsonObject &plan) -> QWidget * {
             return new PipCard(plan, [self, plan] {
                 if (self)
                     detach(openPlan(QPointer<PerfPage>(self.data()), plan));
             }, true);
         },
-        columns, QMargins(16, 16, 16, 0), nullptr, footer);
+        nullptr, footer);
     grid->setObjectName(QStringLiteral("pipGrid"));
     return grid;
 }
 
 QList<QWidget *> ManagePipScreen::actions()
 {
-    auto *reload = new HeaderIconButton(QStringLiteral("refresh"), Qt::white);
-    reload->setObjectName(QStringLiteral("managePipReload"));
-    reload->setToolTip(QStringLiteral("Reload"));
-    reload->setEnabled(!isLoading());
-    QPointer<ManagePipScreen> self(this);
-    connect(reload, &QAbstractButton::clicked, this, [self] {
-        if (self)
-            detach(self->load());
-    });
-    return {reload};
+    return {headerButton(this, QStringLiteral("refresh"), QStringLiteral("managePipReload"),
+                         QStringLiteral("Reload"), [this] { return load(); })};
 }
 
 QCoro::Task<> ManagePipScreen::newPlan()
 {
-    QPointer<ManagePipScreen> self(this);
-    Navigator *nav = Navigator::of(this);
-    if (!nav)
+    auto t = pushed(this, performance_routes::pipEditor());
+    const std::optional<QVariant> result = co_await std::move(t);
+    if (!result || result->toString().isEmpty())
         co_return;
-    auto t = nav->push(performance_routes::pipEditor());
-    const QVariant result = co_await std::move(t);
-    if (!self || result.toString().isEmpty())
-        co_return;
-    m_tab = result.toString() == u"ACTIVE" ? QStringLiteral("ACTIVE") : QStringLiteral("DRAFT");
+    m_tab = result->toString() == u"ACTIVE" ? QStringLiteral("ACTIVE") : QStringLiteral("DRAFT");
     co_await load();
 }
 
@@ -1045,30 +1072,20 @@ QWidget *PipDetailScreen::content()
     for (const QJsonValue &v : checkIns)
         parts << new PipTimelineEntry(v.toObject());
     if (text(plan, "status") == u"DRAFT") {
-        auto *edit = new QPushButton(icons::icon(QStringLiteral("edit"), Qt::white, 18),
-                                     QStringLiteral("Edit draft"));
-        edit->setObjectName(QStringLiteral("editPipDraft"));
-        workforce_ui::wfPrimaryButton(edit);
-        QPointer<PipDetailScreen> self(this);
-        connect(edit, &QPushButton::clicked, this, [self] {
-            if (self)
-                detach(self->editDraft());
-        });
-        parts << edit;
+        parts << primaryButton(this, QStringLiteral("edit"), QStringLiteral("Edit draft"),
+                               QStringLiteral("editPipDraft"), [this] { return editDraft(); });
     }
     return column(parts);
 }
 
 QCoro::Task<> PipDetailScreen::editDraft()
 {
-    QPointer<PipDetailScreen> self(this);
-    Navigator *nav = Navigator::of(this);
-    if (!nav || !m_plan)
+    if (!m_plan)
         co_return;
-    auto t = nav->push(performance_routes::pipEditor(),
-                       {{QLatin1String(performance_routes::argPlan), m_plan->toVariantMap()}});
-    const QVariant result = co_await std::move(t);
-    if (!self || result.toString().isEmpty())
+    auto t = pushed(this, performance_routes::pipEditor(),
+                    {{QLatin1String(performance_routes::argPlan), m_plan->toVariantMap()}});
+    const std::optional<QVariant> result = co_await std::move(t);
+    if (!result || result->toString().isEmpty())
         co_return;
     m_changed = true;
     co_await load();

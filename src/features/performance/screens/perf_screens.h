@@ -108,8 +108,6 @@ public:
     QCoro::Task<> openEditor(QJsonObject row);
     // The row's name: display name, else full name, else code.
     static QString rowName(const QJsonObject &row);
-    // The cycles are read once; a pick is shown at once.
-    QCoro::Task<> pickCycle(qint64 id) override;
     // None: every department.
     QCoro::Task<> pickDepartment(std::optional<qint64> id);
     // "ALL", "MISSING" or "ASSIGNED".

@@ -61,18 +61,13 @@ QCoro::Task<send::CheckResult> reloadCasePayment(qint64 dealId, QJsonObject open
 
 PhysicalShareCasePaymentScreen::PhysicalShareCasePaymentScreen(std::optional<qint64> dealId,
                                                                QWidget *parent)
-    : QWidget(parent), m_dealId(dealId), m_ui(std::make_unique<Ui>())
+    : RecoverySheetScreen({QStringLiteral("physicalShareCasePaymentScreen"),
+                           QStringLiteral("Case and Payment Details"), QStringLiteral("caseState"),
+                           QStringLiteral("the Case and Payment Details")},
+                          parent),
+      m_dealId(dealId), m_ui(std::make_unique<Ui>())
 {
-    setObjectName(QStringLiteral("physicalShareCasePaymentScreen"));
-    m_live = new LiveState(this, this);
-    m_send = recovery_sheet_page::saveGuard(this, QStringLiteral("the Case and Payment Details"));
     connect(m_send, &send::SendGuard::busyChanged, this, [this](bool busy) { setSaving(busy); });
-    m_leave = new LeaveGuard(this);
-    const recovery_sheet_page::Frame frame = recovery_sheet_page::frame(
-        this, QStringLiteral("Case and Payment Details"), QStringLiteral("caseState"));
-    m_root = frame.root;
-    m_pageColumn = frame.pageColumn;
-    m_view = frame.view;
     connect(m_view, &LoadedStateView::retryRequested, this, [this] { load(); });
     // Back waits while a save runs; otherwise the leave guard asks when the sheet holds changes.
     Navigator::setBackHandler(this, [this] {
@@ -94,7 +89,7 @@ QString PhysicalShareCasePaymentScreen::failureText(std::exception_ptr error) co
 
 bool PhysicalShareCasePaymentScreen::isDirty() const
 {
-    if (m_loading || m_loadError || !m_clean)
+    if (m_load.loading || m_load.error || !m_clean)
         return false;
     return m_sheet.snapshot() != *m_clean;
 }
@@ -103,17 +98,6 @@ void PhysicalShareCasePaymentScreen::markClean()
 {
     m_clean = m_sheet.snapshot();
     m_leave->markClean();
-}
-
-// The leave guard holds what the sheet's snapshot says: changed since opened or saved.
-void PhysicalShareCasePaymentScreen::syncLeave()
-{
-    recovery_sheet_page::syncLeave(m_leave, isDirty());
-}
-
-QCoro::Task<bool> PhysicalShareCasePaymentScreen::confirmDiscard()
-{
-    return recovery_sheet_page::confirmDrop(m_leave, isDirty());
 }
 
 void PhysicalShareCasePaymentScreen::leave()
@@ -134,9 +118,7 @@ void PhysicalShareCasePaymentScreen::requestClose()
 QCoro::Task<> PhysicalShareCasePaymentScreen::load()
 {
     QPointer<PhysicalShareCasePaymentScreen> self(this);
-    const int shown = m_view->begin();
-    m_loading = true;
-    m_loadError.reset();
+    const int shown = m_load.begin(m_view);
     rebuild();
     QJsonObject options;
     try {
@@ -147,12 +129,8 @@ QCoro::Task<> PhysicalShareCasePaymentScreen::load()
         }
     } catch (...) {
         const QString message = failureText(std::current_exception());
-        if (!self || !m_live->isLive() || !m_view->isCurrent(shown))
-            co_return;
-        m_loadError = message;
-        m_loading = false;
-        m_view->fail(shown, message);
-        rebuild();
+        if (self)
+            failLoad(shown, message);
         co_return;
     }
     // None after a failure: asked again when the approvers are picked.
@@ -160,12 +138,11 @@ QCoro::Task<> PhysicalShareCasePaymentScreen::load()
         [] { return PhysicalShareSaleService::fetchApprovalOptions(); });
     const std::optional<QJsonObject> approval = co_await std::move(approvalTask);
     // A newer load has the last word: an older answer changes nothing.
-    if (!self || !m_live->isLive() || !m_view->isCurrent(shown))
+    if (!recovery_sheet_page::current(self, m_live, m_view, shown))
         co_return;
     m_sheet.takeOptions(options);
     m_approvalOptions = approval;
-    m_view->succeed(shown, 1);
-    m_loading = false;
+    m_load.succeed(m_view, shown);
     markClean();
     rebuild();
     if (!m_dealId || m_dealOpened)
@@ -200,7 +177,7 @@ QCoro::Task<> PhysicalShareCasePaymentScreen::pickDeal(std::optional<QJsonObject
     const QString after = item ? valueText(item->value(QStringLiteral("id"))) : QString();
     if (before == after)
         co_return;
-    const bool go = co_await confirmDiscard();
+    const bool go = co_await confirmDrop();
     if (!self || !m_live->isLive())
         co_return;
     if (!go) {
@@ -404,14 +381,12 @@ QCoro::Task<> PhysicalShareCasePaymentScreen::save()
     send::CheckStep check = [dealId, opened] { return reloadCasePayment(dealId, opened); };
     const QByteArray fingerprint = send::fingerprint(body);
     // A named task: the copies of step and check never stand inside the co_await.
-    QCoro::Task<send::Outcome> sending = m_send->run(fingerprint, step, check);
-    const send::Outcome outcome = co_await sending;
-    if (!self || !m_live->isLive())
+    QCoro::Task<std::optional<QJsonObject>> settling =
+        recovery_sheet_page::settled(this, m_live, m_send->run(fingerprint, step, check));
+    const std::optional<QJsonObject> saved = co_await std::move(settling);
+    if (!saved)
         co_return;
-    QCoro::Task<bool> settling = recovery_sheet_page::savedOrShown(this, outcome);
-    if (!co_await std::move(settling))
-        co_return;
-    const QJsonObject answer = outcome.reply;
+    const QJsonObject answer = *saved;
     markClean();
     const QJsonValue dealValue = answer.value(QStringLiteral("deal"));
     const QJsonObject deal = dealValue.isObject() ? dealValue.toObject() : *m_sheet.deal;

@@ -7,6 +7,7 @@
 // whenever values are replaced from outside the inputs, and its figures follow every edit.
 
 #include "features/recovery/models/case_payment_sheet.h"
+#include "features/recovery/widgets/recovery_sheet_screen.h"
 
 #include <QHash>
 #include <QJsonObject>
@@ -17,17 +18,9 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
-class LeaveGuard;
-class LiveState;
-class LoadedStateView;
 struct RecoveryLivePriceMemo;
-class QVBoxLayout;
 
-namespace send {
-class SendGuard;
-}
-
-class PhysicalShareCasePaymentScreen : public QWidget
+class PhysicalShareCasePaymentScreen : public RecoverySheetScreen
 {
     Q_OBJECT
 public:
@@ -36,7 +29,7 @@ public:
     ~PhysicalShareCasePaymentScreen() override;
 
     const CasePaymentSheet &sheet() const { return m_sheet; }
-    bool isLoading() const { return m_loading; }
+    bool isLoading() const { return m_load.loading; }
     bool isSaving() const { return m_saving; }
     bool isOpening() const { return m_opening; }
     bool isFetching() const { return m_fetching; }
@@ -54,6 +47,8 @@ public:
     void requestClose();
 
 private:
+    // Changed since opened or saved, by the sheet's snapshot.
+    bool holdsChanges() const override { return isDirty(); }
     struct Ui;
 
     QCoro::Task<> open(std::optional<QJsonObject> item);
@@ -61,14 +56,12 @@ private:
     QCoro::Task<std::optional<RecoveryApprovalPick>> askApprovers();
     QCoro::Task<bool> confirmSaveOver();
     QCoro::Task<> showSubmitted(QJsonObject info, bool correcting);
-    QCoro::Task<bool> confirmDiscard();
     QCoro::Task<> editBaCommission();
     QCoro::Task<> pickOtherPayments(std::shared_ptr<CaseForm> form);
     void clearDeal();
     void markClean();
-    void syncLeave();
     void leave();
-    void rebuild();
+    void rebuild() override;
     void refresh();
     void setSaving(bool saving);
     QString failureText(std::exception_ptr error) const;
@@ -95,25 +88,17 @@ private:
 
     CasePaymentSheet m_sheet;
     std::optional<qint64> m_dealId;
-    bool m_loading = true;
     bool m_opening = false;
     bool m_saving = false; // the send guard's lock, mirrored for the page's drawing
     bool m_fetching = false;
     bool m_dealOpened = false;
     bool m_dealLoaded = false;
-    send::SendGuard *m_send = nullptr;
-    LeaveGuard *m_leave = nullptr;
     QJsonObject m_openedCase; // the case record as last read
-    std::optional<QString> m_loadError;
     std::optional<QString> m_agreementNote;
     std::optional<QJsonObject> m_approvalOptions;
     std::optional<QString> m_clean;
     // Live company quotes last shown, by case, kept over rebuilds of the page.
     QHash<int, std::shared_ptr<RecoveryLivePriceMemo>> m_priceMemos;
-    LiveState *m_live = nullptr;
-    QVBoxLayout *m_root = nullptr;
-    LoadedStateView *m_view = nullptr; // loading, the failure with Retry, or the sheet
-    QVBoxLayout *m_pageColumn = nullptr;
     QPointer<QWidget> m_body;
     std::unique_ptr<Ui> m_ui;
 };

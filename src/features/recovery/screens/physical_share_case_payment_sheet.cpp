@@ -56,7 +56,7 @@ void PhysicalShareCasePaymentScreen::rebuild()
     recovery_sheet_page::replace(m_pageColumn, m_body, [this]() -> QWidget * {
         m_ui = std::make_unique<Ui>();
         // Loading and a failed load are the loaded state's; the sheet is built once options came.
-        return m_loading || m_loadError ? nullptr : buildSheet();
+        return m_load.loading || m_load.error ? nullptr : buildSheet();
     });
     recovery_sheet_page::keepScroll(m_ui->layout, scroll);
     refresh();

@@ -176,18 +176,13 @@ struct PhysicalShareSaleScreen::Ui
 };
 
 PhysicalShareSaleScreen::PhysicalShareSaleScreen(std::optional<qint64> dealId, QWidget *parent)
-    : QWidget(parent), m_dealId(dealId), m_ui(std::make_unique<Ui>())
+    : RecoverySheetScreen({QStringLiteral("physicalShareSaleScreen"),
+                           QStringLiteral("Recovery of Shares Sale"), QStringLiteral("sheetState"),
+                           QStringLiteral("the agreement")},
+                          parent),
+      m_dealId(dealId), m_ui(std::make_unique<Ui>())
 {
-    setObjectName(QStringLiteral("physicalShareSaleScreen"));
-    m_live = new LiveState(this, this);
-    m_send = recovery_sheet_page::saveGuard(this, QStringLiteral("the agreement"));
     connect(m_send, &send::SendGuard::busyChanged, this, [this](bool busy) { setSaving(busy); });
-    m_leave = new LeaveGuard(this);
-    const recovery_sheet_page::Frame frame = recovery_sheet_page::frame(
-        this, QStringLiteral("Recovery of Shares Sale"), QStringLiteral("sheetState"));
-    m_root = frame.root;
-    m_pageColumn = frame.pageColumn;
-    m_view = frame.view;
     connect(m_view, &LoadedStateView::retryRequested, this, [this] { load(); });
     // Back waits while a save runs; otherwise the leave guard asks when the sheet holds changes.
     Navigator::setBackHandler(this, [this] { return m_send->isBusy(); });
@@ -207,7 +202,7 @@ bool PhysicalShareSaleScreen::isSaving() const
 
 bool PhysicalShareSaleScreen::isDirty() const
 {
-    if (m_loading || m_loadError || m_form.viewOnly() || !m_clean)
+    if (m_load.loading || m_load.error || m_form.viewOnly() || !m_clean)
         return false;
     return m_form.snapshot() != *m_clean;
 }
@@ -216,17 +211,6 @@ void PhysicalShareSaleScreen::markClean()
 {
     m_clean = m_form.snapshot();
     m_leave->markClean();
-}
-
-// The leave guard holds what the sheet's snapshot says: changed since loaded, found or saved.
-void PhysicalShareSaleScreen::syncLeave()
-{
-    recovery_sheet_page::syncLeave(m_leave, isDirty());
-}
-
-QCoro::Task<bool> PhysicalShareSaleScreen::confirmDiscard()
-{
-    return recovery_sheet_page::confirmDrop(m_leave, isDirty());
 }
 
 void PhysicalShareSaleScreen::leave(const QVariant &result)
@@ -239,9 +223,7 @@ void PhysicalShareSaleScreen::leave(const QVariant &result)
 QCoro::Task<> PhysicalShareSaleScreen::load()
 {
     QPointer<PhysicalShareSaleScreen> self(this);
-    const int shown = m_view->begin();
-    m_loading = true;
-    m_loadError.reset();
+    const int shown = m_load.begin(m_view);
     rebuild();
     QJsonObject options;
     QList<QJsonObject> organisations;
@@ -258,21 +240,16 @@ QCoro::Task<> PhysicalShareSaleScreen::load()
         }
     } catch (...) {
         const QString message = failureText(std::current_exception());
-        if (!self || !m_live->isLive() || !m_view->isCurrent(shown))
-            co_return;
-        m_loadError = message;
-        m_loading = false;
-        m_view->fail(shown, message);
-        rebuild();
+        if (self)
+            failLoad(shown, message);
         co_return;
     }
     // A newer load has the last word: an older answer changes nothing.
-    if (!self || !m_live->isLive() || !m_view->isCurrent(shown))
+    if (!recovery_sheet_page::current(self, m_live, m_view, shown))
         co_return;
     m_form.takeOptions(options);
     m_form.organisations = organisations;
-    m_view->succeed(shown, 1);
-    m_loading = false;
+    m_load.succeed(m_view, shown);
     markClean();
     rebuild();
     if (!m_dealId || m_dealOpened)
@@ -303,7 +280,7 @@ QCoro::Task<> PhysicalShareSaleScreen::find()
         rebuild();
         co_return;
     }
-    const bool go = co_await confirmDiscard();
+    const bool go = co_await confirmDrop();
     if (!go || !self || !m_live->isLive())
         co_return;
     m_finding = true;
@@ -348,7 +325,7 @@ QCoro::Task<> PhysicalShareSaleScreen::newSheet()
     QPointer<PhysicalShareSaleScreen> self(this);
     if (m_saving)
         co_return;
-    const bool go = co_await confirmDiscard();
+    const bool go = co_await confirmDrop();
     if (!go || !self || !m_live->isLive())
         co_return;
     resetToNew();
@@ -522,25 +499,20 @@ QCoro::Task<> PhysicalShareSaleScreen::submit()
     }
     const QByteArray fingerprint = recovery_send::sheetFingerprint(fields, files);
     // A named task: the copies of step and check never stand inside the co_await.
-    QCoro::Task<send::Outcome> sending = m_send->run(fingerprint, step, check);
-    const send::Outcome outcome = co_await sending;
-    if (!self || !m_live->isLive())
+    QCoro::Task<std::optional<QJsonObject>> settling =
+        recovery_sheet_page::settled(this, m_live, m_send->run(fingerprint, step, check));
+    const std::optional<QJsonObject> saved = co_await std::move(settling);
+    if (!saved)
         co_return;
-    QCoro::Task<bool> settling = recovery_sheet_page::savedOrShown(this, outcome);
-    if (!co_await std::move(settling))
-        co_return;
-    const QJsonObject answer = outcome.reply;
+    const QJsonObject answer = *saved;
     markClean();
 
     if (creating) {
         const QString code = json::text(answer.value(QStringLiteral("agreement_code")));
-        auto *dialog = new recovery_sheet_dialogs::ModalDialog(this);
-        dialog->setObjectName(QStringLiteral("agreementSaved"));
-        auto *icon = new QLabel(dialog);
-        recovery_look::setIcon(icon, QStringLiteral("check_circle"),
-                               recovery_look::color(recovery_look::sentGreen), 40);
-        const auto frame =
-            recovery_dialogs::buildFrame(dialog, QStringLiteral("Agreement code generated"), icon);
+        const recovery_sheet_page::DoneDialog done = recovery_sheet_page::doneDialog(
+            this, QStringLiteral("agreementSaved"), QStringLiteral("Agreement code generated"));
+        auto *dialog = done.dialog;
+        const recovery_dialogs::Frame &frame = done.frame;
         frame.content->addLayout(recovery_sheet_page::codeRow(
             dialog, recovery_sheet_dialogs::plainLabel(QStringLiteral("Agreement Code"), dialog),
             code, QStringLiteral("savedCode"), QStringLiteral("savedCodeCopy")));
@@ -639,7 +611,7 @@ void PhysicalShareSaleScreen::rebuild()
     recovery_sheet_page::replace(m_pageColumn, m_body, [this]() -> QWidget * {
         m_ui = std::make_unique<Ui>();
         // Loading and a failed load are the loaded state's; the sheet is built once options came.
-        return m_loading || m_loadError ? nullptr : buildSheet();
+        return m_load.loading || m_load.error ? nullptr : buildSheet();
     });
     recovery_sheet_page::keepScroll(m_ui->layout, scroll);
 }

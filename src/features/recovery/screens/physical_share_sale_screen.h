@@ -7,6 +7,7 @@
 // from outside the inputs.
 
 #include "features/recovery/models/agreement_sheet.h"
+#include "features/recovery/widgets/recovery_sheet_screen.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -15,22 +16,14 @@
 #include <qcoro/qcorotask.h>
 
 class AgreementSheetInputs;
-class LeaveGuard;
-class LiveState;
-class LoadedStateView;
 class QLabel;
 class QLineEdit;
-class QVBoxLayout;
 class RecoveryPanelCheck;
 class RecoverySheetBar;
 class RecoverySheetLayout;
 class RecoverySheetSection;
 
-namespace send {
-class SendGuard;
-}
-
-class PhysicalShareSaleScreen : public QWidget
+class PhysicalShareSaleScreen : public RecoverySheetScreen
 {
     Q_OBJECT
 public:
@@ -38,7 +31,7 @@ public:
     ~PhysicalShareSaleScreen() override;
 
     const AgreementSheet &form() const { return m_form; }
-    bool isLoading() const { return m_loading; }
+    bool isLoading() const { return m_load.loading; }
     bool isSaving() const;
     bool isDirty() const;
     std::optional<QString> findError() const { return m_findError; }
@@ -53,18 +46,18 @@ public:
     void requestClose();
 
 private:
+    // Changed since loaded, found or saved, by the sheet's snapshot.
+    bool holdsChanges() const override { return isDirty(); }
     struct Ui;
     friend class AgreementSheetInputs;
 
     AgreementSheetInputs &inputs();
-    void rebuild();
+    void rebuild() override;
     void setSaving(bool saving);
     void refreshChecks();
     void markClean();
-    void syncLeave();
     void show(const QJsonObject &sheet);
     void resetToNew();
-    QCoro::Task<bool> confirmDiscard();
     void leave(const QVariant &result);
     QString failureText(std::exception_ptr error) const;
 
@@ -80,19 +73,11 @@ private:
 
     AgreementSheet m_form;
     std::optional<qint64> m_dealId;
-    bool m_loading = true;
     bool m_saving = false; // the send guard's lock, mirrored for the page's drawing
     bool m_finding = false;
     bool m_dealOpened = false;
-    std::optional<QString> m_loadError;
     std::optional<QString> m_findError;
     std::optional<QString> m_clean;
-    send::SendGuard *m_send = nullptr;
-    LeaveGuard *m_leave = nullptr;
-    LiveState *m_live = nullptr;
-    QVBoxLayout *m_root = nullptr;
-    LoadedStateView *m_view = nullptr; // loading, the failure with Retry, or the sheet
-    QVBoxLayout *m_pageColumn = nullptr;
     QPointer<QWidget> m_body;
     std::unique_ptr<Ui> m_ui;
     std::unique_ptr<AgreementSheetInputs> m_inputs;

@@ -2,8 +2,10 @@
 
 #include "core/navigator.h"
 #include "core/send/send_guard.h"
+#include "core/session/live_state.h"
 #include "core/widgets/leave_guard.h"
 #include "core/widgets/loaded_state.h"
+#include "core/widgets/retire_widget.h"
 #include "features/recovery/widgets/recovery_sheet_dialogs.h"
 #include "features/sheet_kit/recovery_look.h"
 #include "features/sheet_kit/widgets/recovery_dialog_support.h"
@@ -11,7 +13,6 @@
 #include "features/sheet_kit/widgets/recovery_sheet_layout.h"
 #include "features/sheet_kit/widgets/recovery_sheet_widgets.h"
 #include "features/sheet_kit/widgets/recovery_side_panel.h"
-#include "core/widgets/retire_widget.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -42,6 +43,32 @@ Frame frame(QWidget *screen, const QString &title, const QString &stateName)
     made.view->setObjectName(stateName);
     made.root->addWidget(made.view, 1);
     return made;
+}
+
+int LoadState::begin(LoadedStateView *view)
+{
+    const int ticket = view->begin();
+    loading = true;
+    error.reset();
+    return ticket;
+}
+
+void LoadState::fail(LoadedStateView *view, int ticket, const QString &message)
+{
+    error = message;
+    loading = false;
+    view->fail(ticket, message);
+}
+
+void LoadState::succeed(LoadedStateView *view, int ticket)
+{
+    view->succeed(ticket, 1);
+    loading = false;
+}
+
+bool stillCurrent(const LiveState *live, const LoadedStateView *view, int ticket)
+{
+    return live->isLive() && view->isCurrent(ticket);
 }
 
 int scrolled(const RecoverySheetLayout *layout)
@@ -174,6 +201,29 @@ QCoro::Task<bool> savedOrShown(QWidget *parent, send::Outcome outcome)
         co_return false;
     }
     co_return outcome.ok();
+}
+
+QCoro::Task<std::optional<QJsonObject>> settled(QWidget *screen, LiveState *live,
+                                                QCoro::Task<send::Outcome> sending)
+{
+    QPointer<QWidget> self(screen);
+    const send::Outcome outcome = co_await std::move(sending);
+    if (!self || !live->isLive())
+        co_return std::nullopt;
+    QCoro::Task<bool> settling = savedOrShown(screen, outcome);
+    if (!co_await std::move(settling))
+        co_return std::nullopt;
+    co_return outcome.reply;
+}
+
+DoneDialog doneDialog(QWidget *parent, const QString &name, const QString &title)
+{
+    auto *dialog = new recovery_sheet_dialogs::ModalDialog(parent);
+    dialog->setObjectName(name);
+    auto *icon = new QLabel(dialog);
+    recovery_look::setIcon(icon, QStringLiteral("check_circle"),
+                           recovery_look::color(recovery_look::sentGreen), 40);
+    return {dialog, recovery_dialogs::buildFrame(dialog, title, icon)};
 }
 
 QCoro::Task<> showCouldNotSave(QWidget *parent, QString message)

@@ -4,6 +4,9 @@
 // scroll kept, the leave guard following the sheet's changes, closing, tinted labels, and the
 // dialog a failed save opens.
 
+#include "features/sheet_kit/widgets/recovery_dialog_support.h"
+
+#include <QJsonObject>
 #include <QList>
 #include <QPointer>
 #include <QRgb>
@@ -11,6 +14,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <functional>
+#include <optional>
 #include <qcoro/qcorotask.h>
 
 namespace send {
@@ -19,6 +23,7 @@ class SendGuard;
 }
 
 class LeaveGuard;
+class LiveState;
 class LoadedStateView;
 class QDialog;
 class QHBoxLayout;
@@ -29,6 +34,10 @@ class QObject;
 class RecoveryPanelCheck;
 class RecoverySidePanel;
 class RecoverySheetLayout;
+
+namespace recovery_sheet_dialogs {
+class ModalDialog;
+}
 
 namespace recovery_sheet_page {
 
@@ -41,6 +50,29 @@ struct Frame
 // Lays screen out: the app bar titled title, and under it the loaded state (named stateName)
 // over the column the page goes in.
 Frame frame(QWidget *screen, const QString &title, const QString &stateName);
+
+// Where a sheet's load stands: loading (placeholders) or failed (the failure alone).
+struct LoadState
+{
+    bool loading = true;
+    std::optional<QString> error;
+
+    // Starts a load in view: loading, no failure; the ticket the load runs under.
+    int begin(LoadedStateView *view);
+    // The load under ticket failed with message: it ends, and view shows the failure.
+    void fail(LoadedStateView *view, int ticket, const QString &message);
+    // The load under ticket came with the page (view shows it): it ends.
+    void succeed(LoadedStateView *view, int ticket);
+};
+// Whether the load under ticket still has the last word: the screen shown (live) and no newer
+// load begun in view.
+bool stillCurrent(const LiveState *live, const LoadedStateView *view, int ticket);
+template <typename Screen>
+bool current(const QPointer<Screen> &screen, const LiveState *live, const LoadedStateView *view,
+             int ticket)
+{
+    return screen && stillCurrent(live, view, ticket);
+}
 
 // How far the sheet of layout is scrolled; 0 without one.
 int scrolled(const RecoverySheetLayout *layout);
@@ -84,6 +116,20 @@ QHBoxLayout *codeRow(QDialog *dialog, QWidget *label, const QString &code, const
 // Whether a save came to its end: a refusal or a failure opens "Could not save" (done once it
 // is closed); an unconfirmed one, which the send guard has told of, leaves the sheet as typed.
 QCoro::Task<bool> savedOrShown(QWidget *parent, send::Outcome outcome);
+
+// The end of a save that sending runs through the sheet's guard: its reply once it came to its
+// end while screen is shown (live); none when the screen closed, the save was refused or failed
+// (savedOrShown's "Could not save", done once it is closed) or is not confirmed.
+QCoro::Task<std::optional<QJsonObject>> settled(QWidget *screen, LiveState *live,
+                                                QCoro::Task<send::Outcome> sending);
+
+// The dialog over parent, named name, telling a save's end: a green tick by title.
+struct DoneDialog
+{
+    recovery_sheet_dialogs::ModalDialog *dialog = nullptr;
+    recovery_dialogs::Frame frame;
+};
+DoneDialog doneDialog(QWidget *parent, const QString &name, const QString &title);
 
 // "Could not save" with message (scrolled when long) and OK; done once it is closed.
 QCoro::Task<> showCouldNotSave(QWidget *parent, QString message);

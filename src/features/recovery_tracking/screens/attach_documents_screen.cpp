@@ -119,22 +119,17 @@ bool AttachDocumentsScreen::hasReportPicker()
 AttachDocumentsScreen::AttachDocumentsScreen(std::optional<qint64> attachmentId,
                                              std::optional<QString> dealId,
                                              std::optional<QString> dealCode, QWidget *parent)
-    : QWidget(parent), m_startAttachment(attachmentId), m_startDeal(std::move(dealId)),
+    : RecoverySheetScreen({QStringLiteral("attachDocumentsScreen"),
+                           QStringLiteral("Attach Documents"), QStringLiteral("attachState"),
+                           QStringLiteral("the documents")},
+                          parent),
+      m_startAttachment(attachmentId), m_startDeal(std::move(dealId)),
       m_startCode(std::move(dealCode)), m_ui(std::make_unique<Ui>())
 {
-    setObjectName(QStringLiteral("attachDocumentsScreen"));
-    m_live = new LiveState(this, this);
-    m_send = recovery_sheet_page::saveGuard(this, QStringLiteral("the documents"));
     connect(m_send, &send::SendGuard::busyChanged, this, [this](bool busy) {
         m_saving = busy;
         rebuild();
     });
-    m_leave = new LeaveGuard(this);
-    const recovery_sheet_page::Frame frame = recovery_sheet_page::frame(
-        this, QStringLiteral("Attach Documents"), QStringLiteral("attachState"));
-    m_root = frame.root;
-    m_pageColumn = frame.pageColumn;
-    m_view = frame.view;
     connect(m_view, &LoadedStateView::retryRequested, this, [this] { detach(load()); });
     // Back waits while a save runs; otherwise the leave guard asks when the page holds changes.
     Navigator::setBackHandler(this, [this] {
@@ -165,12 +160,6 @@ void AttachDocumentsScreen::markClean()
         m_leave->markClean();
 }
 
-// The leave guard holds what the form's signature says: changed since opened or saved.
-void AttachDocumentsScreen::syncLeave()
-{
-    recovery_sheet_page::syncLeave(m_leave, hasEdits());
-}
-
 // The panel's Cancel: asks first while the page holds changes.
 void AttachDocumentsScreen::leave()
 {
@@ -178,11 +167,6 @@ void AttachDocumentsScreen::leave()
         return;
     syncLeave();
     m_leave->leave();
-}
-
-QCoro::Task<bool> AttachDocumentsScreen::confirmDrop()
-{
-    return recovery_sheet_page::confirmDrop(m_leave, hasEdits());
 }
 
 // ---- drawing
@@ -202,7 +186,7 @@ void AttachDocumentsScreen::rebuild()
     m_ui->layout = nullptr;
     m_body = nullptr;
     // Loading and a failed load are the loaded state's; the sheet is built once options came.
-    if (m_loading || m_error)
+    if (m_load.loading || m_load.error)
         return;
     QWidget *body = AttachDocumentsSections(this).sheet();
     m_body = body;
@@ -251,9 +235,7 @@ void AttachDocumentsScreen::refreshMarks()
 QCoro::Task<> AttachDocumentsScreen::load()
 {
     QPointer<AttachDocumentsScreen> self(this);
-    const int shown = m_view->begin();
-    m_loading = true;
-    m_error.reset();
+    const int shown = m_load.begin(m_view);
     rebuild();
     QJsonObject options;
     try {
@@ -264,12 +246,8 @@ QCoro::Task<> AttachDocumentsScreen::load()
         }
     } catch (...) {
         const QString message = failureText(std::current_exception());
-        if (!self || !m_live->isLive() || !m_view->isCurrent(shown))
-            co_return;
-        m_error = message;
-        m_loading = false;
-        m_view->fail(shown, message);
-        rebuild();
+        if (self)
+            failLoad(shown, message);
         co_return;
     }
     auto approversTask = recovery_send::quietly<QList<QJsonObject>>(
@@ -279,7 +257,7 @@ QCoro::Task<> AttachDocumentsScreen::load()
     if (!self)
         co_return;
     const QString username = (co_await TokenStorage::getUsername()).value_or(QString());
-    if (!self || !m_live->isLive() || !m_view->isCurrent(shown))
+    if (!recovery_sheet_page::current(self, m_live, m_view, shown))
         co_return;
     m_view->succeed(shown, 1);
     const bool first = !m_started;
@@ -290,7 +268,7 @@ QCoro::Task<> AttachDocumentsScreen::load()
     std::optional<qint64> wanted;
     if (first)
         wanted = m_form.startOn(m_startAttachment, m_startDeal, m_startCode);
-    m_loading = false;
+    m_load.loading = false;
     markClean();
     rebuild();
     if (wanted)
@@ -574,14 +552,12 @@ QCoro::Task<> AttachDocumentsScreen::submit()
     const QByteArray fingerprint =
         recovery_send::payloadFingerprint(request.payload(), request.files, request.fileLists);
     // A named task: the copies of step and check never stand inside the co_await.
-    QCoro::Task<send::Outcome> sending = m_send->run(fingerprint, step, check);
-    const send::Outcome outcome = co_await sending;
-    if (!self || !m_live->isLive())
+    QCoro::Task<std::optional<QJsonObject>> settling =
+        recovery_sheet_page::settled(this, m_live, m_send->run(fingerprint, step, check));
+    const std::optional<QJsonObject> saved = co_await std::move(settling);
+    if (!saved)
         co_return;
-    QCoro::Task<bool> settling = recovery_sheet_page::savedOrShown(this, outcome);
-    if (!co_await std::move(settling))
-        co_return;
-    const QJsonObject answer = outcome.reply;
+    const QJsonObject answer = *saved;
 
     // The server has the set now: whatever follows, the form is cleared and nothing reads
     // "Could not save".
@@ -605,14 +581,11 @@ QCoro::Task<> AttachDocumentsScreen::submit()
 
 QCoro::Task<> AttachDocumentsScreen::showSaved(QJsonObject answer, bool update)
 {
-    auto *dialog = new recovery_sheet_dialogs::ModalDialog(this);
-    dialog->setObjectName(QStringLiteral("documentsSaved"));
-    auto *icon = new QLabel(dialog);
-    recovery_look::setIcon(icon, QStringLiteral("check_circle"),
-                           recovery_look::color(recovery_look::sentGreen), 40);
-    const auto frame = recovery_dialogs::buildFrame(
-        dialog, update ? QStringLiteral("Documents updated") : QStringLiteral("Documents attached"),
-        icon);
+    const recovery_sheet_page::DoneDialog done = recovery_sheet_page::doneDialog(
+        this, QStringLiteral("documentsSaved"),
+        update ? QStringLiteral("Documents updated") : QStringLiteral("Documents attached"));
+    auto *dialog = done.dialog;
+    const recovery_dialogs::Frame &frame = done.frame;
     dialog->setMinimumWidth(400);
     const QJsonObject deal = answer.value(QStringLiteral("deal")).toObject();
     QLabel *dealLine =

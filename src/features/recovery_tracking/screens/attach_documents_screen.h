@@ -6,6 +6,7 @@
 // resent here. The state is an AttachDocumentsForm; the page is drawn from it again after
 // every change that alters its shape (typing only refreshes the marks and counts).
 
+#include "features/recovery/widgets/recovery_sheet_screen.h"
 #include "features/recovery_tracking/models/attach_documents_form.h"
 
 #include <QPointer>
@@ -15,16 +16,8 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
-class LeaveGuard;
-class LiveState;
-class LoadedStateView;
-class QVBoxLayout;
 
-namespace send {
-class SendGuard;
-}
-
-class AttachDocumentsScreen : public QWidget
+class AttachDocumentsScreen : public RecoverySheetScreen
 {
     Q_OBJECT
 public:
@@ -38,10 +31,10 @@ public:
     ~AttachDocumentsScreen() override;
 
     const AttachDocumentsForm &form() const { return m_form; }
-    bool isLoading() const { return m_loading; }
+    bool isLoading() const { return m_load.loading; }
     bool isOpening() const { return m_opening; }
     bool isSaving() const { return m_saving; }
-    std::optional<QString> loadError() const { return m_error; }
+    std::optional<QString> loadError() const { return m_load.error; }
     // Typed rows, picked files or placed lead documents would be lost.
     bool hasEdits() const;
 
@@ -53,17 +46,17 @@ public:
     QCoro::Task<> openReport();
 
 private:
+    // Changed since opened or saved, by the form's signature.
+    bool holdsChanges() const override { return hasEdits(); }
     struct Ui;
     friend class AttachDocumentsSections;
 
     bool locked() const { return m_saving || m_opening; }
-    void rebuild();
+    void rebuild() override;
     void refreshMarks();
     void markClean();
-    void syncLeave();
     void resetAfterSave();
     void leave();
-    QCoro::Task<bool> confirmDrop();
     QCoro::Task<> loadLms();
     QCoro::Task<> refreshDeals();
     QCoro::Task<> chooseDeal(std::optional<QJsonObject> entry);
@@ -74,19 +67,11 @@ private:
     std::optional<qint64> m_startAttachment;
     std::optional<QString> m_startDeal;
     std::optional<QString> m_startCode;
-    bool m_loading = true;
     bool m_opening = false;
     bool m_saving = false; // the send guard's lock, mirrored for the page's drawing
     bool m_started = false;
-    std::optional<QString> m_error;
     QByteArray m_clean;
     QJsonObject m_opened; // the set as last read
-    send::SendGuard *m_send = nullptr;
-    LeaveGuard *m_leave = nullptr;
-    LiveState *m_live = nullptr;
-    QVBoxLayout *m_root = nullptr;
-    LoadedStateView *m_view = nullptr; // loading, the failure with Retry, or the sheet
-    QVBoxLayout *m_pageColumn = nullptr;
     QPointer<QWidget> m_body;
     std::unique_ptr<Ui> m_ui;
 };

@@ -161,23 +161,18 @@ void restoreStatusFocus(QWidget *root, const StatusFocus &focus)
 } // namespace
 
 PhysicalShareStatusUpdateScreen::PhysicalShareStatusUpdateScreen(Params params, QWidget *parent)
-    : QWidget(parent), m_params(std::move(params))
+    : RecoverySheetScreen({QStringLiteral("physicalShareStatusUpdateScreen"),
+                           QStringLiteral("Status Update"), QStringLiteral("statusState"),
+                           QStringLiteral("the status update")},
+                          parent),
+      m_params(std::move(params))
 {
-    setObjectName(QStringLiteral("physicalShareStatusUpdateScreen"));
-    m_live = new LiveState(this, this);
-    m_send = recovery_sheet_page::saveGuard(this, QStringLiteral("the status update"));
     connect(m_send, &send::SendGuard::busyChanged, this, [this](bool busy) {
         m_saving = busy;
         refreshLock();
     });
-    m_leave = new LeaveGuard(this);
     m_form.entryDate = statusToday();
     m_baseline = m_form;
-    const recovery_sheet_page::Frame frame = recovery_sheet_page::frame(
-        this, QStringLiteral("Status Update"), QStringLiteral("statusState"));
-    m_root = frame.root;
-    m_pageColumn = frame.pageColumn;
-    m_view = frame.view;
     connect(m_view, &LoadedStateView::retryRequested, this, [this] { detach(load()); });
     rebuild();
     QPointer<PhysicalShareStatusUpdateScreen> self(this);
@@ -219,19 +214,12 @@ void PhysicalShareStatusUpdateScreen::markClean()
     m_leave->markClean();
 }
 
-void PhysicalShareStatusUpdateScreen::syncLeave()
-{
-    recovery_sheet_page::syncLeave(m_leave, hasUnsavedValues());
-}
-
 // ---- loading
 
 QCoro::Task<> PhysicalShareStatusUpdateScreen::load()
 {
     QPointer<PhysicalShareStatusUpdateScreen> self(this);
-    const int shown = m_view->begin();
-    m_loading = true;
-    m_loadError.reset();
+    const int shown = m_load.begin(m_view);
     rebuild();
     QJsonObject answer;
     std::exception_ptr failure;
@@ -244,13 +232,10 @@ QCoro::Task<> PhysicalShareStatusUpdateScreen::load()
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!self || !m_live->isLive() || !m_view->isCurrent(shown))
+    if (!recovery_sheet_page::current(self, m_live, m_view, shown))
         co_return;
     if (failure) {
-        m_loadError = failureText(failure);
-        m_loading = false;
-        m_view->fail(shown, *m_loadError);
-        rebuild();
+        failLoad(shown, failureText(failure));
         co_return;
     }
     m_view->succeed(shown, 1);
@@ -261,7 +246,7 @@ QCoro::Task<> PhysicalShareStatusUpdateScreen::load()
         m_form.caseStatus = m_options.defaultCaseStatus;
         m_baseline.caseStatus = m_form.caseStatus;
     }
-    m_loading = false;
+    m_load.loading = false;
     rebuild();
     if (first && m_params.dealId)
         startOnDeal();
@@ -474,11 +459,6 @@ QCoro::Task<> PhysicalShareStatusUpdateScreen::openList()
     co_await open(id);
 }
 
-QCoro::Task<bool> PhysicalShareStatusUpdateScreen::confirmDrop()
-{
-    return recovery_sheet_page::confirmDrop(m_leave, hasUnsavedValues());
-}
-
 // ---- pickers
 
 QCoro::Task<> PhysicalShareStatusUpdateScreen::pickEntryDate()
@@ -548,7 +528,7 @@ QCoro::Task<> PhysicalShareStatusUpdateScreen::chooseFile()
 QCoro::Task<> PhysicalShareStatusUpdateScreen::submit()
 {
     QPointer<PhysicalShareStatusUpdateScreen> self(this);
-    if (isLocked() || m_loading)
+    if (isLocked() || m_load.loading)
         co_return;
     if (!m_form.deal) {
         app_messages::showErrorMessage(QStringLiteral("Choose the deal code first."));
@@ -731,7 +711,7 @@ void PhysicalShareStatusUpdateScreen::rebuild()
     m_controls.clear();
     m_body = nullptr;
     // Loading and a failed load are the loaded state's; the page is built once options came.
-    if (m_loading || m_loadError) {
+    if (m_load.loading || m_load.error) {
         refreshLock();
         return;
     }

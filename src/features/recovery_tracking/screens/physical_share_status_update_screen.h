@@ -5,6 +5,7 @@
 // saved entry can be opened again and corrected under its own code. Above the form, the
 // deal's sign-up details, documents, couriers and update history.
 
+#include "features/recovery/widgets/recovery_sheet_screen.h"
 #include "features/recovery_tracking/models/status_update_form.h"
 #include "features/recovery_tracking/models/status_update_options.h"
 
@@ -18,17 +19,9 @@
 
 #include "core/load_guard.h"
 
-class LeaveGuard;
-class LiveState;
-class LoadedStateView;
 class PellitonFormActions;
 class PellitonPage;
 class QAbstractButton;
-class QVBoxLayout;
-
-namespace send {
-class SendGuard;
-}
 
 // What the screen is opened with (all optional).
 struct StatusUpdateScreenParams
@@ -38,7 +31,7 @@ struct StatusUpdateScreenParams
     QString caseStatus{}; // the case status to preset once started on the deal
 };
 
-class PhysicalShareStatusUpdateScreen : public QWidget
+class PhysicalShareStatusUpdateScreen : public RecoverySheetScreen
 {
     Q_OBJECT
 public:
@@ -49,7 +42,7 @@ public:
 
     const StatusUpdateForm &form() const { return m_form; }
     const StatusUpdateOptions &options() const { return m_options; }
-    bool isLoading() const { return m_loading; }
+    bool isLoading() const { return m_load.loading; }
     bool isOpening() const { return m_opening; }
     bool isSaving() const { return m_saving; }
     bool isLocked() const { return m_opening || m_saving; }
@@ -66,6 +59,8 @@ public:
     QCoro::Task<> submit();
 
 private:
+    // Values changed since opened, picked or saved.
+    bool holdsChanges() const override { return hasUnsavedValues(); }
     QCoro::Task<> loadDeal();
     QCoro::Task<> refreshOptions();
     QCoro::Task<> reload();
@@ -75,7 +70,6 @@ private:
     QCoro::Task<> pickFollowUp();
     QCoro::Task<> pickOptionalDate(QDate StatusUpdateForm::*field, QString title, QDate latest);
     QCoro::Task<> chooseFile();
-    QCoro::Task<bool> confirmDrop();
     QCoro::Task<> showSaved(QJsonObject record, bool corrected);
     QCoro::Task<> showFailure(QString title, QString message, QString objectName);
 
@@ -83,8 +77,7 @@ private:
     void pickDeal(const QJsonObject &row);
     void clearForm();
     void markClean();
-    void syncLeave();
-    void rebuild();
+    void rebuild() override;
     void refreshLock();
     QString failureText(std::exception_ptr error) const;
     bool dealFieldsShown() const;
@@ -109,10 +102,6 @@ private:
     StatusUpdateOptions m_options;
     StatusUpdateForm m_form;
     StatusUpdateForm m_baseline;
-    send::SendGuard *m_send = nullptr;
-    LeaveGuard *m_leave = nullptr;
-    bool m_loading = true;
-    std::optional<QString> m_loadError;
     bool m_opening = false;
     bool m_saving = false; // the send guard's lock, mirrored for the page's drawing
     bool m_started = false;
@@ -120,10 +109,6 @@ private:
     bool m_dealLoading = false;
     std::optional<QString> m_dealError;
     LoadGuard m_dealLoads;
-    LiveState *m_live = nullptr;
-    QVBoxLayout *m_root = nullptr;
-    LoadedStateView *m_view = nullptr; // loading, the failure with Retry, or the page
-    QVBoxLayout *m_pageColumn = nullptr;
     QPointer<QWidget> m_body;
     QPointer<PellitonPage> m_page;
     QPointer<PellitonFormActions> m_actions;

@@ -14,6 +14,7 @@
 #include <QStringList>
 #include <QTime>
 #include <QWidget>
+#include <functional>
 #include <optional>
 #include <qcoro/qcorotask.h>
 
@@ -95,6 +96,9 @@ public:
     void markCardDirty(const QString &card);
 
 private:
+    // Runs a label change, the label controls locked meanwhile; a failure is told, a success
+    // reads the labels again (keeping unsaved edits).
+    QCoro::Task<> labelStep(std::function<QCoro::Task<>()> step);
     void take(const WaAutomation &record, const QSet<QString> &cards);
     void render();
     QWidget *rulesTab(QWidget *parent);

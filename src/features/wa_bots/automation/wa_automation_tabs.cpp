@@ -90,6 +90,13 @@ QWidget *bubble(const QString &title, const QString &body, const QString &icon, 
     return box;
 }
 
+// Saves a label; its answer is not needed, the labels are read again after.
+QCoro::Task<> savedLabel(QString color, QString name, std::optional<qint64> id)
+{
+    QCoro::Task<WaLabel> saving = WaAutomationService::saveLabel(color, name, id);
+    co_await std::move(saving);
+}
+
 } // namespace
 
 namespace wa_automation_tabs {
@@ -682,27 +689,9 @@ QCoro::Task<> WaAutomationScreen::createLabel(QString name, QString color)
 {
     if (m_labelBusy)
         co_return;
-    QPointer<WaAutomationScreen> self(this);
-    m_labelBusy = true;
-    render();
-    try {
-        QCoro::Task<WaLabel> saving = WaAutomationService::saveLabel(color, name.trimmed());
-        co_await std::move(saving);
-    } catch (const std::exception &e) {
-        if (!self)
-            co_return;
-        m_labelBusy = false;
-        render();
-        toast(botFailureText(e), true);
-        co_return;
-    }
-    if (!self)
-        co_return;
-    m_labelBusy = false;
-    if (m_live->isLive()) {
-        QCoro::Task<> next = load(true);
-        co_await std::move(next);
-    }
+    const QString trimmed = name.trimmed();
+    QCoro::Task<> stepping = labelStep([color, trimmed] { return savedLabel(color, trimmed, {}); });
+    co_await std::move(stepping);
 }
 
 QCoro::Task<> WaAutomationScreen::editLabel(std::optional<WaLabel> label)
@@ -777,27 +766,11 @@ QCoro::Task<> WaAutomationScreen::editLabel(std::optional<WaLabel> label)
         alive->deleteLater();
     if (!self || code != QDialog::Accepted || m_labelBusy)
         co_return;
-    m_labelBusy = true;
-    render();
-    try {
-        QCoro::Task<WaLabel> saving = WaAutomationService::saveLabel(
-            *chosen, typed, label ? std::optional<qint64>(label->id) : std::nullopt);
-        co_await std::move(saving);
-    } catch (const std::exception &e) {
-        if (!self)
-            co_return;
-        m_labelBusy = false;
-        render();
-        toast(botFailureText(e), true);
-        co_return;
-    }
-    if (!self)
-        co_return;
-    m_labelBusy = false;
-    if (m_live->isLive()) {
-        QCoro::Task<> next = load(true);
-        co_await std::move(next);
-    }
+    const QString colour = *chosen;
+    const std::optional<qint64> id = label ? std::optional<qint64>(label->id) : std::nullopt;
+    QCoro::Task<> stepping =
+        labelStep([colour, typed, id] { return savedLabel(colour, typed, id); });
+    co_await std::move(stepping);
 }
 
 QCoro::Task<> WaAutomationScreen::deleteLabel(WaLabel label)
@@ -813,11 +786,19 @@ QCoro::Task<> WaAutomationScreen::deleteLabel(WaLabel label)
     const bool yes = co_await std::move(asking);
     if (!self || !yes || m_labelBusy)
         co_return;
+    const qint64 id = label.id;
+    QCoro::Task<> stepping = labelStep([id] { return WaAutomationService::deleteLabel(id); });
+    co_await std::move(stepping);
+}
+
+QCoro::Task<> WaAutomationScreen::labelStep(std::function<QCoro::Task<>()> step)
+{
+    QPointer<WaAutomationScreen> self(this);
     m_labelBusy = true;
     render();
     try {
-        QCoro::Task<> deleting = WaAutomationService::deleteLabel(label.id);
-        co_await std::move(deleting);
+        QCoro::Task<> running = step();
+        co_await std::move(running);
     } catch (const std::exception &e) {
         if (!self)
             co_return;
