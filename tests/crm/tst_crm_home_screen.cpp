@@ -254,8 +254,9 @@ private slots:
         QVERIFY(shown(home, "quickAction:notificationSettings"));
     }
 
-    // Failed statistics show as a failure with Retry in place of the overview: never the
-    // figures of an earlier load, never dashes that read as an answer.
+    // Failed statistics of a first load show as a failure with Retry in place of the overview,
+    // never dashes that read as an answer; a failed refresh keeps the last figures under the
+    // notice that they are not current, with Try again.
     void failedStatisticsShowRetry_data()
     {
         QTest::addColumn<bool>("loadedBefore");
@@ -277,16 +278,29 @@ private slots:
         if (loadedBefore) {
             QVERIFY(showsText(home, "40 available"));
             m_backend->on("GET", kStats, FakeBackend::bytes(status, answer, "application/json"));
+            m_backend->hold("GET", kStats);
             QSignalSpy finished(home, &CrmHomeScreen::loadFinished);
             detach(home->load());
+            QVERIFY(m_backend->waitForHeld("GET", kStats, 1));
+            // While the refresh runs the page and its figures stay on show.
+            QVERIFY(showsText(home, "40 available"));
+            QVERIFY(!shown(home, "loadedStateLoading"));
+            m_backend->release("GET", kStats);
             QVERIFY(finished.wait(5000));
         }
         auto *state = shown<LoadedStateView>(home, "overviewState");
         QVERIFY(state);
-        QCOMPARE(state->phase(), LoadedStateView::Phase::Failed);
-        QVERIFY(!home->stats());
-        QVERIFY(!shown(home, "businessOverview"));
-        QVERIFY(!showsText(home, "40 available"));
+        if (loadedBefore) {
+            QCOMPARE(state->phase(), LoadedStateView::Phase::Stale);
+            QVERIFY(shown(home, "businessOverview"));
+            QVERIFY(showsText(home, "40 available"));
+            QVERIFY(state->findChild<QWidget *>("loadedStateStale")->isVisible());
+        } else {
+            QCOMPARE(state->phase(), LoadedStateView::Phase::Failed);
+            QVERIFY(!home->stats());
+            QVERIFY(!shown(home, "businessOverview"));
+            QVERIFY(!showsText(home, "40 available"));
+        }
         if (status == 500)
             QVERIFY(state->message().contains("Stats are down"));
         // The rest of the page stands.
@@ -296,10 +310,13 @@ private slots:
         m_backend->on("GET", kStats,
                       FakeBackend::json(200, QJsonObject{{"allocated_products", 3},
                                                          {"available_stock", 7}}));
-        emit state->findChild<ErrorRetryBlock *>("loadedStateError")->retryRequested();
-        QTRY_VERIFY(shown(home, "overviewMetric:stocks"));
+        if (loadedBefore)
+            click(state, QStringLiteral("loadedStateStaleRetry"));
+        else
+            emit state->findChild<ErrorRetryBlock *>("loadedStateError")->retryRequested();
+        QTRY_VERIFY(showsText(home, "7 available"));
+        QVERIFY(shown(home, "overviewMetric:stocks"));
         QVERIFY(!shown(home, "overviewState"));
-        QVERIFY(showsText(home, "7 available"));
     }
 
     // A late answer to an older load of the figures is dropped: the newer figures stand.

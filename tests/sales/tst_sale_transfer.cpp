@@ -4,6 +4,7 @@
 
 #include "core/net/net.h"
 #include "core/utils/date_utils.h"
+#include "core/widgets/loaded_state.h"
 #include "core/widgets/resizable_data_table.h"
 #include "features/sales/models/sale_payments_model.h"
 #include "features/sales/models/transfer_cells.h"
@@ -251,11 +252,14 @@ private slots:
         QTRY_COMPARE(shownCodes(screen), QStringList{"SALE-1"});
         QCOMPARE(screen->page(), int(TransferSharesToClientScreen::ContentPage));
 
-        // A failed reload shows its failure, never the earlier rows as its answer.
+        // The desk is one view: a failed reload keeps its rows under the not-current notice.
         norvane::test::await(screen->fetch());
-        QCOMPARE(screen->page(), int(TransferSharesToClientScreen::ErrorPage));
+        QCOMPARE(screen->page(), int(TransferSharesToClientScreen::ContentPage));
+        auto *state = child<LoadedStateView>(screen, QStringLiteral("loadedState"));
+        QCOMPARE(state->phase(), LoadedStateView::Phase::Stale);
         QVERIFY(norvane::test::showsText(screen, QStringLiteral("Failed to load: down")));
-        QVERIFY(!screen->table()->isVisible());
+        QTRY_VERIFY(screen->table()->isVisible());
+        QCOMPARE(shownCodes(screen), QStringList{"SALE-1"});
 
         // The older load's answer is held back and arrives last: the newer one stays.
         fx.backend->onSequence("GET", kTransfers,

@@ -210,13 +210,21 @@ private slots:
         click(child<ErrorRetryBlock>(state, "loadedStateError")->findChild<QPushButton *>());
         QTRY_COMPARE(screen->users().size(), 5);
         QCOMPARE(state->phase(), LoadedStateView::Phase::Rows);
-        // A reload that fails says why and never shows the earlier people as current.
+        // A reload that fails says why and keeps the earlier people under the not-current
+        // notice, none of them to be opened until Try again reads them afresh.
         m_backend->on("GET", kUsersPath, FakeBackend::json(502, QJsonObject{{"error", "Gateway"}}));
         click(screen, "reloadButton");
         QVERIFY(waitForText(screen, "Gateway"));
-        QTRY_COMPARE(state->phase(), LoadedStateView::Phase::Failed);
-        QVERIFY(screen->users().isEmpty());
-        QVERIFY(!showsText(screen, "Open account"));
+        QTRY_COMPARE(state->phase(), LoadedStateView::Phase::Stale);
+        QCOMPARE(screen->users().size(), 5);
+        QVERIFY(showsText(screen, "Open account"));
+        QTRY_VERIFY(shownCard(screen, "asha"));
+        QVERIFY(!child<QWidget>(shownCard(screen, "asha"), "openAccount")->isEnabled());
+        m_backend->on("GET", kUsersPath, FakeBackend::json(200, directory(fivePeople())));
+        click(state, "loadedStateStaleRetry");
+        QTRY_COMPARE(state->phase(), LoadedStateView::Phase::Rows);
+        QTRY_VERIFY(shownCard(screen, "asha") &&
+                    child<QWidget>(shownCard(screen, "asha"), "openAccount")->isEnabled());
     }
 
     void openingAnAccountLandsOnThePersonsHome()

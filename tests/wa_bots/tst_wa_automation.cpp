@@ -1,4 +1,5 @@
 #include "bots_fixture.h"
+#include "support/loaded_state_phases.h"
 #include "support/norvane_test.h"
 
 #include "core/async.h"
@@ -84,6 +85,20 @@ private slots:
         QVERIFY(waitUntil(
             [] { return !norvane::test::openDialog(QStringLiteral("leaveGuardDialog")); }));
         QCOMPARE(f.backend->requests("GET", kAuto).size(), 1);
+    }
+
+    // A refresh keeps the cards on show while it runs and, failed, under the not-current
+    // notice; Try again brings the record read again.
+    void failedRefreshKeepsTheCards()
+    {
+        WaAutomationScreen *s = open();
+        QVERIFY(s);
+        norvane::test::heldReloadKeepsRows(
+            *f.backend, "GET", kAuto, child<LoadedStateView>(s, QStringLiteral("waAutoState")),
+            [&] { return s->findChild<QWidget *>(QStringLiteral("waAutoTabs")); },
+            FakeBackend::json(503, QJsonObject{}), FakeBackend::json(200, jobj(kRecord)),
+            [&] { click(s, QStringLiteral("waAutoRefresh")); },
+            [&] { QCOMPARE(s->settings().awayText, QStringLiteral("Server away")); });
     }
 
     void hoursSendSevenDays()

@@ -129,19 +129,23 @@ private slots:
         QVERIFY(backend->waitForRequests("POST", kReport, 2));
     }
 
-    void aFailedReloadHidesTheReportAndTheNewestWins()
+    void aFailedReloadKeepsTheReportAndTheNewestWins()
     {
         backend->on("GET", kReport, FakeBackend::json(200, reportWith(1, 0)));
         backend->on("POST", kReport, FakeBackend::json(200, reportWith(2, 0)));
         WaControlReportTab *tab = open(700);
         LoadedStateView *state = tab->loadedState();
         QCOMPARE(state->phase(), LoadedStateView::Phase::Rows);
+        // The report is one view: a failed reload keeps it on show under the notice.
         backend->on("GET", kReport, FakeBackend::json(500, QJsonObject{{"detail", "Down"}}));
         norvane::test::await(tab->reload());
-        QCOMPARE(state->phase(), LoadedStateView::Phase::Failed);
-        QVERIFY(!state->content()->isVisible());
+        QCOMPARE(state->phase(), LoadedStateView::Phase::Stale);
+        QVERIFY(waitUntil([state] { return state->content()->isVisible(); }));
+        QVERIFY(child<QWidget>(state, QStringLiteral("loadedStateStale"))->isVisible());
+        QVERIFY(!child<QWidget>(state, QStringLiteral("loadedStateError"))->isVisible());
+        QCOMPARE(tab->report()->value("attention").toArray().size(), 2);
         backend->on("GET", kReport, FakeBackend::json(200, reportWith(2, 0)));
-        QTest::mouseClick(child<QPushButton>(state, QStringLiteral("errorRetryButton")),
+        QTest::mouseClick(child<QPushButton>(state, QStringLiteral("loadedStateStaleRetry")),
                           Qt::LeftButton);
         QVERIFY(waitUntil([state] { return state->phase() == LoadedStateView::Phase::Rows; }));
         QVERIFY(waitUntil([tab] { return !tab->insightLoading(); }));

@@ -327,8 +327,8 @@ QCoro::Task<> CrmHomeScreen::load()
     if (!self || generation != m_statsGeneration)
         co_return;
     if (!stats.ok) {
-        // Never the figures of an earlier load as this one's.
-        m_stats.reset();
+        // The figures of the last answer stay, shown as not current (a role switch drops them
+        // before it loads).
         m_statsError = stats.error.isEmpty() ? QStringLiteral("Could not load the figures.")
                                              : AppError::userText(stats.error);
     } else {
@@ -435,6 +435,7 @@ QCoro::Task<> CrmHomeScreen::switchRole()
     m_initialized = false;
     m_figures = {};
     m_summaryLoaded = false;
+    m_stats.reset();
     detach(load());
     co_await initialize();
 }
@@ -483,11 +484,11 @@ QWidget *CrmHomeScreen::buildBody(bool)
     // A statistics load cut off by the time limit: the load is over, its answer is dropped,
     // and the page shows with the overview failed.
     connect(state, &LoadedStateView::phaseChanged, this, [this](LoadedStateView::Phase phase) {
-        if (phase != LoadedStateView::Phase::Failed || !m_loading)
+        if ((phase != LoadedStateView::Phase::Failed && phase != LoadedStateView::Phase::Stale) ||
+            !m_loading)
             return;
         ++m_statsGeneration;
         m_loading = false;
-        m_stats.reset();
         m_statsError = LoadedStateView::timeoutText();
         rebuildContent();
         emit loadFinished();
@@ -515,8 +516,9 @@ void CrmHomeScreen::rebuildContent()
     if (!m_scroll || !m_state)
         return;
     if (m_loading) {
+        // A refresh keeps the page on show while it runs.
         if (m_state->phase() != LoadedStateView::Phase::Loading)
-            m_state->begin();
+            m_state->beginReload();
         return;
     }
     // Failed statistics show in place of the overview (buildSummaryBlock); the page stands.
@@ -645,7 +647,7 @@ QWidget *CrmHomeScreen::buildSummaryBlock(int width, QWidget *parent)
     auto *column = new QVBoxLayout(block);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(14);
-    if (!metrics.isEmpty() && m_statsError) {
+    if (!metrics.isEmpty() && m_statsError && !m_stats) {
         // Never dashes that read as figures: the failure, with Retry.
         auto *failed = new LoadedStateView(nullptr, block);
         failed->setObjectName(QStringLiteral("overviewState"));
@@ -659,9 +661,21 @@ QWidget *CrmHomeScreen::buildSummaryBlock(int width, QWidget *parent)
             const QJsonValue v = stats.value(QLatin1String(key));
             return v.isDouble() ? v.toDouble() : 0.0;
         };
-        column->addWidget(new BusinessOverviewPanel(metrics, crm_home::overviewPills(stats),
-                                                    real("sales_amount"), real("payment_amount"),
-                                                    width >= look::narrowBelow, opener, block));
+        auto *panel = new BusinessOverviewPanel(metrics, crm_home::overviewPills(stats),
+                                                real("sales_amount"), real("payment_amount"),
+                                                width >= look::narrowBelow, opener);
+        if (m_statsError) {
+            // A failed refresh: the last figures under the notice that they are not current.
+            auto *kept = new LoadedStateView(panel, block);
+            kept->setObjectName(QStringLiteral("overviewState"));
+            kept->succeed(kept->begin(), 1);
+            kept->fail(kept->beginReload(), *m_statsError);
+            connect(kept, &LoadedStateView::retryRequested, this, [this] { detach(load()); });
+            column->addWidget(kept);
+        } else {
+            panel->setParent(block);
+            column->addWidget(panel);
+        }
     }
     if (!cards.isEmpty()) {
         auto *grid = new TileGrid(look::miniCardStep, look::miniCardHeight, block);

@@ -300,7 +300,9 @@ void TransferSharesToClientScreen::snack(const QString &text, bool isError)
 QCoro::Task<> TransferSharesToClientScreen::fetch()
 {
     QPointer<TransferSharesToClientScreen> self(this);
-    const int load = m_state->begin();
+    // The desk is one view: a refresh, Try again or the reload after a change keeps its rows,
+    // not current if it fails.
+    const int load = m_state->beginReload();
     const CrmList reply = co_await CRMService::fetchTransferShares();
     if (!self || !m_state->isCurrent(load))
         co_return;

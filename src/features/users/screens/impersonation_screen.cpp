@@ -267,7 +267,8 @@ QCoro::Task<> ImpersonationScreen::load()
     if (m_denied)
         co_return;
     QPointer<ImpersonationScreen> self(this);
-    const int load = m_listState->begin();
+    // The people are one view: a refresh keeps them on show, not current if it fails.
+    const int load = m_listState->beginReload();
     m_loading = true;
     render();
     try {
@@ -293,9 +294,9 @@ QCoro::Task<> ImpersonationScreen::load()
     } catch (const std::exception &e) {
         if (!self || !m_listState->isCurrent(load) || !m_live->isLive())
             co_return;
-        // A failed reload never leaves the earlier people up as if they were current.
+        // A failed reload leaves the earlier people up under the not-current notice, with
+        // nobody to open until Try again reads them afresh.
         m_error = AppError::userText(QString::fromUtf8(e.what()));
-        m_users.clear();
         m_loading = false;
         render();
         m_listState->fail(load, *m_error);
@@ -505,6 +506,10 @@ void ImpersonationScreen::refreshList()
         m_list->deleteLater();
     }
     m_list = list();
+    const bool notCurrent = m_error && !m_users.isEmpty();
+    m_list->setEnabled(!notCurrent);
+    m_list->setToolTip(notCurrent ? QStringLiteral("Try again before opening an account")
+                                  : QString());
     m_listHost->addWidget(m_list, 1);
 }
 

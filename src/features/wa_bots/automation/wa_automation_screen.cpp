@@ -272,7 +272,9 @@ QCoro::Task<> WaAutomationScreen::refresh()
 QCoro::Task<> WaAutomationScreen::load(bool keepEdits)
 {
     QPointer<WaAutomationScreen> self(this);
-    const int load = m_state->begin();
+    // One view: a refresh or Try again keeps the cards (and any edits) on show, not current
+    // if it fails.
+    const int load = m_state->beginReload();
     try {
         QCoro::Task<WaAutomation> reading = WaAutomationService::automation();
         const WaAutomation record = co_await std::move(reading);

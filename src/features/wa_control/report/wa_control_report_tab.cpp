@@ -221,7 +221,8 @@ QCoro::Task<> WaControlReportTab::reload()
 {
     QPointer<WaControlReportTab> self(this);
     const quint64 request = ++m_request;
-    const int load = m_stateLoad = m_state->begin();
+    // One report: a pull or Try again keeps it on show, not current if it fails.
+    const int load = m_stateLoad = m_state->beginReload();
     m_error.reset();
     try {
         const QJsonObject r = co_await WhatsAppControlService::report();
