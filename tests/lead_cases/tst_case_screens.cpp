@@ -1,13 +1,14 @@
-#include <QWidgetAction>
 #include "core/widgets/elided_label.h"
 #include "support/await.h"
 #include "support/fake_backend.h"
 #include "support/fake_file_saver.h"
 #include "support/fake_file_selector.h"
 #include "support/fake_platform.h"
+#include "support/loaded_state_phases.h"
 #include "support/norvane_test.h"
 #include "support/signed_in_backend.h"
 #include "support/widget_helpers.h"
+#include <QWidgetAction>
 
 #include "core/async.h"
 #include "core/net/net.h"
@@ -1043,6 +1044,42 @@ private slots:
         QVERIFY(waitUntil([card] { return card->state()->phase() == LoadedStateView::Phase::Failed; }));
         QVERIFY(showsText(card, "Failed to load the case form"));
         QVERIFY(!showsText(card, "Not filled yet"));
+    }
+
+    // Try again over the lead's answers is that form again: they stay on show while it runs and
+    // under the not-current notice when it fails, with editing locked (the form would send the
+    // old answers back); another lead's failed load shows the failure alone.
+    void failedReloadKeepsTheAnswers()
+    {
+        const QString path = QStringLiteral("/api/unlisted-case/7/");
+        const auto answer = FakeBackend::json(
+            200, QJsonObject{{"case_form", QJsonObject{{"company_share_name", "Acme"}}}});
+        m_backend->on("GET", path, answer);
+        QWidget window;
+        window.resize(1000, 600);
+        window.show();
+        auto *card = new UnlistedCaseFormCard(caseLead(7), {}, &window);
+        card->resize(900, 300);
+        card->show();
+        QVERIFY(waitForText(card, "Acme"));
+        QVERIFY(card->card()->openButton()->isEnabled());
+        LoadedStateView *state = card->state();
+        heldReloadKeepsRows(
+            *m_backend, "GET", path, state, [card] { return card->card(); },
+            FakeBackend::json(500, QJsonObject{{"detail", "Cases are down"}}), answer,
+            [state] { emit state->retryRequested(); },
+            [card] {
+                QVERIFY(waitForText(card, "Acme")); // the facts are drawn anew
+                QVERIFY(!card->card()->openButton()->isEnabled());
+            });
+        QTRY_VERIFY(card->card()->openButton()->isEnabled());
+
+        m_backend->on("GET", QStringLiteral("/api/unlisted-case/8/"),
+                      FakeBackend::json(500, QJsonObject{{"detail", "Cases are down"}}));
+        card->setLead(caseLead(8));
+        QTRY_COMPARE(state->phase(), LoadedStateView::Phase::Failed);
+        QVERIFY(!showsText(card, "Acme"));
+        QVERIFY(!showsText(card, LoadedStateView::staleText()));
     }
 
     void lateAnswerOfAnotherLeadIsDropped()

@@ -1,4 +1,5 @@
 #include "followups_fixture.h"
+#include "support/loaded_state_phases.h"
 #include "support/newest_load.h"
 #include "support/norvane_test.h"
 #include "support/widget_helpers.h"
@@ -161,13 +162,30 @@ private slots:
         QVERIFY(norvane::test::waitForText(screen, "Failed to load templates"));
         QVERIFY(!norvane::test::showsText(screen, "No templates yet"));
 
+        QSignalSpy told(screen, &TemplateListScreen::loaded);
+        const QString late = norvane::test::lateAnswerAfterTheLimitLoses(
+            *m_backend, {"GET", api, named("Late one"), state, load, [&] {
+                             return !screen->isLoading() && !told.isEmpty() &&
+                                    !norvane::test::showsText(screen, "Late one");
+                         }});
+        QVERIFY2(late.isEmpty(), qPrintable(late));
+
         m_backend->on("GET", api, named("Retried"));
         norvane::test::click(screen, "errorRetryButton");
         QVERIFY(norvane::test::waitForText(screen, "Retried"));
-        m_backend->on("GET", api, FakeBackend::json(500, QJsonObject{{"detail", "Templates are offline"}}));
-        load();
-        QTRY_COMPARE(state->phase(), LoadedStateView::Phase::Failed);
-        QVERIFY(!norvane::test::showsText(screen, "Retried"));
+        // A reload is the list again: its failure keeps the cards under the not-current notice.
+        const auto card = [screen, email]() -> QWidget * {
+            for (QWidget *w :
+                 screen->findChildren<QWidget *>(email ? "emailTemplateCard" : "quickTextCard"))
+                if (w->isVisible())
+                    return w;
+            return nullptr;
+        };
+        norvane::test::heldReloadKeepsRows(
+            *m_backend, "GET", api, state, card,
+            FakeBackend::json(500, QJsonObject{{"detail", "Templates are offline"}}),
+            named("Retried"), load,
+            [screen] { QVERIFY(norvane::test::showsText(screen, "Retried")); });
 
         const QString failure = norvane::test::olderAnswerLoses(
             *m_backend, {"GET", api, named("Older one"), named("Newer one"), load, [&] {
@@ -176,15 +194,6 @@ private slots:
                                     !norvane::test::showsText(screen, "Older one");
                          }});
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
-
-        QSignalSpy told(screen, &TemplateListScreen::loaded);
-        const QString late = norvane::test::lateAnswerAfterTheLimitLoses(
-            *m_backend, {"GET", api, named("Late one"), state, load, [&] {
-                             return !screen->isLoading() && !told.isEmpty() &&
-                                    !norvane::test::showsText(screen, "Newer one") &&
-                                    !norvane::test::showsText(screen, "Late one");
-                         }});
-        QVERIFY2(late.isEmpty(), qPrintable(late));
     }
 
     // A card shows the name, the e-mail page's subject, the first two lines of the content and

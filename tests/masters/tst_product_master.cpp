@@ -1,6 +1,7 @@
+#include "support/fake_file_saver.h"
+#include "support/loaded_state_phases.h"
 #include "support/newest_load.h"
 #include "support/norvane_test.h"
-#include "support/fake_file_saver.h"
 #include "support/xlsx_reader.h"
 #include "tst_masters_support.h"
 
@@ -84,6 +85,31 @@ private slots:
         QTRY_VERIFY(norvane::test::showsText(screen, "No products found"));
         QVERIFY(child<QWidget>(screen, "productSearch")->isVisible());
         QVERIFY(!child<QWidget>(screen, "exportExcelButton")->isEnabled());
+    }
+
+    // Try again (and a reload after a save) is the list again: the products stay on show while
+    // it runs and under the not-current notice when it fails, the exports locked while they are
+    // not current; Try again brings them back current.
+    void failedReloadKeepsTheProducts()
+    {
+        const auto answer = FakeBackend::json(200, QJsonArray{product(1), product(2)});
+        fx.backend->on("GET", kProducts, answer);
+        auto *screen = fx.window.push<ProductListScreen>(masters_routes::products());
+        QVERIFY(screen);
+        QTRY_COMPARE(screen->model()->loadedCount(), 2);
+        auto *state = screen->findChild<LoadedStateView *>();
+        QTRY_COMPARE(state->phase(), LoadedStateView::Phase::Rows);
+        norvane::test::heldReloadKeepsRows(
+            *fx.backend, "GET", kProducts, state,
+            [screen] { return child<QWidget>(screen, "productTable"); },
+            FakeBackend::json(500, QJsonObject{{"detail", "Products are down"}}), answer,
+            [state] { emit state->retryRequested(); },
+            [screen] {
+                QCOMPARE(screen->model()->loadedCount(), 2);
+                QVERIFY(!child<QWidget>(screen, "exportExcelButton")->isEnabled());
+                QVERIFY(!child<QWidget>(screen, "exportPdfButton")->isEnabled());
+            });
+        QVERIFY(child<QWidget>(screen, "exportExcelButton")->isEnabled());
     }
 
     // Both forms refuse a field that is empty after trimming and send nothing.

@@ -191,6 +191,14 @@ private slots:
         m_backend->on("GET", kList, FakeBackend::json(200, QJsonObject{{"results", 7}}));
         norvane::test::await(c.refreshList());
         QVERIFY(c.failure().has_value());
+        // A misshapen answer is a failure: a reload of the same view keeps the meetings, not
+        // current; another view's failure keeps none.
+        QVERIFY(c.stale());
+        QCOMPARE(shownIds(c), (QList<qint64>{2, 5}));
+        c.setWhen(QStringLiteral("today"));
+        QTRY_VERIFY(!c.loading());
+        QVERIFY(c.failure().has_value());
+        QVERIFY(!c.stale());
         QCOMPARE(shownIds(c), QList<qint64>{});
         QCOMPARE(c.skipped(), 0);
     }

@@ -1,7 +1,8 @@
-#include "support/crm_service_fixture.h"
 #include "core/utils/date_utils.h"
+#include "support/crm_service_fixture.h"
 #include "support/fake_platform.h"
 #include "support/fake_url_launcher.h"
+#include "support/loaded_state_phases.h"
 #include "support/newest_load.h"
 #include "support/norvane_test.h"
 #include "support/widget_helpers.h"
@@ -92,6 +93,54 @@ private slots:
         m_backend->releaseAll();
         endSession();
         m_backend.reset();
+    }
+
+    // Try again over the meetings on show is the same view again: they stay on show while it
+    // runs and under the not-current notice when it fails; a load of another view (a tile)
+    // that fails shows the failure alone, and its Try again asks for that view.
+    void failedReloadKeepsTheMeetingsAnotherViewShowsTheFailure()
+    {
+        const auto meetings = viewPage({viewMeeting(1), viewMeeting(2)}, {{"upcoming", 2}});
+        m_backend->on("GET", kMeetingsPath, meetings);
+        WindowFixture fx;
+        QVERIFY(fx.open(QSize(1200, 800), [](Navigator &n) { registerMeetingsListRoutes(n); }));
+        auto *screen = fx.push<MeetingsOverviewScreen>(meetings_routes::overview());
+        QVERIFY(screen);
+        QVERIFY(waitUntil([&] { return !screen->controller()->loading(); }));
+        auto *state = child<LoadedStateView>(screen, "meetingsState");
+        QTRY_COMPARE(state->phase(), LoadedStateView::Phase::Rows);
+        CrmMeetingsListController *c = screen->controller();
+        heldReloadKeepsRows(
+            *m_backend, "GET", kMeetingsPath, state,
+            [screen] { return child<QWidget>(screen, "meetingsList"); },
+            FakeBackend::json(500, QJsonObject{{"detail", "Meetings are down"}}), meetings,
+            [state] { emit state->retryRequested(); },
+            [c] {
+                QVERIFY(c->stale());
+                QCOMPARE(c->meetings().size(), 2);
+            });
+        QVERIFY(!c->stale());
+
+        m_backend->on("GET", kMeetingsPath,
+                      FakeBackend::json(500, QJsonObject{{"detail", "Meetings are down"}}));
+        click(screen, "kpi_today");
+        QTRY_COMPARE(state->phase(), LoadedStateView::Phase::Failed);
+        QVERIFY(!c->loading());
+        QVERIFY(c->meetings().isEmpty());
+        QVERIFY(!child<QWidget>(screen, "meetingsList")->isVisible());
+        QVERIFY(!child<QWidget>(state, "loadedStateStale")->isVisible());
+        QVERIFY(child<QWidget>(state, "loadedStateError")->isVisible());
+        // Try again of that view fails again: still the failure alone.
+        emit state->retryRequested();
+        QVERIFY(m_backend->waitForRequests("GET", kMeetingsPath, 5));
+        QTRY_VERIFY(!c->loading());
+        QCOMPARE(state->phase(), LoadedStateView::Phase::Failed);
+        m_backend->on("GET", kMeetingsPath, viewPage({viewMeeting(3)}, {{"today", 1}}));
+        click(child<QWidget>(state, "loadedStateError"), QStringLiteral("errorRetryButton"));
+        QTRY_COMPARE(state->phase(), LoadedStateView::Phase::Rows);
+        QCOMPARE(m_backend->requests("GET", kMeetingsPath).last().query.queryItemValue("when"),
+                 QStringLiteral("today"));
+        QCOMPARE(c->meetings().size(), 1);
     }
 
     // The page as the menu opens it: heading, KPI tiles, grouped rows; a tile switches view.

@@ -257,10 +257,14 @@ private slots:
         CrmPartyProfilePane pane("client", 5, "Asha Rao", {}, std::nullopt, [] () -> QCoro::Task<> { co_return; });
         pane.resize(500, 700);
         pane.show();
-        walkPhases(&pane, "profileState", path, QJsonObject{{"id", 5}, {"type", "client"}, {"name", "Asha Rao"}},
-                   [&] { return findChildWidget<QWidget>(&pane, "profileName") &&
-                                findChildWidget<QWidget>(&pane, "profileName")->isVisible(); },
-                   [&] { detach(pane.load()); });
+        walkPhases(
+            &pane, "profileState", path,
+            QJsonObject{{"id", 5}, {"type", "client"}, {"name", "Asha Rao"}},
+            [&] {
+                return findChildWidget<QWidget>(&pane, "profileName") &&
+                       findChildWidget<QWidget>(&pane, "profileName")->isVisible();
+            },
+            [&] { detach(pane.load()); }, FailedReload::KeepsRows);
     }
 
     void partyTimeline()

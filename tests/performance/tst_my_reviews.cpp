@@ -202,6 +202,41 @@ private slots:
         QVERIFY(!showsText(screen, "FY 1"));
     }
 
+    // An answer with no reviews is an answer of the view too: Try again that fails keeps its
+    // empty view under the notice that it is not current, not the failure alone.
+    void failedRetryKeepsAnEmptyAnswer()
+    {
+        m_backend = perf_test::backend();
+        const QString path = hrms("/performance-reviews/me/");
+        m_backend->onSequence(
+            "GET", path,
+            {FakeBackend::json(200, QJsonArray{}),
+             FakeBackend::json(500, QJsonObject{{"detail", "Reviews are offline."}}),
+             FakeBackend::json(200, QJsonArray{review(2, "ACKNOWLEDGED")})});
+        m_fx = perf_test::window();
+        auto *screen = m_fx->push<MyReviewsScreen>(performance_routes::myReviews());
+        QVERIFY(waitForText(screen, "No reviews yet"));
+        // The page is drawn anew on each change: the block on show.
+        const auto phase = [screen] {
+            for (LoadedStateView *s : screen->findChildren<LoadedStateView *>("myReviewsState"))
+                if (s->isVisible())
+                    return s->phase();
+            return LoadedStateView::Phase::Idle;
+        };
+        QTRY_COMPARE(phase(), LoadedStateView::Phase::Rows);
+        for (LoadedStateView *s : screen->findChildren<LoadedStateView *>("myReviewsState"))
+            if (s->isVisible())
+                emit s->retryRequested();
+        QVERIFY(waitForText(screen, "Reviews are offline."));
+        QTRY_COMPARE(phase(), LoadedStateView::Phase::Stale);
+        QVERIFY(showsText(screen, LoadedStateView::staleText()));
+        QVERIFY(showsText(screen, "No reviews yet"));
+        QVERIFY(!showsText(screen, "Could not load this"));
+        click(screen, "loadedStateStaleRetry");
+        QVERIFY(waitForText(screen, "FY 2"));
+        QVERIFY(!showsText(screen, LoadedStateView::staleText()));
+    }
+
     // A failed first load shows the failure alone; Try again loads.
     void failedFirstLoadShowsTheFailureAlone()
     {

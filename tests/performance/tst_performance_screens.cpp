@@ -189,6 +189,58 @@ private slots:
         QCOMPARE(int(m_backend->requests("GET", hrms(request)).size()), asked + 2);
     }
 
+    // An empty answer is an answer of the view too: Try again that fails keeps its empty view
+    // under the notice that it is not current, never the failure alone.
+    void failedRetryKeepsAnEmptyAnswer_data()
+    {
+        QTest::addColumn<QString>("route");
+        QTest::addColumn<QString>("request");
+        QTest::addColumn<QJsonValue>("empty");
+        QTest::addColumn<QString>("emptyText");
+        QTest::addColumn<QString>("shows");
+        QTest::newRow("my goals") << performance_routes::myGoals() << "/goals/me/"
+                                  << QJsonValue(QJsonArray{}) << "No goals yet"
+                                  << "Hit the target";
+        QTest::newRow("my pip") << performance_routes::myPip() << "/pips/me/"
+                                << QJsonValue(QJsonObject{{"mine", QJsonArray{}},
+                                                          {"reviewing", QJsonArray{}}})
+                                << "No improvement plans"
+                                << "Performance Improvement Plan";
+    }
+    void failedRetryKeepsAnEmptyAnswer()
+    {
+        QFETCH(QString, route);
+        QFETCH(QString, request);
+        QFETCH(QJsonValue, empty);
+        QFETCH(QString, emptyText);
+        QFETCH(QString, shows);
+        m_backend = perf_test::backend();
+        answerEverything();
+        m_backend->on("GET", hrms(request), FakeBackend::json(200, empty));
+        m_fx = perf_test::window();
+        m_fx->pushRoute(route);
+        QVERIFY(waitForText(m_fx->window.get(), emptyText));
+        auto *page = m_fx->window->findChild<PerfPage *>();
+        QVERIFY(page);
+        QTRY_VERIFY(!page->isLoading());
+        QTRY_VERIFY(shownState(page) && shownState(page)->phase() == LoadedStateView::Phase::Rows);
+        m_backend->on("GET", hrms(request),
+                      FakeBackend::json(500, QJsonObject{{"detail", "Performance is offline."}}));
+        emit shownState(page)->retryRequested();
+        QVERIFY(waitForText(page, "Performance is offline."));
+        QTRY_VERIFY(!page->isLoading());
+        QCOMPARE(shownState(page)->phase(), LoadedStateView::Phase::Stale);
+        QVERIFY(showsText(page, LoadedStateView::staleText()));
+        QVERIFY(showsText(page, emptyText));
+        QVERIFY(!showsText(page, "Could not load this"));
+
+        answerEverything();
+        click(child<QPushButton>(shownState(page), "loadedStateStaleRetry"));
+        QVERIFY(waitUntil([&] { return !page->isLoading() && showsText(page, shows); }));
+        QVERIFY(!showsText(page, LoadedStateView::staleText()));
+        QCOMPARE(shownState(page)->phase(), LoadedStateView::Phase::Rows);
+    }
+
     // A pick of another cycle or department loads another view: placeholders while it runs,
     // never the rows of the one before, and when it fails the failure alone, also after Try
     // again fails once more; the pick's answer shows once it comes.

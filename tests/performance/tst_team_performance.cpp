@@ -1,4 +1,5 @@
 #include "performance/performance_test_support.h"
+#include "support/loaded_state_phases.h"
 #include "support/norvane_test.h"
 #include "support/widget_helpers.h"
 
@@ -221,6 +222,24 @@ private slots:
         QVERIFY(!showsText(screen, "Mandates"));
         QVERIFY(!showsText(screen, "Not current: the last load failed"));
         QCOMPARE(selectionPhase(screen), LoadedStateView::Phase::Rows);
+    }
+
+    // Try again over the team on show is the team again: the member picker stays on show while
+    // it runs and under the not-current notice when it fails; Try again brings it back current.
+    void failedTeamRetryKeepsTheTeam()
+    {
+        auto *screen = open(QJsonArray{goal(11, "Mandates", 100, 4)});
+        QVERIFY(screen);
+        auto *state = child<LoadedStateView>(screen, "teamState");
+        QTRY_COMPARE(state->phase(), LoadedStateView::Phase::Rows);
+        QTRY_VERIFY(visible(screen, "teamMemberPicker"));
+        heldReloadKeepsRows(
+            *m_backend, "GET", hrms("/employees/team/"), state,
+            [screen] { return visible(screen, "teamMemberPicker"); },
+            FakeBackend::json(500, QJsonObject{{"detail", "The team is offline."}}),
+            FakeBackend::json(200, QJsonArray{person(8, "Zoya Khan"), person(7, "Arjun Rao")}),
+            [state] { emit state->retryRequested(); },
+            [screen] { QVERIFY(showsText(screen, "Pick a team member")); });
     }
 
     // Another person whose page fails to load shows the failure with Try again, never the

@@ -417,8 +417,10 @@ private slots:
         QCOMPARE(checkCell(screen, "SAL-2", DealNoteColumn).data().toString(), "Not generated");
     }
 
-    // A load that fails is an error with a retry, never an empty desk nor the earlier rows;
-    // unreadable entries (an id that is not a number included) are left out and counted.
+    // A first load that fails is an error with a retry, never an empty desk; unreadable entries
+    // (an id that is not a number included) are left out and counted. A refresh is the desk
+    // again (the chips and the search narrow it in memory): its failure keeps the rows under
+    // the not-current notice, and Try again brings them back current.
     void failedLoads()
     {
         auto *screen = openCheck(
@@ -437,10 +439,19 @@ private slots:
                  "3 items could not be read and are not shown.");
 
         detach(screen->fetch());
-        QTRY_COMPARE(screen->state()->phase(), LoadedStateView::Phase::Failed);
-        QVERIFY(error->isVisible());
-        QCOMPARE(error->message(), "Failed to load: Server down");
-        QVERIFY(!screen->table()->isVisible());
+        QTRY_COMPARE(screen->state()->phase(), LoadedStateView::Phase::Stale);
+        QCOMPARE(screen->state()->message(), "Failed to load: Server down");
+        QVERIFY(!error->isVisible());
+        QVERIFY(screen->table()->isVisible());
+        QCOMPARE(shownCheckCodes(screen), QStringList{"SAL-1"});
+        auto *notice = child<QWidget>(screen, "loadedStateStale");
+        QVERIFY(notice->isVisible());
+        fx.backend->on("GET", kCheckPath,
+                       FakeBackend::json(200, QJsonArray{checkRow(1), checkRow(2)}));
+        click(notice, "loadedStateStaleRetry");
+        QTRY_COMPARE(screen->state()->phase(), LoadedStateView::Phase::Rows);
+        QCOMPARE(shownCheckCodes(screen), (QStringList{"SAL-1", "SAL-2"}));
+        QVERIFY(!notice->isVisible());
     }
 
     // No answer in time to a verification: the desk is read again; the sale verified there

@@ -1,3 +1,4 @@
+#include "support/loaded_state_phases.h"
 #include "support/norvane_test.h"
 #include "support/window_fixture.h"
 #include "tst_stock_support.h"
@@ -533,11 +534,27 @@ private slots:
         QVERIFY(loaded.wait());
         QCOMPARE(desk->page(), int(StockDashboard::StockPage));
         QVERIFY(desk->table()->isVisibleTo(desk));
-        // A reload that fails never shows the earlier rows as its answer.
-        m_session.backend->on("GET", kBatches, FakeBackend::json(500, QJsonObject{}));
-        norvane::test::await(desk->load());
-        QCOMPARE(desk->page(), int(StockDashboard::ErrorPage));
-        QVERIFY(!desk->table()->isVisibleTo(desk));
+    }
+
+    // A refresh or Try again is the desk again (the filters narrow it in memory): the batches
+    // stay on show while it runs and under the not-current notice when it fails; Try again
+    // brings the answer back current.
+    void failedReloadKeepsTheBatches()
+    {
+        m_session.start(QStringLiteral("ADMIN"));
+        StockDashboard *desk = openDesk(QJsonArray{batchSeven()});
+        QVERIFY(desk);
+        auto *state = desk->findChild<LoadedStateView *>();
+        QVERIFY(state);
+        QTRY_COMPARE(state->phase(), LoadedStateView::Phase::Rows);
+        norvane::test::heldReloadKeepsRows(
+            *m_session.backend, "GET", kBatches, state, [desk] { return desk->table(); },
+            FakeBackend::json(500, QJsonObject{{"detail", "Stock is down"}}),
+            FakeBackend::json(200, QJsonArray{batchSeven()}), [desk] { desk->load(); },
+            [desk] {
+                QCOMPARE(desk->page(), int(StockDashboard::StockPage));
+                QCOMPARE(desk->batches().size(), 1);
+            });
     }
 
     void selectionFollowsReloadsByBatchId()

@@ -160,6 +160,67 @@ private slots:
         QCOMPARE(state->skipped(), 1);
     }
 
+    // Try again over a list on show is the same list again (none has a filter): a failure keeps
+    // its entries under the not-current notice, never the failure alone nor an empty choice;
+    // Try again brings them back current.
+    void failedReloadKeepsTheLists_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("stateName");
+        QTest::newRow("organisations") << "/api/auth/organisations/"
+                                       << "createOrganisationsState";
+        QTest::newRow("people") << "/api/auth/create-user/"
+                                << "createPeopleState";
+        QTest::newRow("roles") << "/api/auth/roles/"
+                               << "createRolesState";
+        QTest::newRow("sub-roles") << "/api/hrms/sub-roles/"
+                                   << "createSubRolesState";
+    }
+    void failedReloadKeepsTheLists()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, stateName);
+        const auto answerAll = [this] {
+            createScreenRoutes(*m_backend);
+            m_backend->on(
+                "GET", "/api/hrms/sub-roles/",
+                FakeBackend::json(200, QJsonArray{QJsonObject{{"id", 5}, {"name", "Lead"}}}));
+        };
+        answerAll();
+        CreateUserScreen *screen = open(1400);
+        QVERIFY(screen);
+        const CreateUserController *c = screen->controller();
+        const auto held = [c, stateName] {
+            if (stateName == u"createOrganisationsState")
+                return c->organisations().size();
+            if (stateName == u"createPeopleState")
+                return c->people().size();
+            if (stateName == u"createRolesState")
+                return c->crmRoles().size();
+            return c->subRoles().size();
+        };
+        auto *state = child<LoadedStateView>(screen, stateName);
+        QTRY_COMPARE(state->phase(), LoadedStateView::Phase::Rows);
+        QTRY_VERIFY(held() > 0);
+        const qsizetype shown = held();
+
+        m_backend->on("GET", path,
+                      FakeBackend::json(500, QJsonObject{{"detail", "Lists are down"}}));
+        emit state->retryRequested();
+        QTRY_COMPARE(state->phase(), LoadedStateView::Phase::Stale);
+        QVERIFY(state->content()->isVisible());
+        auto *notice = child<QWidget>(state, "loadedStateStale");
+        QVERIFY(notice->isVisible());
+        QVERIFY(!child<QWidget>(state, "loadedStateError")->isVisible());
+        QCOMPARE(held(), shown);
+
+        answerAll();
+        click(notice, QStringLiteral("loadedStateStaleRetry"));
+        QTRY_COMPARE(state->phase(), LoadedStateView::Phase::Rows);
+        QVERIFY(!notice->isVisible());
+        QCOMPARE(held(), shown);
+    }
+
     void initials_data()
     {
         QTest::addColumn<QString>("name");

@@ -379,6 +379,32 @@ private slots:
         QVERIFY(waitUntil([screen] { return screen->broadcast() != nullptr; }));
     }
 
+    // Try again over the broadcast on show is that broadcast again: it stays on show while the
+    // load runs and under the not-current notice when it fails, and the typed edits survive
+    // both the failure and the Try again that answers.
+    void failedRetryKeepsTheBroadcastAndItsEdits()
+    {
+        auto *screen = openDetail(broadcastJson("DRAFT"));
+        QVERIFY(screen);
+        auto *state = screen->findChild<LoadedStateView *>();
+        QTRY_COMPARE(state->phase(), LoadedStateView::Phase::Rows);
+        auto *name = child<QLineEdit>(screen, "broadcastName");
+        QVERIFY(name->isEnabled());
+        norvane::test::typeText(name, "Renamed drive");
+        QVERIFY(screen->isDirty());
+        const auto nameShown = [screen]() -> QWidget * {
+            auto *field = screen->findChild<QLineEdit *>("broadcastName");
+            return field && field->text() == u"Renamed drive" ? field : nullptr;
+        };
+        norvane::test::heldReloadKeepsRows(
+            *backend, "GET", kBc + "5/", state, nameShown,
+            FakeBackend::json(500, QJsonObject{{"detail", "Try later"}}),
+            FakeBackend::json(200, broadcastJson("DRAFT")),
+            [state] { emit state->retryRequested(); }, [screen] { QVERIFY(screen->isDirty()); });
+        QVERIFY(screen->isDirty());
+        QVERIFY(nameShown());
+    }
+
     void pickedHeaderFileSurvivesARefreshAndIsSaved()
     {
         QJsonObject b = broadcastJson("SCHEDULED");

@@ -64,18 +64,23 @@ void UnlistedCaseFormCard::setLead(const Lead &lead)
 QCoro::Task<> UnlistedCaseFormCard::load()
 {
     QPointer<UnlistedCaseFormCard> self(this);
-    m_loaded = false;
-    render();
-    const int load = m_state->begin();
     const qint64 leadId = m_lead.id;
+    // The form of the lead on show again keeps its answers on show; another lead's does not.
+    const int load = m_state->beginView(QString::number(leadId));
+    if (!m_state->showsRows())
+        m_loaded = false;
+    m_current = false;
+    render();
     std::optional<UnlistedCaseForm> fetched;
     try {
         auto fetching = UnlistedCaseService::fetch(leadId);
         auto answer = co_await std::move(fetching);
         fetched = std::move(answer);
     } catch (const std::exception &e) {
-        if (self && m_state->isCurrent(load) && m_lead.id == leadId)
+        if (self && m_state->isCurrent(load) && m_lead.id == leadId) {
             m_state->fail(load, case_rules::errorText(e));
+            render();
+        }
         co_return;
     }
     // Only the answer for the lead shown now.
@@ -83,6 +88,7 @@ QCoro::Task<> UnlistedCaseFormCard::load()
         co_return;
     m_form = std::move(*fetched);
     m_loaded = true;
+    m_current = true;
     render();
     m_state->succeed(load, 1);
 }
@@ -115,9 +121,11 @@ void UnlistedCaseFormCard::render()
         subtitle = parts.join(QStringLiteral(" \u00B7 "));
     }
     QPointer<UnlistedCaseFormCard> self(this);
+    // Answers not current are not edited: the form would send them back as they were.
+    const bool editable = m_loaded && m_current;
     m_card->setState(subtitle, !pairs.isEmpty(),
                      unlisted_case_form::unlistedFormComplete(m_form.caseForm), pairs,
-                     m_loaded ? std::function<void()>([self] {
+                     editable ? std::function<void()>([self] {
                          if (self)
                              detach(self->open());
                      })
@@ -127,7 +135,7 @@ void UnlistedCaseFormCard::render()
 QCoro::Task<> UnlistedCaseFormCard::open()
 {
     QPointer<UnlistedCaseFormCard> self(this);
-    if (!m_loaded)
+    if (!m_loaded || !m_current)
         co_return;
     const qint64 leadId = m_lead.id;
     auto opening = lead_cases::showUnlistedCaseForm(this, m_lead, m_form.caseForm);

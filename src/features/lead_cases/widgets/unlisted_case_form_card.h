@@ -42,6 +42,7 @@ private:
     Lead m_lead;
     std::function<void(const LeadPlace &)> m_placeSaved;
     bool m_loaded = false;
+    bool m_current = false; // the answers on show are the newest load's
     UnlistedCaseForm m_form;
     CaseFormCard *m_card = nullptr;
     LoadedStateView *m_state = nullptr;

@@ -101,7 +101,8 @@ QWidget *TemplateListScreen::buildList(QWidget *parent, const QString &newName,
     // A load that outlives the view's time limit has failed there; a load's own end has
     // settled already.
     connect(m_state, &LoadedStateView::phaseChanged, this, [this](LoadedStateView::Phase p) {
-        if (p == LoadedStateView::Phase::Failed && m_loading)
+        if ((p == LoadedStateView::Phase::Failed || p == LoadedStateView::Phase::Stale) &&
+            m_loading)
             settle();
     });
     m_remove = new send::SendGuard(this, {QStringLiteral("the template"), QStringLiteral("deleted")});
@@ -128,7 +129,8 @@ QCoro::Task<> TemplateListScreen::loadList(
     std::type_identity_t<std::function<QCoro::Task<List>(int *skipped)>> fetch, List *into)
 {
     QPointer<TemplateListScreen> self(this);
-    const int run = m_state->begin();
+    // One list without filters: every load is the list again.
+    const int run = m_state->beginReload();
     m_loading = true;
     rebuildList();
     std::optional<QString> failure;
@@ -164,8 +166,8 @@ void TemplateListScreen::settle()
 bool TemplateListScreen::clearCards()
 {
     clearLayout(m_listLayout, LayoutClear::HideAndDeleteLater);
-    // Loading, failure and no templates are the view's.
-    if (m_loading || m_state->phase() != LoadedStateView::Phase::Rows) {
+    // Loading, failure and no templates are the view's; a reload keeps the cards on show.
+    if (!m_state->showsRows()) {
         m_listLayout->addStretch(1);
         return false;
     }

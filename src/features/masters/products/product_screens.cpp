@@ -272,7 +272,8 @@ bool ProductListScreen::eventFilter(QObject *watched, QEvent *event)
 QCoro::Task<> ProductListScreen::load()
 {
     QPointer<ProductListScreen> self(this);
-    const int load = m_state->begin();
+    // One view: the search narrows the rows in memory, so every load is the list again.
+    const int load = m_state->beginReload();
     try {
         QCoro::Task<QList<QVariantMap>> fetching = ProductService::fetchProducts();
         const QList<QVariantMap> products = co_await std::move(fetching);

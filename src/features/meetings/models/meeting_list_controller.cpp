@@ -5,6 +5,7 @@
 #include "features/meetings/services/crm_meetings_service.h"
 
 #include <QPointer>
+#include <QStringList>
 #include <QTimer>
 
 CrmMeetingsListController::CrmMeetingsListController(std::optional<qint64> fixedCampaignId,
@@ -62,6 +63,29 @@ CrmMeetingQuery CrmMeetingsListController::queryFor(int page) const
     return q;
 }
 
+namespace {
+
+QString viewKeyOf(const CrmMeetingQuery &q)
+{
+    const auto text = [](const std::optional<QString> &v) {
+        return v ? QStringLiteral("=") + *v : QStringLiteral("-");
+    };
+    const auto date = [](const std::optional<QDate> &d) {
+        return d ? d->toString(Qt::ISODate) : QStringLiteral("-");
+    };
+    return QStringList{q.search,
+                       q.when,
+                       text(q.campaign),
+                       date(q.dateFrom),
+                       date(q.dateTo),
+                       q.employeeId ? QString::number(*q.employeeId) : QStringLiteral("-"),
+                       text(q.meetingType),
+                       text(q.partyType)}
+        .join(QChar(0x1F));
+}
+
+} // namespace
+
 QString CrmMeetingsListController::errorText(const std::exception &error)
 {
     const auto *app = dynamic_cast<const AppError *>(&error);
@@ -79,13 +103,18 @@ QCoro::Task<> CrmMeetingsListController::refreshList()
 {
     QPointer<CrmMeetingsListController> self(this);
     const int ticket = ++m_requestSeq;
+    const CrmMeetingQuery query = queryFor(1);
+    const QString key = viewKeyOf(query);
+    m_requestKey = key;
     m_loading = true;
     emit changed();
-    const CrmMeetingQuery query = queryFor(1);
     try {
         const CrmMeetingPage page = co_await CrmMeetingsService::fetchMeetingPage(query);
         if (!self || m_requestSeq != ticket)
             co_return;
+        m_answeredKey = key;
+        m_answered = true;
+        m_stale = false;
         m_page = 1;
         m_meetings = page.meetings;
         ++m_meetingsRevision;
@@ -98,13 +127,18 @@ QCoro::Task<> CrmMeetingsListController::refreshList()
         if (!self)
             co_return;
         if (m_requestSeq == ticket) {
-            // The earlier answer's meetings are not this load's: none show beside the failure.
             m_failure = errorText(e);
-            m_meetings.clear();
-            ++m_meetingsRevision;
-            m_total = 0;
-            m_hasMore = false;
-            m_skipped = 0;
+            // The meetings of the view asked for again stay, not current; another view's
+            // earlier answer is not this load's: none show beside the failure.
+            m_stale = m_answered && key == m_answeredKey;
+            if (!m_stale) {
+                m_answered = false;
+                m_meetings.clear();
+                ++m_meetingsRevision;
+                m_total = 0;
+                m_hasMore = false;
+                m_skipped = 0;
+            }
         }
     }
     if (m_requestSeq == ticket) {

@@ -53,9 +53,13 @@ public:
     bool hasMore() const { return m_hasMore; }
     bool loading() const { return m_loading; }
     bool loadingMore() const { return m_loadingMore; }
-    // Why the newest first-page load failed; none once one succeeds. A failed load shows no
-    // meetings of an earlier answer.
+    // Why the newest first-page load failed; none once one succeeds. A failed load of another
+    // view keeps no meetings of an earlier answer; a failed reload of the view on show keeps
+    // them, not current (stale()).
     std::optional<QString> failure() const { return m_failure; }
+    bool stale() const { return m_stale; }
+    // The view (filters, period, search) the newest first-page load asks for.
+    QString requestKey() const { return m_requestKey; }
     // Meetings of the loaded pages that could not be read and are not shown.
     int skipped() const { return m_skipped; }
     std::optional<qint64> selectedId() const { return m_selectedId; }
@@ -113,6 +117,10 @@ private:
     bool m_loading = true;
     bool m_loadingMore = false;
     std::optional<QString> m_failure;
+    bool m_stale = false;
+    QString m_requestKey;
+    QString m_answeredKey; // the view of the meetings held
+    bool m_answered = false;
     int m_skipped = 0;
     std::optional<qint64> m_selectedId;
     int m_page = 1;

@@ -533,19 +533,35 @@ void CrmMeetingsListView::refreshState()
 
     const bool hasRows = !m_controller->meetings().isEmpty();
     m_reloadBar->setVisible(loading && hasRows);
-    if (const std::optional<QString> failure = m_controller->failure(); failure && !loading) {
-        if (m_state->phase() != LoadedStateView::Phase::Failed ||
-            m_state->message() != *failure)
-            m_state->fail(m_state->begin(), *failure);
-    } else if (loading && !hasRows) {
-        if (m_state->phase() != LoadedStateView::Phase::Loading)
-            m_stateLoad = m_state->begin();
-    } else if (m_state->phase() != LoadedStateView::Phase::Rows ||
+    // The block follows the controller's newest first-page load, keyed by the view it asks for:
+    // a failed reload of the view on show keeps its meetings under the not-current notice.
+    const QString key = m_controller->requestKey();
+    const LoadedStateView::Phase phase = m_state->phase();
+    if (loading) {
+        if (phase != LoadedStateView::Phase::Loading || key != m_stateKey) {
+            // Meetings on show stay under the reload bar while any load runs; a failure of
+            // another view's load hides them.
+            m_state->setKeepsRowsWhileLoading(hasRows);
+            m_stateKey = key;
+            m_stateLoad = m_state->beginView(key);
+        }
+    } else if (const std::optional<QString> failure = m_controller->failure()) {
+        if (phase == LoadedStateView::Phase::Loading) {
+            m_state->fail(m_stateLoad, *failure);
+        } else if ((phase != LoadedStateView::Phase::Failed &&
+                    phase != LoadedStateView::Phase::Stale) ||
+                   m_state->message() != *failure) {
+            m_stateKey = key;
+            m_state->fail(m_state->beginView(key), *failure);
+        }
+    } else if (phase != LoadedStateView::Phase::Rows ||
                m_state->skipped() != m_controller->skipped()) {
         // Rows, or the list's own empty state: both are the block's content.
-        const int load = m_state->phase() == LoadedStateView::Phase::Loading ? m_stateLoad
-                                                                             : m_state->begin();
-        m_state->succeed(load, qMax<qsizetype>(1, m_controller->meetings().size()),
+        if (phase != LoadedStateView::Phase::Loading) {
+            m_stateKey = key;
+            m_stateLoad = m_state->beginView(key);
+        }
+        m_state->succeed(m_stateLoad, qMax<qsizetype>(1, m_controller->meetings().size()),
                          m_controller->skipped());
     }
     if (hasRows) {

@@ -83,6 +83,7 @@ private:
     QListView *m_list = nullptr;
     LoadedStateView *m_state = nullptr;
     int m_stateLoad = 0;
+    QString m_stateKey; // the view the block's running or last load asked for
     MtgEmpty *m_empty = nullptr;
     QWidget *m_moreSpinner = nullptr;
     QSet<qint64> m_running;

@@ -83,7 +83,8 @@ CrmPartyProfilePane::~CrmPartyProfilePane()
 QCoro::Task<> CrmPartyProfilePane::load()
 {
     QPointer<CrmPartyProfilePane> self(this);
-    const int load = m_state->begin();
+    // The pane shows one party: every load is its profile again.
+    const int load = m_state->beginReload();
     std::optional<CrmPartyProfile> got;
     QString failure;
     try {

@@ -119,7 +119,7 @@ QCoro::Task<> MyReviewsScreen::load()
         m_reviews = answer;
         m_error.reset();
         m_stale = false;
-        m_shown = !m_reviews.isEmpty();
+        m_shown = true; // an empty answer too: its empty view stays on a failed reload
     }
     if (!m_live->isLive())
         co_return;
@@ -258,7 +258,7 @@ void MyReviewsScreen::render()
             detach(self->load());
     });
     o.actions << reload;
-    if (m_shown) {
+    if (m_shown && !m_reviews.isEmpty()) {
         const int n = int(m_reviews.size());
         o.stats << WfStat{QString::number(n), n == 1 ? QStringLiteral("review") : QStringLiteral("reviews"), {}};
         if (waiting > 0)

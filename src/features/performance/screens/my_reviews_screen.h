@@ -46,8 +46,8 @@ private:
     QJsonArray m_reviews;
     bool m_loading = true;
     std::optional<QString> m_error;
-    // Reviews of an answer are on show (fresh, kept by a reload, or not current after a
-    // failed one).
+    // An answer is on show, its reviews or its empty view (fresh, kept by a reload, or not
+    // current after a failed one).
     bool m_shown = false;
     bool m_stale = false;
     std::optional<qint64> m_acknowledging;

@@ -131,7 +131,8 @@ QCoro::Task<> PerfPage::load(LoadedStateView::LoadKind kind)
         co_return;
     m_error = failure;
     if (failure) {
-        m_stale = m_heldAnswered && hasContent();
+        // An answer of the view on show stays, its empty view included.
+        m_stale = m_heldAnswered;
     } else {
         m_heldIsShown = true;
         m_heldAnswered = true;
@@ -153,7 +154,7 @@ bool PerfPage::rowsBare() const
 {
     // Nothing of the content on show: a load of another view, or a failure that keeps none.
     const bool stale = m_error && m_stale;
-    return m_error ? !stale : (m_loading && !(m_heldIsShown && hasContent()));
+    return m_error ? !stale : (m_loading && !(m_heldIsShown && (m_heldAnswered || hasContent())));
 }
 
 QWidget *PerfPage::buildRows()

@@ -248,7 +248,8 @@ QString TeamPerformanceScreen::personName() const
 
 QList<TeamPerformanceScreen::Tile> TeamPerformanceScreen::tiles() const
 {
-    if (m_loading || m_error || !m_person || !m_selectionShown)
+    // The figures of the page on show, kept while a reload runs and after a failed one.
+    if (!m_state->showsRows() || !m_person || !m_selectionShown)
         return {};
     QList<Tile> out;
     const int count = int(m_goals.size());
@@ -272,7 +273,8 @@ QCoro::Task<> TeamPerformanceScreen::init()
     QPointer<TeamPerformanceScreen> self(this);
     m_loading = true;
     m_error.reset();
-    const int load = m_state->begin();
+    // The team and its cycles again: a failure keeps what is on show, not current.
+    const int load = m_state->beginReload();
     render();
     std::optional<QString> failure;
     QJsonArray members;

@@ -366,7 +366,8 @@ QCoro::Task<> SignedDealNoteCheckScreen::loadPermissions()
 QCoro::Task<> SignedDealNoteCheckScreen::fetch()
 {
     QPointer<SignedDealNoteCheckScreen> self(this);
-    const int load = m_state->begin();
+    // The chips and the search narrow the rows in memory: every fetch is the desk again.
+    const int load = m_state->beginReload();
     const CrmList reply = co_await CRMService::fetchSignedDealNoteCheck();
     if (!self || !m_state->isCurrent(load))
         co_return;

@@ -185,8 +185,10 @@ int StockDashboard::page() const
 {
     switch (m_state->phase()) {
     case LoadedStateView::Phase::Idle:
-    case LoadedStateView::Phase::Loading:
         return LoadingPage;
+    case LoadedStateView::Phase::Loading:
+        // A reload keeps the desk on show while it runs.
+        return m_state->showsRows() ? StockPage : LoadingPage;
     case LoadedStateView::Phase::Failed:
         return ErrorPage;
     case LoadedStateView::Phase::Empty:
@@ -206,7 +208,8 @@ QCoro::Task<> StockDashboard::load()
 {
     QPointer<StockDashboard> self(this);
     const int generation = m_loads.begin();
-    const int shown = m_state->begin();
+    // The filters narrow the rows in memory: every load is the desk again.
+    const int shown = m_state->beginReload();
     m_loading = true;
     m_error.reset();
     rebuild();

@@ -502,9 +502,7 @@ QCoro::Task<> CreateUserController::loadPeople()
     } catch (const std::exception &e) {
         if (!self)
             co_return;
-        // No reporting line from an earlier answer behind the failure.
-        m_people.clear();
-        m_peopleSkipped = 0;
+        // The people of the last answer stay, shown as not current; a failed first load has none.
         m_peopleError = app_messages::describeApiError(e);
         fail(QStringLiteral("Failed to load Managers"));
     }
@@ -534,8 +532,7 @@ QCoro::Task<> CreateUserController::loadOrganisations()
     } catch (const std::exception &e) {
         if (!self)
             co_return;
-        m_organisations.clear();
-        m_organisationsSkipped = 0;
+        // The organisations of the last answer stay, shown as not current.
         m_organisationsError = app_messages::describeApiError(e);
         fail(QStringLiteral("Failed to load organisations"));
     }
@@ -595,9 +592,7 @@ QCoro::Task<> CreateUserController::loadSubRoles()
     } catch (const std::exception &e) {
         if (!self)
             co_return;
-        // A failure, never the sub-roles of an earlier answer nor an empty choice.
-        m_subRoles.clear();
-        m_subRolesSkipped = 0;
+        // The sub-roles of the last answer stay, shown as not current; never an empty choice.
         m_subRolesError =
             QStringLiteral("Failed to load sub-roles: ") + app_messages::describeApiError(e);
     }

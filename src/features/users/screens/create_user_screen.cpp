@@ -284,7 +284,8 @@ CreateUserScreen::~CreateUserScreen()
 QCoro::Task<> CreateUserScreen::loadRoles()
 {
     QPointer<CreateUserScreen> self(this);
-    const int load = m_rolesState->begin();
+    // The role lists have no filter: every load is the same lists again.
+    const int load = m_rolesState->beginReload();
     QString failure;
     QList<QJsonObject> crm, hrms;
     try {
@@ -311,10 +312,12 @@ QCoro::Task<> CreateUserScreen::loadRoles()
     if (!m_rolesState->isCurrent(load))
         co_return;
     if (!failure.isEmpty()) {
-        // Never the roles of an earlier answer behind the failure.
-        m_controller->setCrmRoles({});
-        m_controller->setHrmsRoles({});
         m_rolesState->fail(load, failure);
+        // Roles kept on show are not current; never an earlier answer's behind the failure alone.
+        if (m_rolesState->phase() != LoadedStateView::Phase::Stale) {
+            m_controller->setCrmRoles({});
+            m_controller->setHrmsRoles({});
+        }
         co_return;
     }
     // A role without a readable id cannot be given: counted, not offered.
@@ -690,12 +693,13 @@ LoadedStateView *CreateUserScreen::listState(QWidget *content, const QString &na
 
 void CreateUserScreen::showList(ListLoad &list, bool loading, const QString &error, int skipped)
 {
-    // The load's own phases; an answer after the time limit still shows when it comes.
+    // The load's own phases; an answer after the time limit still shows when it comes. The
+    // lists have no filter, so a load over shown entries is the same list again.
     if (loading && !list.wasLoading) {
-        list.load = list.state->begin();
+        list.load = list.state->beginReload();
     } else if (!loading && (list.wasLoading || list.state->phase() == LoadedStateView::Phase::Idle)) {
         if (!list.state->isCurrent(list.load))
-            list.load = list.state->begin();
+            list.load = list.state->beginReload();
         if (!error.isEmpty())
             list.state->fail(list.load, error);
         else // the picker stands even without entries

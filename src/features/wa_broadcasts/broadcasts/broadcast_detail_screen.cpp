@@ -283,14 +283,17 @@ QCoro::Task<> BroadcastDetailScreen::open()
 QCoro::Task<> BroadcastDetailScreen::load()
 {
     QPointer<BroadcastDetailScreen> self(this);
-    const int shown = m_state->begin();
+    // The page shows one broadcast: a load over it is that broadcast again, and keeps the
+    // typed edits as a refresh does.
+    const bool over = m_state->showsRows();
+    const int shown = m_state->beginReload();
     const int t = ticket();
     try {
         QCoro::Task<Broadcast> getting = BroadcastService::get(m_id);
         const Broadcast b = co_await std::move(getting);
         if (!self)
             co_return;
-        take(b, true, t);
+        take(b, !over || (!m_dirty && !m_headerFile), t);
         m_state->succeed(shown, 1);
     } catch (const std::exception &e) {
         if (self)
