@@ -434,6 +434,33 @@ private slots:
         QTRY_VERIFY(page.findChildren<QWidget *>(QStringLiteral("effectsShadow")).isEmpty());
     }
 
+    // A panel made on its own, then laid out and hidden before its page shows (a bar a wide
+    // page does not use): its shadow stays hidden with it, never a grey box where the panel
+    // stood unplaced. Shown later, the shadow comes back around it.
+    void shadowOfAPanelHiddenBeforeItsPageShows()
+    {
+        QWidget page;
+        whitePage(page, QSize(800, 600));
+        auto *panel = new QWidget;
+        panel->setAutoFillBackground(true);
+        QWidget *shadow = effects::addShadow(panel);
+        auto *column = new QVBoxLayout(&page);
+        column->addStretch(1);
+        column->addWidget(panel);
+        panel->setVisible(false);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QVERIFY(shadow->parentWidget() == &page);
+        QVERIFY2(!shadow->isVisible(), qPrintable(QStringLiteral("shadow shown at %1,%2 %3x%4")
+                                                      .arg(shadow->x())
+                                                      .arg(shadow->y())
+                                                      .arg(shadow->width())
+                                                      .arg(shadow->height())));
+        panel->setVisible(true);
+        QTRY_VERIFY(shadow->isVisible());
+        QTRY_VERIFY(shadow->geometry().contains(panel->geometry()));
+    }
+
     // Reduced motion, from the preference or the environment, makes every fade and entrance
     // instant: nothing runs and the widget ends where the animation would have left it.
     void reducedMotionMakesFadesInstant()

@@ -178,10 +178,13 @@ public:
         case QEvent::Move:
         case QEvent::Resize:
         case QEvent::Show:
+        case QEvent::ShowToParent:
         case QEvent::ZOrderChange:
             follow();
             break;
         case QEvent::Hide:
+        // Hidden while its window is not on show yet: no Hide comes then.
+        case QEvent::HideToParent:
             targetHidden();
             break;
         case QEvent::ParentChange:
