@@ -36,6 +36,8 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSignalSpy>
+#include <QVBoxLayout>
+#include <QScrollBar>
 #include <QTimeZone>
 #include <QToolButton>
 
@@ -141,6 +143,44 @@ private slots:
         QCOMPARE(m_backend->requests("GET", kMeetingsPath).last().query.queryItemValue("when"),
                  QStringLiteral("today"));
         QCOMPARE(c->meetings().size(), 1);
+    }
+
+    // Rows take the list's width: when the list scrolls, its bar narrows them and no
+    // sideways bar comes (the cards' right ends were cut under it), with the not-current
+    // notice over them too.
+    void rowsFitBesideTheScrollBar()
+    {
+        QJsonArray many;
+        for (int i = 1; i <= 12; ++i)
+            many.append(viewMeeting(i));
+        m_backend->on("GET", kMeetingsPath, viewPage(many, {{"upcoming", 12}}));
+        QWidget host;
+        host.resize(460, 520);
+        auto *column = new QVBoxLayout(&host);
+        column->setContentsMargins(0, 0, 0, 0);
+        CrmMeetingsListController controller;
+        column->addWidget(new CrmMeetingsListView(&controller, false, &host));
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        controller.onInit();
+        auto *state = child<LoadedStateView>(&host, "meetingsState");
+        QTRY_COMPARE(state->phase(), LoadedStateView::Phase::Rows);
+        auto *list = child<QListView>(&host, "meetingsList");
+        const auto fits = [list] {
+            QCoreApplication::processEvents();
+            return list->verticalScrollBar()->isVisible() &&
+                   list->horizontalScrollBar()->maximum() == 0 &&
+                   list->visualRect(list->model()->index(1, 0)).right() <
+                       list->viewport()->width();
+        };
+        QTRY_VERIFY2(fits(), qPrintable(QStringLiteral("sideways %1, row right %2 of %3")
+                                            .arg(list->horizontalScrollBar()->maximum())
+                                            .arg(list->visualRect(list->model()->index(1, 0)).right())
+                                            .arg(list->viewport()->width())));
+        m_backend->on("GET", kMeetingsPath, FakeBackend::json(500, QJsonObject{}));
+        emit state->retryRequested();
+        QTRY_COMPARE(state->phase(), LoadedStateView::Phase::Stale);
+        QTRY_VERIFY(fits());
     }
 
     // The page as the menu opens it: heading, KPI tiles, grouped rows; a tile switches view.

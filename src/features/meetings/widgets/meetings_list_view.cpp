@@ -132,12 +132,15 @@ public:
 
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
+        // No width of their own: the list makes each row as wide as its viewport, so a
+        // vertical scroll bar narrows the rows instead of pushing them under a sideways one.
+        Q_UNUSED(option);
         const auto &item = m_model->item(index.row());
         if (item.kind == CrmMeetingsListModel::Kind::Header)
-            return {option.rect.width(), kHeaderHeight};
+            return {0, kHeaderHeight};
         const int width = m_view->viewport()->width();
-        return {option.rect.width(), kRowHeight + (meetingButtonsBelow(width, item) ? 34 : 0) +
-                                         (item.facts.note.isEmpty() ? 0 : kNoteHeight) + kRowGap};
+        return {0, kRowHeight + (meetingButtonsBelow(width, item) ? 34 : 0) +
+                       (item.facts.note.isEmpty() ? 0 : kNoteHeight) + kRowGap};
     }
 
     void paint(QPainter *p, const QStyleOptionViewItem &option,
