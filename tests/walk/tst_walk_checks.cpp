@@ -10,6 +10,10 @@
 #include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
+#include <QStyledItemDelegate>
+#include <QStringListModel>
+#include <QScrollBar>
+#include <QListView>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
@@ -34,6 +38,23 @@ public:
                 setFocus(Qt::OtherFocusReason);
         });
     }
+};
+
+// Rows of a fixed height whose width is what the list gives them, or the width of the
+// option's rect (the whole view, its scroll bar included).
+class RowDelegate : public QStyledItemDelegate
+{
+public:
+    RowDelegate(bool optionWidth, QObject *parent)
+        : QStyledItemDelegate(parent), m_optionWidth(optionWidth)
+    {}
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const override
+    {
+        return {m_optionWidth ? option.rect.width() : 0, 40};
+    }
+
+private:
+    bool m_optionWidth;
 };
 
 } // namespace
@@ -127,6 +148,41 @@ private slots:
         search->setFocusPolicy(Qt::NoFocus);
         QVERIFY(walk::searchFields(shown.get()).isEmpty());
         QVERIFY(walk::typingFindings(shown.get()).isEmpty());
+    }
+
+    // A list whose rows are wider than its viewport (they run under its scroll bar) is a
+    // finding; rows as wide as the list give is none.
+    void rowsWiderThanTheList_data()
+    {
+        QTest::addColumn<bool>("optionWidth");
+        QTest::addColumn<QStringList>("kinds");
+        QTest::newRow("rows the list's width") << false << QStringList();
+        QTest::newRow("rows the option's width")
+            << true << QStringList{QStringLiteral("rows wider than list|page/rows")};
+    }
+    void rowsWiderThanTheList()
+    {
+        QFETCH(bool, optionWidth);
+        QFETCH(QStringList, kinds);
+        QWidget window;
+        window.setObjectName(QStringLiteral("page"));
+        window.resize(300, 200);
+        auto *layout = new QVBoxLayout(&window);
+        auto *list = new QListView(&window);
+        list->setObjectName(QStringLiteral("rows"));
+        auto *model = new QStringListModel(
+            QStringList(30, QStringLiteral("row")), list);
+        list->setModel(model);
+        list->setItemDelegate(new RowDelegate(optionWidth, list));
+        layout->addWidget(list);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTRY_VERIFY(list->verticalScrollBar()->isVisible());
+        QStringList got;
+        for (const walk::Finding &f : walk::inspect(&window))
+            if (f.kind == QLatin1String("rows wider than list"))
+                got << f.key();
+        QCOMPARE(got, kinds);
     }
 
     // A page reloaded by its Refresh button with the backend out of reach: a refresh or a Try

@@ -18,6 +18,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
+#include <QListView>
 #include <QPointer>
 #include <QTest>
 #include <QHash>
@@ -287,6 +288,19 @@ QList<Finding> inspect(QWidget *window)
                                 .arg(r.y())
                                 .arg(r.width())
                                 .arg(r.height())});
+        }
+        // A list of rows one under another whose rows are wider than the list: their right
+        // ends run under its scroll bar or behind a sideways one.
+        if (auto *list = qobject_cast<QListView *>(w);
+            list && list->viewMode() == QListView::ListMode && !list->isWrapping() &&
+            list->flow() == QListView::TopToBottom && list->model() &&
+            list->model()->rowCount(list->rootIndex()) > 0) {
+            const QRect first = list->visualRect(list->model()->index(0, 0, list->rootIndex()));
+            if (first.isValid() && first.left() >= 0 &&
+                first.right() >= list->viewport()->width() + 1)
+                out.append({QStringLiteral("rows wider than list"), pathOf(list),
+                            QStringLiteral("row %1 wide in %2").arg(first.width()).arg(
+                                list->viewport()->width())});
         }
         // A sheet cut short: content taller than its panel with no way to scroll.
         if (w->objectName() == QLatin1String("sheetPanel")) {

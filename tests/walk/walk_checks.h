@@ -20,7 +20,8 @@ struct Finding
 {
     QString kind;  // "clipped", "outside", "unpainted", "cut sheet", "low contrast", "covered",
                    // "warning", "not opened", "lost typing", "scroll jump", "no way back",
-                   // "back keys", "reload drops rows"
+                   // "back keys", "reload drops rows",
+                   // "rows wider than list"
     QString where; // object path or text
     QString detail;
     QString key() const { return kind + QLatin1Char('|') + where; }
