@@ -1,3 +1,4 @@
+#include "support/app_look.h"
 #include "support/norvane_test.h"
 #include "support/widget_helpers.h"
 #include "tst_recovery_support.h"
@@ -246,6 +247,41 @@ private slots:
 
         std::unique_ptr<QWidget> rule(recoveryPanelDivider());
         QCOMPARE(rule->layout()->contentsMargins(), QMargins(0, 18, 0, 18));
+    }
+
+    // A long submit label in the side panel takes a smaller size until it fits, never cut;
+    // a short one keeps the designed size.
+    void submitLabelFitsThePanel_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("shrinks");
+        QTest::newRow("long") << QStringLiteral("Save and Send for Approval Again") << true;
+        QTest::newRow("short") << QStringLiteral("Save changes") << false;
+    }
+    void submitLabelFitsThePanel()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, shrinks);
+        AppLookScope look;
+        auto *button = new RecoverySubmitButton(text, false, [] {}, true);
+        auto *panel = new RecoverySidePanel(
+            {recovery_sheet_widgets::recoveryPanelHeading(QStringLiteral("Deal summary"))}, button);
+        RecoverySheetLayout sheet(nullptr, {new QWidget}, panel, nullptr);
+        sheet.resize(1600, 900);
+        sheet.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&sheet));
+        auto *label = child<QLabel>(button, QStringLiteral("submitLabel"));
+        QTRY_VERIFY2(QFontMetrics(label->font()).horizontalAdvance(text) <=
+                         label->contentsRect().width(),
+                     qPrintable(QStringLiteral("text %1 wide in %2")
+                                    .arg(QFontMetrics(label->font()).horizontalAdvance(text))
+                                    .arg(label->contentsRect().width())));
+        QCOMPARE(label->text(), text);
+        const int designed = recovery_look::fontPx(recovery_look::textSubmit);
+        if (shrinks)
+            QVERIFY(label->font().pixelSize() < designed);
+        else
+            QCOMPARE(label->font().pixelSize(), designed);
     }
 
     void panelTotalShrinksToFitButNeverGrows()

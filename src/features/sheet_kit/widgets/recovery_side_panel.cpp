@@ -10,6 +10,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QResizeEvent>
+#include <QFontMetrics>
 #include <QPainterPath>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -239,6 +241,38 @@ void RecoverySubmitButton::paintEvent(QPaintEvent *)
     p.fillPath(shape, fill);
 }
 
+void RecoverySubmitButton::resizeEvent(QResizeEvent *event)
+{
+    QPushButton::resizeEvent(event);
+    fitLabel();
+}
+
+void RecoverySubmitButton::fitLabel()
+{
+    m_label->setStyleSheet(QString());
+    m_label->ensurePolished();
+    const QMargins pad = layout()->contentsMargins();
+    const int icon = m_busy ? m_spinner->sizeHint().width() : m_arrow->sizeHint().width();
+    const int room = width() - pad.left() - pad.right() - icon - layout()->spacing();
+    QFont font = m_label->font();
+    const qreal designed = font.pixelSize() > 0 ? font.pixelSize() : font.pointSizeF();
+    qreal size = designed;
+    const auto advance = [&] {
+        return QFontMetrics(font).horizontalAdvance(m_label->text());
+    };
+    while (room > 0 && advance() > room && size > designed * 0.75) {
+        size -= 0.5;
+        if (font.pixelSize() > 0)
+            font.setPixelSize(int(size));
+        else
+            font.setPointSizeF(size);
+    }
+    if (size < designed)
+        m_label->setStyleSheet(font.pixelSize() > 0
+                                   ? QStringLiteral("font-size: %1px;").arg(font.pixelSize())
+                                   : QStringLiteral("font-size: %1pt;").arg(size));
+}
+
 QSize RecoverySubmitButton::sizeHint() const
 {
     QSize s = layout()->sizeHint();
@@ -247,7 +281,9 @@ QSize RecoverySubmitButton::sizeHint() const
 
 QSize RecoverySubmitButton::minimumSizeHint() const
 {
-    return {layout()->minimumSize().width(), submitHeight};
+    // The label shrinks to fit (fitLabel): the button asks for no more than its padding.
+    const QMargins pad = layout()->contentsMargins();
+    return {pad.left() + pad.right(), submitHeight};
 }
 
 // ---- Bottom bar

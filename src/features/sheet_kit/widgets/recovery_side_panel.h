@@ -69,9 +69,13 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void refresh();
+    // A label longer than the button's room ("... for Approval Again") takes a smaller size
+    // until it fits, never cut.
+    void fitLabel();
 
     std::function<void()> m_onPressed;
     bool m_busy = false;
