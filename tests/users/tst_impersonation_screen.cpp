@@ -7,6 +7,7 @@
 
 #include "features/auth/auth_routes.h"
 #include "features/hrms_client/widgets/workforce_ui.h"
+#include "features/hrms_client/widgets/hr_look.h"
 #include "features/users/screens/impersonation_screen.h"
 #include "features/users/users_routes.h"
 #include "features/users/widgets/impersonation_switch_dialog.h"
@@ -220,6 +221,21 @@ private slots:
         QVERIFY(showsText(screen, "Open account"));
         QTRY_VERIFY(shownCard(screen, "asha"));
         QVERIFY(!child<QWidget>(shownCard(screen, "asha"), "openAccount")->isEnabled());
+        {
+            // Drawn as off too: no brand-blue ink left on the link.
+            const QImage shot =
+                child<QWidget>(shownCard(screen, "asha"), "openAccount")->grab().toImage();
+            const QColor blue = hr_look::color(hr_look::brandBlue);
+            int inked = 0;
+            for (int y = 0; y < shot.height(); ++y)
+                for (int x = 0; x < shot.width(); ++x) {
+                    const QColor c = shot.pixelColor(x, y);
+                    if (qAbs(c.red() - blue.red()) < 24 && qAbs(c.green() - blue.green()) < 24 &&
+                        qAbs(c.blue() - blue.blue()) < 24)
+                        ++inked;
+                }
+            QCOMPARE(inked, 0);
+        }
         m_backend->on("GET", kUsersPath, FakeBackend::json(200, directory(fivePeople())));
         click(state, "loadedStateStaleRetry");
         QTRY_COMPARE(state->phase(), LoadedStateView::Phase::Rows);

@@ -87,9 +87,10 @@ QString textButtonSheet(const QColor &color, bool bold)
 {
     return QStringLiteral("QPushButton { background: transparent; color: %1; border: none;"
                           " padding: 6px 12px; font-weight: %2; }"
-                          "QPushButton:hover { background: %3; border-radius: 8px; }")
+                          "QPushButton:hover { background: %3; border-radius: 8px; }"
+                          "QPushButton:disabled { color: %4; background: transparent; }")
         .arg(theme::css(color), bold ? QStringLiteral("700") : QStringLiteral("500"),
-             theme::css(at(color.rgba(), 0.08)));
+             theme::css(at(color.rgba(), 0.08)), theme::css(hr_look::color(muted)));
 }
 
 QPushButton *textButton(const QString &text, const QString &objectName, const QColor &color)
