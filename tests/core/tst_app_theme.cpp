@@ -18,6 +18,9 @@
 #include <QScrollBar>
 #include <QStyleOptionSlider>
 #include <QVBoxLayout>
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QToolButton>
 #include <QSignalSpy>
 #include <QRegularExpression>
 #include <QTest>
@@ -291,6 +294,27 @@ private slots:
         const QRect thumb = bar->style()->subControlRect(QStyle::CC_ScrollBar, &opt,
                                                          QStyle::SC_ScrollBarSlider, bar);
         QCOMPARE(thumb.top(), 0);
+    }
+
+    // A tool button that opens its menu at once (a "more" button) draws no drop-down arrow in
+    // its corner: it looks the same as the button without a menu.
+    void menuButtonsDrawNoArrow()
+    {
+        auto *box = new QWidget;
+        auto *row = new QHBoxLayout(box);
+        auto *withMenu = new QToolButton;
+        auto *plain = new QToolButton;
+        for (QToolButton *b : {withMenu, plain}) {
+            b->setIcon(icons::icon(QStringLiteral("more_vert")));
+            b->setAutoRaise(true);
+            b->setFixedSize(32, 32);
+            row->addWidget(b);
+        }
+        withMenu->setMenu(new QMenu(withMenu));
+        withMenu->setPopupMode(QToolButton::InstantPopup);
+        StyledWindow w(box);
+        QVERIFY(activate(&w.window));
+        QCOMPARE(withMenu->grab().toImage(), plain->grab().toImage());
     }
 
     void themedFieldOutline()

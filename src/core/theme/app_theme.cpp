@@ -246,6 +246,7 @@ QScrollBar::handle:horizontal { min-width: {sbMin}px; }
 QScrollBar::handle:hover, QScrollBar::handle:pressed { background: {sbThumbHover}; }
 QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; border: none; background: none; }
 QScrollBar::add-page, QScrollBar::sub-page { background: none; }
+QToolButton[popupMode="2"]::menu-indicator { image: none; width: 0; }
 *[{role}="{appBar}"] { background-color: {primary}; color: {onPrimary}; }
 *[{role}="{appBar}"] QToolButton { background: transparent; border: none; color: {onPrimary}; }
 QLabel[{role}="{appBarTitle}"] {
