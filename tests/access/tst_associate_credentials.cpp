@@ -25,6 +25,8 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QScrollBar>
+#include <QListView>
 
 using norvane::test::await;
 using norvane::test::child;
@@ -85,6 +87,28 @@ class TstAssociateCredentials : public QObject
 private slots:
     void init() { QVERIFY(m_env.start(QSize(1100, 900))); }
     void cleanup() { m_env.stop(); }
+
+    // The cards take the list's width: with its scroll bar on show they end before it.
+    void cardsFitBesideTheScrollBar()
+    {
+        QJsonArray many;
+        for (int i = 1; i <= 30; ++i)
+            many.append(QJsonObject{{"id", 100 + i},
+                                    {"ba_code", QStringLiteral("BA-%1").arg(100 + i)},
+                                    {"name", QStringLiteral("Associate %1").arg(i)},
+                                    {"login_id", QStringLiteral("ba.%1").arg(i)}});
+        signInAs("ADMIN");
+        m_env.backend->on("GET", kCredentialList, FakeBackend::json(200, many));
+        AssociateCredentialScreen *screen = openScreen();
+        QVERIFY(screen);
+        QListView *list = screen->view();
+        QTRY_VERIFY(list->model()->rowCount() > 0);
+        QTRY_VERIFY(list->verticalScrollBar()->isVisible());
+        QTRY_VERIFY2(list->visualRect(list->model()->index(0, 0)).right() < list->viewport()->width(),
+                     qPrintable(QStringLiteral("card %1 wide in %2")
+                                    .arg(list->visualRect(list->model()->index(0, 0)).width())
+                                    .arg(list->viewport()->width())));
+    }
 
     void onlyAdministratorsOpenIt()
     {

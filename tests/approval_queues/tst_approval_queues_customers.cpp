@@ -188,6 +188,23 @@ private slots:
         QVERIFY(!screen->list()->horizontalScrollBar()->isVisible());
     }
 
+    // Rows take the list's width: with the list's scroll bar on show they end before it.
+    void directoryRowsFitBesideTheScrollBar()
+    {
+        entityRoutes();
+        QVERIFY(m_fx.open(QSize(1200, 420), [](Navigator &n) { registerApprovalQueuesRoutes(n); }));
+        auto *screen = m_fx.push<CustomerListScreen>(approval_queues_routes::customerList);
+        QVERIFY(screen);
+        QTRY_COMPARE(screen->list()->model()->rowCount(), 5);
+        auto *list = qobject_cast<QListView *>(screen->list());
+        QVERIFY(list);
+        QTRY_VERIFY(list->verticalScrollBar()->isVisible());
+        QTRY_VERIFY2(list->visualRect(list->model()->index(0, 0)).right() < list->viewport()->width(),
+                     qPrintable(QStringLiteral("row %1 wide in %2")
+                                    .arg(list->visualRect(list->model()->index(0, 0)).width())
+                                    .arg(list->viewport()->width())));
+    }
+
     void directoryFailureOffersRetry()
     {
         entityRoutes();

@@ -15,6 +15,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QListView>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -209,6 +210,23 @@ private slots:
         child<QLineEdit>(screen, "deskSearch")->setText("Lead 2");
         QCOMPARE(approvalNames(screen), QStringList());
         QCOMPARE(approvalEmptyText(screen), "No matches for \"Lead 2\".");
+    }
+
+    // The card rows take the list's width: with its scroll bar on show they end before it.
+    void cardRowsFitBesideTheScrollBar()
+    {
+        QJsonArray rows;
+        for (int i = 1; i <= 24; ++i)
+            rows.append(pending("CLIENT", i));
+        auto *screen = openDesk({FakeBackend::json(200, rows)});
+        QVERIFY(screen);
+        auto *list = child<QListView>(screen, "deskCards");
+        QTRY_VERIFY(list->model()->rowCount() > 0);
+        QTRY_VERIFY(list->verticalScrollBar()->isVisible());
+        QTRY_VERIFY2(list->visualRect(list->model()->index(0, 0)).right() < list->viewport()->width(),
+                     qPrintable(QStringLiteral("row %1 wide in %2")
+                                    .arg(list->visualRect(list->model()->index(0, 0)).width())
+                                    .arg(list->viewport()->width())));
     }
 
     void emptyStates()

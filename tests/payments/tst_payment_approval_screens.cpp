@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QScrollBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
@@ -112,6 +113,23 @@ private slots:
         QCOMPARE(fx.backend->requests("GET", kPayments).last().query.query(), "status=APPROVED");
         QCOMPARE(approvalScreenLabel(queue, "emptyText"), "No approved groups to show");
         QCOMPARE(approvalScreenLabel(queue, "groupCountCaption"), "Approved groups");
+    }
+
+    // The group cards take the list's width: with its scroll bar on show they end before it.
+    void cardsFitBesideTheScrollBar()
+    {
+        QJsonArray many;
+        for (int i = 1; i <= 16; ++i)
+            many.append(receipt(i, QStringLiteral("TEMP_%1").arg(i), 11, 1000));
+        auto *queue = openQueue({{"PENDING", many}});
+        QVERIFY(queue);
+        auto *list = qobject_cast<QListView *>(queue->cardList());
+        QVERIFY(list);
+        QTRY_VERIFY(list->verticalScrollBar()->isVisible());
+        QTRY_VERIFY2(list->visualRect(list->model()->index(0, 0)).right() < list->viewport()->width(),
+                     qPrintable(QStringLiteral("card %1 wide in %2")
+                                    .arg(list->visualRect(list->model()->index(0, 0)).width())
+                                    .arg(list->viewport()->width())));
     }
 
     // Another status picked while one is loading: the earlier status's late answer is dropped.

@@ -65,9 +65,10 @@ class CredentialDelegate : public QStyledItemDelegate
 public:
     explicit CredentialDelegate(QWidget *view) : QStyledItemDelegate(view), m_view(view) {}
 
-    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const override
+    // No width of its own: the list gives the card its viewport's width, its scroll bar left out.
+    QSize sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const override
     {
-        return {option.rect.width(), credentialCardHeight(credentialStacked(m_view)) + kCardGap};
+        return {0, credentialCardHeight(credentialStacked(m_view)) + kCardGap};
     }
 
     void paint(QPainter *p, const QStyleOptionViewItem &option,

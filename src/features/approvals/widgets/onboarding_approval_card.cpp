@@ -174,7 +174,8 @@ QSize DeskCardDelegate::sizeHint(const QStyleOptionViewItem &, const QModelIndex
     int height = 0;
     for (int slot = 0; slot < cards.size(); ++slot)
         height = std::max(height, layoutOf(cards.at(slot), slotRect(row, slot)).height);
-    return {m_rowWidth, height + kGap};
+    // No width of its own: the list gives the row its viewport's width, its scroll bar left out.
+    return {0, height + kGap};
 }
 
 void DeskCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,

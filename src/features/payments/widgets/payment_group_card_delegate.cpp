@@ -80,10 +80,10 @@ QRect codeTextRect(const QRect &card)
 
 PaymentGroupCardDelegate::PaymentGroupCardDelegate(QObject *parent) : QStyledItemDelegate(parent) {}
 
-QSize PaymentGroupCardDelegate::sizeHint(const QStyleOptionViewItem &option,
-                                         const QModelIndex &) const
+QSize PaymentGroupCardDelegate::sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const
 {
-    return {option.rect.width(), payment_approval_look::cardHeight};
+    // No width of its own: the list gives the card its viewport's width, its scroll bar left out.
+    return {0, payment_approval_look::cardHeight};
 }
 
 QRect PaymentGroupCardDelegate::cardRect(const QRect &item)
