@@ -300,22 +300,22 @@ TargetScreen::TargetScreen(QWidget *parent) : QWidget(parent)
     {
         auto *bar = new QHBoxLayout(m_monthBar);
         bar->setContentsMargins(16, 12, 16, 0);
-        auto *prev = new QToolButton(m_monthBar);
-        prev->setObjectName(QStringLiteral("previousMonth"));
-        prev->setText(QStringLiteral("‹"));
-        prev->setToolTip(QStringLiteral("Previous month"));
-        prev->setStyleSheet(QStringLiteral("QToolButton{border:1px solid "
-                                           "#E2E8F0;border-radius:8px;background:white;color:#"
-                                           "1E293B;padding:2px 10px;font-size:15px;}"));
-        connect(prev, &QToolButton::clicked, this, [this] { stepMonth(-1); });
-        auto *next = new QToolButton(m_monthBar);
-        next->setObjectName(QStringLiteral("nextMonth"));
-        next->setText(QStringLiteral("›"));
-        next->setToolTip(QStringLiteral("Next month"));
-        next->setStyleSheet(QStringLiteral("QToolButton{border:1px solid "
-                                           "#E2E8F0;border-radius:8px;background:white;color:#"
-                                           "1E293B;padding:2px 10px;font-size:15px;}"));
-        connect(next, &QToolButton::clicked, this, [this] { stepMonth(1); });
+        const auto stepButton = [this](const QString &name, const QString &glyph,
+                                       const QString &tip, int step) {
+            auto *b = new QToolButton(m_monthBar);
+            b->setObjectName(name);
+            b->setText(glyph);
+            b->setToolTip(tip);
+            b->setStyleSheet(QStringLiteral("QToolButton{border:1px solid "
+                                            "#E2E8F0;border-radius:8px;background:white;color:#"
+                                            "1E293B;padding:2px 10px;font-size:15px;}"));
+            connect(b, &QToolButton::clicked, this, [this, step] { stepMonth(step); });
+            return b;
+        };
+        QToolButton *prev = stepButton(QStringLiteral("previousMonth"), QStringLiteral("‹"),
+                                       QStringLiteral("Previous month"), -1);
+        QToolButton *next = stepButton(QStringLiteral("nextMonth"), QStringLiteral("›"),
+                                       QStringLiteral("Next month"), 1);
         m_monthLabel = lm_look::label(QString(), lm_look::display(16), lm_look::ink, m_monthBar,
                                       QStringLiteral("targetMonth"));
         bar->addStretch(1);
