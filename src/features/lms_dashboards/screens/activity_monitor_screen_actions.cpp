@@ -1,8 +1,8 @@
 #include "features/lms_dashboards/screens/activity_monitor_screen.h"
 
-#include "core/app_error.h"
 #include "core/async.h"
 #include "core/session/live_state.h"
+#include "core/widgets/app_messages.h"
 #include "core/widgets/asset_search_field.h"
 #include "core/widgets/loaded_state.h"
 #include "core/widgets/snack_bar.h"
@@ -39,16 +39,14 @@ QCoro::Task<> ActivityMonitorScreen::load()
         QCoro::Task<ActivitySummary> summing = ActivityRecorderService::summary();
         ActivitySummary s = co_await std::move(summing);
         summary = std::move(s);
-    } catch (const AppError &e) {
-        failure = e.message();
     } catch (const std::exception &e) {
-        failure = QString::fromUtf8(e.what());
+        failure = app_messages::userErrorText(e);
     }
     if (!self || !m_live->isLive() || generation != m_loadGeneration)
         co_return;
     m_loading = false;
     if (!page || !summary || !m_state->isCurrent(stateLoad)) {
-        m_error = m_state->isCurrent(stateLoad) ? AppError::userText(failure) : m_state->message();
+        m_error = m_state->isCurrent(stateLoad) ? failure : m_state->message();
         m_feedBehind = m_summaryBehind = true;
         m_behindText = *m_error;
         m_state->fail(stateLoad, *m_error);
@@ -121,10 +119,8 @@ QCoro::Task<> ActivityMonitorScreen::poll()
         QCoro::Task<ActivityPage> feeding = ActivityRecorderService::feed(m_filters, since);
         ActivityPage p = co_await std::move(feeding);
         page = std::move(p);
-    } catch (const AppError &e) {
-        failure = e.message();
     } catch (const std::exception &e) {
-        failure = QString::fromUtf8(e.what());
+        failure = app_messages::userErrorText(e);
     }
     if (!self)
         co_return;
@@ -133,7 +129,7 @@ QCoro::Task<> ActivityMonitorScreen::poll()
         m_live->isLive() && m_liveFeed && generation == m_loadGeneration && since == m_latestId;
     if (current && !page) {
         m_feedBehind = true;
-        m_behindText = AppError::userText(failure);
+        m_behindText = failure;
     } else if (current) {
         m_feedBehind = false;
     }
@@ -170,17 +166,15 @@ QCoro::Task<> ActivityMonitorScreen::refreshSummary()
         QCoro::Task<ActivitySummary> summing = ActivityRecorderService::summary();
         ActivitySummary s = co_await std::move(summing);
         got = std::move(s);
-    } catch (const AppError &e) {
-        failure = e.message();
     } catch (const std::exception &e) {
-        failure = QString::fromUtf8(e.what());
+        failure = app_messages::userErrorText(e);
     }
     if (!self)
         co_return;
     const bool current = m_live->isLive() && generation == m_loadGeneration;
     if (current && !got) {
         m_summaryBehind = true;
-        m_behindText = AppError::userText(failure);
+        m_behindText = failure;
     } else if (current) {
         m_summaryBehind = false;
         m_summary = std::move(got);
@@ -202,17 +196,15 @@ QCoro::Task<> ActivityMonitorScreen::download()
         QCoro::Task<> saving = ActivityRecorderService::downloadReport(this, m_filters);
         co_await std::move(saving);
         done = true;
-    } catch (const AppError &e) {
-        failure = e.message();
     } catch (const std::exception &e) {
-        failure = QString::fromUtf8(e.what());
+        failure = app_messages::userErrorText(e);
     }
     if (!self || !m_live->isLive())
         co_return;
     if (done)
         SnackBar::show(this, QStringLiteral("Report downloaded."), SnackBar::Kind::Success);
     else
-        SnackBar::show(this, AppError::userText(failure), SnackBar::Kind::Error);
+        SnackBar::show(this, failure, SnackBar::Kind::Error);
     m_downloading = false;
     render();
 }
